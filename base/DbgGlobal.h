@@ -1,0 +1,44 @@
+// The global log pointer of this deliverable, the level and module tables, and the log macros.
+// Every deliverable links its own copy: in a library the pointer holds the sink that the program
+// handed to it at initialisation.
+#pragma once
+
+#include "IDbgLog.h"
+
+namespace NmDbg {
+
+enum EnDbgLevel {
+  kDbgLvl_Dbg = 0,
+  kDbgLvl_Vrb = 1,
+  kDbgLvl_Ifo = 2,
+  kDbgLvl_Wrn = 3,
+  kDbgLvl_Err = 4,
+  kDbgLvl_Ftl = 5,
+  kDbgLvl_Pnc = 6,
+};
+
+enum EnDbgModule {
+  kDbgMod_Unk = 0, kDbgMod_Log, kDbgMod_Prf, kDbgMod_CwI, kDbgMod_Plr, kDbgMod_Nrv,
+  kDbgMod_Aud, kDbgMod_AuP, kDbgMod_AuO, kDbgMod_Zml, kDbgMod_Vnd, kDbgMod_Sbr,
+  kDbgMod_VoS, kDbgMod_DvR, kDbgMod_Dic, kDbgMod_Net, kDbgMod_Zip, kDbgMod_Trn,
+  kDbgMod_Mai, kDbgMod_Stv, kDbgMod_CwC, kDbgMod_Exp, kDbgMod_Set, kDbgMod_Opt,
+  kDbgMod_LrD, kDbgMod_Mdi, kDbgMod_Cmp, kDbgMod_Msc, kDbgMod_Utl, kDbgMod_Bas,
+  kDbgModCount
+};
+
+extern IDbgLog* g_pDbgLog;
+
+}  // namespace NmDbg
+
+// A statement logs nothing while there is no log.
+#define NM_LOG(level, module, indent, func, ...)                                  \
+  do {                                                                            \
+    if (::NmDbg::g_pDbgLog)                                                       \
+      ::NmDbg::g_pDbgLog->Log((level), (module), (indent), (func), __VA_ARGS__);  \
+  } while (0)
+
+#define NM_LOG_NOFUNC(level, module, ...)                                     \
+  do {                                                                        \
+    if (::NmDbg::g_pDbgLog)                                                   \
+      ::NmDbg::g_pDbgLog->LogNoFunc((level), (module), __VA_ARGS__);          \
+  } while (0)

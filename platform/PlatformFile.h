@@ -1,0 +1,68 @@
+// POSIX forms of the file-system calls: UTF-8 paths, "/" separators.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace NmPlatform {
+
+// Turns "\" into "/"; everything that reaches the file system goes through here.
+std::string ToFsPath(const std::string& path);
+
+FILE* FileOpen(const std::string& path, const char* mode);
+
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// Modification time in seconds since the epoch; -1 when the file cannot be queried.
+int64_t FileModTime(const std::string& path);
+// Size in bytes; -1 when the file cannot be queried.
+int64_t FileSize(const std::string& path);
+
+// Creates one folder; true when it exists afterwards.
+bool MakeDir(const std::string& path);
+// Creates the folder and every missing parent; true when it exists afterwards.
+bool MakeDirs(const std::string& path);
+
+// Access tests as _waccess would do them: 0 exists, 2 write, 4 read, 6 both.
+// Decided by faccessat with the effective ids.
+bool CanAccess(const std::string& path, int mode);
+
+enum EnStatResult { kStatOk = 0, kStatNotFound = 1, kStatInvalid = 2, kStatOther = 3 };
+struct SFileStat {
+  bool isDir = false;
+  bool readable = false;   // by owner permission bits
+  bool writable = false;
+  int64_t size = 0;
+  int64_t modTime = 0;
+  unsigned mode = 0;
+};
+EnStatResult StatFile(const std::string& path, SFileStat* out);
+
+// _wchmod with _S_IREAD / _S_IWRITE: adds or removes the owner's read and write bits.
+enum { kModeRead = 0400, kModeWrite = 0200 };
+// 0 on success, else errno.
+int ChangeMode(const std::string& path, unsigned readWriteBits);
+
+// Replaces "to" by "from" in one step (MoveFileEx with replace).
+bool RenameReplace(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+
+// Free bytes for the nearest existing folder of the path; -1 when unknown.
+int64_t FreeDiskSpace(const std::string& path);
+
+bool SetCurrentDir(const std::string& path);
+std::string GetCurrentDir();
+
+// Folder of the running executable, with a trailing "/".
+std::string ExecutableDir();
+
+// Writes the whole buffer to a temporary file beside "path", checks every write and the close,
+// then renames it over "path". On failure the old file is untouched and false is returned.
+bool WriteFileReplace(const std::string& path, const void* data, size_t size);
+
+// Text of a system error number.
+std::string SystemErrorText(int err);
+
+}  // namespace NmPlatform

@@ -1,0 +1,70 @@
+#include "platform/PlatformLibrary.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <strings.h>
+
+#include <mutex>
+
+#include "platform/PlatformFile.h"
+
+namespace NmPlatform {
+
+namespace {
+std::mutex g_errMutex;
+std::string g_lastError;
+void SetError(const char* e) {
+  std::lock_guard<std::mutex> lock(g_errMutex);
+  g_lastError = e ? e : "";
+}
+}  // namespace
+
+std::string LibraryFileName(const std::string& windowsName, const std::string& folder) {
+  std::string name = windowsName;
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0)
+    name = name.substr(0, name.size() - 4);
+  name += ".so";
+  if (folder.empty()) return name;
+  std::string dir = ToFsPath(folder);
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  if (FileExists(dir + name)) return name;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+      if (strcasecmp(e->d_name, name.c_str()) == 0) {
+        found = e->d_name;
+        break;
+      }
+    }
+    ::closedir(d);
+    if (!found.empty()) return found;
+  }
+  return name;
+}
+
+void* LoadLibraryFile(const std::string& path) {
+  void* h = ::dlopen(ToFsPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  SetError(h ? nullptr : ::dlerror());
+  return h;
+}
+
+void* LibrarySymbol(void* handle, const char* name) {
+  if (!handle || !name) return nullptr;
+  ::dlerror();
+  void* p = ::dlsym(handle, name);
+  SetError(p ? nullptr : ::dlerror());
+  return p;
+}
+
+void FreeLibraryFile(void* handle) {
+  if (handle) ::dlclose(handle);
+}
+
+std::string LastLibraryError() {
+  std::lock_guard<std::mutex> lock(g_errMutex);
+  return g_lastError;
+}
+
+}  // namespace NmPlatform

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/PlatformClock.h"
+#include "platform/PlatformCodePage.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformLibrary.h"
+#include "platform/PlatformRandom.h"
+#include "platform/PlatformText.h"
+
+using namespace NmPlatform;
+
+namespace {
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/tellimor_platformXXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+std::string ReadAll(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+TEST(PlatformRandom, MatchesWindowsRuntimeSequence) {
+  SeedRand15(1);
+  const int expected[] = {41, 18467, 6334, 26500, 19169};
+  for (int e : expected) EXPECT_EQ(Rand15(), e);
+  for (int i = 0; i < 100000; ++i) {
+    const int r = Rand15();
+    ASSERT_GE(r, 0);
+    ASSERT_LE(r, kRand15Max);
+  }
+}
+
+TEST(PlatformText, NonBmpSurvivesEveryConversion) {
+  const std::wstring w = L"a\u00e9\u4e2d\U0001F600z";
+  const std::string u8 = WideToUtf8(w);
+  EXPECT_EQ(u8, "a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80z");
+  EXPECT_EQ(Utf8ToWide(u8), w);
+  const std::u16string u16 = WideToUtf16(w);
+  EXPECT_EQ(u16.size(), 6u);  // the emoji takes a surrogate pair
+  EXPECT_EQ(Utf16ToWide(u16), w);
+}
+
+TEST(PlatformText, InvalidUtf8BecomesReplacementCharacter) {
+  struct Case { std::string in; std::wstring out; };
+  const Case cases[] = {
+      {"a\xff" "b", L"a\uFFFDb"},
+      {"\xc3", L"\uFFFD"},               // truncated sequence
+      {"\xc0\xaf", L"\uFFFD\uFFFD"},     // overlong form
+      {"\xed\xa0\x80", L"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToWide(c.in), c.out) << c.in;
+}
+
+TEST(PlatformCodePage, LocaleLanguageGivesWindowsCodePage) {
+  struct Case { const char* locale; int cp; };
+  const Case cases[] = {{"ru_RU.UTF-8", 1251}, {"ja_JP.UTF-8", 932}, {"zh_CN.UTF-8", 936},
+                        {"zh_TW.UTF-8", 950}, {"pl_PL", 1250}, {"th_TH.UTF-8", 874},
+                        {"en_US.UTF-8", 1252}, {"C", 1252}, {"", 1252}};
+  for (const Case& c : cases) EXPECT_EQ(AnsiCodePageForLocale(c.locale), c.cp) << c.locale;
+  EXPECT_EQ(AnsiCharsetName(1251), "WINDOWS-1251");
+  EXPECT_STREQ(LocalCharset(), "UTF-8");
+}
+
+TEST(PlatformFile, FoldersAndBackslashPaths) {
+  TempDir t;
+  const std::string deep = t.path + "\\a\\b\\c";
+  EXPECT_TRUE(MakeDirs(deep));
+  EXPECT_TRUE(IsDirectory(t.path + "/a/b/c"));
+  EXPECT_TRUE(MakeDir(t.path + "/a"));  // existing folder is fine
+  EXPECT_GT(FreeDiskSpace(t.path + "/a/missing/deeper"), 0);
+  EXPECT_EQ(FileModTime(t.path + "/nothing"), -1);
+  SFileStat st;
+  EXPECT_EQ(StatFile(t.path + "/nothing", &st), kStatNotFound);
+  EXPECT_EQ(StatFile(t.path + "/a", &st), kStatOk);
+  EXPECT_TRUE(st.isDir);
+}
+
+TEST(PlatformFile, WriteFileReplaceKeepsOldFileOnFailure) {
+  TempDir t;
+  const std::string f = t.path + "/data.txt";
+  ASSERT_TRUE(WriteFileReplace(f, "first", 5));
+  EXPECT_EQ(ReadAll(f), "first");
+  ASSERT_TRUE(WriteFileReplace(f, "second!", 7));
+  EXPECT_EQ(ReadAll(f), "second!");
+  // A folder in the way of the rename: the save fails and leaves no temporary file.
+  ASSERT_TRUE(MakeDir(t.path + "/dir"));
+  ASSERT_TRUE(WriteFileReplace(t.path + "/dir/x", "x", 1));
+  EXPECT_FALSE(WriteFileReplace(t.path + "/dir", "y", 1));
+  EXPECT_TRUE(IsDirectory(t.path + "/dir"));
+  EXPECT_FALSE(WriteFileReplace(t.path + "/missing/file", "z", 1));
+  EXPECT_EQ(std::system(("test $(ls '" + t.path + "' | wc -l) -eq 2").c_str()), 0);
+}
+
+TEST(PlatformFile, ChangeModeSetsOwnerBits) {
+  TempDir t;
+  const std::string f = t.path + "/m";
+  ASSERT_TRUE(WriteFileReplace(f, "m", 1));
+  ASSERT_EQ(ChangeMode(f, kModeRead), 0);
+  SFileStat st;
+  ASSERT_EQ(StatFile(f, &st), kStatOk);
+  EXPECT_TRUE(st.readable);
+  EXPECT_FALSE(st.writable);
+  ASSERT_EQ(ChangeMode(f, kModeRead | kModeWrite), 0);
+  ASSERT_EQ(StatFile(f, &st), kStatOk);
+  EXPECT_TRUE(st.writable);
+  EXPECT_NE(ChangeMode(t.path + "/none", kModeRead), 0);
+}
+
+TEST(PlatformLibrary, WindowsNamesMapToSharedObjects) {
+  TempDir t;
+  EXPECT_EQ(LibraryFileName("Norvel.dll"), "Norvel.so");
+  EXPECT_EQ(LibraryFileName("lame_enc.DLL"), "lame_enc.so");
+  ASSERT_TRUE(WriteFileReplace(t.path + "/Scriba.so", "", 0));
+  EXPECT_EQ(LibraryFileName("scriba.dll", t.path), "Scriba.so");
+  EXPECT_EQ(LoadLibraryFile(t.path + "/Scriba.so"), nullptr);  // not an ELF file
+  EXPECT_FALSE(LastLibraryError().empty());
+}
+
+TEST(PlatformClock, CounterRisesWithSleep) {
+  const int64_t a = PerfCounter();
+  SleepMs(20);
+  const int64_t b = PerfCounter();
+  EXPECT_GE((b - a) * 1000 / PerfFrequency(), 19);
+}
