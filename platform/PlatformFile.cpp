@@ -137,32 +137,52 @@ std::string ExecutableDir() {
   return slash == std::string::npos ? "./" : p.substr(0, slash + 1);
 }
 
-bool WriteFileReplace(const std::string& path, const void* data, size_t size) {
-  const std::string target = ToFsPath(path);
-  std::string tmp = target + ".tmpXXXXXX";
-  const int fd = ::mkstemp(&tmp[0]);
-  if (fd < 0) return false;
+CReplaceFile::CReplaceFile(const std::string& target)
+    : m_target(ToFsPath(target)), m_tmp(m_target + ".tmpXXXXXX") {
+  m_fd = ::mkstemp(&m_tmp[0]);
+  m_ok = m_fd >= 0;
+}
+
+CReplaceFile::~CReplaceFile() {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    ::unlink(m_tmp.c_str());
+  }
+}
+
+bool CReplaceFile::Write(const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
+  while (m_ok && size > 0) {
+    const ssize_t n = ::write(m_fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      m_ok = false;
       break;
     }
     p += n;
-    left -= static_cast<size_t>(n);
+    size -= static_cast<size_t>(n);
   }
-  // Keep the permissions of the file being replaced; new files get the usual 0644.
-  struct stat st;
-  const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  if (ok && ::fchmod(fd, mode) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return m_ok;
+}
+
+bool CReplaceFile::Commit() {
+  if (m_fd < 0) return false;
+  if (m_ok) {
+    struct stat st;
+    const mode_t mode = ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    m_ok = ::fchmod(m_fd, mode) == 0 && ::fsync(m_fd) == 0;
+  }
+  if (::close(m_fd) != 0) m_ok = false;
+  m_fd = -1;
+  if (m_ok) m_ok = ::rename(m_tmp.c_str(), m_target.c_str()) == 0;
+  if (!m_ok) ::unlink(m_tmp.c_str());
+  return m_ok;
+}
+
+bool WriteFileReplace(const std::string& path, const void* data, size_t size) {
+  CReplaceFile f(path);
+  f.Write(data, size);
+  return f.Commit();
 }
 
 std::string SystemErrorText(int err) {

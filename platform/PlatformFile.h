@@ -58,8 +58,31 @@ std::string GetCurrentDir();
 // Folder of the running executable, with a trailing "/".
 std::string ExecutableDir();
 
-// Writes the whole buffer to a temporary file beside "path", checks every write and the close,
-// then renames it over "path". On failure the old file is untouched and false is returned.
+// A save that replaces a file only when it was written whole: the bytes go to a temporary file
+// beside the target, every write and the close are checked, and Commit renames it over the target
+// (keeping the old file's permissions). A failed or abandoned save leaves the old file untouched
+// and removes the temporary file.
+class CReplaceFile {
+ public:
+  explicit CReplaceFile(const std::string& target);
+  ~CReplaceFile();
+  CReplaceFile(const CReplaceFile&) = delete;
+  CReplaceFile& operator=(const CReplaceFile&) = delete;
+
+  bool Ok() const { return m_ok; }
+  // False once any write has failed; later writes do nothing.
+  bool Write(const void* data, size_t size);
+  // Closes and renames; true only when every step succeeded.
+  bool Commit();
+
+ private:
+  std::string m_target;
+  std::string m_tmp;
+  int m_fd = -1;
+  bool m_ok = false;
+};
+
+// The whole buffer through CReplaceFile.
 bool WriteFileReplace(const std::string& path, const void* data, size_t size);
 
 // Text of a system error number.

@@ -1,0 +1,357 @@
+#include "xmlstore/CIXmlParser.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <tinyxml.h>
+
+#include "base/CBaseNCodec.h"
+#include "base/CMemFileV2.h"
+#include "base/Md4.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformText.h"
+#include "xmlstore/CXmlPrinter.h"
+
+namespace NmXml {
+
+namespace {
+
+constexpr int kBlock = 0x10000;
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
+
+bool TextToBool(const char* text) { return std::strcmp(text, "true") == 0; }
+
+std::string FsPath(const wchar_t* path) {
+  return NmPlatform::ToFsPath(NmPlatform::WideToUtf8(path));
+}
+
+// Every CR LF and every lone CR become LF.
+size_t NormaliseLineEnds(char* p, size_t n) {
+  size_t w = 0;
+  for (size_t r = 0; r < n; ++r) {
+    if (p[r] == '\r') {
+      p[w++] = '\n';
+      if (r + 1 < n && p[r + 1] == '\n') ++r;
+    } else {
+      p[w++] = p[r];
+    }
+  }
+  return w;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* out) {
+  FILE* f = NmPlatform::FileOpen(path, "rb");
+  if (!f) return false;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  struct stat st;
+  bool ok = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  if (ok) {
+    out->resize(static_cast<size_t>(st.st_size));
+    ok = std::fread(&(*out)[0], 1, out->size(), f) == out->size() && !std::ferror(f);
+  }
+  std::fclose(f);
+  return ok;
+}
+
+// Writes every LF as CR LF through a replacing save.
+class CReplaceWriter {
+ public:
+  explicit CReplaceWriter(const std::string& target) : m_file(target) { m_out.reserve(2 * kBlock); }
+  bool Ok() const { return m_file.Ok(); }
+  void WriteRaw(const void* data, size_t n) { m_file.Write(data, n); }
+  void WriteText(const char* data, size_t n) {
+    m_out.clear();
+    for (size_t i = 0; i < n; ++i) {
+      if (data[i] == '\n') m_out += '\r';
+      m_out += data[i];
+    }
+    WriteRaw(m_out.data(), m_out.size());
+  }
+  bool Commit() { return m_file.Commit(); }
+
+ private:
+  NmPlatform::CReplaceFile m_file;
+  std::string m_out;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- elements
+
+CIXmlElement::CIXmlElement(TiXmlElement* elem, CIXmlDocument* doc, CIXmlElement* parent)
+    : m_elem(elem), m_doc(doc), m_parent(parent) {}
+
+CIXmlElement::~CIXmlElement() {
+  for (auto& w : m_owned) w.reset();
+}
+
+CIXmlElement* CIXmlElement::Adopt(TiXmlElement* elem, CIXmlDocument* doc, CIXmlElement* parent) {
+  m_owned.emplace_back(new CIXmlElement(elem, doc, parent));
+  return m_owned.back().get();
+}
+
+IXmlElement* CIXmlElement::FirstChildElement(const char* name) {
+  if (!m_elem) return nullptr;
+  TiXmlElement* child = name ? m_elem->FirstChildElement(name) : m_elem->FirstChildElement();
+  return child ? Adopt(child, nullptr, this) : nullptr;
+}
+
+IXmlElement* CIXmlElement::AddChildElement(const char* name) {
+  if (!m_elem) return nullptr;
+  try {
+    TiXmlElement* child = new TiXmlElement(name ? name : "");
+    m_elem->LinkEndChild(child);
+    return Adopt(child, nullptr, this);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+IXmlElement* CIXmlElement::NextSiblingElement(const char* name) {
+  if (!m_elem) return nullptr;
+  TiXmlElement* sib = name ? m_elem->NextSiblingElement(name) : m_elem->NextSiblingElement();
+  if (!sib) return nullptr;
+  if (m_doc) return m_doc->Adopt(sib);
+  if (m_parent) return m_parent->Adopt(sib, nullptr, m_parent);
+  return Adopt(sib, nullptr, nullptr);
+}
+
+int CIXmlElement::GetTextBool(bool* out) {
+  if (!m_elem || !out) return -1;
+  if (const char* t = m_elem->GetText()) *out = TextToBool(t);
+  return 0;
+}
+
+int CIXmlElement::SetTextBool(bool value) { return SetText(value ? "true" : "false"); }
+
+int CIXmlElement::GetTextInt(int* out) {
+  if (!m_elem || !out) return -1;
+  if (const char* t = m_elem->GetText()) *out = std::atoi(t);
+  return 0;
+}
+
+int CIXmlElement::SetTextInt(int value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d", value);
+  return SetText(buf);
+}
+
+const char* CIXmlElement::GetText() {
+  if (!m_elem) return "";
+  const char* t = m_elem->GetText();
+  return t ? t : "";
+}
+
+int CIXmlElement::SetText(const char* text) {
+  if (!m_elem) return -1;
+  try {
+    m_elem->LinkEndChild(new TiXmlText(text ? text : ""));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return 0;
+}
+
+int CIXmlElement::GetAttrBool(const char* name, bool* out) {
+  const char* v = nullptr;
+  if (GetAttrText(name, &v) != 0 || !out) return -1;
+  *out = TextToBool(v);
+  return 0;
+}
+
+int CIXmlElement::SetAttrBool(const char* name, bool value) {
+  return SetAttrText(name, value ? "true" : "false");
+}
+
+int CIXmlElement::GetAttrInt(const char* name, int* out) {
+  const char* v = nullptr;
+  if (GetAttrText(name, &v) != 0 || !out) return -1;
+  *out = std::atoi(v);
+  return 0;
+}
+
+int CIXmlElement::SetAttrInt(const char* name, int value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d", value);
+  return SetAttrText(name, buf);
+}
+
+int CIXmlElement::GetAttrText(const char* name, const char** out) {
+  const char* v = (m_elem && name) ? m_elem->Attribute(name) : nullptr;
+  if (out) *out = v;
+  return v ? 0 : -1;
+}
+
+int CIXmlElement::SetAttrText(const char* name, const char* value) {
+  if (!m_elem || !name) return -1;
+  try {
+    m_elem->SetAttribute(name, value ? value : "");
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return m_elem->Attribute(name) ? 0 : -1;
+}
+
+// ---------------------------------------------------------------- documents
+
+CIXmlDocument::CIXmlDocument(int spacesPerLevel)
+    : m_doc(new TiXmlDocument()), m_bom(false), m_spaces(spacesPerLevel < 0 ? 0 : spacesPerLevel) {}
+
+CIXmlDocument::~CIXmlDocument() {
+  for (auto& w : m_owned) w.reset();
+  m_doc.reset();
+  m_retired.clear();
+}
+
+CIXmlElement* CIXmlDocument::Adopt(TiXmlElement* elem) {
+  m_owned.emplace_back(new CIXmlElement(elem, this, nullptr));
+  return m_owned.back().get();
+}
+
+void CIXmlDocument::ReplaceTree(std::unique_ptr<TiXmlDocument> doc, bool bom) {
+  if (m_owned.empty())
+    m_doc = std::move(doc);
+  else {
+    m_retired.push_back(std::move(m_doc));
+    m_doc = std::move(doc);
+  }
+  m_bom = bom;
+}
+
+int CIXmlDocument::NewDocument() {
+  std::unique_ptr<TiXmlDocument> doc(new TiXmlDocument());
+  doc->Parse(kDeclaration, nullptr, TIXML_DEFAULT_ENCODING);
+  ReplaceTree(std::move(doc), false);
+  return 0;
+}
+
+std::unique_ptr<TiXmlDocument> CIXmlDocument::Parse(const char* data, size_t size, bool* bom) {
+  if (!data || size == 0 || std::memchr(data, 0, size)) return nullptr;
+  std::string text(data, size);
+  text.resize(NormaliseLineEnds(&text[0], text.size()));
+  *bom = text.size() >= 3 && std::memcmp(text.data(), kBom, 3) == 0;
+
+  std::unique_ptr<TiXmlDocument> doc(new TiXmlDocument());
+  doc->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  if (doc->Error()) return nullptr;
+  // TinyXML accepts a file cut inside a declaration, comment or other markup after the
+  // last element: a document has an element and ends with a complete tag.
+  if (!doc->FirstChildElement()) return nullptr;
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n')) --end;
+  if (end == 0 || text[end - 1] != '>') return nullptr;
+  return doc;
+}
+
+bool CIXmlDocument::LoadFromMemory(const char* data, size_t size) {
+  bool bom = false;
+  std::unique_ptr<TiXmlDocument> doc = Parse(data, size, &bom);
+  const bool ok = doc != nullptr;
+  // A failed load leaves an empty document, never a part of the file.
+  ReplaceTree(ok ? std::move(doc) : std::unique_ptr<TiXmlDocument>(new TiXmlDocument()), ok && bom);
+  return ok;
+}
+
+bool CIXmlDocument::LoadFile(const wchar_t* path) {
+  std::string bytes;
+  if (!path || !ReadWholeFile(FsPath(path), &bytes)) {
+    ReplaceTree(std::unique_ptr<TiXmlDocument>(new TiXmlDocument()), false);
+    return false;
+  }
+  return LoadFromMemory(bytes.data(), bytes.size());
+}
+
+void CIXmlDocument::PrintTo(NmDataBuf::IFile* out) const {
+  if (!out) return;
+  CXmlPrinter printer(out, m_spaces);
+  printer.PrintDocument(*m_doc);
+}
+
+bool CIXmlDocument::SaveFile(const wchar_t* path) {
+  if (!path) return false;
+  CReplaceWriter writer(FsPath(path));
+  if (!writer.Ok()) return false;
+  if (m_bom) writer.WriteRaw(kBom, sizeof kBom);
+
+  NmDataBuf::CMemFileV2 mem(kBlock);
+  PrintTo(&mem);
+  const int size = mem.GetSize();
+  mem.Seek(0);
+  std::unique_ptr<char[]> chunk(new char[kBlock]);
+  for (int done = 0; done < size && writer.Ok();) {
+    const int got = mem.Read(chunk.get(), kBlock);
+    if (got <= 0) break;
+    writer.WriteText(chunk.get(), static_cast<size_t>(got));
+    done += got;
+  }
+  return writer.Commit();
+}
+
+IXmlElement* CIXmlDocument::RootElement(const char* name) {
+  TiXmlElement* e = name ? m_doc->FirstChildElement(name) : m_doc->FirstChildElement();
+  return e ? Adopt(e) : nullptr;
+}
+
+IXmlElement* CIXmlDocument::AddRootElement(const char* name) {
+  try {
+    TiXmlElement* e = new TiXmlElement(name ? name : "");
+    m_doc->LinkEndChild(e);
+    return Adopt(e);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------- element hash
+
+int CIXmlUtil::PrintElement(IXmlElement* elem, NmDataBuf::IFile* out) {
+  CIXmlElement* own = dynamic_cast<CIXmlElement*>(elem);
+  if (!own || !own->TinyElement() || !out) return -1;
+  CXmlPrinter printer(out, 1);
+  printer.PrintNode(*own->TinyElement(), 0);
+  printer.Flush();
+  return 0;
+}
+
+int CIXmlUtil::HashElement(IXmlElement* elem, char* buf, int bufSize) {
+  if (!buf || bufSize < kXmlHashBufSize) return -1;
+  NmDataBuf::CMemFileV2 mem(kBlock);
+  if (PrintElement(elem, &mem) != 0) return -1;
+
+  NmUtils::NmHash::CMd4 md4;
+  const int size = mem.GetSize();
+  mem.Seek(0);
+  std::unique_ptr<unsigned char[]> chunk(new unsigned char[kBlock]);
+  for (int done = 0; done < size;) {
+    const int got = mem.Read(chunk.get(), kBlock);
+    if (got <= 0) break;
+    md4.Update(chunk.get(), static_cast<size_t>(got));
+    done += got;
+  }
+  unsigned char digest[NmUtils::NmHash::kMd4DigestSize];
+  md4.Final(digest);
+  const std::string hex = NmUtils::NmHash::EncodeHex(digest, NmUtils::NmHash::kMd4DigestSize);
+  std::memcpy(buf, hex.c_str(), hex.size() + 1);
+  return 0;
+}
+
+// ---------------------------------------------------------------- factories
+
+IXmlDocument* CreateXmlDocument() { return new CIXmlDocument(1); }
+
+IXmlDocument* CreateXmlDocument(int spacesPerLevel) { return new CIXmlDocument(spacesPerLevel); }
+
+IXmlUtil* GetXmlUtil() {
+  static CIXmlUtil util;
+  return &util;
+}
+
+}  // namespace NmXml
