@@ -1,0 +1,199 @@
+#include "base/CDbgLogMain.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "base/CDbgInfo2File.h"
+#include "platform/PlatformFile.h"
+
+namespace NmDbg {
+
+namespace {
+
+struct SModuleRow {
+  const char* code;
+  int baseIndent;
+};
+
+const SModuleRow kModules[kDbgModCount] = {
+    {"Unk", 0}, {"Log", 0}, {"Prf", 0}, {"CwI", 3}, {"Plr", 3}, {"Nrv", 3}, {"Aud", 4}, {"AuP", 4},
+    {"AuO", 4}, {"Zml", 4}, {"Vnd", 4}, {"Sbr", 3}, {"VoS", 3}, {"DvR", 3}, {"Dic", 3}, {"Net", 3},
+    {"Zip", 3}, {"Trn", 3}, {"Mai", 0}, {"Stv", 1}, {"CwC", 1}, {"Exp", 1}, {"Set", 1}, {"Opt", 1},
+    {"LrD", 1}, {"Mdi", 1}, {"Cmp", 1}, {"Msc", 2}, {"Utl", 2}, {"Bas", 2},
+};
+
+const char* const kLevels[] = {"Dbg", "Vrb", "Ifo", "Wrn", "Err", "Ftl", "Pnc"};
+const int kLevelCount = 7;
+const int kDefaultLevel = kDbgLvl_Ifo;
+
+bool ValidModule(int module) { return module >= 0 && module < kDbgModCount; }
+
+}  // namespace
+
+const char* DbgModuleCode(int module) { return ValidModule(module) ? kModules[module].code : ""; }
+
+const char* DbgLevelCode(int level) { return level >= 0 && level < kLevelCount ? kLevels[level] : ""; }
+
+// ---- CDbgLogMainInternal
+
+CDbgLogMainInternal::CDbgLogMainInternal() : m_writer(new CDbgInfo2File()) {
+  for (int i = 0; i < kDbgModCount; ++i) {
+    SDbgModuleState& state = m_modules[i];
+    state.id = i;
+    state.level = kDefaultLevel;
+    state.baseIndent = kModules[i].baseIndent;
+    std::memset(state.code, 0, sizeof(state.code));
+    std::memcpy(state.code, kModules[i].code, 3);
+  }
+}
+
+CDbgLogMainInternal::~CDbgLogMainInternal() = default;
+
+void CDbgLogMainInternal::ReadLevelFile(const char* cfgFile) {
+  if (!cfgFile || !*cfgFile) return;
+  FILE* file = NmPlatform::FileOpen(cfgFile, "r");
+  if (!file) return;
+  char line[256];
+  while (std::fgets(line, sizeof(line), file)) {
+    if (line[0] == '/' && line[1] == '/') continue;
+    if (std::strlen(line) < 8) continue;
+    int module = -1;
+    for (int i = 0; i < kDbgModCount; ++i) {
+      if (std::strncmp(line, m_modules[i].code, 3) == 0) {
+        module = i;
+        break;
+      }
+    }
+    if (module < 0) continue;
+    for (int level = 0; level < kLevelCount; ++level) {
+      if (std::strncmp(line + 5, kLevels[level], 3) == 0) {
+        m_modules[module].level = level;
+        break;
+      }
+    }
+  }
+  std::fclose(file);
+}
+
+int CDbgLogMainInternal::Init(const char* logFile, const char* cfgFile) {
+  ReadLevelFile(cfgFile);
+  m_writer->Start(logFile);
+  return 0;
+}
+
+int CDbgLogMainInternal::Open(const char* logFile) {
+  m_writer->Start(logFile);
+  return 0;
+}
+
+int CDbgLogMainInternal::Stop() {
+  m_writer->Stop();
+  return 0;
+}
+
+bool CDbgLogMainInternal::IsEnabled(int level, int module) const {
+  return ValidModule(module) && level >= m_modules[module].level;
+}
+
+int CDbgLogMainInternal::LogV(int level, int module, int indent, const char* func, const char* fmt,
+                              va_list args) {
+  if (!IsEnabled(level, module)) return -1;
+  SDbgLogRec* rec = nullptr;
+  if (m_writer->GetFreeRecord(&rec) != 0 || !rec) return -1;
+  rec->level = level;
+  rec->module = module;
+  rec->indent = m_modules[module].baseIndent + indent;
+  rec->prefix[0] = '\0';
+  if (func && *func) {
+    // "%s:: " cut to the field.
+    size_t n = strnlen(func, kDbgPrefixMaxLen);
+    std::memcpy(rec->prefix, func, n);
+    const char tail[] = ":: ";
+    for (size_t i = 0; i < 3 && n < kDbgPrefixMaxLen; ++i) rec->prefix[n++] = tail[i];
+    rec->prefix[n] = '\0';
+  }
+  rec->text[0] = '\0';
+  if (fmt) std::vsnprintf(rec->text, kDbgTextMaxLenLog + 1, fmt, args);
+  m_writer->QueueRecord(rec);
+  return 0;
+}
+
+int CDbgLogMainInternal::LogText(const char* text) {
+  if (!text) return 0;
+  size_t left = std::strlen(text);
+  while (left > 0) {
+    SDbgLogRec* rec = nullptr;
+    if (m_writer->GetFreeRecord(&rec) != 0 || !rec) return -1;
+    const size_t n = left < kDbgTextMaxLenRaw ? left : static_cast<size_t>(kDbgTextMaxLenRaw);
+    rec->level = kDbgLvl_Dbg;
+    rec->module = kDbgMod_Unk;
+    rec->indent = 0;
+    rec->prefix[0] = '\0';
+    std::memcpy(rec->text, text, n);
+    rec->text[n] = '\0';
+    m_writer->QueueRecord(rec);
+    text += n;
+    left -= n;
+  }
+  return 0;
+}
+
+// ---- CDbgLogMain
+
+CDbgLogMain::CDbgLogMain() : m_internal(new CDbgLogMainInternal()) {}
+
+CDbgLogMain::~CDbgLogMain() = default;
+
+int CDbgLogMain::Init(const char* logFile, const char* cfgFile) { return m_internal->Init(logFile, cfgFile); }
+
+int CDbgLogMain::Open(const char* logFile) { return m_internal->Open(logFile); }
+
+int CDbgLogMain::Stop() { return m_internal->Stop(); }
+
+int CDbgLogMain::Log(int level, int module, int indent, const char* func, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  const int result = m_internal->LogV(level, module, indent, func, fmt, args);
+  va_end(args);
+  return result;
+}
+
+int CDbgLogMain::LogNoFunc(int level, int module, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  const int result = m_internal->LogV(level, module, 0, nullptr, fmt, args);
+  va_end(args);
+  return result;
+}
+
+int CDbgLogMain::LogText(const char* text) { return m_internal->LogText(text); }
+
+bool CDbgLogMain::IsEnabled(int level, int module) { return m_internal->IsEnabled(level, module); }
+
+int CDbgLogMain::LogV(int level, int module, int indent, const char* func, const char* fmt, va_list args) {
+  return m_internal->LogV(level, module, indent, func, fmt, args);
+}
+
+// ---- the global log
+
+IDbgLog* CreateGlobalDbgLog() {
+  if (g_pDbgLog) return g_pDbgLog;
+  CDbgLogMain* log = nullptr;
+  try {
+    log = new CDbgLogMain();
+  } catch (...) {
+    log = nullptr;
+  }
+  g_pDbgLog = log;
+  return log;
+}
+
+void DeleteGlobalDbgLog() {
+  IDbgLog* log = g_pDbgLog;
+  if (!log) return;
+  g_pDbgLog = nullptr;
+  delete log;
+}
+
+}  // namespace NmDbg

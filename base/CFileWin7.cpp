@@ -1,0 +1,90 @@
+#include "base/CFileWin7.h"
+
+#include <atomic>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/PlatformClock.h"
+#include "platform/PlatformFile.h"
+
+namespace NmDbg {
+
+namespace {
+std::atomic<int> g_flushCalls{0};
+const size_t kStreamBufferSize = 64 * 1024;
+}  // namespace
+
+CFileWin7::CFileWin7() : m_timer(false) {}
+
+CFileWin7::~CFileWin7() {
+  Close();
+  delete[] m_buffer;
+}
+
+int CFileWin7::FlushCallCount() { return g_flushCalls.load(); }
+
+int CFileWin7::Open(const char* path) {
+  Close();
+  if (!path || !*path) return -1;
+  const char* mode = "wbe";  // missing: created
+  const int64_t modTime = NmPlatform::FileModTime(path);
+  if (modTime != -1) {
+    const int64_t age = NmPlatform::NowSeconds() - modTime;
+    mode = age > kMaxAppendAgeSec ? "wbe" : "abe";  // a future time counts as recent
+  }
+  m_file = NmPlatform::FileOpen(path, mode);
+  if (!m_file) return -1;
+  if (!m_buffer) m_buffer = new char[kStreamBufferSize];
+  std::setvbuf(m_file, m_buffer, _IOFBF, kStreamBufferSize);
+  m_timer.Restart();
+  m_lastFlushUs = 0.0;
+  m_lastWriteUs = 0.0;
+  return 0;
+}
+
+int CFileWin7::Close() {
+  if (m_file) {
+    std::fclose(m_file);
+    m_file = nullptr;
+    m_timer.Stop();
+  }
+  return 0;
+}
+
+int CFileWin7::Write(const char* line) { return line ? Write(line, std::strlen(line)) : 0; }
+
+int CFileWin7::Write(const char* line, size_t length) {
+  // Only the writer thread uses the stream.
+  if (m_file && line && length) ::fwrite_unlocked(line, 1, length, m_file);
+  return 0;
+}
+
+void CFileWin7::ForceOut(bool toDisk) {
+  std::fflush(m_file);
+  if (toDisk) ::fdatasync(::fileno(m_file));
+}
+
+int CFileWin7::Flush() {
+  if (!m_file) return 0;
+  const int count = g_flushCalls.fetch_add(1);
+  if (count % 1000 == 99) {
+    // By count: the lines go to the system.
+    m_lastFlushUs = m_timer.GetElapsedUs();
+    ForceOut(false);
+    return 0;
+  }
+  // By time: at most once per half second of writing, and then to the disk.
+  m_lastWriteUs = m_timer.GetElapsedUs();
+  if (m_lastWriteUs - m_lastFlushUs > 500000.0) {
+    m_lastFlushUs = m_timer.GetElapsedUs();
+    ForceOut(true);
+  }
+  return 0;
+}
+
+int CFileWin7::Commit() {
+  if (m_file) std::fflush(m_file);
+  return 0;
+}
+
+}  // namespace NmDbg

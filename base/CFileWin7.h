@@ -1,0 +1,58 @@
+// The debug log's file: a stdio stream on a UTF-8 path, continued when recent, started afresh
+// when older than six hours, and forced out by a count of writes and by time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "base/CStopWatch.h"
+
+namespace NmDbg {
+
+class IFile {
+ public:
+  virtual int Open(const char* path) = 0;  // 0 when open, -1 otherwise
+  virtual int Close() = 0;
+  virtual bool IsOpen() = 0;
+  virtual int Write(const char* line) = 0;  // the characters up to the terminating zero
+  virtual int Flush() = 0;                  // applies the flush rule after a write
+  virtual ~IFile() {}
+  // Hands buffered lines to the system; the writer calls it when its queue has gone quiet.
+  virtual int Commit() = 0;
+  // Write with the length known.
+  virtual int Write(const char* line, size_t length) = 0;
+};
+
+class CFileWin7 : public IFile {
+ public:
+  // A file last modified longer ago than this is started afresh.
+  static const int64_t kMaxAppendAgeSec = 21600;
+
+  CFileWin7();
+  ~CFileWin7() override;
+  CFileWin7(const CFileWin7&) = delete;
+  CFileWin7& operator=(const CFileWin7&) = delete;
+
+  int Open(const char* path) override;
+  int Close() override;
+  bool IsOpen() override { return m_file != nullptr; }
+  int Write(const char* line) override;
+  int Write(const char* line, size_t length) override;
+  int Flush() override;
+  int Commit() override;
+
+  // Number of Flush calls of the process, shared by all log files.
+  static int FlushCallCount();
+
+ private:
+  void ForceOut(bool toDisk);
+
+  FILE* m_file = nullptr;
+  CPerfTimer m_timer;
+  double m_lastFlushUs = 0.0;
+  double m_lastWriteUs = 0.0;
+  char* m_buffer = nullptr;  // stdio buffer of the stream
+};
+
+}  // namespace NmDbg

@@ -1,0 +1,378 @@
+// The global debug log, its level file, line format, log file and writer thread.
+#include <sys/time.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/CDbgInfo2File.h"
+#include "base/CDbgLogMain.h"
+#include "base/CFileWin7.h"
+#include "base/CThread.h"
+#include "base/DbgGlobal.h"
+#include "base/tests/LogTestUtil.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformFile.h"
+
+using namespace NmDbg;
+using NmLogTest::CTempDir;
+using NmLogTest::ReadAll;
+using NmLogTest::WriteAll;
+
+namespace {
+
+class LogTest : public ::testing::Test {
+ protected:
+  void TearDown() override { DeleteGlobalDbgLog(); }
+  CDbgLogMain& MakeLog() {
+    IDbgLog* log = CreateGlobalDbgLog();
+    EXPECT_NE(log, nullptr);
+    return *static_cast<CDbgLogMain*>(log);
+  }
+  CTempDir m_dir;
+};
+
+void SetModTime(const std::string& path, int64_t when) {
+  struct timeval times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+  ASSERT_EQ(::utimes(path.c_str(), times), 0);
+}
+
+TEST_F(LogTest, LevelFileSetsThresholdsByCodeAndPosition) {
+  const std::string cfg = m_dir.File("CfgDbgLog");
+  WriteAll(cfg, "//c\nOpt: Dbg\nMai: Err\nopt: Dbg\nOpt:Dbg\n");
+  CDbgLogMain& log = MakeLog();
+  log.Init(m_dir.File("appdbg.log").c_str(), cfg.c_str());
+  for (int module = 0; module < kDbgModCount; ++module) {
+    const int expected = module == kDbgMod_Opt ? 0 : module == kDbgMod_Mai ? 4 : 2;
+    EXPECT_EQ(log.Internal().Module(module).level, expected) << "module " << module;
+  }
+  EXPECT_TRUE(log.IsEnabled(kDbgLvl_Dbg, kDbgMod_Opt));
+  EXPECT_FALSE(log.IsEnabled(kDbgLvl_Wrn, kDbgMod_Mai));
+  EXPECT_TRUE(log.IsEnabled(kDbgLvl_Err, kDbgMod_Mai));
+  EXPECT_EQ(log.Log(kDbgLvl_Vrb, kDbgMod_Set, 0, "f", "x\n"), -1);
+  EXPECT_EQ(log.Log(kDbgLvl_Dbg, kDbgMod_Opt, 0, "f", "x\n"), 0);
+}
+
+TEST_F(LogTest, LevelFileCommentsTrailersAndLaterLines) {
+  const std::string cfg = m_dir.File("CfgDbgLog");
+  WriteAll(cfg,
+           "//Set: Dbg is a comment\n"
+           "Nrv: Dbg and a trailing note\n"
+           "Stv: Vrb\nStv: Wrn\n"   // the later line wins
+           "Exp: dbg\n"             // level codes are case-sensitive
+           "Xyz: Dbg\n"             // no such module
+           "Bas: E\n"               // too short
+           "Trn\txPnc\n");          // characters 4 and 5 are not examined
+  CDbgLogMain& log = MakeLog();
+  log.Init(m_dir.File("appdbg.log").c_str(), cfg.c_str());
+  EXPECT_EQ(log.Internal().Module(kDbgMod_Set).level, 2);
+  EXPECT_EQ(log.Internal().Module(kDbgMod_Nrv).level, 0);
+  EXPECT_EQ(log.Internal().Module(kDbgMod_Stv).level, 3);
+  EXPECT_EQ(log.Internal().Module(kDbgMod_Exp).level, 2);
+  EXPECT_EQ(log.Internal().Module(kDbgMod_Bas).level, 2);
+  EXPECT_EQ(log.Internal().Module(kDbgMod_Trn).level, 6);
+}
+
+TEST_F(LogTest, NoLevelFileKeepsLevelTwoEverywhere) {
+  CDbgLogMain& log = MakeLog();
+  const std::string file = m_dir.File("appdbg.log");
+  log.Init(file.c_str(), m_dir.File("missing").c_str());
+  for (int module = 0; module < kDbgModCount; ++module) {
+    EXPECT_TRUE(log.IsEnabled(kDbgLvl_Ifo, module));
+    EXPECT_EQ(log.Log(kDbgLvl_Vrb, module, 0, "f", "dropped\n"), -1);
+  }
+  EXPECT_EQ(log.Log(kDbgLvl_Ifo, kDbgMod_Mai, 0, "f", "kept\n"), 0);
+  log.Stop();
+  EXPECT_EQ(ReadAll(file), "f:: kept\n");
+}
+
+TEST_F(LogTest, LineFormatIsByteExact) {
+  CDbgLogMain& log = MakeLog();
+  const std::string file = m_dir.File("appdbg.log");
+  log.Init(file.c_str(), nullptr);
+  EXPECT_EQ(log.Log(kDbgLvl_Err, kDbgMod_Set, 1, "NmSetting::CSetting::LoadFromSettingFile", "word\n"), 0);
+  log.Stop();
+  EXPECT_EQ(ReadAll(file), "Err: \t\tNmSetting::CSetting::LoadFromSettingFile:: word\n");
+}
+
+TEST_F(LogTest, LineFormatTable) {
+  struct Case {
+    int level, module, indent;
+    const char* func;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {2, kDbgMod_Mai, 0, nullptr, "\n\n", "\n\n"},
+      {2, kDbgMod_Mai, 0, "logInitialize", "Tellimor start!\n", "logInitialize:: Tellimor start!\n"},
+      {2, kDbgMod_Mai, 1, "logInitialize", "Ver: 1.3.0\n", "\tlogInitialize:: Ver: 1.3.0\n"},
+      {3, kDbgMod_Aud, -1, "", "warn ", "\t\t\twarn "},  // no line break: runs on
+      {5, kDbgMod_Unk, -3, "F", "fatal %d\n", "Err: F:: fatal 7\n"},
+      {6, kDbgMod_Msc, 0, nullptr, "%s|%03d\n", "Err: \t\tab|042\n"},
+  };
+  CDbgLogMain& log = MakeLog();
+  const std::string file = m_dir.File("appdbg.log");
+  log.Open(file.c_str());
+  std::string expected;
+  for (const Case& c : cases) {
+    if (std::strstr(c.text, "%d"))
+      log.Log(c.level, c.module, c.indent, c.func, c.text, 7);
+    else if (std::strstr(c.text, "%s"))
+      log.Log(c.level, c.module, c.indent, c.func, c.text, "ab", 42);
+    else
+      log.Log(c.level, c.module, c.indent, c.func, "%s", c.text);
+    expected += c.line;
+  }
+  log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Stv, "nofunc %s\n", "x");
+  expected += "\tnofunc x\n";
+  log.Stop();
+  EXPECT_EQ(ReadAll(file), expected);
+}
+
+TEST_F(LogTest, LongNamesAndTextsAreCut) {
+  CDbgLogMain& log = MakeLog();
+  const std::string file = m_dir.File("appdbg.log");
+  log.Open(file.c_str());
+  const std::string func(300, 'f');
+  const std::string text(3000, 't');
+  log.Log(kDbgLvl_Ifo, kDbgMod_Mai, 0, func.c_str(), "%s", text.c_str());
+  log.Stop();
+  const std::string prefix = (func + ":: ").substr(0, kDbgPrefixMaxLen);
+  EXPECT_EQ(ReadAll(file), prefix + std::string(kDbgTextMaxLenLog, 't'));
+}
+
+TEST_F(LogTest, LogTextSplitsIntoRecordsOf1791) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += static_cast<char>('a' + i % 26);
+  {
+    // Without a running writer each record goes straight back to the pool, the last one on top.
+    CDbgLogMain& log = MakeLog();
+    EXPECT_EQ(log.LogText(text.c_str()), 0);
+    CDbgInfo2File& writer = log.Internal().Writer();
+    EXPECT_EQ(writer.GetFreeCount(), static_cast<size_t>(kDbgInitialPool));
+    SDbgLogRec* last = nullptr;
+    ASSERT_EQ(writer.GetFreeRecord(&last), 0);
+    EXPECT_EQ(std::string(last->text), text.substr(1791));
+    EXPECT_EQ(std::strlen(last->text), 209u);
+    EXPECT_EQ(last->level, 0);
+    EXPECT_EQ(last->module, 0);
+    EXPECT_EQ(last->indent, 0);
+    EXPECT_EQ(last->prefix[0], '\0');
+    writer.QueueRecord(last);
+    DeleteGlobalDbgLog();
+  }
+  CDbgLogMain& log = MakeLog();
+  const std::string file = m_dir.File("appdbg.log");
+  log.Open(file.c_str());
+  const int flushesBefore = CFileWin7::FlushCallCount();
+  EXPECT_EQ(log.LogText(""), 0);
+  EXPECT_EQ(log.LogText(text.c_str()), 0);
+  log.Stop();
+  EXPECT_EQ(CFileWin7::FlushCallCount() - flushesBefore, 2);  // one write per record
+  EXPECT_EQ(ReadAll(file), text);
+}
+
+TEST_F(LogTest, OldLogIsStartedAfreshRecentOneAppended) {
+  struct Case {
+    int64_t age;  // seconds before now; negative is in the future
+    bool appended;
+  } cases[] = {{21610, false}, {100000, false}, {21590, true}, {0, true}, {-3600, true}};
+  for (const Case& c : cases) {
+    const std::string file = m_dir.File("age.log");
+    WriteAll(file, "old\n");
+    SetModTime(file, NmPlatform::NowSeconds() - c.age);
+    CDbgLogMain& log = MakeLog();
+    log.Open(file.c_str());
+    log.Log(kDbgLvl_Ifo, kDbgMod_Mai, 0, nullptr, "new\n");
+    log.Stop();
+    DeleteGlobalDbgLog();
+    EXPECT_EQ(ReadAll(file), c.appended ? "old\nnew\n" : "new\n") << "age " << c.age;
+  }
+  const std::string missing = m_dir.File("missing.log");
+  CDbgLogMain& log = MakeLog();
+  log.Open(missing.c_str());
+  log.Log(kDbgLvl_Ifo, kDbgMod_Mai, 0, nullptr, "first\n");
+  log.Stop();
+  EXPECT_EQ(ReadAll(missing), "first\n");
+}
+
+TEST_F(LogTest, FourThreadsLoseAndInterleaveNoLine) {
+  const int kThreads = 4, kLines = 10000;
+  CDbgLogMain& log = MakeLog();
+  const std::string file = m_dir.File("appdbg.log");
+  log.Init(file.c_str(), nullptr);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i)
+        NM_LOG(kDbgLvl_Ifo, kDbgMod_Stv, 0, "NmTest::Worker", "thread %d line %05d of the run\n", t, i);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  log.Stop();
+  const std::string content = ReadAll(file);
+  std::vector<int> next(kThreads, 0);
+  size_t pos = 0;
+  int count = 0;
+  while (pos < content.size()) {
+    const size_t end = content.find('\n', pos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = content.substr(pos, end - pos);
+    int t = -1, i = -1;
+    char tail[32] = {0};
+    ASSERT_EQ(std::sscanf(line.c_str(), "\tNmTest::Worker:: thread %d line %d of the %31s", &t, &i, tail), 3)
+        << line;
+    ASSERT_STREQ(tail, "run");
+    ASSERT_EQ(line, "\tNmTest::Worker:: thread " + std::to_string(t) + " line " +
+                        (std::string(5 - std::to_string(i).size(), '0') + std::to_string(i)) + " of the run");
+    ASSERT_TRUE(t >= 0 && t < kThreads);
+    ASSERT_EQ(i, next[t]) << "thread " << t;  // each thread's lines in order, none missing
+    ++next[t];
+    ++count;
+    pos = end + 1;
+  }
+  EXPECT_EQ(count, kThreads * kLines);
+  EXPECT_GE(log.Internal().Writer().GetFreeCount(), static_cast<size_t>(kDbgInitialPool));
+}
+
+TEST_F(LogTest, StopWritesQueuedLinesAndLaterOnesAreDropped) {
+  CDbgLogMain& log = MakeLog();
+  const std::string file = m_dir.File("appdbg.log");
+  for (int round = 0; round < 20; ++round) {
+    // Start and stop at once: the stop is not lost and nothing queued before it is dropped.
+    log.Open(file.c_str());
+    for (int i = 0; i < 500; ++i) log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Mai, "r%d l%d\n", round, i);
+    log.Stop();
+    EXPECT_EQ(log.Internal().Writer().GetState(), NmUtils::NmThread::kWorkStts_Idle);
+    EXPECT_EQ(log.Internal().Writer().GetPendingCount(), 0u);
+  }
+  std::string expected;
+  for (int round = 0; round < 20; ++round)
+    for (int i = 0; i < 500; ++i) expected += "r" + std::to_string(round) + " l" + std::to_string(i) + "\n";
+  EXPECT_EQ(ReadAll(file), expected);
+
+  const size_t pool = log.Internal().Writer().GetFreeCount();
+  EXPECT_EQ(log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Mai, "after stop\n"), 0);
+  log.Stop();  // a second stop does nothing more
+  EXPECT_EQ(log.Internal().Writer().GetState(), NmUtils::NmThread::kWorkStts_Idle);
+  EXPECT_EQ(log.Internal().Writer().GetFreeCount(), pool);
+  EXPECT_EQ(ReadAll(file), expected);
+}
+
+TEST_F(LogTest, StatementsBeforeInitAreNotWrittenAndDoNotGrowThePool) {
+  CDbgLogMain& log = MakeLog();
+  for (int i = 0; i < 150; ++i) EXPECT_EQ(log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Mai, "early %d\n", i), 0);
+  EXPECT_EQ(log.Internal().Writer().GetFreeCount(), static_cast<size_t>(kDbgInitialPool));
+  const std::string file = m_dir.File("appdbg.log");
+  log.Init(file.c_str(), nullptr);
+  log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Mai, "late\n");
+  log.Stop();
+  EXPECT_EQ(ReadAll(file), "late\n");
+}
+
+TEST_F(LogTest, PoolGrowsToTheMostRecordsInUseAndKeepsThem) {
+  CDbgLogMain& log = MakeLog();
+  const std::string file = m_dir.File("appdbg.log");
+  log.Open(file.c_str());
+  CDbgInfo2File& writer = log.Internal().Writer();
+  std::vector<SDbgLogRec*> held;
+  for (int i = 0; i < 150; ++i) {
+    SDbgLogRec* rec = nullptr;
+    ASSERT_EQ(writer.GetFreeRecord(&rec), 0);
+    rec->level = 2;
+    rec->module = 0;
+    rec->indent = 0;
+    rec->prefix[0] = '\0';
+    std::snprintf(rec->text, sizeof(rec->text), "%d\n", i);
+    held.push_back(rec);
+  }
+  EXPECT_EQ(writer.GetFreeCount(), 0u);
+  for (SDbgLogRec* rec : held) writer.QueueRecord(rec);
+  log.Stop();
+  EXPECT_EQ(writer.GetFreeCount(), 150u);
+  std::string expected;
+  for (int i = 0; i < 150; ++i) expected += std::to_string(i) + "\n";
+  EXPECT_EQ(ReadAll(file), expected);
+}
+
+TEST_F(LogTest, UnopenableLogFileWritesNothingAndLosesNoRecord) {
+  CDbgLogMain& log = MakeLog();
+  EXPECT_EQ(log.Init(m_dir.File("no/such/folder/appdbg.log").c_str(), nullptr), 0);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Mai, "x\n"), 0);
+  EXPECT_EQ(log.Internal().Writer().GetFreeCount(), static_cast<size_t>(kDbgInitialPool));
+  log.Stop();
+  EXPECT_EQ(log.Internal().Writer().GetState(), NmUtils::NmThread::kWorkStts_Idle);
+}
+
+TEST_F(LogTest, GlobalLogLifecycle) {
+  EXPECT_EQ(NmDbg::g_pDbgLog, nullptr);
+  NM_LOG(kDbgLvl_Err, kDbgMod_Mai, 0, "f", "nothing happens\n");
+  DeleteGlobalDbgLog();  // nothing to delete
+  IDbgLog* log = CreateGlobalDbgLog();
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(NmDbg::g_pDbgLog, log);
+  EXPECT_EQ(CreateGlobalDbgLog(), log);
+  EXPECT_EQ(static_cast<CDbgLogMain*>(log)->GetRefCount(), 1);
+  DeleteGlobalDbgLog();
+  EXPECT_EQ(NmDbg::g_pDbgLog, nullptr);
+}
+
+TEST(LogFileTest, CountRuleForcesTheHundredthFlushOfEachThousand) {
+  CTempDir dir;
+  const std::string path = dir.File("flush.log");
+  CFileWin7 file;
+  ASSERT_EQ(file.Open(path.c_str()), 0);
+  const std::string line = "12345678\n";
+  size_t written = 0;
+  while (CFileWin7::FlushCallCount() % 1000 != 99) {
+    file.Write(line.c_str());
+    file.Flush();
+    written += line.size();
+  }
+  // Buffered so far: neither the count nor half a second has forced the lines out.
+  EXPECT_EQ(NmPlatform::FileSize(path), 0);
+  file.Write(line.c_str());
+  file.Flush();
+  written += line.size();
+  EXPECT_EQ(NmPlatform::FileSize(path), static_cast<int64_t>(written));
+  file.Close();
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(file.Write("ignored"), 0);
+  EXPECT_EQ(ReadAll(path).size(), written);
+}
+
+TEST(LogFileTest, TimeRuleForcesAfterHalfASecond) {
+  CTempDir dir;
+  const std::string path = dir.File("time.log");
+  CFileWin7 file;
+  ASSERT_EQ(file.Open(path.c_str()), 0);
+  while (CFileWin7::FlushCallCount() % 1000 >= 90) {  // keep clear of the count rule
+    file.Write("");
+    file.Flush();
+  }
+  file.Write("a\n");
+  file.Flush();
+  EXPECT_EQ(NmPlatform::FileSize(path), 0);
+  NmPlatform::SleepMs(520);
+  file.Write("b\n");
+  file.Flush();
+  EXPECT_EQ(NmPlatform::FileSize(path), 4);
+}
+
+TEST(LogLineTest, FormatCutsToTheLineBuffer) {
+  SDbgLogRec rec{};
+  rec.level = 4;
+  rec.indent = 5000;
+  std::snprintf(rec.prefix, sizeof(rec.prefix), "F:: ");
+  std::snprintf(rec.text, sizeof(rec.text), "text");
+  std::vector<char> line(kDbgLineSize, 'x');
+  EXPECT_EQ(FormatDbgLine(rec, line.data(), line.size()), static_cast<size_t>(kDbgLineSize - 1));
+  EXPECT_EQ(std::string(line.data(), 5), "Err: ");
+  EXPECT_EQ(line[kDbgLineSize - 2], '\t');
+  EXPECT_EQ(line[kDbgLineSize - 1], '\0');
+}
+
+}  // namespace

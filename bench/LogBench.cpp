@@ -1,0 +1,67 @@
+// One million log statements through the writer thread, against writing the same lines with
+// fprintf to a FILE. Each run ends when the lines are in the file (the log's Stop writes the queue).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "base/CDbgLogMain.h"
+#include "base/DbgGlobal.h"
+
+namespace {
+
+const int kStatements = 1000000;
+const char* const kFunc = "NmSetting::CSetting::LoadFromSettingFile";
+
+std::string BenchDir() {
+  static std::string dir;
+  if (dir.empty()) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tellimor-logbench-XXXXXX";
+    if (::mkdtemp(&pattern[0])) dir = pattern;
+  }
+  return dir;
+}
+
+void BM_DbgLogWriter(benchmark::State& state) {
+  const std::string path = BenchDir() + "/log.log";
+  for (auto _ : state) {
+    std::filesystem::remove(path);
+    NmDbg::CreateGlobalDbgLog();
+    NmDbg::g_pDbgLog->Open(path.c_str());
+    for (int i = 0; i < kStatements; ++i)
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Set, 0, kFunc, "line %d of the benchmark, value %s\n", i, "ok");
+    NmDbg::g_pDbgLog->Stop();
+    NmDbg::DeleteGlobalDbgLog();
+  }
+  state.SetItemsProcessed(state.iterations() * kStatements);
+}
+
+void BM_Fprintf(benchmark::State& state) {
+  const std::string path = BenchDir() + "/fprintf.log";
+  for (auto _ : state) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    for (int i = 0; i < kStatements; ++i)
+      std::fprintf(file, "\t%s:: line %d of the benchmark, value %s\n", kFunc, i, "ok");
+    std::fclose(file);
+  }
+  state.SetItemsProcessed(state.iterations() * kStatements);
+}
+
+// Five repetitions of three runs each; compare the medians.
+BENCHMARK(BM_DbgLogWriter)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Fprintf)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(BenchDir(), ec);
+  return 0;
+}
