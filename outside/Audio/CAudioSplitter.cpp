@@ -1,0 +1,184 @@
+#include "outside/Audio/CAudioSplitter.h"
+
+#include <ogg/ogg.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/DbgGlobal.h"
+#include "outside/Audio/AudioUtil.h"
+#include "outside/Audio/COggVorbisReader.h"
+#include "platform/PlatformFile.h"
+
+namespace NmAudio {
+
+using namespace NiDll::NiAudioDll;
+using NiDll::NiAudioSplitter::ICmprAudioSource;
+
+namespace {
+
+// Writes an Ogg stream page by page into a file; remembers the first failure.
+class COggFileWriter {
+ public:
+  COggFileWriter(FILE* f, int serial) : m_file(f) { ogg_stream_init(&m_os, serial); }
+  ~COggFileWriter() { ogg_stream_clear(&m_os); }
+
+  void Put(const std::vector<unsigned char>& data, bool bos, bool eos, int64_t granule) {
+    ogg_packet op;
+    op.packet = const_cast<unsigned char*>(data.data());
+    op.bytes = static_cast<long>(data.size());
+    op.b_o_s = bos ? 1 : 0;
+    op.e_o_s = eos ? 1 : 0;
+    op.granulepos = granule;
+    op.packetno = m_packetNo++;
+    ogg_stream_packetin(&m_os, &op);
+    ogg_page page;
+    while (ogg_stream_pageout(&m_os, &page))
+      WritePage(page);
+  }
+  void Flush() {
+    ogg_page page;
+    while (ogg_stream_flush(&m_os, &page))
+      WritePage(page);
+  }
+  bool Ok() const { return m_ok; }
+
+ private:
+  void WritePage(const ogg_page& page) {
+    if (std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), m_file) !=
+            static_cast<size_t>(page.header_len) ||
+        std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), m_file) !=
+            static_cast<size_t>(page.body_len))
+      m_ok = false;
+  }
+
+  FILE* m_file;
+  ogg_stream_state m_os;
+  int64_t m_packetNo = 0;
+  bool m_ok = true;
+};
+
+}  // namespace
+
+int CAudioSplitter::Init() { return 0; }
+
+int CAudioSplitter::Uninit() { return Close(); }
+
+int CAudioSplitter::Open(ICmprAudioSource* source) {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_src = nullptr;
+  if (!source)
+    return kAudioDecoderErr_NotOpened;
+  COggVorbisReader reader;
+  if (!reader.Start(source)) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Aud, 1, "NmAudio::CAudioSplitter::Open",
+           "the source is not Ogg Vorbis\n");
+    return kAudioDecoderErr_Unsupported;
+  }
+  m_src = source;
+  return 0;
+}
+
+int CAudioSplitter::Close() {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_src = nullptr;
+  return 0;
+}
+
+int CAudioSplitter::Split(double begin, double end, const wchar_t* outPath, double* realBegin,
+                          double* realLength) {
+  std::lock_guard<std::mutex> g(m_lock);
+  if (realBegin)
+    *realBegin = begin > 0.0 ? begin : 0.0;
+  if (realLength)
+    *realLength = 0.0;
+  if (!m_src)
+    return kAudioDecoderErr_NotOpened;
+  const std::string path = WidePath(outPath);
+  if (path.empty() || !(end > begin))
+    return kAudioDecoderErr_Unknown;
+  if (!(begin > 0.0))
+    begin = 0.0;
+
+  COggVorbisReader reader;
+  if (!reader.Start(m_src))
+    return kAudioDecoderErr_Unsupported;
+  const double rate = reader.Rate();
+  const double b = begin * rate, e = end * rate;
+
+  // The cut starts with the last packet whose output ends at or before the begin: a decoder
+  // uses it only to prime, so the file's first sample is the one after it.
+  COggVorbisReader::SPacket first, next;
+  bool haveNext = false;
+  if (reader.Next(first)) {
+    while (reader.Next(next)) {
+      if (static_cast<double>(next.end) > b) {
+        haveNext = true;
+        break;
+      }
+      first.data.swap(next.data);
+      first.end = next.end;
+    }
+  }
+  if (!haveNext) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Aud, 1, "NmAudio::CAudioSplitter::Split",
+           "nothing to cut between %.3f and %.3f\n", begin, end);
+    return kAudioDecoderErr_Unknown;
+  }
+
+  const std::string temp = path + ".part";
+  FILE* f = NmPlatform::FileOpen(temp, "wb");
+  const size_t slash = path.find_last_of('/');
+  if (!f && slash != std::string::npos && slash > 0) {
+    NmPlatform::MakeDirs(path.substr(0, slash));
+    f = NmPlatform::FileOpen(temp, "wb");
+  }
+  if (!f) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Aud, 1, "NmAudio::CAudioSplitter::Split",
+           "cannot create %s\n", temp.c_str());
+    return kAudioDecoderErr_Unknown;
+  }
+  const int64_t base = first.end;
+  int64_t last = base;
+  bool ok;
+  {
+    COggFileWriter out(f, reader.Serial());
+    const auto& headers = reader.Headers();
+    out.Put(headers[0], true, false, 0);
+    out.Flush();
+    out.Put(headers[1], false, false, 0);
+    out.Put(headers[2], false, false, 0);
+    out.Flush();
+    // Write each packet once the next one is known, so the last one carries the end flag.
+    std::vector<unsigned char> pending;
+    pending.swap(first.data);
+    int64_t pendingEnd = first.end;
+    bool more = true;
+    while (more) {
+      const bool stop = static_cast<double>(next.end) >= e;
+      out.Put(pending, false, false, pendingEnd - base);
+      pending.swap(next.data);
+      pendingEnd = next.end;
+      more = !stop && reader.Next(next);
+    }
+    out.Put(pending, false, true, pendingEnd - base);
+    out.Flush();
+    last = pendingEnd;
+    ok = out.Ok();
+  }
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || !NmPlatform::RenameReplace(temp, path)) {
+    NmPlatform::RemoveFile(temp);
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Aud, 1, "NmAudio::CAudioSplitter::Split",
+           "cannot write %s\n", path.c_str());
+    return kAudioDecoderErr_Unknown;
+  }
+  if (realBegin)
+    *realBegin = static_cast<double>(base) / rate;
+  if (realLength)
+    *realLength = static_cast<double>(last - base) / rate;
+  return 0;
+}
+
+}  // namespace NmAudio
