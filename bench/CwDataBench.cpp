@@ -1,0 +1,206 @@
+// Load and save of a courseware of 5,000 dialogues with native lines and history, against
+// TinyXML alone parsing and printing the same three files.
+#include <benchmark/benchmark.h>
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "cwdata/CCwIfoNatv.h"
+#include "cwdata/CCwIfoPriv.h"
+#include "cwdata/CCwIfoTrgt.h"
+#include "cwdata/standin/CICwIfo.h"
+#include "platform/PlatformRandom.h"
+#include "platform/PlatformText.h"
+
+namespace {
+
+const int kDilgs = 5000;
+
+// The generated courseware, written once per run into a temporary folder.
+class CBenchCourseware {
+ public:
+  CBenchCourseware() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "cwbench-XXXXXX").string();
+    if (!mkdtemp(&tmpl[0])) std::abort();
+    m_Dir = tmpl;
+    m_Base = m_Dir + "/film";
+    NmPlatform::SeedRand15(1);
+    NmCwFileV3::CCwIfoTrgt trgt;
+    trgt.aCreateNew(W(".mt1"), 20, "ogg", kDilgs * 3000 + 1000);
+    trgt.aSetHash("0123456789ABCDEF0123456789ABCDEF");
+    trgt.aSetCID("bench");
+    NmCwFileV3::CCwIfoNatv natv;
+    natv.aCreateNew(W(".mn1"));
+    natv.aSetHash("0123456789ABCDEF0123456789ABCDEF");
+    NmCwFileV3::CCwIfoPriv priv;
+    priv.aCreateNew(W(".mh1"));
+    priv.aSetHash("0123456789ABCDEF0123456789ABCDEF");
+    NmCwFileV3::CDilgTrgt& t = trgt.aGetDilgs();
+    NmCwFileV3::CDilgInfoNatv& n = natv.aGetDilgs();
+    NmCwFileV3::CDilgInfoPriv& h = priv.aGetDilgs();
+    t.aInitDilgs(kDilgs);
+    n.aInitDilgs(kDilgs);
+    h.aInitDilgs(kDilgs);
+    for (int i = 0; i < kDilgs; ++i) {
+      const int b = i * 3000 + 200;
+      const int e = b + 2400;
+      const std::string name = t.aGetDilgName(i);
+      t.aSetDilgBeginMs(i, b);
+      t.aSetDilgEndMs(i, e);
+      t.aSetDilgOrigTxt(i, ("This is the target line number " + std::to_string(i) +
+                            ", with \"quotes\" & a few more words in it.").c_str());
+      n.aSetDilgName(i, name.c_str());
+      n.aSetDilgBeginMs(i, b);
+      n.aSetDilgEndMs(i, e);
+      n.aSetDilgTranTxt(i, ("Dies ist die Zeile Nummer " + std::to_string(i) + " in der Muttersprache.").c_str());
+      n.aSetDilgConfirmed(i, true);
+      h.aSetDilgName(i, name.c_str());
+      h.aSetDilgBeginMs(i, b);
+      h.aSetDilgEndMs(i, e);
+      h.aSetDiff(i, 1, static_cast<uint8_t>(i % 5));
+    }
+    for (int p = 0; p < 19; ++p) trgt.aGetPrgp().aSetPrgpDlmtMs(p, (p + 1) * kDilgs * 150);
+    if (trgt.aUpdateForced() || natv.aUpdateForced() || priv.aUpdateForced()) std::abort();
+  }
+  ~CBenchCourseware() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_Dir, ec);
+  }
+  std::wstring W(const char* extn) const { return NmPlatform::Utf8ToWide(m_Base + extn); }
+  std::string Path(const char* extn) const { return m_Base + extn; }
+  std::wstring Base() const { return NmPlatform::Utf8ToWide(m_Base); }
+  const std::string& Dir() const { return m_Dir; }
+
+ private:
+  std::string m_Dir;
+  std::string m_Base;
+};
+
+CBenchCourseware& Cw() {
+  static CBenchCourseware cw;
+  return cw;
+}
+
+const char* const kExtns[3] = {".mt1", ".mn1", ".mh1"};
+
+int64_t FileBytes() {
+  int64_t n = 0;
+  for (const char* e : kExtns) n += static_cast<int64_t>(std::filesystem::file_size(Cw().Path(e)));
+  return n;
+}
+
+// The three file objects read their files.
+void BM_CwFilesLoad(benchmark::State& state) {
+  CBenchCourseware& cw = Cw();
+  for (auto _ : state) {
+    NmCwFileV3::CCwIfoTrgt trgt;
+    NmCwFileV3::CCwIfoNatv natv;
+    NmCwFileV3::CCwIfoPriv priv;
+    if (trgt.aLoadFromMtrlTrgtFile(cw.W(".mt1")) || natv.aLoadFromCwNatvFile(cw.W(".mn1")) ||
+        priv.aLoadFromCwHistFile(cw.W(".mh1")))
+      state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(trgt.aGetDilgs().aGetDilgCount());
+  }
+  state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+BENCHMARK(BM_CwFilesLoad)->Unit(benchmark::kMillisecond);
+
+// The whole courseware for study: the three files, the matchers, the learning view, the timeline.
+void BM_CwLoadForStudy(benchmark::State& state) {
+  CBenchCourseware& cw = Cw();
+  for (auto _ : state) {
+    NiiNorvel::CICwIfo c;
+    if (c.uLoadFromFiles(cw.Base(), 1) != 0) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(c.aGetDilgMgr()->iGetDilgCount());
+  }
+  state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+BENCHMARK(BM_CwLoadForStudy)->Unit(benchmark::kMillisecond);
+
+void BM_TinyXmlParse(benchmark::State& state) {
+  CBenchCourseware& cw = Cw();
+  for (auto _ : state) {
+    for (const char* e : kExtns) {
+      TiXmlDocument doc;
+      if (!doc.LoadFile(cw.Path(e).c_str())) state.SkipWithError("tinyxml load failed");
+      benchmark::DoNotOptimize(doc.RootElement());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond);
+
+// Forced writes of the three loaded file objects: document, printing, digest, file.
+void BM_CwFilesSave(benchmark::State& state) {
+  CBenchCourseware& cw = Cw();
+  NmCwFileV3::CCwIfoTrgt trgt;
+  NmCwFileV3::CCwIfoNatv natv;
+  NmCwFileV3::CCwIfoPriv priv;
+  trgt.aLoadFromMtrlTrgtFile(cw.W(".mt1"));
+  natv.aLoadFromCwNatvFile(cw.W(".mn1"));
+  priv.aLoadFromCwHistFile(cw.W(".mh1"));
+  for (auto _ : state) {
+    if (trgt.aUpdateForced() || natv.aUpdateForced() || priv.aUpdateForced())
+      state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+BENCHMARK(BM_CwFilesSave)->Unit(benchmark::kMillisecond);
+
+// TinyXML printing the same three documents, into memory and to files.
+void BM_TinyXmlPrint(benchmark::State& state) {
+  CBenchCourseware& cw = Cw();
+  TiXmlDocument docs[3];
+  for (int i = 0; i < 3; ++i) docs[i].LoadFile(cw.Path(kExtns[i]).c_str());
+  for (auto _ : state) {
+    for (TiXmlDocument& doc : docs) {
+      TiXmlPrinter printer;
+      printer.SetIndent(" ");
+      doc.Accept(&printer);
+      benchmark::DoNotOptimize(printer.Size());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+BENCHMARK(BM_TinyXmlPrint)->Unit(benchmark::kMillisecond);
+
+// TinyXML making a new tree of the same documents (a deep copy), printing it and freeing it:
+// the work of a writer that builds its document first.
+void BM_TinyXmlCopyAndPrint(benchmark::State& state) {
+  CBenchCourseware& cw = Cw();
+  TiXmlDocument docs[3];
+  for (int i = 0; i < 3; ++i) docs[i].LoadFile(cw.Path(kExtns[i]).c_str());
+  for (auto _ : state) {
+    for (TiXmlDocument& doc : docs) {
+      TiXmlDocument copy(doc);
+      TiXmlPrinter printer;
+      printer.SetIndent(" ");
+      copy.Accept(&printer);
+      benchmark::DoNotOptimize(printer.Size());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+BENCHMARK(BM_TinyXmlCopyAndPrint)->Unit(benchmark::kMillisecond);
+
+void BM_TinyXmlSaveFile(benchmark::State& state) {
+  CBenchCourseware& cw = Cw();
+  TiXmlDocument docs[3];
+  for (int i = 0; i < 3; ++i) docs[i].LoadFile(cw.Path(kExtns[i]).c_str());
+  const std::string out = cw.Dir() + "/tinyxml.out";
+  for (auto _ : state) {
+    for (TiXmlDocument& doc : docs)
+      if (!doc.SaveFile(out.c_str())) state.SkipWithError("tinyxml save failed");
+  }
+  state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+BENCHMARK(BM_TinyXmlSaveFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+#include "cwdata/CCwFileCommon.h"
+
+#include "base/DbgGlobal.h"
+#include "cwdata/standin/CFileMode.h"
+#include "cwdata/standin/CwErr.h"
+#include "platform/PlatformText.h"
+#include "xmlstore/CXmlItemUtils.h"
+#include "xmlstore/IXmlParser.h"
+
+namespace NmCwFileV3 {
+
+const char* const CCwFileCommon::kRootName = "Tellimor";
+
+int CCwFileCommon::aCheckBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
+                                    bool missingIsError, bool hist, const char* func) {
+  using NmMtrlCommon::NmBaseFileOper::CFileMode;
+  const int mode = CFileMode::CheckChangeToRW(path.c_str(), missingIsError);
+  const int level = missingIsError ? NmDbg::kDbgLvl_Err : NmDbg::kDbgLvl_Ifo;
+  const std::string p = NmPlatform::WideToUtf8(path).substr(0, 255);
+  switch (mode) {
+    case CFileMode::kMode_Missing:
+      NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func,
+             hist ? "hist file %s not exist!\n" : "file %s not exist!\n", p.c_str());
+      return codes.notExist;
+    case CFileMode::kMode_ReadOnly:
+      NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func,
+             hist ? "hist file %s is not writable.\n" : "file %s is not writable.\n", p.c_str());
+      return codes.notWritable;
+    case CFileMode::kMode_WriteOnly:
+    case CFileMode::kMode_None:
+      NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func,
+             hist ? "hist file %s is not readable.\n" : "file %s is not readable.\n", p.c_str());
+      return codes.unreadable;
+    case CFileMode::kMode_Failed:
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "prog bug!\n");
+      return kCwErr_BadArg;
+    default:
+      return 0;
+  }
+}
+
+int CCwFileCommon::aAddChildText(NmXml::IXmlElement* elem, const char* name, const char* text,
+                                 bool bThrow, int errCode, const char* errText, int* pErrCode) {
+  if (text && *text)
+    return CXmlItemUtils::AddChildText(elem, name, text, bThrow, errCode, errText, pErrCode);
+  if (elem && elem->AddChildElement(name)) return 0;
+  if (!bThrow) return -1;
+  if (pErrCode) *pErrCode = errCode;
+  throw errText ? errText : "Cannot add xml elem!";
+}
+
+std::string CCwFileCommon::aHashElement(NmXml::IXmlElement* elem) {
+  char buf[NmXml::kXmlHashBufSize] = {};
+  if (NmXml::GetXmlUtil()->HashElement(elem, buf, sizeof(buf)) != 0) return std::string();
+  return buf;
+}
+
+}  // namespace NmCwFileV3

@@ -1,0 +1,169 @@
+#include "cwdata/CCwIfoNatv.h"
+
+#include <memory>
+
+#include "base/DbgGlobal.h"
+#include "cwdata/CCwFileCommon.h"
+#include "cwdata/standin/CwErr.h"
+#include "xmlstore/IXmlParser.h"
+
+namespace NmCwFileV3 {
+
+namespace {
+
+const char* const kFuncLoad = "NmCwFileV3::CCwIfoNatv::aLoadFromCwNatvFile";
+const char* const kFuncSave = "NmCwFileV3::CCwIfoNatv::aUpdateToCwNatvFile";
+
+[[noreturn]] void Fail(int* code, int value, const char* text) {
+  *code = value;
+  throw text;
+}
+
+}  // namespace
+
+const char* const CCwIfoNatv::kFingerprint = "Tellimor.TranScript";
+
+CCwIfoNatv::SFileMainHdr::SFileMainHdr()
+    : CFileMainHdr(kFingerprint, SCodes{kCwErr_NatvFormat, kCwErr_NatvVersion, kCwErr_NatvSave,
+                                        "Version error\n", "Cannot save version xml elem!"}) {}
+
+CCwIfoNatv::CCwIfoNatv() : m_Author(CAuthor::kKind_Natv) {}
+
+void CCwIfoNatv::aSetHash(const std::string& hash) {
+  m_MainHdr.Hash = hash;
+  m_bMainHdrChanged = true;
+}
+
+void CCwIfoNatv::aSetCID(const std::string& cid) {
+  m_MainHdr.CID = cid;
+  m_bMainHdrChanged = true;
+}
+
+bool CCwIfoNatv::aGetIsChanged() {
+  return m_BodyHdr.aGetIsChanged() || m_Author.aGetIsChanged() || m_Dilgs.aGetIsChanged();
+}
+
+void CCwIfoNatv::aUnload() {
+  m_bLoaded = false;
+  m_bMainHdrChanged = false;
+  m_MainHdr.aReset();
+  m_Author.aClear();
+  m_Author.aSetChanged(false);
+  m_BodyHdr.aReset();
+  m_Dilgs.aReset();
+  m_Path.clear();
+}
+
+int CCwIfoNatv::aCreateNew(const std::wstring& path) {
+  m_Path = path;
+  m_MainHdr.aReset();
+  m_Author.aInitVersions(1);
+  m_BodyHdr.aReset();
+  return 0;
+}
+
+int CCwIfoNatv::aLoadFromCwNatvFile(const std::wstring& path) {
+  aUnload();
+  m_Path = path;
+  int r = CCwFileCommon::aCheckBeforeLoad(
+      path, {kCwErr_NatvNotExist, kCwErr_NatvSave, kCwErr_NatvUnreadable}, false, false, kFuncLoad);
+  if (r != 0) return r;
+  int code = kCwErr_NatvFormat;
+  try {
+    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
+    if (!doc->LoadFile(path.c_str())) Fail(&code, kCwErr_NatvFormat, "Cannot parse the file!\n");
+    NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
+    if (!root) Fail(&code, kCwErr_NatvFormat, "Cannot get the body!\n");
+    NmXml::IXmlElement* main = root->FirstChildElement("MainHdr");
+    if (!main) Fail(&code, kCwErr_NatvFormat, "Cannot get the trgt file header!\n");
+    if ((r = m_MainHdr.aLoadFromXmlElem(main)) != 0) return r;
+    NmXml::IXmlElement* vers = root->FirstChildElement("Versions");
+    if (!vers) {
+      m_Author.aClear();
+      Fail(&code, kCwErr_NatvFormat, "Cannot get the authoring information!\n");
+    }
+    r = m_Author.aLoadFromXmlElem(vers);
+    if (r == kCwErr_AuthorFormat) return kCwErr_NatvFormat;
+    if (r == kCwErr_AuthorLoad) return kCwErr_NatvOpen;
+    if (r != 0) return r;
+    NmXml::IXmlElement* body = root->FirstChildElement("Body");
+    if (!body) Fail(&code, kCwErr_NatvFormat, "Cannot get the natv file body!\n");
+    NmXml::IXmlElement* hdr = body->FirstChildElement("Hdr");
+    if (!hdr) Fail(&code, kCwErr_NatvFormat, "Cannot get the trgt file body header!\n");
+    if ((r = m_BodyHdr.aLoadFromXmlElem(hdr)) != 0) return r;
+    NmXml::IXmlElement* dilgs = body->FirstChildElement("DilgSet");
+    if (!dilgs) Fail(&code, kCwErr_NatvFormat, "Cannot get the dilg set information!\n");
+    if ((r = m_Dilgs.aLoadFromXmlElem(dilgs)) != 0) return r;
+  } catch (const char* text) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
+    return code;
+  } catch (...) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "unexpected error!\n");
+    return kCwErr_Unknown;
+  }
+  m_bLoaded = true;
+  return 0;
+}
+
+int CCwIfoNatv::aUpdateForced() {
+  m_bForceWrite = true;
+  const int r = aUpdateToCwNatvFile();
+  m_bForceWrite = false;
+  return r;
+}
+
+int CCwIfoNatv::aUpdateToCwNatvFile() {
+  const bool hdrChanged = m_BodyHdr.aGetIsChanged();
+  const bool authorChanged = m_Author.aGetIsChanged();
+  const bool dilgsChanged = m_Dilgs.aGetIsChanged();
+  if (!m_bForceWrite && !(m_bMainHdrChanged && m_bLoaded) && !hdrChanged && !authorChanged &&
+      !dilgsChanged)
+    return 0;
+  if (m_Path.empty()) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "File name is not assigned yet.\n");
+    return kCwErr_BadArg;
+  }
+  const int r = uWrite();
+  if (r != 0) {
+    if (hdrChanged) m_BodyHdr.aSetChanged(true);
+    if (authorChanged) m_Author.aSetChanged(true);
+    if (dilgsChanged) m_Dilgs.aSetChanged(true);
+    return r;
+  }
+  m_bMainHdrChanged = false;
+  return 0;
+}
+
+int CCwIfoNatv::uWrite() {
+  int code = kCwErr_NatvFormat;
+  try {
+    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
+    doc->NewDocument();
+    NmXml::IXmlElement* root = doc->AddRootElement(CCwFileCommon::kRootName);
+    if (!root) Fail(&code, kCwErr_NatvFormat, "Cannot get the body!\n");
+    int r = m_MainHdr.aSaveToXmlElem(root->AddChildElement("MainHdr"));
+    if (r != 0) Fail(&code, r, "write mtrl natv file header error!");
+    NmXml::IXmlElement* vers = root->AddChildElement("Versions");
+    NmXml::IXmlElement* body = root->AddChildElement("Body");
+    if (!body || !vers) Fail(&code, kCwErr_NatvFormat, "can not create main body node!");
+    if ((r = m_BodyHdr.aSaveToXmlElem(body->AddChildElement("Hdr"))) != 0)
+      Fail(&code, r, "write mtrl natv file body header error!");
+    if ((r = m_Dilgs.aSaveToXmlElem(body->AddChildElement("DilgSet"))) != 0)
+      Fail(&code, r, "write dialogue info 2 file error!");
+    m_Author.aSetCurVerContMd(CCwFileCommon::aHashElement(body));
+    r = m_Author.aSaveToXmlElem(vers);
+    if (r == kCwErr_AuthorSave) r = kCwErr_NatvSave;
+    if (r == kCwErr_AuthorLoad) r = kCwErr_NatvOpen;
+    if (r != 0) Fail(&code, r, "write mtrl natv file authoring info error!");
+    if (!doc->SaveFile(m_Path.c_str())) Fail(&code, kCwErr_NatvSave, "Cannot write the natv file!");
+  } catch (const char* text) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "%s\n", text);
+    return code;
+  } catch (...) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "unexpected error!\n");
+    return kCwErr_Unknown;
+  }
+  return 0;
+}
+
+}  // namespace NmCwFileV3

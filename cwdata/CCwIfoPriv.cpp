@@ -1,0 +1,163 @@
+#include "cwdata/CCwIfoPriv.h"
+
+#include <memory>
+
+#include "base/DbgGlobal.h"
+#include "cwdata/CCwFileCommon.h"
+#include "cwdata/standin/CwErr.h"
+#include "platform/PlatformText.h"
+#include "xmlstore/IXmlParser.h"
+
+namespace NmCwFileV3 {
+
+namespace {
+
+const char* const kFuncLoad = "NmCwFileV3::CCwIfoPriv::aLoadFromCwHistFile";
+const char* const kFuncSave = "NmCwFileV3::CCwIfoPriv::aUpdateToCwHistFile";
+
+[[noreturn]] void Fail(int* code, int value, const char* text) {
+  *code = value;
+  throw text;
+}
+
+}  // namespace
+
+const char* const CCwIfoPriv::kFingerprint = "Tellimor.History";
+
+CCwIfoPriv::SFileMainHdr::SFileMainHdr()
+    : CFileMainHdr(kFingerprint, SCodes{kCwErr_PrivFormat, kCwErr_PrivVersion, kCwErr_PrivSave,
+                                        "Version error\n", "Cannot save mtrl ver xml elem!"}) {}
+
+void CCwIfoPriv::aSetHash(const std::string& hash) {
+  m_MainHdr.Hash = hash;
+  m_bMainHdrChanged = true;
+}
+
+void CCwIfoPriv::aSetCID(const std::string& cid) {
+  m_MainHdr.CID = cid;
+  m_bMainHdrChanged = true;
+}
+
+bool CCwIfoPriv::aGetIsChanged() const {
+  return m_LrnMode.aGetIsChanged() || m_Setting.aIsChanged() || m_bSettingUnsaved ||
+         m_Dilgs.aGetIsChanged();
+}
+
+void CCwIfoPriv::aUnload() {
+  m_bLoaded = false;
+  m_bMainHdrChanged = false;
+  m_MainHdr.aReset();
+  m_LrnMode.aResetValues();
+  m_LrnMode.aSetChanged(false);
+  m_Dilgs.aClear();
+  m_Setting.aSetDefault();
+  m_bSettingUnsaved = false;
+  m_Path.clear();
+}
+
+int CCwIfoPriv::aCreateNew(const std::wstring& path) {
+  m_MainHdr.aReset();
+  m_Path = path;
+  m_LrnMode.aResetValues();
+  // A new history counts as loaded: it records learning times from the start and is written
+  // with the first save.
+  m_LrnMode.aSetLoaded(true);
+  m_bLoaded = true;
+  m_Setting.aSetDefault();
+  return 0;
+}
+
+int CCwIfoPriv::aLoadFromCwHistFile(const std::wstring& path) {
+  aUnload();
+  m_Path = path;
+  int r = CCwFileCommon::aCheckBeforeLoad(
+      path, {kCwErr_PrivNotExist, kCwErr_PrivSave, kCwErr_PrivUnreadable}, false, true, kFuncLoad);
+  if (r != 0) {
+    m_LrnMode.aResetValues();
+    m_Setting.aSetDefault();
+    return r;
+  }
+  int code = kCwErr_PrivFormat;
+  try {
+    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
+    if (!doc->LoadFile(path.c_str())) Fail(&code, kCwErr_PrivFormat, "Cannot parse the file!\n");
+    NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
+    if (!root) Fail(&code, kCwErr_PrivFormat, "Cannot get the body!\n");
+    NmXml::IXmlElement* main = root->FirstChildElement("MainHdr");
+    if (!main) Fail(&code, kCwErr_PrivFormat, "Cannot get the hist file header!\n");
+    if ((r = m_MainHdr.aLoadFromXmlElem(main)) != 0) return r;
+    NmXml::IXmlElement* lrn = root->FirstChildElement("LrnModeHist");
+    if (!lrn) Fail(&code, kCwErr_PrivFormat, "read learn mode hist error!");
+    m_LrnMode.aLoadFromXmlElem(lrn);
+    NmXml::IXmlElement* setting = root->FirstChildElement("Setting");
+    if (!setting) Fail(&code, kCwErr_PrivFormat, "read setting error!");
+    m_Setting.aLoadFromXmlElem(setting);
+    NmXml::IXmlElement* dilgs = root->FirstChildElement("DilgSet");
+    if (!dilgs) Fail(&code, kCwErr_PrivFormat, "read dilg set error!");
+    m_Dilgs.aLoadFromXmlElem(dilgs);
+  } catch (const char* text) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
+    return code;
+  } catch (...) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "unexpected error!\n");
+    return kCwErr_Unknown;
+  }
+  m_bLoaded = true;
+  return 0;
+}
+
+int CCwIfoPriv::aUpdateToCwHistFile(bool force) {
+  const bool lrnChanged = m_LrnMode.aGetIsChanged();
+  const bool dilgsChanged = m_Dilgs.aGetIsChanged();
+  const bool settingChanged = m_Setting.aIsChanged() || m_bSettingUnsaved;
+  if (!force && !(m_bMainHdrChanged && m_bLoaded) && !lrnChanged && !settingChanged &&
+      !dilgsChanged)
+    return 0;
+  if (m_Path.empty()) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "hist file name %s not set!\n", "");
+    return kCwErr_BadArg;
+  }
+  const int r = uWrite();
+  if (r != 0) {
+    // Nothing reached the disk: what was changed stays changed.
+    if (lrnChanged) m_LrnMode.aSetChanged(true);
+    if (dilgsChanged) m_Dilgs.aSetChanged(true);
+    if (settingChanged) m_bSettingUnsaved = true;
+    return r;
+  }
+  m_bSettingUnsaved = false;
+  m_bMainHdrChanged = false;
+  return 0;
+}
+
+int CCwIfoPriv::uWrite() {
+  int code = kCwErr_PrivFormat;
+  try {
+    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
+    doc->NewDocument();
+    NmXml::IXmlElement* root = doc->AddRootElement(CCwFileCommon::kRootName);
+    if (!root) Fail(&code, kCwErr_PrivFormat, "Cannot create the body!\n");
+    int r = m_MainHdr.aSaveToXmlElem(root->AddChildElement("MainHdr"));
+    if (r != 0) Fail(&code, r, "write mtrl hist file header error!");
+    NmXml::IXmlElement* lrn = root->AddChildElement("LrnModeHist");
+    if (!lrn) Fail(&code, kCwErr_PrivSave, "write mtrl hist of lrn mode error!");
+    m_LrnMode.aSaveToXmlElem(lrn);
+    NmXml::IXmlElement* setting = root->AddChildElement("Setting");
+    if (!setting) Fail(&code, kCwErr_PrivSave, "write mtrl hist setting error!");
+    if ((r = m_Setting.aSaveToXmlElem(setting)) != 0)
+      Fail(&code, r, "write mtrl hist setting error!");
+    NmXml::IXmlElement* dilgs = root->AddChildElement("DilgSet");
+    if (!dilgs) Fail(&code, kCwErr_PrivSave, "write dialogue info 2 file error!");
+    m_Dilgs.aSaveToXmlElem(dilgs);
+    if (!doc->SaveFile(m_Path.c_str())) Fail(&code, kCwErr_PrivSave, "Cannot write the hist file!");
+  } catch (const char* text) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "%s\n", text);
+    return code;
+  } catch (...) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "unexpected error!\n");
+    return kCwErr_Unknown;
+  }
+  return 0;
+}
+
+}  // namespace NmCwFileV3

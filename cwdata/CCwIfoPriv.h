@@ -1,0 +1,57 @@
+// The history file (.mh1): main header, learning history, settings and dialogue levels.
+#pragma once
+
+#include <string>
+
+#include "cwdata/CCwIfoPrivLrnMode.h"
+#include "cwdata/CDilgInfoPriv.h"
+#include "cwdata/CFileMainHdr.h"
+#include "cwdata/standin/CSetting.h"
+
+namespace NmCwFileV3 {
+
+class CCwIfoPriv {
+ public:
+  struct SFileMainHdr : CFileMainHdr {
+    SFileMainHdr();
+  };
+
+  static const char* const kFingerprint;  // "Tellimor.History"
+
+  CCwIfoPriv() {}
+  virtual ~CCwIfoPriv() {}
+  CCwIfoPriv(const CCwIfoPriv&) = delete;
+  CCwIfoPriv& operator=(const CCwIfoPriv&) = delete;
+
+  int aLoadFromCwHistFile(const std::wstring& path);
+  int aUpdateToCwHistFile(bool force);
+  int aUpdateForced() { return aUpdateToCwHistFile(true); }
+  int aCreateNew(const std::wstring& path);
+  void aUnload();
+
+  bool aGetIsLoaded() const { return m_bLoaded; }
+  bool aGetIsChanged() const;
+  const std::wstring& aGetPath() const { return m_Path; }
+
+  SFileMainHdr& aGetMainHdr() { return m_MainHdr; }
+  void aSetHash(const std::string& hash);
+  void aSetCID(const std::string& cid);
+  bool aGetMainHdrChanged() const { return m_bMainHdrChanged; }
+  CCwIfoPrivLrnMode& aGetLrnMode() { return m_LrnMode; }
+  CDilgInfoPriv& aGetDilgs() { return m_Dilgs; }
+  NmMtrlHistSetting::CSetting& aGetSetting() { return m_Setting; }
+
+ private:
+  int uWrite();
+
+  SFileMainHdr m_MainHdr;
+  CCwIfoPrivLrnMode m_LrnMode;
+  CDilgInfoPriv m_Dilgs;
+  NmMtrlHistSetting::CSetting m_Setting;
+  std::wstring m_Path;
+  bool m_bLoaded = false;
+  bool m_bMainHdrChanged = false;
+  bool m_bSettingUnsaved = false;  // the settings' last write failed
+};
+
+}  // namespace NmCwFileV3

@@ -1,0 +1,114 @@
+#include "cwdata/CCwIfoPrivLrnMode.h"
+
+#include "xmlstore/CXmlItemUtils.h"
+#include "xmlstore/IXmlParser.h"
+
+namespace NmCwFileV3 {
+
+namespace {
+
+const char* const kModeNames[kLrnMode_Count] = {"Extn", "Listen", "Imit", "Modify"};
+
+}  // namespace
+
+int CCwIfoPrivLrnMode::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
+  for (int m = 0; m < kLrnMode_Count; ++m) {
+    NmXml::IXmlElement* e = elem->FirstChildElement(kModeNames[m]);
+    if (!e) continue;
+    SLrnModeInfo& info = m_Modes[m];
+    CXmlItemUtils::GetChildInt(e, "Frst", info.Frst, false, 0, nullptr, nullptr);
+    CXmlItemUtils::GetChildInt(e, "Last", info.Last, false, 0, nullptr, nullptr);
+    CXmlItemUtils::GetChildInt(e, "TotalS", info.TotalS, false, 0, nullptr, nullptr);
+    CXmlItemUtils::GetChildInt(e, "LrnPos", info.LrnPos, false, 0, nullptr, nullptr);
+  }
+  m_bLoaded = true;
+  m_bChanged = false;
+  return 0;
+}
+
+int CCwIfoPrivLrnMode::aSaveToXmlElem(NmXml::IXmlElement* elem) {
+  for (int m = 0; m < kLrnMode_Count; ++m) {
+    NmXml::IXmlElement* e = elem->AddChildElement(kModeNames[m]);
+    if (!e) continue;
+    const SLrnModeInfo& info = m_Modes[m];
+    CXmlItemUtils::AddChildInt(e, "Frst", info.Frst, false, 0, nullptr, nullptr);
+    CXmlItemUtils::AddChildInt(e, "Last", info.Last, false, 0, nullptr, nullptr);
+    CXmlItemUtils::AddChildInt(e, "TotalS", info.TotalS, false, 0, nullptr, nullptr);
+    CXmlItemUtils::AddChildInt(e, "LrnPos", info.LrnPos, false, 0, nullptr, nullptr);
+  }
+  m_bChanged = false;
+  return 0;
+}
+
+void CCwIfoPrivLrnMode::aResetValues() {
+  for (SLrnModeInfo& info : m_Modes) info = SLrnModeInfo();
+  m_RunMode = kLrnMode_None;
+  m_StartTime = 0;
+}
+
+int CCwIfoPrivLrnMode::iBeginLrn(int mode, int time) {
+  if (!m_bLoaded) return -1;
+  m_bChanged = true;
+  if (mode == m_RunMode) return 0;
+  m_RunMode = mode;
+  m_StartTime = time;
+  if (uHasTimes(mode) && m_Modes[mode].Frst == 0) m_Modes[mode].Frst = time;
+  return 0;
+}
+
+int CCwIfoPrivLrnMode::iEndLrn(int mode, int time) {
+  if (!m_bLoaded) return -1;
+  m_bChanged = true;
+  if (mode != m_RunMode) return -1;
+  if (m_RunMode == kLrnMode_None) return 0;
+  if (uHasTimes(mode)) {
+    m_Modes[mode].TotalS += time - m_StartTime;
+    m_Modes[mode].Last = time;
+  }
+  m_RunMode = kLrnMode_None;
+  m_StartTime = 0;
+  return 0;
+}
+
+int CCwIfoPrivLrnMode::iGetLrnTotalS(int mode) const {
+  return (m_bLoaded && uHasTimes(mode)) ? m_Modes[mode].TotalS : 0;
+}
+
+int CCwIfoPrivLrnMode::iGetLrnFrst(int mode) const {
+  return (m_bLoaded && uHasTimes(mode)) ? m_Modes[mode].Frst : 0;
+}
+
+int CCwIfoPrivLrnMode::iGetLrnLast(int mode) const {
+  return (m_bLoaded && uHasTimes(mode)) ? m_Modes[mode].Last : 0;
+}
+
+int CCwIfoPrivLrnMode::iGetLrnPos(int mode, int* pos) const {
+  if (!m_bLoaded) return 0;
+  if (pos) *pos = (mode >= 0 && mode < kLrnMode_Count) ? m_Modes[mode].LrnPos : 0;
+  return 0;
+}
+
+int CCwIfoPrivLrnMode::iSetLrnPos(int mode, int pos) {
+  if (!m_bLoaded) return 0;
+  m_bChanged = true;
+  if (mode < 0 || mode >= kLrnMode_Count) return -1;
+  m_Modes[mode].LrnPos = pos;
+  return 0;
+}
+
+int CCwIfoPrivLrnMode::iSetLrnTotalS(int mode, int value) {
+  if (m_bLoaded && uHasTimes(mode)) m_Modes[mode].TotalS = value;
+  return 0;
+}
+
+int CCwIfoPrivLrnMode::iSetLrnFrst(int mode, int value) {
+  if (uHasTimes(mode)) m_Modes[mode].Frst = value;
+  return 0;
+}
+
+int CCwIfoPrivLrnMode::iSetLrnLast(int mode, int value) {
+  if (uHasTimes(mode)) m_Modes[mode].Last = value;
+  return 0;
+}
+
+}  // namespace NmCwFileV3

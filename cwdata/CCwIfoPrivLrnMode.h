@@ -1,0 +1,65 @@
+// The learning history of a courseware (element "LrnModeHist" of the .mh1): per learning mode
+// the first and last time, the total time and a position.
+#pragma once
+
+namespace NmXml {
+class IXmlElement;
+}
+
+namespace NmCwFileV3 {
+
+enum EnLrnMode {
+  kLrnMode_Extn = 0,
+  kLrnMode_Listen = 1,
+  kLrnMode_Imit = 2,
+  kLrnMode_Modify = 3,
+  kLrnMode_Count = 4,
+  kLrnMode_None = 5,
+};
+
+struct SLrnModeInfo {
+  int Frst = 0;
+  int Last = 0;
+  int TotalS = 0;
+  int LrnPos = 0;
+};
+
+class CCwIfoPrivLrnMode {
+ public:
+  CCwIfoPrivLrnMode() {}
+  virtual ~CCwIfoPrivLrnMode() {}
+
+  int aLoadFromXmlElem(NmXml::IXmlElement* elem);
+  int aSaveToXmlElem(NmXml::IXmlElement* elem);
+  // The four modes' values to 0 and no period running.
+  void aResetValues();
+
+  int iBeginLrn(int mode, int time);
+  int iEndLrn(int mode, int time);
+  int iGetLrnTotalS(int mode) const;
+  int iGetLrnFrst(int mode) const;
+  int iGetLrnLast(int mode) const;
+  int iGetLrnPos(int mode, int* pos) const;
+  int iSetLrnPos(int mode, int pos);
+  int iSetLrnTotalS(int mode, int value);
+  int iSetLrnFrst(int mode, int value);
+  int iSetLrnLast(int mode, int value);
+
+  bool aGetIsLoaded() const { return m_bLoaded; }
+  // A new history accepts learning times at once.
+  void aSetLoaded(bool loaded) { m_bLoaded = loaded; }
+  bool aGetIsChanged() const { return m_bChanged; }
+  void aSetChanged(bool changed) { m_bChanged = changed; }
+  int aGetRunningMode() const { return m_RunMode; }
+
+ private:
+  static bool uHasTimes(int mode) { return mode >= kLrnMode_Extn && mode <= kLrnMode_Imit; }
+
+  SLrnModeInfo m_Modes[kLrnMode_Count];
+  int m_RunMode = kLrnMode_None;
+  int m_StartTime = 0;
+  bool m_bChanged = false;
+  bool m_bLoaded = false;
+};
+
+}  // namespace NmCwFileV3

@@ -1,0 +1,196 @@
+#include "cwdata/CCwIfoTrgt.h"
+
+#include <memory>
+
+#include "base/DbgGlobal.h"
+#include "cwdata/CCwFileCommon.h"
+#include "cwdata/standin/CwErr.h"
+#include "platform/PlatformText.h"
+#include "xmlstore/IXmlParser.h"
+
+namespace NmCwFileV3 {
+
+namespace {
+
+const char* const kFuncLoad = "NmCwFileV3::CCwIfoTrgt::aLoadFromMtrlTrgtFile";
+const char* const kFuncSave = "NmCwFileV3::CCwIfoTrgt::aUpdateToMtrlTrgtFile";
+
+// Throws text after setting *code.
+[[noreturn]] void Fail(int* code, int value, const char* text) {
+  *code = value;
+  throw text;
+}
+
+}  // namespace
+
+const char* const CCwIfoTrgt::kFingerprint = "Tellimor.MainScript";
+
+CCwIfoTrgt::SFileMainHdr::SFileMainHdr()
+    : CFileMainHdr(kFingerprint, SCodes{kCwErr_TrgtFormat, kCwErr_TrgtVersion, kCwErr_TrgtSave,
+                                        "File format version error\n",
+                                        "Cannot save version xml elem!"}) {}
+
+CCwIfoTrgt::CCwIfoTrgt(CWordNameRegistry* wordNames)
+    : m_Author(CAuthor::kKind_Trgt), m_Dilgs(wordNames) {}
+
+void CCwIfoTrgt::aSetHash(const std::string& hash) {
+  m_MainHdr.Hash = hash;
+  m_bMainHdrChanged = true;
+}
+
+void CCwIfoTrgt::aSetCID(const std::string& cid) {
+  m_MainHdr.CID = cid;
+  m_bMainHdrChanged = true;
+}
+
+bool CCwIfoTrgt::aGetIsChanged() {
+  return m_BodyHdr.aGetIsChanged() || m_Author.aGetIsChanged() || m_Dilgs.aGetIsChanged() ||
+         m_Prgp.aGetIsChanged();
+}
+
+void CCwIfoTrgt::aUnload() {
+  m_MainHdr.aReset();
+  m_Author.aClear();
+  m_Author.aSetChanged(false);
+  m_BodyHdr.aReset();
+  m_Prgp.aClear();
+  m_Prgp.aSetChanged(false);
+  m_Dilgs.aReset();
+  m_bLoaded = false;
+  m_bMainHdrChanged = false;
+  m_Path.clear();
+}
+
+int CCwIfoTrgt::aCreateNew(const std::wstring& path, int prgpCount, const std::string& audioExtn,
+                           int audioLenMs) {
+  m_Path = path;
+  m_MainHdr.aReset();
+  m_Author.aInitVersions(1);
+  m_BodyHdr.aReset();
+  m_BodyHdr.aSetAuExtn(audioExtn);
+  m_BodyHdr.aSetAuLenMs(audioLenMs);
+  m_Prgp.aInitPrgps(prgpCount, audioLenMs);
+  return 0;
+}
+
+int CCwIfoTrgt::oCheckLoadFromFile(const std::wstring& path) {
+  m_Path = path;
+  return CCwFileCommon::aCheckBeforeLoad(
+      path, {kCwErr_TrgtNotExist, kCwErr_TrgtSave, kCwErr_TrgtUnreadable}, true, false, kFuncLoad);
+}
+
+int CCwIfoTrgt::aLoadFromMtrlTrgtFile(const std::wstring& path) {
+  aUnload();
+  m_bLoaded = false;
+  m_Path = path;
+  int r = oCheckLoadFromFile(path);
+  if (r != 0) return r;
+  int code = kCwErr_TrgtFormat;
+  try {
+    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
+    if (!doc->LoadFile(path.c_str())) Fail(&code, kCwErr_TrgtFormat, "Cannot parse the file!\n");
+    NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
+    if (!root) Fail(&code, kCwErr_TrgtFormat, "Cannot get the body!\n");
+    NmXml::IXmlElement* main = root->FirstChildElement("MainHdr");
+    if (!main) Fail(&code, kCwErr_TrgtFormat, "Cannot get the trgt file header!\n");
+    if ((r = m_MainHdr.aLoadFromXmlElem(main)) != 0) return r;
+    NmXml::IXmlElement* vers = root->FirstChildElement("Versions");
+    if (!vers) {
+      m_Author.aClear();
+      Fail(&code, kCwErr_TrgtFormat, "Cannot get the authoring information!\n");
+    }
+    r = m_Author.aLoadFromXmlElem(vers);
+    if (r == kCwErr_AuthorFormat) return kCwErr_TrgtFormat;
+    if (r == kCwErr_AuthorLoad) return kCwErr_TrgtOpen;
+    if (r != 0) return r;
+    NmXml::IXmlElement* body = root->FirstChildElement("Body");
+    if (!body) Fail(&code, kCwErr_TrgtFormat, "Cannot get the trgt file body!\n");
+    NmXml::IXmlElement* hdr = body->FirstChildElement("Hdr");
+    if (!hdr) Fail(&code, kCwErr_TrgtFormat, "Cannot get the trgt file body header!\n");
+    if ((r = m_BodyHdr.aLoadFromXmlElem(hdr)) != 0) return r;
+    NmXml::IXmlElement* prgp = body->FirstChildElement("Prgp");
+    if (!prgp) Fail(&code, kCwErr_TrgtFormat, "Cannot get the prgp information!\n");
+    r = m_Prgp.aLoadFromXmlElem(prgp);
+    m_Prgp.aFixPrgpEndMs(m_BodyHdr.aGetAuLenMs());
+    if (r != 0) return r;
+    NmXml::IXmlElement* dilgs = body->FirstChildElement("DilgSet");
+    if (!dilgs) Fail(&code, kCwErr_TrgtFormat, "Cannot get the dilg set information!\n");
+    if ((r = m_Dilgs.aLoadFromXmlElem(dilgs)) != 0) return r;
+  } catch (const char* text) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
+    return code;
+  } catch (...) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "unexpected error!\n");
+    return kCwErr_Unknown;
+  }
+  m_bLoaded = true;
+  return 0;
+}
+
+int CCwIfoTrgt::aUpdateForced() {
+  m_bForceWrite = true;
+  const int r = aUpdateToMtrlTrgtFile();
+  m_bForceWrite = false;
+  return r;
+}
+
+int CCwIfoTrgt::aUpdateToMtrlTrgtFile() {
+  const bool hdrChanged = m_BodyHdr.aGetIsChanged();
+  const bool authorChanged = m_Author.aGetIsChanged();
+  const bool dilgsChanged = m_Dilgs.aGetIsChanged();
+  const bool prgpChanged = m_Prgp.aGetIsChanged();
+  if (!m_bForceWrite && !(m_bMainHdrChanged && m_bLoaded) && !hdrChanged && !authorChanged &&
+      !dilgsChanged && !prgpChanged)
+    return 0;
+  if (m_Path.empty()) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "File name is not assigned yet.\n");
+    return kCwErr_BadArg;
+  }
+  const int r = uWrite();
+  if (r != 0) {
+    // Nothing reached the disk: what was changed stays changed.
+    if (hdrChanged) m_BodyHdr.aSetChanged(true);
+    if (authorChanged) m_Author.aSetChanged(true);
+    if (dilgsChanged) m_Dilgs.aSetChanged(true);
+    if (prgpChanged) m_Prgp.aSetChanged(true);
+    return r;
+  }
+  m_bMainHdrChanged = false;
+  return 0;
+}
+
+int CCwIfoTrgt::uWrite() {
+  int code = kCwErr_TrgtFormat;
+  try {
+    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
+    doc->NewDocument();
+    NmXml::IXmlElement* root = doc->AddRootElement(CCwFileCommon::kRootName);
+    if (!root) Fail(&code, kCwErr_TrgtFormat, "Cannot create the body!\n");
+    int r = m_MainHdr.aSaveToXmlElem(root->AddChildElement("MainHdr"));
+    if (r != 0) Fail(&code, r, "write mtrl trgt file header error!");
+    NmXml::IXmlElement* vers = root->AddChildElement("Versions");
+    NmXml::IXmlElement* body = root->AddChildElement("Body");
+    if (!body || !vers) Fail(&code, kCwErr_TrgtFormat, "can not create main body node!");
+    if ((r = m_BodyHdr.aSaveToXmlElem(body->AddChildElement("Hdr"))) != 0)
+      Fail(&code, r, "write mtrl trgt file header error!");
+    if ((r = m_Prgp.aSaveToXmlElem(body->AddChildElement("Prgp"))) != 0)
+      Fail(&code, r, "write mtrl trgt file prgp info error!");
+    if ((r = m_Dilgs.aSaveToXmlElem(body->AddChildElement("DilgSet"))) != 0)
+      Fail(&code, r, "write dialogue info 2 file error!");
+    m_Author.aSetCurVerContMd(CCwFileCommon::aHashElement(body));
+    r = m_Author.aSaveToXmlElem(vers);
+    if (r == kCwErr_AuthorSave) r = kCwErr_TrgtSave;
+    if (r == kCwErr_AuthorLoad) r = kCwErr_TrgtOpen;
+    if (r != 0) Fail(&code, r, "write mtrl trgt file authoring info error!");
+    if (!doc->SaveFile(m_Path.c_str())) Fail(&code, kCwErr_TrgtSave, "Cannot write the trgt file!");
+  } catch (const char* text) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "%s\n", text);
+    return code;
+  } catch (...) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "unexpected error!\n");
+    return kCwErr_Unknown;
+  }
+  return 0;
+}
+
+}  // namespace NmCwFileV3

@@ -1,0 +1,187 @@
+#include "cwdata/CDilgMgrOne2One.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cwdata/CDilgInfoNatv.h"
+#include "cwdata/CDilgTrgt.h"
+
+namespace NmMtrlIfoV3 {
+
+int CDilgMgrOne2One::jBuildDilgs(NmCwFileV3::CDilgTrgt* trgt, NmCwFileV3::CDilgInfoNatv* natv,
+                                 NmCwFileV3::CDilgInfoPriv*) {
+  m_pTrgt = trgt;
+  m_pNatv = natv;
+  // A courseware made from a native script alone gets a target script of the same shape.
+  if (trgt && natv && trgt->aGetDilgCount() == 0 && natv->aGetDilgCount() > 0) {
+    for (int j = 0; j < natv->aGetDilgCount(); ++j) {
+      const std::string name = natv->aGetDilgName(j);
+      trgt->aInsDilg(j, natv->aGetDilgBeginMs(j), natv->aGetDilgEndMs(j));
+      trgt->aSetDilgName(j, name.c_str());
+    }
+  }
+  m_bLoaded = true;
+  return uRebuild();
+}
+
+int CDilgMgrOne2One::uRebuild() {
+  m_bLoaded = false;
+  m_Dilgs.clear();
+  m_Match.aMatch(m_pTrgt, m_pNatv);
+  const CDilgMatchV2OneToOne* match = m_Match.aGetMatcher();
+  const TDilgMatchInList& trgtList = match->aGetTrgtList();
+  const TDilgMatchInList& natvList = match->aGetSecondList();
+  const int count = match->uGetMergCount();
+  m_Dilgs.reserve(static_cast<size_t>(count));
+  int inserted = 0;
+  int last = -1;
+  for (int k = 0; k < count; ++k) {
+    int kind = 0, tpos = -1, npos = -1;
+    match->uGetMergInfo(k, &kind, &tpos, &npos);
+    SO2ODilg rec;
+    rec.kind = kind;
+    rec.trgt = tpos >= 0 ? trgtList[tpos].index : -1;
+    if (kind == kMergKind_TrgtOnly) {
+      if (m_pNatv && rec.trgt >= 0) {
+        const std::string name = m_pTrgt->aGetDilgName(rec.trgt);
+        m_pNatv->aInsDilgNamed(last + 1, name.c_str(), m_pTrgt->aGetDilgBeginMs(rec.trgt),
+                               m_pTrgt->aGetDilgEndMs(rec.trgt));
+        ++last;
+        ++inserted;
+        rec.kind = kMergKind_Same;
+        rec.natv = last;
+      }
+    } else if (npos >= 0) {
+      rec.natv = natvList[npos].index + inserted;
+      last = rec.natv;
+    }
+    m_Dilgs.push_back(rec);
+  }
+  m_bLoaded = true;
+  return 0;
+}
+
+int CDilgMgrOne2One::iUninitDilgs() {
+  m_Dilgs.clear();
+  m_bLoaded = false;
+  m_pTrgt = nullptr;
+  m_pNatv = nullptr;
+  return 0;
+}
+
+int CDilgMgrOne2One::jGetDilgCount() { return m_bLoaded ? static_cast<int>(m_Dilgs.size()) : 0; }
+
+int CDilgMgrOne2One::uTime(int i, bool end) {
+  if (!uCheck(end ? "NmMtrlIfoV3::CDilgMgrOne2One::jGetDilgEndMs"
+                  : "NmMtrlIfoV3::CDilgMgrOne2One::jGetDilgBeginMs",
+              i))
+    return 0;
+  const SO2ODilg& rec = m_Dilgs[i];
+  if (rec.kind == kMergKind_SecondOnly || rec.trgt < 0) {
+    if (!m_pNatv || rec.natv < 0) return 0;
+    return end ? m_pNatv->aGetDilgEndMs(rec.natv) : m_pNatv->aGetDilgBeginMs(rec.natv);
+  }
+  return end ? m_pTrgt->aGetDilgEndMs(rec.trgt) : m_pTrgt->aGetDilgBeginMs(rec.trgt);
+}
+
+int CDilgMgrOne2One::jGetDilgBeginMs(int i) { return uTime(i, false); }
+
+int CDilgMgrOne2One::jGetDilgEndMs(int i) { return uTime(i, true); }
+
+int CDilgMgrOne2One::jGetDilgMergInfo(int i, int* kind, int* trgt, int* natv) {
+  if (!uCheck("NmMtrlIfoV3::CDilgMgrOne2One::jGetDilgMergInfo", i)) {
+    if (kind) *kind = 0;
+    if (trgt) *trgt = -1;
+    if (natv) *natv = -1;
+    return 0;
+  }
+  const SO2ODilg& rec = m_Dilgs[i];
+  if (kind) *kind = rec.kind;
+  if (trgt) *trgt = rec.trgt;
+  if (natv) *natv = rec.natv;
+  return 0;
+}
+
+int CDilgMgrOne2One::iSetDilgBeginMs(int i, int ms) {
+  if (!uCheck("NmMtrlIfoV3::CDilgMgrOne2One::iSetDilgBeginMs", i)) return 0;
+  const SO2ODilg& rec = m_Dilgs[i];
+  if (rec.trgt != -1 && m_pTrgt) m_pTrgt->aSetDilgBeginMs(rec.trgt, ms);
+  if (rec.natv != -1 && m_pNatv) m_pNatv->aSetDilgBeginMs(rec.natv, ms);
+  return 0;
+}
+
+int CDilgMgrOne2One::iSetDilgEndMs(int i, int ms) {
+  if (!uCheck("NmMtrlIfoV3::CDilgMgrOne2One::iSetDilgEndMs", i)) return 0;
+  const SO2ODilg& rec = m_Dilgs[i];
+  if (rec.trgt != -1 && m_pTrgt) m_pTrgt->aSetDilgEndMs(rec.trgt, ms);
+  if (rec.natv != -1 && m_pNatv) m_pNatv->aSetDilgEndMs(rec.natv, ms);
+  return 0;
+}
+
+int CDilgMgrOne2One::iInsDilg(int i, int beginMs, int endMs, const char* name) {
+  if (!m_pTrgt) return 0;
+  // The first record at or before i that has a line of that script fixes the position.
+  int t = -1, n = -1;
+  for (int k = i; k >= 0 && t == -1; --k) {
+    int kt = -1;
+    jGetDilgMergInfo(k, nullptr, &kt, nullptr);
+    if (kt != -1) t = (k == i) ? kt : kt + 1;
+  }
+  for (int k = i; k >= 0 && n == -1; --k) {
+    int kn = -1;
+    jGetDilgMergInfo(k, nullptr, nullptr, &kn);
+    if (kn != -1) n = (k == i) ? kn : kn + 1;
+  }
+  if (t == -1) t = 0;
+  if (n == -1) n = 0;
+  m_pTrgt->aInsDilg(t, beginMs, endMs);
+  t = std::min(std::max(t, 0), m_pTrgt->aGetDilgCount() - 1);
+  if (name && *name) m_pTrgt->aSetDilgName(t, name);
+  if (m_pNatv) {
+    const std::string trgtName = m_pTrgt->aGetDilgName(t);
+    m_pNatv->aInsDilg(n, beginMs, endMs);
+    n = std::min(std::max(n, 0), m_pNatv->aGetDilgCount() - 1);
+    m_pNatv->aSetDilgName(n, trgtName.c_str());
+  }
+  uRebuild();
+  return 0;
+}
+
+int CDilgMgrOne2One::iInsDilgPair(int trgt, int trgtBeginMs, int trgtEndMs, int natv,
+                                  int natvBeginMs, int natvEndMs) {
+  if (trgt != -1 && m_pTrgt) m_pTrgt->aInsDilg(trgt, trgtBeginMs, trgtEndMs);
+  if (natv != -1 && m_pNatv) m_pNatv->aInsDilg(natv, natvBeginMs, natvEndMs);
+  uRebuild();
+  return 0;
+}
+
+int CDilgMgrOne2One::iDelDilg(int i) {
+  if (!uCheck("NmMtrlIfoV3::CDilgMgrOne2One::iDelDilg", i)) return 0;
+  const SO2ODilg rec = m_Dilgs[i];
+  if (rec.trgt != -1 && m_pTrgt) m_pTrgt->aDelDilg(rec.trgt);
+  if (rec.natv != -1 && m_pNatv) m_pNatv->aDelDilg(rec.natv);
+  uRebuild();
+  return 0;
+}
+
+int CDilgMgrOne2One::aConfTranDilg(int i) {
+  if (!uCheck("NmMtrlIfoV3::CDilgMgrOne2One::aConfTranDilg", i)) return 0;
+  SO2ODilg& rec = m_Dilgs[i];
+  // Without a target line there is no name or time to confirm.
+  if (rec.kind == kMergKind_SecondOnly || rec.trgt == -1 || rec.natv == -1 || !m_pNatv) return -1;
+  const std::string name = m_pTrgt->aGetDilgName(rec.trgt);
+  m_pNatv->aSetDilgConfirmed(rec.natv, true);
+  m_pNatv->aSetDilgName(rec.natv, name.c_str());
+  m_pNatv->aSetDilgBeginMs(rec.natv, m_pTrgt->aGetDilgBeginMs(rec.trgt));
+  m_pNatv->aSetDilgEndMs(rec.natv, m_pTrgt->aGetDilgEndMs(rec.trgt));
+  rec.kind = kMergKind_Same;
+  return 0;
+}
+
+int CDilgMgrOne2One::aCancelConfTranDilg(int i, int kind) {
+  if (!uCheck("NmMtrlIfoV3::CDilgMgrOne2One::aCancelConfTranDilg", i)) return 0;
+  m_Dilgs[i].kind = kind;
+  return 0;
+}
+
+}  // namespace NmMtrlIfoV3

@@ -1,0 +1,356 @@
+#include "cwdata/CDilgTrgt.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/DbgGlobal.h"
+#include "base/RandomName.h"
+#include "cwdata/CWordNameRegistry.h"
+#include "cwdata/standin/CVobSubImageFastStretch.h"
+#include "cwdata/standin/CVobSubImgGetW.h"
+#include "cwdata/standin/CwErr.h"
+#include "xmlstore/IXmlParser.h"
+
+namespace NmCwFileV3 {
+
+namespace {
+
+const char* const kFuncLoad = "NmCwFileV3::CDilgTrgt::aLoadFromXmlElem";
+
+}  // namespace
+
+CDilgTrgt::CDilgTrgt(CWordNameRegistry* wordNames) : m_pWordNames(wordNames) {}
+
+CDilgTrgt::~CDilgTrgt() {}
+
+bool CDilgTrgt::uCheck(int i, const char* func) const {
+  if (uIndxOk(i)) return true;
+  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
+         "Dilg indx out of range %d, or not loaded!\n", i);
+  return false;
+}
+
+bool CDilgTrgt::uCheckShort(int i, const char* func) const {
+  if (uIndxOk(i)) return true;
+  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "Dilg indx out of range %d!\n", i);
+  return false;
+}
+
+void CDilgTrgt::uMakeNameUnique(CDilgTrgtItem* item) {
+  char buf[9];
+  while (m_Names.count(item->Nm)) {
+    MakeRandomName(buf, sizeof(buf));
+    item->Nm = buf;
+  }
+  m_Names.emplace(item->Nm, item);
+}
+
+int CDilgTrgt::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
+  m_bCreating = false;
+  aClear();
+  m_bChanged = false;
+  m_bLoaded = false;
+  int code = kCwErr_TrgtFormat;
+  try {
+    NmXml::IXmlElement* hdr = elem->FirstChildElement("Hdr");
+    if (!hdr) throw "Cannot get dilg block hdr xml elem!";
+    try {
+      m_Hdr.aLoadFromXmlElem(hdr, kCwErr_TrgtFormat, &code);
+    } catch (const char* text) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
+      throw "Load dilg block hdr err!";
+    }
+    if (m_Hdr.DlgCnt == 0) {
+      m_bLoaded = true;
+      return 0;
+    }
+    NmXml::IXmlElement* d = elem->FirstChildElement("Dlg");
+    if (!d) throw "Cannot Get first child dilg xml elem!\n";
+    if (m_Hdr.DlgCnt > 0) m_List.reserve(static_cast<size_t>(std::min(m_Hdr.DlgCnt, 1 << 16)));
+    for (; d; d = d->NextSiblingElement("Dlg")) {
+      m_List.emplace_back(new CDilgTrgtItem);
+      CDilgTrgtItem* item = m_List.back().get();
+      try {
+        item->aLoadFromXmlElem(d, &code);
+      } catch (const char* text) {
+        NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
+        throw "Load dilg info from xml elem error!\n";
+      }
+      uMakeNameUnique(item);
+    }
+  } catch (const char* text) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
+    return code ? code : kCwErr_TrgtFormat;
+  }
+  m_Hdr.DlgCnt = aGetDilgCount();
+  m_bDecoderReady = false;
+  m_bChanged = false;
+  m_bLoaded = true;
+  return 0;
+}
+
+int CDilgTrgt::aSaveToXmlElem(NmXml::IXmlElement* elem) {
+  NmXml::IXmlElement* hdr = elem->AddChildElement("Hdr");
+  bool anyPicture = false;
+  for (size_t i = 0; i < m_List.size(); ++i) {
+    CDilgTrgtItem* item = m_List[i].get();
+    NmXml::IXmlElement* d = elem->AddChildElement("Dlg");
+    if (!d) continue;
+    item->Idx = static_cast<int>(i);
+    item->aSaveToXmlElem(d);
+    if (item->VobS.aIsPresent()) anyPicture = true;
+  }
+  if (hdr) {
+    m_Hdr.DlgCnt = aGetDilgCount();
+    m_Hdr.hasVobS = anyPicture;
+    m_Hdr.aSaveToXmlElem(hdr, "NmCwFileV3::CDilgTrgt::aSaveToXmlElem");
+  }
+  m_bChanged = false;
+  return 0;
+}
+
+int CDilgTrgt::aInitDilgs(int n) {
+  m_bCreating = true;
+  aClear();
+  for (int i = 0; i < n; ++i) {
+    m_List.emplace_back(new CDilgTrgtItem);
+    uMakeNameUnique(m_List.back().get());
+  }
+  m_Hdr.DlgCnt = aGetDilgCount();
+  m_bLoaded = true;
+  m_bChanged = true;
+  return 0;
+}
+
+int CDilgTrgt::aAppendDilg() {
+  m_List.emplace_back(new CDilgTrgtItem);
+  return 0;
+}
+
+int CDilgTrgt::aInsDilg(int i, int beginMs, int endMs) {
+  i = std::max(0, std::min(i, aGetDilgCount()));
+  std::unique_ptr<CDilgTrgtItem> item(new CDilgTrgtItem);
+  item->BMs = beginMs;
+  item->EMs = endMs;
+  uMakeNameUnique(item.get());
+  m_List.insert(m_List.begin() + i, std::move(item));
+  m_bChanged = true;
+  return 0;
+}
+
+int CDilgTrgt::aDelDilg(int i) {
+  if (i < 0 || i >= aGetDilgCount()) return 0;
+  auto it = m_Names.find(m_List[i]->Nm);
+  if (it != m_Names.end() && it->second == m_List[i].get()) m_Names.erase(it);
+  // Names registered by renames still point at the dialogue; drop them as well.
+  for (auto n = m_Names.begin(); n != m_Names.end();) {
+    if (n->second == m_List[i].get())
+      n = m_Names.erase(n);
+    else
+      ++n;
+  }
+  m_List.erase(m_List.begin() + i);
+  m_bChanged = true;
+  return 0;
+}
+
+void CDilgTrgt::aClear() {
+  m_List.clear();
+  m_Names.clear();
+}
+
+void CDilgTrgt::aReset() {
+  m_bChanged = false;
+  m_bLoaded = false;
+  m_bCreating = false;
+  m_Hdr.aReset();
+  aClear();
+  m_bDecoderReady = false;
+}
+
+int CDilgTrgt::aSetVobSubHdr(bool VsIC, const uint8_t* palette64, const uint8_t* colours16) {
+  m_Hdr.hasVobS = true;
+  m_Hdr.VsIC = VsIC;
+  if (palette64) std::memcpy(m_Hdr.VsOP, palette64, sizeof(m_Hdr.VsOP));
+  if (colours16) std::memcpy(m_Hdr.VsCP, colours16, sizeof(m_Hdr.VsCP));
+  if (!m_pWidthMeter) m_pWidthMeter.reset(new NmMtrlCommon::CVobSubImgGetW);
+  m_pWidthMeter->aSetPalette(VsIC, m_Hdr.VsOP, m_Hdr.VsCP);
+  m_bDecoderReady = false;
+  return 0;
+}
+
+int CDilgTrgt::aGetVobSubHdr(bool* hasVobS, const uint8_t** palette64, bool* VsIC,
+                             const uint8_t** colours16) const {
+  if (hasVobS) *hasVobS = m_Hdr.hasVobS;
+  if (palette64) *palette64 = m_Hdr.VsOP;
+  if (VsIC) *VsIC = m_Hdr.VsIC;
+  if (colours16) *colours16 = m_Hdr.VsCP;
+  return 0;
+}
+
+int CDilgTrgt::aGetDilgVobSubImage(int i, int maxWidth, uint32_t** pixels, int* width, int* height,
+                                   double scale) {
+  if (width) *width = 1;
+  if (height) *height = 1;
+  if (!m_pDecoder) m_pDecoder.reset(new NmMtrlCommon::CVobSubImageFastStretch);
+  if (!m_bDecoderReady) {
+    m_pDecoder->aSetPalette(m_Hdr.VsIC, m_Hdr.VsOP, m_Hdr.VsCP);
+    m_bDecoderReady = true;
+  }
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aGetDilgVobSubImage")) return -1;
+  const SVobSubPacket& p = m_List[i]->VobS;
+  if (!p.aIsPresent()) return -1;
+  int target = static_cast<int>(m_Hdr.VsMW * scale);
+  if (target > maxWidth) target = maxWidth;
+  if (target < 1) target = 1;
+  return m_pDecoder->aGetImage32(p.bytes.data(), p.VPL, p.VDL, target, m_Hdr.VsMW, pixels, width,
+                                 height);
+}
+
+bool CDilgTrgt::aGetDilgIsValid(int i) const {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aGetDilgIsValid")) return false;
+  return m_List[i]->Valid;
+}
+
+const char* CDilgTrgt::aGetDilgName(int i) const {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aGetDilgName")) return "";
+  return m_List[i]->Nm.c_str();
+}
+
+int CDilgTrgt::aSetDilgName(int i, const char* name) {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aSetDilgName")) return -1;
+  CDilgTrgtItem* item = m_List[i].get();
+  item->Nm = name ? name : "";
+  m_Names.emplace(item->Nm, item);
+  m_bChanged = true;
+  return 0;
+}
+
+int CDilgTrgt::aGetDilgBeginMs(int i) const {
+  if (!uCheckShort(i, "NmCwFileV3::CDilgTrgt::aGetDilgBeginMs")) return -1;
+  return m_List[i]->BMs;
+}
+
+int CDilgTrgt::aSetDilgBeginMs(int i, int ms) {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aSetDilgBeginMs")) return -1;
+  m_List[i]->BMs = ms;
+  m_bChanged = true;
+  return 0;
+}
+
+int CDilgTrgt::aGetDilgEndMs(int i) const {
+  if (!uCheckShort(i, "NmCwFileV3::CDilgTrgt::aGetDilgEndMs")) return -1;
+  return m_List[i]->EMs;
+}
+
+int CDilgTrgt::aSetDilgEndMs(int i, int ms) {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aSetDilgEndMs")) return -1;
+  m_List[i]->EMs = ms;
+  m_bChanged = true;
+  return 0;
+}
+
+const char* CDilgTrgt::aGetDilgOrigTxt(int i) const {
+  if (!uCheckShort(i, "NmCwFileV3::CDilgTrgt::aGetDilgOrigTxt")) return "";
+  return m_List[i]->Txt.c_str();
+}
+
+int CDilgTrgt::aSetDilgOrigTxt(int i, const char* text) {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aSetDilgOrigTxt")) return -1;
+  m_List[i]->Txt = text ? text : "";
+  m_bChanged = true;
+  return 0;
+}
+
+const char* CDilgTrgt::aGetDilgRole(int i) const {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aGetDilgRole")) return "";
+  return m_List[i]->r.c_str();
+}
+
+int CDilgTrgt::aSetDilgRole(int i, const char* role) {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aSetDilgRole")) return -1;
+  m_List[i]->r = role ? role : "";
+  m_bChanged = true;
+  return 0;
+}
+
+const char* CDilgTrgt::aGetDilgComment(int i) const {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aGetDilgComment")) return "";
+  return m_List[i]->c.c_str();
+}
+
+int CDilgTrgt::aSetDilgComment(int i, const char* comment) {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aSetDilgComment")) return -1;
+  m_List[i]->c = comment ? comment : "";
+  m_bChanged = true;
+  return 0;
+}
+
+int CDilgTrgt::aSetVobSubPacket(int i, const uint8_t* bytes, int packetLen, int dataLen) {
+  static const char* kFunc = "NmCwFileV3::CDilgTrgt::aSetVobSubPacket";
+  if (!uCheck(i, kFunc)) return -1;
+  SVobSubPacket& p = m_List[i]->VobS;
+  if (!p.aSet(bytes, packetLen, dataLen)) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc,
+           "Bad VobSub packet size %d, data size %d!\n", packetLen, dataLen);
+    return -1;
+  }
+  if (m_bCreating) {
+    if (!m_pWidthMeter) m_pWidthMeter.reset(new NmMtrlCommon::CVobSubImgGetW);
+    m_pWidthMeter->aAddPacket(p.bytes.data(), p.VPL, p.VDL);
+    m_Hdr.VsMW = m_pWidthMeter->aGetWidth();
+  }
+  return 0;
+}
+
+int CDilgTrgt::aGetVobSubPacket(int i, bool* exists, const uint8_t** bytes, int* packetLen,
+                                int* dataLen) const {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aGetVobSubPacket")) return -1;
+  const SVobSubPacket& p = m_List[i]->VobS;
+  const bool present = p.aIsPresent();
+  if (exists) *exists = present;
+  if (bytes) *bytes = present ? p.bytes.data() : nullptr;
+  if (packetLen) *packetLen = present ? p.VPL : 0;
+  if (dataLen) *dataLen = present ? p.VDL : 0;
+  return 0;
+}
+
+bool CDilgTrgt::aGetItemVobSubExist(int i) const {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aGetItemVobSubExist")) return false;
+  return m_List[i]->VobS.has;
+}
+
+int CDilgTrgt::aSetItemVobSubExist(int i, bool exists) {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aSetItemVobSubExist")) return -1;
+  if (exists)
+    m_List[i]->VobS.has = true;
+  else
+    m_List[i]->VobS.aClear();
+  return 0;
+}
+
+std::string CDilgTrgt::aAddWord(int i) {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aAddWord")) return std::string();
+  const std::string name = m_pWordNames ? m_pWordNames->aMakeName() : std::string();
+  CDilgTrgtItem* item = m_List[i].get();
+  if (item->Words.count(name)) return std::string();
+  CDilgTrgtItem::SWordItem word;
+  word.n = name;
+  item->Words.emplace(name, word);
+  return name;
+}
+
+int CDilgTrgt::aSetWordStr(int i, const char* wordName, const char* text) {
+  if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aSetWordStr")) return -1;
+  auto it = m_List[i]->Words.find(wordName ? wordName : "");
+  if (it == m_List[i]->Words.end()) return -1;
+  it->second.s = text ? text : "";
+  return 0;
+}
+
+const CDilgTrgtItem* CDilgTrgt::aGetDilgItem(int i) const {
+  if (!uIndxOk(i)) return nullptr;
+  return m_List[i].get();
+}
+
+}  // namespace NmCwFileV3

@@ -1,0 +1,285 @@
+#include "cwdata/PosConvert.h"
+
+#include "cwdata/standin/CwIfo.h"
+
+namespace NmGlblDef {
+
+namespace {
+
+int EvtTime(NiCwIfo::ICwIfo* cw, int evt, bool end) {
+  int kind = 0, sub = -1;
+  cw->getIntfEvt()->iGetEvtInfo(evt, &kind, &sub);
+  if (kind == 1) {
+    NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+    return end ? d->iGetDilgEndMs(sub) : d->iGetDilgBeginMs(sub);
+  }
+  if (kind == 2) {
+    int ms = -1;
+    cw->getIntfPrgp()->iGetPrgpEndMs(sub, &ms);
+    return ms;
+  }
+  return -1;
+}
+
+int Clamp(int i, int count) {
+  if (i >= count - 1) i = count - 1;
+  if (i < 0) i = 0;
+  return i;
+}
+
+}  // namespace
+
+int GetEvtBeginMs(NiCwIfo::ICwIfo* cw, int evt) { return EvtTime(cw, evt, false); }
+
+int GetEvtEndMs(NiCwIfo::ICwIfo* cw, int evt) { return EvtTime(cw, evt, true); }
+
+int LocateMsInEvents(int ms, NiCwIfo::ICwIfo* cw, SDrawPos* pos, int hintEvt) {
+  NiCwIfo::ICwIfoEvt* evts = cw->getIntfEvt();
+  const int n = evts->iGetEvtCount();
+  if (pos->EvtIndx >= 0 && pos->EvtIndx < n) {
+    const int k = pos->EvtIndx;
+    bool holds = false;
+    switch (pos->Kind) {
+      case kEvtPos_OnEvt:
+        holds = GetEvtBeginMs(cw, k) <= ms && ms <= GetEvtEndMs(cw, k);
+        break;
+      case kEvtPos_AfterEvt:
+        holds = k <= n - 2 && GetEvtEndMs(cw, k) <= ms && ms <= GetEvtBeginMs(cw, k + 1);
+        break;
+      case kEvtPos_BeforeFirst:
+        holds = n >= 1 && ms < GetEvtBeginMs(cw, 0);
+        break;
+      case kEvtPos_AfterLast:
+        holds = n >= 1 && ms > GetEvtEndMs(cw, n - 1);
+        break;
+      default:
+        break;
+    }
+    if (holds) return 0;
+  }
+  pos->Kind = kEvtPos_Unresolved;
+  pos->EvtIndx = 0;
+  pos->Ms = ms;
+  if (hintEvt >= 0 && hintEvt < n && GetEvtBeginMs(cw, hintEvt) <= ms &&
+      ms <= GetEvtEndMs(cw, hintEvt)) {
+    pos->Kind = kEvtPos_OnEvt;
+    pos->EvtIndx = hintEvt;
+    return 0;
+  }
+  SDrawPos found;
+  evts->iGetEvtPosByMs(ms, &found, hintEvt);
+  pos->Kind = (found.Kind >= kEvtPos_OnEvt && found.Kind <= kEvtPos_AfterLast) ? found.Kind
+                                                                               : kEvtPos_Unresolved;
+  pos->EvtIndx = found.EvtIndx;
+  return 0;
+}
+
+int DilgToDrawPos(int dilg, NiCwIfo::ICwIfo* cw, SDrawPos* out) {
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  out->Kind = kEvtPos_OnEvt;
+  out->EvtIndx = cw->getIntfEvt()->iGetDilgEvtIndx(dilg);
+  out->Ms = MiddleMs(d->iGetDilgBeginMs(dilg), d->iGetDilgEndMs(dilg));
+  return 0;
+}
+
+int GetDilgIndxByMs(int ms, NiCwIfo::ICwIfo* cw, int* outIndx, int hint) {
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  SDilgPosByMs pos;
+  d->iGetDilgPosByMs(ms, &pos, hint);
+  switch (pos.Kind) {
+    case SDilgPosByMs::kBeforeFirst: *outIndx = 0; break;
+    case SDilgPosByMs::kAfterLast: *outIndx = d->iGetDilgCount() - 1; break;
+    case SDilgPosByMs::kInDilg:
+    case SDilgPosByMs::kAfterDilg: *outIndx = pos.Indx; break;
+    default: *outIndx = 0; break;
+  }
+  return 0;
+}
+
+int DilgToDilgPosByMs(int dilg, NiCwIfo::ICwIfoDilg* dilgs, SDilgPosByMs* out) {
+  const int count = dilgs->iGetDilgCount();
+  out->Kind = SDilgPosByMs::kInDilg;
+  if (count <= 0) {
+    // No dialogue to point at.
+    out->Kind = SDilgPosByMs::kUnresolved;
+    out->Indx = -1;
+    return -1;
+  }
+  const int i = Clamp(dilg, count);
+  out->Indx = i;
+  out->Ms = MiddleMs(dilgs->iGetDilgBeginMs(i), dilgs->iGetDilgEndMs(i));
+  return 0;
+}
+
+int GetPrgpIndxByMs(int ms, NiCwIfo::ICwIfo* cw, int* outIndx) {
+  NiCwIfo::ICwIfoPrgp* p = cw->getIntfPrgp();
+  const int n = p->iGetPrgpCount();
+  *outIndx = 0;
+  for (int i = 0; i < n; ++i) {
+    int b = 0, e = 0;
+    p->iGetPrgpTimeRange(i, &b, &e);
+    if (b <= ms && ms < e) {
+      *outIndx = i;
+      break;
+    }
+  }
+  return 0;
+}
+
+int MsToDlmtActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out) {
+  out->Type = kActvPos_Time;
+  out->BeginMs = ms;
+  NiCwIfo::ICwIfoPrgp* p = cw->getIntfPrgp();
+  const int n = p->iGetPrgpCount();
+  for (int i = 0; i < n; ++i) {
+    int b = 0, e = 0;
+    p->iGetPrgpTimeRange(i, &b, &e);
+    if (e == ms) {
+      out->Type = kActvPos_Dlmt;
+      out->Indx = i;
+      break;
+    }
+  }
+  return 0;
+}
+
+int MsToPrgpActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out) {
+  out->Type = kActvPos_InPrgp;
+  out->BeginMs = ms;
+  NiCwIfo::ICwIfoPrgp* p = cw->getIntfPrgp();
+  const int n = p->iGetPrgpCount();
+  for (int i = 0; i < n; ++i) {
+    int b = 0, e = 0;
+    p->iGetPrgpTimeRange(i, &b, &e);
+    if (e == ms) {
+      out->Type = kActvPos_Dlmt;
+      out->Indx = i;
+      break;
+    }
+    if (b < ms && ms < e) {
+      out->Type = kActvPos_InPrgp;
+      out->Indx = i - 1;
+    }
+  }
+  return 0;
+}
+
+int MsToDilgActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out, int hint) {
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  SDilgPosByMs pos;
+  d->iGetDilgPosByMs(ms, &pos, hint);
+  if (pos.Kind == SDilgPosByMs::kInDilg) {
+    out->Type = kActvPos_Dilg;
+    out->Indx = pos.Indx;
+    out->BeginMs = d->iGetDilgBeginMs(pos.Indx);
+    out->EndMs = d->iGetDilgEndMs(pos.Indx);
+  } else {
+    out->Type = kActvPos_Time;
+    out->BeginMs = ms;
+  }
+  return 0;
+}
+
+int MsToInsertActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out, int hint) {
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  SDilgPosByMs pos;
+  d->iGetDilgPosByMs(ms, &pos, hint);
+  out->Type = kActvPos_Insert;
+  out->BeginMs = ms;
+  out->EndMs = ms;
+  switch (pos.Kind) {
+    case SDilgPosByMs::kBeforeFirst: out->Indx = 0; break;
+    case SDilgPosByMs::kAfterLast: out->Indx = d->iGetDilgCount(); break;
+    case SDilgPosByMs::kInDilg: out->Indx = pos.Indx; break;
+    case SDilgPosByMs::kAfterDilg: out->Indx = pos.Indx + 1; break;
+    default: out->Indx = -1; break;
+  }
+  return 0;
+}
+
+int DilgToActvPos(int dilg, NiCwIfo::ICwIfo* cw, SActvPos* out) {
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  const int count = d->iGetDilgCount();
+  if (count <= 0) {
+    // No dialogue to point at: a position of none.
+    *out = SActvPos();
+    return -1;
+  }
+  const int i = Clamp(dilg, count);
+  out->Type = kActvPos_Dilg;
+  out->Indx = i;
+  out->BeginMs = d->iGetDilgBeginMs(i);
+  out->EndMs = d->iGetDilgEndMs(i);
+  return 0;
+}
+
+int ActvPosToDrawPos(const SActvPos* a, NiCwIfo::ICwIfo* cw, SDrawPos* d) {
+  NiCwIfo::ICwIfoEvt* evts = cw->getIntfEvt();
+  switch (a->Type) {
+    case kActvPos_Dlmt:
+      d->Kind = kEvtPos_OnEvt;
+      d->EvtIndx = evts->iGetPrgpEvtIndx(a->Indx);
+      d->Ms = a->BeginMs;
+      break;
+    case kActvPos_Dilg:
+    case kActvPos_MarkDilg:
+      d->Kind = kEvtPos_OnEvt;
+      d->EvtIndx = evts->iGetDilgEvtIndx(a->Indx);
+      d->Ms = MiddleMs(a->BeginMs, a->EndMs);
+      break;
+    case kActvPos_Insert:
+      LocateMsInEvents(MiddleMs(a->BeginMs, a->EndMs), cw, d, -1);
+      break;
+    case kActvPos_Gap:
+      d->Ms = a->BeginMs;
+      if (a->Indx < 0) {
+        d->Kind = kEvtPos_BeforeFirst;
+        d->EvtIndx = -1;
+      } else if (a->Indx < cw->getIntfDilg()->iGetDilgCount() - 1) {
+        d->Kind = kEvtPos_AfterEvt;
+        d->EvtIndx = evts->iGetDilgEvtIndx(a->Indx);
+      } else {
+        d->Kind = kEvtPos_AfterLast;
+        d->EvtIndx = evts->iGetEvtCount() - 1;
+      }
+      break;
+    case kActvPos_MarkGap:
+      if (a->Indx >= 0) {
+        d->Kind = kEvtPos_AfterEvt;
+        d->EvtIndx = evts->iGetDilgEvtIndx(a->Indx);
+      } else {
+        d->Kind = kEvtPos_BeforeFirst;
+        d->EvtIndx = -1;
+      }
+      break;
+    default:
+      LocateMsInEvents(a->BeginMs, cw, d, -1);
+      break;
+  }
+  return 0;
+}
+
+SDrawPos GetDrawPos(const SActvPos* a, NiCwIfo::ICwIfo* cw) {
+  SDrawPos d;
+  ActvPosToDrawPos(a, cw, &d);
+  return d;
+}
+
+int RefreshActvPosTimes(SActvPos* a, NiCwIfo::ICwIfo* cw) {
+  if (a->Type == kActvPos_Dilg) {
+    NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+    a->BeginMs = d->iGetDilgBeginMs(a->Indx);
+    a->EndMs = d->iGetDilgEndMs(a->Indx);
+    return 0;
+  }
+  if (a->Type == kActvPos_Dlmt) {
+    int ms = 0;
+    cw->getIntfPrgp()->iGetPrgpEndMs(a->Indx, &ms);
+    a->BeginMs = ms;
+    a->EndMs = ms;
+    return 0;
+  }
+  return -1;
+}
+
+}  // namespace NmGlblDef

@@ -1,0 +1,71 @@
+#include "cwdata/standin/CFileMode.h"
+
+#include <cerrno>
+#include <string>
+
+#include "base/DbgGlobal.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformText.h"
+
+namespace NmMtrlCommon {
+namespace NmBaseFileOper {
+
+namespace {
+
+std::string ShortPath(const std::string& path) { return path.substr(0, 255); }
+
+}  // namespace
+
+int CFileMode::GetFileMode(const wchar_t* path, bool missingIsError) {
+  static const char* kFunc = "NmMtrlCommon::NmBaseFileOper::CFileMode::GetFileMode";
+  if (!path) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "prog bug!\n");
+    return kMode_Failed;
+  }
+  const std::string p = NmPlatform::WideToUtf8(path);
+  NmPlatform::SFileStat st;
+  switch (NmPlatform::StatFile(p, &st)) {
+    case NmPlatform::kStatOk:
+      break;
+    case NmPlatform::kStatNotFound:
+      NM_LOG(missingIsError ? NmDbg::kDbgLvl_Err : NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1,
+             kFunc, "File %s not found.\n", ShortPath(p).c_str());
+      return kMode_Missing;
+    case NmPlatform::kStatInvalid:
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "Invalid parameter to _wstat.\n");
+      return kMode_Failed;
+    default:
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "Unexpected error in _stat.\n");
+      return kMode_Failed;
+  }
+  if (st.isDir) return kMode_None;
+  const bool canWrite = NmPlatform::CanAccess(p, 2);
+  const bool canRead = NmPlatform::CanAccess(p, 4);
+  if (canRead && canWrite) return kMode_ReadWrite;
+  if (canRead) return kMode_ReadOnly;
+  if (canWrite) return kMode_WriteOnly;
+  return kMode_None;
+}
+
+int CFileMode::CheckChangeToRW(const wchar_t* path, bool missingIsError) {
+  static const char* kFunc = "NmMtrlCommon::NmBaseFileOper::CFileMode::CheckChangeToRW";
+  const int mode = GetFileMode(path, missingIsError);
+  if (mode != kMode_ReadOnly && mode != kMode_WriteOnly && mode != kMode_None) return mode;
+  const std::string p = NmPlatform::WideToUtf8(path);
+  NmPlatform::SFileStat st;
+  if (NmPlatform::StatFile(p, &st) == NmPlatform::kStatOk && st.isDir) return mode;
+  const int err = NmPlatform::ChangeMode(p, NmPlatform::kModeRead | NmPlatform::kModeWrite);
+  if (err == 0 && NmPlatform::CanAccess(p, 2) && NmPlatform::CanAccess(p, 4))
+    return kMode_ReadWrite;
+  if (err == ENOENT)
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "File %s not found\n",
+           ShortPath(p).c_str());
+  else if (err == EINVAL)
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "Invalid parameter to chmod.\n");
+  else
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "Unexpected error in chmod.\n");
+  return mode;
+}
+
+}  // namespace NmBaseFileOper
+}  // namespace NmMtrlCommon

@@ -1,0 +1,10 @@
+#include "cwdata/standin/CICwFmtGlbl.h"
+
+namespace NiiNorvel {
+
+NiCwIfo::NiV3::ICwFmtGlbl* GetCwFmtGlbl() {
+  static CICwFmtGlbl s_FmtGlbl;
+  return &s_FmtGlbl;
+}
+
+}  // namespace NiiNorvel
