@@ -1,0 +1,217 @@
+#include "options/COption.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QThread>
+#include <QWidget>
+#include <climits>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "base/DbgGlobal.h"
+#include "base/LangTable.h"
+#include "options/WConfigDialogSimple.h"
+#include "options/json/JsonElements.h"
+#include "options/mrv/OptionMgr.h"
+
+NmOption::IOption* g_pOption = nullptr;
+
+namespace NmOption {
+
+namespace {
+
+const char kTrgtLang[] = "Lang/Target Language";
+const char kNatvLang[] = "Lang/Native Language";
+const char kTrgtProfcy[] = "Lang/Target Language Proficiency";
+
+// Runs one operation on the option manager under its lock. Errors of the option library are
+// logged under the operation's name and give -1; a value of another kind than the operation's
+// (only setters reach it) is logged as a warning.
+template <typename F>
+int Guarded(const char* func, F operation) {
+  if (!g_pOptionMgr) return -1;
+  try {
+    std::lock_guard<std::recursive_mutex> lock(g_pOptionMgr->Mutex());
+    return operation(*g_pOptionMgr);
+  } catch (const mrv::OptionValueErrorInvalidType& e) {
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Opt, 0, func, "%s\n", e.GetChainedMessage().c_str());
+  } catch (const mrv::Exception& e) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, func, "%s\n", e.GetChainedMessage().c_str());
+  } catch (const json::Exception& e) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, func, "json::Exception: %s\n", e.what());
+  } catch (...) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, func, "unexpected error!\n");
+  }
+  return -1;
+}
+
+// The calling thread's copy of a text option. An entry is replaced only when the text changed,
+// so a pointer handed out stays valid until the same thread reads another text under the key.
+const char* ThreadCopy(const std::string& key, const std::string& text) {
+  thread_local std::map<std::string, std::string> s_copies;
+  std::string& slot = s_copies[key];
+  if (slot != text) slot = text;
+  return slot.c_str();
+}
+
+// A dialog can be shown only on the GUI thread of a widget application.
+QWidget* ActiveWindowOfThisThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || !qobject_cast<QApplication*>(app) || QThread::currentThread() != app->thread()) return nullptr;
+  QWidget* window = QApplication::activeWindow();
+  if (!window || window->thread() != QThread::currentThread()) return nullptr;
+  return window;
+}
+
+}  // namespace
+
+CIOption::CIOption() : m_pIntf(new CIOptionIntf) {}
+
+CIOption::~CIOption() {}
+
+IOptionIntf* CIOption::GetOptionIntf() { return m_pIntf.get(); }
+
+int CIOption::iSetInt(const char* key, int value) {
+  return Guarded("NmOption::CIOption::iSetInt", [&](mrv::COptionMgr& mgr) {
+    mrv::COptionValue* v = mgr.aGetOrNewOption(key, mrv::Int);
+    if (!v) return -1;
+    v->SetInt(static_cast<int64_t>(value));
+    return 0;
+  });
+}
+
+int CIOption::iSetFloat(const char* key, double value) {
+  return Guarded("NmOption::CIOption::iSetFloat", [&](mrv::COptionMgr& mgr) {
+    mrv::COptionValue* v = mgr.aGetOrNewOption(key, mrv::Double);
+    if (!v) return -1;
+    v->SetDouble(value);
+    return 0;
+  });
+}
+
+int CIOption::iSetBool(const char* key, bool value) {
+  return Guarded("NmOption::CIOption::iSetBool", [&](mrv::COptionMgr& mgr) {
+    mrv::COptionValue* v = mgr.aGetOrNewOption(key, mrv::Bool);
+    if (!v) return -1;
+    v->SetBool(value);
+    return 0;
+  });
+}
+
+int CIOption::iSetText(const char* key, const char* text) {
+  return Guarded("NmOption::CIOption::iSetText", [&](mrv::COptionMgr& mgr) {
+    mrv::COptionValue* v = mgr.aGetOrNewOption(key, mrv::String);
+    if (!v) return -1;
+    v->SetString(text ? text : "");
+    return 0;
+  });
+}
+
+int CIOption::iGetInt(const char* key, int* out) {
+  return Guarded("NmOption::CIOption::iGetInt", [&](mrv::COptionMgr& mgr) {
+    mrv::COptionValue* v = mgr.aGetOption(key);
+    if (v->GetType() != mrv::Int) return -1;
+    const int64_t value = v->GetInt();
+    if (value < INT_MIN || value > INT_MAX) {
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Opt, 0, "NmOption::CIOption::iGetInt",
+             "%s holds %lld, outside the int range\n", key, static_cast<long long>(value));
+      return -1;
+    }
+    if (out) *out = static_cast<int>(value);
+    return 0;
+  });
+}
+
+int CIOption::iGetFloat(const char* key, double* out) {
+  return Guarded("NmOption::CIOption::iGetFloat", [&](mrv::COptionMgr& mgr) {
+    mrv::COptionValue* v = mgr.aGetOption(key);
+    if (v->GetType() != mrv::Double) return -1;
+    if (out) *out = v->GetDouble();
+    return 0;
+  });
+}
+
+int CIOption::iGetBool(const char* key, bool* out) {
+  return Guarded("NmOption::CIOption::iGetBool", [&](mrv::COptionMgr& mgr) {
+    mrv::COptionValue* v = mgr.aGetOption(key);
+    if (v->GetType() != mrv::Bool) return -1;
+    if (out) *out = v->GetBool();
+    return 0;
+  });
+}
+
+int CIOption::iGetText(const char* key, const char** out) {
+  return Guarded("NmOption::CIOption::iGetText", [&](mrv::COptionMgr& mgr) {
+    mrv::COptionValue* v = mgr.aGetOption(key);
+    if (v->GetType() != mrv::String) return -1;
+    if (out) *out = ThreadCopy(key, v->GetString());
+    return 0;
+  });
+}
+
+int CIOption::iSaveToDisk() {
+  return Guarded("NmOption::CIOption::iSaveToDisk", [&](mrv::COptionMgr& mgr) {
+    mgr.aFlush();
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+bool CIOptionIntf::aCheckLang(const char* key, const char** out) {
+  *out = "--";
+  const char* text = nullptr;
+  if (!g_pOption || g_pOption->iGetText(key, &text) != 0) return false;
+  *out = text;
+  return NmAppBase::NmLang::CLangCodeTable::IsValid(text);
+}
+
+bool CIOptionIntf::aCheckTrgtLang(const char** out) { return aCheckLang(kTrgtLang, out); }
+bool CIOptionIntf::aCheckNatvLang(const char** out) { return aCheckLang(kNatvLang, out); }
+
+int CIOptionIntf::aGetLang(const char* key, const char* title, const char** out) {
+  const char* dummy = nullptr;
+  if (!out) out = &dummy;
+  bool valid = false;
+  for (;;) {
+    valid = aCheckLang(key, out);
+    if (valid) break;
+    QWidget* window = ActiveWindowOfThisThread();
+    if (!window) break;
+    WConfigDialogSimple dialog(window, Qt::Window);
+    dialog.setWindowTitle(QCoreApplication::translate("Option", title));
+    dialog.AddLangPage();
+    if (dialog.exec() == 0) break;
+  }
+  if (!valid) valid = aCheckLang(key, out);
+  return valid ? 0 : -1;
+}
+
+int CIOptionIntf::iGetTrgtLang(const char** out) {
+  return aGetLang(kTrgtLang, QT_TRANSLATE_NOOP("Option", "Please set the target language"), out);
+}
+
+int CIOptionIntf::iGetNatvLang(const char** out) {
+  return aGetLang(kNatvLang, QT_TRANSLATE_NOOP("Option", "Please set the native language"), out);
+}
+
+int CIOptionIntf::iGetTrgtLangProfcy(const char** out) {
+  const char* text = "";
+  const bool known = g_pOption && g_pOption->iGetText(kTrgtProfcy, &text) == 0 &&
+                     NmAppBase::NmLang::CLangProfcyTable::GetName(text, nullptr) == 0;
+  if (out) *out = known ? text : "";
+  return 0;
+}
+
+int CIOptionIntf::iAskLangSetting() {
+  QWidget* window = ActiveWindowOfThisThread();
+  if (window) {
+    WConfigDialogSimple dialog(window, Qt::Window);
+    dialog.setWindowTitle(QCoreApplication::translate("Option", "Please set the language"));
+    dialog.AddLangPage();
+    dialog.exec();
+  }
+  return 0;
+}
+
+}  // namespace NmOption

@@ -1,0 +1,81 @@
+#include "options/WConfigDialog.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "base/TDispMsg.h"
+#include "options/VOptionPages.h"
+
+namespace NmOption {
+
+WConfigDialog::WConfigDialog(int pageFlags, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), m_nPageFlags(pageFlags) {
+  m_Frame = BuildConfigDialogFrame(this);
+  aAddGroupItems();
+  m_Frame.listGroups->setCurrentRow(0);
+
+  m_Frame.pageStack->addWidget(new VOptionGeneral(this));
+  m_Frame.pageStack->addWidget(new VOptionLanguage(this));
+  m_Frame.pageStack->addWidget(new VOptionStudy(this));
+  if (m_nPageFlags & kPageGoogle) m_Frame.pageStack->addWidget(new VOptionGoogle(this));
+
+  connect(m_Frame.listGroups, &QListWidget::currentItemChanged, this, &WConfigDialog::mListGroups_currentItemChanged);
+  connect(m_Frame.bttnOk, &QPushButton::clicked, this, &WConfigDialog::mBttnOk_clicked);
+  connect(m_Frame.bttnApply, &QPushButton::clicked, this, &WConfigDialog::mBttnApply_clicked);
+}
+
+void WConfigDialog::aAddGroupItems() {
+  AddGroupItem(m_Frame.listGroups, QT_TRANSLATE_NOOP("Config", "General"), "main_option.png");
+  AddGroupItem(m_Frame.listGroups, QT_TRANSLATE_NOOP("Config", "Language"), "option_lang.png");
+  AddGroupItem(m_Frame.listGroups, QT_TRANSLATE_NOOP("Config", "Play"), "option_play.png");
+  if (m_nPageFlags & kPageGoogle)
+    AddGroupItem(m_Frame.listGroups, QT_TRANSLATE_NOOP("Config", "Google"), "option_google.png");
+}
+
+int WConfigDialog::iSetBool(std::string key, bool value) {
+  m_Pending[key] = QVariant(value);
+  m_Frame.bttnOk->setEnabled(true);
+  m_Frame.bttnApply->setEnabled(true);
+  return 0;
+}
+
+int WConfigDialog::iSetText(std::string key, const char* text) {
+  m_Pending[key] = QVariant(QString::fromUtf8(text ? text : ""));
+  m_Frame.bttnOk->setEnabled(true);
+  m_Frame.bttnApply->setEnabled(true);
+  return 0;
+}
+
+void WConfigDialog::mListGroups_currentItemChanged(QListWidgetItem* current, QListWidgetItem* previous) {
+  QListWidgetItem* item = current ? current : previous;
+  if (!item) return;
+  const int row = m_Frame.listGroups->row(item);
+  if (row >= 0) m_Frame.pageStack->setCurrentIndex(row);
+}
+
+bool WConfigDialog::aApply() {
+  QString error;
+  const bool saved = ApplyPendingChanges(m_Pending, "NmOption::WConfigDialog::mBttnApply_clicked", &error);
+  if (saved) {
+    m_Frame.bttnApply->setEnabled(false);
+    m_Frame.saveError->ClearText();
+  } else {
+    // The changes stay pending; Apply can try again.
+    m_Frame.bttnApply->setEnabled(true);
+    m_Frame.saveError->SetErrText(error);
+  }
+  return saved;
+}
+
+void WConfigDialog::mBttnApply_clicked() { aApply(); }
+
+void WConfigDialog::mBttnOk_clicked() {
+  if (aApply()) close();
+}
+
+WConfigDialog* CreateConfigDialog(int pageFlags, QWidget* parent) {
+  return new WConfigDialog(pageFlags, parent, Qt::Window);
+}
+
+}  // namespace NmOption

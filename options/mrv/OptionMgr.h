@@ -1,0 +1,51 @@
+// Every option of the program in memory, by "Section/Member" key, filled from the built-in
+// defaults and the user's option file and written back to that file on request.
+#pragma once
+
+#include <istream>
+#include <mutex>
+#include <string>
+
+#include "options/json/JsonElements.h"
+#include "options/mrv/OptionFile.h"
+#include "options/mrv/OptionValue.h"
+
+namespace mrv {
+
+class COptionMgr {
+ public:
+  COptionMgr(std::string optionFile, std::string defaultsText);
+  ~COptionMgr();
+  COptionMgr(const COptionMgr&) = delete;
+  COptionMgr& operator=(const COptionMgr&) = delete;
+
+  // Merges the defaults, then the option file; reports its own failures, never throws.
+  void aConfigUser();
+  // Reads one JSON text and merges it; merge errors pass to the caller.
+  void aLoadConfig(std::istream& in);
+  // Throws OptionErrorNotFound for a missing key. The value stays owned by the manager.
+  COptionValue* aGetOption(const std::string& key);
+  // The value of any kind under the key, or a new empty one of the asked kind; null for a
+  // kind code that is not one of the ten.
+  COptionValue* aGetOrNewOption(const std::string& key, EnOptionValueType kind);
+  // Writes every option to the option file; the old file stays when writing fails.
+  void aFlush();
+  static bool aPutOption(json::Object& target, const std::string& path, const json::UnknownElement& value);
+
+  const OptionTable& Options() const { return m_Options; }
+  const std::string& OptionFile() const { return m_sOptionFile; }
+
+  // Held by every reader and writer of option values that may run beside another thread.
+  std::recursive_mutex& Mutex() { return m_Mutex; }
+
+ private:
+  OptionTable m_Options;
+  std::string m_sOptionFile;
+  std::string m_sDefaultsText;
+  std::recursive_mutex m_Mutex;
+};
+
+}  // namespace mrv
+
+// The program's one option manager.
+extern mrv::COptionMgr* g_pOptionMgr;

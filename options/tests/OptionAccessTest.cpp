@@ -1,0 +1,223 @@
+// Option start-up and the typed option access.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "options/IOption.h"
+#include "options/mrv/MrvLog.h"
+#include "options/mrv/OptionMgr.h"
+#include "options/tests/RecordingLog.h"
+#include "options/tests/TestUtil.h"
+
+namespace {
+
+class OptionAccess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string usr = dir / "Usr";
+    ASSERT_EQ(::mkdir(usr.c_str(), 0755), 0);
+    file = usr + "/CfgApp";
+  }
+  void Init() { ASSERT_EQ(NmOption::InitializeOption(file.c_str()), 0); }
+
+  NmTest::CTempDir dir;
+  std::string file;
+  NmTest::CScopedRecordingLog log;
+};
+
+TEST_F(OptionAccess, FreshStartGivesDefaultsAndGoldenFile) {
+  Init();
+  ASSERT_NE(g_pOption, nullptr);
+  ASSERT_NE(g_pOptionMgr, nullptr);
+  ASSERT_NE(mrv::log::GlobalSink, nullptr);
+  EXPECT_EQ(g_pOptionMgr->Options().size(), 23u);
+
+  struct {
+    const char* key;
+    const char* text;
+  } texts[] = {{"Lang/Target Language", "en"},
+               {"Lang/Target Language Proficiency", "Novice"},
+               {"Lang/Native Language", ""},
+               {"Study/Cw Ended", "Repeat Lib"}};
+  for (const auto& t : texts) {
+    const char* out = nullptr;
+    EXPECT_EQ(g_pOption->iGetText(t.key, &out), 0) << t.key;
+    EXPECT_STREQ(out, t.text);
+  }
+  struct {
+    const char* key;
+    int value;
+  } ints[] = {{"ModiTrgt/Repeat_Count", 3}, {"Plain/Begin_Offset", -3000}, {"Plain/Offset_Begin", -1000},
+              {"Plain/Offset_End", -500},   {"Plain/Overlap", 200},        {"Plain/Pause_Added", 2}};
+  for (const auto& t : ints) {
+    int out = 0;
+    EXPECT_EQ(g_pOption->iGetInt(t.key, &out), 0) << t.key;
+    EXPECT_EQ(out, t.value) << t.key;
+  }
+  struct {
+    const char* key;
+    bool value;
+  } bools[] = {{"App/Show Tips When Start", false},
+               {"App/Ask Before Exit", true},
+               {"App/Ask Before Close MtrlCreate Wizard", true},
+               {"App/Ask Before Close MtrlCreate Main", true},
+               {"Google/Auto Translate", true},
+               {"ModiTrgt/Add_Auto", false},
+               {"ModiTrgt/Pop_Window_Add", false},
+               {"ModiTrgt/Repeat_Contin", false},
+               {"Plain/Continue_Play", true},
+               {"Plain/Offset", true},
+               {"Plain/Start_Play_Click", false},
+               {"Study/Auto Play When App Run", false},
+               {"Study/Auto Play When Opened", true}};
+  for (const auto& t : bools) {
+    bool out = !t.value;
+    EXPECT_EQ(g_pOption->iGetBool(t.key, &out), 0) << t.key;
+    EXPECT_EQ(out, t.value) << t.key;
+  }
+
+  EXPECT_EQ(g_pOption->iSaveToDisk(), 0);
+  EXPECT_EQ(NmTest::ReadFileBytes(file), NmTest::ReadFileBytes(TELLIMOR_TEST_DATA "/CfgApp.golden"));
+}
+
+TEST_F(OptionAccess, KindsOfGettersAndSetters) {
+  Init();
+  log->Clear();
+  bool b = true;
+  EXPECT_EQ(g_pOption->iGetBool("Plain/Overlap", &b), -1);
+  EXPECT_TRUE(b);
+  EXPECT_TRUE(log->Lines().empty()) << "a getter of another kind logs nothing";
+
+  EXPECT_EQ(g_pOption->iSetBool("Plain/Overlap", true), -1);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Wrn, "Attempt to set bool with non-bool value /Plain/Overlap/"), 1);
+  EXPECT_EQ(g_pOption->iSetFloat("Plain/Overlap", 1.5), -1);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Wrn, "Attempt to set double with non-double value /Plain/Overlap/"), 1);
+  EXPECT_EQ(g_pOption->iSetText("Plain/Overlap", "x"), -1);
+  int overlap = 0;
+  EXPECT_EQ(g_pOption->iGetInt("Plain/Overlap", &overlap), 0);
+  EXPECT_EQ(overlap, 200);
+
+  EXPECT_EQ(g_pOption->iSetInt("Plain/Overlap", 300), 0);
+  EXPECT_EQ(g_pOption->iGetInt("Plain/Overlap", &overlap), 0);
+  EXPECT_EQ(overlap, 300);
+  EXPECT_EQ(g_pOption->iSetFloat("Plain/Ratio", 0.5), 0);
+  double ratio = 0;
+  EXPECT_EQ(g_pOption->iGetFloat("Plain/Ratio", &ratio), 0);
+  EXPECT_EQ(ratio, 0.5);
+  EXPECT_EQ(g_pOption->iSetText("Study/Cw Ended", "No Repeat"), 0);
+  const char* text = nullptr;
+  EXPECT_EQ(g_pOption->iGetText("Study/Cw Ended", &text), 0);
+  EXPECT_STREQ(text, "No Repeat");
+}
+
+TEST_F(OptionAccess, MissingKeysAndRanges) {
+  Init();
+  const char* text = "unchanged";
+  EXPECT_EQ(g_pOption->iGetText("Study/Missing", &text), -1);
+  EXPECT_STREQ(text, "unchanged");
+  EXPECT_EQ(g_pOptionMgr->Options().count("Study/Missing"), 0u);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "Option value not found"), 1);
+
+  EXPECT_EQ(g_pOption->iSetBool("Study/New Flag", true), 0);
+  EXPECT_EQ(g_pOption->iSaveToDisk(), 0);
+  const std::string written = NmTest::ReadFileBytes(file);
+  const size_t study = written.find("\t\"Study\" : {");
+  ASSERT_NE(study, std::string::npos);
+  EXPECT_NE(written.find("\t\t\"New Flag\" : true", study), std::string::npos);
+
+  g_pOptionMgr->aGetOrNewOption("Plain/Big", mrv::Int)->SetInt(4294967297LL);
+  int big = 7;
+  EXPECT_EQ(g_pOption->iGetInt("Plain/Big", &big), -1);
+  EXPECT_EQ(big, 7);
+  g_pOptionMgr->aGetOption("Plain/Big")->SetInt(-2147483648LL);
+  EXPECT_EQ(g_pOption->iGetInt("Plain/Big", &big), 0);
+  EXPECT_EQ(big, -2147483647 - 1);
+
+  mrv::COptionMgr* saved = g_pOptionMgr;
+  g_pOptionMgr = nullptr;
+  EXPECT_EQ(g_pOption->iSetInt("Plain/Overlap", 1), -1);
+  EXPECT_EQ(g_pOption->iGetInt("Plain/Overlap", &big), -1);
+  EXPECT_EQ(g_pOption->iSaveToDisk(), -1);
+  EXPECT_NE(g_pOption->GetOptionIntf(), nullptr);
+  g_pOptionMgr = saved;
+}
+
+TEST_F(OptionAccess, LanguageSettingsWithoutDialog) {
+  Init();
+  NmOption::IOptionIntf* intf = g_pOption->GetOptionIntf();
+  const char* out = nullptr;
+  EXPECT_EQ(intf->iGetTrgtLang(&out), 0);
+  EXPECT_STREQ(out, "en");
+  EXPECT_EQ(intf->iGetTrgtLangProfcy(&out), 0);
+  EXPECT_STREQ(out, "") << "Novice is not a proficiency code";
+  g_pOption->iSetText("Lang/Target Language Proficiency", "Advanced");
+  EXPECT_EQ(intf->iGetTrgtLangProfcy(&out), 0);
+  EXPECT_STREQ(out, "Advanced");
+  // No application object: no dialog, the unset language stays unset.
+  EXPECT_EQ(intf->iGetNatvLang(&out), -1);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(intf->iAskLangSetting(), 0);
+  g_pOption->iSetText("Lang/Native Language", "xx");
+  EXPECT_EQ(intf->iGetNatvLang(&out), -1);
+  EXPECT_STREQ(out, "xx");
+}
+
+TEST_F(OptionAccess, OtherThreadsGetTheirOwnCopies) {
+  Init();
+  const char* workerText = nullptr;
+  int workerNatv = 0;
+  const char* workerNatvOut = nullptr;
+  std::string seenLater;
+  std::thread worker([&] {
+    g_pOption->iGetText("Study/Cw Ended", &workerText);
+    workerNatv = g_pOption->GetOptionIntf()->iGetNatvLang(&workerNatvOut);
+  });
+  worker.join();
+  g_pOption->iSetText("Study/Cw Ended", "a much longer text that needs its own allocation on the heap");
+  // The worker's copy is untouched by the change.
+  EXPECT_STREQ(workerText, "Repeat Lib");
+  EXPECT_EQ(workerNatv, -1);
+  EXPECT_STREQ(workerNatvOut, "");
+
+  // Reading the same unchanged text again gives the same pointer.
+  const char* a = nullptr;
+  const char* b = nullptr;
+  g_pOption->iGetText("Lang/Target Language", &a);
+  g_pOption->iGetText("Lang/Target Language", &b);
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(OptionAccess, UnwritableUserFolderKeepsTheOldFile) {
+  Init();
+  ASSERT_EQ(g_pOption->iSaveToDisk(), 0);
+  const std::string before = NmTest::ReadFileBytes(file);
+  ASSERT_EQ(g_pOption->iSetBool("App/Ask Before Exit", false), 0);
+  ::chmod((dir / "Usr").c_str(), 0555);
+  const int r = NmTest::RunUnprivileged([] { return g_pOption->iSaveToDisk() == -1 ? 0 : 1; });
+  ::chmod((dir / "Usr").c_str(), 0755);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(NmTest::ReadFileBytes(file), before);
+  EXPECT_FALSE(NmTest::PathExists(file + "_tmp"));
+
+  // A file that cannot be replaced: the save reports failure, the old content stays.
+  ASSERT_EQ(::mkdir((file + "_tmp").c_str(), 0755), 0);
+  EXPECT_EQ(g_pOption->iSaveToDisk(), -1);
+  EXPECT_EQ(NmTest::ReadFileBytes(file), before);
+  EXPECT_GE(log->Count(NmDbg::kDbgLvl_Err, "Unknown fatal error as occurred"), 1);
+}
+
+TEST_F(OptionAccess, BrokenUserFileLeavesDefaults) {
+  NmTest::WriteFileBytes(file, "{\"ModiTrgt\":{\"Repeat_Count\":\"3\",\"Repeat_Contin\":true}}");
+  Init();
+  int count = 0;
+  EXPECT_EQ(g_pOption->iGetInt("ModiTrgt/Repeat_Count", &count), 0);
+  EXPECT_EQ(count, 3);
+  bool contin = false;
+  EXPECT_EQ(g_pOption->iGetBool("ModiTrgt/Repeat_Contin", &contin), 0);
+  EXPECT_TRUE(contin);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "Attempt to retrieve int with non-int value /ModiTrgt/Repeat_Count/"), 1);
+}
+
+}  // namespace

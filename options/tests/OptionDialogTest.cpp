@@ -1,0 +1,326 @@
+// The options dialog, its pages and the language-only dialog, offscreen.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/AppDirs.h"
+#include "base/TDispMsg.h"
+#include "base/TPickLang.h"
+#include "options/IOption.h"
+#include "options/VOptionPages.h"
+#include "options/WConfigDialog.h"
+#include "options/WConfigDialogSimple.h"
+#include "options/mrv/OptionMgr.h"
+#include "options/tests/TestUtil.h"
+
+using NmAppBase::NmLang::TLangProfcy;
+using NmAppBase::NmLang::TPickLang;
+using NmOption::VOptionLanguage;
+using NmOption::WConfigDialog;
+using NmOption::WConfigDialogSimple;
+
+namespace {
+
+// Runs the step on the modal dialog as soon as it is shown.
+void OnModal(std::function<void(QDialog*)> step) {
+  QTimer::singleShot(0, [step] {
+    QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog) step(dialog);
+  });
+}
+
+QCheckBox* CheckBoxWithText(QWidget* root, const QString& text) {
+  for (QCheckBox* box : root->findChildren<QCheckBox*>())
+    if (box->text() == text) return box;
+  return nullptr;
+}
+
+}  // namespace
+
+class OptionDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void groupsPagesAndIcons();
+  void untickAndApplyWritesTheFile();
+  void toggledTwiceKeepsTheLastValue();
+  void okWithNothingPendingRewritesTheFile();
+  void nullCurrentItemKeepsThePage();
+  void pagesShowStoredValues();
+  void pagesCreateMissingKeys();
+  void failedSaveKeepsPendingChanges();
+  void simpleDialogResults();
+  void askForUnsetNativeLanguage();
+
+ private:
+  std::string CfgApp() const { return m_pDir->Path() + "/Usr/CfgApp"; }
+  NmTest::CTempDir* m_pDir = nullptr;
+};
+
+void OptionDialogTest::init() {
+  m_pDir = new NmTest::CTempDir;
+  QVERIFY(NmAppBase::SetAppDirs(QString::fromStdString(m_pDir->Path()) + "/") == 0);
+  QDir().mkpath(GetImagesDir());
+  for (const char* icon : {"main_option.png", "option_lang.png", "option_play.png", "option_google.png"})
+    QFile::copy(QString(TELLIMOR_APP_DIR "/images/") + icon, GetImagesDir() + icon);
+  QCOMPARE(NmOption::InitializeOption(CfgApp().c_str()), 0);
+}
+
+void OptionDialogTest::cleanup() {
+  delete m_pDir;
+  m_pDir = nullptr;
+}
+
+void OptionDialogTest::groupsPagesAndIcons() {
+  WConfigDialog full(1, nullptr, Qt::Window);
+  QCOMPARE(full.windowTitle(), QString("Options"));
+  QCOMPARE(full.Frame().listGroups->count(), 4);
+  QCOMPARE(full.Frame().pageStack->count(), 4);
+  const char* names[] = {"General", "Language", "Play", "Google"};
+  for (int i = 0; i < 4; ++i) {
+    QListWidgetItem* item = full.Frame().listGroups->item(i);
+    QCOMPARE(item->text(), QString(names[i]));
+    QCOMPARE(item->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    QVERIFY2(!item->icon().isNull(), names[i]);
+  }
+  QVERIFY(qobject_cast<NmOption::VOptionGeneral*>(full.Frame().pageStack->widget(0)));
+  QVERIFY(qobject_cast<NmOption::VOptionLanguage*>(full.Frame().pageStack->widget(1)));
+  QVERIFY(qobject_cast<NmOption::VOptionStudy*>(full.Frame().pageStack->widget(2)));
+  QVERIFY(qobject_cast<NmOption::VOptionGoogle*>(full.Frame().pageStack->widget(3)));
+  QVERIFY(!full.Frame().bttnApply->isEnabled());
+  QVERIFY(full.Frame().bttnOk->isDefault());
+
+  full.Frame().listGroups->setCurrentRow(2);
+  QCOMPARE(full.Frame().pageStack->currentIndex(), 2);
+
+  WConfigDialog reduced(0, nullptr, Qt::Window);
+  QCOMPARE(reduced.Frame().listGroups->count(), 3);
+  QCOMPARE(reduced.Frame().pageStack->count(), 3);
+  std::unique_ptr<WConfigDialog> made(NmOption::CreateConfigDialog(1, nullptr));
+  QVERIFY(made->windowFlags() & Qt::Window);
+}
+
+void OptionDialogTest::untickAndApplyWritesTheFile() {
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  dialog.show();
+  QCheckBox* ask = CheckBoxWithText(&dialog, "Ask before close the main UI");
+  QVERIFY(ask);
+  QVERIFY(ask->isChecked());
+  QCOMPARE(ask->focusPolicy(), Qt::NoFocus);
+  ask->setChecked(false);
+  QCOMPARE(dialog.Pending().size(), size_t(1));
+  QVERIFY(dialog.Frame().bttnApply->isEnabled());
+  QVERIFY(!QFile::exists(QString::fromStdString(CfgApp())));
+
+  QTest::mouseClick(dialog.Frame().bttnApply, Qt::LeftButton);
+  QVERIFY(dialog.Pending().empty());
+  QVERIFY(!dialog.Frame().bttnApply->isEnabled());
+  const std::string text = NmTest::ReadFileBytes(CfgApp());
+  QVERIFY2(text.find("\t\t\"Ask Before Exit\" : false,\n") != std::string::npos, text.c_str());
+  bool value = true;
+  QCOMPARE(g_pOption->iGetBool("App/Ask Before Exit", &value), 0);
+  QCOMPARE(value, false);
+}
+
+void OptionDialogTest::toggledTwiceKeepsTheLastValue() {
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  QCheckBox* tips = CheckBoxWithText(&dialog, "Show tips when start up");
+  QVERIFY(tips);
+  QVERIFY(!tips->isChecked());
+  tips->setChecked(true);
+  tips->setChecked(false);
+  QCOMPARE(dialog.Pending().size(), size_t(1));
+  QCOMPARE(dialog.Pending().at("App/Show Tips When Start").toBool(), false);
+  QCheckBox* translate = CheckBoxWithText(&dialog, "Automatically translate the courseware when opened.");
+  QVERIFY(translate);
+  translate->setChecked(false);
+  // Applied in key order: App before Google.
+  QCOMPARE(dialog.Pending().begin()->first, std::string("App/Show Tips When Start"));
+  QTest::mouseClick(dialog.Frame().bttnApply, Qt::LeftButton);
+  const std::string text = NmTest::ReadFileBytes(CfgApp());
+  QVERIFY(text.find("\"Show Tips When Start\" : false") != std::string::npos);
+  QVERIFY(text.find("\"Auto Translate\" : false") != std::string::npos);
+}
+
+void OptionDialogTest::okWithNothingPendingRewritesTheFile() {
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  dialog.show();
+  QVERIFY(!QFile::exists(QString::fromStdString(CfgApp())));
+  QTest::mouseClick(dialog.Frame().bttnOk, Qt::LeftButton);
+  QCOMPARE(NmTest::ReadFileBytes(CfgApp()), NmTest::ReadFileBytes(TELLIMOR_TEST_DATA "/CfgApp.golden"));
+  QVERIFY(!dialog.isVisible());
+}
+
+void OptionDialogTest::nullCurrentItemKeepsThePage() {
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  dialog.Frame().listGroups->setCurrentRow(3);
+  QCOMPARE(dialog.Frame().pageStack->currentIndex(), 3);
+  dialog.Frame().listGroups->setCurrentItem(nullptr);
+  QCOMPARE(dialog.Frame().pageStack->currentIndex(), 3);
+}
+
+void OptionDialogTest::pagesShowStoredValues() {
+  g_pOption->iSetText("Study/Cw Ended", "");
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  QComboBox* ended = nullptr;
+  for (QComboBox* combo : dialog.Frame().pageStack->widget(2)->findChildren<QComboBox*>()) ended = combo;
+  QVERIFY(ended);
+  QCOMPARE(ended->count(), 3);
+  QCOMPARE(ended->currentText(), QString("No Repeat"));
+  const char* stored = nullptr;
+  g_pOption->iGetText("Study/Cw Ended", &stored);
+  QCOMPARE(QString(stored), QString(""));
+  ended->setCurrentIndex(0);
+  QCOMPARE(dialog.Pending().at("Study/Cw Ended").toString(), QString("Repeat Current"));
+
+  VOptionLanguage* lang = qobject_cast<VOptionLanguage*>(dialog.Frame().pageStack->widget(1));
+  QVERIFY(lang);
+  TPickLang* target = qobject_cast<TPickLang*>(lang->Picker("Lang/Target Language"));
+  QVERIFY(target);
+  QCOMPARE(QString(target->GetLangID()), QString("en"));
+  QCOMPARE(target->maximumWidth(), 120);
+  TLangProfcy* profcy = qobject_cast<TLangProfcy*>(lang->Picker("Lang/Target Language Proficiency"));
+  QVERIFY(profcy);
+  QCOMPARE(QString(profcy->GetProfcyID()), QString("Beginner"));
+  TPickLang* native = qobject_cast<TPickLang*>(lang->Picker("Lang/Native Language"));
+  QVERIFY(native);
+  QCOMPARE(QString(native->GetLangID()), QString("--"));
+
+  // A picked language and proficiency become pending texts.
+  native->mPickLangDilg_sigLangIDClicked("de");
+  profcy->Combo()->setCurrentIndex(3);
+  QCOMPARE(dialog.Pending().at("Lang/Native Language").toString(), QString("de"));
+  QCOMPARE(dialog.Pending().at("Lang/Target Language Proficiency").toString(), QString("Advanced"));
+
+  // The mapper's key and the control's key differ only in case.
+  QVERIFY(lang->BoundControl("lang/native language") == nullptr);
+  NmOption::VOptionPageBase* general = qobject_cast<NmOption::VOptionPageBase*>(dialog.Frame().pageStack->widget(0));
+  QVERIFY(general->BoundControl("APP/ASK BEFORE EXIT") != nullptr);
+}
+
+void OptionDialogTest::pagesCreateMissingKeys() {
+  mrv::COptionMgr* saved = g_pOptionMgr;
+  g_pOptionMgr = new mrv::COptionMgr(CfgApp(), "{}");
+  g_pOptionMgr->aConfigUser();
+  QCOMPARE(g_pOptionMgr->Options().size(), size_t(0));
+  {
+    WConfigDialog dialog(1, nullptr, Qt::Window);
+    QCOMPARE(g_pOptionMgr->aGetOption("App/Ask Before Exit")->GetType(), mrv::Bool);
+    QCOMPARE(g_pOptionMgr->aGetOption("App/Ask Before Exit")->GetBool(), false);
+    QCOMPARE(g_pOptionMgr->aGetOption("Lang/Native Language")->GetString(), std::string());
+    QCOMPARE(g_pOptionMgr->aGetOption("Study/Cw Ended")->GetType(), mrv::String);
+  }
+  const size_t created = g_pOptionMgr->Options().size();
+  QCOMPARE(created, size_t(11));
+  delete g_pOptionMgr;
+  g_pOptionMgr = saved;
+
+  g_pOptionMgr->aGetOrNewOption("Bad/Flag", mrv::String);
+  NmOption::VOptionGeneral page(nullptr);
+  QCOMPARE(page.aAddCheckBox(nullptr, "never shown", "Bad/Flag"), 0);
+  QVERIFY(page.BoundControl("Bad/Flag") == nullptr);
+  NmOption::VOptionStudy study(nullptr);
+  g_pOptionMgr->aGetOrNewOption("Bad/Ended", mrv::Bool);
+  QCOMPARE(study.aAddCwEndedCombo(nullptr, "x", "Bad/Ended"), -1);
+}
+
+void OptionDialogTest::failedSaveKeepsPendingChanges() {
+  // A folder where the option file should be: the save cannot replace it.
+  QVERIFY(QDir().mkpath(QString::fromStdString(CfgApp())));
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  dialog.show();
+  QCheckBox* ask = CheckBoxWithText(&dialog, "Ask before close the main UI");
+  ask->setChecked(false);
+  QTest::mouseClick(dialog.Frame().bttnApply, Qt::LeftButton);
+  QCOMPARE(dialog.Pending().size(), size_t(1));
+  QVERIFY(dialog.Frame().bttnApply->isEnabled());
+  QVERIFY(dialog.Frame().saveError->text().contains("could not be saved"));
+  QTest::mouseClick(dialog.Frame().bttnOk, Qt::LeftButton);
+  QVERIFY(dialog.isVisible());
+
+  // Once the way is free, Apply writes the kept change.
+  QVERIFY(QDir(QString::fromStdString(CfgApp())).removeRecursively());
+  QTest::mouseClick(dialog.Frame().bttnApply, Qt::LeftButton);
+  QVERIFY(dialog.Pending().empty());
+  QVERIFY(dialog.Frame().saveError->text().isEmpty());
+  QVERIFY(NmTest::ReadFileBytes(CfgApp()).find("\"Ask Before Exit\" : false") != std::string::npos);
+}
+
+void OptionDialogTest::simpleDialogResults() {
+  {
+    WConfigDialogSimple dialog(nullptr, Qt::Window);
+    QCOMPARE(dialog.Frame().listGroups->count(), 0);
+    QCOMPARE(dialog.AddLangPage(), 0);
+    QCOMPARE(dialog.Frame().listGroups->count(), 1);
+    QCOMPARE(dialog.Frame().listGroups->item(0)->text(), QString("Language"));
+    QVERIFY(dialog.Frame().listGroups->currentItem() == nullptr);
+    QCOMPARE(dialog.Frame().pageStack->count(), 1);
+    OnModal([](QDialog* d) { QTest::mouseClick(static_cast<WConfigDialogSimple*>(d)->Frame().bttnOk, Qt::LeftButton); });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY(QFile::exists(QString::fromStdString(CfgApp())));
+  }
+  {
+    WConfigDialogSimple dialog(nullptr, Qt::Window);
+    dialog.AddLangPage();
+    OnModal([](QDialog* d) {
+      WConfigDialogSimple* simple = static_cast<WConfigDialogSimple*>(d);
+      VOptionLanguage* page = qobject_cast<VOptionLanguage*>(simple->Frame().pageStack->widget(0));
+      qobject_cast<TPickLang*>(page->Picker("Lang/Native Language"))->mPickLangDilg_sigLangIDClicked("fr");
+      QTest::mouseClick(simple->Frame().bttnApply, Qt::LeftButton);
+      QTest::mouseClick(simple->Frame().bttnCancel, Qt::LeftButton);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    const char* native = nullptr;
+    QCOMPARE(g_pOption->iGetText("Lang/Native Language", &native), 0);
+    QCOMPARE(QString(native), QString("fr"));
+    QVERIFY(NmTest::ReadFileBytes(CfgApp()).find("\"Native Language\" : \"fr\"") != std::string::npos);
+  }
+}
+
+void OptionDialogTest::askForUnsetNativeLanguage() {
+  QWidget main;
+  main.show();
+  QApplication::setActiveWindow(&main);
+  QVERIFY(QTest::qWaitForWindowActive(&main));
+  NmOption::IOptionIntf* intf = g_pOption->GetOptionIntf();
+
+  const char* out = nullptr;
+  QCOMPARE(intf->iGetTrgtLang(&out), 0);
+  QCOMPARE(QString(out), QString("en"));
+
+  QString title;
+  OnModal([&title](QDialog* d) {
+    title = d->windowTitle();
+    QTest::mouseClick(static_cast<WConfigDialogSimple*>(d)->Frame().bttnCancel, Qt::LeftButton);
+  });
+  QCOMPARE(intf->iGetNatvLang(&out), -1);
+  QCOMPARE(title, QString("Please set the native language"));
+  QCOMPARE(QString(out), QString(""));
+
+  main.activateWindow();
+  QApplication::setActiveWindow(&main);
+  QTRY_COMPARE(QApplication::activeWindow(), &main);
+  OnModal([](QDialog* d) {
+    WConfigDialogSimple* simple = static_cast<WConfigDialogSimple*>(d);
+    VOptionLanguage* page = qobject_cast<VOptionLanguage*>(simple->Frame().pageStack->widget(0));
+    qobject_cast<TPickLang*>(page->Picker("Lang/Native Language"))->mPickLangDilg_sigLangIDClicked("de");
+    QTest::mouseClick(simple->Frame().bttnOk, Qt::LeftButton);
+  });
+  QCOMPARE(intf->iGetNatvLang(&out), 0);
+  QCOMPARE(QString(out), QString("de"));
+}
+
+QTEST_MAIN(OptionDialogTest)
+#include "OptionDialogTest.moc"

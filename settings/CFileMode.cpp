@@ -1,0 +1,72 @@
+#include "settings/CFileMode.h"
+
+#include <cerrno>
+#include <string>
+
+#include "base/DbgGlobal.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformText.h"
+
+namespace NmUtils {
+namespace NmFile {
+
+namespace {
+
+EnFileMode AccessMode(const std::string& path) {
+  const bool canWrite = NmPlatform::CanAccess(path, 2);
+  const bool canRead = NmPlatform::CanAccess(path, 4);
+  if (canRead && canWrite) return kFileMode_ReadWrite;
+  if (canRead) return kFileMode_ReadOnly;
+  if (canWrite) return kFileMode_WriteOnly;
+  return kFileMode_None;
+}
+
+}  // namespace
+
+EnFileMode CFileMode::GetFileMode(const wchar_t* path) {
+  static const char kFunc[] = "NmUtils::NmFile::CFileMode::GetFileMode";
+  if (!path) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "Invalid parameter to _wstat.\n");
+    return kFileMode_StatFailed;
+  }
+  const std::string file = NmPlatform::WideToUtf8(path);
+  NmPlatform::SFileStat st;
+  switch (NmPlatform::StatFile(file, &st)) {
+    case NmPlatform::kStatOk:
+      return AccessMode(file);
+    case NmPlatform::kStatNotFound:
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "File %s not found.\n", file.c_str());
+      return kFileMode_NotExist;
+    case NmPlatform::kStatInvalid:
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "Invalid parameter to _wstat.\n");
+      return kFileMode_StatFailed;
+    default:
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "Unexpected error in _stat.\n");
+      return kFileMode_StatFailed;
+  }
+}
+
+EnFileMode CFileMode::CheckChangeToRW(const wchar_t* path) {
+  static const char kFunc[] = "NmUtils::NmFile::CFileMode::CheckChangeToRW";
+  const EnFileMode mode = GetFileMode(path);
+  if (mode == kFileMode_NotExist || mode == kFileMode_ReadWrite || mode == kFileMode_StatFailed) return mode;
+
+  const std::string file = NmPlatform::WideToUtf8(path);
+  const int err = NmPlatform::ChangeMode(file, NmPlatform::kModeRead | NmPlatform::kModeWrite);
+  if (err != 0) {
+    if (err == ENOENT)
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "File %s not found\n", file.c_str());
+    else if (err == EINVAL)
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "Invalid parameter to chmod.\n");
+    else
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "Unexpected error in chmod.\n");
+    return mode;
+  }
+  // The owner's bits may not be what decides (another owner, group bits): test again.
+  if (AccessMode(file) != kFileMode_ReadWrite) return mode;
+  NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Bas, 0, kFunc, "File %s made readable and writable.\n", file.c_str());
+  return kFileMode_ReadWrite;
+}
+
+}  // namespace NmFile
+}  // namespace NmUtils
