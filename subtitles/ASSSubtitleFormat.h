@@ -1,0 +1,15 @@
+// Advanced SubStation Alpha (".ass") and SubStation Alpha (".ssa") files.
+#pragma once
+
+#include "subtitles/SubtitleFormat.h"
+
+class ASSSubtitleFormat : public SubtitleFormat {
+ public:
+  std::wstring GetName() const override { return L"Advanced Substation Alpha"; }
+  std::vector<std::wstring> GetReadWildcard() const override { return {L"ass", L"ssa"}; }
+  std::vector<std::wstring> GetWriteWildcard() const override { return GetReadWildcard(); }
+  bool CanReadFile(const std::wstring& fileName) const override;
+  bool CanWriteFile(const std::wstring& fileName) const override { return CanReadFile(fileName); }
+  void ReadFile(const std::wstring& fileName, const std::wstring& charset) override;
+  void WriteFile(const std::wstring& fileName, const std::wstring& charset) override;
+};

@@ -1,0 +1,44 @@
+// One subtitle script: its lines in file order, each tagged with its section.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+
+#include "subtitles/AssEntry.h"
+
+typedef std::list<std::unique_ptr<AssEntry>> AssLineList;
+
+class AssFile {
+ public:
+  AssFile();
+  AssFile(const AssFile& other);
+  ~AssFile();
+  AssFile& operator=(const AssFile&) = delete;
+
+  void Clear();
+  void LoadDefault(bool withLine);
+  // Turns one line of a file into a line of the script; returns the new lastTime.
+  int AddLine(const std::wstring& data, const std::wstring& group, int lastTime, int& version,
+              std::wstring* outGroup);
+  void AddComment(const std::wstring& text);
+  void SetScriptInfo(const std::wstring& key, const std::wstring& value);
+  void AddToRecent(const std::wstring& file);
+  // Loads a file through the first format that accepts its name: 0 or 0x40002; never throws.
+  int aLoad(const std::wstring& fileName, const std::wstring& charset, bool addToRecent);
+
+  // Finishes an attachment still being built into this script.
+  void FinishPendingAttachment();
+  // Drops an attachment still being built (after a failed read).
+  static void DiscardPendingAttachment();
+
+  AssLineList& Lines() { return m_lines; }
+  const AssLineList& Lines() const { return m_lines; }
+  const std::wstring& GetFileName() const { return m_fileName; }
+  bool IsLoaded() const { return m_loaded; }
+
+ private:
+  AssLineList m_lines;
+  std::wstring m_fileName;
+  bool m_loaded = false;
+};

@@ -1,0 +1,103 @@
+#include "subtitles/CScribasLoader.h"
+
+#include "subtitles/AssDialogue.h"
+#include "subtitles/ScribaCommon.h"
+
+using namespace NmScriba;
+
+namespace NmSubsLoaderImp {
+
+CScribasLoader::CScribasLoader() {
+  CLibraryLock lock;
+  m_script.reset(new AssFile());
+}
+
+CScribasLoader::~CScribasLoader() {
+  CLibraryLock lock;
+  ClearRecords();
+  m_script.reset();
+}
+
+void CScribasLoader::ClearRecords() { m_records.clear(); }
+
+int CScribasLoader::iLoad(const wchar_t* path, const wchar_t* charset) {
+  CLibraryLock lock;
+  try {
+    ClearRecords();
+    const std::wstring file = FromArg(path);
+    if (file.empty()) return NiDll::NiScribasLoader::kScribaErr_NoInputFile;
+    const int result = m_script->aLoad(file, FromArg(charset), false);
+    for (auto& entry : m_script->Lines()) {
+      AssDialogue* d = AsDialogue(entry.get());
+      if (!d) continue;
+      auto rec = std::make_unique<SSubDilgRec>();
+      rec->begin = d->start.GetMilliseconds();
+      rec->end = d->end.GetMilliseconds();
+      rec->comment = d->comment;
+      rec->layer = d->layer;
+      rec->actor = d->actor;
+      rec->text = d->GetTextWithoutTags();
+      rec->style = d->style;
+      rec->effect = d->effect;
+      m_records.push_back(std::move(rec));
+    }
+    return result;
+  } catch (...) {
+    ClearRecords();
+    return NiDll::NiScribasLoader::kScribaErr_LoadFailed;
+  }
+}
+
+int CScribasLoader::iClear() {
+  CLibraryLock lock;
+  ClearRecords();
+  return 0;
+}
+
+int CScribasLoader::iGetDilgCount() {
+  CLibraryLock lock;
+  return static_cast<int>(m_records.size());
+}
+
+const SSubDilgRec* CScribasLoader::At(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_records.size())) return nullptr;
+  return m_records[index].get();
+}
+
+int CScribasLoader::iGetDilgBeginMs(int index) {
+  CLibraryLock lock;
+  const SSubDilgRec* r = At(index);
+  return r ? r->begin : -1;
+}
+
+int CScribasLoader::iGetDilgEndMs(int index) {
+  CLibraryLock lock;
+  const SSubDilgRec* r = At(index);
+  return r ? r->end : -1;
+}
+
+const wchar_t* CScribasLoader::iGetDilgTxt(int index) {
+  CLibraryLock lock;
+  const SSubDilgRec* r = At(index);
+  return r ? r->text.c_str() : L"";
+}
+
+bool CScribasLoader::iIsDilgComment(int index) {
+  CLibraryLock lock;
+  const SSubDilgRec* r = At(index);
+  return r ? r->comment : false;
+}
+
+const wchar_t* CScribasLoader::iGetDilgActor(int index) {
+  CLibraryLock lock;
+  const SSubDilgRec* r = At(index);
+  return r ? r->actor.c_str() : L"";
+}
+
+int CScribasLoader::iGetDilgLayer(int index) {
+  CLibraryLock lock;
+  const SSubDilgRec* r = At(index);
+  return r ? r->layer : 0;
+}
+
+}  // namespace NmSubsLoaderImp

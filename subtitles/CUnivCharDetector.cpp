@@ -1,0 +1,142 @@
+#include "subtitles/CUnivCharDetector.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <uchardet/uchardet.h>
+#include <unicode/ucsdet.h>
+
+#include "platform/PlatformCodePage.h"
+#include "platform/PlatformFile.h"
+#include "subtitles/ScribaCommon.h"
+
+using namespace NmScriba;
+
+namespace NmCharsetDet {
+
+namespace {
+
+const size_t kBlock = 512;
+// ICU rates at most this many leading bytes of a file.
+const size_t kProberLimit = 4u << 20;
+
+std::vector<SCharsetCandidate> ProberCandidates(const std::string& data) {
+  std::vector<SCharsetCandidate> out;
+  if (data.empty()) return out;
+  UErrorCode st = U_ZERO_ERROR;
+  UCharsetDetector* det = ucsdet_open(&st);
+  if (U_FAILURE(st) || !det) return out;
+  ucsdet_setText(det, data.data(), static_cast<int32_t>(data.size()), &st);
+  int32_t count = 0;
+  const UCharsetMatch** matches = U_SUCCESS(st) ? ucsdet_detectAll(det, &count, &st) : nullptr;
+  if (U_SUCCESS(st) && matches) {
+    for (int32_t i = 0; i < count; ++i) {
+      UErrorCode e = U_ZERO_ERROR;
+      const char* name = ucsdet_getName(matches[i], &e);
+      const int32_t conf = ucsdet_getConfidence(matches[i], &e);
+      if (U_FAILURE(e) || !name) continue;
+      SCharsetCandidate c;
+      c.confidence = static_cast<float>(conf) / 100.0f;
+      c.name = CUnivCharDetector::IconvName(name);
+      out.push_back(c);
+    }
+  }
+  ucsdet_close(det);
+  return out;
+}
+
+}  // namespace
+
+CUnivCharDetector::CUnivCharDetector() : m_detector(uchardet_new()) {}
+
+CUnivCharDetector::~CUnivCharDetector() { uchardet_delete(static_cast<uchardet_t>(m_detector)); }
+
+std::wstring CUnivCharDetector::IconvName(const std::string& icuName) {
+  std::string n = icuName;
+  for (char& c : n)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  // the visual-order variants of ICU's EBCDIC Arabic and Hebrew are the plain code pages
+  for (const char* suffix : {"_RTL", "_LTR"}) {
+    const size_t len = std::char_traits<char>::length(suffix);
+    if (n.size() > len && n.compare(n.size() - len, len, suffix) == 0) n.erase(n.size() - len);
+  }
+  if (n == "ISO-8859-8-I") n = "ISO-8859-8";
+  return ToWide(n);
+}
+
+std::wstring CUnivCharDetector::SystemCodePageName() {
+  return ToWide(NmPlatform::AnsiCharsetName(NmPlatform::AnsiCodePage()));
+}
+
+std::vector<SCharsetCandidate> CUnivCharDetector::BuildList(const std::wstring& verdict,
+                                                            const std::vector<SCharsetCandidate>& probers,
+                                                            const std::wstring& systemName) {
+  std::vector<SCharsetCandidate> list;
+  if (!verdict.empty()) list.push_back(SCharsetCandidate{1.0f, verdict});
+  bool seen = false;
+  for (const SCharsetCandidate& c : probers) {
+    const bool isSystem = c.name == systemName;
+    if (c.confidence > 0.01f || isSystem) {
+      list.push_back(c);
+      if (isSystem) seen = true;
+    }
+  }
+  if (!seen) list.push_back(SCharsetCandidate{0.0f, L"Local"});
+  std::stable_sort(list.begin(), list.end(), [](const SCharsetCandidate& a, const SCharsetCandidate& b) {
+    return a.confidence > b.confidence;
+  });
+  return list;
+}
+
+std::wstring CUnivCharDetector::Detect(const std::wstring& path, bool probers) {
+  m_candidates.clear();
+  m_verdict.clear();
+  uchardet_t ud = static_cast<uchardet_t>(m_detector);
+  uchardet_reset(ud);
+  std::string head;
+  unsigned char mark[4] = {1, 1, 1, 1};
+  size_t markLen = 0;
+  if (FILE* f = NmPlatform::FileOpen(ToNarrow(path), "rb")) {
+    char buf[kBlock];
+    for (;;) {
+      const size_t n = std::fread(buf, 1, kBlock, f);
+      if (n > 0) {
+        while (markLen < 4 && markLen < n) {
+          mark[markLen] = static_cast<unsigned char>(buf[markLen]);
+          ++markLen;
+        }
+        uchardet_handle_data(ud, buf, n);
+        if (probers && head.size() < kProberLimit) head.append(buf, std::min(n, kProberLimit - head.size()));
+      }
+      if (n < kBlock) break;
+    }
+    std::fclose(f);
+  }
+  uchardet_data_end(ud);
+  const char* verdict = uchardet_get_charset(ud);
+  if (verdict && *verdict) m_verdict = ToWide(verdict);
+  // this uchardet names a marked UTF-16 or UTF-32 file without its byte order
+  if (m_verdict == L"UTF-16") {
+    if (mark[0] == 0xFF && mark[1] == 0xFE) m_verdict = L"UTF-16LE";
+    if (mark[0] == 0xFE && mark[1] == 0xFF) m_verdict = L"UTF-16BE";
+  } else if (m_verdict == L"UTF-32") {
+    if (mark[0] == 0xFF && mark[1] == 0xFE && mark[2] == 0 && mark[3] == 0) m_verdict = L"UTF-32LE";
+    if (mark[0] == 0 && mark[1] == 0 && mark[2] == 0xFE && mark[3] == 0xFF) m_verdict = L"UTF-32BE";
+  }
+  m_candidates = BuildList(m_verdict, probers ? ProberCandidates(head) : std::vector<SCharsetCandidate>(),
+                           SystemCodePageName());
+  return m_candidates.front().name;
+}
+
+int CUnivCharDetector::GetCandidate(int index, float* confidence, std::wstring* name) const {
+  if (index < 0 || index >= GetCandidateCount()) {
+    if (confidence) *confidence = 0.0f;
+    if (name) *name = L"unknown";
+    return -1;
+  }
+  if (confidence) *confidence = m_candidates[index].confidence;
+  if (name) *name = m_candidates[index].name;
+  return 0;
+}
+
+}  // namespace NmCharsetDet

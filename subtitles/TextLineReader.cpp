@@ -1,0 +1,163 @@
+#include "subtitles/TextLineReader.h"
+
+#include <cstring>
+
+#include <wx/string.h>
+#include <wx/strconv.h>
+
+#include "platform/PlatformFile.h"
+#include "subtitles/CExeption.h"
+#include "subtitles/CUnivCharDetector.h"
+#include "subtitles/ScribaCommon.h"
+#include "subtitles/UUnivCharDetector.h"
+
+using namespace NmScriba;
+
+namespace {
+
+const size_t kBufSize = 64 * 1024;
+
+void AppendUtf16(std::wstring& line, unsigned unit, unsigned& pendingHigh) {
+  // 16-bit units become UTF-32 characters; a lone surrogate becomes U+FFFD
+  if (pendingHigh) {
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      line += static_cast<wchar_t>(0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+      pendingHigh = 0;
+      return;
+    }
+    line += static_cast<wchar_t>(0xFFFD);
+    pendingHigh = 0;
+  }
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    pendingHigh = unit;
+  } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    line += static_cast<wchar_t>(0xFFFD);
+  } else {
+    line += static_cast<wchar_t>(unit);
+  }
+}
+
+}  // namespace
+
+TextLineReader::TextLineReader(const std::wstring& fileName, const std::wstring& charset, bool trim)
+    : m_fileName(fileName), m_charset(charset), m_trim(trim) {
+  Open();
+  if (m_charset.empty()) m_charset = NmCharsetDet::UUnivCharDetector::GetEncoding(m_fileName);
+  if (m_charset != L"binary") SetupConversion();
+}
+
+TextLineReader::~TextLineReader() {
+  if (m_file) std::fclose(m_file);
+}
+
+void TextLineReader::Open() {
+  if (m_open) return;
+  m_file = NmPlatform::FileOpen(ToNarrow(m_fileName), "rb");
+  if (!m_file) throw NmUtils::CExeption("Failed opening file for reading.", 0x40002);
+  m_buf.resize(kBufSize);
+  m_open = true;
+}
+
+void TextLineReader::SetupConversion() {
+  if (EqualsNoCase(m_charset, L"UTF-8")) {
+    m_conv.reset(new wxMBConvUTF8());
+  } else if (EqualsNoCase(m_charset, L"UTF-16LE")) {
+    m_is16 = true;
+  } else if (EqualsNoCase(m_charset, L"UTF-16BE")) {
+    m_is16 = true;
+    m_swap = true;
+  } else if (!EqualsNoCase(m_charset, L"Local")) {
+    m_conv.reset(new wxCSConv(wxString(m_charset)));
+  } else {
+    m_conv.reset(new wxCSConv(wxString(NmCharsetDet::CUnivCharDetector::SystemCodePageName())));
+  }
+}
+
+void TextLineReader::EnsureSupported(const std::wstring& charset) {
+  if (charset == L"unknown" || charset == L"UTF-32BE" || charset == L"UTF-32LE")
+    throw NmUtils::CExeption("Character set " + ToNarrow(charset) + " is not supported.", 0x40003);
+}
+
+bool TextLineReader::Fill() {
+  if (!m_file) return false;
+  m_bufLen = std::fread(m_buf.data(), 1, m_buf.size(), m_file);
+  m_bufPos = 0;
+  return m_bufLen > 0;
+}
+
+int TextLineReader::GetByte() {
+  if (m_bufPos >= m_bufLen && !Fill()) {
+    m_eof = true;
+    return -1;
+  }
+  return m_buf[m_bufPos++];
+}
+
+std::wstring TextLineReader::ReadLine() {
+  Open();
+  std::wstring line;
+  m_lastWasEnd = false;
+  if (m_is16) {
+    line.reserve(1024);
+    unsigned pendingHigh = 0;
+    bool any = false;
+    while (!m_eof) {
+      const int b0 = GetByte();
+      if (b0 < 0) break;
+      const int b1 = GetByte();
+      if (b1 < 0) break;  // a half unit at the end adds nothing
+      any = true;
+      const unsigned unit = m_swap ? (static_cast<unsigned>(b0) << 8 | static_cast<unsigned>(b1))
+                                   : (static_cast<unsigned>(b1) << 8 | static_cast<unsigned>(b0));
+      AppendUtf16(line, unit, pendingHigh);
+      if (unit == 0x000A) break;
+    }
+    if (pendingHigh) line += static_cast<wchar_t>(0xFFFD);
+    m_lastWasEnd = !any && m_eof;
+  } else {
+    std::string& bytes = m_bytes;
+    bytes.clear();
+    bool any = false;
+    for (;;) {
+      if (m_bufPos >= m_bufLen && !Fill()) {
+        m_eof = true;
+        break;
+      }
+      const unsigned char* begin = m_buf.data() + m_bufPos;
+      const unsigned char* end = m_buf.data() + m_bufLen;
+      const unsigned char* lf = static_cast<const unsigned char*>(std::memchr(begin, '\n', end - begin));
+      any = true;
+      if (lf) {
+        bytes.append(reinterpret_cast<const char*>(begin), lf - begin);
+        m_bufPos += (lf - begin) + 1;
+        break;
+      }
+      bytes.append(reinterpret_cast<const char*>(begin), end - begin);
+      m_bufPos = m_bufLen;
+    }
+    m_lastWasEnd = !any && m_eof;
+    if (!bytes.empty()) {
+      if (m_conv) {
+        // no multibyte charset gives more characters than bytes: one pass into a sized buffer
+        if (m_wide.size() < bytes.size() + 1) m_wide.resize(bytes.size() + 1);
+        const size_t n = m_conv->ToWChar(m_wide.data(), m_wide.size(), bytes.data(), bytes.size());
+        if (n != wxCONV_FAILED && n <= m_wide.size()) line.assign(m_wide.data(), n);
+      } else {
+        line.assign(bytes.begin(), bytes.end());  // "binary": bytes as Latin-1
+        for (size_t i = 0; i < bytes.size(); ++i) line[i] = static_cast<unsigned char>(bytes[i]);
+      }
+    }
+  }
+  for (wchar_t& c : line)
+    if (c == L'\r' || c == L'\n') c = L' ';
+  if (!line.empty() && line[0] == 0xFEFF) line.erase(0, 1);
+  if (m_trim) {
+    size_t e = line.size();
+    while (e > 0 && IsAsciiSpace(line[e - 1])) --e;
+    line.erase(e);
+    size_t b = 0;
+    while (b < line.size() && IsAsciiSpace(line[b])) ++b;
+    line.erase(0, b);
+  }
+  return line;
+}

@@ -1,0 +1,50 @@
+// Reads a text file line by line in a given or detected character set.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxMBConv;
+
+class TextLineReader {
+ public:
+  // Opens the file at once (NmUtils::CExeption 0x40002 when it cannot); an empty charset is
+  // detected.
+  TextLineReader(const std::wstring& fileName, const std::wstring& charset, bool trim);
+  ~TextLineReader();
+  TextLineReader(const TextLineReader&) = delete;
+  TextLineReader& operator=(const TextLineReader&) = delete;
+
+  std::wstring ReadLine();
+  bool HasMoreLines() const { return !m_eof; }
+  // True when the last ReadLine found the end of the file before any byte.
+  bool LastLineWasEnd() const { return m_lastWasEnd; }
+  const std::wstring& GetCharset() const { return m_charset; }
+
+  // Refuses "unknown", "UTF-32BE" and "UTF-32LE" with code 0x40003.
+  static void EnsureSupported(const std::wstring& charset);
+
+ private:
+  bool Fill();
+  int GetByte();
+  void Open();
+  void SetupConversion();
+
+  std::wstring m_fileName;
+  std::wstring m_charset;
+  FILE* m_file = nullptr;
+  bool m_is16 = false;
+  bool m_swap = false;
+  std::unique_ptr<wxMBConv> m_conv;
+  bool m_trim;
+  bool m_open = false;
+  bool m_eof = false;
+  bool m_lastWasEnd = false;
+  std::vector<unsigned char> m_buf;
+  size_t m_bufPos = 0;
+  size_t m_bufLen = 0;
+  std::string m_bytes;
+  std::vector<wchar_t> m_wide;
+};

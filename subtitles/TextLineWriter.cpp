@@ -1,0 +1,100 @@
+#include "subtitles/TextLineWriter.h"
+
+#include <exception>
+
+#include <wx/string.h>
+#include <wx/strconv.h>
+
+#include "platform/PlatformFile.h"
+#include "subtitles/CExeption.h"
+#include "subtitles/OptionStore.h"
+#include "subtitles/ScribaCommon.h"
+
+using namespace NmScriba;
+
+namespace {
+
+void FailWrite() { throw NmUtils::CExeption("Failed opening file for writing.", 0x40006); }
+
+void PutUnit(std::string& out, unsigned u, bool bigEndian) {
+  const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>((u >> 8) & 0xFF);
+  if (bigEndian) {
+    out += hi;
+    out += lo;
+  } else {
+    out += lo;
+    out += hi;
+  }
+}
+
+}  // namespace
+
+TextLineWriter::TextLineWriter(const std::wstring& fileName, const std::wstring& charset)
+    : m_fileName(fileName), m_charset(charset), m_uncaught(std::uncaught_exceptions()) {
+  bool local = m_charset == L"Local";
+  if (!local && m_charset.empty() && Lower(OptionStore::Get().GetTextOption(L"Save Charset")) == L"local")
+    local = true;
+  if (local) {
+    m_conv = &wxConvUTF8;  // the local multibyte code page is UTF-8
+  } else {
+    if (m_charset.empty()) m_charset = OptionStore::Get().GetTextOption(L"Save Charset");
+    if (m_charset == L"US-ASCII") m_charset = L"ISO-8859-1";
+    m_ownedConv.reset(new wxCSConv(wxString(m_charset)));
+    m_conv = m_ownedConv.get();
+    m_unicode = m_charset.compare(0, 3, L"UTF") == 0;
+  }
+  Open();
+  m_is16 = m_charset.compare(0, 6, L"UTF-16") == 0;
+  m_bigEndian = m_is16 && EqualsNoCase(m_charset, L"UTF-16BE");
+}
+
+TextLineWriter::~TextLineWriter() {
+  // a writer left by a failure keeps the old file; otherwise the text is written now
+  if (!m_closed && std::uncaught_exceptions() == m_uncaught) {
+    try {
+      Close();
+    } catch (...) {
+    }
+  }
+}
+
+void TextLineWriter::Open() {
+  if (m_open) return;
+  const std::string path = NmPlatform::ToFsPath(ToNarrow(m_fileName));
+  if (path.empty() || NmPlatform::IsDirectory(path)) FailWrite();
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+  if (!NmPlatform::IsDirectory(dir) || !NmPlatform::CanAccess(dir, 2)) FailWrite();
+  if (NmPlatform::FileExists(path) && !NmPlatform::CanAccess(path, 2)) FailWrite();
+  m_open = true;
+}
+
+void TextLineWriter::WriteLine(const std::wstring& line, bool addLineBreak) {
+  Open();
+  std::wstring text = line;
+  if (addLineBreak) text += L"\r\n";
+  if (m_firstLine && m_unicode) text.insert(text.begin(), static_cast<wchar_t>(0xFEFF));
+  m_firstLine = false;
+  if (m_is16) {
+    for (wchar_t c : text) {
+      const unsigned u = static_cast<unsigned>(c);
+      if (u >= 0x10000 && u <= 0x10FFFF) {
+        PutUnit(m_out, 0xD800 + ((u - 0x10000) >> 10), m_bigEndian);
+        PutUnit(m_out, 0xDC00 + ((u - 0x10000) & 0x3FF), m_bigEndian);
+      } else {
+        PutUnit(m_out, u > 0x10FFFF ? 0xFFFD : u, m_bigEndian);
+      }
+    }
+    return;
+  }
+  size_t outLen = 0;
+  const wxCharBuffer bytes = m_conv->cWC2MB(text.c_str(), text.size(), &outLen);
+  if (bytes.data() && outLen != wxCONV_FAILED) m_out.append(bytes.data(), outLen);
+}
+
+void TextLineWriter::Close() {
+  if (m_closed) return;
+  m_closed = true;
+  if (!NmPlatform::WriteFileReplace(NmPlatform::ToFsPath(ToNarrow(m_fileName)), m_out.data(), m_out.size()))
+    FailWrite();
+}

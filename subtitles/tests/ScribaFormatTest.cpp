@@ -1,0 +1,507 @@
+// Text reader and writer, script model, format registry and the four formats.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ScribaTestUtil.h"
+#include "subtitles/ASSSubtitleFormat.h"
+#include "subtitles/AssAttachment.h"
+#include "subtitles/AssDialogue.h"
+#include "subtitles/AssFile.h"
+#include "subtitles/AssStyle.h"
+#include "subtitles/CExeption.h"
+#include "subtitles/CUnivCharDetector.h"
+#include "subtitles/LRCSubtitleFormat.h"
+#include "subtitles/OptionStore.h"
+#include "subtitles/SRTSubtitleFormat.h"
+#include "subtitles/ScribatitleFormat.h"
+#include "subtitles/TextLineReader.h"
+#include "subtitles/TextLineWriter.h"
+#include "subtitles/UUnivCharDetector.h"
+
+namespace {
+
+std::vector<std::wstring> ReadAll(const std::wstring& path, const std::wstring& charset, bool trim) {
+  TextLineReader r(path, charset, trim);
+  std::vector<std::wstring> lines;
+  while (r.HasMoreLines()) lines.push_back(r.ReadLine());
+  return lines;
+}
+
+std::vector<AssDialogue*> Dialogues(AssFile& f) {
+  std::vector<AssDialogue*> out;
+  for (auto& e : f.Lines())
+    if (AssDialogue* d = AsDialogue(e.get())) out.push_back(d);
+  return out;
+}
+
+std::vector<std::wstring> Texts(AssFile& f) {
+  std::vector<std::wstring> out;
+  for (auto& e : f.Lines()) out.push_back(e->GetLineText());
+  return out;
+}
+
+// A format whose target is a script made of given dialogue lines.
+struct CTarget {
+  AssFile script;
+  SRTSubtitleFormat format;
+  void Add(int startMs, int endMs, const std::wstring& text) {
+    auto* d = new AssDialogue();
+    d->start.SetMilliseconds(startMs);
+    d->end.SetMilliseconds(endMs);
+    d->text = text;
+    d->SetStartKey(startMs);
+    script.Lines().emplace_back(d);
+  }
+  std::wstring Dump() {
+    std::wstring s;
+    for (AssDialogue* d : Dialogues(script))
+      s += std::to_wstring(d->start.GetMilliseconds()) + L"-" + std::to_wstring(d->end.GetMilliseconds()) + L":" +
+           d->text + L";";
+    return s;
+  }
+  CTarget() { format.SetTargetScript(&script); }
+  ~CTarget() { format.SetTargetScript(nullptr); }
+};
+
+}  // namespace
+
+TEST(ScribaReader, LineEndsMarksAndEnd) {
+  CScribaTempDir dir;
+  const std::wstring u16 = dir.Write("a.txt", std::string("\xFF\xFE" "A\0\r\0\n\0B\0\r\0\n\0", 14));
+  EXPECT_EQ((std::vector<std::wstring>{L"A  ", L"B  ", L""}), ReadAll(u16, L"UTF-16LE", false));
+  const std::wstring u16be = dir.Write("b.txt", std::string("\xFE\xFF\0A\0\n\xD8\x3D\xDE\x00", 10));
+  EXPECT_EQ((std::vector<std::wstring>{L"A ", L"\U0001F600"}), ReadAll(u16be, L"UTF-16BE", false));
+  const std::wstring u8 = dir.Write("c.txt", "A\r\nB\r\n");
+  EXPECT_EQ((std::vector<std::wstring>{L"A ", L"B ", L""}), ReadAll(u8, L"UTF-8", false));
+  const std::wstring bom = dir.Write("d.txt", "\xEF\xBB\xBFhello\nlast");
+  EXPECT_EQ((std::vector<std::wstring>{L"hello", L"last"}), ReadAll(bom, L"UTF-8", true));
+  // with no charset the mark settles it
+  EXPECT_EQ((std::vector<std::wstring>{L"A", L"B", L""}), ReadAll(u16, L"", true));
+  EXPECT_EQ(L"UTF-16LE", NmCharsetDet::UUnivCharDetector::GetEncoding(u16));
+  EXPECT_EQ(L"local", NmCharsetDet::UUnivCharDetector::GetEncoding(dir.Write("e.txt", "")));
+  EXPECT_EQ(L"local", NmCharsetDet::UUnivCharDetector::GetEncoding(dir.WPath("missing.txt")));
+  try {
+    TextLineReader r(dir.WPath("missing.txt"), L"UTF-8", true);
+    FAIL();
+  } catch (const NmUtils::CExeption& e) {
+    EXPECT_EQ(0x40002, e.GetCode());
+  }
+}
+
+TEST(ScribaReader, LocalAndNamedCharsets) {
+  CScribaTempDir dir;
+  setenv("LC_ALL", "ru_RU.UTF-8", 1);
+  const std::wstring cp = dir.Write("r.txt", "\xCF\xF0\xE8\xE2\xE5\xF2");  // "Привет" in windows-1251
+  EXPECT_EQ(std::vector<std::wstring>{L"Привет"}, ReadAll(cp, L"local", true));
+  EXPECT_EQ(std::vector<std::wstring>{L"Привет"}, ReadAll(cp, L"LOCAL", true));
+  EXPECT_EQ(std::vector<std::wstring>{L"Привет"}, ReadAll(cp, L"WINDOWS-1251", true));
+  unsetenv("LC_ALL");
+  EXPECT_THROW(TextLineReader::EnsureSupported(L"UTF-32LE"), NmUtils::CExeption);
+  EXPECT_THROW(TextLineReader::EnsureSupported(L"unknown"), NmUtils::CExeption);
+  EXPECT_NO_THROW(TextLineReader::EnsureSupported(L"utf-32le"));
+}
+
+TEST(ScribaWriter, MarksAndByteOrder) {
+  CScribaTempDir dir;
+  {
+    TextLineWriter w(dir.WPath("u8.txt"), L"UTF-8");
+    w.WriteLine(L"é", true);
+    w.WriteLine(L"x", false);
+  }
+  EXPECT_EQ("\xEF\xBB\xBF\xC3\xA9\r\nx", ReadBytes(dir.Path("u8.txt")));
+  {
+    TextLineWriter w(dir.WPath("a.txt"), L"US-ASCII");
+    w.WriteLine(L"é", false);
+  }
+  EXPECT_EQ("\xE9", ReadBytes(dir.Path("a.txt")));
+  {
+    TextLineWriter w(dir.WPath("be.txt"), L"UTF-16BE");
+    w.WriteLine(L"A\U0001F600", false);
+  }
+  EXPECT_EQ(std::string("\xFE\xFF\0A\xD8\x3D\xDE\x00", 8), ReadBytes(dir.Path("be.txt")));
+  {
+    TextLineWriter w(dir.WPath("le.txt"), L"UTF-16LE");
+    w.WriteLine(L"A", true);
+  }
+  EXPECT_EQ(std::string("\xFF\xFE" "A\0\r\0\n\0", 8), ReadBytes(dir.Path("le.txt")));
+  EXPECT_EQ((std::vector<std::wstring>{L"A", L""}), ReadAll(dir.WPath("be.txt").substr(0, 0) + dir.WPath("le.txt"), L"", true));
+  try {
+    TextLineWriter w(dir.WPath("no/such/dir/x.txt"), L"UTF-8");
+    FAIL();
+  } catch (const NmUtils::CExeption& e) {
+    EXPECT_EQ(0x40006, e.GetCode());
+  }
+}
+
+TEST(ScribaDetector, CandidateRules) {
+  using NmCharsetDet::CUnivCharDetector;
+  // a system code page candidate at or below 0.01 is kept, and then no "Local"
+  auto list = CUnivCharDetector::BuildList(L"UTF-8", {{0.5f, L"ISO-8859-1"}, {0.005f, L"WINDOWS-1251"}, {0.01f, L"X"}},
+                                           L"WINDOWS-1251");
+  ASSERT_EQ(3u, list.size());
+  EXPECT_EQ(L"UTF-8", list[0].name);
+  EXPECT_EQ(L"ISO-8859-1", list[1].name);
+  EXPECT_EQ(L"WINDOWS-1251", list[2].name);
+  list = CUnivCharDetector::BuildList(L"", {{0.01f, L"X"}}, L"WINDOWS-1252");
+  ASSERT_EQ(1u, list.size());
+  EXPECT_EQ(L"Local", list[0].name);
+  EXPECT_EQ(0.0f, list[0].confidence);
+  list = CUnivCharDetector::BuildList(L"A", {{0.3f, L"B"}, {0.3f, L"C"}, {1.0f, L"D"}}, L"S");
+  EXPECT_EQ(L"A", list[0].name);
+  EXPECT_EQ(L"D", list[1].name);
+  EXPECT_EQ(L"B", list[2].name);
+  EXPECT_EQ(L"C", list[3].name);
+  EXPECT_EQ(L"Local", list[4].name);
+  EXPECT_EQ(L"WINDOWS-1251", CUnivCharDetector::IconvName("windows-1251"));
+  EXPECT_EQ(L"SHIFT_JIS", CUnivCharDetector::IconvName("Shift_JIS"));
+  EXPECT_EQ(L"IBM420", CUnivCharDetector::IconvName("IBM420_rtl"));
+
+  CUnivCharDetector det;
+  det.Detect(L"/no/such/file");
+  float conf = 1;
+  std::wstring name;
+  EXPECT_EQ(1, det.GetCandidateCount());
+  EXPECT_EQ(0, det.GetCandidate(0, &conf, &name));
+  EXPECT_EQ(L"Local", name);
+  EXPECT_EQ(-1, det.GetCandidate(1, &conf, &name));
+  EXPECT_EQ(L"unknown", name);
+  EXPECT_EQ(0.0f, conf);
+}
+
+TEST(ScribaScript, DefaultScriptAndInfo) {
+  AssFile f;
+  f.LoadDefault(true);
+  std::vector<std::wstring> t = Texts(f);
+  ASSERT_EQ(15u, t.size());
+  EXPECT_EQ(L"Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, "
+            L"Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
+            L"MarginL, MarginR, MarginV, Encoding",
+            t[9]);
+  EXPECT_EQ(AssStyle().GetLineText(), t[10]);
+  EXPECT_EQ(L"Dialogue: 0,0:00:00.00,0:00:05.00,Default,,0000,0000,0000,,", t[14]);
+  EXPECT_EQ(L"[V4 Styles]", (*std::next(f.Lines().begin(), 8))->GetSsaLineText());
+  EXPECT_EQ(L"Format: Marked, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text",
+            (*std::next(f.Lines().begin(), 13))->GetSsaLineText());
+
+  f.SetScriptInfo(L"PlayResX", L"720");
+  EXPECT_EQ(L"PlayResX: 720", Texts(f)[4]);
+  f.SetScriptInfo(L"PlayResX", L"");
+  EXPECT_EQ(14u, Texts(f).size());
+  f.SetScriptInfo(L"Collisions", L"Normal");
+  t = Texts(f);
+  EXPECT_EQ(L"Collisions: Normal", t[6]);
+  EXPECT_EQ(L"", t[7]);
+  f.AddComment(L"one");
+  f.AddComment(L"two");
+  t = Texts(f);
+  EXPECT_EQ(L"; one", t[1]);
+  EXPECT_EQ(L"; two", t[2]);
+  EXPECT_EQ(L"Title: Default Morvath file", t[3]);
+}
+
+TEST(ScribaScript, AddLineKinds) {
+  AssFile f;
+  int version = 1;
+  const std::wstring info = L"[Script Info]";
+  f.AddLine(L"; dropped", info, -1, version, nullptr);
+  EXPECT_TRUE(f.Lines().empty());
+  f.AddLine(L"ScriptType: V4.00++ ", info, -1, version, nullptr);
+  EXPECT_EQ(2, version);
+  f.AddLine(L"ScriptType: v4.00", info, -1, version, nullptr);
+  EXPECT_EQ(0, version);
+  EXPECT_THROW(f.AddLine(L"ScriptType: v5", info, -1, version, nullptr), NmUtils::CExeption);
+  version = 1;
+  f.AddLine(L"Format: Start, End", L"[Events]", -1, version, nullptr);
+  EXPECT_EQ(L"Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text",
+            f.Lines().back()->GetLineText());
+  const int last = f.AddLine(L"Dialogue: 0,0:00:01.23,0:00:02.00,Default,,0,0,0,,x", L"[Events]", -1, version, nullptr);
+  EXPECT_EQ(1230, last);
+  EXPECT_EQ(kEntryDialogue, f.Lines().back()->GetKind());
+  f.AddLine(L"Style: A,Arial,20,&H0,&H0,&H0,&H0,0,0,0,0,100,100,0,0,1,2,2,2,10,10,10,1", L"[V4+ Styles]", last,
+            version, nullptr);
+  EXPECT_EQ(kEntryStyle, f.Lines().back()->GetKind());
+  EXPECT_EQ(1230, f.Lines().back()->GetStartKey());
+}
+
+TEST(ScribaScript, AttachmentSections) {
+  AssFile f;
+  int version = 1;
+  std::wstring group = L"[Fonts]";
+  const std::wstring full(80, L'!'), shorter(79, L'"');
+  f.AddLine(L"fontname: a.ttf", group, 0, version, &group);
+  EXPECT_TRUE(f.Lines().empty());
+  f.AddLine(full, group, 0, version, &group);
+  EXPECT_TRUE(f.Lines().empty());
+  f.AddLine(shorter, group, 0, version, &group);
+  ASSERT_EQ(1u, f.Lines().size());
+  EXPECT_EQ(kEntryAttachment, f.Lines().back()->GetKind());
+  EXPECT_EQ(119u, static_cast<AssAttachment*>(f.Lines().back().get())->GetBytes().size());
+  // a line that is no data ends an attachment and stays a line of its own
+  f.AddLine(L"fontname: b.ttf", group, 0, version, &group);
+  f.AddLine(full, group, 0, version, &group);
+  group = L"[Events]";
+  f.AddLine(L"[Events]", group, 0, version, &group);
+  EXPECT_EQ(L"[Events]", group);
+  f.AddLine(L"Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,after", group, 0, version, &group);
+  ASSERT_EQ(4u, f.Lines().size());
+  EXPECT_EQ(kEntryDialogue, f.Lines().back()->GetKind());
+  // data with no attachment open is a plain line
+  f.AddLine(L"ABC", L"[Graphics]", 0, version, nullptr);
+  EXPECT_EQ(kEntryPlain, f.Lines().back()->GetKind());
+  // one left open is finished into its own script
+  f.AddLine(L"filename: c.png", L"[Graphics]", 0, version, nullptr);
+  f.AddLine(full, L"[Graphics]", 0, version, nullptr);
+  AssFile other;
+  f.FinishPendingAttachment();
+  EXPECT_EQ(kEntryAttachment, f.Lines().back()->GetKind());
+  other.LoadDefault(false);
+  EXPECT_EQ(L"[Script Info]", other.Lines().front()->GetGroup());
+}
+
+TEST(ScribaFormats, RegistryAndWholeScriptOperations) {
+  SubtitleFormat::LoadAllFormats();
+  EXPECT_EQ(L"Advanced Substation Alpha", SubtitleFormat::FindReader(L"a.ASS")->GetName());
+  EXPECT_EQ(L"Plain-Text", SubtitleFormat::FindReader(L"a.txt")->GetName());
+  EXPECT_EQ(nullptr, SubtitleFormat::FindReader(L"a.sub"));
+  EXPECT_EQ(nullptr, SubtitleFormat::FindReader(L"a"));
+  const size_t before = SubtitleFormat::Formats().size();
+  {
+    ScribatitleFormat extra;
+    SubtitleFormat::RegisterFormat(&extra);
+    EXPECT_EQ(before + 1, SubtitleFormat::Formats().size());
+    EXPECT_TRUE(extra.CanReadFile(L"x.encore.txt"));
+    EXPECT_FALSE(extra.CanWriteFile(L"x.encore.txt"));
+    EXPECT_TRUE(extra.CanWriteFile(L"x.TXT"));
+  }
+  EXPECT_EQ(before, SubtitleFormat::Formats().size());
+  EXPECT_EQ((std::vector<std::wstring>{L"ass", L"ssa"}), SubtitleFormat::FindReader(L"x.ass")->GetReadWildcard());
+
+  struct { int a0, a1; int b0, b1; const wchar_t* out; } overlaps[] = {
+      {0, 4000, 2000, 6000, L"0-2000:x;2000-4000:y x;4000-6000:y;"},
+      {0, 6000, 2000, 4000, L"0-2000:x;2000-4000:y x;4000-6000:x;"},
+      {1000, 3000, 1000, 3000, L"1000-3000:y x;"},
+  };
+  for (const auto& c : overlaps) {
+    CTarget t;
+    t.Add(c.a0, c.a1, L"x");
+    t.Add(c.b0, c.b1, L"y");
+    t.format.SplitOverlaps();
+    EXPECT_EQ(c.out, t.Dump());
+  }
+  CTarget m;
+  m.Add(0, 1000, L"a");
+  m.Add(5000, 6000, L"a");
+  m.format.MergeEqualNeighbours();
+  EXPECT_EQ(L"0-6000:a;", m.Dump());
+  CTarget tags;
+  tags.Add(0, 1000, L"{\\i1}a\\Nb\\hc");
+  tags.Add(0, 1000, L"a\\N\\Nb");
+  tags.Add(0, 1000, L"");
+  tags.script.Lines().emplace_back(new AssStyle());
+  tags.format.ConvertLineTags(1, L"\r\n");
+  EXPECT_EQ(L"0-1000:a\r\nb c;0-1000:a\r\nb;0-1000:;", tags.Dump());
+  tags.format.DropCommentLines();
+  EXPECT_EQ(L"0-1000:a\r\nb c;0-1000:a\r\nb;", tags.Dump());
+  EXPECT_EQ(kEntryStyle, tags.script.Lines().back()->GetKind());
+}
+
+TEST(ScribaFormats, SrtReading) {
+  CScribaTempDir dir;
+  AssFile f;
+  const std::wstring p = dir.Write(
+      "a.srt",
+      "Title line\n1\n00:00:01,000 --> 00:00:02,500\nHello\nworld\n\n7\n0:00:01,000 --> 0:00:02,000\ndropped\n\n"
+      "8\n00:00:03,000 --> 00:00:04,000 X1:10\n<i>Hi</i>\n\n9\n00:00:05,000 -->\n\n-\n00:00:06,000 --> 00:00:07,000\n"
+      "last");
+  ASSERT_EQ(0, f.aLoad(p, L"UTF-8", false));
+  std::vector<AssDialogue*> d = Dialogues(f);
+  ASSERT_EQ(4u, d.size());
+  EXPECT_EQ(1000, d[0]->start.GetMilliseconds());
+  EXPECT_EQ(2500, d[0]->end.GetMilliseconds());
+  EXPECT_EQ(L"Hello world", d[0]->text);
+  EXPECT_EQ(L"{\\i1}Hi{\\i0}", d[1]->text);
+  EXPECT_EQ(4000, d[1]->end.GetMilliseconds());
+  EXPECT_EQ(0, d[2]->end.GetMilliseconds());
+  EXPECT_EQ(L"", d[2]->text);
+  EXPECT_EQ(L"last", d[3]->text);
+
+  ASSERT_EQ(0, f.aLoad(dir.Write("b.srt", "nothing here\n"), L"UTF-8", false));
+  d = Dialogues(f);
+  ASSERT_EQ(1u, d.size());
+  EXPECT_EQ(5000, d[0]->end.GetMilliseconds());
+}
+
+TEST(ScribaFormats, LrcReading) {
+  CScribaTempDir dir;
+  AssFile f;
+  const std::wstring p = dir.Write(
+      "a.lrc",
+      "[ar:Someone]\n [00:01.00]Hello <00:01.50>world\n[00:02.00]\n[00:05.00]b\n[0:12.34]x\n[00:2.34]no\n"
+      "[00:12.345]no\n[120:00.00]<00:01.00>Hi\n[00:01.00][00:10.00]Chorus\n");
+  ASSERT_EQ(0, f.aLoad(p, L"UTF-8", false));
+  std::vector<AssDialogue*> d = Dialogues(f);
+  ASSERT_EQ(5u, d.size());
+  EXPECT_EQ(L"Hello world", d[0]->text);
+  EXPECT_EQ(1000, d[0]->start.GetMilliseconds());
+  EXPECT_EQ(2000, d[0]->end.GetMilliseconds());
+  EXPECT_EQ(5000, d[1]->start.GetMilliseconds());
+  EXPECT_EQ(12340, d[2]->start.GetMilliseconds());
+  EXPECT_EQ(7200000, d[2]->end.GetMilliseconds());
+  EXPECT_EQ(L" Hi", d[3]->text);
+  EXPECT_EQ(1000, d[3]->end.GetMilliseconds());
+  EXPECT_EQ(L"[00:10.00]Chorus", d[4]->text);
+  EXPECT_EQ(0, d[4]->end.GetMilliseconds());
+  // no script information section, so no comment was added
+  EXPECT_EQ(5u, f.Lines().size());
+}
+
+TEST(ScribaFormats, AssReading) {
+  CScribaTempDir dir;
+  AssFile f;
+  const std::wstring p = dir.Write(
+      "a.SSA",
+      "before\n[Script Info]\n; gone\nTitle: t\n[V4 Styles]\n"
+      "Style: Old,Arial,18,16777215,255,123,65280,0,0,1,2,2,10,10,10,10,0,1\n"
+      "[Events]\nDialogue: Marked=0,0:00:01.00,0:00:02.00,Old,Bob,0000,0000,0000,,Hi\nlast");
+  ASSERT_EQ(0, f.aLoad(p, L"UTF-8", false));
+  std::vector<std::wstring> t = Texts(f);
+  EXPECT_EQ(L"before", t[0]);
+  EXPECT_EQ(L"", (*f.Lines().begin())->GetGroup());
+  EXPECT_EQ(L"[Script Info]", t[1]);
+  EXPECT_EQ(0u, t[2].find(L"; Script generated by Morvath v2.1.2 RELEASE PREVIEW (SVN r1861M, Anonymous)"));
+  EXPECT_EQ(L"Title: t", t[4]);
+  EXPECT_EQ(L"ScriptType: v4.00+", t[5]);
+  EXPECT_EQ(L"[V4+ Styles]", t[6]);
+  EXPECT_EQ(kEntryStyle, (*std::next(f.Lines().begin(), 7))->GetKind());
+  EXPECT_EQ(L"last", t[t.size() - 2]);
+  EXPECT_EQ(L"", t.back());
+
+  // the UTF-16LE fixture's font attachment: 61 bytes, printed back as it was read
+  ASSERT_EQ(0, f.aLoad(NmPlatform::Utf8ToWide(TELLIMOR_TEST_DATA "/utf16le_fonts.ass"), L"", false));
+  AssAttachment* att = nullptr;
+  for (auto& e : f.Lines())
+    if (e->GetKind() == kEntryAttachment) att = static_cast<AssAttachment*>(e.get());
+  ASSERT_NE(nullptr, att);
+  std::vector<uint8_t> expected;
+  for (int b = 0x20; b < 0x20 + 61; ++b) expected.push_back(static_cast<uint8_t>(b));
+  EXPECT_EQ(expected, att->GetBytes());
+  EXPECT_EQ(L"[Fonts]", att->GetGroup());
+  EXPECT_EQ(L"fontname: sample_0.ttf\r\n)#%C)S1F*C=I+3IL,#UO,T!R-D-U.49X/$E[/TQ^0D^!15*$2%6'2UB*3EN-45Z05&&35V266F>976J<"
+            L"\r\n8!",
+            att->GetLineText());
+
+  // a dialogue line that no script type reads fails the load: default script and the additions
+  const std::wstring bad = dir.Write("b.ass", "[Events]\nDialogue: 0,0:00:01.00\n");
+  EXPECT_EQ(0x40002, f.aLoad(bad, L"UTF-8", false));
+  EXPECT_EQ(15u + 2u, f.Lines().size());
+  EXPECT_EQ(L"", f.GetFileName());
+  EXPECT_EQ(0x40002, f.aLoad(dir.Write("c.sub", "x"), L"UTF-8", false));
+  t = Texts(f);
+  EXPECT_EQ(17u, t.size());
+  EXPECT_EQ(0u, t[1].find(L"; Script generated by Morvath"));
+  EXPECT_EQ(L"; http://www.morvath.org/", t[2]);
+  EXPECT_EQ(1, std::count(t.begin(), t.end(), L"ScriptType: v4.00+"));
+}
+
+TEST(ScribaFormats, PlainTextReading) {
+  CScribaTempDir dir;
+  AssFile f;
+  OptionStore& o = OptionStore::Get();
+  o.SetTextOption(L"Text actor separator", L":");
+  o.SetTextOption(L"Text comment starter", L"#");
+  ASSERT_EQ(0, f.aLoad(dir.Write("a.txt", "Bob: Hi\nthere\n#note\n#\n Ann: x\n\n  World  \n"), L"UTF-8", false));
+  std::vector<AssDialogue*> d = Dialogues(f);
+  ASSERT_EQ(6u, d.size());
+  EXPECT_EQ(L"Bob", d[0]->actor);
+  EXPECT_EQ(L"Hi", d[0]->text);
+  EXPECT_EQ(L"Bob", d[1]->actor);
+  EXPECT_TRUE(d[2]->comment);
+  EXPECT_EQ(L"note", d[2]->text);
+  EXPECT_EQ(L"", d[2]->actor);
+  EXPECT_TRUE(d[3]->comment);
+  EXPECT_EQ(L"Ann: x", d[4]->text);
+  EXPECT_EQ(L"Bob", d[4]->actor);
+  EXPECT_EQ(L"World", d[5]->text);
+  o.SetTextOption(L"Text actor separator", L"::");
+  ASSERT_EQ(0, f.aLoad(dir.Write("b.txt", "Bob:: Hi\n"), L"UTF-8", false));
+  EXPECT_EQ(L"Bob", Dialogues(f)[0]->actor);
+  o.SetTextOption(L"Text actor separator", L"");
+  o.SetTextOption(L"Text comment starter", L"");
+  EXPECT_EQ(0x40002, f.aLoad(dir.Write("c.txt", "# timecode format v2\n"), L"UTF-8", false));
+  // an empty file gives one empty line of the default duration
+  ASSERT_EQ(0, f.aLoad(dir.Write("d.txt", ""), L"UTF-8", false));
+  ASSERT_EQ(1u, Dialogues(f).size());
+  EXPECT_EQ(5000, Dialogues(f)[0]->end.GetMilliseconds());
+}
+
+TEST(ScribaFormats, WritersReadBack) {
+  CScribaTempDir dir;
+  AssFile src;
+  src.LoadDefault(false);
+  int version = 1;
+  const wchar_t* lines[] = {
+      L"Dialogue: 0,0:00:01.00,0:00:02.50,Default,,0,0,0,,{\\i1}Hello{\\i0} world",
+      L"Comment: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,skip me",
+      L"Dialogue: 0,0:00:05.00,0:00:06.00,Default,Al,0,0,0,,Line\\Ntwo",
+  };
+  for (const wchar_t* l : lines) src.AddLine(l, L"[Events]", 0, version, nullptr);
+
+
+  for (const char* name : {"out.ass", "out.ssa"}) {
+    ASSSubtitleFormat ass;
+    ass.SetTargetScript(&src);
+    ass.WriteFile(dir.WPath(name), L"UTF-8");
+    ass.SetTargetScript(nullptr);
+    AssFile back;
+    ASSERT_EQ(0, back.aLoad(dir.WPath(name), L"", false));
+    std::vector<AssDialogue*> a = Dialogues(src), b = Dialogues(back);
+    ASSERT_EQ(a.size(), b.size()) << name;
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i]->text, b[i]->text) << name;
+      EXPECT_EQ(a[i]->start.GetMilliseconds(), b[i]->start.GetMilliseconds());
+      EXPECT_EQ(a[i]->end.GetMilliseconds(), b[i]->end.GetMilliseconds());
+      EXPECT_EQ(a[i]->comment, b[i]->comment);
+    }
+  }
+
+  SRTSubtitleFormat srt;
+  srt.SetTargetScript(&src);
+  srt.WriteFile(dir.WPath("out.srt"), L"UTF-8");
+  srt.SetTargetScript(nullptr);
+  EXPECT_EQ("\xEF\xBB\xBF" "1\r\n00:00:01,000 --> 00:00:02,500\r\n<i>Hello</i> world\r\n\r\n"
+            "2\r\n00:00:05,000 --> 00:00:06,000\r\nLine\r\ntwo\r\n\r\n",
+            ReadBytes(dir.Path("out.srt")));
+  AssFile srtBack;
+  ASSERT_EQ(0, srtBack.aLoad(dir.WPath("out.srt"), L"", false));
+  std::vector<AssDialogue*> s = Dialogues(srtBack);
+  ASSERT_EQ(2u, s.size());
+  EXPECT_EQ(L"{\\i1}Hello{\\i0} world", s[0]->text);
+  EXPECT_EQ(L"Line two", s[1]->text);
+
+  LRCSubtitleFormat lrc;
+  lrc.SetTargetScript(&src);
+  lrc.WriteFile(dir.WPath("out.lrc"), L"UTF-8");
+  lrc.SetTargetScript(nullptr);
+  EXPECT_EQ("\xEF\xBB\xBF[00:01.00]Hello world\r\n[00:05.00]Line | two\r\n", ReadBytes(dir.Path("out.lrc")));
+  AssFile lrcBack;
+  ASSERT_EQ(0, lrcBack.aLoad(dir.WPath("out.lrc"), L"", false));
+  ASSERT_EQ(2u, Dialogues(lrcBack).size());
+  EXPECT_EQ(5000, Dialogues(lrcBack)[0]->end.GetMilliseconds());
+
+  ScribatitleFormat txt;
+  AssFile actors;
+  actors.LoadDefault(false);
+  const wchar_t* txtLines[] = {
+      L"Dialogue: 0,0:00:00.00,0:00:00.00,Default,Al,0,0,0,,a",
+      L"Dialogue: 0,0:00:00.00,0:00:00.00,Default,Al,0,0,0,,b",
+      L"Dialogue: 0,0:00:00.00,0:00:00.00,Default,,0,0,0,,c",
+      L"Comment: 0,0:00:00.00,0:00:00.00,Default,,0,0,0,,{\\i1}hi",
+  };
+  for (const wchar_t* l : txtLines) actors.AddLine(l, L"[Events]", 0, version, nullptr);
+  txt.SetTargetScript(&actors);
+  txt.WriteFile(dir.WPath("out.txt"), L"UTF-8");
+  txt.SetTargetScript(nullptr);
+  EXPECT_EQ("\xEF\xBB\xBF# Exported by Morvath v2.1.2 RELEASE PREVIEW SVN r1861M\r\nAl: a\r\nAl: b\r\n: c\r\n# : hi\r\n",
+            ReadBytes(dir.Path("out.txt")));
+}

@@ -1,0 +1,355 @@
+// The library as the program uses it: loaded with dlopen from the program folder, through its table.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "IDbgLog.h"
+#include "ScribaIntf.h"
+#include "ScribaTestUtil.h"
+#include "platform/PlatformLibrary.h"
+
+using namespace NiDll::NiScribasLoader;
+
+namespace {
+
+// A log sink that keeps every line it is given.
+class CRecordingLog : public NmDbg::IDbgLog {
+ public:
+  int AddRef() override { return 0; }
+  int Release() override { return 0; }
+  int Init(const char*, const char*) override { return 0; }
+  int Open(const char*) override { return 0; }
+  int Stop() override { return 0; }
+  int Log(int level, int module, int, const char* func, const char* fmt, ...) override {
+    va_list ap;
+    va_start(ap, fmt);
+    char buf[2048];
+    std::vsnprintf(buf, sizeof(buf), fmt, ap);
+    va_end(ap);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    lines.push_back(std::to_string(level) + "/" + std::to_string(module) + " " + (func ? func : "") + ": " + buf);
+    return 0;
+  }
+  int LogNoFunc(int, int, const char*, ...) override { return 0; }
+  int LogText(const char*) override { return 0; }
+  bool IsEnabled(int, int) override { return true; }
+  int LogV(int, int, int, const char*, const char*, va_list) override { return 0; }
+  bool Has(const std::string& part) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::string& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  std::mutex m_mutex;
+};
+
+std::wstring Data(const char* name) { return NmPlatform::Utf8ToWide(std::string(TELLIMOR_TEST_DATA "/") + name); }
+
+class ScribaTable : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const std::string dir = TELLIMOR_APP_DIR;
+    s_handle = NmPlatform::LoadLibraryFile(dir + "/" + NmPlatform::LibraryFileName("Scriba.dll", dir));
+    ASSERT_NE(nullptr, s_handle) << NmPlatform::LastLibraryError();
+    auto get = reinterpret_cast<PfnGetScribaIntf>(NmPlatform::LibrarySymbol(s_handle, "GetIntf"));
+    ASSERT_NE(nullptr, get);
+    s_table = get();
+  }
+  static void TearDownTestSuite() {
+    if (s_table) s_table->InitDll(nullptr);
+    if (s_handle) NmPlatform::FreeLibraryFile(s_handle);
+    s_handle = nullptr;
+    s_table = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(nullptr, s_table);
+    s_table->InitDll(&m_log);
+    m_loader = s_table->NewScribaLoader();
+    ASSERT_NE(nullptr, m_loader);
+  }
+  void TearDown() override {
+    if (s_table) {
+      s_table->DeleteScribaLoader(m_loader);
+      s_table->InitDll(nullptr);
+    }
+  }
+  std::vector<std::wstring> AllTexts() {
+    std::vector<std::wstring> out;
+    for (int i = 0; i < m_loader->iGetDilgCount(); ++i) out.push_back(m_loader->iGetDilgTxt(i));
+    return out;
+  }
+
+  static void* s_handle;
+  static SScribaIntf* s_table;
+  CRecordingLog m_log;
+  IScribaLoader* m_loader = nullptr;
+};
+
+void* ScribaTable::s_handle = nullptr;
+SScribaIntf* ScribaTable::s_table = nullptr;
+
+}  // namespace
+
+TEST_F(ScribaTable, EntriesAndUtility) {
+  EXPECT_EQ(1, s_table->GetIntfVersion());
+  EXPECT_EQ(0, s_table->InitDll(&m_log));
+  EXPECT_EQ(0, s_table->UninitDll());
+  EXPECT_EQ(0, s_table->DeleteScribaLoader(nullptr));
+  ITxtLoaderUtil* util = s_table->NewTxtLoaderUtil();
+  ASSERT_NE(nullptr, util);
+  EXPECT_TRUE(util->iCanRead(L"a.TXT"));
+  EXPECT_FALSE(util->iCanRead(L"a.srt"));
+  EXPECT_FALSE(util->iCanRead(L"txt"));
+  EXPECT_FALSE(util->iCanRead(nullptr));
+  delete util;
+  EXPECT_EQ(s_table, reinterpret_cast<PfnGetScribaIntf>(NmPlatform::LibrarySymbol(s_handle, "GetIntf"))());
+}
+
+TEST_F(ScribaTable, FailuresAndTheLog) {
+  EXPECT_EQ(0x40001, m_loader->iLoad(nullptr, nullptr));
+  EXPECT_EQ(0, m_loader->iGetDilgCount());
+  EXPECT_EQ(0x40002, m_loader->iLoad(L"/no/such/file.srt", L""));
+  EXPECT_TRUE(m_log.Has("4/11 AssFile::aLoad: Unable to open file \"/no/such/file.srt\"."));
+  // the default script's single line
+  ASSERT_EQ(1, m_loader->iGetDilgCount());
+  EXPECT_EQ(5000, m_loader->iGetDilgEndMs(0));
+  EXPECT_EQ(0x40001, m_loader->iLoad(L"", L""));
+  EXPECT_EQ(0, m_loader->iGetDilgCount());
+
+  CScribaTempDir dir;
+  const std::wstring sub = dir.Write("a.sub", "1\n00:00:01,000 --> 00:00:02,000\nx\n");
+  CRecordingLog second;
+  s_table->InitDll(&second);
+  EXPECT_EQ(0x40002, m_loader->iLoad(sub.c_str(), L"UTF-8"));
+  EXPECT_TRUE(second.Has("AssFile::aLoad: Unknown file type."));
+  EXPECT_FALSE(m_log.Has("Unknown file type."));
+  const std::wstring u32 = dir.Write("b.srt", "x");
+  EXPECT_EQ(0x40002, m_loader->iLoad(u32.c_str(), L"UTF-32LE"));
+  EXPECT_TRUE(second.Has("Character set UTF-32LE is not supported."));
+
+  EXPECT_EQ(-1, m_loader->iGetDilgBeginMs(-1));
+  EXPECT_EQ(-1, m_loader->iGetDilgEndMs(m_loader->iGetDilgCount()));
+  EXPECT_STREQ(L"", m_loader->iGetDilgTxt(99));
+  EXPECT_STREQ(L"", m_loader->iGetDilgActor(-5));
+  EXPECT_FALSE(m_loader->iIsDilgComment(99));
+  EXPECT_EQ(0, m_loader->iGetDilgLayer(99));
+}
+
+TEST_F(ScribaTable, Fixtures) {
+  struct SLine { int begin, end; const wchar_t* text; };
+  struct SCase {
+    const char* file;
+    const wchar_t* charset;
+    std::vector<SLine> lines;
+  } cases[] = {
+      {"utf8_bom.srt", L"",
+       {{1000, 2500, L"Bonjour à tous et bienvenue"}, {3000, 4250, L"Déjà vu, café crème"},
+        {62500, 65000, L"Ça va très bien, merci"}}},
+      {"utf16le_fonts.ass", L"",
+       {{1000, 2500, L"Hello world"}, {3000, 4000, L"a note"}, {5500, 7000, L"Привет, мир"}}},
+      {"cp1251_words.lrc", L"",
+       {{1000, 5000, L"Широка страна моя родная"}, {5000, 9500, L"Много в ней лесов, полей и рек"},
+        {9500, 14000, L"Я другой такой страны не знаю"}, {14000, 18000, L"Где так вольно дышит человек"},
+        {20000, 0, L"От Москвы до самых до окраин"}}},
+      {"gb18030.srt", L"",
+       {{1000, 3000, L"我们今天一起学习中文，这是一个很好的机会。"}, {4000, 6000, L"北京是中华人民共和国的首都，有很多名胜古迹。"},
+        {7000, 9000, L"学习语言需要耐心和时间，每天练习非常重要。"}}},
+      {"gb18030.srt", L"GB18030", {{1000, 3000, L"我们今天一起学习中文，这是一个很好的机会。"}}},
+      {"shiftjis.ass", L"",
+       {{1000, 3000, L"今日はいい天気ですね。散歩に行きましょう。"}, {4000, 6000, L"日本語の勉強はとても楽しいです。毎日少しずつ。"},
+        {7000, 9000, L"東京の桜はもうすぐ咲きますか？"}}},
+      {"cp1251_words.lrc", L"windows-1251", {{1000, 5000, L"Широка страна моя родная"}}},
+  };
+  for (const SCase& c : cases) {
+    const std::wstring path = Data(c.file);
+    ASSERT_EQ(0, m_loader->iLoad(path.c_str(), c.charset)) << c.file;
+    if (c.lines.size() > 1) {
+      EXPECT_EQ(static_cast<int>(c.lines.size()), m_loader->iGetDilgCount()) << c.file;
+    }
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      const int k = static_cast<int>(i);
+      EXPECT_EQ(c.lines[i].begin, m_loader->iGetDilgBeginMs(k)) << c.file << " " << i;
+      EXPECT_EQ(c.lines[i].end, m_loader->iGetDilgEndMs(k)) << c.file << " " << i;
+      EXPECT_STREQ(c.lines[i].text, m_loader->iGetDilgTxt(k)) << c.file << " " << i;
+    }
+  }
+  const std::wstring ass = Data("utf16le_fonts.ass");
+  ASSERT_EQ(0, m_loader->iLoad(ass.c_str(), nullptr));
+  EXPECT_TRUE(m_loader->iIsDilgComment(1));
+  EXPECT_STREQ(L"Anna", m_loader->iGetDilgActor(0));
+  EXPECT_EQ(1, m_loader->iGetDilgLayer(2));
+
+  const std::wstring txt = Data("transcript.txt");
+  ASSERT_EQ(0, m_loader->iLoad(txt.c_str(), L""));
+  EXPECT_EQ((std::vector<std::wstring>{L"Tom: hi", L"Ann - how are you?", L"Tom: fine"}), AllTexts());
+  EXPECT_EQ(0, m_loader->iGetDilgBeginMs(0));
+  EXPECT_EQ(0, m_loader->iClear());
+  EXPECT_EQ(0, m_loader->iGetDilgCount());
+}
+
+TEST_F(ScribaTable, PlainTextAlwaysReadsAlike) {
+  CScribaTempDir dir;
+  const std::wstring txt = dir.Write("t.txt", "A: one\ntwo\n");
+  ASSERT_EQ(0, m_loader->iLoad(txt.c_str(), L"UTF-8"));
+  EXPECT_EQ((std::vector<std::wstring>{L"A: one", L"two"}), AllTexts());
+  const std::wstring empty = dir.Write("e.txt", "");
+  ASSERT_EQ(0, m_loader->iLoad(empty.c_str(), L"UTF-8"));
+  ASSERT_EQ(1, m_loader->iGetDilgCount());
+  EXPECT_EQ(5000, m_loader->iGetDilgEndMs(0));
+}
+
+TEST_F(ScribaTable, TranscriptLoader) {
+  IPlainTxtLoader* p = s_table->NewPlainTxtLoader();
+  ASSERT_NE(nullptr, p);
+  CScribaTempDir dir;
+  const std::wstring txt = Data("transcript.txt");
+  ASSERT_EQ(0, p->iLoad(txt.c_str(), L""));
+  ASSERT_EQ(3, p->iGetLineCount());
+  EXPECT_STREQ(L"Tom: hi", p->iGetLineTxt(0));
+  EXPECT_STREQ(L"", p->iGetLineSpeaker(0));
+
+  struct { const wchar_t* seps; const char* line; const wchar_t* speaker; const wchar_t* text; } cases[] = {
+      {L":;-", "Tom: hi", L"Tom", L"hi"},
+      {L":;-", "Bob - hi: there", L"Bob - hi", L"there"},
+      {L":;-", "Bob - hi", L"Bob", L"hi"},
+      {L";:", "  x: y  ", L"", L"x: y"},
+      {L":", "no separator", L"", L"no separator"},
+  };
+  for (const auto& c : cases) {
+    p->iSetSeparators(c.seps);
+    const std::wstring f = dir.Write("s.txt", std::string(c.line) + "\n");
+    ASSERT_EQ(0, p->iLoad(f.c_str(), L"UTF-8"));
+    ASSERT_EQ(1, p->iGetLineCount()) << c.line;
+    EXPECT_STREQ(c.speaker, p->iGetLineSpeaker(0)) << c.line;
+    EXPECT_STREQ(c.text, p->iGetLineTxt(0)) << c.line;
+  }
+  p->iSetSeparators(L":");
+  const std::wstring srt = Data("utf8_bom.srt");
+  ASSERT_EQ(0, p->iLoad(srt.c_str(), nullptr));
+  ASSERT_EQ(3, p->iGetLineCount());
+  EXPECT_STREQ(L"Bonjour à tous et bienvenue", p->iGetLineTxt(0));
+  EXPECT_EQ(0x40001, p->iLoad(nullptr, nullptr));
+  EXPECT_EQ(0, p->iGetLineCount());
+  EXPECT_EQ(0x40002, p->iLoad(L"/no/such.txt", L""));
+  EXPECT_STREQ(L"", p->iGetLineTxt(99));
+  EXPECT_EQ(0, p->iClear());
+  EXPECT_EQ(0, p->iGetLineCount());
+  delete p;
+}
+
+TEST_F(ScribaTable, CharsetDetector) {
+  setenv("LC_ALL", "ru_RU.UTF-8", 1);
+  ICharsetDetector* d = s_table->NewCharsetDetector();
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(0, d->iLoadContent(L"UTF-8"));  // nothing detected yet
+  EXPECT_STREQ(L"", d->iGetContent());
+
+  const std::wstring lrc = Data("cp1251_words.lrc");
+  EXPECT_EQ(0, d->iDetect(lrc.c_str()));
+  ASSERT_GE(d->iGetCandidateCount(), 2);
+  const wchar_t* name = nullptr;
+  double conf = -1;
+  EXPECT_EQ(0, d->iGetCandidate(0, &name, &conf));
+  EXPECT_STREQ(L"WINDOWS-1251", name);
+  EXPECT_DOUBLE_EQ(1.0, conf);
+  bool local = false;
+  for (int i = 1; i < d->iGetCandidateCount(); ++i) {
+    d->iGetCandidate(i, &name, &conf);
+    EXPECT_GE(conf, 0.0);
+    EXPECT_LE(conf, 1.0);
+    if (std::wstring(name) == L"LOCAL") local = true;
+    EXPECT_NE(std::wstring(L"WINDOWS-1251"), name) << "listed twice";
+  }
+  EXPECT_FALSE(local);  // the system code page is among the candidates
+  const int count = d->iGetCandidateCount();
+  EXPECT_EQ(-1, d->iGetCandidate(count, &name, &conf));
+  EXPECT_STREQ(L"unknown", name);
+  EXPECT_EQ(0.0, conf);
+  EXPECT_EQ(-1, d->iGetCandidate(-1, &name, &conf));
+
+  EXPECT_EQ(0, d->iLoadContent(L"WINDOWS-1251"));
+  EXPECT_EQ(0u, std::wstring(d->iGetContent()).find(L"[ar:Исполнитель]\n[ti:Песня о Москве]\n"));
+
+  CScribaTempDir dir;
+  const std::wstring three = dir.Write("three.txt", "  a\nb  \nc\n");
+  d->iDetect(three.c_str());
+  EXPECT_EQ(0, d->iLoadContent(L"UTF-8"));
+  EXPECT_STREQ(L"a\nb\nc\n", d->iGetContent());
+
+  d->iDetect(L"/no/such/file");
+  ASSERT_EQ(1, d->iGetCandidateCount());
+  d->iGetCandidate(0, &name, &conf);
+  EXPECT_STREQ(L"LOCAL", name);
+  EXPECT_EQ(0.0, conf);
+  EXPECT_EQ(0, d->iLoadContent(L"UTF-8"));
+  EXPECT_STREQ(L"a\nb\nc\n", d->iGetContent());  // kept when the file cannot be opened
+  EXPECT_TRUE(m_log.Has("NmSubsLoaderImp::CICharsetDetector::iLoadContent: Failed opening file for reading."));
+  EXPECT_EQ(0, d->iClear());
+  EXPECT_EQ(0, d->iGetCandidateCount());
+
+  for (const wchar_t* yes : {L"local", L"LOCAL", L"UTF-8", L"WINDOWS-1251", L"GB18030", L"SHIFT_JIS"})
+    EXPECT_TRUE(d->iIsSupported(yes)) << NmPlatform::WideToUtf8(yes);
+  EXPECT_FALSE(d->iIsSupported(L"no-such-set"));
+  EXPECT_FALSE(d->iIsSupported(nullptr));
+  delete d;
+  unsetenv("LC_ALL");
+}
+
+TEST_F(ScribaTable, LoadsFromTwoThreads) {
+  const std::wstring srt = Data("utf8_bom.srt"), ass = Data("utf16le_fonts.ass");
+  std::vector<int> failures(2, 0);
+  auto run = [&](int slot, const std::wstring& path, int expected) {
+    IScribaLoader* l = s_table->NewScribaLoader();
+    for (int i = 0; i < 40; ++i)
+      if (l->iLoad(path.c_str(), L"") != 0 || l->iGetDilgCount() != expected) ++failures[slot];
+    s_table->DeleteScribaLoader(l);
+  };
+  std::thread a(run, 0, srt, 3), b(run, 1, ass, 3);
+  a.join();
+  b.join();
+  EXPECT_EQ(0, failures[0]);
+  EXPECT_EQ(0, failures[1]);
+}
+
+TEST_F(ScribaTable, HostileInputsStayFinite) {
+  CScribaTempDir dir;
+  std::string deep = "[Events]\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{";
+  for (int i = 0; i < 5000; ++i) deep += "\\t(";
+  deep += "}x\n";
+  std::string wide(200000, 'a');
+  struct { const char* name; std::string bytes; int count; } cases[] = {
+      {"font.srt", "1\n00:00:01,000 --> 00:00:02,000\na <font color=\"#FF0000\" b\n", 1},
+      {"deep.ass", deep, 1},
+      {"times.ass", "[Events]\nDialogue: 0,99999999:99999:99999.99999,-1:-1:-1,D,,99999999999,0,0,,t\n", 1},
+      {"times.srt", "1\n99:99:99,999 --> -9:-9:-9,-99\nt\n", 1},
+      {"odd.srt", std::string("\xFF\xFE" "1\0\n\0\0", 7), 1},
+      {"nul.lrc", std::string("[00:01.00]a\0b\n[00:02.00]\0", 25), 2},
+      {"long.srt", "1\n00:00:01,000 --> 00:00:02,000\n" + wide + "\n", 1},
+      {"fonts.ass", "[Fonts]\nfontname: a.ttf\n" + std::string(80, '!') + "\n[Events]\n"
+                    "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,after\n", 1},
+  };
+  for (const auto& c : cases) {
+    const std::wstring path = dir.Write(c.name, c.bytes);
+    for (const wchar_t* cs : {L"", L"UTF-8", L"UTF-16BE", L"SHIFT_JIS"}) {
+      const int r = m_loader->iLoad(path.c_str(), cs);
+      EXPECT_TRUE(r == 0 || r == 0x40002) << c.name;
+    }
+    EXPECT_EQ(0, m_loader->iLoad(path.c_str(), L"UTF-8")) << c.name;
+    EXPECT_EQ(c.count, m_loader->iGetDilgCount()) << c.name;
+  }
+  const std::wstring fonts = dir.WPath("fonts.ass");
+  ASSERT_EQ(0, m_loader->iLoad(fonts.c_str(), L""));
+  EXPECT_STREQ(L"after", m_loader->iGetDilgTxt(0));
+  const std::wstring font = dir.WPath("font.srt");
+  ASSERT_EQ(0, m_loader->iLoad(font.c_str(), L""));
+  EXPECT_STREQ(L"a <font color=\"#FF0000\" b", m_loader->iGetDilgTxt(0));
+}
