@@ -32,4 +32,4 @@ tellimor_gtest(test_base_misc_app
     ${_misc}/tests/LangTest.cpp
     ${_misc}/tests/LangTestEnv.cpp
     ${_misc}/tests/PositionTest.cpp
-  LIBS base_app)
+  LIBS base_app tellimor_test_log)

@@ -11,7 +11,7 @@
 #include "base/AppDirs.h"
 #include "base/PathUtils.h"
 #include "base/TextSplit.h"
-#include "base/tests/FakeDbgLog.h"
+#include "base/tests/RecordingLog.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,7 @@ class AppDirsTest : public ::testing::Test {
 };
 
 TEST_F(AppDirsTest, SetAppDirsCreatesTheProgramFolders) {
-  CFakeDbgLog log;
+  NmTest::CScopedRecordingLog log;
   // The program folder may come with Windows separators and without its end.
   QString given = Root() + "\\app";
   ASSERT_EQ(NmAppBase::SetAppDirs(given), 0);
@@ -57,7 +57,7 @@ TEST_F(AppDirsTest, SetAppDirsCreatesTheProgramFolders) {
   for (const char* sub : {"", "Usr", "output", "Courseware", "tmp"})
     EXPECT_TRUE(fs::is_directory(m_root / "app" / sub)) << sub;
   EXPECT_FALSE(fs::exists(m_root / "app" / "images"));  // the build puts it there, not start-up
-  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(log->Lines().empty());
 
   // A second start over existing folders succeeds and changes nothing.
   EXPECT_EQ(NmAppBase::SetAppDirs(app), 0);
@@ -65,17 +65,17 @@ TEST_F(AppDirsTest, SetAppDirsCreatesTheProgramFolders) {
 }
 
 TEST_F(AppDirsTest, EnsureDirNormalisesAndCreatesParents) {
-  CFakeDbgLog log;
+  NmTest::CScopedRecordingLog log;
   QString path = Root() + "\\a\\b/c";
   EXPECT_EQ(NmAppBase::EnsureDir(path), 0);
   EXPECT_EQ(path, Root() + "/a/b/c/");
   EXPECT_TRUE(fs::is_directory(m_root / "a" / "b" / "c"));
   EXPECT_EQ(NmAppBase::EnsureDir(path), 0);
-  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(log->Lines().empty());
 }
 
 TEST_F(AppDirsTest, EnsureDirFailsUnderAFile) {
-  CFakeDbgLog log;
+  NmTest::CScopedRecordingLog log;
   std::FILE* f = std::fopen((m_root / "plain").c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
@@ -85,7 +85,7 @@ TEST_F(AppDirsTest, EnsureDirFailsUnderAFile) {
   QString itself = Root() + "/plain";
   EXPECT_EQ(NmAppBase::EnsureDir(itself), -1);
 
-  const auto lines = log.Lines();
+  const auto lines = log->Lines();
   ASSERT_EQ(lines.size(), 2u);
   for (const auto& line : lines) {
     EXPECT_EQ(line.level, NmDbg::kDbgLvl_Err);
@@ -109,17 +109,17 @@ TEST_F(AppDirsTest, EnsureDirFailsInAReadOnlyFolderAndSetAppDirsReportsIt) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
-    CFakeDbgLog log;
+    NmTest::CScopedRecordingLog log;
     QString sub = QString::fromStdString((locked / "x" / "y").string());
     if (NmAppBase::EnsureDir(sub) != -1) ::_exit(11);
     if (fs::exists(locked / "x")) ::_exit(12);
-    auto lines = log.Lines();
+    auto lines = log->Lines();
     if (lines.size() != 1 || lines[0].level != NmDbg::kDbgLvl_Err ||
         lines[0].text.find("Permission denied") == std::string::npos)
       ::_exit(13);
     // Start-up in a program folder that cannot be made reports the failure.
     if (NmAppBase::SetAppDirs(QString::fromStdString((locked / "app").string())) != -1) ::_exit(14);
-    if (log.Lines().size() < 2) ::_exit(15);
+    if (log->Lines().size() < 2) ::_exit(15);
     ::_exit(0);
   }
   int status = 0;

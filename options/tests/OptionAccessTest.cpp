@@ -8,7 +8,7 @@
 #include "options/IOption.h"
 #include "options/mrv/MrvLog.h"
 #include "options/mrv/OptionMgr.h"
-#include "options/tests/RecordingLog.h"
+#include "base/tests/RecordingLog.h"
 #include "options/tests/TestUtil.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "options/mrv/MrvLog.h"
 #include "options/mrv/OptionFile.h"
 #include "options/mrv/OptionMgr.h"
-#include "options/tests/RecordingLog.h"
+#include "base/tests/RecordingLog.h"
 #include "options/tests/TestUtil.h"
 
 namespace {

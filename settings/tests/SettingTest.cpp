@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "options/tests/RecordingLog.h"
+#include "base/tests/RecordingLog.h"
 #include "options/tests/TestUtil.h"
 #include "platform/PlatformText.h"
 #include "settings/CFileMode.h"

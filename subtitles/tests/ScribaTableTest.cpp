@@ -12,45 +12,14 @@
 #include "IDbgLog.h"
 #include "ScribaIntf.h"
 #include "ScribaTestUtil.h"
+#include "base/tests/RecordingLog.h"
 #include "platform/PlatformLibrary.h"
 
 using namespace NiDll::NiScribasLoader;
 
 namespace {
 
-// A log sink that keeps every line it is given.
-class CRecordingLog : public NmDbg::IDbgLog {
- public:
-  int AddRef() override { return 0; }
-  int Release() override { return 0; }
-  int Init(const char*, const char*) override { return 0; }
-  int Open(const char*) override { return 0; }
-  int Stop() override { return 0; }
-  int Log(int level, int module, int, const char* func, const char* fmt, ...) override {
-    va_list ap;
-    va_start(ap, fmt);
-    char buf[2048];
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    lines.push_back(std::to_string(level) + "/" + std::to_string(module) + " " + (func ? func : "") + ": " + buf);
-    return 0;
-  }
-  int LogNoFunc(int, int, const char*, ...) override { return 0; }
-  int LogText(const char*) override { return 0; }
-  bool IsEnabled(int, int) override { return true; }
-  int LogV(int, int, int, const char*, const char*, va_list) override { return 0; }
-  bool Has(const std::string& part) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const std::string& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-
- private:
-  std::mutex m_mutex;
-};
+using NmTest::CRecordingLog;
 
 std::wstring Data(const char* name) { return NmPlatform::Utf8ToWide(std::string(TELLIMOR_TEST_DATA "/") + name); }
 
@@ -118,7 +87,12 @@ TEST_F(ScribaTable, FailuresAndTheLog) {
   EXPECT_EQ(0x40001, m_loader->iLoad(nullptr, nullptr));
   EXPECT_EQ(0, m_loader->iGetDilgCount());
   EXPECT_EQ(0x40002, m_loader->iLoad(L"/no/such/file.srt", L""));
-  EXPECT_TRUE(m_log.Has("4/11 AssFile::aLoad: Unable to open file \"/no/such/file.srt\"."));
+  bool found = false;
+  for (const NmTest::SLogLine& l : m_log.Lines())
+    if (l.level == 4 && l.module == 11 && l.func == "AssFile::aLoad" &&
+        l.text.find("Unable to open file \"/no/such/file.srt\".") != std::string::npos)
+      found = true;
+  EXPECT_TRUE(found);
   // the default script's single line
   ASSERT_EQ(1, m_loader->iGetDilgCount());
   EXPECT_EQ(5000, m_loader->iGetDilgEndMs(0));

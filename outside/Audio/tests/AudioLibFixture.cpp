@@ -13,41 +13,6 @@ namespace NmAudioTest {
 
 using namespace NiDll::NiAudioDll;
 
-int CRecordingLog::Log(int level, int module, int indent, const char* func, const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  const int r = LogV(level, module, indent, func, fmt, args);
-  va_end(args);
-  return r;
-}
-
-int CRecordingLog::LogNoFunc(int level, int module, const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  const int r = LogV(level, module, 0, nullptr, fmt, args);
-  va_end(args);
-  return r;
-}
-
-int CRecordingLog::LogText(const char* text) {
-  std::lock_guard<std::mutex> g(m_lock);
-  m_lines.push_back({0, 0, std::string(), text ? text : ""});
-  return 0;
-}
-
-int CRecordingLog::LogV(int level, int module, int, const char* func, const char* fmt, va_list args) {
-  char buf[2048];
-  std::vsnprintf(buf, sizeof buf, fmt, args);
-  std::lock_guard<std::mutex> g(m_lock);
-  m_lines.push_back({level, module, func ? func : "", buf});
-  return 0;
-}
-
-std::vector<CRecordingLog::SLine> CRecordingLog::Lines() {
-  std::lock_guard<std::mutex> g(m_lock);
-  return m_lines;
-}
-
 CRecordingLog& AudioLog() {
   static CRecordingLog log;
   return log;

@@ -8,36 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "include/IDbgLog.h"
+#include "base/tests/RecordingLog.h"
 #include "outside/Audio.h"
 
 namespace NmAudioTest {
 
-// A log sink that keeps its lines.
-class CRecordingLog : public NmDbg::IDbgLog {
- public:
-  struct SLine {
-    int level;
-    int module;
-    std::string func;
-    std::string text;
-  };
-  int AddRef() override { return 0; }
-  int Release() override { return 0; }
-  int Init(const char*, const char*) override { return 0; }
-  int Open(const char*) override { return 0; }
-  int Stop() override { return 0; }
-  int Log(int level, int module, int indent, const char* func, const char* fmt, ...) override;
-  int LogNoFunc(int level, int module, const char* fmt, ...) override;
-  int LogText(const char* text) override;
-  bool IsEnabled(int, int) override { return true; }
-  int LogV(int level, int module, int indent, const char* func, const char* fmt, va_list args) override;
-  std::vector<SLine> Lines();
-
- private:
-  std::mutex m_lock;
-  std::vector<SLine> m_lines;
-};
+using CRecordingLog = NmTest::CRecordingLog;
 
 // The library's table (loaded and initialised once per process with the recording log, silent
 // devices forced); null when it cannot be loaded.

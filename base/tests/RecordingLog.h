@@ -34,6 +34,8 @@ class CRecordingLog : public NmDbg::IDbgLog {
   void Clear();
   // Lines of a level whose text holds the fragment.
   int Count(int level, const std::string& fragment);
+  // Whether any line's text holds the fragment.
+  bool Has(const std::string& fragment);
 
  private:
   std::mutex m_Mutex;

@@ -1,4 +1,4 @@
-#include "RecordingLog.h"
+#include "base/tests/RecordingLog.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -51,6 +51,13 @@ int CRecordingLog::Count(int level, const std::string& fragment) {
   for (const SLogLine& l : m_Lines)
     if (l.level == level && l.text.find(fragment) != std::string::npos) ++n;
   return n;
+}
+
+bool CRecordingLog::Has(const std::string& fragment) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  for (const SLogLine& l : m_Lines)
+    if (l.text.find(fragment) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace NmTest
