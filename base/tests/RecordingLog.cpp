@@ -60,4 +60,11 @@ bool CRecordingLog::Has(const std::string& fragment) {
   return false;
 }
 
+bool CRecordingLog::Has(const std::string& func, const std::string& fragment) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  for (const SLogLine& l : m_Lines)
+    if (l.func == func && l.text.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace NmTest

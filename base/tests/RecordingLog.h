@@ -36,6 +36,8 @@ class CRecordingLog : public NmDbg::IDbgLog {
   int Count(int level, const std::string& fragment);
   // Whether any line's text holds the fragment.
   bool Has(const std::string& fragment);
+  // Whether a line of that method holds the fragment.
+  bool Has(const std::string& func, const std::string& fragment);
 
  private:
   std::mutex m_Mutex;

@@ -104,7 +104,7 @@ TEST_F(ScribaTable, FailuresAndTheLog) {
   CRecordingLog second;
   s_table->InitDll(&second);
   EXPECT_EQ(0x40002, m_loader->iLoad(sub.c_str(), L"UTF-8"));
-  EXPECT_TRUE(second.Has("AssFile::aLoad: Unknown file type."));
+  EXPECT_TRUE(second.Has("AssFile::aLoad", "Unknown file type."));
   EXPECT_FALSE(m_log.Has("Unknown file type."));
   const std::wstring u32 = dir.Write("b.srt", "x");
   EXPECT_EQ(0x40002, m_loader->iLoad(u32.c_str(), L"UTF-32LE"));
@@ -266,7 +266,7 @@ TEST_F(ScribaTable, CharsetDetector) {
   EXPECT_EQ(0.0, conf);
   EXPECT_EQ(0, d->iLoadContent(L"UTF-8"));
   EXPECT_STREQ(L"a\nb\nc\n", d->iGetContent());  // kept when the file cannot be opened
-  EXPECT_TRUE(m_log.Has("NmSubsLoaderImp::CICharsetDetector::iLoadContent: Failed opening file for reading."));
+  EXPECT_TRUE(m_log.Has("NmSubsLoaderImp::CICharsetDetector::iLoadContent", "Failed opening file for reading."));
   EXPECT_EQ(0, d->iClear());
   EXPECT_EQ(0, d->iGetCandidateCount());
 
