@@ -18,8 +18,21 @@ struct SLogLine {
 
 class CRecordingLog : public NmDbg::IDbgLog {
  public:
-  int AddRef() override { return 0; }
-  int Release() override { return 0; }
+  // Holders are counted (starting at 1) but the log is never destroyed by a release.
+  int AddRef() override {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    ++m_Refs;
+    return 0;
+  }
+  int Release() override {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    --m_Refs;
+    return 0;
+  }
+  int Refs() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Refs;
+  }
   int Init(const char*, const char*) override { return 0; }
   int Open(const char*) override { return 0; }
   int Stop() override { return 0; }
@@ -42,6 +55,7 @@ class CRecordingLog : public NmDbg::IDbgLog {
  private:
   std::mutex m_Mutex;
   std::vector<SLogLine> m_Lines;
+  int m_Refs = 1;
 };
 
 // Installs a recording log as the global log for the life of the object.
