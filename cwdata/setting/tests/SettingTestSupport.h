@@ -1,0 +1,141 @@
+// Helpers of the learning-setting tests: a captured log, XML in and out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/DbgGlobal.h"
+#include "platform/PlatformText.h"
+#include "xmlstore/CIXmlParser.h"
+
+namespace SettingTest {
+
+// Records every log line while it is the global log.
+class CCaptureLog : public NmDbg::IDbgLog {
+ public:
+  struct SLine {
+    int level;
+    int module;
+    int indent;
+    std::string func;
+    std::string text;
+  };
+
+  CCaptureLog() { NmDbg::g_pDbgLog = this; }
+  ~CCaptureLog() override { NmDbg::g_pDbgLog = nullptr; }
+
+  int AddRef() override { return 0; }
+  int Release() override { return 0; }
+  int Init(const char*, const char*) override { return 0; }
+  int Open(const char*) override { return 0; }
+  int Stop() override { return 0; }
+  int Log(int level, int module, int indent, const char* func, const char* fmt, ...) override {
+    va_list args;
+    va_start(args, fmt);
+    LogV(level, module, indent, func, fmt, args);
+    va_end(args);
+    return 0;
+  }
+  int LogNoFunc(int level, int module, const char* fmt, ...) override {
+    va_list args;
+    va_start(args, fmt);
+    LogV(level, module, 0, nullptr, fmt, args);
+    va_end(args);
+    return 0;
+  }
+  int LogText(const char*) override { return 0; }
+  bool IsEnabled(int, int) override { return true; }
+  int LogV(int level, int module, int indent, const char* func, const char* fmt, va_list args) override {
+    char buf[2048];
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    m_lines.push_back({level, module, indent, func ? func : "", buf});
+    return 0;
+  }
+
+  const std::vector<SLine>& Lines() const { return m_lines; }
+  // The line with exactly this text, or null.
+  const SLine* Find(const std::string& text) const {
+    for (const SLine& l : m_lines)
+      if (l.text == text) return &l;
+    return nullptr;
+  }
+  void Clear() { m_lines.clear(); }
+
+ private:
+  std::vector<SLine> m_lines;
+};
+
+// A document <Tellimor><NAME>...</NAME></Tellimor> parsed from text; Elem() is the child.
+class CXmlIn {
+ public:
+  CXmlIn(const std::string& childXml, const char* childName) {
+    Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tellimor>" + childXml + "</Tellimor>\n", childName);
+  }
+  // A whole document as CXmlOut::Text() gives it.
+  static std::unique_ptr<CXmlIn> FromDocument(const std::string& docText, const char* childName) {
+    std::unique_ptr<CXmlIn> in(new CXmlIn);
+    in->Parse(docText, childName);
+    return in;
+  }
+  bool Ok() const { return m_ok && m_elem; }
+  NmXml::IXmlElement* Elem() const { return m_elem; }
+
+ private:
+  CXmlIn() = default;
+  void Parse(const std::string& text, const char* childName) {
+    m_ok = m_doc.LoadFromMemory(text.data(), text.size());
+    NmXml::IXmlElement* root = m_doc.RootElement("Tellimor");
+    m_elem = root ? root->FirstChildElement(childName) : nullptr;
+  }
+
+  NmXml::CIXmlDocument m_doc;
+  NmXml::IXmlElement* m_elem = nullptr;
+  bool m_ok = false;
+};
+
+// A new document with an empty element <Tellimor><NAME/></Tellimor> to save into; Text() prints it.
+class CXmlOut {
+ public:
+  explicit CXmlOut(const char* childName) : m_doc(NmXml::CreateXmlDocument()) {
+    m_doc->NewDocument();
+    m_elem = m_doc->AddRootElement("Tellimor")->AddChildElement(childName);
+  }
+  NmXml::IXmlElement* Elem() const { return m_elem; }
+  NmXml::IXmlDocument* Doc() const { return m_doc.get(); }
+
+  // The document's bytes as they are saved.
+  std::string Text() const {
+    char tmpl[] = "/tmp/tellimor_cwset_XXXXXX";
+    const int fd = mkstemp(tmpl);
+    if (fd < 0) return std::string();
+    close(fd);
+    m_doc->SaveFile(NmPlatform::Utf8ToWide(tmpl).c_str());
+    std::ifstream in(tmpl, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::remove(tmpl);
+    return ss.str();
+  }
+
+ private:
+  std::unique_ptr<NmXml::IXmlDocument> m_doc;
+  NmXml::IXmlElement* m_elem = nullptr;
+};
+
+inline size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
+  return n;
+}
+
+}  // namespace SettingTest
