@@ -70,6 +70,7 @@ tellimor_static_library(base_widgets
     ${_wdg_qrc}
   LIBS Qt5::Widgets base_app)
 set_target_properties(base_widgets PROPERTIES AUTOMOC ON)
+tellimor_qt_pch(base_widgets)
 
 if(TARGET tellimor_base_qt)
   target_link_libraries(tellimor_base_qt INTERFACE base_widgets)

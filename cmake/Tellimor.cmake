@@ -64,6 +64,11 @@ function(tellimor_gtest name)
     PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# Precompiled Qt headers for a target of widgets.
+function(tellimor_qt_pch target)
+  target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+endfunction()
+
 # QtTest executable for widgets, run offscreen.
 function(tellimor_qttest name)
   cmake_parse_arguments(A "" "DATA;TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
@@ -72,6 +77,7 @@ function(tellimor_qttest name)
   target_compile_options(${name} PRIVATE ${TELLIMOR_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(${name} PRIVATE ${A_LIBS} Qt5::Test Qt5::Widgets)
+  tellimor_qt_pch(${name})
   if(NOT A_DATA)
     set(A_DATA ${CMAKE_CURRENT_SOURCE_DIR}/data)
   endif()

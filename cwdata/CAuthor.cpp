@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "base/DbgGlobal.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
 

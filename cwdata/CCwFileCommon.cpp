@@ -2,7 +2,7 @@
 
 #include "base/DbgGlobal.h"
 #include "cwdata/standin/CFileMode.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 #include "platform/PlatformText.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"

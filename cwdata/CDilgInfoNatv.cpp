@@ -8,7 +8,7 @@
 #include "base/RandomName.h"
 #include "cwdata/standin/CVobSubImageFastStretch.h"
 #include "cwdata/standin/CVobSubImgGetW.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
 

@@ -10,7 +10,7 @@
 #include "cwdata/CDilgMatchV2Simple.h"
 #include "cwdata/CDilgTrgt.h"
 #include "cwdata/standin/CVobSubImageFastStretch.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 
 namespace NmMtrlIfoV3 {
 

@@ -8,7 +8,7 @@
 #include "cwdata/CWordNameRegistry.h"
 #include "cwdata/standin/CVobSubImageFastStretch.h"
 #include "cwdata/standin/CVobSubImgGetW.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 #include "xmlstore/IXmlParser.h"
 
 namespace NmCwFileV3 {

@@ -5,7 +5,7 @@
 #include "base/CBaseNCodec.h"
 #include "base/DbgGlobal.h"
 #include "base/RandomName.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/DbgGlobal.h"
 #include "cwdata/CCwFileCommon.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
 

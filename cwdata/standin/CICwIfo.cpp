@@ -2,7 +2,7 @@
 
 #include "base/DbgGlobal.h"
 #include "cwdata/standin/CICwFmtGlbl.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 
 namespace NiiNorvel {
 

@@ -8,7 +8,7 @@
 
 #include "CwTestSupport.h"
 #include "cwdata/CAuthor.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 #include "xmlstore/IXmlParser.h"
 
 using NmCwFileV3::CAuthor;

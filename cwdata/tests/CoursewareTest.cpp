@@ -8,7 +8,7 @@
 #include "CwTestSupport.h"
 #include "cwdata/PosConvert.h"
 #include "cwdata/standin/CICwIfo.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 
 using namespace CwTest;
 using namespace NmGlblDef;

@@ -13,7 +13,7 @@
 #include "cwdata/CDilgMgrOne2One.h"
 #include "cwdata/CDilgTrgt.h"
 #include "cwdata/CWordNameRegistry.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 
 using namespace NmMtrlIfoV3;
 using NmCwFileV3::CDilgInfoNatv;

@@ -9,7 +9,7 @@
 #include "CwTestSupport.h"
 #include "cwdata/CCwIfoNatv.h"
 #include "cwdata/CCwIfoPriv.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 #include "xmlstore/IXmlParser.h"
 
 using namespace NmCwFileV3;

@@ -17,7 +17,7 @@
 #include "CwTestSupport.h"
 #include "base/CBaseNCodec.h"
 #include "cwdata/CCwIfoTrgt.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 #include "platform/PlatformRandom.h"
 #include "xmlstore/IXmlParser.h"
 

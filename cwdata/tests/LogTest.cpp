@@ -15,7 +15,7 @@
 #include "cwdata/CEvtIfo.h"
 #include "cwdata/IDilgMgr.h"
 #include "cwdata/standin/CICwFmtGlbl.h"
-#include "cwdata/standin/CwErr.h"
+#include "CwErr.h"
 #include "cwdata/standin/NorvelInit.h"
 
 namespace {
