@@ -127,4 +127,29 @@ bool ApplyPendingChanges(PendingChanges& pending, const char* method, QString* e
   return false;
 }
 
+void SConfigDialogFrame::SetPending(PendingChanges& pending, const std::string& key, const QVariant& value) {
+  pending[key] = value;
+  bttnOk->setEnabled(true);
+  bttnApply->setEnabled(true);
+}
+
+void SConfigDialogFrame::ShowGroupPage(QListWidgetItem* current, QListWidgetItem* previous) {
+  QListWidgetItem* item = current ? current : previous;
+  if (!item) return;
+  const int row = listGroups->row(item);
+  if (row >= 0) pageStack->setCurrentIndex(row);
+}
+
+bool SConfigDialogFrame::Apply(PendingChanges& pending, const char* method) {
+  QString error;
+  const bool saved = ApplyPendingChanges(pending, method, &error);
+  // On failure the changes stay pending and Apply can try again.
+  bttnApply->setEnabled(!saved);
+  if (saved)
+    saveError->ClearText();
+  else
+    saveError->SetErrText(error);
+  return saved;
+}
+
 }  // namespace NmOption

@@ -27,6 +27,13 @@ struct SConfigDialogFrame {
   QPushButton* bttnCancel = nullptr;
   QPushButton* bttnApply = nullptr;
   UIBase::TDispSingleErrorWidget* saveError = nullptr;
+
+  // Records a change and enables OK and Apply.
+  void SetPending(PendingChanges& pending, const std::string& key, const QVariant& value);
+  // Shows the page of the current group item (or of the previous one when none is current).
+  void ShowGroupPage(QListWidgetItem* current, QListWidgetItem* previous);
+  // Applies the pending changes; a failed save keeps them, leaves Apply on and shows why.
+  bool Apply(PendingChanges& pending, const char* method);
 };
 
 // Title, group list, page stack, OK / Cancel / Apply and the layout; Apply starts disabled and

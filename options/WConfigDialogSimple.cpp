@@ -25,38 +25,20 @@ int WConfigDialogSimple::AddLangPage() {
 }
 
 int WConfigDialogSimple::iSetBool(std::string key, bool value) {
-  m_Pending[key] = QVariant(value);
-  m_Frame.bttnOk->setEnabled(true);
-  m_Frame.bttnApply->setEnabled(true);
+  m_Frame.SetPending(m_Pending, key, QVariant(value));
   return 0;
 }
 
 int WConfigDialogSimple::iSetText(std::string key, const char* text) {
-  m_Pending[key] = QVariant(QString::fromUtf8(text ? text : ""));
-  m_Frame.bttnOk->setEnabled(true);
-  m_Frame.bttnApply->setEnabled(true);
+  m_Frame.SetPending(m_Pending, key, QVariant(QString::fromUtf8(text ? text : "")));
   return 0;
 }
 
 void WConfigDialogSimple::mListGroups_currentItemChanged(QListWidgetItem* current, QListWidgetItem* previous) {
-  QListWidgetItem* item = current ? current : previous;
-  if (!item) return;
-  const int row = m_Frame.listGroups->row(item);
-  if (row >= 0) m_Frame.pageStack->setCurrentIndex(row);
+  m_Frame.ShowGroupPage(current, previous);
 }
 
-bool WConfigDialogSimple::aApply() {
-  QString error;
-  const bool saved = ApplyPendingChanges(m_Pending, "NmOption::WConfigDialogSimple::mBttnApply_clicked", &error);
-  if (saved) {
-    m_Frame.bttnApply->setEnabled(false);
-    m_Frame.saveError->ClearText();
-  } else {
-    m_Frame.bttnApply->setEnabled(true);
-    m_Frame.saveError->SetErrText(error);
-  }
-  return saved;
-}
+bool WConfigDialogSimple::aApply() { return m_Frame.Apply(m_Pending, "NmOption::WConfigDialogSimple::mBttnApply_clicked"); }
 
 void WConfigDialogSimple::mBttnApply_clicked() { aApply(); }
 
