@@ -83,15 +83,7 @@ int CInputPulse::Open(int rate, int channels, int bits, int blockBytes, int bloc
 }
 
 void CInputPulse::Close() {
-  if (m_stream) {
-    m_pulse.Lock();
-    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-    pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-    pa_stream_disconnect(m_stream);
-    pa_stream_unref(m_stream);
-    m_stream = nullptr;
-    m_pulse.Unlock();
-  }
+  m_pulse.DropStream(m_stream);
   m_pulse.Disconnect();
   std::lock_guard<std::mutex> g(m_lock);
   m_fifo.clear();

@@ -74,15 +74,7 @@ int COutputPulse::Open(int rate, int channels, int bits, int bufferMs, int laten
 }
 
 void COutputPulse::Close() {
-  if (m_stream) {
-    m_pulse.Lock();
-    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-    pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-    pa_stream_disconnect(m_stream);
-    pa_stream_unref(m_stream);
-    m_stream = nullptr;
-    m_pulse.Unlock();
-  }
+  m_pulse.DropStream(m_stream);
   m_pulse.Disconnect();
   m_written = m_base = 0;
 }

@@ -105,4 +105,17 @@ void CPulseContext::WaitOperation(pa_operation* op) {
   pa_operation_unref(op);
 }
 
+void CPulseContext::DropStream(pa_stream*& stream) {
+  if (!stream)
+    return;
+  Lock();
+  pa_stream_set_state_callback(stream, nullptr, nullptr);
+  pa_stream_set_read_callback(stream, nullptr, nullptr);
+  pa_stream_set_write_callback(stream, nullptr, nullptr);
+  pa_stream_disconnect(stream);
+  pa_stream_unref(stream);
+  stream = nullptr;
+  Unlock();
+}
+
 }  // namespace NmAudio

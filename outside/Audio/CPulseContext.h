@@ -26,6 +26,8 @@ class CPulseContext {
   bool WaitFor(bool (*done)(void*), void* arg, int timeoutMs);
   // Under the lock: waits until the operation has finished, then unrefs it.
   void WaitOperation(pa_operation* op);
+  // Detaches the callbacks of a stream, disconnects and releases it; takes the loop's lock.
+  void DropStream(pa_stream*& stream);
   // Callback that wakes WaitFor.
   static void SignalCallback(void* self);
 
