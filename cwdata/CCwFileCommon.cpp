@@ -1,8 +1,9 @@
 #include "cwdata/CCwFileCommon.h"
 
 #include "base/DbgGlobal.h"
-#include "cwdata/standin/CFileMode.h"
+#include "cwdata/vobsub/CFileMode.h"
 #include "CwErr.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
@@ -35,8 +36,15 @@ int CCwFileCommon::aCheckBeforeLoad(const std::wstring& path, const SCheckCodes&
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "prog bug!\n");
       return kCwErr_BadArg;
     default:
-      return 0;
+      break;
   }
+  // A folder of that name is no file that could be read.
+  if (NmPlatform::IsDirectory(NmPlatform::WideToUtf8(path))) {
+    NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func,
+           hist ? "hist file %s is not readable.\n" : "file %s is not readable.\n", p.c_str());
+    return codes.unreadable;
+  }
+  return 0;
 }
 
 int CCwFileCommon::aAddChildText(NmXml::IXmlElement* elem, const char* name, const char* text,

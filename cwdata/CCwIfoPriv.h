@@ -6,7 +6,7 @@
 #include "cwdata/CCwIfoPrivLrnMode.h"
 #include "cwdata/CDilgInfoPriv.h"
 #include "cwdata/CFileMainHdr.h"
-#include "cwdata/standin/CSetting.h"
+#include "cwdata/setting/CSetting.h"
 
 namespace NmCwFileV3 {
 

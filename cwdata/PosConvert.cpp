@@ -1,16 +1,16 @@
 #include "cwdata/PosConvert.h"
 
-#include "cwdata/standin/CwIfo.h"
+#include "CwIfo.h"
 
 namespace NmGlblDef {
 
 namespace {
 
-int EvtTime(NiCwIfo::ICwIfo* cw, int evt, bool end) {
+int EvtTime(NiCwIfo::NiV3::ICwIfo* cw, int evt, bool end) {
   int kind = 0, sub = -1;
   cw->getIntfEvt()->iGetEvtInfo(evt, &kind, &sub);
   if (kind == 1) {
-    NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+    NiCwIfo::NiV3::ICwIfoDilg* d = cw->getIntfDilg();
     return end ? d->iGetDilgEndMs(sub) : d->iGetDilgBeginMs(sub);
   }
   if (kind == 2) {
@@ -29,12 +29,12 @@ int Clamp(int i, int count) {
 
 }  // namespace
 
-int GetEvtBeginMs(NiCwIfo::ICwIfo* cw, int evt) { return EvtTime(cw, evt, false); }
+int GetEvtBeginMs(NiCwIfo::NiV3::ICwIfo* cw, int evt) { return EvtTime(cw, evt, false); }
 
-int GetEvtEndMs(NiCwIfo::ICwIfo* cw, int evt) { return EvtTime(cw, evt, true); }
+int GetEvtEndMs(NiCwIfo::NiV3::ICwIfo* cw, int evt) { return EvtTime(cw, evt, true); }
 
-int LocateMsInEvents(int ms, NiCwIfo::ICwIfo* cw, SDrawPos* pos, int hintEvt) {
-  NiCwIfo::ICwIfoEvt* evts = cw->getIntfEvt();
+int LocateMsInEvents(int ms, NiCwIfo::NiV3::ICwIfo* cw, SDrawPos* pos, int hintEvt) {
+  NiCwIfo::NiV3::ICwIfoEvt* evts = cw->getIntfEvt();
   const int n = evts->iGetEvtCount();
   if (pos->EvtIndx >= 0 && pos->EvtIndx < n) {
     const int k = pos->EvtIndx;
@@ -74,16 +74,16 @@ int LocateMsInEvents(int ms, NiCwIfo::ICwIfo* cw, SDrawPos* pos, int hintEvt) {
   return 0;
 }
 
-int DilgToDrawPos(int dilg, NiCwIfo::ICwIfo* cw, SDrawPos* out) {
-  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+int DilgToDrawPos(int dilg, NiCwIfo::NiV3::ICwIfo* cw, SDrawPos* out) {
+  NiCwIfo::NiV3::ICwIfoDilg* d = cw->getIntfDilg();
   out->Kind = kEvtPos_OnEvt;
   out->EvtIndx = cw->getIntfEvt()->iGetDilgEvtIndx(dilg);
   out->Ms = MiddleMs(d->iGetDilgBeginMs(dilg), d->iGetDilgEndMs(dilg));
   return 0;
 }
 
-int GetDilgIndxByMs(int ms, NiCwIfo::ICwIfo* cw, int* outIndx, int hint) {
-  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+int GetDilgIndxByMs(int ms, NiCwIfo::NiV3::ICwIfo* cw, int* outIndx, int hint) {
+  NiCwIfo::NiV3::ICwIfoDilg* d = cw->getIntfDilg();
   SDilgPosByMs pos;
   d->iGetDilgPosByMs(ms, &pos, hint);
   switch (pos.Kind) {
@@ -96,7 +96,7 @@ int GetDilgIndxByMs(int ms, NiCwIfo::ICwIfo* cw, int* outIndx, int hint) {
   return 0;
 }
 
-int DilgToDilgPosByMs(int dilg, NiCwIfo::ICwIfoDilg* dilgs, SDilgPosByMs* out) {
+int DilgToDilgPosByMs(int dilg, NiCwIfo::NiV3::ICwIfoDilg* dilgs, SDilgPosByMs* out) {
   const int count = dilgs->iGetDilgCount();
   out->Kind = SDilgPosByMs::kInDilg;
   if (count <= 0) {
@@ -111,8 +111,8 @@ int DilgToDilgPosByMs(int dilg, NiCwIfo::ICwIfoDilg* dilgs, SDilgPosByMs* out) {
   return 0;
 }
 
-int GetPrgpIndxByMs(int ms, NiCwIfo::ICwIfo* cw, int* outIndx) {
-  NiCwIfo::ICwIfoPrgp* p = cw->getIntfPrgp();
+int GetPrgpIndxByMs(int ms, NiCwIfo::NiV3::ICwIfo* cw, int* outIndx) {
+  NiCwIfo::NiV3::ICwIfoPrgp* p = cw->getIntfPrgp();
   const int n = p->iGetPrgpCount();
   *outIndx = 0;
   for (int i = 0; i < n; ++i) {
@@ -126,10 +126,10 @@ int GetPrgpIndxByMs(int ms, NiCwIfo::ICwIfo* cw, int* outIndx) {
   return 0;
 }
 
-int MsToDlmtActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out) {
+int MsToDlmtActvPos(int ms, NiCwIfo::NiV3::ICwIfo* cw, SActvPos* out) {
   out->Type = kActvPos_Time;
   out->BeginMs = ms;
-  NiCwIfo::ICwIfoPrgp* p = cw->getIntfPrgp();
+  NiCwIfo::NiV3::ICwIfoPrgp* p = cw->getIntfPrgp();
   const int n = p->iGetPrgpCount();
   for (int i = 0; i < n; ++i) {
     int b = 0, e = 0;
@@ -143,10 +143,10 @@ int MsToDlmtActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out) {
   return 0;
 }
 
-int MsToPrgpActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out) {
+int MsToPrgpActvPos(int ms, NiCwIfo::NiV3::ICwIfo* cw, SActvPos* out) {
   out->Type = kActvPos_InPrgp;
   out->BeginMs = ms;
-  NiCwIfo::ICwIfoPrgp* p = cw->getIntfPrgp();
+  NiCwIfo::NiV3::ICwIfoPrgp* p = cw->getIntfPrgp();
   const int n = p->iGetPrgpCount();
   for (int i = 0; i < n; ++i) {
     int b = 0, e = 0;
@@ -164,8 +164,8 @@ int MsToPrgpActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out) {
   return 0;
 }
 
-int MsToDilgActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out, int hint) {
-  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+int MsToDilgActvPos(int ms, NiCwIfo::NiV3::ICwIfo* cw, SActvPos* out, int hint) {
+  NiCwIfo::NiV3::ICwIfoDilg* d = cw->getIntfDilg();
   SDilgPosByMs pos;
   d->iGetDilgPosByMs(ms, &pos, hint);
   if (pos.Kind == SDilgPosByMs::kInDilg) {
@@ -180,8 +180,8 @@ int MsToDilgActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out, int hint) {
   return 0;
 }
 
-int MsToInsertActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out, int hint) {
-  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+int MsToInsertActvPos(int ms, NiCwIfo::NiV3::ICwIfo* cw, SActvPos* out, int hint) {
+  NiCwIfo::NiV3::ICwIfoDilg* d = cw->getIntfDilg();
   SDilgPosByMs pos;
   d->iGetDilgPosByMs(ms, &pos, hint);
   out->Type = kActvPos_Insert;
@@ -197,8 +197,8 @@ int MsToInsertActvPos(int ms, NiCwIfo::ICwIfo* cw, SActvPos* out, int hint) {
   return 0;
 }
 
-int DilgToActvPos(int dilg, NiCwIfo::ICwIfo* cw, SActvPos* out) {
-  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+int DilgToActvPos(int dilg, NiCwIfo::NiV3::ICwIfo* cw, SActvPos* out) {
+  NiCwIfo::NiV3::ICwIfoDilg* d = cw->getIntfDilg();
   const int count = d->iGetDilgCount();
   if (count <= 0) {
     // No dialogue to point at: a position of none.
@@ -213,8 +213,8 @@ int DilgToActvPos(int dilg, NiCwIfo::ICwIfo* cw, SActvPos* out) {
   return 0;
 }
 
-int ActvPosToDrawPos(const SActvPos* a, NiCwIfo::ICwIfo* cw, SDrawPos* d) {
-  NiCwIfo::ICwIfoEvt* evts = cw->getIntfEvt();
+int ActvPosToDrawPos(const SActvPos* a, NiCwIfo::NiV3::ICwIfo* cw, SDrawPos* d) {
+  NiCwIfo::NiV3::ICwIfoEvt* evts = cw->getIntfEvt();
   switch (a->Type) {
     case kActvPos_Dlmt:
       d->Kind = kEvtPos_OnEvt;
@@ -259,15 +259,15 @@ int ActvPosToDrawPos(const SActvPos* a, NiCwIfo::ICwIfo* cw, SDrawPos* d) {
   return 0;
 }
 
-SDrawPos GetDrawPos(const SActvPos* a, NiCwIfo::ICwIfo* cw) {
+SDrawPos GetDrawPos(const SActvPos* a, NiCwIfo::NiV3::ICwIfo* cw) {
   SDrawPos d;
   ActvPosToDrawPos(a, cw, &d);
   return d;
 }
 
-int RefreshActvPosTimes(SActvPos* a, NiCwIfo::ICwIfo* cw) {
+int RefreshActvPosTimes(SActvPos* a, NiCwIfo::NiV3::ICwIfo* cw) {
   if (a->Type == kActvPos_Dilg) {
-    NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+    NiCwIfo::NiV3::ICwIfoDilg* d = cw->getIntfDilg();
     a->BeginMs = d->iGetDilgBeginMs(a->Indx);
     a->EndMs = d->iGetDilgEndMs(a->Indx);
     return 0;

@@ -7,7 +7,7 @@
 #include "CwFixture.h"
 #include "CwTestSupport.h"
 #include "cwdata/PosConvert.h"
-#include "cwdata/standin/CICwIfo.h"
+#include "cwdata/norvel/CICwIfo.h"
 #include "CwErr.h"
 
 using namespace CwTest;
@@ -60,7 +60,7 @@ class CoursewareFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteCourseware(m_Dir);
-    ASSERT_EQ(m_Cw.uLoadFromFiles(W(m_Dir.File("film")), 1), 0);
+    ASSERT_EQ(m_Cw.iLoadFromDirBaseName(W(m_Dir.File("film")).c_str(), static_cast<EnCwLoadMode>(1)), 0);
   }
   CTempDir m_Dir;
   NiiNorvel::CICwIfo m_Cw;
@@ -69,7 +69,7 @@ class CoursewareFixture : public ::testing::Test {
 }  // namespace
 
 TEST_F(CoursewareFixture, Timeline) {
-  NiCwIfo::ICwIfoEvt* e = m_Cw.getIntfEvt();
+  NiCwIfo::NiV3::ICwIfoEvt* e = m_Cw.getIntfEvt();
   ASSERT_EQ(e->iGetEvtCount(), 5);
   int kind = 0, sub = 0;
   e->iGetEvtInfo(2, &kind, &sub);
@@ -223,7 +223,7 @@ TEST(Courseware, EmptyCoursewarePositions) {
   FillTrgt(trgt, dir.WFile("e.mt1"), 5000, kLines, 0);
   ASSERT_EQ(trgt.aUpdateForced(), 0);
   NiiNorvel::CICwIfo cw;
-  ASSERT_EQ(cw.uLoadFromFiles(W(dir.File("e")), 2), 0);
+  ASSERT_EQ(cw.iLoadFromDirBaseName(W(dir.File("e")).c_str(), static_cast<EnCwLoadMode>(2)), 0);
   SActvPos a;
   EXPECT_EQ(DilgToActvPos(0, &cw, &a), -1);
   EXPECT_EQ(a.Type, 0);
@@ -243,7 +243,7 @@ TEST(Courseware, HashRuleAndSavingBack) {
   ASSERT_TRUE(ReplaceInFile(dir.File("film.mn1"), "HASH0123456789ABCDEF0123456789AB",
                             "HASHFFFFFFFFFFFFFFFFFFFFFFFFFFFF"));
   NiiNorvel::CICwIfo cw;
-  ASSERT_EQ(cw.uLoadFromFiles(W(dir.File("film")), 1), 0);
+  ASSERT_EQ(cw.iLoadFromDirBaseName(W(dir.File("film")).c_str(), static_cast<EnCwLoadMode>(1)), 0);
   EXPECT_FALSE(cw.aGetNatv().aGetIsLoaded());
   EXPECT_STREQ(cw.aGetDilgMgr()->iGetDilgNatvTxt(0), "");
   // The missing history is made anew and written on save with the target's hash name.
@@ -261,14 +261,14 @@ TEST(Courseware, HashRuleAndSavingBack) {
   NiiNorvel::CICwIfo again;
   ASSERT_TRUE(ReplaceInFile(dir.File("film.mn1"), "HASHFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
                             "HASH0123456789ABCDEF0123456789AB"));
-  ASSERT_EQ(again.uLoadFromFiles(W(dir.File("film")), 1), 0);
+  ASSERT_EQ(again.iLoadFromDirBaseName(W(dir.File("film")).c_str(), static_cast<EnCwLoadMode>(1)), 0);
   EXPECT_TRUE(again.aGetPriv().aGetIsLoaded());
   EXPECT_EQ(again.aGetPriv().aGetMainHdr().Hash, "HASH0123456789ABCDEF0123456789AB");
   EXPECT_EQ(again.aGetPriv().aGetLrnMode().iGetLrnTotalS(NmCwFileV3::kLrnMode_Listen), 600);
   EXPECT_EQ(again.aGetDilgMgr()->iGetDilgDiff(1, 2), 3);
   EXPECT_STREQ(again.aGetDilgMgr()->iGetDilgNatvTxt(2), "zwei");
   EXPECT_EQ(again.iUpdateToFiles(), 0);
-  again.aUnload();
+  again.iUnload();
   EXPECT_EQ(again.iUpdateToFiles(), kCwErr_NotLoaded);
 }
 
@@ -277,14 +277,14 @@ TEST(Courseware, LevelsAreWrittenOnlyToTheHistory) {
   WriteCourseware(dir);
   {
     NiiNorvel::CICwIfo cw;
-    ASSERT_EQ(cw.uLoadFromFiles(W(dir.File("film")), 1), 0);
+    ASSERT_EQ(cw.iLoadFromDirBaseName(W(dir.File("film")).c_str(), static_cast<EnCwLoadMode>(1)), 0);
     ASSERT_EQ(cw.iUpdateToFiles(), 0);  // writes the new history
   }
   const std::string mt1 = ReadBytes(dir.File("film.mt1"));
   const std::string mn1 = ReadBytes(dir.File("film.mn1"));
   const std::string mh1 = ReadBytes(dir.File("film.mh1"));
   NiiNorvel::CICwIfo cw;
-  ASSERT_EQ(cw.uLoadFromFiles(W(dir.File("film")), 1), 0);
+  ASSERT_EQ(cw.iLoadFromDirBaseName(W(dir.File("film")).c_str(), static_cast<EnCwLoadMode>(1)), 0);
   ASSERT_TRUE(cw.aGetNatv().aGetIsLoaded());
   ASSERT_TRUE(cw.aGetPriv().aGetIsLoaded());
   EXPECT_EQ(cw.aGetDilgMgr()->iSetDilgDiff(2, 1, 4), 0);
@@ -301,20 +301,20 @@ TEST(Courseware, LevelsAreWrittenOnlyToTheHistory) {
 TEST(Courseware, LoadCodesOfTheFileSet) {
   CTempDir dir;
   NiiNorvel::CICwIfo cw;
-  EXPECT_EQ(cw.uLoadFromFiles(W(dir.File("none")), 1), kCwErr_TrgtNotExist);
+  EXPECT_EQ(cw.iLoadFromDirBaseName(W(dir.File("none")).c_str(), static_cast<EnCwLoadMode>(1)), kCwErr_TrgtNotExist);
   WriteCourseware(dir, false);
   // No native script: studied in the target language alone.
-  ASSERT_EQ(cw.uLoadFromFiles(W(dir.File("film")), 1), 0);
+  ASSERT_EQ(cw.iLoadFromDirBaseName(W(dir.File("film")).c_str(), static_cast<EnCwLoadMode>(1)), 0);
   EXPECT_FALSE(cw.aGetNatv().aGetIsLoaded());
   int kind = 0;
   cw.aGetDilgMgr()->iGetDilgMergInfo(0, &kind, nullptr, nullptr);
   EXPECT_EQ(kind, 4);
   // Opened for editing, the native script is filled one to one.
-  ASSERT_EQ(cw.uLoadFromFiles(W(dir.File("film")), 2), 0);
+  ASSERT_EQ(cw.iLoadFromDirBaseName(W(dir.File("film")).c_str(), static_cast<EnCwLoadMode>(2)), 0);
   EXPECT_EQ(cw.aGetNatv().aGetDilgs().aGetDilgCount(), 4);
   // A history of another major version fails the load.
   WriteBytes(dir.File("film.mh1"),
              PrivFileText("<FileFmtFP>Tellimor.History</FileFmtFP><MajV>2</MajV><Hash /><CID />",
                           "", true, "<Hdr><DlgCnt>0</DlgCnt></Hdr>"));
-  EXPECT_EQ(cw.uLoadFromFiles(W(dir.File("film")), 1), kCwErr_PrivVersion);
+  EXPECT_EQ(cw.iLoadFromDirBaseName(W(dir.File("film")).c_str(), static_cast<EnCwLoadMode>(1)), kCwErr_PrivVersion);
 }

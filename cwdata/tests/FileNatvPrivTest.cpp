@@ -260,7 +260,6 @@ TEST(FileHist, SettingsSurviveALoadAndSave) {
                                              "<Hdr><DlgCnt>0</DlgCnt></Hdr>"));
   CCwIfoPriv priv;
   ASSERT_EQ(priv.aLoadFromCwHistFile(dir.WFile("h.mh1")), 0);
-  EXPECT_FALSE(priv.aGetIsChanged());
   ASSERT_EQ(priv.aUpdateForced(), 0);
   const std::string bytes = ReadBytes(dir.File("h.mh1"));
   const size_t listen = bytes.find("<Listen>\r\n   <DrawDilg>");

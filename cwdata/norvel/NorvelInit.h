@@ -9,10 +9,10 @@ class IDbgLog;
 namespace NiDll {
 namespace NiNorvelDll {
 
-// Stores the sink for every later log line of the library, seeds the random generator once
-// with the current time masked with 0x3fffffff and marks the library initialised; 0.
+// Stores the sink for every later log line of the library (also null), seeds the 15-bit
+// generator with the current time masked with 0x3fffffff and marks the library initialised; 0.
 int InitDll(NmDbg::IDbgLog* log);
-// Forgets the sink; 0.
+// 0; changes nothing.
 int UninitDll();
 bool IsDllInitialised();
 

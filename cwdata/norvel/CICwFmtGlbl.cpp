@@ -1,4 +1,4 @@
-#include "cwdata/standin/CICwFmtGlbl.h"
+#include "cwdata/norvel/CICwFmtGlbl.h"
 
 namespace NiiNorvel {
 

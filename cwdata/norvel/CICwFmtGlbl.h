@@ -1,7 +1,7 @@
 // The library's file-format facts.
 #pragma once
 
-#include "cwdata/standin/CwIfo.h"
+#include "CwIfo.h"
 
 namespace NiiNorvel {
 

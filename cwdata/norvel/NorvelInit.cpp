@@ -1,5 +1,6 @@
-#include "cwdata/standin/NorvelInit.h"
+#include "cwdata/norvel/NorvelInit.h"
 
+#include <cstdint>
 #include <ctime>
 
 #include "base/DbgGlobal.h"
@@ -10,24 +11,17 @@ namespace NiNorvelDll {
 
 namespace {
 bool g_bInitialised = false;
-bool g_bSeeded = false;
 }  // namespace
 
 int InitDll(NmDbg::IDbgLog* log) {
   NmDbg::g_pDbgLog = log;
-  if (!g_bSeeded) {
-    NmPlatform::SeedRand15(static_cast<unsigned>(std::time(nullptr)) & 0x3fffffffu);
-    g_bSeeded = true;
-  }
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  NmPlatform::SeedRand15(static_cast<uint32_t>(now) & 0x3fffffffu);
   g_bInitialised = true;
   return 0;
 }
 
-int UninitDll() {
-  NmDbg::g_pDbgLog = nullptr;
-  g_bInitialised = false;
-  return 0;
-}
+int UninitDll() { return 0; }
 
 bool IsDllInitialised() { return g_bInitialised; }
 

@@ -1,0 +1,430 @@
+#include "cwdata/norvel/CICwIfo.h"
+
+#include "base/DbgGlobal.h"
+#include "cwdata/CAuthorEditorItem.h"
+#include "cwdata/norvel/CICwFmtGlbl.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformText.h"
+
+namespace NiiNorvel {
+
+namespace {
+
+const char* const kFuncLoadDir = "NiiNorvel::CICwIfo::iLoadFromDirBaseName";
+const char* const kFuncLoad = "NiiNorvel::CICwIfo::uLoadFromFiles";
+const char* const kFuncSave = "NiiNorvel::CICwIfo::iUpdateToFiles";
+
+void KeepFirst(int* first, int r) {
+  if (*first == 0 && r != 0) *first = r;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  FILE* in = NmPlatform::FileOpen(from, "rb");
+  if (!in) return false;
+  std::string data;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), in)) > 0) data.append(buf, n);
+  const bool ok = !ferror(in);
+  fclose(in);
+  return ok && NmPlatform::WriteFileReplace(to, data.data(), data.size());
+}
+
+}  // namespace
+
+CICwIfo::CICwIfo()
+    : m_PartTrgt(this),
+      m_PartNatv(this),
+      m_PartPriv(this),
+      m_PartGlbl(this),
+      m_PartEvt(this),
+      m_PartPrgp(this),
+      m_PartDilg(this) {}
+
+CICwIfo::~CICwIfo() { iUnload(); }
+
+int CICwIfo::iUnload() {
+  // Edits refer to the courseware that goes away.
+  m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
+  if (m_Trgt.aGetIsLoaded()) m_Trgt.aUnload();
+  if (m_bNatvLoaded || m_Natv.aGetIsLoaded()) m_Natv.aUnload();
+  if (m_bPrivLoaded || m_Priv.aGetIsLoaded()) m_Priv.aUnload();
+  if (m_pDilgMgr) m_pDilgMgr->iUninitDilgs();
+  m_EvtIfo.aClear();
+  m_bLoaded = false;
+  m_bNatvLoaded = false;
+  m_bPrivLoaded = false;
+  return 0;
+}
+
+int CICwIfo::iLoadFromDirBaseName(const wchar_t* dirBaseName, EnCwLoadMode mode) {
+  if (m_bLoaded) iUnload();
+  m_Mode = mode;
+  m_bLoaded = false;
+  m_DirBaseName = dirBaseName ? dirBaseName : L"";
+  m_BaseName.clear();
+  if (mode != kCwLoad_Lrn && mode != kCwLoad_Modi) return kCwErr_BadArg;
+  NiCwIfo::NiV3::ICwFmtGlbl* fmt = GetCwFmtGlbl();
+  m_TrgtPath = m_DirBaseName + L"." + fmt->iGetTrgtExtn();
+  m_NatvPath = m_DirBaseName + L"." + fmt->iGetNatvExtn();
+  m_PrivPath = m_DirBaseName + L"." + fmt->iGetPrivExtn();
+  const int r = uLoadCommon(mode);
+  if (r != 0 && r != kCwErr_TrgtDilgInvalid && r != kCwErr_NatvDilgInvalid) return r;
+  m_bLoaded = true;
+  size_t sep = m_DirBaseName.rfind(L'\\');
+  if (sep == std::wstring::npos) sep = m_DirBaseName.rfind(L'/');
+  const std::string& extn = m_Trgt.aGetBodyHdr().aGetAuExtn();
+  // The audio path always follows the name that was loaded.
+  m_AudioPath = m_DirBaseName + L"." + std::wstring(extn.begin(), extn.end());
+  if (sep == std::wstring::npos) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoadDir, "Incorrect dir name %s!\n",
+           NmPlatform::WideToUtf8(m_DirBaseName).c_str());
+    m_BaseName = m_DirBaseName;
+    return kCwErr_BadDirName;
+  }
+  m_BaseName = m_DirBaseName.substr(sep + 1);
+  return r;
+}
+
+int CICwIfo::iLoadFromFiles(const wchar_t* trgtPath, const wchar_t* natvPath,
+                            const wchar_t* audioPath) {
+  if (m_bLoaded) iUnload();
+  m_Mode = kCwLoad_Modi;
+  m_bLoaded = false;
+  m_DirBaseName.clear();
+  m_BaseName.clear();
+  m_TrgtPath = trgtPath ? trgtPath : L"";
+  m_NatvPath = natvPath ? natvPath : L"";
+  m_PrivPath.clear();
+  const int r = uLoadCommon(kCwLoad_Modi);
+  if (r != 0 && r != kCwErr_TrgtDilgInvalid && r != kCwErr_NatvDilgInvalid) return r;
+  m_bLoaded = true;
+  m_AudioPath = audioPath ? audioPath : L"";
+  return r;
+}
+
+int CICwIfo::iReload() { return uLoadCommon(m_Mode); }
+
+int CICwIfo::uLoadCommon(int mode) {
+  if (m_bLoaded) iUnload();
+  m_bNatvUsed = !m_NatvPath.empty();
+  m_bPrivUsed = mode == kCwLoad_Lrn && !m_PrivPath.empty();
+  m_bNatvDropped = false;
+  m_bPrivDropped = false;
+  m_bLoaded = false;
+  if (mode != kCwLoad_Lrn && mode != kCwLoad_Modi) return kCwErr_BadArg;
+  // Edits of the previous load refer to dialogues that no longer exist.
+  m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
+  int r = m_Trgt.aLoadFromMtrlTrgtFile(m_TrgtPath);
+  if (r != 0) return r;
+  if (m_bNatvUsed) {
+    r = m_Natv.aLoadFromCwNatvFile(m_NatvPath);
+    if (r == 0)
+      m_bNatvLoaded = true;
+    else if (r != kCwErr_NatvNotExist)
+      return r;
+  } else {
+    m_Natv.aUnload();
+  }
+  if (m_bPrivUsed) {
+    r = m_Priv.aLoadFromCwHistFile(m_PrivPath);
+    if (r == kCwErr_PrivNotExist) {
+      m_Priv.aCreateNew(m_PrivPath);
+    } else if (r != 0) {
+      return r;
+    } else {
+      m_bPrivLoaded = true;
+    }
+  } else {
+    m_Priv.aUnload();
+  }
+  const std::string hash = m_Trgt.aGetMainHdr().Hash;
+  if (m_bNatvLoaded && m_Natv.aGetMainHdr().Hash != hash) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
+           "The hash name of trgt & natv not equal!\n");
+    m_bNatvLoaded = false;
+    m_bNatvDropped = true;
+    m_Natv.aUnload();
+  }
+  if (m_bPrivLoaded && m_Priv.aGetMainHdr().Hash != hash) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
+           "The hash name of trgt & private not equal!\n");
+    m_bPrivLoaded = false;
+    m_bPrivDropped = true;
+    m_Priv.aUnload();
+    m_Priv.aCreateNew(m_PrivPath);
+  }
+
+  int result = 0;
+  for (int i = 0; i < m_Trgt.aGetDilgs().aGetDilgCount(); ++i) {
+    if (!m_Trgt.aGetDilgs().aGetDilgIsValid(i)) {
+      result = kCwErr_TrgtDilgInvalid;
+      break;
+    }
+  }
+  if (m_bNatvUsed) {
+    for (int i = 0; i < m_Natv.aGetDilgs().aGetDilgCount(); ++i) {
+      if (!m_Natv.aGetDilgs().aGetDilgIsValid(i)) {
+        result = kCwErr_NatvDilgInvalid;
+        break;
+      }
+    }
+  }
+
+  m_Trgt.aGetAuthor().aGetCurVerForModi();
+  if (m_bNatvLoaded) m_Natv.aGetAuthor().aGetCurVerForModi();
+  m_TrgtAuthor.aSetAuthor(&m_Trgt.aGetAuthor());
+  m_NatvAuthor.aSetAuthor(&m_Natv.aGetAuthor());
+
+  m_pDilgMgr.reset(NmMtrlIfoV3::CreateDilgMgr(mode));
+  m_pDilgMgr->iInitDilgs(&m_Trgt.aGetDilgs(), &m_Natv.aGetDilgs(), &m_Priv.aGetDilgs(),
+                         m_Trgt.aGetBodyHdr().aGetAuLenMs());
+  m_EvtIfo.aSetLinks(m_pDilgMgr.get(), &m_Trgt.aGetPrgp());
+  m_EvtIfo.aRebuild();
+  m_PartModi.aInit(&m_Trgt, &m_Natv, m_pDilgMgr.get(), &m_EvtIfo);
+  m_bLoaded = true;
+  return result;
+}
+
+int CICwIfo::iUpdateToFiles() {
+  if (!m_bLoaded) return kCwErr_NotLoaded;
+  const std::string hash = m_Trgt.aGetMainHdr().Hash;
+  const std::string cid = m_Trgt.aGetMainHdr().CID;
+  if (m_bNatvLoaded) {
+    if (m_Natv.aGetMainHdr().Hash != hash) m_Natv.aSetHash(hash);
+    if (m_Natv.aGetMainHdr().CID != cid) m_Natv.aSetCID(cid);
+  } else {
+    m_Natv.aSetHash(hash);
+    m_Natv.aSetCID(cid);
+  }
+  if (m_Mode == kCwLoad_Lrn) {
+    if (m_bPrivLoaded) {
+      if (m_Priv.aGetMainHdr().Hash != hash) {
+        m_Priv.aSetHash(hash);
+        if (m_Priv.aGetMainHdr().CID != cid) m_Priv.aSetCID(cid);
+      }
+    } else {
+      m_Priv.aSetHash(hash);
+      m_Priv.aSetCID(cid);
+    }
+  }
+  m_pDilgMgr->iSaveDilgs();
+
+  // Every write is tried; the first failure is reported.
+  int first = 0;
+  KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
+  if (m_Mode == kCwLoad_Modi && m_bNatvUsed) {
+    // A script that was dropped for another hash name keeps the user's translations on disk;
+    // a new one is written only where none exists.
+    if (m_bNatvLoaded) {
+      KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
+    } else if (!m_bNatvDropped && !NmPlatform::FileExists(NmPlatform::WideToUtf8(m_NatvPath))) {
+      if (m_Natv.aGetPath().empty()) m_Natv.aCreateNew(m_NatvPath);
+      KeepFirst(&first, m_Natv.aUpdateForced());
+      if (first == 0) m_bNatvLoaded = true;
+    }
+  }
+  if (m_Mode == kCwLoad_Lrn && m_bPrivUsed) {
+    if (m_bPrivLoaded) {
+      KeepFirst(&first, m_Priv.aUpdateToCwHistFile(false));
+    } else {
+      int r = 0;
+      if (m_bPrivDropped) {
+        const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
+        if (NmPlatform::FileExists(path) && !CopyFile(path, path + ".bak")) {
+          NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+                 "Cannot keep a copy of %s!\n", path.c_str());
+          r = kCwErr_PrivSave;
+        }
+      }
+      if (r == 0) r = m_Priv.aUpdateToCwHistFile(true);
+      if (r == 0) {
+        m_bPrivLoaded = true;
+        m_bPrivDropped = false;
+      }
+      KeepFirst(&first, r);
+    }
+  }
+  return first;
+}
+
+bool CICwIfo::iGetAudioFile(std::wstring* path) {
+  if (path) *path = m_AudioPath;
+  return true;
+}
+
+// ---- parts
+
+int CICwIfoGlbl::iGetAuLenMs() { return m_pOwner->aGetTrgt().aGetBodyHdr().aGetAuLenMs(); }
+const char* CICwIfoGlbl::iGetAuExtn() {
+  return m_pOwner->aGetTrgt().aGetBodyHdr().aGetAuExtn().c_str();
+}
+
+NmCwFileV3::CCwIfoTrgtHdr& CICwIfoTrgt::uHdr() { return m_pOwner->aGetTrgt().aGetBodyHdr(); }
+void CICwIfoTrgt::uCountBig() {
+  NmCwFileV3::CAuthor& a = m_pOwner->aGetTrgt().aGetAuthor();
+  if (NmCwFileV3::CAuthorEditorItem* item = a.aGetCurVerForModi()) {
+    item->aAddModiCount(NmCwFileV3::CAuthorEditorItem::kModi_Big);
+    a.aSetChanged(true);
+  }
+}
+
+#define TRGT_TEXT(Get, Set, Field)                                     \
+  const char* CICwIfoTrgt::Get() { return uHdr().aGet##Field().c_str(); } \
+  int CICwIfoTrgt::Set(const char* v) {                                \
+    uCountBig();                                                       \
+    uHdr().aSet##Field(v ? v : "");                                    \
+    return 0;                                                          \
+  }
+TRGT_TEXT(iGetCwNm, iSetCwNm, CwNm)
+TRGT_TEXT(iGetGroupNm, iSetGroupNm, GroupNm)
+TRGT_TEXT(iGetSubGroupNm, iSetSubGroupNm, SubGroupNm)
+TRGT_TEXT(iGetLang, iSetLang, Lang)
+TRGT_TEXT(iGetLnPrfcy, iSetLnPrfcy, LnPrfcy)
+TRGT_TEXT(iGetDscr, iSetDscr, Dscr)
+#undef TRGT_TEXT
+
+int CICwIfoTrgt::iGetIdx() { return uHdr().aGetIdx(); }
+int CICwIfoTrgt::iSetIdx(int v) {
+  uCountBig();
+  uHdr().aSetIdx(v);
+  return 0;
+}
+NiCwIfo::NiV3::IAuthor* CICwIfoTrgt::getIntfAuthor() { return &m_pOwner->aGetTrgtAuthor(); }
+bool CICwIfoTrgt::iGetAllDilgIsValid() {
+  NmCwFileV3::CDilgTrgt& d = m_pOwner->aGetTrgt().aGetDilgs();
+  for (int i = 0; i < d.aGetDilgCount(); ++i)
+    if (d.aGetDilgBeginMs(i) == -1 || d.aGetDilgEndMs(i) == -1) return false;
+  return true;
+}
+
+NmCwFileV3::CCwIfoNatvBodyHdr& CICwIfoNatv::uHdr() { return m_pOwner->aGetNatv().aGetBodyHdr(); }
+void CICwIfoNatv::uCountBig() {
+  NmCwFileV3::CAuthor& a = m_pOwner->aGetNatv().aGetAuthor();
+  if (NmCwFileV3::CAuthorEditorItem* item = a.aGetCurVerForModi()) {
+    item->aAddModiCount(NmCwFileV3::CAuthorEditorItem::kModi_Big);
+    a.aSetChanged(true);
+  }
+}
+const char* CICwIfoNatv::iGetMtrlNmShow() { return uHdr().aGetMtrlNmShow().c_str(); }
+int CICwIfoNatv::iSetMtrlNmShow(const char* v) {
+  uCountBig();
+  uHdr().aSetMtrlNmShow(v ? v : "");
+  return 0;
+}
+const char* CICwIfoNatv::iGetLang() { return uHdr().aGetLang().c_str(); }
+int CICwIfoNatv::iSetLang(const char* v) {
+  uCountBig();
+  const std::string s = v ? v : "";
+  if (s.size() < 2 || s.size() > 3) return -1;
+  return uHdr().aSetLang(s) == 0 ? 0 : -1;
+}
+const char* CICwIfoNatv::iGetDscr() { return uHdr().aGetDscr().c_str(); }
+int CICwIfoNatv::iSetDscr(const char* v) {
+  uCountBig();
+  uHdr().aSetDscr(v ? v : "");
+  return 0;
+}
+NiCwIfo::NiV3::IAuthor* CICwIfoNatv::getIntfAuthor() { return &m_pOwner->aGetNatvAuthor(); }
+
+NiCwIfo::NiV3::NiCwSetting::ICwIfoSetting* CICwIfoPriv::getIntfSetting() {
+  return &m_pOwner->aGetPriv().aGetSetting();
+}
+int CICwIfoPriv::iBeginLrn(int mode, int time) {
+  return m_pOwner->aGetPriv().aGetLrnMode().iBeginLrn(mode, time);
+}
+int CICwIfoPriv::iEndLrn(int mode, int time) {
+  return m_pOwner->aGetPriv().aGetLrnMode().iEndLrn(mode, time);
+}
+int CICwIfoPriv::iGetLrnTotalS(int mode) {
+  return m_pOwner->aGetPriv().aGetLrnMode().iGetLrnTotalS(mode);
+}
+int CICwIfoPriv::iGetLrnFrst(int mode) {
+  return m_pOwner->aGetPriv().aGetLrnMode().iGetLrnFrst(mode);
+}
+int CICwIfoPriv::iGetLrnLast(int mode) {
+  return m_pOwner->aGetPriv().aGetLrnMode().iGetLrnLast(mode);
+}
+int CICwIfoPriv::iGetLrnPos(int mode, int* pos) {
+  return m_pOwner->aGetPriv().aGetLrnMode().iGetLrnPos(mode, pos);
+}
+int CICwIfoPriv::iSetLrnPos(int mode, int pos) {
+  return m_pOwner->aGetPriv().aGetLrnMode().iSetLrnPos(mode, pos);
+}
+
+NmMtrlIfoV3::IDilgMgr* CICwIfoDilg::uMgr() { return m_pOwner->aGetDilgMgr(); }
+
+#define DILG_FWD(Ret, Name, Params, Args, Fallback) \
+  Ret CICwIfoDilg::Name Params {                   \
+    NmMtrlIfoV3::IDilgMgr* m = uMgr();             \
+    return m ? m->Name Args : Fallback;            \
+  }
+DILG_FWD(int, iGetDilgCount, (), (), 0)
+DILG_FWD(int, iGetDilgMergInfo, (int i, int* kind, int* trgt, int* natv), (i, kind, trgt, natv), -1)
+DILG_FWD(int, iGetDilgBeginMs, (int i), (i), -1)
+DILG_FWD(int, iGetDilgEndMs, (int i), (i), -1)
+DILG_FWD(const char*, iGetDilgTrgtTxt, (int i), (i), "")
+DILG_FWD(const char*, iGetDilgNatvTxt, (int i), (i), "")
+DILG_FWD(const char*, iGetDilgRole, (int i), (i), "")
+DILG_FWD(bool, iGetDilgTrgtVobSubExist, (int i), (i), false)
+DILG_FWD(bool, iGetDilgNatvVobSubExist, (int i), (i), false)
+DILG_FWD(int, iGetDilgTrgtVobSub,
+         (int i, int maxWidth, uint32_t** pixels, int* width, int* height, double scale),
+         (i, maxWidth, pixels, width, height, scale), -1)
+DILG_FWD(int, iGetDilgNatvVobSub,
+         (int i, int maxWidth, uint32_t** pixels, int* width, int* height, double scale),
+         (i, maxWidth, pixels, width, height, scale), -1)
+DILG_FWD(int, iGetDilgTrgtVobSubDiff,
+         (int i, int maxWidth, int x, uint8_t** pixels, int* width, int* height, double scale),
+         (i, maxWidth, x, pixels, width, height, scale), -1)
+DILG_FWD(int, iGetDilgNatvVobSubDiff,
+         (int i, int maxWidth, int x, uint8_t** pixels, int* width, int* height, double scale),
+         (i, maxWidth, x, pixels, width, height, scale), -1)
+DILG_FWD(int, iSetDilgDiff, (int kind, int i, uint8_t value), (kind, i, value), -1)
+DILG_FWD(signed char, iGetDilgDiff, (int kind, int i), (kind, i), 0)
+DILG_FWD(int, iGetDilgNatvBeginMs, (int i), (i), -1)
+DILG_FWD(int, iGetDilgNatvEndMs, (int i), (i), -1)
+DILG_FWD(const char*, iGetDilgTrgtName, (int i), (i), "")
+DILG_FWD(const char*, iGetDilgNatvName, (int i), (i), "")
+#undef DILG_FWD
+
+int CICwIfoDilg::iGetDilgPosByMs(int ms, NmGlblDef::SDilgPosByMs* out, int hint) {
+  return iGetDilgPosByMsCnt(ms, out, hint, -1);
+}
+
+int CICwIfoDilg::iGetDilgPosByMsCnt(int ms, NmGlblDef::SDilgPosByMs* out, int hint, int count) {
+  NmMtrlIfoV3::IDilgMgr* m = uMgr();
+  if (!m) {
+    if (out) *out = NmGlblDef::SDilgPosByMs();
+    return -1;
+  }
+  return m->iGetDilgPosByMs(ms, out, hint, count);
+}
+
+bool CICwIfoDilg::iGetDilgIsValid(int i) {
+  NmMtrlIfoV3::IDilgMgr* m = uMgr();
+  return m && m->iGetDilgBeginMs(i) != -1 && m->iGetDilgEndMs(i) != -1;
+}
+
+int CICwIfoPrgp::iGetPrgpCount() { return m_pOwner->aGetTrgt().aGetPrgp().aGetPrgpCount(); }
+int CICwIfoPrgp::iGetPrgpDilgRange(int i, int* first, int* last) {
+  return m_pOwner->aGetEvtIfo().iGetPrgpDilgRange(i, first, last);
+}
+int CICwIfoPrgp::iGetPrgpTimeRange(int i, int* beginMs, int* endMs) {
+  return m_pOwner->aGetTrgt().aGetPrgp().getPrgpTimeRange(i, beginMs, endMs);
+}
+int CICwIfoPrgp::iGetPrgpEndMs(int i, int* ms) {
+  return m_pOwner->aGetTrgt().aGetPrgp().getPrgpEndMs(i, ms);
+}
+
+int CICwIfoEvt::iGetEvtCount() { return m_pOwner->aGetEvtIfo().iGetEvtCount(); }
+int CICwIfoEvt::iGetEvtInfo(int e, int* kind, int* index) {
+  return m_pOwner->aGetEvtIfo().iGetEvtInfo(e, kind, index);
+}
+int CICwIfoEvt::iGetEvtPosByMs(int ms, NmGlblDef::SDrawPos* out, int hint) {
+  return m_pOwner->aGetEvtIfo().iGetEvtPosByMs(ms, out, hint);
+}
+int CICwIfoEvt::iGetDilgEvtIndx(int d) { return m_pOwner->aGetEvtIfo().iGetDilgEvtIndx(d); }
+int CICwIfoEvt::iGetPrgpEvtIndx(int p) { return m_pOwner->aGetEvtIfo().iGetPrgpEvtIndx(p); }
+
+}  // namespace NiiNorvel

@@ -1,0 +1,746 @@
+#include "cwdata/norvel/CICwIfoModi.h"
+
+#include <algorithm>
+
+#include "base/DbgGlobal.h"
+#include "cwdata/CAuthorEditorItem.h"
+#include "cwdata/CCwIfoNatv.h"
+#include "cwdata/CCwIfoTrgt.h"
+#include "cwdata/CDilgMgrOne2One.h"
+#include "cwdata/CEvtIfo.h"
+#include "cwdata/IDilgMgr.h"
+
+namespace NiiNorvel {
+
+namespace {
+
+const char* const kFuncExec = "NiiNorvel::CICwIfoModi::ExecuteCmd";
+const char* const kFuncUndo = "NiiNorvel::CICwIfoModi::UndoCmd";
+
+const char* CmdName(int type) {
+  static const struct {
+    int type;
+    const char* name;
+  } kNames[] = {{0, "InsDilg"},   {1, "DelDilg"},   {2, "ConfTran"},  {3, "SingleTime"},
+                {4, "GroupTime"}, {5, "TimeBound"}, {6, "OrigTxt"},   {7, "TranTxt"},
+                {8, "RmvTrgtVs"}, {9, "RmvNatvVs"}, {15, "None"}};
+  for (const auto& n : kNames)
+    if (n.type == type) return n.name;
+  return "";
+}
+
+std::string Text(const char* s) { return s ? s : ""; }
+
+int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+enum { kScriptTrgt = 0, kScriptNatv = 1 };
+
+}  // namespace
+
+CICwIfoModi::~CICwIfoModi() { aReset(); }
+
+void CICwIfoModi::aReset() {
+  ClearUndoList();
+  ClearRedoList();
+  m_Group.clear();
+  m_pCur.reset();
+  m_bCompound = false;
+  vEndTmpBigCmd();
+}
+
+void CICwIfoModi::aInit(NmCwFileV3::CCwIfoTrgt* trgt, NmCwFileV3::CCwIfoNatv* natv,
+                        NmMtrlIfoV3::IDilgMgr* mgr, NmMtrlIfoV3::CEvtIfo* evt) {
+  aReset();
+  m_pTrgt = trgt;
+  m_pNatv = natv;
+  m_pMgr = mgr;
+  m_pEvt = evt;
+  m_pPrgp = trgt ? &trgt->aGetPrgp() : nullptr;
+  m_pTrgtDilgs = trgt ? &trgt->aGetDilgs() : nullptr;
+  m_pNatvDilgs = natv ? &natv->aGetDilgs() : nullptr;
+}
+
+int CICwIfoModi::uAuLenMs() const { return m_pTrgt->aGetBodyHdr().aGetAuLenMs(); }
+
+void CICwIfoModi::uMergeInfo(int i, int* kind, int* trgt, int* natv) {
+  *kind = 0;
+  *trgt = -1;
+  *natv = -1;
+  if (m_pMgr->iGetDilgMergInfo(i, kind, trgt, natv) != 0) {
+    *trgt = -1;
+    *natv = -1;
+  }
+}
+
+void CICwIfoModi::vBeginTmpBigCmd() {
+  m_bTmpGroup = true;
+  m_TmpStage = 0;
+}
+
+void CICwIfoModi::AddToUndoListIfExist() {
+  if (m_pCur) m_Group.push_back(std::move(m_pCur));
+  if (m_Group.empty()) return;
+  m_Undo.push_back(std::move(m_Group));
+  m_Group.clear();
+  ClearRedoList();
+}
+
+void CICwIfoModi::ProcessCurCmd() {
+  if (!m_pCur) return;
+  if (m_bCompound) {
+    m_Group.push_back(std::move(m_pCur));
+  } else if (!m_bTmpGroup) {
+    AddToUndoListIfExist();
+  } else if (m_TmpStage == 1) {
+    AddToUndoListIfExist();
+    vEndTmpBigCmd();
+  } else {
+    m_Group.push_back(std::move(m_pCur));
+  }
+}
+
+void CICwIfoModi::uSetPending(SCommand* cmd) { m_pCur.reset(cmd); }
+
+// Counter of each command type: script and kind.
+void CICwIfoModi::uCount(int type, bool add) {
+  int script = kScriptTrgt;
+  int kind = NmCwFileV3::CAuthorEditorItem::kModi_Adj;
+  switch (type) {
+    case 0:
+    case 1:
+      kind = NmCwFileV3::CAuthorEditorItem::kModi_Big;
+      break;
+    case 2:
+    case 7:
+    case 9:
+      script = kScriptNatv;
+      break;
+    case 10:
+    case 11:
+    case 12:
+      kind = NmCwFileV3::CAuthorEditorItem::kModi_Msc;
+      break;
+    default:
+      break;
+  }
+  NmCwFileV3::CAuthor* author = nullptr;
+  if (script == kScriptTrgt) {
+    author = &m_pTrgt->aGetAuthor();
+  } else if (m_pNatv) {
+    author = &m_pNatv->aGetAuthor();
+  }
+  if (!author) return;
+  NmCwFileV3::CAuthorEditorItem* item = author->aGetCurVerForModi();
+  if (!item) return;
+  if (add)
+    item->aAddModiCount(kind);
+  else
+    item->aSubModiCount(kind);
+  author->aSetChanged(true);
+}
+
+void CICwIfoModi::uSetTimes(int i, int beginMs, int endMs) {
+  m_pMgr->iSetDilgBeginMs(i, beginMs);
+  m_pMgr->iSetDilgEndMs(i, endMs);
+}
+
+// The end of dialogue i becomes ms; the next dialogue moves with it.
+void CICwIfoModi::uSetBoundary(int i, int ms) {
+  const int e = m_pMgr->iGetDilgEndMs(i);
+  const int d = ms - e;
+  if (m_pMgr->iGetDilgBeginMs(i) > ms) m_pMgr->iSetDilgBeginMs(i, ms);
+  m_pMgr->iSetDilgEndMs(i, ms);
+  if (i + 1 < m_pMgr->iGetDilgCount()) {
+    const int nb = m_pMgr->iGetDilgBeginMs(i + 1) + d;
+    m_pMgr->iSetDilgBeginMs(i + 1, nb);
+    if (m_pMgr->iGetDilgEndMs(i + 1) < nb) m_pMgr->iSetDilgEndMs(i + 1, nb);
+  }
+  m_pEvt->aRebuild();
+}
+
+int CICwIfoModi::ExecuteCmd(SCommand* cmd) {
+  NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Nrv, 1, kFuncExec, "%s\n", CmdName(cmd->Type));
+  switch (cmd->Type) {
+    case 0: {
+      auto* c = static_cast<SCmdInsDilg*>(cmd);
+      m_pEvt->aInsDilg(c->Indx, c->BeginMs, c->EndMs, c->Name.c_str());
+      break;
+    }
+    case 1:
+      m_pEvt->aDelDilg(static_cast<SCmdDelDilg*>(cmd)->Indx);
+      break;
+    case 2: {
+      auto* mgr = dynamic_cast<NmMtrlIfoV3::CDilgMgrOne2One*>(m_pMgr);
+      if (mgr) mgr->aConfTranDilg(static_cast<SCmdConfTran*>(cmd)->Indx);
+      m_pEvt->aRebuild();
+      break;
+    }
+    case 3: {
+      auto* c = static_cast<SCmdSnglTrgtTime*>(cmd);
+      if (c->BeginChanged) m_pMgr->iSetDilgBeginMs(c->Indx, c->NewBegin);
+      if (c->EndChanged) m_pMgr->iSetDilgEndMs(c->Indx, c->NewEnd);
+      m_pEvt->aRebuild();
+      break;
+    }
+    case 4: {
+      auto* c = static_cast<SCmdGroupTime*>(cmd);
+      for (int i = c->First, k = 0; i <= c->Last; ++i, k += 2)
+        uSetTimes(i, c->NewTimes[k], c->NewTimes[k + 1]);
+      m_pEvt->aRebuild();
+      break;
+    }
+    case 5: {
+      auto* c = static_cast<SCmdTimeBoundary*>(cmd);
+      uSetBoundary(c->Indx, c->NewMs);
+      break;
+    }
+    case 6: {
+      auto* c = static_cast<SCmdText*>(cmd);
+      m_pTrgtDilgs->aSetDilgOrigTxt(c->Indx, c->NewTxt.c_str());
+      break;
+    }
+    case 7: {
+      auto* c = static_cast<SCmdText*>(cmd);
+      if (m_pNatvDilgs) m_pNatvDilgs->aSetDilgTranTxt(c->Indx, c->NewTxt.c_str());
+      break;
+    }
+    case 8:
+      m_pTrgtDilgs->aSetItemVobSubExist(static_cast<SCmdRmvTrgtVobSub*>(cmd)->Indx, false);
+      break;
+    case 9:
+      if (m_pNatvDilgs)
+        m_pNatvDilgs->aSetItemVobSubExist(static_cast<SCmdRmvNatvVobSub*>(cmd)->Indx, false);
+      break;
+    case 10: {
+      auto* c = static_cast<SCmdPrgpInsert*>(cmd);
+      m_pEvt->aSplitPrgp(c->Indx, c->Ms);
+      break;
+    }
+    case 11: {
+      auto* c = static_cast<SCmdPrgpMerge*>(cmd);
+      m_pEvt->aMergePrgp(c->First, c->Last);
+      break;
+    }
+    case 12: {
+      auto* c = static_cast<SCmdPrgpDlmtTime*>(cmd);
+      m_pEvt->aSetDlmtMs(c->Indx, c->NewMs);
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+int CICwIfoModi::UndoCmd(SCommand* cmd) {
+  NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Nrv, 1, kFuncUndo, "%s\n", CmdName(cmd->Type));
+  switch (cmd->Type) {
+    case 0:
+      m_pEvt->aDelDilg(static_cast<SCmdInsDilg*>(cmd)->Indx);
+      break;
+    case 1: {
+      auto* c = static_cast<SCmdDelDilg*>(cmd);
+      m_pEvt->aInsDilgPair(c->TrgtIndx, c->TrgtBegin, c->TrgtEnd, c->NatvIndx, c->NatvBegin,
+                           c->NatvEnd);
+      if (c->TrgtIndx != -1) {
+        m_pTrgtDilgs->aSetDilgName(c->TrgtIndx, c->TrgtName.c_str());
+        m_pTrgtDilgs->aSetDilgOrigTxt(c->TrgtIndx, c->TrgtTxt.c_str());
+      }
+      if (c->NatvIndx != -1 && m_pNatvDilgs) {
+        m_pNatvDilgs->aSetDilgName(c->NatvIndx, c->NatvName.c_str());
+        m_pNatvDilgs->aSetDilgTranTxt(c->NatvIndx, c->NatvTxt.c_str());
+      }
+      break;
+    }
+    case 2: {
+      auto* c = static_cast<SCmdConfTran*>(cmd);
+      auto* mgr = dynamic_cast<NmMtrlIfoV3::CDilgMgrOne2One*>(m_pMgr);
+      if (mgr) mgr->aCancelConfTranDilg(c->Indx, c->Kind);
+      if (m_pNatvDilgs && c->NatvIndx != -1) {
+        m_pNatvDilgs->aSetDilgName(c->NatvIndx, c->NatvName.c_str());
+        m_pNatvDilgs->aSetDilgBeginMs(c->NatvIndx, c->NatvBegin);
+        m_pNatvDilgs->aSetDilgEndMs(c->NatvIndx, c->NatvEnd);
+      }
+      m_pEvt->aRebuild();
+      break;
+    }
+    case 3: {
+      auto* c = static_cast<SCmdSnglTrgtTime*>(cmd);
+      if (c->BeginChanged) m_pMgr->iSetDilgBeginMs(c->Indx, c->OldBegin);
+      if (c->EndChanged) m_pMgr->iSetDilgEndMs(c->Indx, c->OldEnd);
+      m_pEvt->aRebuild();
+      break;
+    }
+    case 4: {
+      // The recorded times, not the shift taken back: a clamped time returns exactly.
+      auto* c = static_cast<SCmdGroupTime*>(cmd);
+      for (int i = c->First, k = 0; i <= c->Last; ++i, k += 2)
+        uSetTimes(i, c->OldTimes[k], c->OldTimes[k + 1]);
+      m_pEvt->aRebuild();
+      break;
+    }
+    case 5: {
+      auto* c = static_cast<SCmdTimeBoundary*>(cmd);
+      if (c->OldMs != c->NewMs) uSetBoundary(c->Indx, c->OldMs);
+      break;
+    }
+    case 6: {
+      auto* c = static_cast<SCmdText*>(cmd);
+      m_pTrgtDilgs->aSetDilgOrigTxt(c->Indx, c->OldTxt.c_str());
+      break;
+    }
+    case 7: {
+      auto* c = static_cast<SCmdText*>(cmd);
+      if (m_pNatvDilgs) m_pNatvDilgs->aSetDilgTranTxt(c->Indx, c->OldTxt.c_str());
+      break;
+    }
+    case 8:
+      m_pTrgtDilgs->aSetItemVobSubExist(static_cast<SCmdRmvTrgtVobSub*>(cmd)->Indx, true);
+      break;
+    case 9:
+      if (m_pNatvDilgs)
+        m_pNatvDilgs->aSetItemVobSubExist(static_cast<SCmdRmvNatvVobSub*>(cmd)->Indx, true);
+      break;
+    case 10: {
+      auto* c = static_cast<SCmdPrgpInsert*>(cmd);
+      m_pEvt->aMergePrgp(c->Indx, c->Indx + 1);
+      break;
+    }
+    case 11: {
+      auto* c = static_cast<SCmdPrgpMerge*>(cmd);
+      for (size_t k = 0; k + 1 < c->Prgps.size(); ++k)
+        m_pEvt->aSplitPrgp(c->Prgps[k].Indx, c->Prgps[k].EndMs);
+      break;
+    }
+    case 12: {
+      auto* c = static_cast<SCmdPrgpDlmtTime*>(cmd);
+      m_pEvt->aSetDlmtMs(c->Indx, c->OldMs);
+      break;
+    }
+    default:
+      break;
+  }
+  uCount(cmd->Type, false);
+  return 0;
+}
+
+int CICwIfoModi::uGetCurMs(SCommand* cmd) {
+  switch (cmd->Type) {
+    case 0: {
+      auto* c = static_cast<SCmdInsDilg*>(cmd);
+      return (c->BeginMs + c->EndMs) / 2;
+    }
+    case 1: {
+      auto* c = static_cast<SCmdDelDilg*>(cmd);
+      if (c->TrgtIndx != -1) return (c->TrgtBegin + c->TrgtEnd) / 2;
+      if (c->NatvIndx != -1) return (c->NatvBegin + c->NatvEnd) / 2;
+      return -1;
+    }
+    case 2: {
+      auto* c = static_cast<SCmdConfTran*>(cmd);
+      return c->RememberPos ? (c->NatvBegin + c->NatvEnd) / 2 : -1;
+    }
+    case 3: {
+      // A begin-only change shows its new begin.
+      auto* c = static_cast<SCmdSnglTrgtTime*>(cmd);
+      if (c->BeginChanged && c->EndChanged) return (c->NewBegin + c->NewEnd) / 2;
+      return c->BeginChanged ? c->NewBegin : c->NewEnd;
+    }
+    case 5:
+      return static_cast<SCmdTimeBoundary*>(cmd)->NewMs;
+    case 6: {
+      const int i = static_cast<SCmdText*>(cmd)->Indx;
+      return (m_pTrgtDilgs->aGetDilgBeginMs(i) + m_pTrgtDilgs->aGetDilgEndMs(i)) / 2;
+    }
+    case 7: {
+      if (!m_pNatvDilgs) return -1;
+      const int i = static_cast<SCmdText*>(cmd)->Indx;
+      return (m_pNatvDilgs->aGetDilgBeginMs(i) + m_pNatvDilgs->aGetDilgEndMs(i)) / 2;
+    }
+    case 8:
+      return m_pTrgtDilgs->aGetDilgBeginMs(static_cast<SCmdRmvTrgtVobSub*>(cmd)->Indx);
+    case 9:
+      return m_pNatvDilgs
+                 ? m_pNatvDilgs->aGetDilgBeginMs(static_cast<SCmdRmvNatvVobSub*>(cmd)->Indx)
+                 : -1;
+    case 10:
+      return static_cast<SCmdPrgpInsert*>(cmd)->Ms;
+    case 12:
+      return static_cast<SCmdPrgpDlmtTime*>(cmd)->OldMs;
+    default:
+      return -1;
+  }
+}
+
+int CICwIfoModi::iUndo(bool* moreUndo, int* showMs) {
+  int ms = -1;
+  if (uBound()) {
+    AddToUndoListIfExist();
+    if (!m_Undo.empty()) {
+      m_Redo.push_back(std::move(m_Undo.back()));
+      m_Undo.pop_back();
+      Step& step = m_Redo.back();
+      for (auto it = step.rbegin(); it != step.rend(); ++it) UndoCmd(it->get());
+      if (!step.empty()) ms = uGetCurMs(step.front().get());
+    }
+  }
+  m_pCur.reset();
+  m_bCompound = false;
+  vEndTmpBigCmd();
+  if (moreUndo) *moreUndo = !m_Undo.empty();
+  if (showMs) *showMs = ms;
+  return 0;
+}
+
+int CICwIfoModi::iRedo(bool* moreRedo, int* showMs) {
+  int ms = -1;
+  if (uBound()) {
+    // A pending edit is filed first; like any new edit it empties the redo list.
+    AddToUndoListIfExist();
+    if (!m_Redo.empty()) {
+      m_Undo.push_back(std::move(m_Redo.back()));
+      m_Redo.pop_back();
+      Step& step = m_Undo.back();
+      for (auto& cmd : step) ExecuteCmd(cmd.get());
+      if (!step.empty()) ms = uGetCurMs(step.back().get());
+    }
+  }
+  m_pCur.reset();
+  m_bCompound = false;
+  vEndTmpBigCmd();
+  if (moreRedo) *moreRedo = !m_Redo.empty();
+  if (showMs) *showMs = ms;
+  return 0;
+}
+
+int CICwIfoModi::iClearUndoRedoList() {
+  ClearUndoList();
+  ClearRedoList();
+  return 0;
+}
+
+int CICwIfoModi::iBeginCommand() {
+  AddToUndoListIfExist();
+  m_bCompound = true;
+  vEndTmpBigCmd();
+  return 0;
+}
+
+int CICwIfoModi::iEndCommand() {
+  AddToUndoListIfExist();
+  m_bCompound = false;
+  vEndTmpBigCmd();
+  return 0;
+}
+
+int CICwIfoModi::iInsDilg(int i, int beginMs, int endMs, const char* name) {
+  if (!uBound()) return 0;
+  ProcessCurCmd();
+  auto* c = new SCmdInsDilg;
+  c->Indx = i;
+  c->BeginMs = beginMs;
+  c->EndMs = endMs;
+  c->Name = Text(name);
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iDelDilg(int i) {
+  if (!uBound()) return 0;
+  ProcessCurCmd();
+  auto* c = new SCmdDelDilg;
+  c->Indx = i;
+  int kind = 0;
+  uMergeInfo(i, &kind, &c->TrgtIndx, &c->NatvIndx);
+  if (c->TrgtIndx != -1) {
+    c->TrgtName = Text(m_pTrgtDilgs->aGetDilgName(c->TrgtIndx));
+    c->TrgtBegin = m_pTrgtDilgs->aGetDilgBeginMs(c->TrgtIndx);
+    c->TrgtEnd = m_pTrgtDilgs->aGetDilgEndMs(c->TrgtIndx);
+    c->TrgtTxt = Text(m_pTrgtDilgs->aGetDilgOrigTxt(c->TrgtIndx));
+  }
+  if (c->NatvIndx != -1 && m_pNatvDilgs) {
+    c->NatvName = Text(m_pNatvDilgs->aGetDilgName(c->NatvIndx));
+    c->NatvBegin = m_pNatvDilgs->aGetDilgBeginMs(c->NatvIndx);
+    c->NatvEnd = m_pNatvDilgs->aGetDilgEndMs(c->NatvIndx);
+    c->NatvTxt = Text(m_pNatvDilgs->aGetDilgTranTxt(c->NatvIndx));
+  }
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iConfTranDilg(int i, bool rememberPos) {
+  if (!uBound()) return 0;
+  ProcessCurCmd();
+  auto* c = new SCmdConfTran;
+  c->Indx = i;
+  c->RememberPos = rememberPos;
+  int trgt = -1;
+  uMergeInfo(i, &c->Kind, &trgt, &c->NatvIndx);
+  if (c->NatvIndx != -1 && m_pNatvDilgs) {
+    c->NatvName = Text(m_pNatvDilgs->aGetDilgName(c->NatvIndx));
+    c->NatvBegin = m_pNatvDilgs->aGetDilgBeginMs(c->NatvIndx);
+    c->NatvEnd = m_pNatvDilgs->aGetDilgEndMs(c->NatvIndx);
+  }
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iSetDilgBeginMs(int i, int ms) {
+  if (!uBound()) return 0;
+  ms = Clamp(ms, 0, uAuLenMs());
+  auto* cur = m_pCur && m_pCur->Type == 3 ? static_cast<SCmdSnglTrgtTime*>(m_pCur.get()) : nullptr;
+  if (cur && cur->Indx == i) {
+    if (!cur->BeginChanged) cur->OldBegin = m_pMgr->iGetDilgBeginMs(i);
+    cur->NewBegin = ms;
+    cur->BeginChanged = true;
+    SCmdSnglTrgtTime tmp;
+    tmp.Indx = i;
+    tmp.BeginChanged = true;
+    tmp.NewBegin = ms;
+    ExecuteCmd(&tmp);
+    return 0;
+  }
+  ProcessCurCmd();
+  auto* c = new SCmdSnglTrgtTime;
+  c->Indx = i;
+  c->BeginChanged = true;
+  c->OldBegin = m_pMgr->iGetDilgBeginMs(i);
+  c->NewBegin = ms;
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iSetDilgEndMs(int i, int ms) {
+  if (!uBound()) return 0;
+  ms = std::min(ms, uAuLenMs());
+  auto* cur = m_pCur && m_pCur->Type == 3 ? static_cast<SCmdSnglTrgtTime*>(m_pCur.get()) : nullptr;
+  if (cur && cur->Indx == i) {
+    if (!cur->EndChanged) cur->OldEnd = m_pMgr->iGetDilgEndMs(i);
+    cur->NewEnd = ms;
+    cur->EndChanged = true;
+    SCmdSnglTrgtTime tmp;
+    tmp.Indx = i;
+    tmp.EndChanged = true;
+    tmp.NewEnd = ms;
+    ExecuteCmd(&tmp);
+    return 0;
+  }
+  ProcessCurCmd();
+  auto* c = new SCmdSnglTrgtTime;
+  c->Indx = i;
+  c->EndChanged = true;
+  c->OldEnd = m_pMgr->iGetDilgEndMs(i);
+  c->NewEnd = ms;
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iAdjustGroupTime(int first, int last, int shiftMs) {
+  if (!uBound()) return 0;
+  const int count = m_pMgr->iGetDilgCount();
+  first = std::max(first, 0);
+  last = std::min(last, count - 1);
+  if (first > last) return 0;
+  const int len = uAuLenMs();
+  auto* cur = m_pCur && m_pCur->Type == 4 ? static_cast<SCmdGroupTime*>(m_pCur.get()) : nullptr;
+  SCmdGroupTime* c = nullptr;
+  if (cur && cur->First == first && cur->Last == last) {
+    c = cur;
+    c->ShiftMs += shiftMs;
+  } else {
+    ProcessCurCmd();
+    c = new SCmdGroupTime;
+    c->First = first;
+    c->Last = last;
+    c->ShiftMs = shiftMs;
+    for (int i = first; i <= last; ++i) {
+      c->OldTimes.push_back(m_pMgr->iGetDilgBeginMs(i));
+      c->OldTimes.push_back(m_pMgr->iGetDilgEndMs(i));
+    }
+    uSetPending(c);
+    uCount(c->Type, true);
+  }
+  c->NewTimes.clear();
+  for (int i = first; i <= last; ++i) {
+    c->NewTimes.push_back(Clamp(m_pMgr->iGetDilgBeginMs(i) + shiftMs, 0, len));
+    c->NewTimes.push_back(Clamp(m_pMgr->iGetDilgEndMs(i) + shiftMs, 0, len));
+  }
+  ExecuteCmd(c);
+  return 0;
+}
+
+int CICwIfoModi::iSetDilgBoundaryMs(int i, int ms) {
+  if (!uBound()) return 0;
+  auto* cur = m_pCur && m_pCur->Type == 5 ? static_cast<SCmdTimeBoundary*>(m_pCur.get()) : nullptr;
+  if (cur && cur->Indx == i) {
+    cur->NewMs = ms;
+    uSetBoundary(i, ms);
+    return 0;
+  }
+  ProcessCurCmd();
+  auto* c = new SCmdTimeBoundary;
+  c->Indx = i;
+  c->OldMs = m_pMgr->iGetDilgEndMs(i);
+  c->NewMs = ms;
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iSetDilgTrgtTxt(int i, const char* text) {
+  if (!uBound()) return 0;
+  int kind = 0, trgt = -1, natv = -1;
+  uMergeInfo(i, &kind, &trgt, &natv);
+  if (trgt < 0) return 0;
+  auto* cur = m_pCur && m_pCur->Type == 6 ? static_cast<SCmdText*>(m_pCur.get()) : nullptr;
+  if (cur && cur->Indx == trgt) {
+    if (!cur->Recorded) {
+      cur->OldTxt = Text(m_pTrgtDilgs->aGetDilgOrigTxt(trgt));
+      cur->Recorded = true;
+    }
+    cur->NewTxt = Text(text);
+    m_pTrgtDilgs->aSetDilgOrigTxt(trgt, cur->NewTxt.c_str());
+    return 0;
+  }
+  ProcessCurCmd();
+  auto* c = new SCmdOrigText;
+  c->Indx = trgt;
+  c->Recorded = true;
+  c->OldTxt = Text(m_pTrgtDilgs->aGetDilgOrigTxt(trgt));
+  c->NewTxt = Text(text);
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iSetDilgNatvTxt(int i, const char* text) {
+  if (!uBound() || !m_pNatvDilgs) return 0;
+  int kind = 0, trgt = -1, natv = -1;
+  uMergeInfo(i, &kind, &trgt, &natv);
+  if (natv < 0) return 0;
+  auto* cur = m_pCur && m_pCur->Type == 7 ? static_cast<SCmdText*>(m_pCur.get()) : nullptr;
+  if (cur && cur->Indx == natv) {
+    if (!cur->Recorded) {
+      cur->OldTxt = Text(m_pNatvDilgs->aGetDilgTranTxt(natv));
+      cur->Recorded = true;
+    }
+    cur->NewTxt = Text(text);
+    m_pNatvDilgs->aSetDilgTranTxt(natv, cur->NewTxt.c_str());
+    return 0;
+  }
+  ProcessCurCmd();
+  if (kind == 2 || kind == 3) {
+    // The confirmation and the text change become one step.
+    if (!m_bCompound) vBeginTmpBigCmd();
+    iConfTranDilg(i, true);
+    ProcessCurCmd();
+    m_TmpStage = 1;
+  }
+  auto* c = new SCmdTranText;
+  c->Indx = natv;
+  c->Recorded = true;
+  c->OldTxt = Text(m_pNatvDilgs->aGetDilgTranTxt(natv));
+  c->NewTxt = Text(text);
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iRmvDilgTrgtVobSub(int i) {
+  if (!uBound()) return 0;
+  int kind = 0, trgt = -1, natv = -1;
+  uMergeInfo(i, &kind, &trgt, &natv);
+  if (trgt < 0) return 0;
+  ProcessCurCmd();
+  if (!m_pTrgtDilgs->aGetItemVobSubExist(trgt)) return 0;
+  auto* c = new SCmdRmvTrgtVobSub;
+  c->Indx = trgt;
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iRmvDilgNatvVobSub(int i) {
+  if (!uBound() || !m_pNatvDilgs) return 0;
+  int kind = 0, trgt = -1, natv = -1;
+  uMergeInfo(i, &kind, &trgt, &natv);
+  if (natv < 0) return 0;
+  ProcessCurCmd();
+  if (!m_pNatvDilgs->aGetItemVobSubExist(natv)) return 0;
+  auto* c = new SCmdRmvNatvVobSub;
+  c->Indx = natv;
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iInsertPrgp(int ms) {
+  if (!uBound()) return 0;
+  ProcessCurCmd();
+  auto* c = new SCmdPrgpInsert;
+  c->Indx = m_pPrgp->aGetPrgpIndxByMs(ms);
+  c->Ms = ms;
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iMergePrgp(int first, int last) {
+  if (!uBound() || first >= last) return 0;
+  ProcessCurCmd();
+  auto* c = new SCmdPrgpMerge;
+  c->First = first;
+  c->Last = last;
+  for (int p = first; p <= last; ++p) {
+    SPrgpRecord r;
+    r.Indx = p;
+    m_pPrgp->getPrgpEndMs(p, &r.EndMs);
+    c->Prgps.push_back(r);
+  }
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iSetPrgpDlmtMs(int p, int ms) {
+  if (!uBound()) return 0;
+  auto* cur = m_pCur && m_pCur->Type == 12 ? static_cast<SCmdPrgpDlmtTime*>(m_pCur.get()) : nullptr;
+  if (cur && cur->Indx == p) {
+    if (!cur->Recorded) {
+      m_pPrgp->getPrgpEndMs(p, &cur->OldMs);
+      cur->Recorded = true;
+    }
+    cur->NewMs = ms;
+    m_pEvt->aSetDlmtMs(p, ms);
+    return 0;
+  }
+  ProcessCurCmd();
+  auto* c = new SCmdPrgpDlmtTime;
+  c->Indx = p;
+  c->Recorded = true;
+  m_pPrgp->getPrgpEndMs(p, &c->OldMs);
+  c->NewMs = ms;
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true);
+  return 0;
+}
+
+}  // namespace NiiNorvel

@@ -1,0 +1,125 @@
+// Repairs of stored courseware files: new hash name, languages, empty header fields, rewriting.
+#include "CwErr.h"
+#include "base/CGetHash.h"
+#include "base/DbgGlobal.h"
+#include "cwdata/CCwIfoNatv.h"
+#include "cwdata/CCwIfoPriv.h"
+#include "cwdata/CCwIfoTrgt.h"
+#include "cwdata/norvel/NorvelObjects.h"
+
+namespace NiiNorvel {
+
+namespace {
+
+const char* const kFuncHash = "NiiNorvel::CICwModiFmt_CwHash::iUpdateCwHash";
+
+void KeepFirst(int* first, int r) {
+  if (*first == 0 && r != 0) *first = r;
+}
+
+bool EmptyLang(const std::string& s) { return s.empty() || s == "--"; }
+
+}  // namespace
+
+class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
+ public:
+  int iUpdateCwHash(const wchar_t* dirBaseName) override {
+    int r = uLoadAll(dirBaseName);
+    if (r != 0) return r;
+    const std::string& extn = m_Trgt.aGetBodyHdr().aGetAuExtn();
+    const std::wstring audio = m_Name + L"." + std::wstring(extn.begin(), extn.end());
+    NmUtils::NmHash::CGetHash hasher;
+    const std::string hash = hasher.GetFileHash(audio.c_str(), 0);
+    if (hash.empty()) {
+      // No digest: the files stay as they are.
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncHash, "Cannot read the audio file!\n");
+      return kCwErr_BadArg;
+    }
+    int first = 0;
+    m_Trgt.aSetHash(hash);
+    KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
+    if (m_bNatv) {
+      m_Natv.aSetHash(hash);
+      KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
+    }
+    if (m_bPriv) {
+      m_Priv.aSetHash(hash);
+      KeepFirst(&first, m_Priv.aUpdateToCwHistFile(false));
+    }
+    return first;
+  }
+
+  int iSetCwLang(const wchar_t* dirBaseName, const char* trgtLang, const char* natvLang) override {
+    m_Name = dirBaseName ? dirBaseName : L"";
+    int r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
+    if (r != 0) return r;
+    if (EmptyLang(m_Trgt.aGetBodyHdr().aGetLang()))
+      m_Trgt.aGetBodyHdr().aSetLang(trgtLang ? trgtLang : "");
+    r = m_Trgt.aUpdateForced();
+    if (r != 0) return r;
+    r = m_Natv.aLoadFromCwNatvFile(m_Name + L".mn1");
+    if (r == kCwErr_NatvNotExist) return 0;
+    if (r != 0) return r;
+    if (EmptyLang(m_Natv.aGetBodyHdr().aGetLang()))
+      m_Natv.aGetBodyHdr().aSetLang(natvLang ? natvLang : "");
+    return m_Natv.aUpdateForced();
+  }
+
+  int iFillEmptyAuthor(const wchar_t* dirBaseName, const char* groupNm, const char* subGroupNm,
+                       int idx, const char* cwNm) override {
+    m_Name = dirBaseName ? dirBaseName : L"";
+    const int r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
+    if (r != 0) return r;
+    NmCwFileV3::CCwIfoTrgtHdr& h = m_Trgt.aGetBodyHdr();
+    if (h.aGetGroupNm().empty()) h.aSetGroupNm(groupNm ? groupNm : "");
+    if (h.aGetSubGroupNm().empty()) h.aSetSubGroupNm(subGroupNm ? subGroupNm : "");
+    h.aSetIdx(idx);
+    h.aSetCwNm(cwNm ? cwNm : "");
+    return m_Trgt.aUpdateToMtrlTrgtFile();
+  }
+
+  int iResaveFiles(const wchar_t* dirBaseName) override {
+    const int r = uLoadAll(dirBaseName);
+    if (r != 0) return r;
+    int first = 0;
+    KeepFirst(&first, m_Trgt.aUpdateForced());
+    if (m_bNatv) KeepFirst(&first, m_Natv.aUpdateForced());
+    if (m_bPriv) KeepFirst(&first, m_Priv.aUpdateToCwHistFile(true));
+    return first;
+  }
+
+ private:
+  int uLoadAll(const wchar_t* dirBaseName) {
+    m_Name = dirBaseName ? dirBaseName : L"";
+    m_bNatv = false;
+    m_bPriv = false;
+    int r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
+    if (r != 0) return r;
+    r = m_Natv.aLoadFromCwNatvFile(m_Name + L".mn1");
+    if (r == 0)
+      m_bNatv = true;
+    else if (r != kCwErr_NatvNotExist)
+      return r;
+    r = m_Priv.aLoadFromCwHistFile(m_Name + L".mh1");
+    if (r == 0)
+      m_bPriv = true;
+    else if (r != kCwErr_PrivNotExist)
+      return r;
+    return 0;
+  }
+
+  NmCwFileV3::CCwIfoTrgt m_Trgt;
+  NmCwFileV3::CCwIfoNatv m_Natv;
+  NmCwFileV3::CCwIfoPriv m_Priv;
+  std::wstring m_Name;
+  bool m_bNatv = false, m_bPriv = false;
+};
+
+class CICwModiFmt : public NiCwIfo::NiV3::ICwModiFmt {
+ public:
+  NiCwIfo::NiV3::ICwModiFmt_CwHash* createIntfCwHash() override { return new CICwModiFmt_CwHash; }
+};
+
+NiCwIfo::NiV3::ICwModiFmt* NewCwModiFmt() { return new CICwModiFmt; }
+
+}  // namespace NiiNorvel

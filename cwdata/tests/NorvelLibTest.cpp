@@ -1,0 +1,580 @@
+// The courseware data library as the program sees it: loaded by file name, used only through
+// its entry table and the interfaces the table hands out.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CwSettingIntf.h"
+#include "IDbgLog.h"
+#include "NorvelIntf.h"
+
+using namespace NiCwIfo::NiV3;
+
+namespace {
+
+class CRecordLog : public NmDbg::IDbgLog {
+ public:
+  int AddRef() override { return 0; }
+  int Release() override { return 0; }
+  int Init(const char*, const char*) override { return 0; }
+  int Open(const char*) override { return 0; }
+  int Stop() override { return 0; }
+  int Log(int level, int module, int indent, const char* func, const char* fmt, ...) override {
+    va_list args;
+    va_start(args, fmt);
+    LogV(level, module, indent, func, fmt, args);
+    va_end(args);
+    return 0;
+  }
+  int LogNoFunc(int level, int module, const char* fmt, ...) override {
+    va_list args;
+    va_start(args, fmt);
+    LogV(level, module, 0, "", fmt, args);
+    va_end(args);
+    return 0;
+  }
+  int LogText(const char*) override { return 0; }
+  bool IsEnabled(int, int) override { return false; }
+  int LogV(int level, int module, int, const char* func, const char* fmt, va_list args) override {
+    char buf[2048];
+    std::vsnprintf(buf, sizeof(buf), fmt, args);
+    if (level == 4 && module == 5) errors.push_back(std::string(func ? func : "") + "|" + buf);
+    return 0;
+  }
+  bool Has(const std::string& text) const {
+    for (const std::string& l : errors)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> errors;
+};
+
+CRecordLog g_Log;
+
+NiDll::NiNorvelDll::SNorvelIntf* Table() {
+  static NiDll::NiNorvelDll::SNorvelIntf* s_Table = [] {
+    const std::string path = std::string(TELLIMOR_APP_DIR) + "/Norvel.so";
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return static_cast<NiDll::NiNorvelDll::SNorvelIntf*>(nullptr);
+    auto get = reinterpret_cast<NiDll::NiNorvelDll::PfnGetIntf>(dlsym(lib, "GetIntf"));
+    return get ? get() : nullptr;
+  }();
+  return s_Table;
+}
+
+// Eight characters of 0-9, A-Z, a-z.
+bool IsDilgName(const std::string& s) {
+  if (s.size() != 8) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+struct STempDir {
+  STempDir() {
+    char tmpl[] = "/tmp/norvel-test-XXXXXX";
+    path = mkdtemp(tmpl);
+    mkdir((path + "/T").c_str(), 0755);
+  }
+  ~STempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  std::string path;
+};
+
+const char* const kHash = "0123456789ABCDEF0123456789ABCDEF";
+
+// Writes <base>.mt1 (3 dialogues, "ogg", 10 s) and, when asked, .mn1 and .mh1 with the given
+// hash names. The native dialogues share the target names; dialogue 1 has other times.
+void MakeCw(const std::string& base, bool natv, const char* natvHash, bool priv,
+            const char* privHash) {
+  std::unique_ptr<ICwCreate> cr(Table()->NewCwCreate());
+  ICwCreateTrgt* t = cr->getIntfTrgtCreate();
+  ASSERT_EQ(t->iCreateTrgtFile(W(base).c_str(), 1, 3, "ogg", 10000), 0);
+  t->iSetHash(kHash);
+  t->iSetLang("en");
+  for (int i = 0; i < 3; ++i) {
+    t->iSetDilgBeginMs(i, 1000 + 2000 * i);
+    t->iSetDilgEndMs(i, 2000 + 2000 * i);
+    t->iSetDilgOrigTxt(i, ("target " + std::to_string(i)).c_str());
+  }
+  ASSERT_EQ(t->iUpdateTrgtFile(), 0);
+  if (natv) {
+    ICwCreateNatv* n = cr->getIntfNatvCreate();
+    ASSERT_EQ(n->iCreateNatvFile(W(base).c_str(), 3), 0);
+    n->iSetHash(natvHash);
+    n->iSetLang("de");
+    for (int i = 0; i < 3; ++i) {
+      n->iSetDilgName(i, t->iGetDilgName(i));
+      n->iSetDilgBeginMs(i, (i == 1 ? 1100 : 1000) + 2000 * i);
+      n->iSetDilgEndMs(i, (i == 1 ? 1900 : 2000) + 2000 * i);
+      n->iSetDilgTranTxt(i, ("native " + std::to_string(i)).c_str());
+    }
+    ASSERT_EQ(n->iUpdateNatvFile(), 0);
+  }
+  if (priv) {
+    ICwCreatePriv* p = cr->getIntfPrivCreate();
+    ASSERT_EQ(p->iCreatePrivFile(W(base).c_str(), 3), 0);
+    p->iSetHash(privHash);
+    ASSERT_EQ(p->iUpdatePrivFile(), 0);
+  }
+}
+
+}  // namespace
+
+// Runs first in its process: the library is not initialised before.
+TEST(Norvel, EntryTableAndInit) {
+  NiDll::NiNorvelDll::SNorvelIntf* t = Table();
+  ASSERT_NE(t, nullptr) << dlerror();
+  EXPECT_EQ(t->GetIntfVersion(), 3);
+  EXPECT_FALSE(t->IsInited());
+  EXPECT_EQ(t->InitDll(nullptr), 0);
+  EXPECT_TRUE(t->IsInited());
+  EXPECT_EQ(t->UninitDll(), 0);
+  EXPECT_TRUE(t->IsInited());
+  EXPECT_EQ(t->InitDll(&g_Log), 0);
+
+  ICwFmtGlbl* fmt = t->GetCwFmtGlbl();
+  EXPECT_EQ(fmt, t->GetCwFmtGlbl());
+  EXPECT_EQ(std::wstring(fmt->iGetTrgtExtn()), L"mt1");
+  EXPECT_EQ(std::wstring(fmt->iGetNatvExtn()), L"mn1");
+  EXPECT_EQ(std::wstring(fmt->iGetPrivExtn()), L"mh1");
+
+  // Objects of one factory are independent.
+  ICwIfo* a = t->NewCwIfo();
+  ICwIfo* b = t->NewCwIfo();
+  EXPECT_NE(a, b);
+  delete a;
+  EXPECT_FALSE(b->iGetIsLoaded());
+  delete b;
+}
+
+TEST(Norvel, CreateLoadAndLoadCodes) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  MakeCw(base, true, kHash, true, kHash);
+  for (const char* ext : {".mt1", ".mn1", ".mh1"}) EXPECT_TRUE(Exists(base + ext)) << ext;
+
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  ICwGetTrgt* gt = get->getIntfTrgtGet();
+  EXPECT_STREQ(gt->iGetAuExtn(), "ogg");
+  EXPECT_EQ(gt->iGetAuLenMs(), 10000);
+  ASSERT_EQ(gt->iGetDilgCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(IsDilgName(gt->iGetDilgName(i))) << gt->iGetDilgName(i);
+    EXPECT_TRUE(IsDilgName(get->getIntfPrivGet()->iGetDilgName(i)));
+  }
+
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  EXPECT_EQ(cw->iUpdateToFiles(), 0x1000001C);
+  EXPECT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_None), 0x10000001);
+  EXPECT_FALSE(cw->iGetIsLoaded());
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_EQ(cw->getIntfDilg()->iGetDilgCount(), 3);
+  EXPECT_EQ(std::wstring(cw->iGetBaseName()), L"cw");
+  std::wstring audio;
+  EXPECT_TRUE(cw->iGetAudioFile(&audio));
+  EXPECT_EQ(audio, W(base + ".ogg"));
+  EXPECT_EQ(cw->getIntfNatv()->iSetLang("d"), -1);
+  EXPECT_EQ(cw->getIntfNatv()->iSetLang("deu"), 0);
+
+  // A bare name takes its base and audio path from itself, not from the load before.
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
+  ASSERT_EQ(chdir((dir.path + "/T").c_str()), 0);
+  EXPECT_EQ(cw->iLoadFromDirBaseName(L"cw", kCwLoad_Lrn), 0x10000002);
+  EXPECT_TRUE(cw->iGetIsLoaded());
+  EXPECT_EQ(std::wstring(cw->iGetBaseName()), L"cw");
+  cw->iGetAudioFile(&audio);
+  EXPECT_EQ(audio, L"cw.ogg");
+  ASSERT_EQ(chdir(old), 0);
+}
+
+TEST(Norvel, ForeignScriptsAreDroppedAndNeverOverwritten) {
+  ASSERT_EQ(Table()->InitDll(&g_Log), 0);
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  MakeCw(base, true, "FFFF0000FFFF0000FFFF0000FFFF0000", true, "EEEE0000EEEE0000EEEE0000EEEE0000");
+  const std::string natv = ReadBytes(base + ".mn1");
+  const std::string priv = ReadBytes(base + ".mh1");
+  for (EnCwLoadMode mode : {kCwLoad_Lrn, kCwLoad_Modi}) {
+    g_Log.errors.clear();
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), mode), 0);
+    EXPECT_TRUE(g_Log.Has("The hash name of trgt & natv not equal!\n"));
+    EXPECT_STREQ(cw->getIntfDilg()->iGetDilgNatvTxt(0), "");
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(ReadBytes(base + ".mn1"), natv) << mode;
+  }
+  std::unique_ptr<ICwNet> net(Table()->NewCwNet());
+  std::unique_ptr<ICwNetDownload> down(net->createIntfDownload());
+  ASSERT_EQ(down->iLoadCw_BaseName(W(base).c_str()), 0);
+  EXPECT_EQ(down->iUpdateToFiles(), 0);
+  EXPECT_EQ(ReadBytes(base + ".mn1"), natv);
+  // The foreign history was replaced, its copy kept.
+  EXPECT_EQ(ReadBytes(base + ".mh1.bak"), priv);
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  EXPECT_STREQ(get->getIntfPrivGet()->iGetHash(), kHash);
+}
+
+TEST(Norvel, MissingHistoryIsCreatedAtWriteBack) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  MakeCw(base, false, "", false, "");
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_FALSE(Exists(base + ".mh1"));
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  EXPECT_TRUE(Exists(base + ".mh1"));
+  EXPECT_FALSE(Exists(base + ".mn1"));  // learning mode writes no native script
+
+  // A learning setting survives the write-back.
+  NiCwIfo::NiV3::NiCwSetting::ICwIfoSetting* set = cw->getIntfPriv()->getIntfSetting();
+  ASSERT_NE(set, nullptr);
+  EXPECT_TRUE(set->getIntfExtn()->getIntfDictionary()->iGetPopDict());
+  set->getIntfExtn()->getIntfDictionary()->iSetPopDict(false);
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_FALSE(cw->getIntfPriv()->getIntfSetting()->getIntfExtn()->getIntfDictionary()->iGetPopDict());
+
+  // Editing mode writes a native script where none exists.
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0);
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  EXPECT_TRUE(get->iGetNatvExist());
+  EXPECT_STREQ(get->getIntfNatvGet()->iGetHash(), kHash);
+}
+
+// Every write is tried and the first failure is reported; run without root in a child, in a
+// folder the child cannot write.
+TEST(Norvel, WriteBackReportsTheFirstFailure) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  MakeCw(base, true, kHash, false, "");
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  for (const char* ext : {".mt1", ".mn1"}) ASSERT_EQ(chmod((base + ext).c_str(), 0666), 0);
+  const std::string before = ReadBytes(base + ".mt1");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) _exit(11);
+    cw->getIntfTrgt()->iSetCwNm("renamed");
+    const int r = cw->iUpdateToFiles();
+    _exit(r == kCwErr_TrgtSave ? 0 : (r == 0 ? 12 : 13));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(base + ".mt1"), before);
+  EXPECT_FALSE(Exists(base + ".mh1"));
+}
+
+TEST(Norvel, UpdateCwHashStoresTheAudioDigest) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  MakeCw(base, true, kHash, true, kHash);
+  WriteBytes(base + ".ogg", "abc");
+  std::unique_ptr<ICwModiFmt> fmt(Table()->NewCwModiFmt());
+  std::unique_ptr<ICwModiFmt_CwHash> h(fmt->createIntfCwHash());
+  ASSERT_EQ(h->iUpdateCwHash(W(base).c_str()), 0);
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  const char* md4 = "A448017AAF21D8525FC10AE87AA6729D";
+  EXPECT_STREQ(get->getIntfTrgtGet()->iGetHash(), md4);
+  EXPECT_STREQ(get->getIntfNatvGet()->iGetHash(), md4);
+  EXPECT_STREQ(get->getIntfPrivGet()->iGetHash(), md4);
+
+  // Without the audio file nothing changes.
+  const std::string trgt = ReadBytes(base + ".mt1");
+  std::remove((base + ".ogg").c_str());
+  EXPECT_NE(h->iUpdateCwHash(W(base).c_str()), 0);
+  EXPECT_EQ(ReadBytes(base + ".mt1"), trgt);
+}
+
+TEST(Norvel, ReadersChangeNoFile) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  MakeCw(base, true, "FFFF0000FFFF0000FFFF0000FFFF0000", true, kHash);
+  struct stat before[3];
+  std::string bytes[3];
+  const char* exts[3] = {".mt1", ".mn1", ".mh1"};
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(stat((base + exts[k]).c_str(), &before[k]), 0);
+    bytes[k] = ReadBytes(base + exts[k]);
+  }
+  sleep(1);
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  EXPECT_TRUE(get->iGetNatvExist());  // the reader does not compare hash names
+  EXPECT_TRUE(get->iGetPrivExist());
+  EXPECT_STREQ(get->getIntfNatvGet()->iGetDilgTranTxt(2), "native 2");
+  std::unique_ptr<ICwFiles> files(Table()->NewCwFiles());
+  std::unique_ptr<ICwFilesTrgt> ft(files->createIntfTrgt());
+  std::unique_ptr<ICwFilesTrgt> ft2(files->createIntfTrgt());
+  EXPECT_NE(ft.get(), ft2.get());
+  ASSERT_EQ(ft->iLoadFromFile(W(base + ".mt1").c_str()), 0);
+  EXPECT_STREQ(ft->iGetHash(), kHash);
+  std::unique_ptr<ICwFilesNatv> fn(files->createIntfNatv());
+  EXPECT_EQ(fn->iLoadFromFile(W(base + ".mn1").c_str()), 0);
+  for (int k = 0; k < 3; ++k) {
+    struct stat after;
+    ASSERT_EQ(stat((base + exts[k]).c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtime, before[k].st_mtime) << exts[k];
+    EXPECT_EQ(ReadBytes(base + exts[k]), bytes[k]) << exts[k];
+  }
+  std::unique_ptr<ICwGet> none(Table()->NewCwGet());
+  MakeCw(dir.path + "/T/solo", false, "", false, "");
+  ASSERT_EQ(none->iLoadFromDirBaseName(W(dir.path + "/T/solo").c_str()), 0);
+  EXPECT_FALSE(none->iGetNatvExist());
+  EXPECT_FALSE(none->iGetPrivExist());
+}
+
+// Undo and redo over an editing-mode courseware.
+class NorvelModi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Base = m_Dir.path + "/T/cw";
+    MakeCw(m_Base, true, kHash, false, "");
+    m_Cw.reset(Table()->NewCwIfo());
+    ASSERT_EQ(m_Cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+    m_M = m_Cw->getIntfModi();
+    m_D = m_Cw->getIntfDilg();
+  }
+  int Undo() {
+    bool more = false;
+    int ms = 0;
+    m_M->iUndo(&more, &ms);
+    return ms;
+  }
+  int Redo() {
+    bool more = false;
+    int ms = 0;
+    m_M->iRedo(&more, &ms);
+    return ms;
+  }
+  STempDir m_Dir;
+  std::string m_Base;
+  std::unique_ptr<ICwIfo> m_Cw;
+  ICwIfoModi* m_M = nullptr;
+  ICwIfoDilg* m_D = nullptr;
+};
+
+TEST_F(NorvelModi, MergedTimesGroupsAndTexts) {
+  struct SCase {
+    const char* what;
+    void (*edit)(ICwIfoModi*);
+    int dilg;
+    int beginAfter, endAfter;
+  };
+  const SCase cases[] = {
+      {"three begins are one step",
+       [](ICwIfoModi* m) {
+         m->iSetDilgBeginMs(0, 1100);
+         m->iSetDilgBeginMs(0, 1200);
+         m->iSetDilgBeginMs(0, -100);
+       },
+       0, 0, 2000},
+      {"end is clamped from above only",
+       [](ICwIfoModi* m) { m->iSetDilgEndMs(2, 20000); }, 2, 5000, 10000},
+      {"group shift below zero",
+       [](ICwIfoModi* m) { m->iAdjustGroupTime(0, 1, -1500); }, 0, 0, 500},
+      {"boundary moves the next dialogue",
+       [](ICwIfoModi* m) { m->iSetDilgBoundaryMs(0, 2500); }, 1, 3500, 4000},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int b = m_D->iGetDilgBeginMs(c.dilg), e = m_D->iGetDilgEndMs(c.dilg);
+    c.edit(m_M);
+    EXPECT_EQ(m_D->iGetDilgBeginMs(c.dilg), c.beginAfter);
+    EXPECT_EQ(m_D->iGetDilgEndMs(c.dilg), c.endAfter);
+    Undo();
+    EXPECT_EQ(m_D->iGetDilgBeginMs(c.dilg), b);
+    EXPECT_EQ(m_D->iGetDilgEndMs(c.dilg), e);
+    Redo();
+    EXPECT_EQ(m_D->iGetDilgBeginMs(c.dilg), c.beginAfter);
+    Undo();
+    EXPECT_EQ(m_D->iGetDilgBeginMs(c.dilg), b);
+  }
+
+  // The version entry counts one adjustment for the merged step and takes it back. The
+  // author's own entry counts nothing, so a published version comes first.
+  {
+    std::unique_ptr<ICwNet> net(Table()->NewCwNet());
+    std::unique_ptr<ICwNetUploadTrgt> up(net->createIntfUploadTrgt());
+    ASSERT_EQ(up->iLoadTrgtFile(W(m_Base).c_str()), 0);
+    up->iAddVersion("me", 7, 3);
+    ASSERT_EQ(up->iUpdateTrgtFile(), 0);
+  }
+  ASSERT_EQ(m_Cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  m_M->iSetDilgBeginMs(1, 3100);
+  m_M->iSetDilgBeginMs(1, 3200);
+  m_M->iSetDilgBeginMs(1, 3300);
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  const std::string edited = ReadBytes(m_Base + ".mt1");
+  EXPECT_NE(edited.find("<McAdj>1</McAdj>"), std::string::npos) << edited;
+  Undo();
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  EXPECT_EQ(ReadBytes(m_Base + ".mt1").find("<McAdj>1</McAdj>"), std::string::npos);
+
+  // A group undoes last first.
+  m_M->iBeginCommand();
+  m_M->iSetDilgTrgtTxt(0, "a");
+  m_M->iSetDilgTrgtTxt(0, "b");
+  m_M->iSetDilgEndMs(0, 2300);
+  m_M->iSetDilgTrgtTxt(2, "c");
+  m_M->iEndCommand();
+  Undo();
+  EXPECT_STREQ(m_D->iGetDilgTrgtTxt(0), "target 0");
+  EXPECT_STREQ(m_D->iGetDilgTrgtTxt(2), "target 2");
+  EXPECT_EQ(m_D->iGetDilgEndMs(0), 2000);
+}
+
+TEST_F(NorvelModi, NativeTextWithConfirmationAndLists) {
+  int kind = -1, t = -1, n = -1;
+  ASSERT_EQ(m_D->iGetDilgMergInfo(1, &kind, &t, &n), 0);
+  ASSERT_EQ(kind, 2);
+  m_M->iSetDilgNatvTxt(1, "neu");
+  m_D->iGetDilgMergInfo(1, &kind, &t, &n);
+  EXPECT_EQ(kind, 1);  // confirmed
+  EXPECT_STREQ(m_D->iGetDilgNatvTxt(1), "neu");
+  Undo();
+  m_D->iGetDilgMergInfo(1, &kind, &t, &n);
+  EXPECT_EQ(kind, 2);
+  EXPECT_STREQ(m_D->iGetDilgNatvTxt(1), "native 1");
+  EXPECT_EQ(m_D->iGetDilgNatvBeginMs(1), 3100);
+
+  // A new edit clears the redo list, also when redo files it.
+  bool more = false;
+  int ms = 0;
+  m_M->iSetDilgBeginMs(0, 1500);
+  m_M->iRedo(&more, &ms);
+  EXPECT_EQ(ms, -1);
+  EXPECT_STREQ(m_D->iGetDilgNatvTxt(1), "native 1");
+  EXPECT_EQ(m_D->iGetDilgBeginMs(0), 1500);
+  m_M->iUndo(&more, &ms);
+  EXPECT_EQ(m_D->iGetDilgBeginMs(0), 1000);
+
+  // A reload clears both lists.
+  m_M->iSetDilgEndMs(2, 6500);
+  ASSERT_EQ(m_Cw->iReload(), 0);
+  m_M->iUndo(&more, &ms);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(ms, -1);
+  m_M->iRedo(&more, &ms);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(ms, -1);
+}
+
+TEST(Norvel, CreatorEdgeCases) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/empty";
+  std::unique_ptr<ICwCreate> cr(Table()->NewCwCreate());
+  ICwCreateTrgt* t = cr->getIntfTrgtCreate();
+  EXPECT_EQ(t, cr->getIntfTrgtCreate());
+  ASSERT_EQ(t->iCreateTrgtFile(W(dir.path + "/T/first").c_str(), 2, 5, "mp3", 1000), 0);
+  ASSERT_EQ(t->iCreateTrgtFile(W(base).c_str(), 0, 0, "ogg", 0), 0);
+  ASSERT_EQ(t->iUpdateTrgtFile(), 0);
+  EXPECT_FALSE(Exists(dir.path + "/T/first.mt1"));
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  EXPECT_EQ(get->getIntfTrgtGet()->iGetPrgpCount(), 1);
+  EXPECT_EQ(get->getIntfTrgtGet()->iGetDilgCount(), 0);
+
+  ICwCreateNatv* n = cr->getIntfNatvCreate();
+  ASSERT_EQ(n->iCreateNatvFile(W(base).c_str(), 0), 0);
+  EXPECT_EQ(n->iSetLang("deut"), -1);
+  EXPECT_EQ(n->iSetLang("de"), 0);
+
+  // A new history's learning record takes every value, so that old material can pass on its
+  // totals; a mode outside the table changes nothing.
+  ICwCreatePriv* p = cr->getIntfPrivCreate();
+  EXPECT_EQ(p->iSetLrnFrst(0, 5), 0);  // before any history: no effect, no failure
+  ASSERT_EQ(p->iCreatePrivFile(W(base).c_str(), 0), 0);
+  p->iSetHash(get->getIntfTrgtGet()->iGetHash());
+  p->iSetLrnFrst(0, 100);
+  p->iSetLrnLast(1, 200);
+  p->iSetLrnFrst(3, 300);
+  p->iSetLrnTotalS(0, 50);
+  ASSERT_EQ(p->iUpdatePrivFile(), 0);
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  ICwGetPriv* gp = get->getIntfPrivGet();
+  EXPECT_EQ(gp->iGetLrnFrst(0), 100);
+  EXPECT_EQ(gp->iGetLrnFrst(1), 0);
+  EXPECT_EQ(gp->iGetLrnLast(1), 200);
+  EXPECT_EQ(gp->iGetLrnTotalS(0), 50);
+}
+
+TEST(Norvel, NetworkPreparation) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  MakeCw(base, true, kHash, false, "");
+  std::unique_ptr<ICwNet> net(Table()->NewCwNet());
+  std::unique_ptr<ICwNetUploadCw> up(net->createIntfUploadCw());
+  EXPECT_EQ(up->iUpdateToFiles(), 0x1000001C);
+  ASSERT_EQ(up->iLoadCw(W(base).c_str()), 0);
+  EXPECT_STREQ(up->iGetHash(), kHash);
+  EXPECT_EQ(up->iSetNatvLang("x"), -1);
+  up->iSetCID("cid-9");
+  up->iFillEmptyAuthor("Group", "Sub", 4, "Name");
+  up->iSetUploaded("", "");
+  std::wstring path;
+  EXPECT_TRUE(up->iGetNatvFile(&path));
+  EXPECT_EQ(path, W(base + ".mn1"));
+  ASSERT_EQ(up->iUpdateToFiles(), 0);
+
+  std::unique_ptr<ICwNetDownload> down(net->createIntfDownload());
+  ASSERT_EQ(down->iLoadCw_BaseName(W(base).c_str()), 0);
+  EXPECT_STREQ(down->iGetCID(), "cid-9");
+  EXPECT_TRUE(down->iGetCwIsUploaded());
+  std::unique_ptr<ICwNetDownloadTrgt> dt(net->createIntfDownloadTrgt());
+  ASSERT_EQ(dt->iLoadTrgtFile(W(base).c_str()), 0);
+  EXPECT_STREQ(dt->iGetGroupNm(), "Group");
+  EXPECT_STREQ(dt->iGetSubGroupNm(), "Sub");
+  EXPECT_STREQ(dt->iGetCwNm(), "Name");
+  std::unique_ptr<ICwNetDownloadNatv> dn(net->createIntfDownloadNatv());
+  EXPECT_EQ(dn->iLoadNatvFile(W(dir.path + "/T/none").c_str()), 0x10000016);
+  EXPECT_FALSE(dn->iGetNatvFile(&path));
+
+  // Language repair replaces "--" only.
+  std::unique_ptr<ICwModiFmt> fmt(Table()->NewCwModiFmt());
+  std::unique_ptr<ICwModiFmt_CwHash> h(fmt->createIntfCwHash());
+  ASSERT_EQ(h->iSetCwLang(W(base).c_str(), "fr", "it"), 0);
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  EXPECT_STREQ(get->getIntfTrgtGet()->iGetLang(), "en");
+  EXPECT_STREQ(get->getIntfNatvGet()->iGetLang(), "de");
+}
