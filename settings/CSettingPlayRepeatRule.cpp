@@ -17,42 +17,6 @@ int ClampIndex(int index, int count) { return std::max(0, std::min(index, count)
 
 }  // namespace
 
-std::string PauseToText(const SPlayPause& pause) {
-  char buf[32];
-  switch (pause.type) {
-    case kPause_Seconds:
-      std::snprintf(buf, sizeof buf, "%3dS", pause.value);
-      break;
-    case kPause_DilgPercent:
-      std::snprintf(buf, sizeof buf, "%4dD", pause.value);
-      break;
-    case kPause_DilgPlus:
-      std::snprintf(buf, sizeof buf, "D%+2dA", pause.value);
-      break;
-    default:
-      return "N";
-  }
-  return buf;
-}
-
-SPlayPause TextToPause(const char* text) {
-  SPlayPause none = {kPause_None, 0};
-  if (!text) return none;
-  const size_t n = std::strlen(text);
-  if (n < 1 || n > 14) return none;
-  if (text[0] == 'N') return none;
-  switch (text[n - 1]) {
-    case 'S':
-      return SPlayPause{kPause_Seconds, std::atoi(text)};
-    case 'D':
-      return SPlayPause{kPause_DilgPercent, std::atoi(text)};
-    case 'A':
-      return SPlayPause{kPause_DilgPlus, std::atoi(text + 1)};
-    default:
-      return none;
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 CISettingPlayRepeatRuleItem::CISettingPlayRepeatRuleItem() { Reset(); }
 

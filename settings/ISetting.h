@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CwSettingTypes.h"  // SPlayPause, EnPauseType
+#include "base/PlayPauseText.h"
 
 namespace NmSetting {
 
@@ -97,8 +98,8 @@ class ISetting {
 ISetting* CreateSetting();
 
 // Pause texts: "N", "%3dS", "%4dD", "D%+2dA".
-std::string PauseToText(const SPlayPause& pause);
-SPlayPause TextToPause(const char* text);
+using NmPlayPause::PauseToText;
+using NmPlayPause::TextToPause;
 
 // Audio-quality names ("CD" ... "Phone"); "Err!" for a value outside the table. A name outside
 // the table reads as FM.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CwSettingTypes.h"
+#include "base/PlayPauseText.h"
 
 namespace NmMtrlHistSetting {
 
@@ -26,14 +27,8 @@ int TextToPlayRuleType(const char* text);  // fallback 0 "Smpl"
 const char* DilgClassToText(int value);
 int TextToDilgClass(const char* text);  // fallback 0 "None"
 
-// Decimal integer of at most `length` characters: leading blanks and a sign allowed, stops at
-// the first other character, 0 without a digit; saturates at the int range.
-int ReadDecimal(const char* text, size_t length);
-
-// "%3dS", "%4dD", "D%+2dA" or "N"; at most 15 characters.
-std::string PauseToText(const SPlayPause& pause);
-// The reverse; {0, 0} for an empty text, one above 14 characters, one starting with "N" or one
-// whose last character is not S, D or A.
-SPlayPause TextToPause(const char* text);
+using NmPlayPause::PauseToText;
+using NmPlayPause::ReadDecimal;
+using NmPlayPause::TextToPause;
 
 }  // namespace NmMtrlHistSetting
