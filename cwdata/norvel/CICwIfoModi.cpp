@@ -250,6 +250,9 @@ int CICwIfoModi::UndoCmd(SCommand* cmd) {
         m_pNatvDilgs->aSetDilgName(c->NatvIndx, c->NatvName.c_str());
         m_pNatvDilgs->aSetDilgTranTxt(c->NatvIndx, c->NatvTxt.c_str());
       }
+      // The pair was matched before its names came back.
+      m_pMgr->iRematchDilgs();
+      m_pEvt->aRebuild();
       break;
     }
     case 2: {
@@ -443,6 +446,12 @@ int CICwIfoModi::iInsDilg(int i, int beginMs, int endMs, const char* name) {
   c->Name = Text(name);
   uSetPending(c);
   ExecuteCmd(c);
+  if (c->Name.empty()) {
+    // A redo gives the dialogue the name it was made with.
+    int kind = 0, t = -1, n = -1;
+    uMergeInfo(i, &kind, &t, &n);
+    if (t != -1) c->Name = Text(m_pTrgtDilgs->aGetDilgName(t));
+  }
   uCount(c->Type, true);
   return 0;
 }

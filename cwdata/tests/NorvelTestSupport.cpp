@@ -1,0 +1,102 @@
+#include "NorvelTestSupport.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using namespace NiCwIfo::NiV3;
+
+namespace NorvelTest {
+
+const char* const kHash = "0123456789ABCDEF0123456789ABCDEF";
+
+NiDll::NiNorvelDll::SNorvelIntf* Table() {
+  static NiDll::NiNorvelDll::SNorvelIntf* s_Table = [] {
+    const std::string path = std::string(TELLIMOR_APP_DIR) + "/Norvel.so";
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return static_cast<NiDll::NiNorvelDll::SNorvelIntf*>(nullptr);
+    auto get = reinterpret_cast<NiDll::NiNorvelDll::PfnGetIntf>(dlsym(lib, "GetIntf"));
+    NiDll::NiNorvelDll::SNorvelIntf* t = get ? get() : nullptr;
+    if (t) t->InitDll(nullptr);
+    return t;
+  }();
+  return s_Table;
+}
+
+std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+STempDir::STempDir() {
+  char tmpl[] = "/tmp/norvel-edit-XXXXXX";
+  path = mkdtemp(tmpl);
+  mkdir((path + "/T").c_str(), 0755);
+}
+
+STempDir::~STempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+
+bool MakeCw(const std::string& base, bool natv, bool priv) {
+  std::unique_ptr<ICwCreate> cr(Table()->NewCwCreate());
+  ICwCreateTrgt* t = cr->getIntfTrgtCreate();
+  if (t->iCreateTrgtFile(W(base).c_str(), 1, 3, "ogg", 10000) != 0) return false;
+  t->iSetHash(kHash);
+  t->iSetLang("en");
+  for (int i = 0; i < 3; ++i) {
+    t->iSetDilgBeginMs(i, 1000 + 2000 * i);
+    t->iSetDilgEndMs(i, 2000 + 2000 * i);
+    t->iSetDilgOrigTxt(i, ("target " + std::to_string(i)).c_str());
+  }
+  if (t->iUpdateTrgtFile() != 0) return false;
+  if (natv) {
+    ICwCreateNatv* n = cr->getIntfNatvCreate();
+    if (n->iCreateNatvFile(W(base).c_str(), 3) != 0) return false;
+    n->iSetHash(kHash);
+    n->iSetLang("de");
+    for (int i = 0; i < 3; ++i) {
+      n->iSetDilgName(i, t->iGetDilgName(i));
+      n->iSetDilgBeginMs(i, (i == 1 ? 1100 : 1000) + 2000 * i);
+      n->iSetDilgEndMs(i, (i == 1 ? 1900 : 2000) + 2000 * i);
+      n->iSetDilgTranTxt(i, ("native " + std::to_string(i)).c_str());
+    }
+    if (n->iUpdateNatvFile() != 0) return false;
+  }
+  if (priv) {
+    ICwCreatePriv* p = cr->getIntfPrivCreate();
+    if (p->iCreatePrivFile(W(base).c_str(), 3) != 0) return false;
+    p->iSetHash(kHash);
+    if (p->iUpdatePrivFile() != 0) return false;
+  }
+  return true;
+}
+
+SFileState::SFileState(const std::string& p) {
+  exists = stat(p.c_str(), &st) == 0;
+  if (exists) bytes = ReadBytes(p);
+}
+
+bool SFileState::operator==(const SFileState& o) const {
+  if (exists != o.exists) return false;
+  if (!exists) return true;
+  return bytes == o.bytes && st.st_ino == o.st.st_ino && st.st_mode == o.st.st_mode &&
+         st.st_mtim.tv_sec == o.st.st_mtim.tv_sec && st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec;
+}
+
+}  // namespace NorvelTest

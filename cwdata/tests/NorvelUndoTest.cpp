@@ -1,0 +1,238 @@
+// Undo and redo of dialogue and paragraph edits on an editing-mode courseware, through the
+// library's table.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "NorvelTestSupport.h"
+
+using namespace NiCwIfo::NiV3;
+using namespace NorvelTest;
+
+namespace {
+
+// Everything an edit may touch, as one comparable text.
+std::string Snapshot(ICwIfo* cw) {
+  std::ostringstream s;
+  ICwIfoDilg* d = cw->getIntfDilg();
+  s << "dilgs " << d->iGetDilgCount() << "\n";
+  for (int i = 0; i < d->iGetDilgCount(); ++i) {
+    int kind = -1, t = -1, n = -1;
+    d->iGetDilgMergInfo(i, &kind, &t, &n);
+    s << i << ": " << d->iGetDilgBeginMs(i) << "-" << d->iGetDilgEndMs(i) << " k" << kind << " t"
+      << t << " n" << n << " [" << d->iGetDilgTrgtTxt(i) << "|" << d->iGetDilgNatvTxt(i) << "] "
+      << d->iGetDilgTrgtName(i) << "/" << d->iGetDilgNatvName(i);
+    if (n >= 0) s << " natv " << d->iGetDilgNatvBeginMs(i) << "-" << d->iGetDilgNatvEndMs(i);
+    s << "\n";
+  }
+  ICwIfoPrgp* p = cw->getIntfPrgp();
+  s << "prgps " << p->iGetPrgpCount() << "\n";
+  for (int i = 0; i < p->iGetPrgpCount(); ++i) {
+    int first = -1, last = -1, end = -1;
+    p->iGetPrgpDilgRange(i, &first, &last);
+    p->iGetPrgpEndMs(i, &end);
+    s << "p" << i << ": " << first << ".." << last << " end " << end << "\n";
+  }
+  return s.str();
+}
+
+// The number written for one modification counter of the target's current version entry.
+int Counter(const std::string& base, const char* name) {
+  const std::string text = ReadBytes(base + ".mt1");
+  const std::string open = std::string("<") + name + ">";
+  const size_t at = text.rfind(open);
+  if (at == std::string::npos) return -1;
+  return std::atoi(text.c_str() + at + open.size());
+}
+
+class NorvelUndo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Base = m_Dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(m_Base, true, false));
+    // A published version first: the author's own entry counts nothing.
+    std::unique_ptr<ICwNet> net(Table()->NewCwNet());
+    std::unique_ptr<ICwNetUploadTrgt> up(net->createIntfUploadTrgt());
+    ASSERT_EQ(up->iLoadTrgtFile(W(m_Base).c_str()), 0);
+    up->iAddVersion("me", 7, 3);
+    ASSERT_EQ(up->iUpdateTrgtFile(), 0);
+    m_Cw.reset(Table()->NewCwIfo());
+    ASSERT_EQ(m_Cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+    m_Pristine = ReadBytes(m_Base + ".mt1");
+  }
+  STempDir m_Dir;
+  std::string m_Base;
+  std::string m_Pristine;
+  std::unique_ptr<ICwIfo> m_Cw;
+};
+
+struct SEditCase {
+  const char* what;
+  std::function<void(ICwIfoModi*)> setup;  // applied and forgotten before the edit
+  std::function<void(ICwIfoModi*)> edit;   // one undo step
+  std::function<void(ICwIfo*)> checkAfter;
+  const char* counter;  // the target counter the step raises by one
+  int undoShowMs;
+};
+
+TEST_F(NorvelUndo, DialogueAndParagraphEditsUndoAndRedo) {
+  auto none = [](ICwIfoModi*) {};
+  auto split2 = [](ICwIfoModi* m) { m->iInsertPrgp(4500); };
+  const SEditCase cases[] = {
+      {"insert a dialogue", none,
+       [](ICwIfoModi* m) { m->iInsDilg(1, 2200, 2800, "Abcdefgh"); },
+       [](ICwIfo* cw) {
+         ICwIfoDilg* d = cw->getIntfDilg();
+         ASSERT_EQ(d->iGetDilgCount(), 4);
+         EXPECT_EQ(d->iGetDilgBeginMs(1), 2200);
+         EXPECT_EQ(d->iGetDilgEndMs(1), 2800);
+         EXPECT_STREQ(d->iGetDilgTrgtName(1), "Abcdefgh");
+         EXPECT_STREQ(d->iGetDilgTrgtTxt(2), "target 1");
+       },
+       "McBig", 2500},
+      {"delete a dialogue", none, [](ICwIfoModi* m) { m->iDelDilg(1); },
+       [](ICwIfo* cw) {
+         ICwIfoDilg* d = cw->getIntfDilg();
+         ASSERT_EQ(d->iGetDilgCount(), 2);
+         EXPECT_STREQ(d->iGetDilgTrgtTxt(1), "target 2");
+         EXPECT_STREQ(d->iGetDilgNatvTxt(1), "native 2");
+       },
+       "McBig", 3500},
+      {"delete a confirmed dialogue", [](ICwIfoModi* m) { m->iConfTranDilg(1, false); },
+       [](ICwIfoModi* m) { m->iDelDilg(1); },
+       [](ICwIfo* cw) { EXPECT_EQ(cw->getIntfDilg()->iGetDilgCount(), 2); }, "McBig", 3500},
+      {"delete the first dialogue", none, [](ICwIfoModi* m) { m->iDelDilg(0); },
+       [](ICwIfo* cw) {
+         ASSERT_EQ(cw->getIntfDilg()->iGetDilgCount(), 2);
+         EXPECT_STREQ(cw->getIntfDilg()->iGetDilgTrgtTxt(0), "target 1");
+       },
+       "McBig", 1500},
+      {"split a paragraph", none, split2,
+       [](ICwIfo* cw) {
+         ICwIfoPrgp* p = cw->getIntfPrgp();
+         ASSERT_EQ(p->iGetPrgpCount(), 2);
+         int first = -1, last = -1, end = -1;
+         p->iGetPrgpDilgRange(1, &first, &last);
+         EXPECT_EQ(first, 2);
+         EXPECT_EQ(last, 2);
+         p->iGetPrgpEndMs(0, &end);
+         EXPECT_EQ(end, 4500);
+       },
+       "McMsc", 4500},
+      {"merge two paragraphs", split2, [](ICwIfoModi* m) { m->iMergePrgp(0, 1); },
+       [](ICwIfo* cw) { EXPECT_EQ(cw->getIntfPrgp()->iGetPrgpCount(), 1); }, "McMsc", -1},
+      {"merge three paragraphs",
+       [](ICwIfoModi* m) {
+         m->iInsertPrgp(4500);
+         m->iInsertPrgp(2500);
+       },
+       [](ICwIfoModi* m) { m->iMergePrgp(0, 2); },
+       [](ICwIfo* cw) { EXPECT_EQ(cw->getIntfPrgp()->iGetPrgpCount(), 1); }, "McMsc", -1},
+      {"move a delimiter twice is one step", split2,
+       [](ICwIfoModi* m) {
+         m->iSetPrgpDlmtMs(0, 3500);
+         m->iSetPrgpDlmtMs(0, 2500);
+       },
+       [](ICwIfo* cw) {
+         ICwIfoPrgp* p = cw->getIntfPrgp();
+         ASSERT_EQ(p->iGetPrgpCount(), 2);
+         int first = -1, last = -1, end = -1;
+         p->iGetPrgpEndMs(0, &end);
+         EXPECT_EQ(end, 2500);
+         p->iGetPrgpDilgRange(1, &first, &last);
+         EXPECT_EQ(first, 1);
+         EXPECT_EQ(last, 2);
+       },
+       "McMsc", 4500},
+  };
+  for (const SEditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(m_Cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+    ICwIfoModi* m = m_Cw->getIntfModi();
+    c.setup(m);
+    m->iEndCommand();
+    m->iClearUndoRedoList();
+    ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+    const int counted = Counter(m_Base, c.counter);
+    const std::string before = Snapshot(m_Cw.get());
+
+    c.edit(m);
+    const std::string after = Snapshot(m_Cw.get());
+    EXPECT_NE(after, before);
+    c.checkAfter(m_Cw.get());
+    ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(Counter(m_Base, c.counter), counted + 1);
+
+    bool more = true;
+    int ms = -2;
+    EXPECT_EQ(m->iUndo(&more, &ms), 0);
+    EXPECT_FALSE(more);
+    EXPECT_EQ(ms, c.undoShowMs);
+    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(Counter(m_Base, c.counter), counted);
+
+    EXPECT_EQ(m->iRedo(&more, &ms), 0);
+    EXPECT_FALSE(more);
+    EXPECT_EQ(Snapshot(m_Cw.get()), after);
+    ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(Counter(m_Base, c.counter), counted);  // redo counts nothing
+
+    m->iUndo(&more, &ms);
+    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    m->iUndo(&more, &ms);  // nothing left
+    EXPECT_EQ(ms, -1);
+    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    m->iRedo(&more, &ms);
+    EXPECT_EQ(Snapshot(m_Cw.get()), after);
+    // Restore the files for the next case.
+    WriteBytes(m_Base + ".mt1", m_Pristine);
+  }
+}
+
+// Several structural edits as one group, and a sequence of steps undone to the start.
+TEST_F(NorvelUndo, StepsUndoInOrderBackToTheLoadedState) {
+  ICwIfoModi* m = m_Cw->getIntfModi();
+  const std::string s0 = Snapshot(m_Cw.get());
+  m->iInsDilg(3, 7000, 8000, nullptr);
+  const std::string s1 = Snapshot(m_Cw.get());
+  m->iBeginCommand();
+  m->iInsertPrgp(2500);
+  m->iDelDilg(0);
+  m->iSetDilgTrgtTxt(0, "changed");
+  m->iEndCommand();
+  const std::string s2 = Snapshot(m_Cw.get());
+  m->iSetPrgpDlmtMs(0, 4500);
+  const std::string s3 = Snapshot(m_Cw.get());
+  EXPECT_EQ(m_Cw->getIntfDilg()->iGetDilgCount(), 3);
+
+  bool more = false;
+  int ms = 0;
+  m->iUndo(&more, &ms);
+  EXPECT_TRUE(more);
+  EXPECT_EQ(Snapshot(m_Cw.get()), s2);
+  m->iUndo(&more, &ms);
+  EXPECT_TRUE(more);
+  EXPECT_EQ(Snapshot(m_Cw.get()), s1);
+  m->iUndo(&more, &ms);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(Snapshot(m_Cw.get()), s0);
+  m->iRedo(&more, &ms);
+  m->iRedo(&more, &ms);
+  EXPECT_TRUE(more);
+  EXPECT_EQ(Snapshot(m_Cw.get()), s2);
+  m->iRedo(&more, &ms);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(Snapshot(m_Cw.get()), s3);
+
+  // What was redone is written and loads back as it stands.
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  std::unique_ptr<ICwIfo> again(Table()->NewCwIfo());
+  ASSERT_EQ(again->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+  EXPECT_EQ(Snapshot(again.get()), s3);
+}
+
+}  // namespace
