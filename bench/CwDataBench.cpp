@@ -13,7 +13,7 @@
 #include "cwdata/CCwIfoNatv.h"
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/CCwIfoTrgt.h"
-#include "cwdata/standin/CICwIfo.h"
+#include "cwdata/norvel/CICwIfo.h"
 #include "platform/PlatformRandom.h"
 #include "platform/PlatformText.h"
 

@@ -6,8 +6,8 @@
 
 #include "base/DbgGlobal.h"
 #include "base/RandomName.h"
-#include "cwdata/standin/CVobSubImageFastStretch.h"
-#include "cwdata/standin/CVobSubImgGetW.h"
+#include "cwdata/vobsub/CVobSubImageFastStretch.h"
+#include "cwdata/vobsub/CVobSubImgGetW.h"
 #include "CwErr.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
@@ -207,7 +207,7 @@ int CDilgInfoNatv::aSetVobSubHdr(bool VsIC, const uint8_t* palette64, const uint
   if (palette64) std::memcpy(m_Hdr.VsOP, palette64, sizeof(m_Hdr.VsOP));
   if (colours16) std::memcpy(m_Hdr.VsCP, colours16, sizeof(m_Hdr.VsCP));
   if (!m_pWidthMeter) m_pWidthMeter.reset(new NmMtrlCommon::CVobSubImgGetW);
-  m_pWidthMeter->aSetPalette(VsIC, m_Hdr.VsOP, m_Hdr.VsCP);
+  m_pWidthMeter->SetPalette(VsIC, m_Hdr.VsOP, m_Hdr.VsCP);
   m_bDecoderReady = false;
   return 0;
 }
@@ -227,7 +227,7 @@ int CDilgInfoNatv::aGetDilgVobSubImage(int i, int maxWidth, uint32_t** pixels, i
   if (height) *height = 1;
   if (!m_pDecoder) m_pDecoder.reset(new NmMtrlCommon::CVobSubImageFastStretch);
   if (!m_bDecoderReady) {
-    m_pDecoder->aSetPalette(m_Hdr.VsIC, m_Hdr.VsOP, m_Hdr.VsCP);
+    m_pDecoder->SetPalette(m_Hdr.VsIC, m_Hdr.VsOP, m_Hdr.VsCP);
     m_bDecoderReady = true;
   }
   if (!uCheck(i, "NmCwFileV3::CDilgInfoNatv::aGetDilgVobSubImage")) return -1;
@@ -236,8 +236,8 @@ int CDilgInfoNatv::aGetDilgVobSubImage(int i, int maxWidth, uint32_t** pixels, i
   int target = static_cast<int>(m_Hdr.VsMW * scale);
   if (target > maxWidth) target = maxWidth;
   if (target < 1) target = 1;
-  return m_pDecoder->aGetImage32(p.bytes.data(), p.VPL, p.VDL, target, m_Hdr.VsMW, pixels, width,
-                                 height);
+  return m_pDecoder->GetStretchImage32(p.bytes.data(), p.VPL, p.VDL, target, m_Hdr.VsMW, pixels,
+                                       width, height);
 }
 
 bool CDilgInfoNatv::aGetDilgIsValid(int i) const {

@@ -9,7 +9,7 @@
 #include "cwdata/CDilgMatchV2MultiAux.h"
 #include "cwdata/CDilgMatchV2Simple.h"
 #include "cwdata/CDilgTrgt.h"
-#include "cwdata/standin/CVobSubImageFastStretch.h"
+#include "cwdata/vobsub/CVobSubImageFastStretch.h"
 #include "CwErr.h"
 
 namespace NmMtrlIfoV3 {
@@ -84,7 +84,7 @@ int CDilgMgrLrn::jBuildDilgs(NmCwFileV3::CDilgTrgt* T, NmCwFileV3::CDilgInfoNatv
   }
   if (trgtPictures || natvPictures) {
     if (!m_pDecoder) m_pDecoder.reset(new NmMtrlCommon::CVobSubImageFastStretch);
-    m_pDecoder->aSetPalette(m_pPicHdr->VsIC, m_pPicHdr->VsOP, m_pPicHdr->VsCP);
+    m_pDecoder->SetPalette(m_pPicHdr->VsIC, m_pPicHdr->VsOP, m_pPicHdr->VsCP);
   }
 
   if (!T || !T->aGetIsLoaded()) return kCwErr_TrgtNotLoaded;
@@ -270,13 +270,13 @@ int CDilgMgrLrn::uPicture(int i, bool natv, int maxWidth, int x, uint32_t** pixe
   if (w < 1) w = 1;
   if (!m_pDecoder) {
     m_pDecoder.reset(new NmMtrlCommon::CVobSubImageFastStretch);
-    m_pDecoder->aSetPalette(m_pPicHdr->VsIC, m_pPicHdr->VsOP, m_pPicHdr->VsCP);
+    m_pDecoder->SetPalette(m_pPicHdr->VsIC, m_pPicHdr->VsOP, m_pPicHdr->VsCP);
   }
   if (pixels8)
     return m_pDecoder->aGetImage8(vs.packet.data(), vs.packetLen, vs.dataLen, x, w, maxPic,
                                   pixels8, width, height);
-  return m_pDecoder->aGetImage32(vs.packet.data(), vs.packetLen, vs.dataLen, w, maxPic, pixels32,
-                                 width, height);
+  return m_pDecoder->GetStretchImage32(vs.packet.data(), vs.packetLen, vs.dataLen, w, maxPic,
+                                       pixels32, width, height);
 }
 
 int CDilgMgrLrn::iGetDilgTrgtVobSub(int i, int maxWidth, uint32_t** pixels, int* width,

@@ -10,23 +10,17 @@
 #include "cwdata/CDilgInfoPriv.h"
 #include "cwdata/CDilgTrgt.h"
 #include "cwdata/IDilgMgr.h"
-#include "cwdata/standin/CVobSubImgGetW.h"
+#include "cwdata/vobsub/CVobSubImgGetW.h"
+#include "cwdata/vobsub/tests/SpuTestPacket.h"
 
 namespace {
 
-// A 4 x 2 picture: the top row colour 1, the bottom row colour 2.
-std::vector<uint8_t> Packet() {
-  std::vector<uint8_t> p = {
-      0, 30, 0, 7,           // packet size, control offset (the data size)
-      0x11,                  // top field: 4 pixels of colour 1
-      0x00, 0x02,            // bottom field: colour 2 to the end of the row
-      0, 0, 0, 7,            // control: delay 0, next sequence is this one
-      0x03, 0x32, 0x10,      // colours 0..3 are palette entries 0..3
-      0x04, 0xff, 0xf0,      // alpha: colour 0 transparent, the others opaque
-      0x05, 0x00, 0x00, 0x03, 0x00, 0x00, 0x01,  // area x 0..3, y 0..1
-      0x06, 0x00, 0x04, 0x00, 0x05,              // field offsets 4 and 5
-      0xff};
-  return p;
+// 24 x 8 of background 0, rows 2 to 4 drawn with colour 1 in columns 10 to 19: cropped 11 x 6.
+SpuTest::SPacket Packet() {
+  SpuTest::SPicture pic(24, 8, 0);
+  for (int y = 2; y <= 4; ++y)
+    for (int x = 10; x <= 19; ++x) pic.Set(x, y, 1);
+  return SpuTest::BuildPacket(pic);
 }
 
 }  // namespace
@@ -55,8 +49,8 @@ TEST(VobSub, PacketDecodedThroughTheViews) {
     palette[4 * k + 2] = static_cast<uint8_t>(k * 10 + 2);
   }
   uint8_t colours[16] = {};
-  const std::vector<uint8_t> packet = Packet();
-  ASSERT_EQ(packet.size(), 30u);
+  const SpuTest::SPacket packet = Packet();
+  const int size = packet.size();
 
   NmCwFileV3::CDilgTrgt t;
   t.aInitDilgs(2);
@@ -65,23 +59,24 @@ TEST(VobSub, PacketDecodedThroughTheViews) {
   t.aSetDilgBeginMs(1, 2000);
   t.aSetDilgEndMs(1, 3000);
   t.aSetVobSubHdr(false, palette, colours);
-  ASSERT_EQ(t.aSetVobSubPacket(0, packet.data(), 30, 7), 0);
-  EXPECT_EQ(t.aGetVobSubMaxW(), 4);  // measured while the set is being created
+  ASSERT_EQ(t.aSetVobSubPacket(0, packet.bytes.data(), size, packet.dataSize), 0);
+  EXPECT_EQ(t.aGetVobSubMaxW(), 11);  // measured while the set is being created
 
   uint32_t* px = nullptr;
   int w = 0, h = 0;
   ASSERT_EQ(t.aGetDilgVobSubImage(0, 100, &px, &w, &h, 1.0), 0);
-  ASSERT_EQ(w, 4);
-  ASSERT_EQ(h, 2);
-  EXPECT_EQ(px[0], 0xff000000u | (12u << 16) | (11u << 8) | 10u);
-  EXPECT_EQ(px[4], 0xff000000u | (22u << 16) | (21u << 8) | 20u);
+  ASSERT_EQ(w, 11);
+  ASSERT_EQ(h, 6);
+  EXPECT_EQ(px[0], 0u);  // the background is transparent
+  // Colour 1 is palette entry 2, opaque, premultiplied by its alpha.
+  EXPECT_EQ(px[3 * 11 + 5], 0xff000000u | (21u << 16) | (20u << 8) | 19u);
   EXPECT_EQ(t.aGetDilgVobSubImage(1, 100, &px, &w, &h, 1.0), -1);
   EXPECT_EQ(w, 1);
   EXPECT_EQ(h, 1);
-  // Scaled to half the width.
-  ASSERT_EQ(t.aGetDilgVobSubImage(0, 2, &px, &w, &h, 1.0), 0);
-  EXPECT_EQ(w, 2);
-  EXPECT_EQ(h, 1);
+  // Scaled to about half the width.
+  ASSERT_EQ(t.aGetDilgVobSubImage(0, 6, &px, &w, &h, 1.0), 0);
+  EXPECT_EQ(w, 6);
+  EXPECT_EQ(h, 3);
 
   NmCwFileV3::CDilgInfoNatv n;
   NmCwFileV3::CDilgInfoPriv p;
@@ -90,22 +85,21 @@ TEST(VobSub, PacketDecodedThroughTheViews) {
   EXPECT_TRUE(lrn->iGetDilgTrgtVobSubExist(0));
   EXPECT_FALSE(lrn->iGetDilgTrgtVobSubExist(1));
   ASSERT_EQ(lrn->iGetDilgTrgtVobSub(0, 100, &px, &w, &h, 1.0), 0);
-  EXPECT_EQ(w, 4);
-  EXPECT_EQ(px[0] & 0xffffff, (12u << 16) | (11u << 8) | 10u);
+  EXPECT_EQ(w, 11);
+  EXPECT_EQ(px[3 * 11 + 5] >> 24, 0xffu);
   uint8_t* idx = nullptr;
   ASSERT_EQ(lrn->iGetDilgTrgtVobSubDiff(0, 100, 0, &idx, &w, &h, 1.0), 0);
-  EXPECT_EQ(idx[0], 1);
-  EXPECT_EQ(idx[4], 2);
+  ASSERT_EQ(w, 11);
+  EXPECT_EQ(idx[0], 0);
+  EXPECT_EQ(idx[3 * 11 + 5], 1);
   EXPECT_EQ(lrn->iGetDilgNatvVobSub(0, 100, &px, &w, &h, 1.0), -1);
 
   std::unique_ptr<NmMtrlIfoV3::IDilgMgr> edit(NmMtrlIfoV3::CreateDilgMgr(2));
   ASSERT_EQ(edit->iInitDilgs(&t, &n, &p, 0), 0);
   EXPECT_TRUE(edit->iGetDilgTrgtVobSubExist(0));
   ASSERT_EQ(edit->iGetDilgTrgtVobSub(0, 100, &px, &w, &h, 1.0), 0);
-  EXPECT_EQ(h, 2);
+  EXPECT_EQ(h, 6);
   // A packet that is no picture cannot be decoded.
-  std::vector<uint8_t> broken = packet;
-  broken[3] = 29;
-  ASSERT_EQ(t.aSetVobSubPacket(1, broken.data(), 30, 29), 0);
+  ASSERT_EQ(t.aSetVobSubPacket(1, packet.bytes.data(), size, size - 1), 0);
   EXPECT_EQ(t.aGetDilgVobSubImage(1, 100, &px, &w, &h, 1.0), -1);
 }

@@ -88,6 +88,7 @@ bool CVobSubImageFast::uGrow(std::vector<T>& buffer, size_t size) {
 }
 
 template bool CVobSubImageFast::uGrow<uint32_t>(std::vector<uint32_t>&, size_t);
+template bool CVobSubImageFast::uGrow<uint8_t>(std::vector<uint8_t>&, size_t);
 
 CVobSubImageFast::CVobSubImageFast() {
   const int w = 720, h = 576;

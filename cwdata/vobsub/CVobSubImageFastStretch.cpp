@@ -71,6 +71,23 @@ void CVobSubImageFastStretch::StretchBlt(const uint32_t* src, int srcW, int srcH
   }
 }
 
+bool CVobSubImageFastStretch::uScaledSize(int srcW, int srcH, int scaleWidth, int refWidth, int* dstW,
+                                           int* dstH, const char* func) {
+  *dstW = *dstH = 0;
+  const int ref = std::max(refWidth, srcW);
+  if (srcW < 1 || srcH < 1 || ref < 1 || scaleWidth < 1) return true;
+  const double w = std::floor((static_cast<double>(srcW) * scaleWidth + 0.99) / ref);
+  const double h = std::floor((static_cast<double>(srcH) * scaleWidth + 0.99) / ref);
+  if (w * h > kMaxStretchArea || w > 8192 || h > 8192) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "Scaled picture of %.0f x %.0f is too large!\n", w,
+           h);
+    return false;
+  }
+  *dstW = static_cast<int>(w);
+  *dstH = static_cast<int>(h);
+  return true;
+}
+
 int CVobSubImageFastStretch::GetStretchImage32(const uint8_t* packet, int packetSize, int dataSize,
                                                int scaleWidth, int refWidth, uint32_t** pixels, int* width,
                                                int* height) {
@@ -88,20 +105,12 @@ int CVobSubImageFastStretch::GetStretchImage32Diff(const uint8_t* packet, int pa
   uint32_t* src = nullptr;
   int srcW = 0, srcH = 0;
   if (GetImage32Diff(packet, packetSize, dataSize, textColour, &src, &srcW, &srcH) != 0) return -1;
-  const int ref = std::max(refWidth, srcW);
-  if (srcW < 1 || srcH < 1 || ref < 1 || scaleWidth < 1) {
+  if (srcW < 1 || srcH < 1 || std::max(refWidth, srcW) < 1 || scaleWidth < 1) {
     if (pixels) *pixels = m_Stretch.empty() ? nullptr : m_Stretch.data();
     return 0;
   }
-  const double w = std::floor((static_cast<double>(srcW) * scaleWidth + 0.99) / ref);
-  const double h = std::floor((static_cast<double>(srcH) * scaleWidth + 0.99) / ref);
-  if (w * h > kMaxStretchArea || w > 8192 || h > 8192) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "Scaled picture of %.0f x %.0f is too large!\n", w,
-           h);
-    return -1;
-  }
-  const int dstW = static_cast<int>(w);
-  const int dstH = static_cast<int>(h);
+  int dstW = 0, dstH = 0;
+  if (!uScaledSize(srcW, srcH, scaleWidth, refWidth, &dstW, &dstH, kFunc)) return -1;
   if (dstW < 1 || dstH < 1) {
     StretchBlt(src, srcW, srcH, nullptr, dstW, dstH);
     if (pixels) *pixels = m_Stretch.empty() ? nullptr : m_Stretch.data();
@@ -113,6 +122,39 @@ int CVobSubImageFastStretch::GetStretchImage32Diff(const uint8_t* packet, int pa
   }
   StretchBlt(src, srcW, srcH, m_Stretch.data(), dstW, dstH);
   if (pixels) *pixels = m_Stretch.data();
+  if (width) *width = dstW;
+  if (height) *height = dstH;
+  return 0;
+}
+
+int CVobSubImageFastStretch::aGetImage8(const uint8_t* packet, int packetSize, int dataSize, int /*x*/,
+                                        int scaleWidth, int refWidth, uint8_t** pixels, int* width,
+                                        int* height) {
+  static const char* kFunc = "NmMtrlCommon::CVobSubImageFastStretch::aGetImage8";
+  if (pixels) *pixels = nullptr;
+  if (width) *width = 0;
+  if (height) *height = 0;
+  uint8_t* src = nullptr;
+  int srcW = 0, srcH = 0;
+  if (Decode2PalIndx(packet, packetSize, dataSize, &src, nullptr, &srcW, &srcH) != 0) return -1;
+  int dstW = 0, dstH = 0;
+  if (!uScaledSize(srcW, srcH, scaleWidth, refWidth, &dstW, &dstH, kFunc)) return -1;
+  if (srcW < 1 || srcH < 1 || dstW < 1 || dstH < 1) {
+    if (pixels) *pixels = m_Stretch8.empty() ? nullptr : m_Stretch8.data();
+    return 0;
+  }
+  if (!uGrow(m_Stretch8, static_cast<size_t>(dstW) * dstH)) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "Cannot allocate the scaled picture!\n");
+    return -1;
+  }
+  for (int dy = 0; dy < dstH; ++dy) {
+    const int sy = static_cast<int>((2 * static_cast<int64_t>(dy) + 1) * srcH / (2 * static_cast<int64_t>(dstH)));
+    const uint8_t* in = src + static_cast<size_t>(sy) * srcW;
+    uint8_t* out = &m_Stretch8[static_cast<size_t>(dy) * dstW];
+    for (int dx = 0; dx < dstW; ++dx)
+      out[dx] = in[(2 * static_cast<int64_t>(dx) + 1) * srcW / (2 * static_cast<int64_t>(dstW))];
+  }
+  if (pixels) *pixels = m_Stretch8.data();
   if (width) *width = dstW;
   if (height) *height = dstH;
   return 0;

@@ -30,9 +30,19 @@ class CVobSubImageFastStretch : public CVobSubImageFast {
   int GetStretchImage32Diff(const uint8_t* packet, int packetSize, int dataSize, int scaleWidth,
                             int refWidth, const uint32_t* textColour, uint32_t** pixels, int* width,
                             int* height);
+  // The cropped index picture (colour numbers 0 to 3) at the size GetStretchImage32 gives,
+  // each pixel the nearest source pixel; x is taken for the callers and not used. 0 or -1 as
+  // GetStretchImage32.
+  int aGetImage8(const uint8_t* packet, int packetSize, int dataSize, int x, int scaleWidth,
+                 int refWidth, uint8_t** pixels, int* width, int* height);
 
  private:
+  // The scaled size for GetStretchImage32 and aGetImage8; false (logged) when it is too large.
+  static bool uScaledSize(int srcW, int srcH, int scaleWidth, int refWidth, int* dstW, int* dstH,
+                          const char* func);
+
   std::vector<uint32_t> m_Stretch;  // (width + 2) x (height + 2) of the scaled picture
+  std::vector<uint8_t> m_Stretch8;  // width x height of the scaled index picture
 };
 
 }  // namespace NmMtrlCommon

@@ -197,8 +197,26 @@ TEST(VobSubStretch, SizeFollowsScaleAndReferenceWidth) {
     ASSERT_EQ(dec.GetStretchImage32(p.Exact().get(), p.size(), p.dataSize, r.scale, r.ref, &px, &w, &h), 0);
     EXPECT_EQ(w, r.w) << r.scale << "/" << r.ref;
     EXPECT_EQ(h, r.h) << r.scale << "/" << r.ref;
+    uint8_t* idx = nullptr;
+    w = h = -1;
+    ASSERT_EQ(dec.aGetImage8(p.Exact().get(), p.size(), p.dataSize, 0, r.scale, r.ref, &idx, &w, &h), 0);
+    EXPECT_EQ(w, r.w) << r.scale << "/" << r.ref;
+    EXPECT_EQ(h, r.h) << r.scale << "/" << r.ref;
   }
   EXPECT_NE(log.Find("srcW: 11, srcH: 6; dstW: 0, dstH: 0\n"), nullptr);
+
+  // The index picture doubled: every source pixel becomes a 2 x 2 block of its colour number.
+  {
+    uint8_t* idx = nullptr;
+    int w = 0, h = 0;
+    ASSERT_EQ(dec.aGetImage8(p.Exact().get(), p.size(), p.dataSize, 0, 22, 11, &idx, &w, &h), 0);
+    ASSERT_EQ(w, 22);
+    ASSERT_EQ(h, 12);
+    const char* src[6] = {"00000000000", "00000000000", "01111111110",
+                          "01111111110", "01111111110", "00000000000"};
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 22; ++x) EXPECT_EQ(idx[y * 22 + x], src[y / 2][x / 2] - '0') << x << "," << y;
+  }
 
   // The text rows come out opaque and premultiplied, the border transparent.
   uint32_t* px = nullptr;
@@ -329,7 +347,10 @@ TEST(VobSubBadPacket, GivesNoPictureAndAnError) {
     EXPECT_EQ(px, nullptr) << r.what;
     EXPECT_EQ(dec.GetStretchImage32(bytes.get(), size, dataSize, 40, 20, &px, &w, &h), -1) << r.what;
     EXPECT_EQ(w, 0) << r.what;
-    EXPECT_GE(log.CountAtLevel(4), 3) << r.what;
+    EXPECT_EQ(dec.aGetImage8(bytes.get(), size, dataSize, 0, 40, 20, &idx, &w, &h), -1) << r.what;
+    EXPECT_EQ(idx, nullptr) << r.what;
+    EXPECT_EQ(w, 0) << r.what;
+    EXPECT_GE(log.CountAtLevel(4), 4) << r.what;
     if (std::string(r.what) == "control offset past the end") {
       EXPECT_NE(log.Find("nextctrlblk > packetsize || nextctrlblk < datasize\n"), nullptr);
     }
