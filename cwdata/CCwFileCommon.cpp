@@ -1,6 +1,8 @@
 #include "cwdata/CCwFileCommon.h"
 
 #include "base/DbgGlobal.h"
+#include "cwdata/CAuthor.h"
+#include "cwdata/CFileMainHdr.h"
 #include "cwdata/vobsub/CFileMode.h"
 #include "CwErr.h"
 #include "platform/PlatformFile.h"
@@ -61,6 +63,51 @@ std::string CCwFileCommon::aHashElement(NmXml::IXmlElement* elem) {
   char buf[NmXml::kXmlHashBufSize] = {};
   if (NmXml::GetXmlUtil()->HashElement(elem, buf, sizeof(buf)) != 0) return std::string();
   return buf;
+}
+
+void CCwFileCommon::aFail(int* code, int value, const char* text) {
+  *code = value;
+  throw text;
+}
+
+int CCwFileCommon::aRunGuarded(const char* func, int defaultCode,
+                               const std::function<int(int* code)>& body) {
+  int code = defaultCode;
+  try {
+    return body(&code);
+  } catch (const char* text) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "%s\n", text);
+    return code;
+  } catch (...) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "unexpected error!\n");
+    return kCwErr_Unknown;
+  }
+}
+
+int CCwFileCommon::aLoadScriptHead(NmXml::IXmlElement* root, CFileMainHdr& hdr, CAuthor& author,
+                                   int formatCode, int openCode, int* code) {
+  NmXml::IXmlElement* main = root->FirstChildElement("MainHdr");
+  if (!main) aFail(code, formatCode, "Cannot get the trgt file header!\n");
+  int r = hdr.aLoadFromXmlElem(main);
+  if (r != 0) return r;
+  NmXml::IXmlElement* vers = root->FirstChildElement("Versions");
+  if (!vers) {
+    author.aClear();
+    aFail(code, formatCode, "Cannot get the authoring information!\n");
+  }
+  r = author.aLoadFromXmlElem(vers);
+  if (r == kCwErr_AuthorFormat) return formatCode;
+  if (r == kCwErr_AuthorLoad) return openCode;
+  return r;
+}
+
+int CCwFileCommon::aSaveScriptVersions(NmXml::IXmlElement* vers, NmXml::IXmlElement* body,
+                                       CAuthor& author, int saveCode, int openCode) {
+  author.aSetCurVerContMd(aHashElement(body));
+  const int r = author.aSaveToXmlElem(vers);
+  if (r == kCwErr_AuthorSave) return saveCode;
+  if (r == kCwErr_AuthorLoad) return openCode;
+  return r;
 }
 
 }  // namespace NmCwFileV3

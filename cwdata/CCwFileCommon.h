@@ -2,6 +2,7 @@
 // a printed element.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace NmXml {
@@ -9,6 +10,9 @@ class IXmlElement;
 }
 
 namespace NmCwFileV3 {
+
+class CAuthor;
+class CFileMainHdr;
 
 class CCwFileCommon {
  public:
@@ -30,6 +34,22 @@ class CCwFileCommon {
                            bool bThrow, int errCode, const char* errText, int* pErrCode);
   // 32 upper-case hexadecimal digits of the element as printed; empty on failure.
   static std::string aHashElement(NmXml::IXmlElement* elem);
+
+  // Sets *code to value and throws text, for the load and save frames below.
+  [[noreturn]] static void aFail(int* code, int value, const char* text);
+  // Runs a load or save body: a thrown text is logged under func and gives the code the body
+  // set (defaultCode unless changed), anything else thrown gives kCwErr_Unknown; otherwise the
+  // body's own result.
+  static int aRunGuarded(const char* func, int defaultCode,
+                         const std::function<int(int* code)>& body);
+  // Inside aRunGuarded: reads root's "MainHdr" and "Versions" of a script. A missing element
+  // fails with formatCode; the version list's own codes become formatCode and openCode.
+  static int aLoadScriptHead(NmXml::IXmlElement* root, CFileMainHdr& hdr, CAuthor& author,
+                             int formatCode, int openCode, int* code);
+  // Stamps the current version with the hash of body and writes the version list to vers; the
+  // version list's own codes become saveCode and openCode.
+  static int aSaveScriptVersions(NmXml::IXmlElement* vers, NmXml::IXmlElement* body,
+                                 CAuthor& author, int saveCode, int openCode);
 
   static const char* const kRootName;  // "Tellimor"
 };

@@ -14,11 +14,6 @@ namespace {
 const char* const kFuncLoad = "NmCwFileV3::CCwIfoNatv::aLoadFromCwNatvFile";
 const char* const kFuncSave = "NmCwFileV3::CCwIfoNatv::aUpdateToCwNatvFile";
 
-[[noreturn]] void Fail(int* code, int value, const char* text) {
-  *code = value;
-  throw text;
-}
-
 }  // namespace
 
 const char* const CCwIfoNatv::kFingerprint = "Tellimor.TranScript";
@@ -68,39 +63,28 @@ int CCwIfoNatv::aLoadFromCwNatvFile(const std::wstring& path) {
   int r = CCwFileCommon::aCheckBeforeLoad(
       path, {kCwErr_NatvNotExist, kCwErr_NatvSave, kCwErr_NatvUnreadable}, false, false, kFuncLoad);
   if (r != 0) return r;
-  int code = kCwErr_NatvFormat;
-  try {
+  const int res = CCwFileCommon::aRunGuarded(kFuncLoad, kCwErr_NatvFormat, [&](int* code) -> int {
     std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-    if (!doc->LoadFile(path.c_str())) Fail(&code, kCwErr_NatvFormat, "Cannot parse the file!\n");
+    if (!doc->LoadFile(path.c_str()))
+      CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot parse the file!\n");
     NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
-    if (!root) Fail(&code, kCwErr_NatvFormat, "Cannot get the body!\n");
-    NmXml::IXmlElement* main = root->FirstChildElement("MainHdr");
-    if (!main) Fail(&code, kCwErr_NatvFormat, "Cannot get the trgt file header!\n");
-    if ((r = m_MainHdr.aLoadFromXmlElem(main)) != 0) return r;
-    NmXml::IXmlElement* vers = root->FirstChildElement("Versions");
-    if (!vers) {
-      m_Author.aClear();
-      Fail(&code, kCwErr_NatvFormat, "Cannot get the authoring information!\n");
-    }
-    r = m_Author.aLoadFromXmlElem(vers);
-    if (r == kCwErr_AuthorFormat) return kCwErr_NatvFormat;
-    if (r == kCwErr_AuthorLoad) return kCwErr_NatvOpen;
+    if (!root) CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot get the body!\n");
+    r = CCwFileCommon::aLoadScriptHead(root, m_MainHdr, m_Author, kCwErr_NatvFormat,
+                                       kCwErr_NatvOpen, code);
     if (r != 0) return r;
     NmXml::IXmlElement* body = root->FirstChildElement("Body");
-    if (!body) Fail(&code, kCwErr_NatvFormat, "Cannot get the natv file body!\n");
+    if (!body) CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot get the natv file body!\n");
     NmXml::IXmlElement* hdr = body->FirstChildElement("Hdr");
-    if (!hdr) Fail(&code, kCwErr_NatvFormat, "Cannot get the trgt file body header!\n");
+    if (!hdr)
+      CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot get the trgt file body header!\n");
     if ((r = m_BodyHdr.aLoadFromXmlElem(hdr)) != 0) return r;
     NmXml::IXmlElement* dilgs = body->FirstChildElement("DilgSet");
-    if (!dilgs) Fail(&code, kCwErr_NatvFormat, "Cannot get the dilg set information!\n");
+    if (!dilgs)
+      CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot get the dilg set information!\n");
     if ((r = m_Dilgs.aLoadFromXmlElem(dilgs)) != 0) return r;
-  } catch (const char* text) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
-    return code;
-  } catch (...) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "unexpected error!\n");
-    return kCwErr_Unknown;
-  }
+    return 0;
+  });
+  if (res != 0) return res;
   m_bLoaded = true;
   return 0;
 }
@@ -135,35 +119,27 @@ int CCwIfoNatv::aUpdateToCwNatvFile() {
 }
 
 int CCwIfoNatv::uWrite() {
-  int code = kCwErr_NatvFormat;
-  try {
+  return CCwFileCommon::aRunGuarded(kFuncSave, kCwErr_NatvFormat, [&](int* code) -> int {
     std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
     doc->NewDocument();
     NmXml::IXmlElement* root = doc->AddRootElement(CCwFileCommon::kRootName);
-    if (!root) Fail(&code, kCwErr_NatvFormat, "Cannot get the body!\n");
+    if (!root) CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot get the body!\n");
     int r = m_MainHdr.aSaveToXmlElem(root->AddChildElement("MainHdr"));
-    if (r != 0) Fail(&code, r, "write mtrl natv file header error!");
+    if (r != 0) CCwFileCommon::aFail(code, r, "write mtrl natv file header error!");
     NmXml::IXmlElement* vers = root->AddChildElement("Versions");
     NmXml::IXmlElement* body = root->AddChildElement("Body");
-    if (!body || !vers) Fail(&code, kCwErr_NatvFormat, "can not create main body node!");
+    if (!body || !vers)
+      CCwFileCommon::aFail(code, kCwErr_NatvFormat, "can not create main body node!");
     if ((r = m_BodyHdr.aSaveToXmlElem(body->AddChildElement("Hdr"))) != 0)
-      Fail(&code, r, "write mtrl natv file body header error!");
+      CCwFileCommon::aFail(code, r, "write mtrl natv file body header error!");
     if ((r = m_Dilgs.aSaveToXmlElem(body->AddChildElement("DilgSet"))) != 0)
-      Fail(&code, r, "write dialogue info 2 file error!");
-    m_Author.aSetCurVerContMd(CCwFileCommon::aHashElement(body));
-    r = m_Author.aSaveToXmlElem(vers);
-    if (r == kCwErr_AuthorSave) r = kCwErr_NatvSave;
-    if (r == kCwErr_AuthorLoad) r = kCwErr_NatvOpen;
-    if (r != 0) Fail(&code, r, "write mtrl natv file authoring info error!");
-    if (!doc->SaveFile(m_Path.c_str())) Fail(&code, kCwErr_NatvSave, "Cannot write the natv file!");
-  } catch (const char* text) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "%s\n", text);
-    return code;
-  } catch (...) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "unexpected error!\n");
-    return kCwErr_Unknown;
-  }
-  return 0;
+      CCwFileCommon::aFail(code, r, "write dialogue info 2 file error!");
+    r = CCwFileCommon::aSaveScriptVersions(vers, body, m_Author, kCwErr_NatvSave, kCwErr_NatvOpen);
+    if (r != 0) CCwFileCommon::aFail(code, r, "write mtrl natv file authoring info error!");
+    if (!doc->SaveFile(m_Path.c_str()))
+      CCwFileCommon::aFail(code, kCwErr_NatvSave, "Cannot write the natv file!");
+    return 0;
+  });
 }
 
 }  // namespace NmCwFileV3

@@ -15,11 +15,6 @@ namespace {
 const char* const kFuncLoad = "NmCwFileV3::CCwIfoPriv::aLoadFromCwHistFile";
 const char* const kFuncSave = "NmCwFileV3::CCwIfoPriv::aUpdateToCwHistFile";
 
-[[noreturn]] void Fail(int* code, int value, const char* text) {
-  *code = value;
-  throw text;
-}
-
 }  // namespace
 
 const char* const CCwIfoPriv::kFingerprint = "Tellimor.History";
@@ -77,31 +72,27 @@ int CCwIfoPriv::aLoadFromCwHistFile(const std::wstring& path) {
     m_Setting.aSetDefault();
     return r;
   }
-  int code = kCwErr_PrivFormat;
-  try {
+  const int res = CCwFileCommon::aRunGuarded(kFuncLoad, kCwErr_PrivFormat, [&](int* code) -> int {
     std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-    if (!doc->LoadFile(path.c_str())) Fail(&code, kCwErr_PrivFormat, "Cannot parse the file!\n");
+    if (!doc->LoadFile(path.c_str()))
+      CCwFileCommon::aFail(code, kCwErr_PrivFormat, "Cannot parse the file!\n");
     NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
-    if (!root) Fail(&code, kCwErr_PrivFormat, "Cannot get the body!\n");
+    if (!root) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "Cannot get the body!\n");
     NmXml::IXmlElement* main = root->FirstChildElement("MainHdr");
-    if (!main) Fail(&code, kCwErr_PrivFormat, "Cannot get the hist file header!\n");
+    if (!main) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "Cannot get the hist file header!\n");
     if ((r = m_MainHdr.aLoadFromXmlElem(main)) != 0) return r;
     NmXml::IXmlElement* lrn = root->FirstChildElement("LrnModeHist");
-    if (!lrn) Fail(&code, kCwErr_PrivFormat, "read learn mode hist error!");
+    if (!lrn) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "read learn mode hist error!");
     m_LrnMode.aLoadFromXmlElem(lrn);
     NmXml::IXmlElement* setting = root->FirstChildElement("Setting");
-    if (!setting) Fail(&code, kCwErr_PrivFormat, "read setting error!");
+    if (!setting) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "read setting error!");
     m_Setting.aLoadFromXmlElem(setting);
     NmXml::IXmlElement* dilgs = root->FirstChildElement("DilgSet");
-    if (!dilgs) Fail(&code, kCwErr_PrivFormat, "read dilg set error!");
+    if (!dilgs) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "read dilg set error!");
     m_Dilgs.aLoadFromXmlElem(dilgs);
-  } catch (const char* text) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
-    return code;
-  } catch (...) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "unexpected error!\n");
-    return kCwErr_Unknown;
-  }
+    return 0;
+  });
+  if (res != 0) return res;
   m_bLoaded = true;
   return 0;
 }
@@ -131,33 +122,27 @@ int CCwIfoPriv::aUpdateToCwHistFile(bool force) {
 }
 
 int CCwIfoPriv::uWrite() {
-  int code = kCwErr_PrivFormat;
-  try {
+  return CCwFileCommon::aRunGuarded(kFuncSave, kCwErr_PrivFormat, [&](int* code) -> int {
     std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
     doc->NewDocument();
     NmXml::IXmlElement* root = doc->AddRootElement(CCwFileCommon::kRootName);
-    if (!root) Fail(&code, kCwErr_PrivFormat, "Cannot create the body!\n");
+    if (!root) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "Cannot create the body!\n");
     int r = m_MainHdr.aSaveToXmlElem(root->AddChildElement("MainHdr"));
-    if (r != 0) Fail(&code, r, "write mtrl hist file header error!");
+    if (r != 0) CCwFileCommon::aFail(code, r, "write mtrl hist file header error!");
     NmXml::IXmlElement* lrn = root->AddChildElement("LrnModeHist");
-    if (!lrn) Fail(&code, kCwErr_PrivSave, "write mtrl hist of lrn mode error!");
+    if (!lrn) CCwFileCommon::aFail(code, kCwErr_PrivSave, "write mtrl hist of lrn mode error!");
     m_LrnMode.aSaveToXmlElem(lrn);
     NmXml::IXmlElement* setting = root->AddChildElement("Setting");
-    if (!setting) Fail(&code, kCwErr_PrivSave, "write mtrl hist setting error!");
+    if (!setting) CCwFileCommon::aFail(code, kCwErr_PrivSave, "write mtrl hist setting error!");
     if ((r = m_Setting.aSaveToXmlElem(setting)) != 0)
-      Fail(&code, r, "write mtrl hist setting error!");
+      CCwFileCommon::aFail(code, r, "write mtrl hist setting error!");
     NmXml::IXmlElement* dilgs = root->AddChildElement("DilgSet");
-    if (!dilgs) Fail(&code, kCwErr_PrivSave, "write dialogue info 2 file error!");
+    if (!dilgs) CCwFileCommon::aFail(code, kCwErr_PrivSave, "write dialogue info 2 file error!");
     m_Dilgs.aSaveToXmlElem(dilgs);
-    if (!doc->SaveFile(m_Path.c_str())) Fail(&code, kCwErr_PrivSave, "Cannot write the hist file!");
-  } catch (const char* text) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "%s\n", text);
-    return code;
-  } catch (...) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "unexpected error!\n");
-    return kCwErr_Unknown;
-  }
-  return 0;
+    if (!doc->SaveFile(m_Path.c_str()))
+      CCwFileCommon::aFail(code, kCwErr_PrivSave, "Cannot write the hist file!");
+    return 0;
+  });
 }
 
 }  // namespace NmCwFileV3

@@ -15,12 +15,6 @@ namespace {
 const char* const kFuncLoad = "NmCwFileV3::CCwIfoTrgt::aLoadFromMtrlTrgtFile";
 const char* const kFuncSave = "NmCwFileV3::CCwIfoTrgt::aUpdateToMtrlTrgtFile";
 
-// Throws text after setting *code.
-[[noreturn]] void Fail(int* code, int value, const char* text) {
-  *code = value;
-  throw text;
-}
-
 }  // namespace
 
 const char* const CCwIfoTrgt::kFingerprint = "Tellimor.MainScript";
@@ -85,44 +79,33 @@ int CCwIfoTrgt::aLoadFromMtrlTrgtFile(const std::wstring& path) {
   m_Path = path;
   int r = oCheckLoadFromFile(path);
   if (r != 0) return r;
-  int code = kCwErr_TrgtFormat;
-  try {
+  const int res = CCwFileCommon::aRunGuarded(kFuncLoad, kCwErr_TrgtFormat, [&](int* code) -> int {
     std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-    if (!doc->LoadFile(path.c_str())) Fail(&code, kCwErr_TrgtFormat, "Cannot parse the file!\n");
+    if (!doc->LoadFile(path.c_str()))
+      CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot parse the file!\n");
     NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
-    if (!root) Fail(&code, kCwErr_TrgtFormat, "Cannot get the body!\n");
-    NmXml::IXmlElement* main = root->FirstChildElement("MainHdr");
-    if (!main) Fail(&code, kCwErr_TrgtFormat, "Cannot get the trgt file header!\n");
-    if ((r = m_MainHdr.aLoadFromXmlElem(main)) != 0) return r;
-    NmXml::IXmlElement* vers = root->FirstChildElement("Versions");
-    if (!vers) {
-      m_Author.aClear();
-      Fail(&code, kCwErr_TrgtFormat, "Cannot get the authoring information!\n");
-    }
-    r = m_Author.aLoadFromXmlElem(vers);
-    if (r == kCwErr_AuthorFormat) return kCwErr_TrgtFormat;
-    if (r == kCwErr_AuthorLoad) return kCwErr_TrgtOpen;
+    if (!root) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot get the body!\n");
+    r = CCwFileCommon::aLoadScriptHead(root, m_MainHdr, m_Author, kCwErr_TrgtFormat,
+                                       kCwErr_TrgtOpen, code);
     if (r != 0) return r;
     NmXml::IXmlElement* body = root->FirstChildElement("Body");
-    if (!body) Fail(&code, kCwErr_TrgtFormat, "Cannot get the trgt file body!\n");
+    if (!body) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot get the trgt file body!\n");
     NmXml::IXmlElement* hdr = body->FirstChildElement("Hdr");
-    if (!hdr) Fail(&code, kCwErr_TrgtFormat, "Cannot get the trgt file body header!\n");
+    if (!hdr)
+      CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot get the trgt file body header!\n");
     if ((r = m_BodyHdr.aLoadFromXmlElem(hdr)) != 0) return r;
     NmXml::IXmlElement* prgp = body->FirstChildElement("Prgp");
-    if (!prgp) Fail(&code, kCwErr_TrgtFormat, "Cannot get the prgp information!\n");
+    if (!prgp) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot get the prgp information!\n");
     r = m_Prgp.aLoadFromXmlElem(prgp);
     m_Prgp.aFixPrgpEndMs(m_BodyHdr.aGetAuLenMs());
     if (r != 0) return r;
     NmXml::IXmlElement* dilgs = body->FirstChildElement("DilgSet");
-    if (!dilgs) Fail(&code, kCwErr_TrgtFormat, "Cannot get the dilg set information!\n");
+    if (!dilgs)
+      CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot get the dilg set information!\n");
     if ((r = m_Dilgs.aLoadFromXmlElem(dilgs)) != 0) return r;
-  } catch (const char* text) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
-    return code;
-  } catch (...) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "unexpected error!\n");
-    return kCwErr_Unknown;
-  }
+    return 0;
+  });
+  if (res != 0) return res;
   m_bLoaded = true;
   return 0;
 }
@@ -160,37 +143,29 @@ int CCwIfoTrgt::aUpdateToMtrlTrgtFile() {
 }
 
 int CCwIfoTrgt::uWrite() {
-  int code = kCwErr_TrgtFormat;
-  try {
+  return CCwFileCommon::aRunGuarded(kFuncSave, kCwErr_TrgtFormat, [&](int* code) -> int {
     std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
     doc->NewDocument();
     NmXml::IXmlElement* root = doc->AddRootElement(CCwFileCommon::kRootName);
-    if (!root) Fail(&code, kCwErr_TrgtFormat, "Cannot create the body!\n");
+    if (!root) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot create the body!\n");
     int r = m_MainHdr.aSaveToXmlElem(root->AddChildElement("MainHdr"));
-    if (r != 0) Fail(&code, r, "write mtrl trgt file header error!");
+    if (r != 0) CCwFileCommon::aFail(code, r, "write mtrl trgt file header error!");
     NmXml::IXmlElement* vers = root->AddChildElement("Versions");
     NmXml::IXmlElement* body = root->AddChildElement("Body");
-    if (!body || !vers) Fail(&code, kCwErr_TrgtFormat, "can not create main body node!");
+    if (!body || !vers)
+      CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "can not create main body node!");
     if ((r = m_BodyHdr.aSaveToXmlElem(body->AddChildElement("Hdr"))) != 0)
-      Fail(&code, r, "write mtrl trgt file header error!");
+      CCwFileCommon::aFail(code, r, "write mtrl trgt file header error!");
     if ((r = m_Prgp.aSaveToXmlElem(body->AddChildElement("Prgp"))) != 0)
-      Fail(&code, r, "write mtrl trgt file prgp info error!");
+      CCwFileCommon::aFail(code, r, "write mtrl trgt file prgp info error!");
     if ((r = m_Dilgs.aSaveToXmlElem(body->AddChildElement("DilgSet"))) != 0)
-      Fail(&code, r, "write dialogue info 2 file error!");
-    m_Author.aSetCurVerContMd(CCwFileCommon::aHashElement(body));
-    r = m_Author.aSaveToXmlElem(vers);
-    if (r == kCwErr_AuthorSave) r = kCwErr_TrgtSave;
-    if (r == kCwErr_AuthorLoad) r = kCwErr_TrgtOpen;
-    if (r != 0) Fail(&code, r, "write mtrl trgt file authoring info error!");
-    if (!doc->SaveFile(m_Path.c_str())) Fail(&code, kCwErr_TrgtSave, "Cannot write the trgt file!");
-  } catch (const char* text) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "%s\n", text);
-    return code;
-  } catch (...) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "unexpected error!\n");
-    return kCwErr_Unknown;
-  }
-  return 0;
+      CCwFileCommon::aFail(code, r, "write dialogue info 2 file error!");
+    r = CCwFileCommon::aSaveScriptVersions(vers, body, m_Author, kCwErr_TrgtSave, kCwErr_TrgtOpen);
+    if (r != 0) CCwFileCommon::aFail(code, r, "write mtrl trgt file authoring info error!");
+    if (!doc->SaveFile(m_Path.c_str()))
+      CCwFileCommon::aFail(code, kCwErr_TrgtSave, "Cannot write the trgt file!");
+    return 0;
+  });
 }
 
 }  // namespace NmCwFileV3

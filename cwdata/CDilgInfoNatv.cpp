@@ -1,11 +1,11 @@
 #include "cwdata/CDilgInfoNatv.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "base/DbgGlobal.h"
 #include "base/RandomName.h"
+#include "cwdata/DilgVobSubImage.h"
 #include "cwdata/vobsub/CVobSubImageFastStretch.h"
 #include "cwdata/vobsub/CVobSubImgGetW.h"
 #include "CwErr.h"
@@ -202,42 +202,22 @@ void CDilgInfoNatv::aReset() {
 }
 
 int CDilgInfoNatv::aSetVobSubHdr(bool VsIC, const uint8_t* palette64, const uint8_t* colours16) {
-  m_Hdr.hasVobS = true;
-  m_Hdr.VsIC = VsIC;
-  if (palette64) std::memcpy(m_Hdr.VsOP, palette64, sizeof(m_Hdr.VsOP));
-  if (colours16) std::memcpy(m_Hdr.VsCP, colours16, sizeof(m_Hdr.VsCP));
-  if (!m_pWidthMeter) m_pWidthMeter.reset(new NmMtrlCommon::CVobSubImgGetW);
-  m_pWidthMeter->SetPalette(VsIC, m_Hdr.VsOP, m_Hdr.VsCP);
-  m_bDecoderReady = false;
+  DilgVobSub::SetHdr(m_Hdr, m_pWidthMeter, &m_bDecoderReady, VsIC, palette64, colours16);
   return 0;
 }
 
 int CDilgInfoNatv::aGetVobSubHdr(bool* hasVobS, const uint8_t** palette64, bool* VsIC,
                                  const uint8_t** colours16) const {
-  if (hasVobS) *hasVobS = m_Hdr.hasVobS;
-  if (palette64) *palette64 = m_Hdr.VsOP;
-  if (VsIC) *VsIC = m_Hdr.VsIC;
-  if (colours16) *colours16 = m_Hdr.VsCP;
+  DilgVobSub::GetHdr(m_Hdr, hasVobS, palette64, VsIC, colours16);
   return 0;
 }
 
 int CDilgInfoNatv::aGetDilgVobSubImage(int i, int maxWidth, uint32_t** pixels, int* width,
                                        int* height, double scale) {
-  if (width) *width = 1;
-  if (height) *height = 1;
-  if (!m_pDecoder) m_pDecoder.reset(new NmMtrlCommon::CVobSubImageFastStretch);
-  if (!m_bDecoderReady) {
-    m_pDecoder->SetPalette(m_Hdr.VsIC, m_Hdr.VsOP, m_Hdr.VsCP);
-    m_bDecoderReady = true;
-  }
+  DilgVobSub::ReadyDecoder(m_Hdr, m_pDecoder, &m_bDecoderReady, width, height);
   if (!uCheck(i, "NmCwFileV3::CDilgInfoNatv::aGetDilgVobSubImage")) return -1;
-  const SVobSubPacket& p = m_List[i].VobS;
-  if (!p.aIsPresent()) return -1;
-  int target = static_cast<int>(m_Hdr.VsMW * scale);
-  if (target > maxWidth) target = maxWidth;
-  if (target < 1) target = 1;
-  return m_pDecoder->GetStretchImage32(p.bytes.data(), p.VPL, p.VDL, target, m_Hdr.VsMW, pixels,
-                                       width, height);
+  return DilgVobSub::StretchImage(m_Hdr, *m_pDecoder, m_List[i].VobS, maxWidth, scale, pixels,
+                                  width, height);
 }
 
 bool CDilgInfoNatv::aGetDilgIsValid(int i) const {
@@ -331,9 +311,7 @@ int CDilgInfoNatv::aSetVobSubPacket(int i, const uint8_t* bytes, int packetLen, 
     return -1;
   }
   if (m_bCreating) {
-    if (!m_pWidthMeter) m_pWidthMeter.reset(new NmMtrlCommon::CVobSubImgGetW);
-    m_pWidthMeter->aAddPacket(p.bytes.data(), p.VPL, p.VDL);
-    m_Hdr.VsMW = m_pWidthMeter->aGetWidth();
+    DilgVobSub::AddPacketWidth(m_Hdr, m_pWidthMeter, p);
   }
   return 0;
 }

@@ -101,6 +101,24 @@ class CDilgMatchV2Base {
     e.natvIsPicture = isPicture;
   }
 
+  // Copies entry i of list to the outputs given and returns it; with no such entry the outputs
+  // read "fresh, -1, -1" and the result is null.
+  template <class TEntry>
+  static const TEntry* uCopyMergInfo(const std::vector<TEntry>* list, int i, int* kind, int* trgt,
+                                     int* natv) {
+    if (!list || i < 0 || i >= static_cast<int>(list->size())) {
+      if (kind) *kind = kMergKind_Fresh;
+      if (trgt) *trgt = -1;
+      if (natv) *natv = -1;
+      return nullptr;
+    }
+    const TEntry& e = (*list)[i];
+    if (kind) *kind = e.kind;
+    if (trgt) *trgt = e.trgt;
+    if (natv) *natv = e.natv;
+    return &e;
+  }
+
   // Step 1: one target-only entry per flagged target line.
   template <class TEntry>
   void uSeed(std::vector<TEntry>& merged) const {

@@ -41,19 +41,15 @@ int CDilgMatchV2MultiAux::uGetMergCount() const {
 
 int CDilgMatchV2MultiAux::uGetMergInfo(int i, int* kind, int* trgt, int* natv,
                                        std::vector<int>* natives) const {
-  if (!m_pMerged || i < 0 || i >= m_pMerged->jGetCount()) {
-    if (kind) *kind = kMergKind_Fresh;
-    if (trgt) *trgt = -1;
-    if (natv) *natv = -1;
-    if (natives) natives->clear();
-    return -1;
+  const SMergedDilgMulti* e =
+      uCopyMergInfo(m_pMerged ? &m_pMerged->m_List : nullptr, i, kind, trgt, natv);
+  if (natives) {
+    if (e)
+      *natives = e->natives;
+    else
+      natives->clear();
   }
-  const SMergedDilgMulti& e = m_pMerged->m_List[i];
-  if (kind) *kind = e.kind;
-  if (trgt) *trgt = e.trgt;
-  if (natv) *natv = e.natv;
-  if (natives) *natives = e.natives;
-  return 0;
+  return e ? 0 : -1;
 }
 
 }  // namespace NmMtrlIfoV3

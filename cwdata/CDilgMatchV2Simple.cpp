@@ -19,17 +19,7 @@ int CDilgMatchV2Simple::uGetMergCount() const {
 }
 
 int CDilgMatchV2Simple::uGetMergInfo(int i, int* kind, int* trgt, int* natv) const {
-  if (!m_pMerged || i < 0 || i >= m_pMerged->jGetCount()) {
-    if (kind) *kind = kMergKind_Fresh;
-    if (trgt) *trgt = -1;
-    if (natv) *natv = -1;
-    return -1;
-  }
-  const SMergedDilg& e = m_pMerged->m_List[i];
-  if (kind) *kind = e.kind;
-  if (trgt) *trgt = e.trgt;
-  if (natv) *natv = e.natv;
-  return 0;
+  return uCopyMergInfo(m_pMerged ? &m_pMerged->m_List : nullptr, i, kind, trgt, natv) ? 0 : -1;
 }
 
 }  // namespace NmMtrlIfoV3

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/DbgGlobal.h"
+#include "cwdata/TimeBisect.h"
 
 namespace NmMtrlIfoV3 {
 
@@ -105,31 +106,14 @@ int CDilgMgrBase::iGetDilgPosByMs(int ms, SDilgPosByMs* out, int hint, int count
         out->Kind = SDilgPosByMs::kAfterLast;
     } else {
       // Bisection over [lo, hi); the first probe is the middle of the list.
-      int lo = 0;
-      int hi = count;
-      int mid = count / 2;
-      bool ended = false;
-      for (int step = 0; step < 50 && !found; ++step) {
-        if (ms < jGetDilgBeginMs(mid)) {
-          hi = mid;
-        } else if (ms <= jGetDilgEndMs(mid)) {
-          out->Kind = SDilgPosByMs::kInDilg;
-          out->Indx = mid;
-          found = true;
-          break;
-        } else {
-          lo = mid;
-        }
-        mid = (lo + hi) / 2;
-        if (lo + 1 == hi || lo == hi) {
-          ended = true;
-          break;
-        }
-      }
-      if (!found && !ended) {
+      const NmCwFileV3::STimeBisect b = NmCwFileV3::BisectByMs(
+          count, count, ms, [this](int i) { return jGetDilgBeginMs(i); },
+          [this](int i) { return jGetDilgEndMs(i); });
+      const int lo = b.lo;
+      if (b.found || !b.ended) {
         out->Kind = SDilgPosByMs::kInDilg;
-        out->Indx = mid;
-      } else if (!found) {
+        out->Indx = b.mid;
+      } else {
         if (lo == 0 && ms < jGetDilgBeginMs(0)) {
           out->Kind = SDilgPosByMs::kBeforeFirst;
           out->Indx = 0;

@@ -5,6 +5,7 @@
 
 #include "base/DbgGlobal.h"
 #include "cwdata/CPrgpInfo.h"
+#include "cwdata/TimeBisect.h"
 
 namespace NmMtrlEvt {
 
@@ -190,31 +191,15 @@ int CEvtBase::iGetEvtPosByMs(int ms, SDrawPos* out, int hint) {
       return 0;
     }
     // Bisection; the first probe is the middle of the sequence.
-    int lo = 0;
-    int hi = count - 1;
-    int mid = count / 2;
-    bool ended = false;
-    for (int step = 0; step < 50; ++step) {
-      if (ms < jGetEvtBeginMs(mid)) {
-        hi = mid;
-      } else if (ms <= jGetEvtEndMs(mid)) {
-        out->Kind = NmGlblDef::kEvtPos_OnEvt;
-        out->EvtIndx = mid;
-        found = true;
-        break;
-      } else {
-        lo = mid;
-      }
-      mid = (lo + hi) / 2;
-      if (lo + 1 == hi || lo == hi) {
-        ended = true;
-        break;
-      }
-    }
-    if (!found && !ended) {
+    const NmCwFileV3::STimeBisect b = NmCwFileV3::BisectByMs(
+        count, count - 1, ms, [this](int e) { return jGetEvtBeginMs(e); },
+        [this](int e) { return jGetEvtEndMs(e); });
+    const int lo = b.lo;
+    const int hi = b.hi;
+    if (b.found || !b.ended) {
       out->Kind = NmGlblDef::kEvtPos_OnEvt;
-      out->EvtIndx = mid;
-    } else if (!found) {
+      out->EvtIndx = b.mid;
+    } else {
       const int last = count - 1;
       if (lo == 0 && ms < jGetEvtBeginMs(0)) {
         out->Kind = NmGlblDef::kEvtPos_BeforeFirst;

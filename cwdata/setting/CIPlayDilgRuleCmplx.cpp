@@ -31,43 +31,12 @@ bool CIPlayDilgRuleCmplx::aIsChanged() const {
 }
 
 int CIPlayDilgRuleCmplx::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
-  static const char* kFunc = "NmMtrlHistSetting::CIPlayDilgRuleCmplx::aLoadFromXmlElem";
-  m_Items.Clear();
-  if (!elem) return kErr_SettingLoad;
-  try {
-    if (aLoadFromXmlElemBase(elem) != 0) {
-      LogSettingError(kLogIndentPart, kFunc, "load play rule base error!\n");
-      m_Items.SetDefaults(kDefaultDiffEnabled);
-      return kErr_Success;
-    }
-    const int code = m_Items.LoadItems(elem, kFunc, kDefaultDiffEnabled);
-    if (code != 0) return code;
-    m_bChanged = false;
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-    m_Items.SetDefaults(kDefaultDiffEnabled);
-    return kErr_PrivFormat;
-  } catch (...) {
-    return kErr_SettingLoad;
-  }
-  return kErr_Success;
+  return m_Items.LoadRule(*this, m_bChanged, elem, "NmMtrlHistSetting::CIPlayDilgRuleCmplx::aLoadFromXmlElem",
+                          kDefaultDiffEnabled);
 }
 
 int CIPlayDilgRuleCmplx::aSaveToXmlElem(NmXml::IXmlElement* elem) {
-  static const char* kFunc = "NmMtrlHistSetting::CIPlayDilgRuleCmplx::aSaveToXmlElem";
-  if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
-    code = aSaveSettingToXmlElemBase(elem);
-    if (code != 0) throw "Save play rule base !\n";
-    code = m_Items.SaveItems(elem, kFunc);
-    if (code == 0) m_bChanged = false;
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  return m_Items.SaveRule(*this, m_bChanged, elem, "NmMtrlHistSetting::CIPlayDilgRuleCmplx::aSaveToXmlElem");
 }
 
 }  // namespace NmMtrlHistSetting

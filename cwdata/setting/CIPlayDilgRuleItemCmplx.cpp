@@ -25,35 +25,23 @@ void CIPlayDilgRuleItemCmplx::aClearChanged() {
 int CIPlayDilgRuleItemCmplx::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
   static const char* kFunc = "NmMtrlHistSetting::CIPlayDilgRuleItemCmplx::aLoadFromXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
+  return RunCodedStep(kFunc, [&](int& code) {
     code = oLoadFromXmlElem(elem);
     if (code != 0) throw "load play rule item base error!\n";
     ReadChildText(elem, "ItemName", m_strItemName);
     m_bChanged = false;
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  });
 }
 
 int CIPlayDilgRuleItemCmplx::aSaveToXmlElem(NmXml::IXmlElement* elem) {
   static const char* kFunc = "NmMtrlHistSetting::CIPlayDilgRuleItemCmplx::aSaveToXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
+  return RunCodedStep(kFunc, [&](int& code) {
     code = oSaveToXmlElem(elem);
     if (code != 0) throw "Save play rule item base !\n";
     if (AddChildText(elem, "ItemName", m_strItemName.c_str()) != 0) code = kErr_SettingLoad;
     else m_bChanged = false;
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  });
 }
 
 }  // namespace NmMtrlHistSetting

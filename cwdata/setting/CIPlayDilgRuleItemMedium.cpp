@@ -22,8 +22,7 @@ void CIPlayDilgRuleItemMedium::aClearChanged() {
 int CIPlayDilgRuleItemMedium::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
   static const char* kFunc = "NmMtrlHistSetting::CIPlayDilgRuleItemMedium::aLoadFromXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
+  return RunCodedStep(kFunc, [&](int& code) {
     code = oLoadFromXmlElem(elem);
     if (code != 0) throw "load play rule item base error!\n";
     if (NmXml::IXmlElement* repeat = elem->FirstChildElement("Repeat")) {
@@ -31,30 +30,19 @@ int CIPlayDilgRuleItemMedium::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
       if (code != 0) throw "load play rule item medium repeat!\n";
     }
     m_bChanged = false;
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  });
 }
 
 int CIPlayDilgRuleItemMedium::aSaveToXmlElem(NmXml::IXmlElement* elem) {
   static const char* kFunc = "NmMtrlHistSetting::CIPlayDilgRuleItemMedium::aSaveToXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
+  return RunCodedStep(kFunc, [&](int& code) {
     code = oSaveToXmlElem(elem);
     if (code != 0) throw "Save play rule item base !\n";
     code = m_Repeat.aSaveToXmlElem(elem->AddChildElement("Repeat"));
     if (code != 0) throw "Update Play rule item medium repeat!\n";
     m_bChanged = false;
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  });
 }
 
 }  // namespace NmMtrlHistSetting

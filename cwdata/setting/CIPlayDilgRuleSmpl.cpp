@@ -16,8 +16,7 @@ bool CIPlayDilgRuleSmpl::aIsChanged() const {
 int CIPlayDilgRuleSmpl::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
   static const char* kFunc = "NmMtrlHistSetting::CIPlayDilgRuleSmpl::aLoadFromXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
+  return RunCodedStep(kFunc, [&](int& code) {
     code = aLoadFromXmlElemBase(elem);
     if (code != 0) throw "load play rule simple base!\n";
     if (NmXml::IXmlElement* repeat = elem->FirstChildElement("Repeat")) {
@@ -25,30 +24,19 @@ int CIPlayDilgRuleSmpl::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
       if (code != 0) throw "load play rule simple repeat!\n";
     }
     m_bChanged = false;
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  });
 }
 
 int CIPlayDilgRuleSmpl::aSaveToXmlElem(NmXml::IXmlElement* elem) {
   static const char* kFunc = "NmMtrlHistSetting::CIPlayDilgRuleSmpl::aSaveToXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
+  return RunCodedStep(kFunc, [&](int& code) {
     code = aSaveSettingToXmlElemBase(elem);
     if (code != 0) throw "Save play rule simple base!\n";
     code = m_Repeat.aSaveToXmlElem(elem->AddChildElement("Repeat"));
     if (code != 0) throw "Update Play rule simple repeat!\n";
     m_bChanged = false;
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  });
 }
 
 }  // namespace NmMtrlHistSetting

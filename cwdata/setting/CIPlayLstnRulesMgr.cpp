@@ -102,8 +102,7 @@ bool CIPlayLstnRulesMgr::aIsChanged() const {
 int CIPlayLstnRulesMgr::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
   static const char* kFunc = "NmMtrlHistSetting::CIPlayLstnRulesMgr::aLoadFromXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
+  return RunCodedStep(kFunc, [&](int& code) {
     ReadChildEnum(elem, "Type", m_nRuleType, TextToPlayRuleType);
     for (int k = 0; k < kPlayRuleCount; ++k) {
       NmXml::IXmlElement* ruleElem = elem->FirstChildElement(kRuleElem[k]);
@@ -112,12 +111,7 @@ int CIPlayLstnRulesMgr::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
       if (code != 0) throw kLoadText[k];
     }
     m_bChanged = false;
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  });
 }
 
 int CIPlayLstnRulesMgr::aSaveToXmlElem(NmXml::IXmlElement* elem) {

@@ -1,7 +1,6 @@
 #include "cwdata/setting/CSettingExtn.h"
 
-#include "cwdata/setting/SettingLog.h"
-#include "xmlstore/IXmlParser.h"
+#include "cwdata/setting/SettingModeParts.h"
 
 namespace NmMtrlHistSetting {
 
@@ -30,40 +29,21 @@ void CSettingExtn::aSetDefault() {
 }
 
 int CSettingExtn::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
-  static const char* kFunc = "NmMtrlHistSetting::CSettingExtn::aLoadFromXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
-    code = aLoadFromXmlElemBase(elem);
-    if (code != 0) throw "Load mode setting error!\n";
-    if (NmXml::IXmlElement* rule = elem->FirstChildElement("PlayRule")) {
-      code = m_PlayRule.aLoadFromXmlElem(rule);
-      if (code != 0) throw "load extension play rule error!\n";
-    }
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
+  const int code = LoadModeAndRule(
+      elem, "NmMtrlHistSetting::CSettingExtn::aLoadFromXmlElem",
+      [this](NmXml::IXmlElement* e) { return aLoadFromXmlElemBase(e); }, m_PlayRule,
+      "load extension play rule error!\n");
   if (code != 0) aSetDefault();
   return code;
 }
 
 int CSettingExtn::aSaveToXmlElem(NmXml::IXmlElement* elem) {
-  static const char* kFunc = "NmMtrlHistSetting::CSettingExtn::aSaveToXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
-    code = aSaveToXmlElemBase(elem);
-    if (code != 0) throw "update mode base setting error!\n";
-    code = m_PlayRule.aSaveToXmlElem(elem->AddChildElement("PlayRule"));
-    if (code != 0) throw "Save extension play rule error!\n";
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  return SaveModeAndRule(
+      elem, "NmMtrlHistSetting::CSettingExtn::aSaveToXmlElem",
+      [this](NmXml::IXmlElement* e) { return aSaveToXmlElemBase(e); }, m_PlayRule,
+      "Save extension play rule error!\n");
 }
 
 }  // namespace NmMtrlHistSetting

@@ -34,32 +34,21 @@ void CSettingImitate::aSetDefault() {
 int CSettingImitate::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
   static const char* kFunc = "NmMtrlHistSetting::CSettingImitate::aLoadFromXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
+  const int result = RunCodedStep(kFunc, [&](int& code) {
     code = aLoadFromXmlElemBase(elem);
     if (code != 0) throw "load mode base setting error!\n";
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  if (code != 0) aSetModeDefault();
-  return code;
+  });
+  if (result != 0) aSetModeDefault();
+  return result;
 }
 
 int CSettingImitate::aSaveToXmlElem(NmXml::IXmlElement* elem) {
   static const char* kFunc = "NmMtrlHistSetting::CSettingImitate::aSaveToXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
+  return RunCodedStep(kFunc, [&](int& code) {
     code = aSaveToXmlElemBase(elem);
     if (code != 0) throw "update mode base setting error!\n";
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  });
 }
 
 }  // namespace NmMtrlHistSetting

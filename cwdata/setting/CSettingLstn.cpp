@@ -1,7 +1,6 @@
 #include "cwdata/setting/CSettingLstn.h"
 
-#include "cwdata/setting/SettingLog.h"
-#include "xmlstore/IXmlParser.h"
+#include "cwdata/setting/SettingModeParts.h"
 
 namespace NmMtrlHistSetting {
 
@@ -35,40 +34,21 @@ void CSettingLstn::aSetDefault() {
 }
 
 int CSettingLstn::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
-  static const char* kFunc = "NmMtrlHistSetting::CSettingLstn::aLoadFromXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
-    code = aLoadFromXmlElemBase(elem);
-    if (code != 0) throw "Load mode setting error!\n";
-    if (NmXml::IXmlElement* rule = elem->FirstChildElement("PlayRule")) {
-      code = m_RulesMgr.aLoadFromXmlElem(rule);
-      if (code != 0) throw "load listen play rule error!\n";
-    }
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
+  const int code = LoadModeAndRule(
+      elem, "NmMtrlHistSetting::CSettingLstn::aLoadFromXmlElem",
+      [this](NmXml::IXmlElement* e) { return aLoadFromXmlElemBase(e); }, m_RulesMgr,
+      "load listen play rule error!\n");
   if (code != 0) aSetDefault();
   return code;
 }
 
 int CSettingLstn::aSaveToXmlElem(NmXml::IXmlElement* elem) {
-  static const char* kFunc = "NmMtrlHistSetting::CSettingLstn::aSaveToXmlElem";
   if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
-    code = aSaveToXmlElemBase(elem);
-    if (code != 0) throw "update mode base setting error!\n";
-    code = m_RulesMgr.aSaveToXmlElem(elem->AddChildElement("PlayRule"));
-    if (code != 0) throw "Save listen play rule error!\n";
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  return SaveModeAndRule(
+      elem, "NmMtrlHistSetting::CSettingLstn::aSaveToXmlElem",
+      [this](NmXml::IXmlElement* e) { return aSaveToXmlElemBase(e); }, m_RulesMgr,
+      "Save listen play rule error!\n");
 }
 
 }  // namespace NmMtrlHistSetting

@@ -1,7 +1,6 @@
 #include "cwdata/setting/CSettingModeDilgBase.h"
 
-#include "cwdata/setting/SettingLog.h"
-#include "xmlstore/IXmlParser.h"
+#include "cwdata/setting/SettingModeParts.h"
 
 namespace NmMtrlHistSetting {
 
@@ -16,47 +15,13 @@ bool CSettingModeDilgBase::aIsChangedBase() const {
 }
 
 int CSettingModeDilgBase::aLoadFromXmlElemBase(NmXml::IXmlElement* elem) {
-  static const char* kFunc = "NmMtrlHistSetting::CSettingModeDilgBase::aLoadFromXmlElemBase";
-  if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
-    if (NmXml::IXmlElement* part = elem->FirstChildElement("DrawDilg")) {
-      code = m_DrawDilg.aLoadFromXmlElem(part);
-      if (code != 0) throw "load draw dilg error!\n";
-    }
-    if (NmXml::IXmlElement* part = elem->FirstChildElement("Dict")) {
-      code = m_Dictionary.aLoadFromXmlElem(part);
-      if (code != 0) throw "load dict setting error!\n";
-    }
-    if (NmXml::IXmlElement* part = elem->FirstChildElement("PlayCtrl")) {
-      code = m_PlayCtrl.aLoadFromXmlElem(part);
-      if (code != 0) throw "load play ctrl error!\n";
-    }
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  return LoadModeParts(elem, "NmMtrlHistSetting::CSettingModeDilgBase::aLoadFromXmlElemBase", m_DrawDilg,
+                       m_Dictionary, m_PlayCtrl);
 }
 
 int CSettingModeDilgBase::aSaveToXmlElemBase(NmXml::IXmlElement* elem) {
-  static const char* kFunc = "NmMtrlHistSetting::CSettingModeDilgBase::aSaveToXmlElemBase";
-  if (!elem) return kErr_SettingLoad;
-  int code = kErr_Success;
-  try {
-    code = m_DrawDilg.aSaveToXmlElem(elem->AddChildElement("DrawDilg"));
-    if (code != 0) throw "Update draw dilg err!\n";
-    code = m_Dictionary.aSaveToXmlElem(elem->AddChildElement("Dict"));
-    if (code != 0) throw "Update dict setting err!\n";
-    code = m_PlayCtrl.aSaveSettingToXmlElem(elem->AddChildElement("PlayCtrl"));
-    if (code != 0) throw "Update play ctrl err!\n";
-  } catch (const char* text) {
-    LogSettingError(kLogIndentPart, kFunc, text);
-  } catch (...) {
-    code = kErr_SettingLoad;
-  }
-  return code;
+  return SaveModeParts(elem, "NmMtrlHistSetting::CSettingModeDilgBase::aSaveToXmlElemBase",
+                       "Update draw dilg err!\n", m_DrawDilg, m_Dictionary, m_PlayCtrl);
 }
 
 }  // namespace NmMtrlHistSetting

@@ -28,6 +28,21 @@ int RunPartStep(const char* func, F&& step) {
   }
 }
 
+// Runs a load or save that keeps its result in code: a text thrown inside is logged and the
+// step gives the code reached so far; any other exception gives kErr_SettingLoad.
+template <class F>
+int RunCodedStep(const char* func, F&& step) {
+  int code = kErr_Success;
+  try {
+    step(code);
+  } catch (const char* text) {
+    LogSettingError(kLogIndentPart, func, text);
+  } catch (...) {
+    code = kErr_SettingLoad;
+  }
+  return code;
+}
+
 // The same for parts that report no failure of their own: every exception gives 0; other
 // exceptions are logged only when asked.
 template <class F>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CwSettingTypes.h"
+#include "cwdata/setting/CSettingPlayRuleBase.h"
 #include "cwdata/setting/SettingErr.h"
 #include "cwdata/setting/SettingLog.h"
 #include "xmlstore/IXmlParser.h"
@@ -86,6 +87,42 @@ class TDilgRuleItemList {
       }
     }
     return kErr_Success;
+  }
+
+  // A whole list rule's element: the shared part of the rule, then the items. A failing shared
+  // part gives the default items and success; a thrown text gives them and kErr_PrivFormat.
+  int LoadRule(CSettingPlayRuleBase& rule, bool& changed, NmXml::IXmlElement* elem, const char* func,
+               bool diffEnabled) {
+    Clear();
+    if (!elem) return kErr_SettingLoad;
+    try {
+      if (rule.aLoadFromXmlElemBase(elem) != 0) {
+        LogSettingError(kLogIndentPart, func, "load play rule base error!\n");
+        SetDefaults(diffEnabled);
+        return kErr_Success;
+      }
+      const int code = LoadItems(elem, func, diffEnabled);
+      if (code != 0) return code;
+      changed = false;
+    } catch (const char* text) {
+      LogSettingError(kLogIndentPart, func, text);
+      SetDefaults(diffEnabled);
+      return kErr_PrivFormat;
+    } catch (...) {
+      return kErr_SettingLoad;
+    }
+    return kErr_Success;
+  }
+
+  // The shared part of the rule, then one "Item" child per item.
+  int SaveRule(CSettingPlayRuleBase& rule, bool& changed, NmXml::IXmlElement* elem, const char* func) {
+    if (!elem) return kErr_SettingLoad;
+    return RunCodedStep(func, [&](int& code) {
+      code = rule.aSaveSettingToXmlElemBase(elem);
+      if (code != 0) throw "Save play rule base !\n";
+      code = SaveItems(elem, func);
+      if (code == 0) changed = false;
+    });
   }
 
  private:

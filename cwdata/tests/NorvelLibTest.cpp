@@ -6,72 +6,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "CwSettingIntf.h"
 #include "IDbgLog.h"
 #include "NorvelIntf.h"
+#include "base/DbgGlobal.h"
+#include "cwdata/tests/NorvelTestSupport.h"
 
 using namespace NiCwIfo::NiV3;
 
 namespace {
 
-class CRecordLog : public NmDbg::IDbgLog {
- public:
-  int AddRef() override { return 0; }
-  int Release() override { return 0; }
-  int Init(const char*, const char*) override { return 0; }
-  int Open(const char*) override { return 0; }
-  int Stop() override { return 0; }
-  int Log(int level, int module, int indent, const char* func, const char* fmt, ...) override {
-    va_list args;
-    va_start(args, fmt);
-    LogV(level, module, indent, func, fmt, args);
-    va_end(args);
-    return 0;
-  }
-  int LogNoFunc(int level, int module, const char* fmt, ...) override {
-    va_list args;
-    va_start(args, fmt);
-    LogV(level, module, 0, "", fmt, args);
-    va_end(args);
-    return 0;
-  }
-  int LogText(const char*) override { return 0; }
-  bool IsEnabled(int, int) override { return false; }
-  int LogV(int level, int module, int, const char* func, const char* fmt, va_list args) override {
-    char buf[2048];
-    std::vsnprintf(buf, sizeof(buf), fmt, args);
-    if (level == 4 && module == 5) errors.push_back(std::string(func ? func : "") + "|" + buf);
-    return 0;
-  }
-  bool Has(const std::string& text) const {
-    for (const std::string& l : errors)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> errors;
-};
+// Error lines of the library's own module, each as "func|text".
+NorvelTest::CErrorLog g_Log(NmDbg::kDbgMod_Nrv, true);
 
-CRecordLog g_Log;
-
-NiDll::NiNorvelDll::SNorvelIntf* Table() {
-  static NiDll::NiNorvelDll::SNorvelIntf* s_Table = [] {
-    const std::string path = std::string(TELLIMOR_APP_DIR) + "/Norvel.so";
-    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return static_cast<NiDll::NiNorvelDll::SNorvelIntf*>(nullptr);
-    auto get = reinterpret_cast<NiDll::NiNorvelDll::PfnGetIntf>(dlsym(lib, "GetIntf"));
-    return get ? get() : nullptr;
-  }();
-  return s_Table;
-}
+// Loaded without a log; the tests hand their own log where they need one.
+NiDll::NiNorvelDll::SNorvelIntf* Table() { return NorvelTest::LoadTable(); }
 
 // Eight characters of 0-9, A-Z, a-z.
 bool IsDilgName(const std::string& s) {
@@ -81,23 +34,11 @@ bool IsDilgName(const std::string& s) {
   return true;
 }
 
-std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+using NorvelTest::W;
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
+using NorvelTest::Exists;
+using NorvelTest::ReadBytes;
+using NorvelTest::WriteBytes;
 
 struct STempDir {
   STempDir() {

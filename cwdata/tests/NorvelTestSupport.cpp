@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -14,13 +16,20 @@ namespace NorvelTest {
 
 const char* const kHash = "0123456789ABCDEF0123456789ABCDEF";
 
-NiDll::NiNorvelDll::SNorvelIntf* Table() {
+NiDll::NiNorvelDll::SNorvelIntf* LoadTable() {
   static NiDll::NiNorvelDll::SNorvelIntf* s_Table = [] {
     const std::string path = std::string(TELLIMOR_APP_DIR) + "/Norvel.so";
     void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) return static_cast<NiDll::NiNorvelDll::SNorvelIntf*>(nullptr);
     auto get = reinterpret_cast<NiDll::NiNorvelDll::PfnGetIntf>(dlsym(lib, "GetIntf"));
-    NiDll::NiNorvelDll::SNorvelIntf* t = get ? get() : nullptr;
+    return get ? get() : nullptr;
+  }();
+  return s_Table;
+}
+
+NiDll::NiNorvelDll::SNorvelIntf* Table() {
+  static NiDll::NiNorvelDll::SNorvelIntf* s_Table = [] {
+    NiDll::NiNorvelDll::SNorvelIntf* t = LoadTable();
     if (t) t->InitDll(nullptr);
     return t;
   }();
@@ -97,6 +106,36 @@ bool SFileState::operator==(const SFileState& o) const {
   if (!exists) return true;
   return bytes == o.bytes && st.st_ino == o.st.st_ino && st.st_mode == o.st.st_mode &&
          st.st_mtim.tv_sec == o.st.st_mtim.tv_sec && st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec;
+}
+
+int CErrorLog::Log(int level, int module, int indent, const char* func, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  LogV(level, module, indent, func, fmt, args);
+  va_end(args);
+  return 0;
+}
+
+int CErrorLog::LogNoFunc(int level, int module, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  LogV(level, module, 0, "", fmt, args);
+  va_end(args);
+  return 0;
+}
+
+int CErrorLog::LogV(int level, int module, int, const char* func, const char* fmt, va_list args) {
+  char buf[2048];
+  std::vsnprintf(buf, sizeof(buf), fmt, args);
+  if (level != 4 || (m_nModule >= 0 && module != m_nModule)) return 0;
+  errors.push_back(m_bWithFunc ? std::string(func ? func : "") + "|" + buf : std::string(buf));
+  return 0;
+}
+
+bool CErrorLog::Has(const std::string& text) const {
+  for (const std::string& l : errors)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace NorvelTest

@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
+#include "IDbgLog.h"
 #include "NorvelIntf.h"
 
 namespace NorvelTest {
 
-// The table of the built library; null when it cannot be loaded.
+// The table of the built library, loaded once and not initialised; null when it cannot be loaded.
+NiDll::NiNorvelDll::SNorvelIntf* LoadTable();
+// The same table, handed a null log once; null when it cannot be loaded.
 NiDll::NiNorvelDll::SNorvelIntf* Table();
 
 std::wstring W(const std::string& s);
@@ -38,6 +42,29 @@ struct SFileState {
   std::string bytes;
   struct stat st {};
   bool exists = false;
+};
+
+// A log handed to the library that keeps its error lines (level 4): of one module, or of every
+// module when module < 0; withFunc puts "func|" before each text.
+class CErrorLog : public NmDbg::IDbgLog {
+ public:
+  CErrorLog(int module, bool withFunc) : m_nModule(module), m_bWithFunc(withFunc) {}
+  int AddRef() override { return 0; }
+  int Release() override { return 0; }
+  int Init(const char*, const char*) override { return 0; }
+  int Open(const char*) override { return 0; }
+  int Stop() override { return 0; }
+  int Log(int level, int module, int indent, const char* func, const char* fmt, ...) override;
+  int LogNoFunc(int level, int module, const char* fmt, ...) override;
+  int LogText(const char*) override { return 0; }
+  bool IsEnabled(int, int) override { return false; }
+  int LogV(int level, int module, int indent, const char* func, const char* fmt, va_list args) override;
+  bool Has(const std::string& text) const;
+  std::vector<std::string> errors;
+
+ private:
+  int m_nModule;
+  bool m_bWithFunc;
 };
 
 }  // namespace NorvelTest

@@ -15,65 +15,14 @@
 #include <unistd.h>
 
 #include "base/DbgGlobal.h"
+#include "cwdata/tests/CaptureLog.h"
 #include "platform/PlatformText.h"
 #include "xmlstore/CIXmlParser.h"
 
 namespace SettingTest {
 
 // Records every log line while it is the global log.
-class CCaptureLog : public NmDbg::IDbgLog {
- public:
-  struct SLine {
-    int level;
-    int module;
-    int indent;
-    std::string func;
-    std::string text;
-  };
-
-  CCaptureLog() { NmDbg::g_pDbgLog = this; }
-  ~CCaptureLog() override { NmDbg::g_pDbgLog = nullptr; }
-
-  int AddRef() override { return 0; }
-  int Release() override { return 0; }
-  int Init(const char*, const char*) override { return 0; }
-  int Open(const char*) override { return 0; }
-  int Stop() override { return 0; }
-  int Log(int level, int module, int indent, const char* func, const char* fmt, ...) override {
-    va_list args;
-    va_start(args, fmt);
-    LogV(level, module, indent, func, fmt, args);
-    va_end(args);
-    return 0;
-  }
-  int LogNoFunc(int level, int module, const char* fmt, ...) override {
-    va_list args;
-    va_start(args, fmt);
-    LogV(level, module, 0, nullptr, fmt, args);
-    va_end(args);
-    return 0;
-  }
-  int LogText(const char*) override { return 0; }
-  bool IsEnabled(int, int) override { return true; }
-  int LogV(int level, int module, int indent, const char* func, const char* fmt, va_list args) override {
-    char buf[2048];
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    m_lines.push_back({level, module, indent, func ? func : "", buf});
-    return 0;
-  }
-
-  const std::vector<SLine>& Lines() const { return m_lines; }
-  // The line with exactly this text, or null.
-  const SLine* Find(const std::string& text) const {
-    for (const SLine& l : m_lines)
-      if (l.text == text) return &l;
-    return nullptr;
-  }
-  void Clear() { m_lines.clear(); }
-
- private:
-  std::vector<SLine> m_lines;
-};
+using CCaptureLog = CwTest::CCaptureLog;
 
 // A document <Tellimor><NAME>...</NAME></Tellimor> parsed from text; Elem() is the child.
 class CXmlIn {

@@ -1,69 +1,13 @@
-// A debug log that keeps its lines while it is the global log.
+// A debug log that keeps the library's own lines while it is the global log.
 #pragma once
 
-#include <cstdarg>
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "base/DbgGlobal.h"
+#include "cwdata/tests/CaptureLog.h"
 
 namespace VobSubTest {
 
-class CCaptureLog : public NmDbg::IDbgLog {
+class CCaptureLog : public CwTest::CCaptureLog {
  public:
-  struct SLine {
-    int level;
-    std::string func;
-    std::string text;
-  };
-
-  CCaptureLog() { NmDbg::g_pDbgLog = this; }
-  ~CCaptureLog() override { NmDbg::g_pDbgLog = nullptr; }
-
-  int AddRef() override { return 0; }
-  int Release() override { return 0; }
-  int Init(const char*, const char*) override { return 0; }
-  int Open(const char*) override { return 0; }
-  int Stop() override { return 0; }
-  int Log(int level, int module, int indent, const char* func, const char* fmt, ...) override {
-    va_list args;
-    va_start(args, fmt);
-    LogV(level, module, indent, func, fmt, args);
-    va_end(args);
-    return 0;
-  }
-  int LogNoFunc(int level, int module, const char* fmt, ...) override {
-    va_list args;
-    va_start(args, fmt);
-    LogV(level, module, 0, nullptr, fmt, args);
-    va_end(args);
-    return 0;
-  }
-  int LogText(const char*) override { return 0; }
-  bool IsEnabled(int, int) override { return true; }
-  int LogV(int level, int module, int, const char* func, const char* fmt, va_list args) override {
-    char buf[2048];
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    if (module == NmDbg::kDbgMod_Nrv) m_lines.push_back({level, func ? func : "", buf});
-    return 0;
-  }
-
-  const std::vector<SLine>& Lines() const { return m_lines; }
-  const SLine* Find(const std::string& text) const {
-    for (const SLine& l : m_lines)
-      if (l.text == text) return &l;
-    return nullptr;
-  }
-  int CountAtLevel(int level) const {
-    int n = 0;
-    for (const SLine& l : m_lines) n += l.level == level;
-    return n;
-  }
-  void Clear() { m_lines.clear(); }
-
- private:
-  std::vector<SLine> m_lines;
+  CCaptureLog() : CwTest::CCaptureLog(NmDbg::kDbgMod_Nrv) {}
 };
 
 }  // namespace VobSubTest

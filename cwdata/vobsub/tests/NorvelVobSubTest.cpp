@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "IDbgLog.h"
 #include "NorvelIntf.h"
+#include "cwdata/tests/NorvelTestSupport.h"
 #include "cwdata/vobsub/tests/SpuTestPacket.h"
 
 using namespace NiCwIfo::NiV3;
@@ -23,55 +21,12 @@ using SpuTest::SPicture;
 
 namespace {
 
-class CErrorLog : public NmDbg::IDbgLog {
- public:
-  int AddRef() override { return 0; }
-  int Release() override { return 0; }
-  int Init(const char*, const char*) override { return 0; }
-  int Open(const char*) override { return 0; }
-  int Stop() override { return 0; }
-  int Log(int level, int module, int indent, const char* func, const char* fmt, ...) override {
-    va_list args;
-    va_start(args, fmt);
-    LogV(level, module, indent, func, fmt, args);
-    va_end(args);
-    return 0;
-  }
-  int LogNoFunc(int level, int module, const char* fmt, ...) override {
-    va_list args;
-    va_start(args, fmt);
-    LogV(level, module, 0, "", fmt, args);
-    va_end(args);
-    return 0;
-  }
-  int LogText(const char*) override { return 0; }
-  bool IsEnabled(int, int) override { return false; }
-  int LogV(int level, int, int, const char*, const char* fmt, va_list args) override {
-    char buf[1024];
-    std::vsnprintf(buf, sizeof(buf), fmt, args);
-    if (level == 4) errors.push_back(buf);
-    return 0;
-  }
-  bool Has(const std::string& text) const {
-    for (const std::string& l : errors)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> errors;
-};
+using NorvelTest::CErrorLog;
 
-NiDll::NiNorvelDll::SNorvelIntf* Table() {
-  static NiDll::NiNorvelDll::SNorvelIntf* s_Table = [] {
-    const std::string path = std::string(TELLIMOR_APP_DIR) + "/Norvel.so";
-    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return static_cast<NiDll::NiNorvelDll::SNorvelIntf*>(nullptr);
-    auto get = reinterpret_cast<NiDll::NiNorvelDll::PfnGetIntf>(dlsym(lib, "GetIntf"));
-    return get ? get() : nullptr;
-  }();
-  return s_Table;
-}
+// Loaded without a log; the tests hand their own log where they need one.
+NiDll::NiNorvelDll::SNorvelIntf* Table() { return NorvelTest::LoadTable(); }
 
-std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+using NorvelTest::W;
 
 struct STempDir {
   STempDir() {
@@ -143,7 +98,7 @@ void MakeCw(const std::string& base) {
 
 TEST(NorvelVobSub, DialoguePicturesThroughTheTable) {
   ASSERT_NE(Table(), nullptr) << dlerror();
-  CErrorLog log;
+  CErrorLog log(-1, false);
   ASSERT_EQ(Table()->InitDll(&log), 0);
   STempDir dir;
   const std::string base = dir.path + "/cw";
