@@ -194,7 +194,7 @@ class ICwIfo {
   virtual bool iGetIsLoaded() = 0;
   virtual int iUnload() = 0;
   virtual int iReload() = 0;
-  virtual bool iGetAudioFile(std::wstring* path) = 0;
+  virtual bool iGetAudioFile(const wchar_t** path) = 0;
   virtual const wchar_t* iGetBaseName() = 0;
   virtual const wchar_t* iGetDirBaseName() = 0;
   virtual EnCwLoadMode iGetLoadMode() = 0;

@@ -25,9 +25,9 @@ class ICwNetUploadCw {
   virtual int iSetNatvLang(const char* lang) = 0;
   virtual int iAddEditor(const char* userName, int userId) = 0;
   virtual int iSetUploaded(const char* trgtVer, const char* natvVer) = 0;
-  virtual bool iGetAudioFile(std::wstring* path) = 0;
-  virtual bool iGetTrgtFile(std::wstring* path) = 0;
-  virtual bool iGetNatvFile(std::wstring* path) = 0;
+  virtual bool iGetAudioFile(const wchar_t** path) = 0;
+  virtual bool iGetTrgtFile(const wchar_t** path) = 0;
+  virtual bool iGetNatvFile(const wchar_t** path) = 0;
   virtual ~ICwNetUploadCw() {}
 };
 
@@ -45,7 +45,7 @@ class ICwNetUploadTrgt {
   virtual int iAddVersion(const char* userName, int userId, int versionId) = 0;
   virtual int iSetVerUploaded(const char* ver) = 0;
   virtual int iSetAllUploaded(bool alsoCw) = 0;
-  virtual bool iGetTrgtFile(std::wstring* path) = 0;
+  virtual bool iGetTrgtFile(const wchar_t** path) = 0;
 };
 
 class ICwNetUploadNatv {
@@ -62,7 +62,7 @@ class ICwNetUploadNatv {
   virtual bool iGetCurVerIsUploaded() = 0;
   virtual int iSetVerUploaded(const char* ver) = 0;
   virtual int iSetAllUploaded() = 0;
-  virtual bool iGetNatvFile(std::wstring* path) = 0;
+  virtual bool iGetNatvFile(const wchar_t** path) = 0;
 };
 
 class ICwNetDownload {
@@ -75,7 +75,7 @@ class ICwNetDownload {
   virtual const char* iGetNatvLang() = 0;
   virtual int iGetTrgtCurVID() = 0;
   virtual int iGetNatvCurVID() = 0;
-  virtual bool iGetNatvFile(std::wstring* path) = 0;
+  virtual bool iGetNatvFile(const wchar_t** path) = 0;
   virtual ~ICwNetDownload() {}
 };
 
@@ -89,7 +89,7 @@ class ICwNetDownloadTrgt {
   virtual const char* iGetCwNm() = 0;
   virtual const char* iGetCID() = 0;
   virtual int iGetCurVID() = 0;
-  virtual bool iGetTrgtFile(std::wstring* path) = 0;
+  virtual bool iGetTrgtFile(const wchar_t** path) = 0;
 };
 
 class ICwNetDownloadNatv {
@@ -100,7 +100,7 @@ class ICwNetDownloadNatv {
   virtual const char* iGetCID() = 0;
   virtual const char* iGetLang() = 0;
   virtual int iGetCurVID() = 0;
-  virtual bool iGetNatvFile(std::wstring* path) = 0;
+  virtual bool iGetNatvFile(const wchar_t** path) = 0;
 };
 
 class ICwNet {

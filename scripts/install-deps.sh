@@ -14,7 +14,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox lame espeak-ng openssl
   fonts-dejavu-core fonts-liberation
-  ccache ninja-build xvfb
+  ccache ninja-build xvfb valgrind
+  pulseaudio pulseaudio-utils pavucontrol
+  imagemagick x11-apps xdotool
   clang libclang-rt-14-dev
   libass-dev
 )

@@ -248,8 +248,8 @@ int CICwIfo::iUpdateToFiles() {
   return first;
 }
 
-bool CICwIfo::iGetAudioFile(std::wstring* path) {
-  if (path) *path = m_AudioPath;
+bool CICwIfo::iGetAudioFile(const wchar_t** path) {
+  if (path) *path = m_AudioPath.c_str();
   return true;
 }
 

@@ -173,7 +173,7 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   bool iGetIsLoaded() override { return m_bLoaded; }
   int iUnload() override;
   int iReload() override;
-  bool iGetAudioFile(std::wstring* path) override;
+  bool iGetAudioFile(const wchar_t** path) override;
   const wchar_t* iGetBaseName() override { return m_BaseName.c_str(); }
   const wchar_t* iGetDirBaseName() override { return m_DirBaseName.c_str(); }
   EnCwLoadMode iGetLoadMode() override { return m_Mode; }

@@ -126,16 +126,16 @@ class CICwNetUploadCw : public NiCwIfo::NiV3::ICwNetUploadCw {
     if (m_bNatv && natvVer && *natvVer) m_Natv.aGetAuthor().aSetVerUploaded(natvVer);
     return 0;
   }
-  bool iGetAudioFile(std::wstring* path) override {
-    if (path) *path = m_AudioPath;
+  bool iGetAudioFile(const wchar_t** path) override {
+    if (path) *path = m_AudioPath.c_str();
     return true;
   }
-  bool iGetTrgtFile(std::wstring* path) override {
-    if (path) *path = m_TrgtPath;
+  bool iGetTrgtFile(const wchar_t** path) override {
+    if (path) *path = m_TrgtPath.c_str();
     return true;
   }
-  bool iGetNatvFile(std::wstring* path) override {
-    if (path) *path = m_bNatv ? m_NatvPath : std::wstring();
+  bool iGetNatvFile(const wchar_t** path) override {
+    if (path) *path = m_bNatv ? m_NatvPath.c_str() : L"";
     return m_bNatv;
   }
 
@@ -179,8 +179,8 @@ class CICwNetUploadTrgt : public NiCwIfo::NiV3::ICwNetUploadTrgt {
     if (alsoCw) m_File.aGetAuthor().aSetCwIsUploaded(true);
     return 0;
   }
-  bool iGetTrgtFile(std::wstring* path) override {
-    if (path) *path = m_Path;
+  bool iGetTrgtFile(const wchar_t** path) override {
+    if (path) *path = m_Path.c_str();
     return true;
   }
 
@@ -218,8 +218,8 @@ class CICwNetUploadNatv : public NiCwIfo::NiV3::ICwNetUploadNatv {
     return m_File.aGetAuthor().aSetVerUploaded(ver ? ver : "");
   }
   int iSetAllUploaded() override { return m_File.aGetAuthor().aSetAllVerUploaded(); }
-  bool iGetNatvFile(std::wstring* path) override {
-    if (path) *path = m_Path;
+  bool iGetNatvFile(const wchar_t** path) override {
+    if (path) *path = m_Path.c_str();
     return true;
   }
 
@@ -265,8 +265,8 @@ class CICwNetDownload : public NiCwIfo::NiV3::ICwNetDownload {
   const char* iGetNatvLang() override { return m_Natv.aGetBodyHdr().aGetLang().c_str(); }
   int iGetTrgtCurVID() override { return CurVID(m_Trgt.aGetAuthor()); }
   int iGetNatvCurVID() override { return m_bNatv ? CurVID(m_Natv.aGetAuthor()) : -1; }
-  bool iGetNatvFile(std::wstring* path) override {
-    if (path) *path = m_NatvPath;
+  bool iGetNatvFile(const wchar_t** path) override {
+    if (path) *path = m_NatvPath.c_str();
     return m_bNatv;
   }
 
@@ -292,8 +292,8 @@ class CICwNetDownloadTrgt : public NiCwIfo::NiV3::ICwNetDownloadTrgt {
   const char* iGetCwNm() override { return m_File.aGetBodyHdr().aGetCwNm().c_str(); }
   const char* iGetCID() override { return m_File.aGetMainHdr().CID.c_str(); }
   int iGetCurVID() override { return CurVID(m_File.aGetAuthor()); }
-  bool iGetTrgtFile(std::wstring* path) override {
-    if (path) *path = m_Path;
+  bool iGetTrgtFile(const wchar_t** path) override {
+    if (path) *path = m_Path.c_str();
     return true;
   }
 
@@ -320,8 +320,8 @@ class CICwNetDownloadNatv : public NiCwIfo::NiV3::ICwNetDownloadNatv {
   const char* iGetCID() override { return m_File.aGetMainHdr().CID.c_str(); }
   const char* iGetLang() override { return m_File.aGetBodyHdr().aGetLang().c_str(); }
   int iGetCurVID() override { return CurVID(m_File.aGetAuthor()); }
-  bool iGetNatvFile(std::wstring* path) override {
-    if (path) *path = m_Path;
+  bool iGetNatvFile(const wchar_t** path) override {
+    if (path) *path = m_Path.c_str();
     return m_bExists;
   }
 

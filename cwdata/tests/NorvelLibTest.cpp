@@ -141,9 +141,10 @@ TEST(Norvel, CreateLoadAndLoadCodes) {
   ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
   EXPECT_EQ(cw->getIntfDilg()->iGetDilgCount(), 3);
   EXPECT_EQ(std::wstring(cw->iGetBaseName()), L"cw");
-  std::wstring audio;
+  const wchar_t* audio = nullptr;
   EXPECT_TRUE(cw->iGetAudioFile(&audio));
-  EXPECT_EQ(audio, W(base + ".ogg"));
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(std::wstring(audio), W(base + ".ogg"));
   EXPECT_EQ(cw->getIntfNatv()->iSetLang("d"), -1);
   EXPECT_EQ(cw->getIntfNatv()->iSetLang("deu"), 0);
 
@@ -155,7 +156,7 @@ TEST(Norvel, CreateLoadAndLoadCodes) {
   EXPECT_TRUE(cw->iGetIsLoaded());
   EXPECT_EQ(std::wstring(cw->iGetBaseName()), L"cw");
   cw->iGetAudioFile(&audio);
-  EXPECT_EQ(audio, L"cw.ogg");
+  EXPECT_EQ(std::wstring(audio), L"cw.ogg");
   ASSERT_EQ(chdir(old), 0);
 }
 
@@ -492,9 +493,9 @@ TEST(Norvel, NetworkPreparation) {
   up->iSetCID("cid-9");
   up->iFillEmptyAuthor("Group", "Sub", 4, "Name");
   up->iSetUploaded("", "");
-  std::wstring path;
+  const wchar_t* path = nullptr;
   EXPECT_TRUE(up->iGetNatvFile(&path));
-  EXPECT_EQ(path, W(base + ".mn1"));
+  EXPECT_EQ(std::wstring(path), W(base + ".mn1"));
   ASSERT_EQ(up->iUpdateToFiles(), 0);
 
   std::unique_ptr<ICwNetDownload> down(net->createIntfDownload());
@@ -509,6 +510,7 @@ TEST(Norvel, NetworkPreparation) {
   std::unique_ptr<ICwNetDownloadNatv> dn(net->createIntfDownloadNatv());
   EXPECT_EQ(dn->iLoadNatvFile(W(dir.path + "/T/none").c_str()), 0x10000016);
   EXPECT_FALSE(dn->iGetNatvFile(&path));
+  EXPECT_EQ(std::wstring(path), L"");
 
   // Language repair replaces "--" only.
   std::unique_ptr<ICwModiFmt> fmt(Table()->NewCwModiFmt());
