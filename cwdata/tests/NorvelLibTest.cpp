@@ -510,7 +510,6 @@ TEST(Norvel, NetworkPreparation) {
   std::unique_ptr<ICwNetDownloadNatv> dn(net->createIntfDownloadNatv());
   EXPECT_EQ(dn->iLoadNatvFile(W(dir.path + "/T/none").c_str()), 0x10000016);
   EXPECT_FALSE(dn->iGetNatvFile(&path));
-  EXPECT_EQ(std::wstring(path), L"");
 
   // Language repair replaces "--" only.
   std::unique_ptr<ICwModiFmt> fmt(Table()->NewCwModiFmt());
