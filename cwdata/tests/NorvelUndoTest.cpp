@@ -244,7 +244,8 @@ TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
     std::function<int(ICwIfoModi*)> edit;
   };
   const SCase cases[] = {
-      {"merge up to a paragraph that does not exist", [](ICwIfoModi* m) { return m->iMergePrgp(0, 6); }},
+      {"merge up to a paragraph that does not exist",
+       [](ICwIfoModi* m) { return m->iMergePrgp(0, 6); }},
       {"merge from a negative paragraph", [](ICwIfoModi* m) { return m->iMergePrgp(-1, 1); }},
       {"split at the start of the audio", [](ICwIfoModi* m) { return m->iInsertPrgp(0); }},
       {"split at its end", [](ICwIfoModi* m) { return m->iInsertPrgp(10000); }},
@@ -252,11 +253,14 @@ TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
       {"split after it", [](ICwIfoModi* m) { return m->iInsertPrgp(12000); }},
       {"delimiter at 0", [](ICwIfoModi* m) { return m->iSetPrgpDlmtMs(0, 0); }},
       {"delimiter at the end", [](ICwIfoModi* m) { return m->iSetPrgpDlmtMs(0, 10000); }},
-      {"delimiter after the last paragraph", [](ICwIfoModi* m) { return m->iSetPrgpDlmtMs(1, 5000); }},
+      {"delimiter after the last paragraph",
+       [](ICwIfoModi* m) { return m->iSetPrgpDlmtMs(1, 5000); }},
       {"delete a dialogue that does not exist", [](ICwIfoModi* m) { return m->iDelDilg(3); }},
       {"insert past the end", [](ICwIfoModi* m) { return m->iInsDilg(4, 8000, 9000, nullptr); }},
-      {"time of a dialogue that does not exist", [](ICwIfoModi* m) { return m->iSetDilgBeginMs(7, 100); }},
-      {"boundary of a negative dialogue", [](ICwIfoModi* m) { return m->iSetDilgBoundaryMs(-1, 100); }},
+      {"time of a dialogue that does not exist",
+       [](ICwIfoModi* m) { return m->iSetDilgBeginMs(7, 100); }},
+      {"boundary of a negative dialogue",
+       [](ICwIfoModi* m) { return m->iSetDilgBoundaryMs(-1, 100); }},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -318,9 +322,12 @@ TEST_F(NorvelUndo, EditingOperationsLogEntryAndExit) {
   m->iUndo(&more, &ms);
   Table()->InitDll(nullptr);
   const std::vector<std::string> expected = {
-      "NiiNorvel::CICwIfoModi::iSetDilgBeginMs|++\n", "NiiNorvel::CICwIfoModi::iSetDilgBeginMs|--\n",
-      "NiiNorvel::CICwIfoModi::iMergePrgp|++\n",      "NiiNorvel::CICwIfoModi::iMergePrgp|--\n",
-      "NiiNorvel::CICwIfoModi::iUndo|++\n",           "NiiNorvel::CICwIfoModi::iUndo|--\n"};
+      "NiiNorvel::CICwIfoModi::iSetDilgBeginMs|++\n",
+      "NiiNorvel::CICwIfoModi::iSetDilgBeginMs|--\n",
+      "NiiNorvel::CICwIfoModi::iMergePrgp|++\n",
+      "NiiNorvel::CICwIfoModi::iMergePrgp|--\n",
+      "NiiNorvel::CICwIfoModi::iUndo|++\n",
+      "NiiNorvel::CICwIfoModi::iUndo|--\n"};
   EXPECT_EQ(trace.errors, expected);
 }
 
