@@ -15,11 +15,25 @@ namespace NmCwFileV3 {
 const char* const CCwFileCommon::kRootName = "Tellimor";
 
 int CCwFileCommon::aCheckBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
-                                    bool missingIsError, bool hist, const char* func) {
+                                    bool missingIsError, bool hist, bool willWrite,
+                                    const char* func) {
   using NmMtrlCommon::NmBaseFileOper::CFileMode;
-  const int mode = CFileMode::CheckChangeToRW(path.c_str(), missingIsError);
-  const int level = missingIsError ? NmDbg::kDbgLvl_Err : NmDbg::kDbgLvl_Ifo;
   const std::string p = NmPlatform::WideToUtf8(path).substr(0, 255);
+  int mode = CFileMode::GetFileMode(path.c_str(), missingIsError);
+  const bool lacking = mode == CFileMode::kMode_ReadOnly || mode == CFileMode::kMode_WriteOnly ||
+                       mode == CFileMode::kMode_None;
+  if (lacking && willWrite) {
+    const int found = mode;
+    mode = CFileMode::CheckChangeToRW(path.c_str(), missingIsError);
+    if (mode == CFileMode::kMode_ReadWrite)
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
+             hist ? "hist file %s made readable and writable (mode %d before).\n"
+                  : "file %s made readable and writable (mode %d before).\n",
+             p.c_str(), found);
+  } else if (mode == CFileMode::kMode_ReadOnly && !willWrite) {
+    mode = CFileMode::kMode_ReadWrite;  // reading is all this load needs
+  }
+  const int level = missingIsError ? NmDbg::kDbgLvl_Err : NmDbg::kDbgLvl_Ifo;
   switch (mode) {
     case CFileMode::kMode_Missing:
       NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func,

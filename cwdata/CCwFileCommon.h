@@ -24,9 +24,11 @@ class CCwFileCommon {
 
   // Runs the access check and maps its result: 0 to go on, else the code to return. A missing
   // file is logged as an error when missingIsError, else as information; hist selects the
-  // history file's texts.
+  // history file's texts. Only a file that its owner will write back (willWrite) is given the
+  // access it lacks, and each such change is logged as a warning; a file that is only read needs
+  // no write access and keeps its mode.
   static int aCheckBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
-                              bool missingIsError, bool hist, const char* func);
+                              bool missingIsError, bool hist, bool willWrite, const char* func);
   // A new child holding the text; an empty text gives a child without a text node, which prints
   // as it reads back ("<Name />"), so that a reloaded body hashes as it was written. Failure
   // arguments as the item helpers take them.

@@ -57,11 +57,12 @@ int CCwIfoNatv::aCreateNew(const std::wstring& path) {
   return 0;
 }
 
-int CCwIfoNatv::aLoadFromCwNatvFile(const std::wstring& path) {
+int CCwIfoNatv::aLoadFromCwNatvFile(const std::wstring& path, bool willWrite) {
   aUnload();
   m_Path = path;
   int r = CCwFileCommon::aCheckBeforeLoad(
-      path, {kCwErr_NatvNotExist, kCwErr_NatvSave, kCwErr_NatvUnreadable}, false, false, kFuncLoad);
+      path, {kCwErr_NatvNotExist, kCwErr_NatvSave, kCwErr_NatvUnreadable}, false, false, willWrite,
+      kFuncLoad);
   if (r != 0) return r;
   const int res = CCwFileCommon::aRunGuarded(kFuncLoad, kCwErr_NatvFormat, [&](int* code) -> int {
     std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());

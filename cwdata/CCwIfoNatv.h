@@ -23,7 +23,8 @@ class CCwIfoNatv {
   CCwIfoNatv(const CCwIfoNatv&) = delete;
   CCwIfoNatv& operator=(const CCwIfoNatv&) = delete;
 
-  int aLoadFromCwNatvFile(const std::wstring& path);
+  // willWrite as for the target script.
+  int aLoadFromCwNatvFile(const std::wstring& path, bool willWrite = true);
   int aUpdateToCwNatvFile();
   int aUpdateForced();
   int aCreateNew(const std::wstring& path);

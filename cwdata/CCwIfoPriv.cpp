@@ -62,11 +62,12 @@ int CCwIfoPriv::aCreateNew(const std::wstring& path) {
   return 0;
 }
 
-int CCwIfoPriv::aLoadFromCwHistFile(const std::wstring& path) {
+int CCwIfoPriv::aLoadFromCwHistFile(const std::wstring& path, bool willWrite) {
   aUnload();
   m_Path = path;
   int r = CCwFileCommon::aCheckBeforeLoad(
-      path, {kCwErr_PrivNotExist, kCwErr_PrivSave, kCwErr_PrivUnreadable}, false, true, kFuncLoad);
+      path, {kCwErr_PrivNotExist, kCwErr_PrivSave, kCwErr_PrivUnreadable}, false, true, willWrite,
+      kFuncLoad);
   if (r != 0) {
     m_LrnMode.aResetValues();
     m_Setting.aSetDefault();

@@ -23,7 +23,8 @@ class CCwIfoPriv {
   CCwIfoPriv(const CCwIfoPriv&) = delete;
   CCwIfoPriv& operator=(const CCwIfoPriv&) = delete;
 
-  int aLoadFromCwHistFile(const std::wstring& path);
+  // willWrite as for the target script.
+  int aLoadFromCwHistFile(const std::wstring& path, bool willWrite = true);
   int aUpdateToCwHistFile(bool force);
   int aUpdateForced() { return aUpdateToCwHistFile(true); }
   int aCreateNew(const std::wstring& path);

@@ -67,17 +67,18 @@ int CCwIfoTrgt::aCreateNew(const std::wstring& path, int prgpCount, const std::s
   return 0;
 }
 
-int CCwIfoTrgt::oCheckLoadFromFile(const std::wstring& path) {
+int CCwIfoTrgt::oCheckLoadFromFile(const std::wstring& path, bool willWrite) {
   m_Path = path;
   return CCwFileCommon::aCheckBeforeLoad(
-      path, {kCwErr_TrgtNotExist, kCwErr_TrgtSave, kCwErr_TrgtUnreadable}, true, false, kFuncLoad);
+      path, {kCwErr_TrgtNotExist, kCwErr_TrgtSave, kCwErr_TrgtUnreadable}, true, false, willWrite,
+      kFuncLoad);
 }
 
-int CCwIfoTrgt::aLoadFromMtrlTrgtFile(const std::wstring& path) {
+int CCwIfoTrgt::aLoadFromMtrlTrgtFile(const std::wstring& path, bool willWrite) {
   aUnload();
   m_bLoaded = false;
   m_Path = path;
-  int r = oCheckLoadFromFile(path);
+  int r = oCheckLoadFromFile(path, willWrite);
   if (r != 0) return r;
   const int res = CCwFileCommon::aRunGuarded(kFuncLoad, kCwErr_TrgtFormat, [&](int* code) -> int {
     std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());

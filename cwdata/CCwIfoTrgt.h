@@ -24,7 +24,9 @@ class CCwIfoTrgt {
   CCwIfoTrgt(const CCwIfoTrgt&) = delete;
   CCwIfoTrgt& operator=(const CCwIfoTrgt&) = delete;
 
-  int aLoadFromMtrlTrgtFile(const std::wstring& path);
+  // willWrite: the owner may write the file back, so the access check may give it write access;
+  // a reader only reads and leaves the file's mode as it is.
+  int aLoadFromMtrlTrgtFile(const std::wstring& path, bool willWrite = true);
   int aUpdateToMtrlTrgtFile();
   int aUpdateForced();
   int aCreateNew(const std::wstring& path, int prgpCount, const std::string& audioExtn,
@@ -45,7 +47,7 @@ class CCwIfoTrgt {
   CPrgpInfo& aGetPrgp() { return m_Prgp; }
   CDilgTrgt& aGetDilgs() { return m_Dilgs; }
 
-  int oCheckLoadFromFile(const std::wstring& path);
+  int oCheckLoadFromFile(const std::wstring& path, bool willWrite = true);
 
  private:
   int uWrite();

@@ -115,10 +115,12 @@ int CICwIfo::uLoadCommon(int mode) {
   if (mode != kCwLoad_Lrn && mode != kCwLoad_Modi) return kCwErr_BadArg;
   // Edits of the previous load refer to dialogues that no longer exist.
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
-  int r = m_Trgt.aLoadFromMtrlTrgtFile(m_TrgtPath);
+  // Every mode may write the target script back; the native script only in editing mode, the
+  // history only in learning mode (the only mode that reads it).
+  int r = m_Trgt.aLoadFromMtrlTrgtFile(m_TrgtPath, true);
   if (r != 0) return r;
   if (m_bNatvUsed) {
-    r = m_Natv.aLoadFromCwNatvFile(m_NatvPath);
+    r = m_Natv.aLoadFromCwNatvFile(m_NatvPath, mode == kCwLoad_Modi);
     if (r == 0)
       m_bNatvLoaded = true;
     else if (r != kCwErr_NatvNotExist)
@@ -127,7 +129,11 @@ int CICwIfo::uLoadCommon(int mode) {
     m_Natv.aUnload();
   }
   if (m_bPrivUsed) {
-    r = m_Priv.aLoadFromCwHistFile(m_PrivPath);
+    r = m_Priv.aLoadFromCwHistFile(m_PrivPath, true);
+    if (r == kCwErr_PrivFormat && uKeepDamagedHistory()) {
+      m_Priv.aUnload();
+      r = kCwErr_PrivNotExist;
+    }
     if (r == kCwErr_PrivNotExist) {
       m_Priv.aCreateNew(m_PrivPath);
     } else if (r != 0) {
@@ -186,8 +192,43 @@ int CICwIfo::uLoadCommon(int mode) {
   return result;
 }
 
+// A history that does not read as one is kept beside it under ".bad"; the courseware then
+// starts a new history. False when no copy could be made: the load then fails with its code.
+bool CICwIfo::uKeepDamagedHistory() {
+  const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
+  const std::string bad = path + ".bad";
+  if (!CopyFile(path, bad)) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "Cannot keep a copy of %s!\n",
+           path.c_str());
+    return false;
+  }
+  NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
+         "hist file %s is damaged: kept as %s, a new history is made.\n", path.c_str(),
+         bad.c_str());
+  return true;
+}
+
+bool CICwIfo::uNatvEdited() {
+  return m_PartModi.aGetNatvEditCount() > 0 || m_Natv.aGetBodyHdr().aGetIsChanged();
+}
+
 int CICwIfo::iUpdateToFiles() {
   if (!m_bLoaded) return kCwErr_NotLoaded;
+  // A native script dropped for another hash name is replaced only when its lines were edited
+  // here, and only after a copy of it was kept; without that copy nothing is written.
+  const bool replaceNatv =
+      m_Mode == kCwLoad_Modi && m_bNatvUsed && m_bNatvDropped && uNatvEdited();
+  if (replaceNatv) {
+    const std::string path = NmPlatform::WideToUtf8(m_NatvPath);
+    if (NmPlatform::FileExists(path) && !CopyFile(path, path + ".bak")) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "Cannot keep a copy of %s!\n",
+             path.c_str());
+      return kCwErr_NatvSave;
+    }
+    NmCwFileV3::CCwIfoNatvBodyHdr hdr = m_Natv.aGetBodyHdr();
+    m_Natv.aCreateNew(m_NatvPath);
+    m_Natv.aGetBodyHdr() = hdr;
+  }
   const std::string hash = m_Trgt.aGetMainHdr().Hash;
   const std::string cid = m_Trgt.aGetMainHdr().CID;
   if (m_bNatvLoaded) {
@@ -218,6 +259,13 @@ int CICwIfo::iUpdateToFiles() {
     // a new one is written only where none exists.
     if (m_bNatvLoaded) {
       KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
+    } else if (replaceNatv) {
+      const int r = m_Natv.aUpdateForced();
+      if (r == 0) {
+        m_bNatvLoaded = true;
+        m_bNatvDropped = false;
+      }
+      KeepFirst(&first, r);
     } else if (!m_bNatvDropped && !NmPlatform::FileExists(NmPlatform::WideToUtf8(m_NatvPath))) {
       if (m_Natv.aGetPath().empty()) m_Natv.aCreateNew(m_NatvPath);
       KeepFirst(&first, m_Natv.aUpdateForced());

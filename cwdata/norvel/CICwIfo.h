@@ -193,6 +193,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
 
  private:
   int uLoadCommon(int mode);
+  bool uKeepDamagedHistory();
+  bool uNatvEdited();
 
   NmCwFileV3::CCwIfoTrgt m_Trgt;
   NmCwFileV3::CCwIfoNatv m_Natv;

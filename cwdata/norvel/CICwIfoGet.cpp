@@ -117,14 +117,14 @@ class CICwIfoGet : public NiCwIfo::NiV3::ICwGet {
     if (m_Natv.aFile().aGetIsLoaded()) m_Natv.aFile().aUnload();
     if (m_Priv.aFile().aGetIsLoaded()) m_Priv.aFile().aUnload();
     const std::wstring name = dirBaseName ? dirBaseName : L"";
-    int r = m_Trgt.aFile().aLoadFromMtrlTrgtFile(name + L".mt1");
+    int r = m_Trgt.aFile().aLoadFromMtrlTrgtFile(name + L".mt1", false);
     if (r != 0) return r;
-    r = m_Natv.aFile().aLoadFromCwNatvFile(name + L".mn1");
+    r = m_Natv.aFile().aLoadFromCwNatvFile(name + L".mn1", false);
     if (r == 0)
       m_bNatv = true;
     else if (r != kCwErr_NatvNotExist)
       return r;
-    r = m_Priv.aFile().aLoadFromCwHistFile(name + L".mh1");
+    r = m_Priv.aFile().aLoadFromCwHistFile(name + L".mh1", false);
     if (r == 0)
       m_bPriv = true;
     else if (r != kCwErr_PrivNotExist)
@@ -146,7 +146,7 @@ class CICwIfoGet : public NiCwIfo::NiV3::ICwGet {
 class CICwFilesTrgt : public NiCwIfo::NiV3::ICwFilesTrgt {
  public:
   int iLoadFromFile(const wchar_t* path) override {
-    return m_File.aLoadFromMtrlTrgtFile(path ? path : L"");
+    return m_File.aLoadFromMtrlTrgtFile(path ? path : L"", false);
   }
   const char* iGetHash() override { return m_File.aGetMainHdr().Hash.c_str(); }
   // The library lists show every language as not set.
@@ -169,7 +169,7 @@ class CICwFilesTrgt : public NiCwIfo::NiV3::ICwFilesTrgt {
 class CICwFilesNatv : public NiCwIfo::NiV3::ICwFilesNatv {
  public:
   int iLoadFromFile(const wchar_t* path) override {
-    return m_File.aLoadFromCwNatvFile(path ? path : L"");
+    return m_File.aLoadFromCwNatvFile(path ? path : L"", false);
   }
   bool iGetCurVerIsUploaded() override {
     bool up = false;

@@ -9,6 +9,7 @@
 #include "cwdata/CDilgMgrOne2One.h"
 #include "cwdata/CEvtIfo.h"
 #include "cwdata/IDilgMgr.h"
+#include "CwErr.h"
 
 namespace NiiNorvel {
 
@@ -35,6 +36,23 @@ int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
 enum { kScriptTrgt = 0, kScriptNatv = 1 };
 
+// Commands that change the native script's lines.
+bool IsNatvEdit(int type) { return type == 2 || type == 7 || type == 9; }
+
+// Entry and exit lines of one editing operation.
+class CEntryLog {
+ public:
+  explicit CEntryLog(const char* func) : m_Func(func) {
+    NM_LOG(NmDbg::kDbgLvl_Vrb, NmDbg::kDbgMod_Nrv, 1, m_Func, "++\n");
+  }
+  ~CEntryLog() { NM_LOG(NmDbg::kDbgLvl_Vrb, NmDbg::kDbgMod_Nrv, 1, m_Func, "--\n"); }
+  CEntryLog(const CEntryLog&) = delete;
+  CEntryLog& operator=(const CEntryLog&) = delete;
+
+ private:
+  const char* m_Func;
+};
+
 }  // namespace
 
 CICwIfoModi::~CICwIfoModi() { aReset(); }
@@ -46,6 +64,7 @@ void CICwIfoModi::aReset() {
   m_pCur.reset();
   m_bCompound = false;
   vEndTmpBigCmd();
+  m_nNatvEdits = 0;
 }
 
 void CICwIfoModi::aInit(NmCwFileV3::CCwIfoTrgt* trgt, NmCwFileV3::CCwIfoNatv* natv,
@@ -61,6 +80,21 @@ void CICwIfoModi::aInit(NmCwFileV3::CCwIfoTrgt* trgt, NmCwFileV3::CCwIfoNatv* na
 }
 
 int CICwIfoModi::uAuLenMs() const { return m_pTrgt->aGetBodyHdr().aGetAuLenMs(); }
+
+// An edit the model would refuse is logged and answered with kCwErr_BadArg, before anything is
+// recorded, applied or counted.
+int CICwIfoModi::uRefuse(const char* func, const char* what, int value) {
+  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "%s %d out of range!\n", what, value);
+  return kCwErr_BadArg;
+}
+
+bool CICwIfoModi::uDilgInRange(int i, bool insert) {
+  const int count = m_pMgr->iGetDilgCount();
+  return i >= 0 && (insert ? i <= count : i < count);
+}
+
+// A paragraph delimiter lies strictly inside the audio.
+bool CICwIfoModi::uDlmtInAudio(int ms) const { return ms > 0 && ms < uAuLenMs(); }
 
 void CICwIfoModi::uMergeInfo(int i, int* kind, int* trgt, int* natv) {
   *kind = 0;
@@ -160,6 +194,7 @@ void CICwIfoModi::uSetBoundary(int i, int ms) {
 
 int CICwIfoModi::ExecuteCmd(SCommand* cmd) {
   NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Nrv, 1, kFuncExec, "%s\n", CmdName(cmd->Type));
+  if (IsNatvEdit(cmd->Type)) ++m_nNatvEdits;
   switch (cmd->Type) {
     case 0: {
       auto* c = static_cast<SCmdInsDilg*>(cmd);
@@ -234,6 +269,7 @@ int CICwIfoModi::ExecuteCmd(SCommand* cmd) {
 
 int CICwIfoModi::UndoCmd(SCommand* cmd) {
   NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Nrv, 1, kFuncUndo, "%s\n", CmdName(cmd->Type));
+  if (IsNatvEdit(cmd->Type) && m_nNatvEdits > 0) --m_nNatvEdits;
   switch (cmd->Type) {
     case 0:
       m_pEvt->aDelDilg(static_cast<SCmdInsDilg*>(cmd)->Indx);
@@ -376,6 +412,8 @@ int CICwIfoModi::uGetCurMs(SCommand* cmd) {
 }
 
 int CICwIfoModi::iUndo(bool* moreUndo, int* showMs) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iUndo";
+  const CEntryLog log(kFunc);
   int ms = -1;
   if (uBound()) {
     AddToUndoListIfExist();
@@ -396,6 +434,8 @@ int CICwIfoModi::iUndo(bool* moreUndo, int* showMs) {
 }
 
 int CICwIfoModi::iRedo(bool* moreRedo, int* showMs) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iRedo";
+  const CEntryLog log(kFunc);
   int ms = -1;
   if (uBound()) {
     // A pending edit is filed first; like any new edit it empties the redo list.
@@ -417,12 +457,16 @@ int CICwIfoModi::iRedo(bool* moreRedo, int* showMs) {
 }
 
 int CICwIfoModi::iClearUndoRedoList() {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iClearUndoRedoList";
+  const CEntryLog log(kFunc);
   ClearUndoList();
   ClearRedoList();
   return 0;
 }
 
 int CICwIfoModi::iBeginCommand() {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iBeginCommand";
+  const CEntryLog log(kFunc);
   AddToUndoListIfExist();
   m_bCompound = true;
   vEndTmpBigCmd();
@@ -430,6 +474,8 @@ int CICwIfoModi::iBeginCommand() {
 }
 
 int CICwIfoModi::iEndCommand() {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iEndCommand";
+  const CEntryLog log(kFunc);
   AddToUndoListIfExist();
   m_bCompound = false;
   vEndTmpBigCmd();
@@ -437,7 +483,10 @@ int CICwIfoModi::iEndCommand() {
 }
 
 int CICwIfoModi::iInsDilg(int i, int beginMs, int endMs, const char* name) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iInsDilg";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
+  if (!uDilgInRange(i, true)) return uRefuse(kFunc, "dilg index", i);
   ProcessCurCmd();
   auto* c = new SCmdInsDilg;
   c->Indx = i;
@@ -457,7 +506,10 @@ int CICwIfoModi::iInsDilg(int i, int beginMs, int endMs, const char* name) {
 }
 
 int CICwIfoModi::iDelDilg(int i) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iDelDilg";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
+  if (!uDilgInRange(i, false)) return uRefuse(kFunc, "dilg index", i);
   ProcessCurCmd();
   auto* c = new SCmdDelDilg;
   c->Indx = i;
@@ -482,7 +534,10 @@ int CICwIfoModi::iDelDilg(int i) {
 }
 
 int CICwIfoModi::iConfTranDilg(int i, bool rememberPos) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iConfTranDilg";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
+  if (!uDilgInRange(i, false)) return uRefuse(kFunc, "dilg index", i);
   ProcessCurCmd();
   auto* c = new SCmdConfTran;
   c->Indx = i;
@@ -501,7 +556,10 @@ int CICwIfoModi::iConfTranDilg(int i, bool rememberPos) {
 }
 
 int CICwIfoModi::iSetDilgBeginMs(int i, int ms) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iSetDilgBeginMs";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
+  if (!uDilgInRange(i, false)) return uRefuse(kFunc, "dilg index", i);
   ms = Clamp(ms, 0, uAuLenMs());
   auto* cur = m_pCur && m_pCur->Type == 3 ? static_cast<SCmdSnglTrgtTime*>(m_pCur.get()) : nullptr;
   if (cur && cur->Indx == i) {
@@ -528,7 +586,10 @@ int CICwIfoModi::iSetDilgBeginMs(int i, int ms) {
 }
 
 int CICwIfoModi::iSetDilgEndMs(int i, int ms) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iSetDilgEndMs";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
+  if (!uDilgInRange(i, false)) return uRefuse(kFunc, "dilg index", i);
   ms = std::min(ms, uAuLenMs());
   auto* cur = m_pCur && m_pCur->Type == 3 ? static_cast<SCmdSnglTrgtTime*>(m_pCur.get()) : nullptr;
   if (cur && cur->Indx == i) {
@@ -555,6 +616,8 @@ int CICwIfoModi::iSetDilgEndMs(int i, int ms) {
 }
 
 int CICwIfoModi::iAdjustGroupTime(int first, int last, int shiftMs) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iAdjustGroupTime";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
   const int count = m_pMgr->iGetDilgCount();
   first = std::max(first, 0);
@@ -589,7 +652,10 @@ int CICwIfoModi::iAdjustGroupTime(int first, int last, int shiftMs) {
 }
 
 int CICwIfoModi::iSetDilgBoundaryMs(int i, int ms) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iSetDilgBoundaryMs";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
+  if (!uDilgInRange(i, false)) return uRefuse(kFunc, "dilg index", i);
   auto* cur = m_pCur && m_pCur->Type == 5 ? static_cast<SCmdTimeBoundary*>(m_pCur.get()) : nullptr;
   if (cur && cur->Indx == i) {
     cur->NewMs = ms;
@@ -608,6 +674,8 @@ int CICwIfoModi::iSetDilgBoundaryMs(int i, int ms) {
 }
 
 int CICwIfoModi::iSetDilgTrgtTxt(int i, const char* text) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iSetDilgTrgtTxt";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
   int kind = 0, trgt = -1, natv = -1;
   uMergeInfo(i, &kind, &trgt, &natv);
@@ -635,6 +703,8 @@ int CICwIfoModi::iSetDilgTrgtTxt(int i, const char* text) {
 }
 
 int CICwIfoModi::iSetDilgNatvTxt(int i, const char* text) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iSetDilgNatvTxt";
+  const CEntryLog log(kFunc);
   if (!uBound() || !m_pNatvDilgs) return 0;
   int kind = 0, trgt = -1, natv = -1;
   uMergeInfo(i, &kind, &trgt, &natv);
@@ -669,6 +739,8 @@ int CICwIfoModi::iSetDilgNatvTxt(int i, const char* text) {
 }
 
 int CICwIfoModi::iRmvDilgTrgtVobSub(int i) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iRmvDilgTrgtVobSub";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
   int kind = 0, trgt = -1, natv = -1;
   uMergeInfo(i, &kind, &trgt, &natv);
@@ -684,6 +756,8 @@ int CICwIfoModi::iRmvDilgTrgtVobSub(int i) {
 }
 
 int CICwIfoModi::iRmvDilgNatvVobSub(int i) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iRmvDilgNatvVobSub";
+  const CEntryLog log(kFunc);
   if (!uBound() || !m_pNatvDilgs) return 0;
   int kind = 0, trgt = -1, natv = -1;
   uMergeInfo(i, &kind, &trgt, &natv);
@@ -699,7 +773,10 @@ int CICwIfoModi::iRmvDilgNatvVobSub(int i) {
 }
 
 int CICwIfoModi::iInsertPrgp(int ms) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iInsertPrgp";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
+  if (!uDlmtInAudio(ms)) return uRefuse(kFunc, "prgp delimiter ms", ms);
   ProcessCurCmd();
   auto* c = new SCmdPrgpInsert;
   c->Indx = m_pPrgp->aGetPrgpIndxByMs(ms);
@@ -711,7 +788,11 @@ int CICwIfoModi::iInsertPrgp(int ms) {
 }
 
 int CICwIfoModi::iMergePrgp(int first, int last) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iMergePrgp";
+  const CEntryLog log(kFunc);
   if (!uBound() || first >= last) return 0;
+  if (first < 0) return uRefuse(kFunc, "prgp index", first);
+  if (last >= m_pPrgp->aGetPrgpCount()) return uRefuse(kFunc, "prgp index", last);
   ProcessCurCmd();
   auto* c = new SCmdPrgpMerge;
   c->First = first;
@@ -729,7 +810,12 @@ int CICwIfoModi::iMergePrgp(int first, int last) {
 }
 
 int CICwIfoModi::iSetPrgpDlmtMs(int p, int ms) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iSetPrgpDlmtMs";
+  const CEntryLog log(kFunc);
   if (!uBound()) return 0;
+  // The last paragraph ends with the audio: it has no delimiter to move.
+  if (p < 0 || p + 1 >= m_pPrgp->aGetPrgpCount()) return uRefuse(kFunc, "prgp index", p);
+  if (!uDlmtInAudio(ms)) return uRefuse(kFunc, "prgp delimiter ms", ms);
   auto* cur = m_pCur && m_pCur->Type == 12 ? static_cast<SCmdPrgpDlmtTime*>(m_pCur.get()) : nullptr;
   if (cur && cur->Indx == p) {
     if (!cur->Recorded) {

@@ -115,6 +115,8 @@ class CICwIfoModi : public NiCwIfo::NiV3::ICwIfoModi {
   void aReset();
   int aGetUndoCount() const { return static_cast<int>(m_Undo.size()); }
   int aGetRedoCount() const { return static_cast<int>(m_Redo.size()); }
+  // Edits of the native script's lines applied since the load and not undone.
+  int aGetNatvEditCount() const { return m_nNatvEdits; }
 
   int iUndo(bool* moreUndo, int* showMs) override;
   int iRedo(bool* moreRedo, int* showMs) override;
@@ -153,6 +155,9 @@ class CICwIfoModi : public NiCwIfo::NiV3::ICwIfoModi {
   int uGetCurMs(SCommand* cmd);
   void uMergeInfo(int i, int* kind, int* trgt, int* natv);
   int uAuLenMs() const;
+  static int uRefuse(const char* func, const char* what, int value);
+  bool uDilgInRange(int i, bool insert);
+  bool uDlmtInAudio(int ms) const;
   void uSetBoundary(int i, int ms);
   void uSetTimes(int i, int beginMs, int endMs);
 
@@ -171,6 +176,7 @@ class CICwIfoModi : public NiCwIfo::NiV3::ICwIfoModi {
   bool m_bCompound = false;
   bool m_bTmpGroup = false;
   int m_TmpStage = 0;
+  int m_nNatvEdits = 0;
 };
 
 }  // namespace NiiNorvel

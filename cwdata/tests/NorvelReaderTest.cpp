@@ -1,11 +1,13 @@
 // The read-only readers of the library's table leave every file of a courseware as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include "NorvelTestSupport.h"
+#include "base/DbgGlobal.h"
 
 using namespace NiCwIfo::NiV3;
 using namespace NorvelTest;
@@ -87,6 +89,77 @@ TEST(NorvelReader, ReadersLeaveBytesTimesAndInodes) {
     // Reading a courseware without native script and history makes neither.
     EXPECT_FALSE(Exists(solo + ".mn1"));
     EXPECT_FALSE(Exists(solo + ".mh1"));
+  }
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+// A courseware whose owner may change its modes, kept read-only (0444). Reading it changes no
+// mode; the courseware object makes writable exactly the files that its load mode writes back,
+// and logs each change as a warning.
+TEST(NorvelReader, ReadOnlyCoursewareKeepsItsModes) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  ASSERT_TRUE(MakeCw(base, true, true));
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  auto lock = [&] {
+    for (const char* ext : kExts) {
+      ASSERT_EQ(chown((base + ext).c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chmod((base + ext).c_str(), 0444), 0);
+    }
+  };
+  lock();
+  const SFileState before[3] = {SFileState(base + kExts[0]), SFileState(base + kExts[1]),
+                                SFileState(base + kExts[2])};
+  const int read = RunAsNobody([&] {
+    std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+    if (get->iLoadFromDirBaseName(W(base).c_str()) != 0) return 1;
+    if (!get->iGetNatvExist() || !get->iGetPrivExist()) return 2;
+    if (get->getIntfTrgtGet()->iGetDilgCount() != 3) return 3;
+    std::unique_ptr<ICwFiles> files(Table()->NewCwFiles());
+    std::unique_ptr<ICwFilesTrgt> ft(files->createIntfTrgt());
+    if (ft->iLoadFromFile(W(base + ".mt1").c_str()) != 0) return 4;
+    if (std::string(ft->iGetHash()) != kHash) return 5;
+    std::unique_ptr<ICwFilesNatv> fn(files->createIntfNatv());
+    if (fn->iLoadFromFile(W(base + ".mn1").c_str()) != 0) return 6;
+    return 0;
+  });
+  EXPECT_EQ(read, 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(Mode(base + kExts[k]), 0444u) << kExts[k];
+    EXPECT_TRUE(SFileState(base + kExts[k]) == before[k]) << kExts[k];
+  }
+
+  struct SCase {
+    EnCwLoadMode mode;
+    bool writable[3];  // .mt1, .mn1, .mh1
+  };
+  const SCase cases[] = {{kCwLoad_Lrn, {true, false, true}}, {kCwLoad_Modi, {true, true, false}}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    lock();
+    const int loaded = RunAsNobody([&] {
+      CErrorLog warnings(NmDbg::kDbgMod_Nrv, false, NmDbg::kDbgLvl_Wrn);
+      Table()->InitDll(&warnings);
+      std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+      if (cw->iLoadFromDirBaseName(W(base).c_str(), c.mode) != 0) return 1;
+      if (std::string(cw->getIntfDilg()->iGetDilgNatvTxt(2)) != "native 2") return 2;
+      size_t changed = 0;
+      for (int k = 0; k < 3; ++k) {
+        if (!c.writable[k]) continue;
+        ++changed;
+        if (!warnings.Has(base + kExts[k] + " made readable and writable")) return 3 + k;
+      }
+      return warnings.errors.size() == changed ? 0 : 10;
+    });
+    EXPECT_EQ(loaded, 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(Mode(base + kExts[k]), c.writable[k] ? 0644u : 0444u) << kExts[k];
+      EXPECT_EQ(ReadBytes(base + kExts[k]), before[k].bytes) << kExts[k];
+    }
   }
 }
 

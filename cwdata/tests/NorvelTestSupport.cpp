@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -108,6 +110,18 @@ bool SFileState::operator==(const SFileState& o) const {
          st.st_mtim.tv_sec == o.st.st_mtim.tv_sec && st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec;
 }
 
+int RunAsNobody(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 int CErrorLog::Log(int level, int module, int indent, const char* func, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
@@ -127,7 +141,7 @@ int CErrorLog::LogNoFunc(int level, int module, const char* fmt, ...) {
 int CErrorLog::LogV(int level, int module, int, const char* func, const char* fmt, va_list args) {
   char buf[2048];
   std::vsnprintf(buf, sizeof(buf), fmt, args);
-  if (level != 4 || (m_nModule >= 0 && module != m_nModule)) return 0;
+  if (level != m_nLevel || (m_nModule >= 0 && module != m_nModule)) return 0;
   errors.push_back(m_bWithFunc ? std::string(func ? func : "") + "|" + buf : std::string(buf));
   return 0;
 }

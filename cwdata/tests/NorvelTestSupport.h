@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,16 @@ struct SFileState {
   bool exists = false;
 };
 
-// A log handed to the library that keeps its error lines (level 4): of one module, or of every
-// module when module < 0; withFunc puts "func|" before each text.
+// Runs body in a child process that gave up root for the user and group nobody (65534) and
+// returns the child's exit code (body's result), or -1 when the child did not end normally.
+int RunAsNobody(const std::function<int()>& body);
+
+// A log handed to the library that keeps its lines of one level (errors, 4, unless told): of one
+// module, or of every module when module < 0; withFunc puts "func|" before each text.
 class CErrorLog : public NmDbg::IDbgLog {
  public:
-  CErrorLog(int module, bool withFunc) : m_nModule(module), m_bWithFunc(withFunc) {}
+  CErrorLog(int module, bool withFunc, int level = 4)
+      : m_nModule(module), m_bWithFunc(withFunc), m_nLevel(level) {}
   int AddRef() override { return 0; }
   int Release() override { return 0; }
   int Init(const char*, const char*) override { return 0; }
@@ -65,6 +71,7 @@ class CErrorLog : public NmDbg::IDbgLog {
  private:
   int m_nModule;
   bool m_bWithFunc;
+  int m_nLevel;
 };
 
 }  // namespace NorvelTest

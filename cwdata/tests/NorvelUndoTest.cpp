@@ -8,6 +8,7 @@
 #include <string>
 
 #include "NorvelTestSupport.h"
+#include "base/DbgGlobal.h"
 
 using namespace NiCwIfo::NiV3;
 using namespace NorvelTest;
@@ -233,6 +234,101 @@ TEST_F(NorvelUndo, StepsUndoInOrderBackToTheLoadedState) {
   std::unique_ptr<ICwIfo> again(Table()->NewCwIfo());
   ASSERT_EQ(again->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
   EXPECT_EQ(Snapshot(again.get()), s3);
+}
+
+// Edits the model refuses return kCwErr_BadArg and leave nothing to undo: neither the courseware,
+// nor the lists, nor a counter changes; a pending edit stays pending.
+TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
+  struct SCase {
+    const char* what;
+    std::function<int(ICwIfoModi*)> edit;
+  };
+  const SCase cases[] = {
+      {"merge up to a paragraph that does not exist",
+       [](ICwIfoModi* m) { return m->iMergePrgp(0, 6); }},
+      {"merge from a negative paragraph", [](ICwIfoModi* m) { return m->iMergePrgp(-1, 1); }},
+      {"split at the start of the audio", [](ICwIfoModi* m) { return m->iInsertPrgp(0); }},
+      {"split at its end", [](ICwIfoModi* m) { return m->iInsertPrgp(10000); }},
+      {"split before it", [](ICwIfoModi* m) { return m->iInsertPrgp(-5); }},
+      {"split after it", [](ICwIfoModi* m) { return m->iInsertPrgp(12000); }},
+      {"delimiter at 0", [](ICwIfoModi* m) { return m->iSetPrgpDlmtMs(0, 0); }},
+      {"delimiter at the end", [](ICwIfoModi* m) { return m->iSetPrgpDlmtMs(0, 10000); }},
+      {"delimiter after the last paragraph",
+       [](ICwIfoModi* m) { return m->iSetPrgpDlmtMs(1, 5000); }},
+      {"delete a dialogue that does not exist", [](ICwIfoModi* m) { return m->iDelDilg(3); }},
+      {"insert past the end", [](ICwIfoModi* m) { return m->iInsDilg(4, 8000, 9000, nullptr); }},
+      {"time of a dialogue that does not exist",
+       [](ICwIfoModi* m) { return m->iSetDilgBeginMs(7, 100); }},
+      {"boundary of a negative dialogue",
+       [](ICwIfoModi* m) { return m->iSetDilgBoundaryMs(-1, 100); }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(m_Cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+    ICwIfoModi* m = m_Cw->getIntfModi();
+    ASSERT_EQ(m->iInsertPrgp(4500), 0);
+    m->iEndCommand();
+    m->iClearUndoRedoList();
+    ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+    const std::string written = ReadBytes(m_Base + ".mt1");
+    const std::string before = Snapshot(m_Cw.get());
+
+    EXPECT_EQ(c.edit(m), kCwErr_BadArg);
+    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(ReadBytes(m_Base + ".mt1"), written);  // no counter moved
+    bool more = true;
+    int ms = 0;
+    EXPECT_EQ(m->iUndo(&more, &ms), 0);
+    EXPECT_FALSE(more);
+    EXPECT_EQ(ms, -1);
+    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    ICwIfoPrgp* p = m_Cw->getIntfPrgp();
+    ASSERT_EQ(p->iGetPrgpCount(), 2);
+    int end0 = -1, end1 = -1;
+    p->iGetPrgpEndMs(0, &end0);
+    p->iGetPrgpEndMs(1, &end1);
+    EXPECT_EQ(end0, 4500);
+    EXPECT_EQ(end1, 10000);
+    WriteBytes(m_Base + ".mt1", m_Pristine);
+  }
+
+  // A refusal between two moves of the same delimiter: the moves stay one step, undone at once.
+  ASSERT_EQ(m_Cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+  ICwIfoModi* m = m_Cw->getIntfModi();
+  ASSERT_EQ(m->iInsertPrgp(4500), 0);
+  m->iEndCommand();
+  const std::string split = Snapshot(m_Cw.get());
+  EXPECT_EQ(m->iSetPrgpDlmtMs(0, 3500), 0);
+  EXPECT_EQ(m->iSetPrgpDlmtMs(0, 0), kCwErr_BadArg);
+  EXPECT_EQ(m->iSetPrgpDlmtMs(0, 2500), 0);
+  bool more = false;
+  int ms = 0;
+  m->iUndo(&more, &ms);
+  EXPECT_TRUE(more);
+  EXPECT_EQ(ms, 4500);
+  EXPECT_EQ(Snapshot(m_Cw.get()), split);
+}
+
+// Each editing operation writes "++\n" on entry and "--\n" on exit (level 1, its own name).
+TEST_F(NorvelUndo, EditingOperationsLogEntryAndExit) {
+  CErrorLog trace(NmDbg::kDbgMod_Nrv, true, NmDbg::kDbgLvl_Vrb);
+  Table()->InitDll(&trace);
+  ICwIfoModi* m = m_Cw->getIntfModi();
+  m->iSetDilgBeginMs(0, 1200);
+  m->iMergePrgp(0, 6);  // refused: still entered and left
+  bool more = false;
+  int ms = 0;
+  m->iUndo(&more, &ms);
+  Table()->InitDll(nullptr);
+  const std::vector<std::string> expected = {
+      "NiiNorvel::CICwIfoModi::iSetDilgBeginMs|++\n",
+      "NiiNorvel::CICwIfoModi::iSetDilgBeginMs|--\n",
+      "NiiNorvel::CICwIfoModi::iMergePrgp|++\n",
+      "NiiNorvel::CICwIfoModi::iMergePrgp|--\n",
+      "NiiNorvel::CICwIfoModi::iUndo|++\n",
+      "NiiNorvel::CICwIfoModi::iUndo|--\n"};
+  EXPECT_EQ(trace.errors, expected);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// What the courseware object keeps when a file of a courseware is foreign or damaged: a native
+// script of another hash name whose lines were edited, a history that does not parse.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "NorvelTestSupport.h"
+#include "base/DbgGlobal.h"
+
+using namespace NiCwIfo::NiV3;
+using namespace NorvelTest;
+
+namespace {
+
+const char* const kForeign = "FFFF0000FFFF0000FFFF0000FFFF0000";
+
+// A courseware whose native script carries another hash name; returns the native bytes.
+std::string MakeForeignNatv(const std::string& base) {
+  if (!MakeCw(base, true, false)) return std::string();
+  std::string natv = ReadBytes(base + ".mn1");
+  const size_t at = natv.find(kHash);
+  if (at == std::string::npos) return std::string();
+  natv.replace(at, 32, kForeign);
+  WriteBytes(base + ".mn1", natv);
+  return natv;
+}
+
+TEST(NorvelRecovery, EditedForeignNativeScriptIsReplacedAfterACopy) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  const std::string old = MakeForeignNatv(base);
+  ASSERT_FALSE(old.empty());
+
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  // Without an edit, or with every edit undone, the foreign script stays untouched.
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0);
+  ICwIfoModi* m = cw->getIntfModi();
+  m->iSetDilgEndMs(0, 2100);
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  m->iSetDilgNatvTxt(1, "undone");
+  bool more = false;
+  int ms = 0;
+  m->iUndo(&more, &ms);
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  EXPECT_EQ(ReadBytes(base + ".mn1"), old);
+  EXPECT_FALSE(Exists(base + ".mn1.bak"));
+
+  // The copy cannot be made (a folder holds its name): nothing is written, the code returned.
+  ASSERT_EQ(mkdir((base + ".mn1.bak").c_str(), 0755), 0);
+  const std::string trgt = ReadBytes(base + ".mt1");
+  m->iSetDilgTrgtTxt(0, "target edit");
+  m->iSetDilgNatvTxt(2, "übersetzt");
+  EXPECT_EQ(cw->iUpdateToFiles(), kCwErr_NatvSave);
+  EXPECT_EQ(ReadBytes(base + ".mn1"), old);
+  EXPECT_EQ(ReadBytes(base + ".mt1"), trgt);
+
+  // With the copy kept, the new script holds the edit and the target's hash name.
+  ASSERT_EQ(rmdir((base + ".mn1.bak").c_str()), 0);
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  EXPECT_EQ(ReadBytes(base + ".mn1.bak"), old);
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  ASSERT_TRUE(get->iGetNatvExist());
+  EXPECT_STREQ(get->getIntfNatvGet()->iGetHash(), kHash);
+  EXPECT_STREQ(get->getIntfTrgtGet()->iGetDilgOrigTxt(0), "target edit");
+  {
+    // Lines without a text are not stored; the edited one matches its dialogue again.
+    std::unique_ptr<ICwIfo> again(Table()->NewCwIfo());
+    ASSERT_EQ(again->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0);
+    EXPECT_STREQ(again->getIntfDilg()->iGetDilgNatvTxt(2), "übersetzt");
+    EXPECT_STREQ(again->getIntfDilg()->iGetDilgNatvTxt(1), "");
+  }
+
+  // The next write-back is an ordinary one: the copy stays the foreign script.
+  m->iSetDilgNatvTxt(0, "again");
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  EXPECT_EQ(ReadBytes(base + ".mn1.bak"), old);
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0);
+  EXPECT_STREQ(cw->getIntfDilg()->iGetDilgNatvTxt(0), "again");
+  EXPECT_STREQ(cw->getIntfDilg()->iGetDilgNatvTxt(2), "übersetzt");
+}
+
+TEST(NorvelRecovery, DamagedHistoryIsKeptAndANewOneMade) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  ASSERT_TRUE(MakeCw(base, true, true));
+  const std::string whole = ReadBytes(base + ".mh1");
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  WriteBytes(base + ".mh1", cut);
+
+  // A reader writes nothing: it reports the damage.
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  EXPECT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), kCwErr_PrivFormat);
+  EXPECT_FALSE(Exists(base + ".mh1.bad"));
+
+  CErrorLog warnings(NmDbg::kDbgMod_Nrv, false, NmDbg::kDbgLvl_Wrn);
+  Table()->InitDll(&warnings);
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  const int r = cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn);
+  Table()->InitDll(nullptr);
+  ASSERT_EQ(r, 0);
+  EXPECT_TRUE(cw->iGetIsLoaded());
+  EXPECT_TRUE(warnings.Has(base + ".mh1 is damaged"));
+  EXPECT_EQ(ReadBytes(base + ".mh1.bad"), cut);
+  EXPECT_EQ(ReadBytes(base + ".mh1"), cut);  // replaced only by the write-back
+  EXPECT_STREQ(cw->getIntfDilg()->iGetDilgNatvTxt(1), "native 1");
+  cw->getIntfPriv()->iSetLrnPos(0, 3);
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  EXPECT_STREQ(get->getIntfPrivGet()->iGetHash(), kHash);
+  EXPECT_EQ(ReadBytes(base + ".mh1.bad"), cut);
+
+  // A damaged target script still fails the load with its code.
+  const std::string mt1 = ReadBytes(base + ".mt1");
+  WriteBytes(base + ".mt1", mt1.substr(0, mt1.size() / 2));
+  EXPECT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), kCwErr_TrgtFormat);
+  EXPECT_FALSE(cw->iGetIsLoaded());
+}
+
+}  // namespace
