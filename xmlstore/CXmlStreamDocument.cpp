@@ -90,16 +90,7 @@ CXmlStreamElement* CXmlStreamDocument::Open(const char* name) {
   return e;
 }
 
-void CXmlStreamDocument::FlushAttrs() {
-  for (const SAttr& a : m_attrs)
-    m_writer.Attribute(m_attrText.data() + a.nameAt, a.nameLength, m_attrText.data() + a.valueAt,
-                       a.valueLength);
-  m_attrs.clear();
-  m_attrText.clear();
-}
-
 void CXmlStreamDocument::CloseTop() {
-  FlushAttrs();
   CXmlStreamElement* e = m_stack.back();
   m_stack.pop_back();
   e->m_open = false;
@@ -119,7 +110,6 @@ bool CXmlStreamDocument::MakeTop(CXmlStreamElement* elem) {
 
 bool CXmlStreamDocument::BeginContent(CXmlStreamElement* elem) {
   if (!MakeTop(elem)) return false;
-  FlushAttrs();
   elem->m_startOpen = false;
   return true;
 }
@@ -137,31 +127,12 @@ int CXmlStreamDocument::AddText(CXmlStreamElement* elem, const char* text, size_
 int CXmlStreamDocument::SetAttr(CXmlStreamElement* elem, const char* name, const char* value,
                                 size_t length) {
   if (!name) return -1;
+  // Only the newest element can still take attributes.
   if (!elem->m_startOpen) {
     m_broken = true;
     return -1;
   }
-  const size_t nameLength = std::strlen(name);
-  for (SAttr& a : m_attrs) {
-    if (a.nameLength != nameLength || std::memcmp(m_attrText.data() + a.nameAt, name, nameLength) != 0)
-      continue;
-    if (length <= a.valueLength) {
-      if (length) m_attrText.replace(a.valueAt, length, value, length);
-    } else {
-      a.valueAt = m_attrText.size();
-      m_attrText.append(value, length);
-    }
-    a.valueLength = length;
-    return 0;
-  }
-  SAttr a;
-  a.nameAt = m_attrText.size();
-  a.nameLength = nameLength;
-  m_attrText.append(name, nameLength);
-  a.valueAt = m_attrText.size();
-  a.valueLength = length;
-  m_attrText.append(value, length);
-  m_attrs.push_back(a);
+  m_writer.Attribute(name, std::strlen(name), value, length);
   return 0;
 }
 
@@ -177,7 +148,7 @@ bool CXmlStreamDocument::AddPart(IXmlElement* parent, const CXmlStreamPart& part
     return false;
   }
   if (!BeginContent(elem)) return false;
-  m_writer.Printed(part.Bytes().data(), part.Bytes().size());
+  m_writer.Printed(part.Pieces().data(), part.Pieces().size());
   return true;
 }
 
@@ -203,8 +174,14 @@ IXmlElement* CXmlStreamPart::AddRootElement(const char* name) {
 }
 
 bool CXmlStreamPart::Write(const char* data, size_t size) {
-  m_bytes.append(data, size);
+  m_pieces.emplace_back(data, size);
   return true;
+}
+
+std::string CXmlStreamPart::Bytes() const {
+  std::string all;
+  for (const std::string& p : m_pieces) all += p;
+  return all;
 }
 
 // ---------------------------------------------------------------- files

@@ -82,15 +82,10 @@ class CXmlStreamDocument : public IXmlDocument {
  private:
   friend class CXmlStreamElement;
 
-  struct SAttr {
-    size_t nameAt, nameLength, valueAt, valueLength;
-  };
-
   CXmlStreamElement* Open(const char* name);
   // Ends the elements opened inside elem; false (and broken) when elem has ended.
   bool MakeTop(CXmlStreamElement* elem);
   void CloseTop();
-  void FlushAttrs();
   // Before a child or text of elem.
   bool BeginContent(CXmlStreamElement* elem);
   IXmlElement* AddChild(CXmlStreamElement* elem, const char* name);
@@ -103,8 +98,6 @@ class CXmlStreamDocument : public IXmlDocument {
   std::vector<CXmlStreamElement*> m_stack;
   std::vector<std::unique_ptr<CXmlStreamElement[]>> m_chunks;
   size_t m_chunkUsed;
-  std::vector<SAttr> m_attrs;  // of the top element while its start tag is open
-  std::string m_attrText;
 };
 
 // One element printed into memory apart from its document, at the depth it takes there, with
@@ -116,14 +109,16 @@ class CXmlStreamPart : private CXmlWriter::ISink, public CXmlStreamDocument {
 
   // The part's one element; a second call breaks the part.
   IXmlElement* AddRootElement(const char* name) override;
-  const std::string& Bytes() const { return m_bytes; }
+  // The printed bytes, in the pieces the writer handed over.
+  const std::vector<std::string>& Pieces() const { return m_pieces; }
+  std::string Bytes() const;
   // 32 upper-case hexadecimal digits; empty until Finish.
   const std::string& Digest() const { return Writer().Digest(); }
 
  private:
   bool Write(const char* data, size_t size) override;
 
-  std::string m_bytes;
+  std::vector<std::string> m_pieces;
   bool m_hasRoot = false;
 };
 

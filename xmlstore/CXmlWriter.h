@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ class CXmlWriter {
   void Declaration(const char* version, const char* encoding, const char* standalone);
   // An element: its attributes follow at once, then its children, then EndElement.
   void StartElement(const char* name, size_t length);
+  // An attribute of the element just started; one of a name already given replaces that value
+  // in its place.
   void Attribute(const char* name, size_t nameLength, const char* value, size_t valueLength);
   void EndElement();
   void Text(const char* text, size_t length);
@@ -41,8 +45,8 @@ class CXmlWriter {
   // A node kept from a loaded file without a known kind: "<", its text, ">".
   void Unknown(const char* text, size_t length);
   // An element another writer printed one level below the open one, with the same line ends
-  // and indentation, placed as its next child.
-  void Printed(const char* data, size_t size);
+  // and indentation, placed as its next child; its bytes in pieces.
+  void Printed(const std::string* pieces, size_t count);
   // The line end that follows each top-level node of a whole document.
   void LineEnd();
   // Bytes outside the layout (a byte-order mark).
@@ -71,12 +75,63 @@ class CXmlWriter {
     bool firstIsText;
     bool startOpen;     // attributes may still follow
   };
+  // An attribute of the open start tag: its raw name in m_attrNames, its bytes in m_buf.
+  struct SAttr {
+    size_t nameAt, nameLength, start, end;
+  };
+
+  // Bytes waiting for the sink or the digest; room is made before each write.
+  class CBuffer {
+   public:
+    explicit CBuffer(size_t capacity);
+    char* Room(size_t n) {
+      if (m_cap - m_len < n) Grow(n);
+      return m_data.get() + m_len;
+    }
+    void Used(char* end) { m_len = static_cast<size_t>(end - m_data.get()); }
+    void Append(const char* p, size_t n) {
+      std::memcpy(Room(n), p, n);
+      m_len += n;
+    }
+    void Append(char c) {
+      *Room(1) = c;
+      ++m_len;
+    }
+    const char* Data() const { return m_data.get(); }
+    size_t Size() const { return m_len; }
+    void Clear() { m_len = 0; }
+    void Truncate(size_t n) { m_len = n; }
+    // Drops the first n bytes.
+    void Consume(size_t n) {
+      std::memmove(m_data.get(), m_data.get() + n, m_len - n);
+      m_len -= n;
+    }
+
+   private:
+    void Grow(size_t n);
+    std::unique_ptr<char[]> m_data;
+    size_t m_len = 0;
+    size_t m_cap;
+  };
 
   void BeginChild(bool isText);
+  // The attributes, in m_buf alone until the start tag closes, reach the digest then.
+  void CloseStartTag(SFrame& f);
+  // " name=\"value\"" into m_buf.
+  void WriteAttribute(const char* name, size_t nameLength, const char* value, size_t valueLength);
+  bool StartTagOpen() const { return !m_frames.empty() && m_frames.back().startOpen; }
+  size_t AttrsAt() const { return m_attrs.empty() ? m_buf.Size() : m_attrs.front().start; }
+  bool WriteOut(const char* data, size_t size);
   void NewLine();
   void Indent(int depth);
-  void Put(const char* text, size_t length);
-  void Put(char c);
+  void Put(const char* text, size_t length) {
+    m_buf.Append(text, length);
+    if (m_digestOn) m_dig.Append(text, length);
+  }
+  void Put(char c) {
+    m_buf.Append(c);
+    if (m_digestOn) m_dig.Append(c);
+  }
   // Bytes that may hold line feeds of their own (names, comments, CDATA).
   void PutRaw(const char* text, size_t length);
   void PutEscaped(const char* text, size_t length);
@@ -89,15 +144,17 @@ class CXmlWriter {
   bool m_crlf;
   int m_depth;
   bool m_ok = true;
-  std::string m_buf;
+  CBuffer m_buf;
   std::vector<SFrame> m_frames;
   std::string m_names;
+  std::vector<SAttr> m_attrs;
+  std::string m_attrNames;
 
   bool m_digestNext = false;
   bool m_digestOn = false;
   size_t m_digestLevel = 0;   // frames below the digested element
   int m_digestIndent = 0;     // spaces its own lines carry in the document
-  std::string m_dig;
+  CBuffer m_dig;
   NmUtils::NmHash::CMd4 m_md4;
   std::string m_digest;
 };
