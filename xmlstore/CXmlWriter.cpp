@@ -123,12 +123,14 @@ void CXmlWriter::NewLine() {
 
 void CXmlWriter::Indent(int depth) {
   const int n = depth * m_spaces;
-  if (n <= 0) return;
-  char* out = m_buf.Room(static_cast<size_t>(n));
-  std::memset(out, ' ', static_cast<size_t>(n));
-  m_buf.Used(out + n);
-  if (m_digestOn && n > m_digestIndent) {
-    const size_t k = static_cast<size_t>(n - m_digestIndent);
+  if (n > 0) {
+    char* out = m_buf.Room(static_cast<size_t>(n));
+    std::memset(out, ' ', static_cast<size_t>(n));
+    m_buf.Used(out + n);
+  }
+  // The digest's form has one space per level below the digested element.
+  if (m_digestOn && depth > m_digestDepth) {
+    const size_t k = static_cast<size_t>(depth - m_digestDepth);
     char* d = m_dig.Room(k);
     std::memset(d, ' ', k);
     m_dig.Used(d + k);
@@ -216,7 +218,7 @@ void CXmlWriter::StartElement(const char* name, size_t length) {
     m_digestNext = false;
     m_digestOn = true;
     m_digestLevel = m_frames.size();
-    m_digestIndent = ChildDepth() * m_spaces;
+    m_digestDepth = ChildDepth();
     m_digest.clear();
     m_dig.Clear();
     m_md4.Init();

@@ -52,8 +52,8 @@ class CXmlWriter {
   // Bytes outside the layout (a byte-order mark).
   void Raw(const void* data, size_t size);
 
-  // The next element started is also fed, as it prints alone at depth 0 with LF line ends, to an
-  // MD4 digest; Digest gives its 32 upper-case hexadecimal digits once the element has ended.
+  // The next element started is also fed, as it prints alone at depth 0 with LF line ends and one
+  // space per level (the element hash), to an MD4 digest; Digest gives its 32 upper-case hexadecimal digits once the element has ended.
   void DigestNextElement();
   const std::string& Digest() const { return m_digest; }
 
@@ -153,7 +153,7 @@ class CXmlWriter {
   bool m_digestNext = false;
   bool m_digestOn = false;
   size_t m_digestLevel = 0;   // frames below the digested element
-  int m_digestIndent = 0;     // spaces its own lines carry in the document
+  int m_digestDepth = 0;      // its depth in the document
   CBuffer m_dig;
   NmUtils::NmHash::CMd4 m_md4;
   std::string m_digest;
