@@ -56,13 +56,11 @@ constexpr size_t kEscapeSlice = 0x1000;  // input bytes escaped per step
 
 }  // namespace
 
-CXmlWriter::CBuffer::CBuffer(size_t capacity) : m_data(new char[capacity]), m_cap(capacity) {}
-
 void CXmlWriter::CBuffer::Grow(size_t n) {
-  size_t cap = m_cap * 2;
+  size_t cap = m_cap ? m_cap * 2 : m_first;
   if (cap < m_len + n) cap = m_len + n;
   std::unique_ptr<char[]> data(new char[cap]);
-  std::memcpy(data.get(), m_data.get(), m_len);
+  if (m_len) std::memcpy(data.get(), m_data.get(), m_len);
   m_data = std::move(data);
   m_cap = cap;
 }

@@ -83,13 +83,15 @@ class CXmlWriter {
   // Bytes waiting for the sink or the digest; room is made before each write.
   class CBuffer {
    public:
-    explicit CBuffer(size_t capacity);
+    // The first write allocates capacity bytes (more when it needs them).
+    explicit CBuffer(size_t capacity) : m_cap(0), m_first(capacity) {}
     char* Room(size_t n) {
       if (m_cap - m_len < n) Grow(n);
       return m_data.get() + m_len;
     }
     void Used(char* end) { m_len = static_cast<size_t>(end - m_data.get()); }
     void Append(const char* p, size_t n) {
+      if (n == 0) return;
       std::memcpy(Room(n), p, n);
       m_len += n;
     }
@@ -103,6 +105,7 @@ class CXmlWriter {
     void Truncate(size_t n) { m_len = n; }
     // Drops the first n bytes.
     void Consume(size_t n) {
+      if (n == 0) return;
       std::memmove(m_data.get(), m_data.get() + n, m_len - n);
       m_len -= n;
     }
@@ -112,6 +115,7 @@ class CXmlWriter {
     std::unique_ptr<char[]> m_data;
     size_t m_len = 0;
     size_t m_cap;
+    size_t m_first;
   };
 
   void BeginChild(bool isText);
