@@ -4,6 +4,9 @@
 
 #include <tinyxml.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +17,29 @@
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/CCwIfoTrgt.h"
 #include "cwdata/norvel/CICwIfo.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformRandom.h"
 #include "platform/PlatformText.h"
+
+namespace {
+
+// While set, fsync returns at once: the saves below without it measure the work, not the disk.
+std::atomic<bool> g_skipFsync{false};
+
+class CSkipFsync {
+ public:
+  CSkipFsync() { g_skipFsync = true; }
+  ~CSkipFsync() { g_skipFsync = false; }
+};
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  if (g_skipFsync) return 0;
+  using FFsync = int (*)(int);
+  static const FFsync real = reinterpret_cast<FFsync>(dlsym(RTLD_NEXT, "fsync"));
+  return real ? real(fd) : 0;
+}
 
 namespace {
 
@@ -135,8 +159,8 @@ void BM_TinyXmlParse(benchmark::State& state) {
 }
 BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond);
 
-// Forced writes of the three loaded file objects: document, printing, digest, file.
-void BM_CwFilesSave(benchmark::State& state) {
+// Forced writes of the three loaded file objects: printing, digest, temporary file, fsync, rename.
+void CwFilesSave(benchmark::State& state) {
   CBenchCourseware& cw = Cw();
   NmCwFileV3::CCwIfoTrgt trgt;
   NmCwFileV3::CCwIfoNatv natv;
@@ -150,7 +174,44 @@ void BM_CwFilesSave(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * FileBytes());
 }
+
+void BM_CwFilesSave(benchmark::State& state) { CwFilesSave(state); }
 BENCHMARK(BM_CwFilesSave)->Unit(benchmark::kMillisecond);
+
+void BM_CwFilesSaveNoFsync(benchmark::State& state) {
+  CSkipFsync skip;
+  CwFilesSave(state);
+}
+BENCHMARK(BM_CwFilesSaveNoFsync)->Unit(benchmark::kMillisecond);
+
+// TinyXML's printer (one space, CR LF) over the same three documents, each written through the
+// same replacing save as the courseware files: temporary file, checked writes, fsync, rename.
+void TinyXmlSaveReplace(benchmark::State& state) {
+  CBenchCourseware& cw = Cw();
+  TiXmlDocument docs[3];
+  for (int i = 0; i < 3; ++i) docs[i].LoadFile(cw.Path(kExtns[i]).c_str());
+  for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) {
+      TiXmlPrinter printer;
+      printer.SetIndent(" ");
+      printer.SetLineBreak("\r\n");
+      docs[i].Accept(&printer);
+      NmPlatform::CReplaceFile out(cw.Dir() + "/tinyxml" + kExtns[i]);
+      out.Write(printer.CStr(), printer.Size());
+      if (!out.Commit()) state.SkipWithError("tinyxml save failed");
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+
+void BM_TinyXmlSaveReplace(benchmark::State& state) { TinyXmlSaveReplace(state); }
+BENCHMARK(BM_TinyXmlSaveReplace)->Unit(benchmark::kMillisecond);
+
+void BM_TinyXmlSaveReplaceNoFsync(benchmark::State& state) {
+  CSkipFsync skip;
+  TinyXmlSaveReplace(state);
+}
+BENCHMARK(BM_TinyXmlSaveReplaceNoFsync)->Unit(benchmark::kMillisecond);
 
 // TinyXML printing the same three documents, into memory and to files.
 void BM_TinyXmlPrint(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "xmlstore/CXmlItemUtils.h"
+#include "xmlstore/CXmlStreamDocument.h"
 #include "xmlstore/IXmlParser.h"
 
 namespace NmCwFileV3 {
@@ -73,12 +74,6 @@ int CCwFileCommon::aAddChildText(NmXml::IXmlElement* elem, const char* name, con
   throw errText ? errText : "Cannot add xml elem!";
 }
 
-std::string CCwFileCommon::aHashElement(NmXml::IXmlElement* elem) {
-  char buf[NmXml::kXmlHashBufSize] = {};
-  if (NmXml::GetXmlUtil()->HashElement(elem, buf, sizeof(buf)) != 0) return std::string();
-  return buf;
-}
-
 void CCwFileCommon::aFail(int* code, int value, const char* text) {
   *code = value;
   throw text;
@@ -115,13 +110,34 @@ int CCwFileCommon::aLoadScriptHead(NmXml::IXmlElement* root, CFileMainHdr& hdr, 
   return r;
 }
 
-int CCwFileCommon::aSaveScriptVersions(NmXml::IXmlElement* vers, NmXml::IXmlElement* body,
+int CCwFileCommon::aSaveScriptVersions(NmXml::IXmlElement* vers, const std::string& bodyDigest,
                                        CAuthor& author, int saveCode, int openCode) {
-  author.aSetCurVerContMd(aHashElement(body));
+  author.aSetCurVerContMd(bodyDigest);
   const int r = author.aSaveToXmlElem(vers);
   if (r == kCwErr_AuthorSave) return saveCode;
   if (r == kCwErr_AuthorLoad) return openCode;
   return r;
+}
+
+NmXml::CXmlStreamPart CCwFileCommon::aNewScriptBody() {
+  return NmXml::CXmlStreamPart(1, NmXml::CXmlWriter::kLineEnd_CrLf);
+}
+
+int CCwFileCommon::aWriteScript(const std::wstring& path, CFileMainHdr& hdr, CAuthor& author,
+                                const NmXml::CXmlStreamPart& body, const SScriptSave& save,
+                                int* code) {
+  NmXml::CXmlStreamFile doc(path.c_str());
+  doc.NewDocument();
+  NmXml::IXmlElement* root = doc.AddRootElement(kRootName);
+  if (!root) aFail(code, save.formatCode, save.noRootText);
+  int r = hdr.aSaveToXmlElem(root->AddChildElement("MainHdr"));
+  if (r != 0) aFail(code, r, save.mainHdrText);
+  NmXml::IXmlElement* vers = root->AddChildElement("Versions");
+  if (!vers) aFail(code, save.formatCode, save.noVersionsText);
+  r = aSaveScriptVersions(vers, body.Digest(), author, save.saveCode, save.openCode);
+  if (r != 0) aFail(code, r, save.versionsText);
+  if (!doc.AddPart(root, body) || !doc.Commit()) aFail(code, save.saveCode, save.writeText);
+  return 0;
 }
 
 }  // namespace NmCwFileV3

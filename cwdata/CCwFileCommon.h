@@ -6,6 +6,7 @@
 #include <string>
 
 namespace NmXml {
+class CXmlStreamPart;
 class IXmlElement;
 }
 
@@ -34,8 +35,6 @@ class CCwFileCommon {
   // arguments as the item helpers take them.
   static int aAddChildText(NmXml::IXmlElement* elem, const char* name, const char* text,
                            bool bThrow, int errCode, const char* errText, int* pErrCode);
-  // 32 upper-case hexadecimal digits of the element as printed; empty on failure.
-  static std::string aHashElement(NmXml::IXmlElement* elem);
 
   // Sets *code to value and throws text, for the load and save frames below.
   [[noreturn]] static void aFail(int* code, int value, const char* text);
@@ -48,10 +47,29 @@ class CCwFileCommon {
   // fails with formatCode; the version list's own codes become formatCode and openCode.
   static int aLoadScriptHead(NmXml::IXmlElement* root, CFileMainHdr& hdr, CAuthor& author,
                              int formatCode, int openCode, int* code);
-  // Stamps the current version with the hash of body and writes the version list to vers; the
+  // Stamps the current version with the body's digest and writes the version list to vers; the
   // version list's own codes become saveCode and openCode.
-  static int aSaveScriptVersions(NmXml::IXmlElement* vers, NmXml::IXmlElement* body,
+  static int aSaveScriptVersions(NmXml::IXmlElement* vers, const std::string& bodyDigest,
                                  CAuthor& author, int saveCode, int openCode);
+
+  // The codes and log texts of a script's save.
+  struct SScriptSave {
+    int formatCode;
+    int saveCode;
+    int openCode;
+    const char* noRootText;
+    const char* mainHdrText;
+    const char* noVersionsText;
+    const char* versionsText;
+    const char* writeText;
+  };
+  // A part holding a script's "Body", printed where the file has it, CR LF line ends.
+  static NmXml::CXmlStreamPart aNewScriptBody();
+  // Inside aRunGuarded: prints the script file straight into a temporary file renamed over path:
+  // the declaration, the root with "MainHdr", "Versions" stamped with the digest of body (a
+  // finished part from aNewScriptBody), then body.
+  static int aWriteScript(const std::wstring& path, CFileMainHdr& hdr, CAuthor& author,
+                          const NmXml::CXmlStreamPart& body, const SScriptSave& save, int* code);
 
   static const char* const kRootName;  // "Tellimor"
 };

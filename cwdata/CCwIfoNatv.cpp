@@ -5,6 +5,7 @@
 #include "base/DbgGlobal.h"
 #include "cwdata/CCwFileCommon.h"
 #include "CwErr.h"
+#include "xmlstore/CXmlStreamDocument.h"
 #include "xmlstore/IXmlParser.h"
 
 namespace NmCwFileV3 {
@@ -121,25 +122,23 @@ int CCwIfoNatv::aUpdateToCwNatvFile() {
 
 int CCwIfoNatv::uWrite() {
   return CCwFileCommon::aRunGuarded(kFuncSave, kCwErr_NatvFormat, [&](int* code) -> int {
-    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-    doc->NewDocument();
-    NmXml::IXmlElement* root = doc->AddRootElement(CCwFileCommon::kRootName);
-    if (!root) CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot get the body!\n");
-    int r = m_MainHdr.aSaveToXmlElem(root->AddChildElement("MainHdr"));
-    if (r != 0) CCwFileCommon::aFail(code, r, "write mtrl natv file header error!");
-    NmXml::IXmlElement* vers = root->AddChildElement("Versions");
-    NmXml::IXmlElement* body = root->AddChildElement("Body");
-    if (!body || !vers)
-      CCwFileCommon::aFail(code, kCwErr_NatvFormat, "can not create main body node!");
+    // The Body is printed first: the version list before it stores its digest.
+    NmXml::CXmlStreamPart bodyPart = CCwFileCommon::aNewScriptBody();
+    NmXml::IXmlElement* body = bodyPart.AddRootElement("Body");
+    if (!body) CCwFileCommon::aFail(code, kCwErr_NatvFormat, "can not create main body node!");
+    int r;
     if ((r = m_BodyHdr.aSaveToXmlElem(body->AddChildElement("Hdr"))) != 0)
       CCwFileCommon::aFail(code, r, "write mtrl natv file body header error!");
     if ((r = m_Dilgs.aSaveToXmlElem(body->AddChildElement("DilgSet"))) != 0)
       CCwFileCommon::aFail(code, r, "write dialogue info 2 file error!");
-    r = CCwFileCommon::aSaveScriptVersions(vers, body, m_Author, kCwErr_NatvSave, kCwErr_NatvOpen);
-    if (r != 0) CCwFileCommon::aFail(code, r, "write mtrl natv file authoring info error!");
-    if (!doc->SaveFile(m_Path.c_str()))
-      CCwFileCommon::aFail(code, kCwErr_NatvSave, "Cannot write the natv file!");
-    return 0;
+    if (!bodyPart.Finish())
+      CCwFileCommon::aFail(code, kCwErr_NatvFormat, "can not create main body node!");
+    static const CCwFileCommon::SScriptSave kSave = {
+        kCwErr_NatvFormat, kCwErr_NatvSave, kCwErr_NatvOpen,
+        "Cannot get the body!\n", "write mtrl natv file header error!",
+        "can not create main body node!", "write mtrl natv file authoring info error!",
+        "Cannot write the natv file!"};
+    return CCwFileCommon::aWriteScript(m_Path, m_MainHdr, m_Author, bodyPart, kSave, code);
   });
 }
 

@@ -6,6 +6,7 @@
 #include "cwdata/CCwFileCommon.h"
 #include "CwErr.h"
 #include "platform/PlatformText.h"
+#include "xmlstore/CXmlStreamDocument.h"
 #include "xmlstore/IXmlParser.h"
 
 namespace NmCwFileV3 {
@@ -124,9 +125,10 @@ int CCwIfoPriv::aUpdateToCwHistFile(bool force) {
 
 int CCwIfoPriv::uWrite() {
   return CCwFileCommon::aRunGuarded(kFuncSave, kCwErr_PrivFormat, [&](int* code) -> int {
-    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-    doc->NewDocument();
-    NmXml::IXmlElement* root = doc->AddRootElement(CCwFileCommon::kRootName);
+    // Printed straight into the file as the elements are made.
+    NmXml::CXmlStreamFile doc(m_Path.c_str());
+    doc.NewDocument();
+    NmXml::IXmlElement* root = doc.AddRootElement(CCwFileCommon::kRootName);
     if (!root) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "Cannot create the body!\n");
     int r = m_MainHdr.aSaveToXmlElem(root->AddChildElement("MainHdr"));
     if (r != 0) CCwFileCommon::aFail(code, r, "write mtrl hist file header error!");
@@ -140,8 +142,7 @@ int CCwIfoPriv::uWrite() {
     NmXml::IXmlElement* dilgs = root->AddChildElement("DilgSet");
     if (!dilgs) CCwFileCommon::aFail(code, kCwErr_PrivSave, "write dialogue info 2 file error!");
     m_Dilgs.aSaveToXmlElem(dilgs);
-    if (!doc->SaveFile(m_Path.c_str()))
-      CCwFileCommon::aFail(code, kCwErr_PrivSave, "Cannot write the hist file!");
+    if (!doc.Commit()) CCwFileCommon::aFail(code, kCwErr_PrivSave, "Cannot write the hist file!");
     return 0;
   });
 }

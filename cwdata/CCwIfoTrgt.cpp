@@ -6,6 +6,7 @@
 #include "cwdata/CCwFileCommon.h"
 #include "CwErr.h"
 #include "platform/PlatformText.h"
+#include "xmlstore/CXmlStreamDocument.h"
 #include "xmlstore/IXmlParser.h"
 
 namespace NmCwFileV3 {
@@ -145,27 +146,25 @@ int CCwIfoTrgt::aUpdateToMtrlTrgtFile() {
 
 int CCwIfoTrgt::uWrite() {
   return CCwFileCommon::aRunGuarded(kFuncSave, kCwErr_TrgtFormat, [&](int* code) -> int {
-    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-    doc->NewDocument();
-    NmXml::IXmlElement* root = doc->AddRootElement(CCwFileCommon::kRootName);
-    if (!root) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot create the body!\n");
-    int r = m_MainHdr.aSaveToXmlElem(root->AddChildElement("MainHdr"));
-    if (r != 0) CCwFileCommon::aFail(code, r, "write mtrl trgt file header error!");
-    NmXml::IXmlElement* vers = root->AddChildElement("Versions");
-    NmXml::IXmlElement* body = root->AddChildElement("Body");
-    if (!body || !vers)
-      CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "can not create main body node!");
+    // The Body is printed first: the version list before it stores its digest.
+    NmXml::CXmlStreamPart bodyPart = CCwFileCommon::aNewScriptBody();
+    NmXml::IXmlElement* body = bodyPart.AddRootElement("Body");
+    if (!body) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "can not create main body node!");
+    int r;
     if ((r = m_BodyHdr.aSaveToXmlElem(body->AddChildElement("Hdr"))) != 0)
       CCwFileCommon::aFail(code, r, "write mtrl trgt file header error!");
     if ((r = m_Prgp.aSaveToXmlElem(body->AddChildElement("Prgp"))) != 0)
       CCwFileCommon::aFail(code, r, "write mtrl trgt file prgp info error!");
     if ((r = m_Dilgs.aSaveToXmlElem(body->AddChildElement("DilgSet"))) != 0)
       CCwFileCommon::aFail(code, r, "write dialogue info 2 file error!");
-    r = CCwFileCommon::aSaveScriptVersions(vers, body, m_Author, kCwErr_TrgtSave, kCwErr_TrgtOpen);
-    if (r != 0) CCwFileCommon::aFail(code, r, "write mtrl trgt file authoring info error!");
-    if (!doc->SaveFile(m_Path.c_str()))
-      CCwFileCommon::aFail(code, kCwErr_TrgtSave, "Cannot write the trgt file!");
-    return 0;
+    if (!bodyPart.Finish())
+      CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "can not create main body node!");
+    static const CCwFileCommon::SScriptSave kSave = {
+        kCwErr_TrgtFormat, kCwErr_TrgtSave, kCwErr_TrgtOpen,
+        "Cannot create the body!\n", "write mtrl trgt file header error!",
+        "can not create main body node!", "write mtrl trgt file authoring info error!",
+        "Cannot write the trgt file!"};
+    return CCwFileCommon::aWriteScript(m_Path, m_MainHdr, m_Author, bodyPart, kSave, code);
   });
 }
 

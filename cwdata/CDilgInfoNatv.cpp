@@ -119,7 +119,6 @@ bool CDilgInfoNatv::uIsFixedNeighbour(int j) const {
 }
 
 int CDilgInfoNatv::aSaveToXmlElem(NmXml::IXmlElement* elem) {
-  NmXml::IXmlElement* hdr = elem->AddChildElement("Hdr");
   // Unconfirmed lines are fitted between their confirmed neighbours.
   const int n = aGetDilgCount();
   for (int i = 0; i < n; ++i) {
@@ -129,20 +128,26 @@ int CDilgInfoNatv::aSaveToXmlElem(NmXml::IXmlElement* elem) {
     if (uIsFixedNeighbour(i + 1) && m_List[i + 1].BMs < item.EMs) item.EMs = m_List[i + 1].BMs;
     if (item.BMs > item.EMs) std::swap(item.BMs, item.EMs);
   }
-  int written = 0;
+  // The header goes before the dialogues, so its counts are taken first.
+  int toWrite = 0;
   bool anyPicture = false;
+  for (const SDilgInfoItem& item : m_List) {
+    if (!item.aHasContent()) continue;
+    ++toWrite;
+    if (item.VobS.aIsPresent()) anyPicture = true;
+  }
+  if (NmXml::IXmlElement* hdr = elem->AddChildElement("Hdr")) {
+    m_Hdr.DlgCnt = toWrite;
+    m_Hdr.hasVobS = anyPicture;
+    m_Hdr.aSaveToXmlElem(hdr, "NmCwFileV3::CDilgInfoNatv::aSaveToXmlElem");
+  }
+  int written = 0;
   for (SDilgInfoItem& item : m_List) {
     if (!item.aHasContent()) continue;
     NmXml::IXmlElement* d = elem->AddChildElement("Dlg");
     if (!d) continue;
     item.Idx = written++;
     item.aSaveToXmlElem(d);
-    if (item.VobS.aIsPresent()) anyPicture = true;
-  }
-  if (hdr) {
-    m_Hdr.DlgCnt = written;
-    m_Hdr.hasVobS = anyPicture;
-    m_Hdr.aSaveToXmlElem(hdr, "NmCwFileV3::CDilgInfoNatv::aSaveToXmlElem");
   }
   m_bChanged = false;
   return 0;

@@ -90,20 +90,21 @@ int CDilgTrgt::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
 }
 
 int CDilgTrgt::aSaveToXmlElem(NmXml::IXmlElement* elem) {
-  NmXml::IXmlElement* hdr = elem->AddChildElement("Hdr");
+  // The header goes before the dialogues, so its counts are taken first.
   bool anyPicture = false;
+  for (const auto& item : m_List)
+    if (item->VobS.aIsPresent()) anyPicture = true;
+  if (NmXml::IXmlElement* hdr = elem->AddChildElement("Hdr")) {
+    m_Hdr.DlgCnt = aGetDilgCount();
+    m_Hdr.hasVobS = anyPicture;
+    m_Hdr.aSaveToXmlElem(hdr, "NmCwFileV3::CDilgTrgt::aSaveToXmlElem");
+  }
   for (size_t i = 0; i < m_List.size(); ++i) {
     CDilgTrgtItem* item = m_List[i].get();
     NmXml::IXmlElement* d = elem->AddChildElement("Dlg");
     if (!d) continue;
     item->Idx = static_cast<int>(i);
     item->aSaveToXmlElem(d);
-    if (item->VobS.aIsPresent()) anyPicture = true;
-  }
-  if (hdr) {
-    m_Hdr.DlgCnt = aGetDilgCount();
-    m_Hdr.hasVobS = anyPicture;
-    m_Hdr.aSaveToXmlElem(hdr, "NmCwFileV3::CDilgTrgt::aSaveToXmlElem");
   }
   m_bChanged = false;
   return 0;

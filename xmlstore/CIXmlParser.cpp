@@ -12,18 +12,16 @@
 
 #include <tinyxml.h>
 
-#include "base/CBaseNCodec.h"
-#include "base/CMemFileV2.h"
-#include "base/Md4.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "xmlstore/CXmlPrinter.h"
+#include "xmlstore/CXmlSinks.h"
+#include "xmlstore/CXmlWriter.h"
 
 namespace NmXml {
 
 namespace {
 
-constexpr int kBlock = 0x10000;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 const unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
 
@@ -60,27 +58,6 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
   std::fclose(f);
   return ok;
 }
-
-// Writes every LF as CR LF through a replacing save.
-class CReplaceWriter {
- public:
-  explicit CReplaceWriter(const std::string& target) : m_file(target) { m_out.reserve(2 * kBlock); }
-  bool Ok() const { return m_file.Ok(); }
-  void WriteRaw(const void* data, size_t n) { m_file.Write(data, n); }
-  void WriteText(const char* data, size_t n) {
-    m_out.clear();
-    for (size_t i = 0; i < n; ++i) {
-      if (data[i] == '\n') m_out += '\r';
-      m_out += data[i];
-    }
-    WriteRaw(m_out.data(), m_out.size());
-  }
-  bool Commit() { return m_file.Commit(); }
-
- private:
-  NmPlatform::CReplaceFile m_file;
-  std::string m_out;
-};
 
 }  // namespace
 
@@ -271,28 +248,21 @@ bool CIXmlDocument::LoadFile(const wchar_t* path) {
 
 void CIXmlDocument::PrintTo(NmDataBuf::IFile* out) const {
   if (!out) return;
-  CXmlPrinter printer(out, m_spaces);
-  printer.PrintDocument(*m_doc);
+  CXmlMemFileSink sink(out);
+  CXmlWriter writer(&sink, m_spaces);
+  CXmlPrinter(writer).PrintDocument(*m_doc);
+  writer.Flush();
 }
 
 bool CIXmlDocument::SaveFile(const wchar_t* path) {
   if (!path) return false;
-  CReplaceWriter writer(FsPath(path));
-  if (!writer.Ok()) return false;
-  if (m_bom) writer.WriteRaw(kBom, sizeof kBom);
-
-  NmDataBuf::CMemFileV2 mem(kBlock);
-  PrintTo(&mem);
-  const int size = mem.GetSize();
-  mem.Seek(0);
-  std::unique_ptr<char[]> chunk(new char[kBlock]);
-  for (int done = 0; done < size && writer.Ok();) {
-    const int got = mem.Read(chunk.get(), kBlock);
-    if (got <= 0) break;
-    writer.WriteText(chunk.get(), static_cast<size_t>(got));
-    done += got;
-  }
-  return writer.Commit();
+  CXmlReplaceFileSink file(path);
+  if (!file.Ok()) return false;
+  CXmlWriter writer(&file, m_spaces, CXmlWriter::kLineEnd_CrLf);
+  if (m_bom) writer.Raw(kBom, sizeof kBom);
+  CXmlPrinter(writer).PrintDocument(*m_doc);
+  // Without a rename the temporary file goes with the sink.
+  return writer.Flush() && file.Commit();
 }
 
 IXmlElement* CIXmlDocument::RootElement(const char* name) {
@@ -315,30 +285,22 @@ IXmlElement* CIXmlDocument::AddRootElement(const char* name) {
 int CIXmlUtil::PrintElement(IXmlElement* elem, NmDataBuf::IFile* out) {
   CIXmlElement* own = dynamic_cast<CIXmlElement*>(elem);
   if (!own || !own->TinyElement() || !out) return -1;
-  CXmlPrinter printer(out, 1);
-  printer.PrintNode(*own->TinyElement(), 0);
-  printer.Flush();
+  CXmlMemFileSink sink(out);
+  CXmlWriter writer(&sink, 1);
+  CXmlPrinter(writer).PrintNode(*own->TinyElement());
+  writer.Flush();
   return 0;
 }
 
 int CIXmlUtil::HashElement(IXmlElement* elem, char* buf, int bufSize) {
   if (!buf || bufSize < kXmlHashBufSize) return -1;
-  NmDataBuf::CMemFileV2 mem(kBlock);
-  if (PrintElement(elem, &mem) != 0) return -1;
-
-  NmUtils::NmHash::CMd4 md4;
-  const int size = mem.GetSize();
-  mem.Seek(0);
-  std::unique_ptr<unsigned char[]> chunk(new unsigned char[kBlock]);
-  for (int done = 0; done < size;) {
-    const int got = mem.Read(chunk.get(), kBlock);
-    if (got <= 0) break;
-    md4.Update(chunk.get(), static_cast<size_t>(got));
-    done += got;
-  }
-  unsigned char digest[NmUtils::NmHash::kMd4DigestSize];
-  md4.Final(digest);
-  const std::string hex = NmUtils::NmHash::EncodeHex(digest, NmUtils::NmHash::kMd4DigestSize);
+  CIXmlElement* own = dynamic_cast<CIXmlElement*>(elem);
+  if (!own || !own->TinyElement()) return -1;
+  CXmlDigestSink digest;
+  CXmlWriter writer(&digest, 1);
+  CXmlPrinter(writer).PrintNode(*own->TinyElement());
+  writer.Flush();
+  const std::string hex = digest.HexDigest();
   std::memcpy(buf, hex.c_str(), hex.size() + 1);
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "xmlstore/CXmlPrinter.h"
+#include "xmlstore/CXmlWriter.h"
 
 #include <unistd.h>
 
@@ -81,7 +81,7 @@ TEST(XmlPrint, EscapingFollowsTinyXml) {
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   for (const std::string& s : {all, std::string("plain"), std::string("&amp;&#x41;"), std::string()}) {
     std::string mine, tiny;
-    NmXml::CXmlPrinter::AppendEscaped(mine, s.data(), s.size());
+    NmXml::CXmlWriter::AppendEscaped(mine, s.data(), s.size());
     TiXmlBase::EncodeString(s, &tiny);
     EXPECT_EQ(mine, tiny);
   }
