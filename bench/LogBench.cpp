@@ -1,5 +1,7 @@
 // One million log statements through the writer thread, against writing the same lines with
 // fprintf to a FILE. Each run ends when the lines are in the file (the log's Stop writes the queue).
+// CPU is that of the whole process, so the writer thread counts; at the end the two files of the
+// last runs are compared byte for byte.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,8 +54,31 @@ void BM_Fprintf(benchmark::State& state) {
 }
 
 // Five repetitions of three runs each; compare the medians.
-BENCHMARK(BM_DbgLogWriter)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Fprintf)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DbgLogWriter)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_Fprintf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+std::string ReadBytes(const std::string& path) {
+  std::string bytes;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, n);
+    std::fclose(file);
+  }
+  return bytes;
+}
 
 }  // namespace
 
@@ -62,6 +87,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
+  const std::string logPath = BenchDir() + "/log.log", printfPath = BenchDir() + "/fprintf.log";
+  if (std::filesystem::exists(logPath, ec) && std::filesystem::exists(printfPath, ec)) {
+    const std::string a = ReadBytes(logPath), b = ReadBytes(printfPath);
+    std::printf("files: log %zu bytes, fprintf %zu bytes, %s\n", a.size(), b.size(),
+                a == b ? "byte-identical" : "DIFFERENT");
+  }
   std::filesystem::remove_all(BenchDir(), ec);
   return 0;
 }
