@@ -32,11 +32,11 @@ void BM_DbgLogWriter(benchmark::State& state) {
   const std::string path = BenchDir() + "/log.log";
   for (auto _ : state) {
     std::filesystem::remove(path);
-    NmDbg::CreateGlobalDbgLog();
-    NmDbg::g_pDbgLog->Open(path.c_str());
+    NmDbg::IDbgLog* log = NmDbg::CreateGlobalDbgLog();
+    log->Open(path.c_str());
     for (int i = 0; i < kStatements; ++i)
       NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Set, 0, kFunc, "line %d of the benchmark, value %s\n", i, "ok");
-    NmDbg::g_pDbgLog->Stop();
+    log->Stop();
     NmDbg::DeleteGlobalDbgLog();
   }
   state.SetItemsProcessed(state.iterations() * kStatements);
