@@ -1,6 +1,7 @@
 #include "base/CDbgInfo2File.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -57,31 +58,54 @@ size_t FormatDbgLine(const SDbgLogRec& rec, char* line, size_t size) {
 
 // ---- CDbgLogRecStore
 
+namespace {
+const size_t kFirstBlockRecords = 128;
+const size_t kBlockBytes = size_t(1) << 20;  // pages are touched only as records are handed out
+}  // namespace
+
+CDbgLogRecStore::~CDbgLogRecStore() {
+  for (SBlock& block : m_blocks) std::free(block.memory);
+}
+
+bool CDbgLogRecStore::AddBlock() {
+  SBlock block;
+  if (m_blocks.empty()) {
+    block.capacity = kFirstBlockRecords;
+    block.memory = std::aligned_alloc(alignof(SDbgLogNode) < 64 ? 64 : alignof(SDbgLogNode),
+                                      (kFirstBlockRecords * sizeof(SDbgLogNode) + 63) / 64 * 64);
+  } else {
+    block.capacity = kBlockBytes / sizeof(SDbgLogNode);
+    block.memory = std::aligned_alloc(4096, kBlockBytes);
+  }
+  if (!block.memory) return false;
+  // The pool's top keeps a change count in the bits above 48, where no user-space address of
+  // this platform reaches.
+  const uintptr_t end = reinterpret_cast<uintptr_t>(block.memory) + block.capacity * sizeof(SDbgLogNode);
+  if ((end >> 48) != 0) {
+    std::free(block.memory);
+    return false;
+  }
+  try {
+    m_blocks.push_back(block);
+  } catch (const std::bad_alloc&) {
+    std::free(block.memory);
+    return false;
+  }
+  m_used = 0;
+  return true;
+}
+
 SDbgLogNode* CDbgLogRecStore::New() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_used == kBlock) {
-    SDbgLogNode* block = new (std::nothrow) SDbgLogNode[kBlock];
-    if (!block) return nullptr;
-    // The pool's top keeps a change count in the bits above 48, where no user-space address of
-    // this platform reaches.
-    if ((reinterpret_cast<uintptr_t>(block + kBlock) >> 48) != 0) {
-      delete[] block;
-      return nullptr;
-    }
-    try {
-      m_blocks.emplace_back(block);
-    } catch (const std::bad_alloc&) {
-      delete[] block;
-      return nullptr;
-    }
-    m_used = 0;
-  }
-  return &m_blocks.back()[m_used++];
+  if ((m_blocks.empty() || m_used == m_blocks.back().capacity) && !AddBlock()) return nullptr;
+  SDbgLogNode* node = static_cast<SDbgLogNode*>(m_blocks.back().memory) + m_used++;
+  ++m_made;
+  return new (node) SDbgLogNode;  // the record itself stays uninitialised
 }
 
 size_t CDbgLogRecStore::Made() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_blocks.empty() ? 0 : (m_blocks.size() - 1) * kBlock + m_used;
+  return m_made;
 }
 
 // ---- CDbgLogRecQueue

@@ -56,23 +56,32 @@ struct SDbgLogNode {
   }
 };
 
-// The memory of every record of one writer: records are carved from blocks, a few dozen at a time,
-// and all of them are freed together with the store. Taking one is a pointer bump under a lock
-// that only a caller who found the pool empty takes.
+// The memory of every record of one writer: records are carved from blocks and all of them are
+// freed together with the store. Taking one is a pointer bump under a lock that only a caller who
+// found the pool empty takes. The first block holds the starting pool; later ones hold about 500
+// records each, so that a pool that grows while the writer is held up (the system throttles its
+// writes) costs one allocation per 500 records and no zeroing of whole records.
 class CDbgLogRecStore {
  public:
   CDbgLogRecStore() = default;
   CDbgLogRecStore(const CDbgLogRecStore&) = delete;
   CDbgLogRecStore& operator=(const CDbgLogRecStore&) = delete;
+  ~CDbgLogRecStore();
 
   SDbgLogNode* New();  // null when out of memory
   size_t Made() const;
 
  private:
-  static const size_t kBlock = 64;
+  struct SBlock {
+    void* memory;
+    size_t capacity;  // records
+  };
+  bool AddBlock();
+
   mutable std::mutex m_mutex;
-  std::vector<std::unique_ptr<SDbgLogNode[]>> m_blocks;
-  size_t m_used = kBlock;  // of the last block
+  std::vector<SBlock> m_blocks;
+  size_t m_used = 0;  // records handed out of the last block
+  size_t m_made = 0;
 };
 
 // A chain of records, oldest first, linked through their nodes.

@@ -42,6 +42,22 @@ void BM_DbgLogWriter(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kStatements);
 }
 
+// The same with one log for all runs, as a program has it: the record pool that the first run
+// grew is there for the later ones.
+void BM_DbgLogWriterKept(benchmark::State& state) {
+  const std::string path = BenchDir() + "/kept.log";
+  NmDbg::IDbgLog* log = NmDbg::CreateGlobalDbgLog();
+  for (auto _ : state) {
+    std::filesystem::remove(path);
+    log->Open(path.c_str());
+    for (int i = 0; i < kStatements; ++i)
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Set, 0, kFunc, "line %d of the benchmark, value %s\n", i, "ok");
+    log->Stop();
+  }
+  NmDbg::DeleteGlobalDbgLog();
+  state.SetItemsProcessed(state.iterations() * kStatements);
+}
+
 void BM_Fprintf(benchmark::State& state) {
   const std::string path = BenchDir() + "/fprintf.log";
   for (auto _ : state) {
@@ -55,6 +71,13 @@ void BM_Fprintf(benchmark::State& state) {
 
 // Five repetitions of three runs each; compare the medians.
 BENCHMARK(BM_DbgLogWriter)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_DbgLogWriterKept)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(5)
@@ -87,11 +110,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
-  const std::string logPath = BenchDir() + "/log.log", printfPath = BenchDir() + "/fprintf.log";
-  if (std::filesystem::exists(logPath, ec) && std::filesystem::exists(printfPath, ec)) {
-    const std::string a = ReadBytes(logPath), b = ReadBytes(printfPath);
-    std::printf("files: log %zu bytes, fprintf %zu bytes, %s\n", a.size(), b.size(),
-                a == b ? "byte-identical" : "DIFFERENT");
+  const std::string printfPath = BenchDir() + "/fprintf.log";
+  if (std::filesystem::exists(printfPath, ec)) {
+    const std::string b = ReadBytes(printfPath);
+    for (const char* name : {"log.log", "kept.log"}) {
+      if (!std::filesystem::exists(BenchDir() + "/" + name, ec)) continue;
+      const std::string a = ReadBytes(BenchDir() + "/" + name);
+      std::printf("files: %s %zu bytes, fprintf %zu bytes, %s\n", name, a.size(), b.size(),
+                  a == b ? "byte-identical" : "DIFFERENT");
+    }
   }
   std::filesystem::remove_all(BenchDir(), ec);
   return 0;
