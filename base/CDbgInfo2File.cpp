@@ -99,13 +99,7 @@ SDbgLogNode* CDbgLogRecStore::New() {
   std::lock_guard<std::mutex> lock(m_mutex);
   if ((m_blocks.empty() || m_used == m_blocks.back().capacity) && !AddBlock()) return nullptr;
   SDbgLogNode* node = static_cast<SDbgLogNode*>(m_blocks.back().memory) + m_used++;
-  ++m_made;
   return new (node) SDbgLogNode;  // the record itself stays uninitialised
-}
-
-size_t CDbgLogRecStore::Made() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_made;
 }
 
 // ---- CDbgLogRecQueue
@@ -232,8 +226,8 @@ int CDbgInfo2File::QueueRecord(SDbgLogRec* rec) {
     m_free.Push(node);  // no writer will write it
     return 0;
   }
-  // The push and the idle flag are sequentially consistent, so either this side sees the writer
-  // idle or the writer sees the batch before it waits. One wake per wait is enough.
+  // One wake per wait is enough. A wake lost in a race with the writer going idle only leaves it
+  // to its 10 ms timeout.
   if (queued >= kWakeBatch && m_writerIdle.load() && !m_wakeSent.exchange(true)) {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_wake.notify_one();

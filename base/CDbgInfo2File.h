@@ -69,7 +69,6 @@ class CDbgLogRecStore {
   ~CDbgLogRecStore();
 
   SDbgLogNode* New();  // null when out of memory
-  size_t Made() const;
 
  private:
   struct SBlock {
@@ -78,10 +77,9 @@ class CDbgLogRecStore {
   };
   bool AddBlock();
 
-  mutable std::mutex m_mutex;
+  std::mutex m_mutex;
   std::vector<SBlock> m_blocks;
   size_t m_used = 0;  // records handed out of the last block
-  size_t m_made = 0;
 };
 
 // A chain of records, oldest first, linked through their nodes.
