@@ -1,6 +1,7 @@
 #include "base/CDbgInfo2File.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -18,6 +19,10 @@ namespace {
 // A burst of this many queued records wakes an idle writer before its 10 ms are up.
 const size_t kWakeBatch = 256;
 const std::chrono::milliseconds kIdleWait(10);
+// The writer reads the clock for the flush rule once per this many lines.
+const size_t kLinesPerClockReading = 16;
+// Written records go back to the pool in groups of this many.
+const size_t kReturnBatch = 32;
 const size_t kPrefetchAhead = 6;
 // Records travel between the logging threads and the writer; fetching the lines of the next
 // one while the current one is handled hides most of that.
@@ -51,106 +56,153 @@ size_t FormatDbgLine(const SDbgLogRec& rec, char* line, size_t size) {
   return used;
 }
 
-// ---- CDbgSpinMutex
+// ---- CDbgLogRecStore
 
-void CDbgSpinMutex::lock() {
-  for (int i = 0; i < 200; ++i) {
-    if (m_mutex.try_lock()) return;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
+namespace {
+const size_t kFirstBlockRecords = 128;
+const size_t kBlockBytes = size_t(1) << 20;  // pages are touched only as records are handed out
+}  // namespace
+
+CDbgLogRecStore::~CDbgLogRecStore() {
+  for (SBlock& block : m_blocks) std::free(block.memory);
+}
+
+bool CDbgLogRecStore::AddBlock() {
+  SBlock block;
+  if (m_blocks.empty()) {
+    block.capacity = kFirstBlockRecords;
+    block.memory = std::aligned_alloc(alignof(SDbgLogNode) < 64 ? 64 : alignof(SDbgLogNode),
+                                      (kFirstBlockRecords * sizeof(SDbgLogNode) + 63) / 64 * 64);
+  } else {
+    block.capacity = kBlockBytes / sizeof(SDbgLogNode);
+    block.memory = std::aligned_alloc(4096, kBlockBytes);
   }
-  m_mutex.lock();
-}
-
-// ---- CDbgLogInfoLockList
-
-CDbgLogInfoLockList::CDbgLogInfoLockList(EnOrder order, bool accepting)
-    : m_order(order), m_accepting(accepting) {}
-
-CDbgLogInfoLockList::~CDbgLogInfoLockList() {
-  for (size_t i = m_head; i < m_items.size(); ++i) delete m_items[i];
-}
-
-int CDbgLogInfoLockList::Push(SDbgLogRec* rec) {
-  if (!rec) return -1;
-  std::lock_guard<CDbgSpinMutex> lock(m_mutex);
-  if (!m_accepting) return -1;
+  if (!block.memory) return false;
+  // The pool's top keeps a change count in the bits above 48, where no user-space address of
+  // this platform reaches.
+  const uintptr_t end = reinterpret_cast<uintptr_t>(block.memory) + block.capacity * sizeof(SDbgLogNode);
+  if ((end >> 48) != 0) {
+    std::free(block.memory);
+    return false;
+  }
   try {
-    m_items.push_back(rec);
+    m_blocks.push_back(block);
   } catch (const std::bad_alloc&) {
-    return -1;
+    std::free(block.memory);
+    return false;
   }
-  m_count.store(m_items.size() - m_head);
-  return 0;
+  m_used = 0;
+  return true;
 }
 
-int CDbgLogInfoLockList::Pop(SDbgLogRec** rec) {
-  std::lock_guard<CDbgSpinMutex> lock(m_mutex);
-  if (m_head == m_items.size()) {
-    *rec = nullptr;
-    return -1;
-  }
-  if (m_order == kLifo) {
-    *rec = m_items.back();
-    m_items.pop_back();
-    if (!m_items.empty()) PrefetchRecord(m_items.back(), true);  // the next caller's record
-  } else {
-    *rec = m_items[m_head++];
-  }
-  if (m_head == m_items.size()) {
-    m_items.clear();  // keeps its capacity
-    m_head = 0;
-  } else if (m_head >= 64 && m_head * 2 >= m_items.size()) {
-    m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head));
-    m_head = 0;
-  }
-  m_count.store(m_items.size() - m_head);
-  return 0;
+SDbgLogNode* CDbgLogRecStore::New() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if ((m_blocks.empty() || m_used == m_blocks.back().capacity) && !AddBlock()) return nullptr;
+  SDbgLogNode* node = static_cast<SDbgLogNode*>(m_blocks.back().memory) + m_used++;
+  return new (node) SDbgLogNode;  // the record itself stays uninitialised
 }
 
-void CDbgLogInfoLockList::PopAll(std::vector<SDbgLogRec*>& out) {
-  std::lock_guard<CDbgSpinMutex> lock(m_mutex);
-  if (out.empty() && m_head == 0) {
-    out.swap(m_items);  // the two buffers change places and keep their capacity
-  } else {
-    out.insert(out.end(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head), m_items.end());
+// ---- CDbgLogRecQueue
+
+size_t CDbgLogRecQueue::Push(SDbgLogNode* node) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_open) return 0;
+  try {
+    m_items.push_back(node);
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
+  const size_t count = m_items.size();
+  m_count.store(count, std::memory_order_relaxed);
+  return count;
+}
+
+void CDbgLogRecQueue::TakeAll(std::vector<SDbgLogNode*>& out) {
+  if (m_count.load(std::memory_order_relaxed) == 0) return;  // a record pushed meanwhile is taken next time
+  std::lock_guard<std::mutex> lock(m_mutex);
+  out.swap(m_items);  // the two arrays change places and keep their capacity
   m_items.clear();
-  m_head = 0;
-  m_count.store(0);
+  m_count.store(0, std::memory_order_relaxed);
 }
 
-void CDbgLogInfoLockList::PushAll(std::vector<SDbgLogRec*>& recs) {
-  {
-    std::lock_guard<CDbgSpinMutex> lock(m_mutex);
-    try {
-      m_items.insert(m_items.end(), recs.begin(), recs.end());
-    } catch (const std::bad_alloc&) {
-      for (SDbgLogRec* rec : recs) delete rec;  // the pool cannot hold them
+void CDbgLogRecQueue::Close(std::vector<SDbgLogNode*>& out) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_open = false;
+  out.insert(out.end(), m_items.begin(), m_items.end());
+  m_items.clear();
+  m_count.store(0, std::memory_order_relaxed);
+}
+
+void CDbgLogRecQueue::Open() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_open = true;
+}
+
+// ---- CDbgLogRecPool
+
+SDbgLogNode* CDbgLogRecPool::Pop() {
+  uint64_t top = m_top.load(std::memory_order_acquire);
+  for (;;) {
+    SDbgLogNode* node = Pointer(top);
+    if (!node) return nullptr;
+    // Records live as long as the pool, so the link can be read even when another thread took
+    // the record meanwhile; the change count then makes the exchange fail.
+    SDbgLogNode* next = node->next.load(std::memory_order_relaxed);
+    if (m_top.compare_exchange_weak(top, Pack(next, top), std::memory_order_acquire, std::memory_order_acquire)) {
+      if (next) PrefetchRecord(&next->rec, true);  // the next caller's record
+      return node;
     }
-    m_count.store(m_items.size() - m_head);
   }
-  recs.clear();
 }
 
-void CDbgLogInfoLockList::SetAccepting(bool accepting) {
-  std::lock_guard<CDbgSpinMutex> lock(m_mutex);
-  m_accepting = accepting;
+void CDbgLogRecPool::Push(SDbgLogNode* node) {
+  SDbgLogChain chain;
+  chain.first = chain.last = node;
+  chain.count = 1;
+  node->next.store(nullptr, std::memory_order_relaxed);
+  PushAll(chain);
+}
+
+void CDbgLogRecPool::PushAll(const SDbgLogChain& chain) {
+  if (!chain.first) return;
+  uint64_t top = m_top.load(std::memory_order_relaxed);
+  do {
+    SDbgLogNode* below = Pointer(top);
+    uint32_t depth = below ? below->depth.load(std::memory_order_relaxed) : 0;
+    // The first record of the chain ends on top: depths count up from its last one.
+    depth += static_cast<uint32_t>(chain.count);
+    for (SDbgLogNode* node = chain.first; node; node = node->next.load(std::memory_order_relaxed)) {
+      node->depth.store(depth--, std::memory_order_relaxed);
+      if (node == chain.last) break;
+    }
+    chain.last->next.store(below, std::memory_order_relaxed);
+  } while (!m_top.compare_exchange_weak(top, Pack(chain.first, top), std::memory_order_release,
+                                        std::memory_order_relaxed));
+}
+
+void CDbgLogRecPool::PushAll(SDbgLogNode* const* nodes, size_t count) {
+  if (count == 0) return;
+  SDbgLogChain chain;
+  chain.first = nodes[0];
+  chain.last = nodes[count - 1];
+  chain.count = count;
+  for (size_t i = 0; i + 1 < count; ++i) nodes[i]->next.store(nodes[i + 1], std::memory_order_relaxed);
+  PushAll(chain);
+}
+
+size_t CDbgLogRecPool::Count() const {
+  SDbgLogNode* node = Pointer(m_top.load(std::memory_order_acquire));
+  return node ? node->depth.load(std::memory_order_relaxed) : 0;
 }
 
 // ---- CDbgInfo2File
 
 CDbgInfo2File::CDbgInfo2File() {
-  std::vector<SDbgLogRec*> pool;
-  pool.reserve(kDbgInitialPool);
-  try {
-    for (int i = 0; i < kDbgInitialPool; ++i) pool.push_back(new SDbgLogRec());
-  } catch (...) {
-    for (SDbgLogRec* rec : pool) delete rec;
-    throw;
+  for (int i = 0; i < kDbgInitialPool; ++i) {
+    SDbgLogNode* node = m_store.New();
+    if (!node) throw std::bad_alloc();
+    m_free.Push(node);
   }
-  m_free.PushAll(pool);
 }
 
 CDbgInfo2File::~CDbgInfo2File() {
@@ -160,20 +212,23 @@ CDbgInfo2File::~CDbgInfo2File() {
 }
 
 int CDbgInfo2File::GetFreeRecord(SDbgLogRec** rec) {
-  if (m_free.Pop(rec) == 0) return 0;
-  *rec = new (std::nothrow) SDbgLogRec();
-  return *rec ? 0 : -1;
+  SDbgLogNode* node = m_free.Pop();
+  if (!node) node = m_store.New();
+  *rec = node ? &node->rec : nullptr;
+  return node ? 0 : -1;
 }
 
 int CDbgInfo2File::QueueRecord(SDbgLogRec* rec) {
   if (!rec) return 0;
-  if (m_pending.Push(rec) != 0) {
-    if (m_free.Push(rec) != 0) delete rec;  // no writer will write it
+  SDbgLogNode* node = SDbgLogNode::Of(rec);
+  const size_t queued = m_pending.Push(node);
+  if (queued == 0) {
+    m_free.Push(node);  // no writer will write it
     return 0;
   }
-  // The count and the idle flag are sequentially consistent, so either this side sees the
-  // writer idle or the writer sees the batch before it waits.
-  if (m_writerIdle.load() && m_pending.Count() >= kWakeBatch) {
+  // One wake per wait is enough. A wake lost in a race with the writer going idle only leaves it
+  // to its 10 ms timeout.
+  if (queued >= kWakeBatch && m_writerIdle.load() && !m_wakeSent.exchange(true)) {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_wake.notify_one();
   }
@@ -196,9 +251,11 @@ int CDbgInfo2File::Start(const char* logFile) {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_state.store(kWorkStts_Running, std::memory_order_release);
   }
-  if (m_file->IsOpen()) m_pending.SetAccepting(true);
+  if (m_file->IsOpen()) m_pending.Open();
   if (!m_thread->Start(&CDbgInfo2File::WriterBody, this)) {
-    m_pending.SetAccepting(false);
+    std::vector<SDbgLogNode*> left;
+    m_pending.Close(left);
+    m_free.PushAll(left.data(), left.size());
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_state.store(kWorkStts_Ended, std::memory_order_release);
   }
@@ -206,50 +263,68 @@ int CDbgInfo2File::Start(const char* logFile) {
 }
 
 void CDbgInfo2File::Stop() {
-  m_pending.SetAccepting(false);  // later records go back to the pool
   {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     if (GetState() == kWorkStts_Running) m_state.store(kWorkStts_StopReq, std::memory_order_release);
     m_wake.notify_all();
   }
   if (m_thread) {
-    m_thread->Wait();       // the writer empties the queue before it ends
+    m_thread->Wait();       // the writer writes the queue and closes it before it ends
     m_thread->Terminate();  // the thread has ended: this only forgets it
   }
+  // No writer ran, or it left on its own: what is queued is never written.
+  std::vector<SDbgLogNode*> left;
+  m_pending.Close(left);
+  m_free.PushAll(left.data(), left.size());
   std::lock_guard<std::mutex> lock(m_stateMutex);
   m_state.store(kWorkStts_Idle, std::memory_order_release);
 }
 
 void CDbgInfo2File::WriterBody(void* self) { static_cast<CDbgInfo2File*>(self)->RunWriter(); }
 
-void CDbgInfo2File::RunWriter() {
-  std::unique_ptr<char[]> line(new char[kDbgLineSize]);
-  std::vector<SDbgLogRec*> batch;
+void CDbgInfo2File::WriteRecords(std::vector<SDbgLogNode*>& nodes) {
+  const size_t count = nodes.size();
+  if (count == 0) return;
   IFile* file = m_file.get();
-  // Writes what is queued; the number of records written.
-  auto writeQueued = [&]() {
-    m_pending.PopAll(batch);
-    const size_t count = batch.size();
-    for (size_t i = 0; i < count && i < kPrefetchAhead; ++i) PrefetchRecord(batch[i], false);
-    for (size_t i = 0; i < count; ++i) {
-      if (i + kPrefetchAhead < count) PrefetchRecord(batch[i + kPrefetchAhead], false);
-      const SDbgLogRec* rec = batch[i];
-      const size_t length = FormatDbgLine(*rec, line.get(), kDbgLineSize);
-      file->Write(line.get(), length);
-      file->Flush();
+  char* line = m_line.get();
+  for (size_t i = 0; i < count && i < kPrefetchAhead; ++i) PrefetchRecord(&nodes[i]->rec, false);
+  // The clock is read once per few lines: the time rule of the flush sees each line's time to
+  // within the time of writing those few.
+  double now = 0.0;
+  size_t returned = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) PrefetchRecord(&nodes[i + kPrefetchAhead]->rec, false);
+    const size_t length = FormatDbgLine(nodes[i]->rec, line, kDbgLineSize);
+    file->Write(line, length);
+    if (i % kLinesPerClockReading == 0) now = file->ElapsedUs();
+    file->FlushAt(now);
+    // Written records go back to the pool a few at a time, while they are still in this cache,
+    // so that the callers find them there and need no new ones while a long batch is written.
+    if (i + 1 - returned == kReturnBatch) {
+      m_free.PushAll(&nodes[returned], kReturnBatch);
+      returned = i + 1;
     }
-    if (count) m_free.PushAll(batch);
-    return count;
-  };
+  }
+  m_free.PushAll(&nodes[returned], count - returned);
+  nodes.clear();
+}
+
+void CDbgInfo2File::RunWriter() {
+  IFile* file = m_file.get();
+  m_line.reset(new char[kDbgLineSize]);
+  std::vector<SDbgLogNode*> batch;
   while (file && file->IsOpen()) {
     // A full batch: go on at once. Fewer: wait for a batch, a stop, or 10 ms.
-    if (writeQueued() >= kWakeBatch) continue;
+    m_pending.TakeAll(batch);
+    const size_t count = batch.size();
+    WriteRecords(batch);
+    if (count >= kWakeBatch) continue;
     std::unique_lock<std::mutex> lock(m_stateMutex);
     if (GetState() == kWorkStts_StopReq) {
       lock.unlock();
       // The queue takes no more records now: write what came in before the stop.
-      while (writeQueued() > 0) {
-      }
+      m_pending.Close(batch);
+      WriteRecords(batch);
       break;
     }
     m_writerIdle.store(true);
@@ -257,6 +332,7 @@ void CDbgInfo2File::RunWriter() {
       return GetState() == kWorkStts_StopReq || m_pending.Count() >= kWakeBatch;
     });
     m_writerIdle.store(false);
+    m_wakeSent.store(false);
     lock.unlock();
     if (!woken) file->Commit();  // quiet for 10 ms: hand the lines to the system
   }

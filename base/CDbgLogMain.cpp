@@ -178,21 +178,27 @@ int CDbgLogMain::LogV(int level, int module, int indent, const char* func, const
 // ---- the global log
 
 IDbgLog* CreateGlobalDbgLog() {
-  if (g_pDbgLog) return g_pDbgLog;
+  if (IDbgLog* existing = CurrentDbgLog()) return existing;
   CDbgLogMain* log = nullptr;
   try {
     log = new CDbgLogMain();
   } catch (...) {
-    log = nullptr;
+    return nullptr;
   }
-  g_pDbgLog = log;
+  IDbgLog* expected = nullptr;
+  if (!g_pDbgLog.compare_exchange_strong(expected, log, std::memory_order_acq_rel)) {
+    delete log;  // another thread made one first
+    return expected;
+  }
   return log;
 }
 
 void DeleteGlobalDbgLog() {
-  IDbgLog* log = g_pDbgLog;
+  // First no new statement finds the log, then the writer ends, then the log goes. Threads that
+  // may be inside a statement now must have been stopped by the caller.
+  IDbgLog* log = g_pDbgLog.exchange(nullptr, std::memory_order_acq_rel);
   if (!log) return;
-  g_pDbgLog = nullptr;
+  log->Stop();
   delete log;
 }
 

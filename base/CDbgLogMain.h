@@ -69,7 +69,10 @@ class CDbgLogMain : public IDbgLog, public NmUtils::NmObject::CObject {
 // Creates the log and stores it in g_pDbgLog; null when it cannot be made. When a log exists
 // already, that one is returned.
 IDbgLog* CreateGlobalDbgLog();
-// Destroys the global log and clears g_pDbgLog; nothing when there is none.
+// Clears g_pDbgLog, stops the writer and destroys the log; nothing when there is none. Call it
+// only after every thread that logs has been stopped (the workers of the program, the libraries
+// uninitialised and their sinks released): a statement that read the pointer before it was
+// cleared may still be running on another thread otherwise.
 void DeleteGlobalDbgLog();
 
 // Three-letter codes of the tables.

@@ -16,7 +16,7 @@ int CDllDbgLogCallback::Stop() { return 0; }
 
 int CDllDbgLogCallback::LogV(int level, int module, int indent, const char* func, const char* fmt,
                              va_list args) {
-  IDbgLog* log = g_pDbgLog;
+  IDbgLog* log = CurrentDbgLog();
   if (!log || log == this) return -1;
   if (!log->IsEnabled(level, module)) return -1;
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -41,7 +41,7 @@ int CDllDbgLogCallback::LogNoFunc(int level, int module, const char* fmt, ...) {
 }
 
 int CDllDbgLogCallback::LogText(const char* text) {
-  IDbgLog* log = g_pDbgLog;
+  IDbgLog* log = CurrentDbgLog();
   if (!log || log == this) return -1;
   log->LogText(text);
   return 0;

@@ -10,7 +10,8 @@
 namespace NmDbg {
 
 namespace {
-std::atomic<int> g_flushCalls{0};
+// Written by every writer at every line: on a cache line of its own.
+alignas(64) std::atomic<int> g_flushCalls{0};
 const size_t kStreamBufferSize = 64 * 1024;
 }  // namespace
 
@@ -64,19 +65,21 @@ void CFileWin7::ForceOut(bool toDisk) {
   if (toDisk) ::fdatasync(::fileno(m_file));
 }
 
-int CFileWin7::Flush() {
+int CFileWin7::Flush() { return m_file ? FlushAt(m_timer.GetElapsedUs()) : 0; }
+
+int CFileWin7::FlushAt(double elapsedUs) {
   if (!m_file) return 0;
-  const int count = g_flushCalls.fetch_add(1);
+  const int count = g_flushCalls.fetch_add(1, std::memory_order_relaxed);
   if (count % 1000 == 99) {
     // By count: the lines go to the system.
-    m_lastFlushUs = m_timer.GetElapsedUs();
+    m_lastFlushUs = elapsedUs;
     ForceOut(false);
     return 0;
   }
   // By time: at most once per half second of writing, and then to the disk.
-  m_lastWriteUs = m_timer.GetElapsedUs();
+  m_lastWriteUs = elapsedUs;
   if (m_lastWriteUs - m_lastFlushUs > 500000.0) {
-    m_lastFlushUs = m_timer.GetElapsedUs();
+    m_lastFlushUs = elapsedUs;
     ForceOut(true);
   }
   return 0;

@@ -22,6 +22,10 @@ class IFile {
   virtual int Commit() = 0;
   // Write with the length known.
   virtual int Write(const char* line, size_t length) = 0;
+  // Microseconds since the file was opened, and the flush rule applied with a time read so: a
+  // writer of many lines reads the clock once for a few of them.
+  virtual double ElapsedUs() = 0;
+  virtual int FlushAt(double elapsedUs) = 0;
 };
 
 class CFileWin7 : public IFile {
@@ -41,6 +45,8 @@ class CFileWin7 : public IFile {
   int Write(const char* line, size_t length) override;
   int Flush() override;
   int Commit() override;
+  double ElapsedUs() override { return m_timer.GetElapsedUs(); }
+  int FlushAt(double elapsedUs) override;
 
   // Number of Flush calls of the process, shared by all log files.
   static int FlushCallCount();

@@ -3,6 +3,8 @@
 // handed to it at initialisation.
 #pragma once
 
+#include <atomic>
+
 #include "IDbgLog.h"
 
 namespace NmDbg {
@@ -26,19 +28,26 @@ enum EnDbgModule {
   kDbgModCount
 };
 
-extern IDbgLog* g_pDbgLog;
+// Read by every thread that logs, set and cleared by the owner of the log (the program's start-up
+// and shutdown, a library's initialisation entries). A statement reads it once. Clearing it does
+// not wait for statements already past that read: whoever ends a log first stops every thread
+// that may still log through it (shutdown order: workers and libraries, then the log).
+extern std::atomic<IDbgLog*> g_pDbgLog;
+
+// The log as one statement sees it; null while there is none.
+inline IDbgLog* CurrentDbgLog() { return g_pDbgLog.load(std::memory_order_acquire); }
 
 }  // namespace NmDbg
 
 // A statement logs nothing while there is no log.
-#define NM_LOG(level, module, indent, func, ...)                                  \
-  do {                                                                            \
-    if (::NmDbg::g_pDbgLog)                                                       \
-      ::NmDbg::g_pDbgLog->Log((level), (module), (indent), (func), __VA_ARGS__);  \
+#define NM_LOG(level, module, indent, func, ...)                                 \
+  do {                                                                           \
+    if (::NmDbg::IDbgLog* nmLog_ = ::NmDbg::CurrentDbgLog())                     \
+      nmLog_->Log((level), (module), (indent), (func), __VA_ARGS__);             \
   } while (0)
 
-#define NM_LOG_NOFUNC(level, module, ...)                                     \
-  do {                                                                        \
-    if (::NmDbg::g_pDbgLog)                                                   \
-      ::NmDbg::g_pDbgLog->LogNoFunc((level), (module), __VA_ARGS__);          \
+#define NM_LOG_NOFUNC(level, module, ...)                                        \
+  do {                                                                           \
+    if (::NmDbg::IDbgLog* nmLog_ = ::NmDbg::CurrentDbgLog())                     \
+      nmLog_->LogNoFunc((level), (module), __VA_ARGS__);                         \
   } while (0)

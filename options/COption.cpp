@@ -5,7 +5,6 @@
 #include <QThread>
 #include <QWidget>
 #include <climits>
-#include <map>
 #include <mutex>
 #include <string>
 
@@ -44,15 +43,6 @@ int Guarded(const char* func, F operation) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, func, "unexpected error!\n");
   }
   return -1;
-}
-
-// The calling thread's copy of a text option. An entry is replaced only when the text changed,
-// so a pointer handed out stays valid until the same thread reads another text under the key.
-const char* ThreadCopy(const std::string& key, const std::string& text) {
-  thread_local std::map<std::string, std::string> s_copies;
-  std::string& slot = s_copies[key];
-  if (slot != text) slot = text;
-  return slot.c_str();
 }
 
 // A dialog can be shown only on the GUI thread of a widget application.
@@ -145,7 +135,7 @@ int CIOption::iGetText(const char* key, const char** out) {
   return Guarded("NmOption::CIOption::iGetText", [&](mrv::COptionMgr& mgr) {
     mrv::COptionValue* v = mgr.aGetOption(key);
     if (v->GetType() != mrv::String) return -1;
-    if (out) *out = ThreadCopy(key, v->GetString());
+    if (out) *out = mgr.aKeepText(v->GetString());
     return 0;
   });
 }

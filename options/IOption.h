@@ -28,8 +28,8 @@ class IOption {
   virtual int iGetInt(const char* key, int* out) = 0;
   virtual int iGetFloat(const char* key, double* out) = 0;
   virtual int iGetBool(const char* key, bool* out) = 0;
-  // *out is the calling thread's own copy of the text; it stays valid until the same thread
-  // reads the same key again and finds another text.
+  // *out is a copy kept by the option manager: it stays valid and unchanged while the manager
+  // lives, on any thread, also after the option is set again or the reading thread has ended.
   virtual int iGetText(const char* key, const char** out) = 0;
   // Writes the option file; -1 (logged) when it could not be written.
   virtual int iSaveToDisk() = 0;

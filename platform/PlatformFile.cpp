@@ -137,8 +137,27 @@ std::string ExecutableDir() {
   return slash == std::string::npos ? "./" : p.substr(0, slash + 1);
 }
 
+std::string SaveTargetPath(const std::string& path) {
+  std::string current = ToFsPath(path);
+  // As many links as the kernel follows in one path.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(current.c_str(), &link[0], link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return ToFsPath(path);
+    link.resize(static_cast<size_t>(n));
+    if (link[0] != '/') {
+      const size_t slash = current.find_last_of('/');
+      if (slash != std::string::npos) link = current.substr(0, slash + 1) + link;
+    }
+    current = link;
+  }
+  return ToFsPath(path);
+}
+
 CReplaceFile::CReplaceFile(const std::string& target)
-    : m_target(ToFsPath(target)), m_tmp(m_target + ".tmpXXXXXX") {
+    : m_target(SaveTargetPath(target)), m_tmp(m_target + ".tmpXXXXXX") {
   m_fd = ::mkstemp(&m_tmp[0]);
   m_ok = m_fd >= 0;
 }

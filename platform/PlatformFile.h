@@ -58,9 +58,15 @@ std::string GetCurrentDir();
 // Folder of the running executable, with a trailing "/".
 std::string ExecutableDir();
 
+// The file that a save of path replaces: when path's last component is a symbolic link, the file
+// it leads to (chains followed, a relative link read from the link's folder; a dangling link gives
+// the missing file it names); otherwise path itself. A loop gives path unchanged.
+std::string SaveTargetPath(const std::string& path);
+
 // A save that replaces a file only when it was written whole: the bytes go to a temporary file
 // beside the target, every write and the close are checked, and Commit renames it over the target
-// (keeping the old file's permissions). A failed or abandoned save leaves the old file untouched
+// (keeping the old file's permissions). A target reached through a symbolic link is the file the
+// link leads to: the link stays a link. A failed or abandoned save leaves the old file untouched
 // and removes the temporary file.
 class CReplaceFile {
  public:

@@ -1,4 +1,5 @@
 // The library log sink: reference count, forwarding into the global log, refusals.
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +125,51 @@ TEST_F(LogSinkTest, ConcurrentLibraryThreadsThroughOneSink) {
   size_t lines = 0;
   for (char c : content) lines += c == '\n';
   EXPECT_EQ(lines, 6000u);
+}
+
+TEST_F(LogSinkTest, ShutdownStopsTheLibraryThreadsBeforeTheLogGoes) {
+  // The order of the program's shutdown: the library's threads end, the library drops its sink,
+  // the binding releases it, then the log is deleted; every statement that was taken is written.
+  StartLog("");
+  CDllDbgLogCallback* sink = new CDllDbgLogCallback(kDbgMod_Stv);
+  std::atomic<IDbgLog*> libraryLog{sink};  // the library's own log pointer
+  std::atomic<bool> stop{false};
+  std::atomic<int> taken{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; !stop.load(); ++i) {
+        IDbgLog* log = libraryLog.load();
+        if (log && log->Log(kDbgLvl_Ifo, kDbgMod_Stv, 0, "NmStavik::Worker", "%d %d\n", t, i) == 0) ++taken;
+      }
+    });
+  while (taken.load() < 2000) std::this_thread::yield();
+  stop = true;
+  for (std::thread& th : threads) th.join();
+  libraryLog = nullptr;
+  sink->Release();
+  DeleteGlobalDbgLog();
+  EXPECT_EQ(CurrentDbgLog(), nullptr);
+  const std::string content = ReadAll(LogFile());
+  size_t lines = 0;
+  for (char c : content) lines += c == '\n';
+  EXPECT_EQ(lines, static_cast<size_t>(taken.load()));
+}
+
+TEST_F(LogSinkTest, ThreadsCreatingTheLogAtOnceShareOne) {
+  std::atomic<bool> go{false};
+  std::vector<IDbgLog*> made(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < made.size(); ++t)
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      made[t] = CreateGlobalDbgLog();
+    });
+  go = true;
+  for (std::thread& th : threads) th.join();
+  ASSERT_NE(made[0], nullptr);
+  for (IDbgLog* log : made) EXPECT_EQ(log, made[0]);
+  EXPECT_EQ(CurrentDbgLog(), made[0]);
 }
 
 }  // namespace

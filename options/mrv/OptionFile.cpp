@@ -218,23 +218,24 @@ std::istream* Open(const std::string& path) {
   return new std::istringstream(text);
 }
 
-Save::Save(const std::string& path, bool /*binary: the same on this platform*/) : m_sPath(path) {
+Save::Save(const std::string& path, bool /*binary: the same on this platform*/)
+    : m_sPath(NmPlatform::SaveTargetPath(path)) {
   {
     MRV_LOG_STATEMENT(st, "mrv/io/save/file", 4);
     st.Stream() << path;
   }
-  acs::CheckDirWritable(util::ParentDir(path));
+  acs::CheckDirWritable(util::ParentDir(m_sPath));
   try {
-    acs::CheckFileWritable(path);
+    acs::CheckFileWritable(m_sPath);
   } catch (const acs::AcsNotFound&) {
     // A new file: the replace creates it.
   } catch (const acs::AcsWrite&) {
     // A read-only option file is made writable before it is replaced.
-    const int err = NmPlatform::ChangeMode(path, NmPlatform::kModeRead | NmPlatform::kModeWrite);
+    const int err = NmPlatform::ChangeMode(m_sPath, NmPlatform::kModeRead | NmPlatform::kModeWrite);
     if (err != 0) throw;
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Opt, 0, "mrv::io::Save::Save", "%s was read-only, made writable\n",
-           path.c_str());
-    acs::CheckFileWritable(path);
+           m_sPath.c_str());
+    acs::CheckFileWritable(m_sPath);
   }
 }
 

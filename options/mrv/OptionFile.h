@@ -75,6 +75,7 @@ std::istream* Open(const std::string& path);
 
 // Writing a file safely: the text goes to "<path>_tmp", which replaces the file in Close only
 // when it was written, flushed and closed without error. Without Close the file is untouched.
+// A path that is a symbolic link saves the file the link leads to, with "_tmp" beside that file.
 class Save {
  public:
   Save(const std::string& path, bool binary);

@@ -63,6 +63,11 @@ void COptionMgr::aLoadConfig(std::istream& in) {
   element.Accept(visitor);
 }
 
+const char* COptionMgr::aKeepText(const std::string& text) {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  return m_KeptTexts.insert(text).first->c_str();
+}
+
 COptionValue* COptionMgr::aGetOption(const std::string& key) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   OptionTable::iterator it = m_Options.find(key);

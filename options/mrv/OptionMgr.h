@@ -4,6 +4,7 @@
 
 #include <istream>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "options/json/JsonElements.h"
@@ -38,11 +39,18 @@ class COptionMgr {
   // Held by every reader and writer of option values that may run beside another thread.
   std::recursive_mutex& Mutex() { return m_Mutex; }
 
+  // A copy of the text that stays valid, unchanged, as long as the manager: option texts are
+  // handed out by pointer to any thread, and a later set or the end of the reading thread must
+  // not take them away. Equal texts share one copy, so the kept copies grow only with the
+  // number of different texts ever read.
+  const char* aKeepText(const std::string& text);
+
  private:
   OptionTable m_Options;
   std::string m_sOptionFile;
   std::string m_sDefaultsText;
   std::recursive_mutex m_Mutex;
+  std::set<std::string> m_KeptTexts;  // under m_Mutex; nodes never move
 };
 
 }  // namespace mrv

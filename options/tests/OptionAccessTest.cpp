@@ -164,29 +164,65 @@ TEST_F(OptionAccess, LanguageSettingsWithoutDialog) {
   EXPECT_STREQ(out, "xx");
 }
 
-TEST_F(OptionAccess, OtherThreadsGetTheirOwnCopies) {
+TEST_F(OptionAccess, TextsOutliveTheReadingThreadAndLaterSets) {
   Init();
   const char* workerText = nullptr;
+  const char* workerLang = nullptr;
   int workerNatv = 0;
   const char* workerNatvOut = nullptr;
-  std::string seenLater;
   std::thread worker([&] {
     g_pOption->iGetText("Study/Cw Ended", &workerText);
+    g_pOption->GetOptionIntf()->iGetTrgtLang(&workerLang);
     workerNatv = g_pOption->GetOptionIntf()->iGetNatvLang(&workerNatvOut);
   });
   worker.join();
+  // Read after the worker has ended: its texts are the manager's, not the thread's.
+  const char* before = nullptr;
+  ASSERT_EQ(g_pOption->iGetText("Study/Cw Ended", &before), 0);
   g_pOption->iSetText("Study/Cw Ended", "a much longer text that needs its own allocation on the heap");
-  // The worker's copy is untouched by the change.
   EXPECT_STREQ(workerText, "Repeat Lib");
+  EXPECT_STREQ(workerLang, "en");
   EXPECT_EQ(workerNatv, -1);
   EXPECT_STREQ(workerNatvOut, "");
+  // A text read before a set stays as it was; the new one is another copy.
+  EXPECT_STREQ(before, "Repeat Lib");
+  const char* after = nullptr;
+  ASSERT_EQ(g_pOption->iGetText("Study/Cw Ended", &after), 0);
+  EXPECT_STREQ(after, "a much longer text that needs its own allocation on the heap");
+  EXPECT_STREQ(before, "Repeat Lib");
 
-  // Reading the same unchanged text again gives the same pointer.
+  // The same text gives the same pointer, on any thread: reading does not grow the copies.
   const char* a = nullptr;
   const char* b = nullptr;
   g_pOption->iGetText("Lang/Target Language", &a);
-  g_pOption->iGetText("Lang/Target Language", &b);
+  std::thread([&] { g_pOption->iGetText("Lang/Target Language", &b); }).join();
   EXPECT_EQ(a, b);
+  EXPECT_EQ(a, workerLang);
+  EXPECT_EQ(before, workerText);
+}
+
+TEST_F(OptionAccess, SaveThroughSymbolicLinkWritesItsTarget) {
+  const std::string real = dir / "profile";
+  ASSERT_EQ(::mkdir(real.c_str(), 0755), 0);
+  const std::string target = real + "/CfgApp.json";
+  ASSERT_TRUE(NmTest::WriteFileBytes(target, "{\"Plain\":{\"Overlap\":300}}"));
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("../profile/CfgApp.json", file.c_str()), 0);
+  Init();
+  int overlap = 0;
+  EXPECT_EQ(g_pOption->iGetInt("Plain/Overlap", &overlap), 0);
+  EXPECT_EQ(overlap, 300);
+  ASSERT_EQ(g_pOption->iSaveToDisk(), 0);
+  struct stat st;
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  const std::string saved = NmTest::ReadFileBytes(target);
+  EXPECT_NE(saved.find("\"Overlap\" : 300"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Ask Before Exit"), std::string::npos);
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_FALSE(NmTest::PathExists(target + "_tmp"));
+  EXPECT_FALSE(NmTest::PathExists(file + "_tmp"));
 }
 
 TEST_F(OptionAccess, UnwritableUserFolderKeepsTheOldFile) {

@@ -52,9 +52,9 @@ int InitDll(NmDbg::IDbgLog* sink) {
   std::lock_guard<std::mutex> lock(g_initMutex);
   if (sink)
     sink->AddRef();
-  if (NmDbg::g_pDbgLog)
-    NmDbg::g_pDbgLog->Release();
-  NmDbg::g_pDbgLog = sink;
+  // The new sink is in place before the old one goes.
+  if (NmDbg::IDbgLog* old = NmDbg::g_pDbgLog.exchange(sink))
+    old->Release();
   NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Zml, 1, "NiDll::NiZemlin::InitDll", "Zemlin %d ready.\n",
          kZemlinIntfVersion);
   return 0;
@@ -62,10 +62,8 @@ int InitDll(NmDbg::IDbgLog* sink) {
 
 int UninitDll() {
   std::lock_guard<std::mutex> lock(g_initMutex);
-  if (NmDbg::IDbgLog* sink = NmDbg::g_pDbgLog) {
-    NmDbg::g_pDbgLog = nullptr;
+  if (NmDbg::IDbgLog* sink = NmDbg::g_pDbgLog.exchange(nullptr))
     sink->Release();
-  }
   return 0;
 }
 

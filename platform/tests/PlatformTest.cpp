@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/PlatformClock.h"
@@ -29,6 +37,40 @@ std::string ReadAll(const std::string& p) {
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
+}
+
+std::string LinkText(const std::string& link) {
+  char buf[4096];
+  const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+bool IsLink(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+unsigned ModeOf(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+size_t EntryCount(const std::string& dir) {
+  return static_cast<size_t>(std::system(("exit $(ls -A '" + dir + "' | wc -l)").c_str()) >> 8);
+}
+
+// Runs step in a child process that has dropped root; its result, or -100.
+int RunUnprivileged(const std::function<int()>& step) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -100;
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+    ::_exit(step() & 0xff);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -100;
 }
 
 }  // namespace
@@ -103,6 +145,76 @@ TEST(PlatformFile, WriteFileReplaceKeepsOldFileOnFailure) {
   EXPECT_TRUE(IsDirectory(t.path + "/dir"));
   EXPECT_FALSE(WriteFileReplace(t.path + "/missing/file", "z", 1));
   EXPECT_EQ(std::system(("test $(ls '" + t.path + "' | wc -l) -eq 2").c_str()), 0);
+}
+
+TEST(PlatformFile, SaveThroughSymbolicLinkWritesItsTargetAndKeepsTheLink) {
+  struct Case {
+    const char* name;
+    const char* link;    // in folder "links", pointing to ...
+    const char* target;  // ... this text
+    const char* real;    // the file that the save writes, relative to the temporary folder
+  } cases[] = {
+      {"relative", "cfg", "../data/cfg.xml", "data/cfg.xml"},
+      {"absolute", "abs", "@/data/abs.xml", "data/abs.xml"},
+      {"chain", "chain", "cfg2", "data/chain.xml"},  // cfg2 -> ../data/chain.xml
+      {"dangling", "new", "../data/new.xml", "data/new.xml"},
+  };
+  TempDir t;
+  ASSERT_TRUE(MakeDir(t.path + "/links"));
+  ASSERT_TRUE(MakeDir(t.path + "/data"));
+  ASSERT_EQ(::symlink("../data/chain.xml", (t.path + "/links/cfg2").c_str()), 0);
+  for (const Case& c : cases) {
+    const std::string real = t.path + "/" + c.real;
+    std::string target = c.target;
+    if (target[0] == '@') target = t.path + target.substr(1);
+    const std::string link = t.path + "/links/" + c.link;
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0) << c.name;
+    const bool existed = std::string(c.name) != "dangling";
+    if (existed) {
+      ASSERT_TRUE(WriteFileReplace(real, "old", 3));
+      ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    }
+    EXPECT_EQ(std::filesystem::path(SaveTargetPath(link)).lexically_normal().string(), real) << c.name;
+    ASSERT_TRUE(WriteFileReplace(link, "new\r\n", 5)) << c.name;
+    EXPECT_TRUE(IsLink(link)) << c.name;
+    EXPECT_EQ(LinkText(link), target) << c.name;
+    EXPECT_EQ(ReadAll(real), "new\r\n") << c.name;
+    EXPECT_EQ(ReadAll(link), "new\r\n") << c.name;
+    if (existed) {
+      EXPECT_EQ(ModeOf(real), 0640u) << c.name;
+    }
+  }
+  // No temporary file is left in either folder.
+  EXPECT_EQ(EntryCount(t.path + "/links"), 5u);
+  EXPECT_EQ(EntryCount(t.path + "/data"), 4u);
+  // A plain file and a link loop are their own targets.
+  EXPECT_EQ(SaveTargetPath(t.path + "\\data\\cfg.xml"), t.path + "/data/cfg.xml");
+  ASSERT_EQ(::symlink("loop", (t.path + "/links/loop").c_str()), 0);
+  EXPECT_EQ(SaveTargetPath(t.path + "/links/loop"), t.path + "/links/loop");
+}
+
+TEST(PlatformFile, SaveThroughLinkPutsTheTemporaryFileBesideTheTarget) {
+  // The link's folder cannot be written by the saving user; the target's folder can.
+  TempDir t;
+  const std::string links = t.path + "/links", data = t.path + "/data";
+  ASSERT_TRUE(MakeDir(links));
+  ASSERT_TRUE(MakeDir(data));
+  const std::string real = data + "/appSetting";
+  ASSERT_TRUE(WriteFileReplace(real, "old", 3));
+  ASSERT_EQ(::symlink(real.c_str(), (links + "/appSetting").c_str()), 0);
+  ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(links.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(t.path.c_str(), 0755), 0);
+  const int r = RunUnprivileged([&] { return WriteFileReplace(links + "/appSetting", "saved", 5) ? 0 : 1; });
+  ::chmod(links.c_str(), 0755);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(ReadAll(real), "saved");
+  EXPECT_TRUE(IsLink(links + "/appSetting"));
+  EXPECT_EQ(ModeOf(real), 0600u);
 }
 
 TEST(PlatformFile, ChangeModeSetsOwnerBits) {
