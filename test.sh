@@ -17,6 +17,7 @@ cmake --build build -j"$jobs"
 # the widget tests (ctest label "gui", which tellimor_qttest gives) runs in it; a test added
 # later joins without an edit here. The memcheck test of the main pass is not made in this build.
 cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELLIMOR_SANITIZE=ON -DTELLIMOR_BENCH=OFF
-cmake --build build-asan -j"$jobs"
+# tools that run during the build (the icon renderer over Qt) are not under test: no leak check
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j"$jobs" -LE gui)

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 64; ++i) palette16[i] = static_cast<uint8_t>(i * 37 + 11);
   for (int i = 0; i < 16; ++i) palette4[i] = static_cast<uint8_t>(255 - i * 13);
 
-  NmMtrlCommon::CVobSubImageFastStretch dec;
+  // one decoder for all inputs, as one script keeps one: its buffers only grow
+  static NmMtrlCommon::CVobSubImageFastStretch dec;
   dec.SetPalette((pick & 1) != 0, palette16, palette4);
   if (dec.GetPacketInfo(p, packetSize, dataSize)) {
     int x1, y1, x2, y2;
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
   }
   for (int c = 0; c < 4; ++c) dec.GetPixelCount(c);
-  NmMtrlCommon::CVobSubImgGetW meter;
+  static NmMtrlCommon::CVobSubImgGetW meter;
   meter.SetPalette(false, palette16, nullptr);
   meter.aAddPacket(p, packetSize, dataSize);
   meter.aGetWidth();
