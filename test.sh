@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tellimor and runs every test; then runs the tests of the
-# libraries that read outside files once more under AddressSanitizer and UBSan.
+# Installs what is missing, builds Tellimor and runs every test (the replay of the kept fuzz
+# inputs of the XML store also under valgrind's memcheck); then runs every non-widget test once
+# more under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -12,9 +13,11 @@ cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-sanitized=(test_xmlstore test_scriba test_cwsetting test_cwvobsub test_cwvobsub_norvel test_norvel test_norvel_edit)
+# The sanitizer pass: the whole tree again under AddressSanitizer and UBSan, and every test but
+# the widget tests (ctest label "gui", which tellimor_qttest gives) runs in it; a test added
+# later joins without an edit here. The memcheck test of the main pass is not made in this build.
 cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELLIMOR_SANITIZE=ON -DTELLIMOR_BENCH=OFF
-cmake --build build-asan -j"$jobs" --target "${sanitized[@]}"
-pattern="^($(IFS='|'; echo "${sanitized[*]}"))\\."
+# tools that run during the build (the icon renderer over Qt) are not under test: no leak check
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j"$jobs" -R "$pattern")
+   ctest --output-on-failure -j"$jobs" -LE gui)

@@ -90,7 +90,8 @@ function(tellimor_qttest name)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # "gui": left out of the sanitizer pass (ctest -LE gui)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS gui)
 endfunction()
 
 # Google Benchmark executable; never run by ctest.
@@ -105,12 +106,20 @@ function(tellimor_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# libFuzzer target; only with clang and TELLIMOR_FUZZ.
+# libFuzzer target; only with clang and TELLIMOR_FUZZ. INPUTS names folders of kept inputs (the
+# seed corpus, the crashers found): a GoogleTest test_<name> replays them in every build.
 function(tellimor_fuzzer name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;INPUTS" ${ARGN})
+  if(A_INPUTS)
+    string(REPLACE ";" "|" _inputs "${A_INPUTS}")
+    tellimor_gtest(test_${name}
+      SOURCES ${A_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/FuzzReplayTest.cpp
+      LIBS ${A_LIBS})
+    target_compile_definitions(test_${name} PRIVATE TELLIMOR_FUZZ_INPUTS="${_inputs}")
+  endif()
   if(NOT TELLIMOR_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -1,5 +1,6 @@
 #include "subtitles/TextLineReader.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <wx/string.h>
@@ -37,6 +38,17 @@ void AppendUtf16(std::wstring& line, unsigned unit, unsigned& pendingHigh) {
   }
 }
 
+// glibc's SHIFT_JIS reads 0x5C as a yen sign and 0x7E as an overline; subtitle files mean the
+// backslash and tilde of code page 932, so every Shift_JIS name converts through CP932.
+std::string IconvName(const std::wstring& charset) {
+  static const wchar_t* const kShiftJis[] = {L"SHIFT_JIS", L"SHIFT-JIS", L"SJIS", L"MS_KANJI", L"CSSHIFTJIS"};
+  for (const wchar_t* name : kShiftJis)
+    if (EqualsNoCase(charset, name)) return "CP932";
+  return ToNarrow(charset);
+}
+
+const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
+
 }  // namespace
 
 TextLineReader::TextLineReader(const std::wstring& fileName, const std::wstring& charset, bool trim)
@@ -47,6 +59,7 @@ TextLineReader::TextLineReader(const std::wstring& fileName, const std::wstring&
 }
 
 TextLineReader::~TextLineReader() {
+  if (m_iconv != kNoIconv) iconv_close(m_iconv);
   if (m_file) std::fclose(m_file);
 }
 
@@ -59,18 +72,65 @@ void TextLineReader::Open() {
 }
 
 void TextLineReader::SetupConversion() {
+  std::wstring name;
   if (EqualsNoCase(m_charset, L"UTF-8")) {
-    m_conv.reset(new wxMBConvUTF8());
+    name = L"UTF-8";
   } else if (EqualsNoCase(m_charset, L"UTF-16LE")) {
     m_is16 = true;
+    return;
   } else if (EqualsNoCase(m_charset, L"UTF-16BE")) {
     m_is16 = true;
     m_swap = true;
+    return;
   } else if (!EqualsNoCase(m_charset, L"Local")) {
-    m_conv.reset(new wxCSConv(wxString(m_charset)));
+    name = m_charset;
   } else {
-    m_conv.reset(new wxCSConv(wxString(NmCharsetDet::CUnivCharDetector::SystemCodePageName())));
+    name = NmCharsetDet::CUnivCharDetector::SystemCodePageName();
   }
+  m_iconv = iconv_open("WCHAR_T", IconvName(name).c_str());
+  if (m_iconv != kNoIconv) return;
+  if (EqualsNoCase(name, L"UTF-8"))
+    m_conv.reset(new wxMBConvUTF8());
+  else
+    m_conv.reset(new wxCSConv(wxString(name)));
+}
+
+bool TextLineReader::ConvertLine(const std::string& bytes, std::wstring& line) {
+  if (m_wide.size() < bytes.size() + 16) m_wide.resize(bytes.size() + 16);
+  iconv(m_iconv, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  bool clean = true;
+  for (;;) {
+    char* out = reinterpret_cast<char*>(m_wide.data());
+    size_t outLeft = m_wide.size() * sizeof(wchar_t);
+    const bool flushing = inLeft == 0;
+    // the flush gives out what the converter holds back (CP1255, CP1258 and TCVN keep the
+    // last letter in case a combining mark follows)
+    const size_t r = flushing ? iconv(m_iconv, nullptr, nullptr, &out, &outLeft)
+                              : iconv(m_iconv, &in, &inLeft, &out, &outLeft);
+    const int err = r == static_cast<size_t>(-1) ? errno : 0;
+    line.append(m_wide.data(), reinterpret_cast<wchar_t*>(out) - m_wide.data());
+    if (err == E2BIG) continue;
+    if (err == EILSEQ || err == EINVAL) {
+      line += static_cast<wchar_t>(0xFFFD);
+      clean = false;
+      if (err == EINVAL || flushing) {
+        inLeft = 0;  // a cut sequence at the end of the line
+        if (flushing) break;
+      } else {
+        ++in;
+        --inLeft;
+      }
+      continue;
+    }
+    if (err) {
+      line += static_cast<wchar_t>(0xFFFD);
+      return false;
+    }
+    if (flushing) break;
+  }
+  return clean;
 }
 
 void TextLineReader::EnsureSupported(const std::wstring& charset) {
@@ -97,6 +157,7 @@ std::wstring TextLineReader::ReadLine() {
   Open();
   std::wstring line;
   m_lastWasEnd = false;
+  ++m_lineNo;
   if (m_is16) {
     line.reserve(1024);
     unsigned pendingHigh = 0;
@@ -137,7 +198,11 @@ std::wstring TextLineReader::ReadLine() {
     }
     m_lastWasEnd = !any && m_eof;
     if (!bytes.empty()) {
-      if (m_conv) {
+      if (m_iconv != kNoIconv) {
+        if (!ConvertLine(bytes, line))
+          LogWarning(L"Undecodable bytes replaced by U+FFFD in \"" + m_fileName + L"\", line " +
+                     std::to_wstring(m_lineNo) + L".");
+      } else if (m_conv) {
         // no multibyte charset gives more characters than bytes: one pass into a sized buffer
         if (m_wide.size() < bytes.size() + 1) m_wide.resize(bytes.size() + 1);
         const size_t n = m_conv->ToWChar(m_wide.data(), m_wide.size(), bytes.data(), bytes.size());

@@ -1,6 +1,8 @@
 // Reads a text file line by line in a given or detected character set.
 #pragma once
 
+#include <iconv.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,13 +33,17 @@ class TextLineReader {
   int GetByte();
   void Open();
   void SetupConversion();
+  // Converts one line with the iconv converter, flushing it at the end; every undecodable
+  // sequence becomes U+FFFD. Returns false when something was replaced.
+  bool ConvertLine(const std::string& bytes, std::wstring& line);
 
   std::wstring m_fileName;
   std::wstring m_charset;
   FILE* m_file = nullptr;
   bool m_is16 = false;
   bool m_swap = false;
-  std::unique_ptr<wxMBConv> m_conv;
+  iconv_t m_iconv = reinterpret_cast<iconv_t>(-1);
+  std::unique_ptr<wxMBConv> m_conv;  // for names that iconv does not know
   bool m_trim;
   bool m_open = false;
   bool m_eof = false;
@@ -45,6 +51,7 @@ class TextLineReader {
   std::vector<unsigned char> m_buf;
   size_t m_bufPos = 0;
   size_t m_bufLen = 0;
+  size_t m_lineNo = 0;
   std::string m_bytes;
   std::vector<wchar_t> m_wide;
 };

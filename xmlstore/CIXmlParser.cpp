@@ -22,6 +22,7 @@ namespace NmXml {
 
 namespace {
 
+constexpr size_t kParsePadding = 8;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 const unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
 
@@ -213,8 +214,12 @@ int CIXmlDocument::NewDocument() {
 std::unique_ptr<TiXmlDocument> CIXmlDocument::Parse(const char* data, size_t size, bool* bom) {
   if (!data || size == 0 || std::memchr(data, 0, size)) return nullptr;
   std::string text(data, size);
-  text.resize(NormaliseLineEnds(&text[0], text.size()));
-  *bom = text.size() >= 3 && std::memcmp(text.data(), kBom, 3) == 0;
+  const size_t length = NormaliseLineEnds(&text[0], text.size());
+  *bom = length >= 3 && std::memcmp(text.data(), kBom, 3) == 0;
+  // TinyXML steps over the whole length that a UTF-8 lead byte announces, also past the end
+  // of the text: the rewrite's tail and a few more bytes after it are zeros.
+  text.resize(length);
+  text.append(kParsePadding, '\0');
 
   std::unique_ptr<TiXmlDocument> doc(new TiXmlDocument());
   doc->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
@@ -222,7 +227,7 @@ std::unique_ptr<TiXmlDocument> CIXmlDocument::Parse(const char* data, size_t siz
   // TinyXML accepts a file cut inside a declaration, comment or other markup after the
   // last element: a document has an element and ends with a complete tag.
   if (!doc->FirstChildElement()) return nullptr;
-  size_t end = text.size();
+  size_t end = length;
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n')) --end;
   if (end == 0 || text[end - 1] != '>') return nullptr;
   return doc;

@@ -14,6 +14,9 @@
 #include "ScribaTestUtil.h"
 #include "base/tests/RecordingLog.h"
 #include "platform/PlatformLibrary.h"
+#include "subtitles/AssDialogue.h"
+#include "subtitles/AssDialogueBlockOverride.h"
+#include "subtitles/AssFile.h"
 
 using namespace NiDll::NiScribasLoader;
 
@@ -168,6 +171,96 @@ TEST_F(ScribaTable, Fixtures) {
   EXPECT_EQ(0, m_loader->iGetDilgBeginMs(0));
   EXPECT_EQ(0, m_loader->iClear());
   EXPECT_EQ(0, m_loader->iGetDilgCount());
+}
+
+// Converters that hold a letter back for a combining mark give it out at every line end,
+// with LF and with CR LF line ends.
+TEST_F(ScribaTable, CombiningCodePagesKeepEveryLetter) {
+  const std::vector<std::wstring> hebrew = {
+      L"\u05E9\u05B8\u05C1\u05DC\uFB4B\u05DD \u05E2\uFB4B\u05DC\u05B8\u05DD",
+      L"\uFB4A\uFB4B\u05D3\u05B8\u05D4 \u05E8\u05B7\u05D1\u05B8\u05BC\u05D4",
+      L"\u05D1\u05B9\u05BC\u05E7\u05B6\u05E8 \u05D8\uFB4B\u05D1"};
+  const std::vector<std::wstring> vietnamese = {L"Xin chào các bạn", L"Tiếng Việt rất hay", L"Chúc mừng năm mới"};
+  struct SCase {
+    const char* file;
+    const wchar_t* charset;
+    const std::vector<std::wstring>* texts;
+  } cases[] = {
+      {"hebrew_cp1255.srt", L"windows-1255", &hebrew},
+      {"vietnamese_cp1258.srt", L"windows-1258", &vietnamese},
+      {"vietnamese_cp1258.ass", L"WINDOWS-1258", &vietnamese},
+      {"vietnamese_tcvn.srt", L"TCVN", &vietnamese},
+  };
+  CScribaTempDir dir;
+  for (const SCase& c : cases) {
+    const std::string lf = ReadBytes(NmPlatform::WideToUtf8(Data(c.file)));
+    ASSERT_FALSE(lf.empty()) << c.file;
+    std::string crlf;
+    for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const std::string ext = std::string(c.file).substr(std::string(c.file).rfind('.'));
+    const std::string& crlfRef = crlf;
+    for (const std::string* bytes : {&lf, &crlfRef}) {
+      const bool isLf = bytes == &lf;
+      const std::wstring path = dir.Write(std::string(isLf ? "lf" : "crlf") + ext, *bytes);
+      ASSERT_EQ(0, m_loader->iLoad(path.c_str(), c.charset)) << c.file;
+      EXPECT_EQ(*c.texts, AllTexts()) << c.file << (isLf ? " LF" : " CR LF");
+      EXPECT_EQ(5000, m_loader->iGetDilgBeginMs(2)) << c.file;
+    }
+  }
+}
+
+// Shift_JIS reads as code page 932: the backslash stays a backslash, so "\N" and the tags work.
+TEST_F(ScribaTable, ShiftJisKeepsBackslash) {
+  const std::wstring ass = Data("shiftjis_tags.ass");
+  for (const wchar_t* charset : {L"", L"SHIFT_JIS", L"Shift_JIS", L"SJIS", L"MS_KANJI", L"csShiftJIS"}) {
+    const std::string name = NmPlatform::WideToUtf8(charset);
+    ASSERT_EQ(0, m_loader->iLoad(ass.c_str(), charset)) << name;
+    EXPECT_EQ((std::vector<std::wstring>{L"日本語の勉強はとても楽しいです。\\N毎日少しずつ練習します。",
+                                         L"東京の桜はもうすぐ咲きますか？\\N来週には満開になるでしょう。"}),
+              AllTexts())
+        << name;
+  }
+  ICharsetDetector* d = s_table->NewCharsetDetector();
+  ASSERT_EQ(0, d->iDetect(ass.c_str()));
+  const wchar_t* name = nullptr;
+  double conf = 0;
+  ASSERT_EQ(0, d->iGetCandidate(0, &name, &conf));
+  EXPECT_STREQ(L"SHIFT_JIS", name);  // the verdict keeps its name
+  ASSERT_EQ(0, d->iLoadContent(name));
+  EXPECT_NE(std::wstring::npos, std::wstring(d->iGetContent()).find(L",,{\\b1}日本語{\\b0}の"));
+  delete d;
+
+  AssFile script;
+  ASSERT_EQ(0, script.aLoad(ass, L"SHIFT_JIS", false));
+  AssDialogue* first = nullptr;
+  for (auto& entry : script.Lines())
+    if (!first) first = AsDialogue(entry.get());
+  ASSERT_NE(nullptr, first);
+  first->SplitBlocks();
+  ASSERT_GE(first->blocks.size(), 2u);
+  ASSERT_EQ(kBlockOverride, first->blocks[0]->GetBlockKind());
+  auto* bold = static_cast<AssDialogueBlockOverride*>(first->blocks[0].get());
+  ASSERT_EQ(1u, bold->GetTags().size());
+  EXPECT_EQ(L"\\b", bold->GetTags()[0]->GetName());
+  EXPECT_TRUE(bold->GetTags()[0]->GetParams()[0]->ToBool());
+}
+
+// A byte that does not decode becomes U+FFFD; the rest of the line and of the block stays.
+TEST_F(ScribaTable, UndecodableByteKeepsTheLine) {
+  CScribaTempDir dir;
+  for (const char* eol : {"\n", "\r\n"}) {
+    std::string bytes;
+    for (const char* line : {"1", "00:00:01,000 --> 00:00:02,000", "caf\xE9 ok", "second line", "",
+                             "2", "00:00:03,000 --> 00:00:04,000", "fine", ""})
+      bytes += std::string(line) + eol;
+    const std::wstring path = dir.Write("bad.srt", bytes);
+    CRecordingLog log;
+    s_table->InitDll(&log);
+    ASSERT_EQ(0, m_loader->iLoad(path.c_str(), L"UTF-8"));
+    EXPECT_EQ((std::vector<std::wstring>{L"caf\uFFFD ok second line", L"fine"}), AllTexts());
+    EXPECT_EQ(1, log.Count(3, "\"" + dir.Path("bad.srt") + "\", line 3")) << "one level-3 line per bad line";
+    s_table->InitDll(&m_log);
+  }
 }
 
 TEST_F(ScribaTable, PlainTextAlwaysReadsAlike) {

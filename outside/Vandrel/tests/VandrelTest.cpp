@@ -121,8 +121,9 @@ class VandrelTest : public ::testing::Test {
     if (s_intf)
       s_intf->UninitDll();
     delete s_sink;
-    if (s_handle)
-      NmPlatform::FreeLibraryFile(s_handle);
+    // The library stays loaded, as in the program: the codec libraries it pulls in keep what
+    // their load-time initialisers allocate in their globals, which an unload would hand to
+    // the leak check.
   }
 
   void SetUp() override {

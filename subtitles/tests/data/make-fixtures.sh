@@ -93,3 +93,57 @@ Ann - how are you?
 
 Tom: fine
 T
+
+# Code pages whose converters hold back a letter for a following combining mark: windows-1255
+# Hebrew with points, windows-1258 and TCVN Vietnamese; LF line ends, every line ending in a letter.
+cat > marks.tmp <<'M'
+1
+00:00:01,000 --> 00:00:02,000
+שָׁלוֹם עוֹלָם
+
+2
+00:00:03,000 --> 00:00:04,000
+תּוֹדָה רַבָּה
+
+3
+00:00:05,000 --> 00:00:06,000
+בֹּקֶר טוֹב
+M
+iconv -f UTF-8 -t WINDOWS-1255 marks.tmp > hebrew_cp1255.srt
+cat > marks.tmp <<'M'
+1
+00:00:01,000 --> 00:00:02,000
+Xin chào các bạn
+
+2
+00:00:03,000 --> 00:00:04,000
+Tiếng Việt rất hay
+
+3
+00:00:05,000 --> 00:00:06,000
+Chúc mừng năm mới
+M
+iconv -f UTF-8 -t WINDOWS-1258 marks.tmp > vietnamese_cp1258.srt
+iconv -f UTF-8 -t TCVN marks.tmp > vietnamese_tcvn.srt
+iconv -f UTF-8 -t WINDOWS-1258 > vietnamese_cp1258.ass <<'M'
+[Script Info]
+ScriptType: v4.00+
+
+[Events]
+Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text
+Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Xin chào các bạn
+Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,Tiếng Việt rất hay
+Dialogue: 0,0:00:05.00,0:00:06.00,Default,,0,0,0,,Chúc mừng năm mới
+M
+rm -f marks.tmp
+
+# Shift_JIS ASS as code page 932 writes it: 0x5C is the backslash of "\N" and of the tags.
+iconv -f UTF-8 -t CP932 > shiftjis_tags.ass <<'M'
+[Script Info]
+ScriptType: v4.00+
+
+[Events]
+Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text
+Dialogue: 0,0:00:01.00,0:00:03.00,Default,,0,0,0,,{\b1}日本語{\b0}の勉強はとても楽しいです。\N毎日少しずつ練習します。
+Dialogue: 0,0:00:04.00,0:00:06.00,Default,,0,0,0,,東京の桜はもうすぐ咲きますか？\N来週には満開になるでしょう。
+M
