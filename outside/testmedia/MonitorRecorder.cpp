@@ -55,7 +55,8 @@ bool WaitLocked(pa_threaded_mainloop* loop, F done, int timeoutMs) {
 
 CMonitorRecorder::~CMonitorRecorder() { Stop(); }
 
-bool CMonitorRecorder::Start(const std::string& server, const std::string& source, int rate) {
+bool CMonitorRecorder::Start(const std::string& server, const std::string& source, int rate,
+                             int fragmentMs) {
   Stop();
   m_why.clear();
   m_rate = rate;
@@ -98,7 +99,7 @@ bool CMonitorRecorder::Start(const std::string& server, const std::string& sourc
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<uint32_t>(-1);
-    attr.fragsize = static_cast<uint32_t>(rate / 200 * 2);  // 5 ms
+    attr.fragsize = static_cast<uint32_t>(std::max(1, rate * fragmentMs / 1000) * 2);
     const pa_stream_flags_t flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_ADJUST_LATENCY);
     ok = pa_stream_connect_record(m_stream, source.c_str(), &attr, flags) == 0 &&

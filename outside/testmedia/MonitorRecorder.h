@@ -25,9 +25,11 @@ class CMonitorRecorder {
   CMonitorRecorder(const CMonitorRecorder&) = delete;
   CMonitorRecorder& operator=(const CMonitorRecorder&) = delete;
 
-  // Connects to the server (an address such as "unix:/path/native") and records the source.
-  // Returns once frames arrive; false with Why() on failure.
-  bool Start(const std::string& server, const std::string& source, int rate = 44100);
+  // Connects to the server (an address such as "unix:/path/native") and records the source in
+  // fragments of fragmentMs (a monitor makes its sink render no more than that ahead). Returns
+  // once frames arrive; false with Why() on failure.
+  bool Start(const std::string& server, const std::string& source, int rate = 44100,
+             int fragmentMs = 5);
   void Stop();
   const std::string& Why() const { return m_why; }
   int Rate() const { return m_rate; }
@@ -35,9 +37,8 @@ class CMonitorRecorder {
   int64_t Frames() const;
   std::vector<int16_t> Samples() const;
   // The time at which frame k was heard. A null sink hands each block to its monitor as the block
-  // starts to play, so no frame arrives before it is heard, and at most one block (a few ms, as
-  // this recorder asks for little latency) after: the earliest arrival of all reads, less the
-  // frames before it, dates frame 0.
+  // starts to play, so no frame arrives before it is heard, and at most about one fragment after:
+  // the earliest arrival of all reads, less the frames before it, dates frame 0.
   Clock::time_point TimeOfFrame(int64_t frame) const;
   // The frame heard at t (may lie outside what was recorded).
   int64_t FrameAt(Clock::time_point t) const;

@@ -73,6 +73,7 @@ class PulseAudio : public AudioLib {
     const std::string& path = NmTestMedia::ToneBurstsWav();
     if (path.empty() || !p || p->Init() != 0 || p->Open(Wide(path).c_str()) != 0)
       p.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // opened a moment before Play
     return p;
   }
 
@@ -187,7 +188,6 @@ TEST_F(PulseAudio, FilePlayerIsHeardAtOnceAndItsPositionFollowsTheSound) {
   Attempts([&] {
     std::unique_ptr<IAudioFilePlayer> p = OpenBursts();
     ASSERT_TRUE(p);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const Clock::time_point t0 = Clock::now();
     m_pos.push_back({t0, 0.0});
     ASSERT_EQ(p->Play(), 0);
