@@ -13,8 +13,8 @@ namespace NmAudio {
 using namespace NiDll::NiAudioDll;
 
 namespace {
-// The output starts within about 100 ms (its device part about 25 ms) and holds 200 ms in all,
-// so a late decoder thread is not heard; it is refilled 10 ms at a time.
+// The output is asked for a latency of 100 ms (the device's part about 25 ms) and holds 200 ms in
+// all, so that a late decoder thread is not heard; it is refilled 10 ms at a time.
 const int kQueueMs = 200;
 const int kLatencyMs = 100;
 int ChunkFrames(int rate) { return std::max(64, rate / 100); }
