@@ -13,8 +13,11 @@ namespace NmAudio {
 using namespace NiDll::NiAudioDll;
 
 namespace {
-const int kChunkFrames = 1024;
+// The output is asked for a latency of 100 ms (the device's part about 25 ms) and holds 200 ms in
+// all, so that a late decoder thread is not heard; it is refilled 10 ms at a time.
 const int kQueueMs = 200;
+const int kLatencyMs = 100;
+int ChunkFrames(int rate) { return std::max(64, rate / 100); }
 }  // namespace
 
 CAudioFilePlayer::~CAudioFilePlayer() { Close(); }
@@ -37,7 +40,7 @@ int CAudioFilePlayer::Open(const wchar_t* path) {
   }
   m_reader.SetTempo(m_tempo);
   m_dev.reset(NewOutputDriver());
-  const int d = m_dev->Open(m_reader.Rate(), m_reader.Channels(), 16, kQueueMs, kQueueMs);
+  const int d = m_dev->Open(m_reader.Rate(), m_reader.Channels(), 16, kQueueMs, kLatencyMs);
   if (d != 0) {
     m_dev.reset();
     m_reader.Close();
@@ -86,12 +89,17 @@ int CAudioFilePlayer::Close() {
 void CAudioFilePlayer::Run() {
   std::unique_lock<std::mutex> lk(m_lock);
   while (!m_quit) {
-    if (m_status != kAudioPlayerStatus_Playing) {
+    if (m_status != kAudioPlayerStatus_Playing && m_status != kAudioPlayerStatus_Paused) {
       m_wake.wait(lk);
       continue;
     }
+    // Paused, the output is kept full too, so the sound goes on at once on Resume.
     if (!m_srcEnd)
       Feed();
+    if (m_status == kAudioPlayerStatus_Paused) {
+      m_wake.wait_for(lk, std::chrono::milliseconds(10));
+      continue;
+    }
     if (m_srcEnd && m_dev->PlayedFrames() >= m_dev->WrittenFrames()) {
       // Everything has been heard: the player stops by itself at the end.
       m_pos = HeardPos();
@@ -110,10 +118,11 @@ void CAudioFilePlayer::Run() {
 void CAudioFilePlayer::Feed() {
   const int ch = m_reader.Channels();
   const int frameBytes = ch * 2;
-  m_chunk.resize(static_cast<size_t>(kChunkFrames) * ch);
-  while (!m_srcEnd && m_dev->FreeBytes() >= kChunkFrames * frameBytes) {
+  const int chunk = ChunkFrames(m_reader.Rate());
+  m_chunk.resize(static_cast<size_t>(chunk) * ch);
+  while (!m_srcEnd && m_dev->FreeBytes() >= chunk * frameBytes) {
     const double source = m_reader.Position();
-    const int n = m_reader.Read(m_chunk.data(), kChunkFrames);
+    const int n = m_reader.Read(m_chunk.data(), chunk);
     if (n <= 0) {
       m_srcEnd = true;
       break;

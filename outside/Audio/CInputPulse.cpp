@@ -56,10 +56,13 @@ int CInputPulse::Open(int rate, int channels, int bits, int blockBytes, int bloc
   const int frameBytes = channels * (bits == 8 ? 1 : 2);
   m_blockBytes = std::max(frameBytes, blockBytes / frameBytes * frameBytes);
   m_limit = static_cast<size_t>(m_blockBytes) * std::max(2, blockCount + 1);
+  // The source hands its data out in fragments of at most 20 ms (and the server sets its latency
+  // to match), so a block of any size goes out as soon as it is complete.
+  const int fragment = std::max(frameBytes, std::min(m_blockBytes, rate / 50 * frameBytes));
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.tlength = attr.prebuf = attr.minreq = static_cast<uint32_t>(-1);
-  attr.fragsize = static_cast<uint32_t>(m_blockBytes);
+  attr.fragsize = static_cast<uint32_t>(fragment);
   m_pulse.Lock();
   m_stream = pa_stream_new(m_pulse.Context(), "Tellimor recording", &spec, nullptr);
   bool ok = m_stream != nullptr;

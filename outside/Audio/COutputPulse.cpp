@@ -20,16 +20,23 @@ bool StreamSettled(void* s) {
 
 void StreamNotify(pa_stream* /*s*/, void* loop) { CPulseContext::SignalCallback(loop); }
 
-void StreamRequest(pa_stream* /*s*/, size_t /*bytes*/, void* loop) {
-  CPulseContext::SignalCallback(loop);
-}
+void StreamUnderflow(pa_stream* /*s*/, void* self) { static_cast<COutputPulse*>(self)->NoteUnderflow(); }
 
 void OperationDone(pa_stream* /*s*/, int /*ok*/, void* loop) { CPulseContext::SignalCallback(loop); }
+
+uint32_t BytesOf(int64_t rate, int ms, int frameBytes) {
+  return static_cast<uint32_t>(std::max<int64_t>(1, rate * ms / 1000) * frameBytes);
+}
 
 }  // namespace
 
 COutputPulse::~COutputPulse() { Close(); }
 
+// The server's default (two seconds queued before the sound starts) would make a short line late
+// or cut it. The stream asks for a queue of bufferMs in all (the server counts the device's own
+// delay in it) and starts playing as soon as 10 ms are there. The device's share is about a
+// quarter of latencyMs: the server gives the device (queue - 2 x refill) / 2, so the refill step
+// is chosen to leave it that much, and the rest of the queue rides out a late writer.
 int COutputPulse::Open(int rate, int channels, int bits, int bufferMs, int latencyMs) {
   Close();
   if (!m_pulse.Connect("Tellimor", 1500))
@@ -40,26 +47,34 @@ int COutputPulse::Open(int rate, int channels, int bits, int bufferMs, int laten
   spec.channels = static_cast<uint8_t>(channels);
   m_rate = rate;
   m_frameBytes = channels * (bits == 8 ? 1 : 2);
-  const int ms = std::max(20, std::max(bufferMs, latencyMs));
-  const uint32_t bufferBytes = static_cast<uint32_t>(static_cast<int64_t>(rate) * ms / 1000) * m_frameBytes;
-  m_prebufFrames = rate / 50;  // 20 ms
+  const int latency = std::max(20, std::min(2000, latencyMs > 0 ? latencyMs : bufferMs));
+  const int buffer = std::max(latency, std::min(10000, bufferMs));
+  m_prebufFrames = rate / 100;
   pa_buffer_attr attr;
-  attr.maxlength = static_cast<uint32_t>(-1);
-  attr.tlength = bufferBytes;
+  attr.maxlength = BytesOf(rate, 2 * buffer, m_frameBytes);
+  attr.tlength = BytesOf(rate, buffer, m_frameBytes);
   attr.prebuf = static_cast<uint32_t>(m_prebufFrames * m_frameBytes);
-  attr.minreq = static_cast<uint32_t>(-1);
+  attr.minreq = BytesOf(rate, (buffer - latency / 2) / 2, m_frameBytes);
   attr.fragsize = static_cast<uint32_t>(-1);
   m_pulse.Lock();
   m_stream = pa_stream_new(m_pulse.Context(), "Tellimor playback", &spec, nullptr);
   bool ok = m_stream != nullptr;
   if (ok) {
     pa_stream_set_state_callback(m_stream, StreamNotify, m_pulse.Loop());
-    pa_stream_set_write_callback(m_stream, StreamRequest, m_pulse.Loop());
+    pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(m_stream, StreamUnderflow, this);
     const pa_stream_flags_t flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+        PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
     ok = pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
          m_pulse.WaitFor(StreamSettled, m_stream, 2000) &&
          pa_stream_get_state(m_stream) == PA_STREAM_READY;
+  }
+  if (ok) {
+    const pa_buffer_attr* got = pa_stream_get_buffer_attr(m_stream);
+    if (got)
+      NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Aud, 1, "NmAudio::COutputPulse::Open",
+             "%d Hz %d ch: asked %d/%d ms, queue %u bytes, refill %u, start at %u\n", rate,
+             channels, buffer, latency, got->tlength, got->minreq, got->prebuf);
   }
   m_pulse.Unlock();
   if (!ok) {
@@ -68,15 +83,24 @@ int COutputPulse::Open(int rate, int channels, int bits, int bufferMs, int laten
     Close();
     return kAudioPlayerErr_DeviceOpen;
   }
-  m_written = m_base = 0;
+  m_written = m_played = 0;
   m_paused = false;
   return 0;
 }
 
 void COutputPulse::Close() {
+  if (m_stream) {
+    m_pulse.Lock();
+    pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
+    m_pulse.Unlock();
+    if (m_underflows.load() > 0)
+      NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Aud, 1, "NmAudio::COutputPulse::Close",
+             "%d underflows\n", m_underflows.load());
+  }
   m_pulse.DropStream(m_stream);
   m_pulse.Disconnect();
-  m_written = m_base = 0;
+  m_written = m_played = 0;
+  m_underflows = 0;
 }
 
 int COutputPulse::FreeBytes() {
@@ -103,26 +127,42 @@ int COutputPulse::Write(const void* data, int bytes) {
 }
 
 int64_t COutputPulse::WrittenFrames() {
+  if (!m_stream)
+    return 0;
   m_pulse.Lock();
   const int64_t w = m_written;
   m_pulse.Unlock();
-  return m_stream ? w : 0;
+  return w;
 }
 
-int64_t COutputPulse::ClockFrames() {
-  pa_usec_t t = 0;
-  if (pa_stream_get_time(m_stream, &t) < 0)
-    return m_base;
-  return static_cast<int64_t>(t) * m_rate / 1000000;
+// What is heard is what was written less what still lies ahead of the listener: the stream's
+// latency counts the queue on the server and the device's own delay. Under the lock.
+void COutputPulse::UpdatePlayed() {
+  pa_usec_t usec = 0;
+  int negative = 0;
+  if (pa_stream_get_latency(m_stream, &usec, &negative) != 0)
+    return;  // no timing since the last flush yet: nothing new was heard
+  int64_t ahead = negative ? 0 : static_cast<int64_t>(usec);
+  // Ran dry: the stream's clock stops there and would keep the device's delay ahead for ever,
+  // while the device plays out what it holds.
+  const pa_timing_info* ti = pa_stream_get_timing_info(m_stream);
+  if (ti && !ti->playing && !ti->write_index_corrupt && !ti->read_index_corrupt &&
+      ti->write_index <= ti->read_index)
+    ahead = std::max<int64_t>(0, static_cast<int64_t>(ti->sink_usec) -
+                                     static_cast<int64_t>(pa_timeval_age(&ti->timestamp)));
+  // Not held to rise: after the writer was late, the server's next report may take back what
+  // the clock had assumed was heard.
+  m_played = std::max<int64_t>(0, std::min(m_written, m_written - ahead * m_rate / 1000000));
 }
 
 int64_t COutputPulse::PlayedFrames() {
   if (!m_stream)
     return 0;
   m_pulse.Lock();
-  int64_t played = ClockFrames() - m_base;
-  played = std::max<int64_t>(0, std::min(played, m_written));
-  // A tail shorter than the prebuffer would wait forever: start it.
+  if (!m_paused)
+    UpdatePlayed();  // corked, nothing more is heard
+  const int64_t played = m_played;
+  // A tail shorter than the start amount would wait forever: start it.
   if (!m_paused && m_written - played > 0 && m_written - played < m_prebufFrames) {
     pa_operation* op = pa_stream_trigger(m_stream, nullptr, nullptr);
     if (op)
@@ -132,13 +172,20 @@ int64_t COutputPulse::PlayedFrames() {
   return played;
 }
 
+void COutputPulse::UpdateTiming() {
+  pa_operation* op = pa_stream_update_timing_info(m_stream, nullptr, nullptr);
+  if (op)
+    pa_operation_unref(op);
+}
+
 void COutputPulse::Flush() {
   if (!m_stream)
     return;
   m_pulse.Lock();
   m_pulse.WaitOperation(pa_stream_flush(m_stream, OperationDone, m_pulse.Loop()));
-  m_base = ClockFrames();
   m_written = 0;
+  m_played = 0;
+  UpdateTiming();
   m_pulse.Unlock();
 }
 
@@ -146,8 +193,12 @@ void COutputPulse::SetPaused(bool paused) {
   if (!m_stream)
     return;
   m_pulse.Lock();
-  if (paused != m_paused)
+  if (paused != m_paused) {
+    if (paused)
+      UpdatePlayed();
     m_pulse.WaitOperation(pa_stream_cork(m_stream, paused ? 1 : 0, OperationDone, m_pulse.Loop()));
+    UpdateTiming();
+  }
   m_paused = paused;
   m_pulse.Unlock();
 }

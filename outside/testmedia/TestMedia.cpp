@@ -115,6 +115,11 @@ std::string StereoMp3Seconds(int seconds) {
                      "rm -f " + In(wav)});
 }
 
+const std::string& ToneBurstsWav() {
+  return Make("bursts10s.wav", {"sox -n -r 44100 -c 1 -b 16 " + In("bursts10s.wav") +
+                                    " synth 0.5 sine 440 vol 0.5 pad 0 0.5 repeat 9"});
+}
+
 const std::string& StereoMp3() {
   static const std::string path = StereoMp3Seconds(10);
   return path;

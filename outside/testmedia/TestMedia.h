@@ -13,6 +13,10 @@ const std::string& Folder();
 // 3.0 s sine tone of 440 Hz, 44100 Hz mono, 16-bit PCM WAV ("tone3s.wav").
 const std::string& ToneWav();
 
+// 10.0 s of tone bursts, 44100 Hz mono 16-bit PCM WAV: a 440 Hz sine from the start of every second
+// to its middle, silence in the second half ("bursts10s.wav"). Its edges mark known positions.
+const std::string& ToneBurstsWav();
+
 // About 10.0 s of speech (espeak-ng, padded with silence to exactly 10 s), Ogg Vorbis 22050 Hz mono
 // ("spoken10s.ogg").
 const std::string& SpokenOgg();
