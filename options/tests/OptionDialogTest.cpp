@@ -62,6 +62,7 @@ class OptionDialogTest : public QObject {
   void pagesShowStoredValues();
   void pagesCreateMissingKeys();
   void failedSaveKeepsPendingChanges();
+  void failedSaveOfTheLanguageDialog();
   void simpleDialogResults();
   void askForUnsetNativeLanguage();
 
@@ -270,6 +271,27 @@ void OptionDialogTest::failedSaveKeepsPendingChanges() {
   QVERIFY(dialog.Frame().saveError->text().isEmpty());
   QVERIFY(NmTest::ReadFileBytes(CfgApp()).find("\"Ask Before Exit\" : false") != std::string::npos);
   QCOMPARE(m_pPrompt->Boxes().size(), size_t(2));
+}
+
+void OptionDialogTest::failedSaveOfTheLanguageDialog() {
+  QVERIFY(QDir().mkpath(QString::fromStdString(CfgApp())));
+  WConfigDialogSimple dialog(nullptr, Qt::Window);
+  dialog.AddLangPage();
+  dialog.show();
+  VOptionLanguage* page = qobject_cast<VOptionLanguage*>(dialog.Frame().pageStack->widget(0));
+  qobject_cast<TPickLang*>(page->Picker("Lang/Native Language"))->mPickLangDilg_sigLangIDClicked("fr");
+  QTest::mouseClick(dialog.Frame().bttnApply, Qt::LeftButton);
+  QVERIFY(dialog.Frame().bttnApply->isEnabled());
+  const auto boxes = m_pPrompt->Boxes("Warning");
+  QCOMPARE(boxes.size(), size_t(1));
+  QVERIFY(boxes[0].text.startsWith("The options could not be saved: "));
+  QCOMPARE(boxes[0].text, dialog.Frame().saveError->text());
+  // OK neither accepts nor closes while the save fails.
+  QTest::mouseClick(dialog.Frame().bttnOk, Qt::LeftButton);
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.result(), int(QDialog::Rejected));
+  QCOMPARE(dialog.Pending().size(), size_t(1));
+  QCOMPARE(m_pPrompt->Boxes("Warning").size(), size_t(2));
 }
 
 void OptionDialogTest::simpleDialogResults() {
