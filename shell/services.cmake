@@ -10,3 +10,7 @@ target_link_libraries(shell PUBLIC tellimor_settings tellimor_options base_app b
 tellimor_gtest(test_shell_services
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ServicesTest.cpp
   LIBS shell tellimor_test_prompt tellimor_test_log)
+
+tellimor_qttest(test_shell_services_gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ServicesGuiTest.cpp
+  LIBS shell tellimor_test_prompt)
