@@ -31,7 +31,7 @@
   X(F, T, const char*, iGetSubGroupNm, (), ())            \
   X(F, T, int, iSetSubGroupNm, (const char* v), (v))      \
   X(F, T, int, iGetIdx, (), ())                           \
-  X(F, T, int, iSetIdx, (int v), (v))                     \
+  X(F, T, int, iSetIdx, (int idx), (idx))                     \
   X(F, T, const char*, iGetLang, (), ())                  \
   X(F, T, int, iSetLang, (const char* v), (v))            \
   X(F, T, const char*, iGetLnPrfcy, (), ())               \
@@ -58,7 +58,7 @@
   X(F, T, int, iGetLrnFrst, (int mode), (mode))                           \
   X(F, T, int, iGetLrnLast, (int mode), (mode))                           \
   X(F, T, int, iGetLrnPos, (int mode, int* pos), (mode, pos))             \
-  X(F, T, int, iSetLrnPos, (int mode, int pos), (mode, pos))
+  X(F, T, int, iSetLrnPos, (int mode, int newPos), (mode, newPos))
 
 #define NM_SLOTS_CW_IFO_DILG(X, T)                                                              \
   X(F, T, int, iGetDilgCount, (), ())                                                           \
@@ -78,11 +78,11 @@
     (i, maxWidth, pixels, width, height, scale))                                                \
   X(F, T, int, iGetDilgPosByMs, (int ms, NmGlblDef::SDilgPosByMs* out, int hint), (ms, out, hint)) \
   X(F, T, int, iGetDilgTrgtVobSubDiff,                                                          \
-    (int i, int maxWidth, int x, uint8_t** pixels, int* width, int* height, double scale),      \
-    (i, maxWidth, x, pixels, width, height, scale))                                             \
+    (int i, int maxWidth, int x, uint8_t** grey, int* width, int* height, double scale),        \
+    (i, maxWidth, x, grey, width, height, scale))                                               \
   X(F, T, int, iGetDilgNatvVobSubDiff,                                                          \
-    (int i, int maxWidth, int x, uint8_t** pixels, int* width, int* height, double scale),      \
-    (i, maxWidth, x, pixels, width, height, scale))                                             \
+    (int i, int maxWidth, int x, uint8_t** grey, int* width, int* height, double scale),        \
+    (i, maxWidth, x, grey, width, height, scale))                                               \
   X(F, T, int, iSetDilgDiff, (int kind, int i, uint8_t value), (kind, i, value))                \
   X(F, T, signed char, iGetDilgDiff, (int kind, int i), (kind, i))                              \
   X(F, T, int, iGetDilgNatvBeginMs, (int i), (i))                                               \

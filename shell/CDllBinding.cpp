@@ -43,6 +43,8 @@ int CDllBinding::SetDll(const std::string& pathUtf8, NmDbg::IDbgLog* sink) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Path = PlatformPath(pathUtf8);
     m_bAttempted = false;
+    // A library left loaded keeps the sink it was handed: it is not released under it.
+    if (m_hModule) m_pSink = nullptr;
     m_hModule = nullptr;
     m_pTable = nullptr;
     if (sink != m_pSink) {

@@ -64,7 +64,8 @@ class CDllBinding {
   const SDllBindingDesc& Desc() const { return m_Desc; }
 
   // Records the path (a name ending in ".dll" becomes the platform's library file in the same
-  // folder) and the sink to hand the library, forgets any earlier load (without unloading it).
+  // folder) and the sink to hand the library; forgets any earlier load without unloading it (the
+  // library keeps the sink it was handed).
   // Loads at once only for kDllLoadTime_SetDll and then returns the load's result; 0 otherwise.
   int SetDll(const std::string& pathUtf8, NmDbg::IDbgLog* sink = nullptr);
   int SetDll(const wchar_t* path, NmDbg::IDbgLog* sink = nullptr);
