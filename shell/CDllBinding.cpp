@@ -167,6 +167,8 @@ int CDllBinding::FreeDll() {
   std::lock_guard<std::mutex> lock(m_Mutex);
   if (m_Desc.beforeFree) m_Desc.beforeFree(*this);
   if (m_pTable && m_Desc.uninitEntry >= 0) LockedEntry<int (*)()>(m_Desc.uninitEntry)();
+  // A library that stays mapped without being uninitialised may still log through its sink.
+  if (m_hModule && m_Desc.neverUnload && m_Desc.uninitEntry < 0) m_pSink = nullptr;
   aReleaseSink();
   if (m_hModule && !m_Desc.neverUnload) ::dlclose(m_hModule);
   m_hModule = nullptr;

@@ -2,6 +2,7 @@
 # library, and the courseware and learning-setting adapters.
 target_sources(shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DllLoadError.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CBaseErrorProcessing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CDllBinding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CMtrlInfoV3DllWrapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CPelloryDllWrapper.cpp

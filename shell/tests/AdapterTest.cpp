@@ -178,28 +178,48 @@ TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {
 }
 
 // Every forwarded slot of every part, called on the adapter and then on the library object with
-// the same arguments, answers the same and writes the same out-values.
-TEST_F(AdapterFixture, EverySlotAnswersWhatTheLibraryAnswers) {
-  std::unique_ptr<NiCwIfo::ICwIfo> cw(LoadedCw());
-  Lib::ICwIfo* lib = LibOf(cw.get());
-  std::vector<std::string> rec;
-  std::vector<std::string> firstRun;
-  auto compare = [&](const char* part) {
-    ASSERT_FALSE(firstRun.empty()) << part;
-    ASSERT_EQ(rec.size(), 2 * firstRun.size()) << part;
-    for (size_t k = 0; k < firstRun.size(); ++k) EXPECT_EQ(rec[firstRun.size() + k], firstRun[k]) << part;
+// the same arguments, answers the same and writes the same out-values. Each run starts from the
+// files, so that the setters of the first leave nothing to the second.
+namespace {
+
+__attribute__((noinline)) void Add(std::vector<std::string>& rec, const char* name, const std::string& value,
+                                   const std::string& outs) {
+  rec.push_back(std::string(name) + ": " + value + " | " + outs);
+}
+
+class SlotFixture : public AdapterFixture {
+ protected:
+  void SetUp() override {
+    AdapterFixture::SetUp();
+    cw.reset(LoadedCw());
+    lib = LibOf(cw.get());
+  }
+  bool Start() {
     rec.clear();
-  };
-  // Each run starts from the files, so that the setters of the first leave nothing to the second.
+    return cw->iReload() == 0;
+  }
+  void Compare(const char* part) {
+    ASSERT_FALSE(firstRun.empty()) << part;
+    EXPECT_EQ(rec, firstRun) << part;
+  }
+  std::unique_ptr<NiCwIfo::ICwIfo> cw;
+  Lib::ICwIfo* lib = nullptr;
+  std::vector<std::string> rec, firstRun;
+};
+
+}  // namespace
+
+#undef NM_RECORD_F
+#define NM_RECORD_F(obj, name, args) Add(rec, #name, Show(obj->name args), outs());
 #define NM_BOTH(list, appObj, libObj, part) \
-  ASSERT_EQ(cw->iReload(), 0);              \
-  rec.clear();                              \
+  ASSERT_TRUE(Start());                     \
   reset();                                  \
   list(NM_RECORD, appObj) firstRun = rec;   \
-  ASSERT_EQ(cw->iReload(), 0);              \
+  ASSERT_TRUE(Start());                     \
   reset();                                  \
-  list(NM_RECORD, libObj) compare(part);
+  list(NM_RECORD, libObj) Compare(part);
 
+TEST_F(SlotFixture, CoursewarePartsAnswerAsTheLibrary) {
   {
     auto outs = [] { return std::string(); };
     auto reset = [] {};
@@ -226,6 +246,14 @@ TEST_F(AdapterFixture, EverySlotAnswersWhatTheLibraryAnswers) {
     NM_BOTH(NM_SLOTS_CW_IFO_PRIV, cw->getIntfPriv(), lib->getIntfPriv(), "priv")
     (void)mode, (void)time, (void)newPos;
   }
+  EXPECT_EQ(std::wstring(cw->iGetBaseName()), L"cw");
+  EXPECT_EQ(std::wstring(cw->iGetDirBaseName()), W(base));
+  EXPECT_EQ(cw->iGetLoadMode(), kCwLoad_Lrn);
+  EXPECT_TRUE(prompt.Calls().empty());
+}
+
+
+TEST_F(SlotFixture, DialoguesParagraphsAndEventsAnswerAsTheLibrary) {
   {
     int i = 1, maxWidth = 100, x = 0, hint = 0, kind = 1, count = 2, ms = 3500, w = -1, h = -1;
     uint32_t* pix = nullptr;
@@ -268,6 +296,9 @@ TEST_F(AdapterFixture, EverySlotAnswersWhatTheLibraryAnswers) {
     NM_BOTH(NM_SLOTS_CW_IFO_EVT, cw->getIntfEvt(), lib->getIntfEvt(), "evt")
     (void)e, (void)ms, (void)hint, (void)d, (void)p;
   }
+}
+
+TEST_F(SlotFixture, LearningSettingsAnswerAsTheLibrary) {
   {
     auto outs = [] { return std::string(); };
     NiCwIfo::NiCwSetting::ICwIfoSetting* set = cw->getIntfPriv()->getIntfSetting();
@@ -304,6 +335,9 @@ TEST_F(AdapterFixture, EverySlotAnswersWhatTheLibraryAnswers) {
     }
     (void)show, (void)pop, (void)value, (void)percent, (void)times, (void)type, (void)noise, (void)dilgClass, (void)out;
   }
+}
+
+TEST_F(SlotFixture, ReaderPartsAnswerAsTheLibrary) {
   {
     std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
     ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
@@ -330,12 +364,9 @@ TEST_F(AdapterFixture, EverySlotAnswersWhatTheLibraryAnswers) {
     NM_BOTH(NM_SLOTS_CW_GET_PRIV, get->getIntfPrivGet(), libGet->getIntfPrivGet(), "get priv")
     (void)i, (void)mode, (void)kind;
   }
-#undef NM_BOTH
-  EXPECT_EQ(std::wstring(cw->iGetBaseName()), L"cw");
-  EXPECT_EQ(std::wstring(cw->iGetDirBaseName()), W(base));
-  EXPECT_EQ(cw->iGetLoadMode(), kCwLoad_Lrn);
-  EXPECT_TRUE(prompt.Calls().empty());
 }
+
+#undef NM_BOTH
 
 TEST_F(AdapterFixture, EventAndMergeInfoStartAtZeroAndAnswerTheLibrarysCode) {
   std::unique_ptr<NiCwIfo::ICwIfo> cw(LoadedCw());

@@ -11,6 +11,7 @@
 #include "base/DbgGlobal.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "shell/CBaseErrorProcessing.h"
 #include "shell/CDllBinding.h"
 #include "shell/CMtrlInfoV3DllWrapper.h"
 #include "shell/CPelloryDllWrapper.h"
@@ -74,6 +75,16 @@ TEST(DllLoadErrorTest, TextsOfCodesAndSystemErrors) {
   EXPECT_EQ(line, "Canot get interface GetIntf!\n");
   NiDll::FormatDllLoadErrLog(line, 7, "x", {});
   EXPECT_EQ(line, "");
+}
+
+TEST_F(BindingFixture, MissingFileBoxOnlyWhenTheFileIsMissing) {
+  NiDll::CBaseErrorProcessing::ShowFileNotExist(true, "/a/b.ogg", nullptr);
+  EXPECT_TRUE(prompt.Calls().empty());
+  NiDll::CBaseErrorProcessing::ShowFileNotExist(false, "/a/b.ogg", nullptr);
+  ASSERT_EQ(prompt.Boxes().size(), 1u);
+  EXPECT_EQ(prompt.Boxes()[0].title, "Error");
+  EXPECT_EQ(prompt.Boxes()[0].text, "File not exist: /a/b.ogg!");
+  EXPECT_EQ(prompt.Boxes()[0].buttons, QMessageBox::Ok);
 }
 
 TEST_F(BindingFixture, AbsentFileUnderOnceReportsOneBoxAndOneLogLine) {
