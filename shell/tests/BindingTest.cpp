@@ -2,6 +2,8 @@
 // library, through stand-in libraries built by the tests and through the built Norvel.so.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <thread>
 #include <vector>
@@ -179,6 +181,50 @@ TEST_F(BindingFixture, FreeUninitialisesAndUnloadsALoadedLibrary) {
   binding.FreeDll();
   EXPECT_EQ(calls->entry[2], 1);
   EXPECT_FALSE(binding.HasModule());
+}
+
+namespace {
+int g_InitCalls = 0;
+int g_InitResults[] = {5, 0, 0, 0};
+int CountedInit(CDllBinding&) { return g_InitResults[g_InitCalls++]; }
+}  // namespace
+
+TEST_F(BindingFixture, AfterInitRetriesUntilInitialisationSucceeds) {
+  static NiDll::SDllBindingDesc desc = FrameDesc(NiDll::kDllAttempt_AfterInit, NiDll::kDllReport_All);
+  desc.init = CountedInit;
+  CDllBinding binding(desc);
+  app.Add("fake_frame_v3", "Frame.so");
+  binding.SetDll(app.path + "/Frame.dll");
+  g_InitCalls = 0;
+  EXPECT_EQ(binding.Load(), 5);
+  EXPECT_FALSE(binding.Attempted());
+  EXPECT_NE(binding.Table(), nullptr);  // tried again: succeeds
+  EXPECT_EQ(g_InitCalls, 2);
+  EXPECT_TRUE(binding.Attempted());
+  EXPECT_NE(binding.Table(), nullptr);
+  EXPECT_EQ(g_InitCalls, 2);
+  binding.FreeDll();
+}
+
+TEST_F(BindingFixture, ModuleAlreadyInTheProcessCountsAsAttempted) {
+  static NiDll::SDllBindingDesc desc = FrameDesc(NiDll::kDllAttempt_AfterInit, NiDll::kDllReport_All);
+  desc.init = CountedInit;
+  desc.askLoadedFirst = true;
+  desc.loadTime = NiDll::kDllLoadTime_SetDll;
+  CDllBinding binding(desc);
+  app.Add("fake_frame_v3", "Frame.so");
+  void* own = dlopen((app.path + "/Frame.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(own, nullptr);
+  g_InitCalls = 0;
+  EXPECT_EQ(binding.SetDll(app.path + "/Frame.dll"), 5);  // loads at once
+  EXPECT_TRUE(binding.Attempted());
+  binding.Table();
+  EXPECT_EQ(g_InitCalls, 1);
+  binding.FreeDll();  // gives back its own reference only
+  CFakeCalls calls(app.path + "/Frame.so");
+  ASSERT_TRUE(calls.Loaded());
+  EXPECT_EQ(calls->entry[2], 1);  // the table outlives a failed initialisation
+  dlclose(own);
 }
 
 // Norvel.
