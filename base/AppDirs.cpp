@@ -65,6 +65,16 @@ QString GetOutputDir() {
 
 }  // namespace NmAppBase
 
+QString GetAppDir() { return NmAppBase::AppDir; }
+
+QString GetDllDir() { return NmAppBase::DllDir; }
+
+QString GetUsrDir() { return NmAppBase::UsrDir; }
+
+QString GetNetTmpDir() {
+  return NmAppBase::AppDir + QLatin1String(NmAppBase::kNetTmpDirName);
+}
+
 QString GetCwRootDir() {
   return NmAppBase::AppDir + QLatin1String(NmAppBase::kCwRootDirName);
 }

@@ -35,6 +35,15 @@ QString GetOutputDir();
 
 }  // namespace NmAppBase
 
+// Copies of the folders fixed at start-up; none of them touches the disk.
+// AppDir: the program folder.
+QString GetAppDir();
+// DllDir: the folder of the libraries (equal to AppDir).
+QString GetDllDir();
+// UsrDir: AppDir + "Usr/".
+QString GetUsrDir();
+// AppDir + "tmp/Network/".
+QString GetNetTmpDir();
 // AppDir + "Courseware", without a trailing separator: the first courseware root.
 QString GetCwRootDir();
 // AppDir + "images/".

@@ -19,7 +19,7 @@ function(tellimor_render_svgs out_var size)
     add_custom_command(
       OUTPUT ${png} ${TELLIMOR_APP_DIR}/images/${name}.png
       COMMAND ${CMAKE_COMMAND} -E make_directory ${rendered} ${TELLIMOR_APP_DIR}/images
-      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:tellimor_svg2png> ${svg} ${png} ${size}
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:tellimor_svg2png> ${svg} ${png} ${size}
       COMMAND ${CMAKE_COMMAND} -E copy ${png} ${TELLIMOR_APP_DIR}/images/${name}.png
       DEPENDS ${svg} tellimor_svg2png
       COMMENT "Rendering ${name}.png"

@@ -10,6 +10,7 @@
 
 #include "base/DbgGlobal.h"
 #include "base/LangTable.h"
+#include "base/PromptService.h"
 #include "options/WConfigDialogSimple.h"
 #include "options/json/JsonElements.h"
 #include "options/mrv/OptionMgr.h"
@@ -171,7 +172,7 @@ int CIOptionIntf::aGetLang(const char* key, const char* title, const char** out)
     WConfigDialogSimple dialog(window, Qt::Window);
     dialog.setWindowTitle(QCoreApplication::translate("Option", title));
     dialog.AddLangPage();
-    if (dialog.exec() == 0) break;
+    if (NmPrompt::ExecDialog(&dialog) == 0) break;
   }
   if (!valid) valid = aCheckLang(key, out);
   return valid ? 0 : -1;
@@ -199,7 +200,7 @@ int CIOptionIntf::iAskLangSetting() {
     WConfigDialogSimple dialog(window, Qt::Window);
     dialog.setWindowTitle(QCoreApplication::translate("Option", "Please set the language"));
     dialog.AddLangPage();
-    dialog.exec();
+    NmPrompt::ExecDialog(&dialog);
   }
   return 0;
 }

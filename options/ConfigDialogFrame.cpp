@@ -12,6 +12,7 @@
 
 #include "base/AppDirs.h"
 #include "base/DbgGlobal.h"
+#include "base/PromptService.h"
 #include "base/TDispMsg.h"
 #include "options/json/JsonElements.h"
 #include "options/mrv/OptionMgr.h"
@@ -147,8 +148,11 @@ bool SConfigDialogFrame::Apply(PendingChanges& pending, const char* method) {
   bttnApply->setEnabled(!saved);
   if (saved)
     saveError->ClearText();
-  else
+  else {
     saveError->SetErrText(error);
+    NmPrompt::ShowBox(bttnApply->window(), QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Warning"),
+                      error);
+  }
   return saved;
 }
 

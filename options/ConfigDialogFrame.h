@@ -32,7 +32,8 @@ struct SConfigDialogFrame {
   void SetPending(PendingChanges& pending, const std::string& key, const QVariant& value);
   // Shows the page of the current group item (or of the previous one when none is current).
   void ShowGroupPage(QListWidgetItem* current, QListWidgetItem* previous);
-  // Applies the pending changes; a failed save keeps them, leaves Apply on and shows why.
+  // Applies the pending changes; a failed save keeps them, leaves Apply on and shows why (in the
+  // error line and in one warning box).
   bool Apply(PendingChanges& pending, const char* method);
 };
 

@@ -16,6 +16,7 @@
 #include "base/AppDirs.h"
 #include "base/TDispMsg.h"
 #include "base/TPickLang.h"
+#include "base/tests/ScriptedPrompt.h"
 #include "options/IOption.h"
 #include "options/VOptionPages.h"
 #include "options/WConfigDialog.h"
@@ -61,15 +62,18 @@ class OptionDialogTest : public QObject {
   void pagesShowStoredValues();
   void pagesCreateMissingKeys();
   void failedSaveKeepsPendingChanges();
+  void failedSaveOfTheLanguageDialog();
   void simpleDialogResults();
   void askForUnsetNativeLanguage();
 
  private:
   std::string CfgApp() const { return m_pDir->Path() + "/Usr/CfgApp"; }
   NmTest::CTempDir* m_pDir = nullptr;
+  NmTest::CScriptedPrompt* m_pPrompt = nullptr;
 };
 
 void OptionDialogTest::init() {
+  m_pPrompt = new NmTest::CScriptedPrompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
   m_pDir = new NmTest::CTempDir;
   QVERIFY(NmAppBase::SetAppDirs(QString::fromStdString(m_pDir->Path()) + "/") == 0);
   QDir().mkpath(GetImagesDir());
@@ -81,6 +85,8 @@ void OptionDialogTest::init() {
 void OptionDialogTest::cleanup() {
   delete m_pDir;
   m_pDir = nullptr;
+  delete m_pPrompt;
+  m_pPrompt = nullptr;
 }
 
 void OptionDialogTest::groupsPagesAndIcons() {
@@ -246,9 +252,17 @@ void OptionDialogTest::failedSaveKeepsPendingChanges() {
   QTest::mouseClick(dialog.Frame().bttnApply, Qt::LeftButton);
   QCOMPARE(dialog.Pending().size(), size_t(1));
   QVERIFY(dialog.Frame().bttnApply->isEnabled());
-  QVERIFY(dialog.Frame().saveError->text().contains("could not be saved"));
+  QVERIFY(dialog.Frame().saveError->text().startsWith("The options could not be saved: "));
+  // Beside the error line, one warning box with the same text.
+  const auto boxes = m_pPrompt->Boxes();
+  QCOMPARE(boxes.size(), size_t(1));
+  QCOMPARE(boxes[0].title, QString("Warning"));
+  QCOMPARE(boxes[0].kind, QMessageBox::Warning);
+  QCOMPARE(boxes[0].text, dialog.Frame().saveError->text());
   QTest::mouseClick(dialog.Frame().bttnOk, Qt::LeftButton);
   QVERIFY(dialog.isVisible());
+  QCOMPARE(m_pPrompt->Boxes("Warning").size(), size_t(2));
+  QCOMPARE(dialog.Pending().size(), size_t(1));
 
   // Once the way is free, Apply writes the kept change.
   QVERIFY(QDir(QString::fromStdString(CfgApp())).removeRecursively());
@@ -256,6 +270,28 @@ void OptionDialogTest::failedSaveKeepsPendingChanges() {
   QVERIFY(dialog.Pending().empty());
   QVERIFY(dialog.Frame().saveError->text().isEmpty());
   QVERIFY(NmTest::ReadFileBytes(CfgApp()).find("\"Ask Before Exit\" : false") != std::string::npos);
+  QCOMPARE(m_pPrompt->Boxes().size(), size_t(2));
+}
+
+void OptionDialogTest::failedSaveOfTheLanguageDialog() {
+  QVERIFY(QDir().mkpath(QString::fromStdString(CfgApp())));
+  WConfigDialogSimple dialog(nullptr, Qt::Window);
+  dialog.AddLangPage();
+  dialog.show();
+  VOptionLanguage* page = qobject_cast<VOptionLanguage*>(dialog.Frame().pageStack->widget(0));
+  qobject_cast<TPickLang*>(page->Picker("Lang/Native Language"))->mPickLangDilg_sigLangIDClicked("fr");
+  QTest::mouseClick(dialog.Frame().bttnApply, Qt::LeftButton);
+  QVERIFY(dialog.Frame().bttnApply->isEnabled());
+  const auto boxes = m_pPrompt->Boxes("Warning");
+  QCOMPARE(boxes.size(), size_t(1));
+  QVERIFY(boxes[0].text.startsWith("The options could not be saved: "));
+  QCOMPARE(boxes[0].text, dialog.Frame().saveError->text());
+  // OK neither accepts nor closes while the save fails.
+  QTest::mouseClick(dialog.Frame().bttnOk, Qt::LeftButton);
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.result(), int(QDialog::Rejected));
+  QCOMPARE(dialog.Pending().size(), size_t(1));
+  QCOMPARE(m_pPrompt->Boxes("Warning").size(), size_t(2));
 }
 
 void OptionDialogTest::simpleDialogResults() {
@@ -300,26 +336,32 @@ void OptionDialogTest::askForUnsetNativeLanguage() {
   QCOMPARE(intf->iGetTrgtLang(&out), 0);
   QCOMPARE(QString(out), QString("en"));
 
-  QString title;
-  OnModal([&title](QDialog* d) {
-    title = d->windowTitle();
+  // The dialog runs through the prompt service.
+  m_pPrompt->QueueDialog([](QDialog* d) {
     QTest::mouseClick(static_cast<WConfigDialogSimple*>(d)->Frame().bttnCancel, Qt::LeftButton);
+    return d->result();
   });
   QCOMPARE(intf->iGetNatvLang(&out), -1);
-  QCOMPARE(title, QString("Please set the native language"));
+  QCOMPARE(m_pPrompt->Count(NmTest::EnPromptCall::Dialog), 1);
+  QCOMPARE(m_pPrompt->Calls()[0].title, QString("Please set the native language"));
+  QCOMPARE(m_pPrompt->Calls()[0].dialogClass, QString("NmOption::WConfigDialogSimple"));
   QCOMPARE(QString(out), QString(""));
 
-  main.activateWindow();
-  QApplication::setActiveWindow(&main);
-  QTRY_COMPARE(QApplication::activeWindow(), &main);
-  OnModal([](QDialog* d) {
+  m_pPrompt->QueueDialog([](QDialog* d) {
     WConfigDialogSimple* simple = static_cast<WConfigDialogSimple*>(d);
     VOptionLanguage* page = qobject_cast<VOptionLanguage*>(simple->Frame().pageStack->widget(0));
     qobject_cast<TPickLang*>(page->Picker("Lang/Native Language"))->mPickLangDilg_sigLangIDClicked("de");
     QTest::mouseClick(simple->Frame().bttnOk, Qt::LeftButton);
+    return d->result();
   });
   QCOMPARE(intf->iGetNatvLang(&out), 0);
   QCOMPARE(QString(out), QString("de"));
+  QCOMPARE(m_pPrompt->Count(NmTest::EnPromptCall::Dialog), 2);
+
+  // Asking for the language setting runs the dialog once.
+  m_pPrompt->QueueDialog(QDialog::Rejected);
+  QCOMPARE(intf->iAskLangSetting(), 0);
+  QCOMPARE(m_pPrompt->Calls().back().title, QString("Please set the language"));
 }
 
 QTEST_MAIN(OptionDialogTest)

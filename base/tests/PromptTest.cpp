@@ -1,0 +1,182 @@
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <thread>
+
+#include "base/PromptService.h"
+#include "base/tests/RecordingLog.h"
+#include "base/tests/ScriptedPrompt.h"
+
+using NmTest::CScriptedPrompt;
+using NmTest::EnPromptCall;
+
+class PromptTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void offGuiThreadShowsNothingAndAnswersDefault();
+  void scriptedRecordsAndAnswersFromQueue();
+  void scriptedFailsWithNothingQueued();
+  void scriptedInstallsAndRestores();
+  void qtServiceShowsBoxWithItsButtons();
+  void qtServiceRunsDialog();
+};
+
+void PromptTest::offGuiThreadShowsNothingAndAnswersDefault() {
+  NmTest::CScopedRecordingLog log;
+  std::vector<std::string> failures;
+  CScriptedPrompt prompt([&](const std::string& m) { failures.push_back(m); });
+  QMessageBox::StandardButton answer = QMessageBox::Yes, escapeOnly = QMessageBox::Yes, okOnly = QMessageBox::No;
+  QString file = "x";
+  QStringList files{"x"};
+  int dialogResult = -1;
+  std::thread worker([&] {
+    answer = NmPrompt::ShowBox(nullptr, QMessageBox::Question, "Q", "Delete?", QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No);
+    escapeOnly = NmPrompt::ShowBox(nullptr, QMessageBox::Question, "Q", "Go?",
+                                   QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::NoButton,
+                                   QMessageBox::Cancel);
+    okOnly = NmPrompt::ShowBox(nullptr, QMessageBox::Warning, "W", "Careful");
+    file = NmPrompt::GetOpenFileName(nullptr, "Open");
+    files = NmPrompt::GetOpenFileNames(nullptr, "Open several");
+    dialogResult = NmPrompt::ExecDialog(nullptr);
+  });
+  worker.join();
+  QCOMPARE(answer, QMessageBox::No);
+  QCOMPARE(escapeOnly, QMessageBox::Cancel);
+  QCOMPARE(okOnly, QMessageBox::Ok);
+  QVERIFY(file.isEmpty());
+  QVERIFY(files.isEmpty());
+  QCOMPARE(dialogResult, int(QDialog::Rejected));
+  QVERIFY(prompt.Calls().empty());
+  QVERIFY(failures.empty());
+  QCOMPARE(log->Count(NmDbg::kDbgLvl_Wrn, "off the GUI thread"), 6);
+  QVERIFY(log->Has("Delete?"));
+}
+
+void PromptTest::scriptedRecordsAndAnswersFromQueue() {
+  CScriptedPrompt prompt;
+  // An OK-only box needs no answer.
+  QCOMPARE(NmPrompt::ShowBox(nullptr, QMessageBox::Warning, "Warning", "Disk full"), QMessageBox::Ok);
+  prompt.QueueButton(QMessageBox::No);
+  prompt.QueueFile("/tmp/a.txt");
+  prompt.QueueFiles({"/tmp/a", "/tmp/b"});
+  prompt.QueueFile("/tmp/out.txt");
+  prompt.QueueFile("/tmp/dir");
+  prompt.QueueDialog([](QDialog* d) {
+    d->setWindowTitle("seen");
+    return int(QDialog::Accepted);
+  });
+  QCOMPARE(NmPrompt::ShowBox(nullptr, QMessageBox::Question, "Ask", "Sure?", QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::Yes, QMessageBox::No),
+           QMessageBox::No);
+  QCOMPARE(NmPrompt::GetOpenFileName(nullptr, "Open", "/tmp", "*.txt"), QString("/tmp/a.txt"));
+  QCOMPARE(NmPrompt::GetOpenFileNames(nullptr, "Several"), QStringList({"/tmp/a", "/tmp/b"}));
+  QCOMPARE(NmPrompt::GetSaveFileName(nullptr, "Save"), QString("/tmp/out.txt"));
+  QCOMPARE(NmPrompt::GetExistingDirectory(nullptr, "Folder"), QString("/tmp/dir"));
+  QDialog dialog;
+  dialog.setWindowTitle("Mine");
+  QCOMPARE(NmPrompt::ExecDialog(&dialog), int(QDialog::Accepted));
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(dialog.windowTitle(), QString("seen"));
+  QCOMPARE(prompt.Pending(), size_t(0));
+
+  const auto& calls = prompt.Calls();
+  QCOMPARE(calls.size(), size_t(7));
+  QCOMPARE(calls[0].kind, QMessageBox::Warning);
+  QCOMPARE(calls[0].text, QString("Disk full"));
+  QCOMPARE(calls[1].title, QString("Ask"));
+  QCOMPARE(calls[1].buttons, QMessageBox::Yes | QMessageBox::No);
+  QCOMPARE(calls[1].defaultButton, QMessageBox::Yes);
+  QCOMPARE(calls[1].escapeButton, QMessageBox::No);
+  QCOMPARE(calls[2].type, EnPromptCall::OpenFile);
+  QCOMPARE(calls[2].dir, QString("/tmp"));
+  QCOMPARE(calls[2].filter, QString("*.txt"));
+  QCOMPARE(calls[3].type, EnPromptCall::OpenFiles);
+  QCOMPARE(calls[4].type, EnPromptCall::SaveFile);
+  QCOMPARE(calls[5].type, EnPromptCall::Folder);
+  QCOMPARE(calls[6].type, EnPromptCall::Dialog);
+  QCOMPARE(calls[6].title, QString("Mine"));
+  QCOMPARE(calls[6].dialogClass, QString("QDialog"));
+  QCOMPARE(prompt.Boxes("Ask").size(), size_t(1));
+  QCOMPARE(prompt.Count(EnPromptCall::Box), 2);
+}
+
+void PromptTest::scriptedFailsWithNothingQueued() {
+  std::vector<std::string> failures;
+  {
+    CScriptedPrompt prompt([&](const std::string& m) { failures.push_back(m); });
+    // Nothing queued: fails and answers as cancelled, never blocks.
+    QCOMPARE(NmPrompt::ShowBox(nullptr, QMessageBox::Question, "Ask", "Sure?", QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes, QMessageBox::No),
+             QMessageBox::No);
+    QVERIFY(NmPrompt::GetSaveFileName(nullptr, "Save").isEmpty());
+    QDialog dialog;
+    QCOMPARE(NmPrompt::ExecDialog(&dialog), int(QDialog::Rejected));
+    QCOMPARE(failures.size(), size_t(3));
+    QVERIFY(failures[0].find("Sure?") != std::string::npos);
+    // A wrong kind of answer fails too.
+    prompt.QueueButton(QMessageBox::Yes);
+    QVERIFY(NmPrompt::GetOpenFileName(nullptr, "Open").isEmpty());
+    QCOMPARE(failures.size(), size_t(4));
+    // A button not on the box.
+    QCOMPARE(NmPrompt::ShowBox(nullptr, QMessageBox::Question, "Ask", "Go?", QMessageBox::Ok | QMessageBox::Cancel),
+             QMessageBox::Yes);
+    QCOMPARE(failures.size(), size_t(5));
+    prompt.QueueButton(QMessageBox::Yes);
+  }
+  // An answer left unused at the end fails as well.
+  QCOMPARE(failures.size(), size_t(6));
+  QVERIFY(failures[5].find("never asked") != std::string::npos);
+}
+
+void PromptTest::scriptedInstallsAndRestores() {
+  QCOMPARE(NmPrompt::GetPromptService(), NmPrompt::QtPromptService());
+  {
+    CScriptedPrompt outer;
+    QCOMPARE(NmPrompt::GetPromptService(), static_cast<NmPrompt::IPromptService*>(&outer));
+    {
+      CScriptedPrompt inner;
+      NmPrompt::ShowBox(nullptr, QMessageBox::Information, "T", "inner");
+      QCOMPARE(inner.Calls().size(), size_t(1));
+    }
+    QCOMPARE(NmPrompt::GetPromptService(), static_cast<NmPrompt::IPromptService*>(&outer));
+    QVERIFY(outer.Calls().empty());
+    NmPrompt::IPromptService* previous = NmPrompt::SetPromptService(nullptr);
+    QCOMPARE(previous, static_cast<NmPrompt::IPromptService*>(&outer));
+    QCOMPARE(NmPrompt::GetPromptService(), NmPrompt::QtPromptService());
+    NmPrompt::SetPromptService(&outer);
+  }
+  QCOMPARE(NmPrompt::GetPromptService(), NmPrompt::QtPromptService());
+}
+
+void PromptTest::qtServiceShowsBoxWithItsButtons() {
+  QCOMPARE(NmPrompt::GetPromptService(), NmPrompt::QtPromptService());
+  QString seenTitle, seenText;
+  bool defaultIsNo = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seenTitle = box->windowTitle();
+    seenText = box->text();
+    defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+    box->button(QMessageBox::Yes)->click();
+  });
+  const auto answer = NmPrompt::ShowBox(nullptr, QMessageBox::Question, "Title", "Text",
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::No);
+  QCOMPARE(answer, QMessageBox::Yes);
+  QCOMPARE(seenTitle, QString("Title"));
+  QCOMPARE(seenText, QString("Text"));
+  QVERIFY(defaultIsNo);
+}
+
+void PromptTest::qtServiceRunsDialog() {
+  QDialog dialog;
+  QTimer::singleShot(0, &dialog, [&] { dialog.done(7); });
+  QCOMPARE(NmPrompt::ExecDialog(&dialog), 7);
+}
+
+QTEST_MAIN(PromptTest)
+#include "PromptTest.moc"

@@ -1,0 +1,198 @@
+#include "shell/CICwIfo.h"
+
+#include "shell/CMtrlInfoV3DllWrapper.h"
+
+namespace NiCwIfo {
+namespace NiV3 {
+// Every slot of the program's lists names the library's operation of the same type.
+NM_SLOTS_CW_FMT_GLBL(NM_SLOT_MATCHES, ICwFmtGlbl)
+NM_SLOTS_AUTHOR(NM_SLOT_MATCHES, IAuthor)
+NM_SLOTS_CW_IFO_GLBL(NM_SLOT_MATCHES, ICwIfoGlbl)
+NM_SLOTS_CW_IFO_TRGT(NM_SLOT_MATCHES, ICwIfoTrgt)
+NM_SLOTS_CW_IFO_NATV(NM_SLOT_MATCHES, ICwIfoNatv)
+NM_SLOTS_CW_IFO_PRIV(NM_SLOT_MATCHES, ICwIfoPriv)
+NM_SLOTS_CW_IFO_DILG(NM_SLOT_MATCHES, ICwIfoDilg)
+NM_SLOTS_CW_IFO_PRGP(NM_SLOT_MATCHES, ICwIfoPrgp)
+NM_SLOTS_CW_IFO_EVT(NM_SLOT_MATCHES, ICwIfoEvt)
+NM_SLOTS_CW_IFO_MODI(NM_SLOT_MATCHES, ICwIfoModi)
+NM_SLOTS_CW_IFO(NM_SLOT_MATCHES, ICwIfo)
+NM_SLOTS_CW_CREATE_TRGT(NM_SLOT_MATCHES, ICwCreateTrgt)
+NM_SLOTS_CW_CREATE_NATV(NM_SLOT_MATCHES, ICwCreateNatv)
+NM_SLOTS_CW_CREATE_PRIV(NM_SLOT_MATCHES, ICwCreatePriv)
+NM_SLOTS_CW_CREATE(NM_SLOT_MATCHES, ICwCreate)
+NM_SLOTS_CW_GET_TRGT(NM_SLOT_MATCHES, ICwGetTrgt)
+NM_SLOTS_CW_GET_NATV(NM_SLOT_MATCHES, ICwGetNatv)
+NM_SLOTS_CW_GET_PRIV(NM_SLOT_MATCHES, ICwGetPriv)
+NM_SLOTS_CW_GET(NM_SLOT_MATCHES, ICwGet)
+}  // namespace NiV3
+}  // namespace NiCwIfo
+
+namespace NmCwIfo {
+
+namespace {
+NiDll::NiNorvelDll::IDllNorvel* Dll() { return NiDll::NiNorvelDll::CMtrlInfoV3DllWrapper::GetIDllNorvel(); }
+}  // namespace
+
+// The out-value the library may leave unwritten starts at 0; the library's result is returned.
+int CICwIfoEvt::iGetEvtInfo(int e, int* kind, int* index) {
+  int temp = 0;
+  const int result = m_pLib->iGetEvtInfo(e, &temp, index);
+  if (kind) *kind = temp;
+  return result;
+}
+
+int CICwIfoDilg::iGetDilgMergInfo(int i, int* kind, int* trgt, int* natv) {
+  int temp = 0;
+  const int result = m_pLib->iGetDilgMergInfo(i, &temp, trgt, natv);
+  if (kind) *kind = temp;
+  return result;
+}
+
+CICwIfoPriv::CICwIfoPriv(Lib::ICwIfoPriv* lib)
+    : TCwAdapter(lib), m_pSetting(MakeAdapter<NiiCwSetting::CICwIfoSetting>(lib->getIntfSetting())) {}
+
+CICwIfoPriv::~CICwIfoPriv() { delete m_pSetting; }
+
+NiCwSetting::ICwIfoSetting* CICwIfoPriv::getIntfSetting() { return m_pSetting; }
+
+void CICwIfoPriv::ClearItemWrappers() {
+  if (m_pSetting) m_pSetting->ClearItemWrappers();
+}
+
+// The courseware.
+
+CICwIfo::CICwIfo() : TCwAdapter(nullptr) {
+  NiDll::NiNorvelDll::IDllNorvel* dll = Dll();
+  m_pLib = dll ? dll->NewCwIfo() : nullptr;
+  if (!m_pLib) return;
+  m_pGlbl = MakeAdapter<CICwIfoGlbl>(m_pLib->getIntfGlbl());
+  m_pPrgp = MakeAdapter<CICwIfoPrgp>(m_pLib->getIntfPrgp());
+  m_pDilg = MakeAdapter<CICwIfoDilg>(m_pLib->getIntfDilg());
+  m_pEvt = MakeAdapter<CICwIfoEvt>(m_pLib->getIntfEvt());
+  m_pTrgt = MakeAdapter<CICwIfoTrgt>(m_pLib->getIntfTrgt());
+  m_pNatv = MakeAdapter<CICwIfoNatv>(m_pLib->getIntfNatv());
+  m_pPriv = MakeAdapter<CICwIfoPriv>(m_pLib->getIntfPriv());
+  m_pModi = MakeAdapter<CICwIfoModi>(m_pLib->getIntfModi());
+}
+
+// The library object goes first; no part adapter calls the library while it is destroyed.
+CICwIfo::~CICwIfo() {
+  delete m_pLib;
+  delete m_pGlbl;
+  delete m_pPrgp;
+  delete m_pDilg;
+  delete m_pEvt;
+  delete m_pTrgt;
+  delete m_pNatv;
+  delete m_pPriv;
+  delete m_pModi;
+}
+
+ICwIfoTrgt* CICwIfo::getIntfTrgt() { return m_pTrgt; }
+ICwIfoNatv* CICwIfo::getIntfNatv() { return m_pNatv; }
+ICwIfoPriv* CICwIfo::getIntfPriv() { return m_pPriv; }
+ICwIfoModi* CICwIfo::getIntfModi() { return m_pModi; }
+ICwIfoGlbl* CICwIfo::getIntfGlbl() { return m_pGlbl; }
+ICwIfoPrgp* CICwIfo::getIntfPrgp() { return m_pPrgp; }
+ICwIfoEvt* CICwIfo::getIntfEvt() { return m_pEvt; }
+ICwIfoDilg* CICwIfo::getIntfDilg() { return m_pDilg; }
+
+// A load replaces every rule item of the library: no wrapper made before it is handed out again.
+#define NM_CW_RELOADING(call)                  \
+  if (!m_pLib) return kCwErr_NatvOpen;         \
+  const int result = m_pLib->call;             \
+  if (m_pPriv) m_pPriv->ClearItemWrappers();   \
+  return result;
+
+int CICwIfo::iLoadFromDirBaseName(const wchar_t* dirBaseName, EnCwLoadMode mode) {
+  NM_CW_RELOADING(iLoadFromDirBaseName(dirBaseName, mode))
+}
+
+int CICwIfo::iLoadFromFiles(const wchar_t* trgtPath, const wchar_t* natvPath, const wchar_t* audioPath) {
+  NM_CW_RELOADING(iLoadFromFiles(trgtPath, natvPath, audioPath))
+}
+
+int CICwIfo::iUnload() { NM_CW_RELOADING(iUnload()) }
+
+int CICwIfo::iReload() { NM_CW_RELOADING(iReload()) }
+
+#undef NM_CW_RELOADING
+
+int CICwIfo::iUpdateToFiles() { return m_pLib ? m_pLib->iUpdateToFiles() : kCwErr_NatvOpen; }
+bool CICwIfo::iGetIsLoaded() { return m_pLib ? m_pLib->iGetIsLoaded() : false; }
+bool CICwIfo::iGetAudioFile(const wchar_t** path) { return m_pLib ? m_pLib->iGetAudioFile(path) : false; }
+const wchar_t* CICwIfo::iGetBaseName() { return m_pLib ? m_pLib->iGetBaseName() : L""; }
+const wchar_t* CICwIfo::iGetDirBaseName() { return m_pLib ? m_pLib->iGetDirBaseName() : L""; }
+EnCwLoadMode CICwIfo::iGetLoadMode() { return m_pLib ? m_pLib->iGetLoadMode() : kCwLoad_None; }
+
+// The reader.
+
+CICwGet::CICwGet() : TCwAdapter(nullptr) {
+  NiDll::NiNorvelDll::IDllNorvel* dll = Dll();
+  m_pLib = dll ? dll->NewCwGet() : nullptr;
+  if (!m_pLib) return;
+  m_pTrgt = MakeAdapter<CICwGetTrgt>(m_pLib->getIntfTrgtGet());
+  m_pNatv = MakeAdapter<CICwGetNatv>(m_pLib->getIntfNatvGet());
+  m_pPriv = MakeAdapter<CICwGetPriv>(m_pLib->getIntfPrivGet());
+}
+
+CICwGet::~CICwGet() {
+  delete m_pLib;
+  delete m_pTrgt;
+  delete m_pNatv;
+  delete m_pPriv;
+}
+
+ICwGetTrgt* CICwGet::getIntfTrgtGet() { return m_pTrgt; }
+ICwGetNatv* CICwGet::getIntfNatvGet() { return m_pNatv; }
+ICwGetPriv* CICwGet::getIntfPrivGet() { return m_pPriv; }
+int CICwGet::iLoadFromDirBaseName(const wchar_t* dirBaseName) {
+  return m_pLib ? m_pLib->iLoadFromDirBaseName(dirBaseName) : kCwErr_NatvOpen;
+}
+bool CICwGet::iGetIsLoaded() { return m_pLib ? m_pLib->iGetIsLoaded() : false; }
+bool CICwGet::iGetNatvExist() { return m_pLib ? m_pLib->iGetNatvExist() : false; }
+bool CICwGet::iGetPrivExist() { return m_pLib ? m_pLib->iGetPrivExist() : false; }
+
+// The writer.
+
+CICwIfoCreate::CICwIfoCreate() : TCwAdapter(nullptr) {
+  NiDll::NiNorvelDll::IDllNorvel* dll = Dll();
+  m_pLib = dll ? dll->NewCwCreate() : nullptr;
+  if (!m_pLib) return;
+  m_pTrgt = MakeAdapter<CICwIfoCreateTrgt>(m_pLib->getIntfTrgtCreate());
+  m_pNatv = MakeAdapter<CICwIfoCreateNatv>(m_pLib->getIntfNatvCreate());
+  m_pPriv = MakeAdapter<CICwIfoCreatePriv>(m_pLib->getIntfPrivCreate());
+}
+
+CICwIfoCreate::~CICwIfoCreate() {
+  delete m_pLib;
+  delete m_pTrgt;
+  delete m_pNatv;
+  delete m_pPriv;
+}
+
+ICwCreateTrgt* CICwIfoCreate::getIntfTrgtCreate() { return m_pTrgt; }
+ICwCreateNatv* CICwIfoCreate::getIntfNatvCreate() { return m_pNatv; }
+ICwCreatePriv* CICwIfoCreate::getIntfPrivCreate() { return m_pPriv; }
+
+// The extensions.
+
+const wchar_t* CICwIfoFmtGlbl::iGetTrgtExtn() {
+  NiDll::NiNorvelDll::IDllNorvel* dll = Dll();
+  Lib::ICwFmtGlbl* lib = dll ? dll->GetCwFmtGlbl() : nullptr;
+  return lib ? lib->iGetTrgtExtn() : L"";
+}
+
+const wchar_t* CICwIfoFmtGlbl::iGetNatvExtn() {
+  NiDll::NiNorvelDll::IDllNorvel* dll = Dll();
+  Lib::ICwFmtGlbl* lib = dll ? dll->GetCwFmtGlbl() : nullptr;
+  return lib ? lib->iGetNatvExtn() : L"";
+}
+
+const wchar_t* CICwIfoFmtGlbl::iGetPrivExtn() {
+  NiDll::NiNorvelDll::IDllNorvel* dll = Dll();
+  Lib::ICwFmtGlbl* lib = dll ? dll->GetCwFmtGlbl() : nullptr;
+  return lib ? lib->iGetPrivExtn() : L"";
+}
+
+}  // namespace NmCwIfo

@@ -1,0 +1,590 @@
+// The courseware and learning-setting adapters over objects of the built Norvel.so: part pointers,
+// forwarding of every slot, the two out-arguments passed through a temporary, the crossed listen
+// rules and the item-wrapper cache.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BindingTestSupport.h"
+#include "base/tests/RecordingLog.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "shell/CICwIfo.h"
+#include "shell/CMtrlInfoV3DllWrapper.h"
+#include "shell/CwIfoDlls.h"
+
+using namespace BindingTest;
+namespace Lib = NiCwIfo::NiV3;
+namespace LibSet = NiCwIfo::NiV3::NiCwSetting;
+namespace AppSet = NiCwIfo::NiCwSetting;
+
+namespace {
+
+const char kHash[] = "0123456789ABCDEF0123456789ABCDEF";
+
+// The virtual slot of a pointer to a virtual member function (Itanium C++ ABI).
+template <class M>
+long SlotOf(M member) {
+  struct {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  } raw;
+  static_assert(sizeof(raw) == sizeof(member), "member pointer layout");
+  std::memcpy(&raw, &member, sizeof raw);
+  return (raw.ptr & 1) ? static_cast<long>((raw.ptr - 1) / sizeof(void*)) : -1;
+}
+
+std::string Show(int v) { return std::to_string(v); }
+std::string Show(bool v) { return v ? "true" : "false"; }
+std::string Show(signed char v) { return "c" + std::to_string(v); }
+std::string Show(unsigned char v) { return "u" + std::to_string(v); }
+std::string Show(const char* v) { return v ? std::string("\"") + v + "\"" : "null"; }
+std::string Show(SPlayPause* v) { return v ? "pause " + Show(v->type) + "/" + Show(v->value) : "null"; }
+
+// Calls every forwarded slot of a list on one object and records result and out-values.
+#define NM_RECORD_F(obj, name, args) rec.push_back(#name ": " + Show(obj->name args) + " | " + outs());
+#define NM_RECORD_S(obj, name, args)
+#define NM_RECORD(kind, obj, result, name, params, args) NM_RECORD_##kind(obj, name, args)
+
+class AdapterFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NiDll::NiNorvelDll::CMtrlInfoV3DllWrapper::SetDll(
+        W(std::string(TELLIMOR_APP_DIR) + "/Norvel.dll").c_str(), nullptr);
+    base = app.path + "/cw";
+    ASSERT_TRUE(MakeCw());
+  }
+
+  // Three dialogues in one paragraph, a translation and an empty history, through the writer.
+  bool MakeCw() {
+    std::unique_ptr<NiCwIfo::ICwCreate> cr(NewCwCreate());
+    NiCwIfo::ICwCreateTrgt* t = cr->getIntfTrgtCreate();
+    NiCwIfo::ICwCreateNatv* n = cr->getIntfNatvCreate();
+    NiCwIfo::ICwCreatePriv* p = cr->getIntfPrivCreate();
+    if (!t || !n || !p) return false;
+    if (t->iCreateTrgtFile(W(base).c_str(), 1, 3, "ogg", 10000) != 0) return false;
+    t->iSetHash(kHash);
+    t->iSetLang("en");
+    t->iSetCwNm("Name");
+    for (int i = 0; i < 3; ++i) {
+      t->iSetDilgBeginMs(i, 1000 + 2000 * i);
+      t->iSetDilgEndMs(i, 2000 + 2000 * i);
+      t->iSetDilgOrigTxt(i, ("target " + std::to_string(i)).c_str());
+    }
+    if (t->iUpdateTrgtFile() != 0) return false;
+    if (n->iCreateNatvFile(W(base).c_str(), 3) != 0) return false;
+    n->iSetHash(kHash);
+    n->iSetLang("de");
+    for (int i = 0; i < 3; ++i) {
+      n->iSetDilgName(i, t->iGetDilgName(i));
+      n->iSetDilgBeginMs(i, 1000 + 2000 * i);
+      n->iSetDilgEndMs(i, 2000 + 2000 * i);
+      n->iSetDilgTranTxt(i, ("native " + std::to_string(i)).c_str());
+    }
+    if (n->iUpdateNatvFile() != 0) return false;
+    if (p->iCreatePrivFile(W(base).c_str(), 3) != 0) return false;
+    p->iSetHash(kHash);
+    return p->iUpdatePrivFile() == 0;
+  }
+
+  NiCwIfo::ICwIfo* LoadedCw() {
+    NiCwIfo::ICwIfo* cw = NewCwIfo();
+    EXPECT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    return cw;
+  }
+
+  static Lib::ICwIfo* LibOf(NiCwIfo::ICwIfo* cw) { return static_cast<NmCwIfo::CICwIfo*>(cw)->GetLib(); }
+
+  SAppFolder app;
+  std::string base;
+  NmTest::CScopedRecordingLog log;
+  NmTest::CScriptedPrompt prompt{[](const std::string& m) { ADD_FAILURE() << m; }};
+};
+
+}  // namespace
+
+#define NM_SLOT_SAME(kind, cls, result, name, params, args) \
+  EXPECT_EQ(SlotOf(&NiCwIfo::cls::name), SlotOf(&NiCwIfo::NiV3::cls::name)) << #cls "::" #name;
+
+TEST(CwDeclarationTest, EveryOperationHasTheLibrarysSlot) {
+  NM_SLOTS_CW_FMT_GLBL(NM_SLOT_SAME, ICwFmtGlbl)
+  NM_SLOTS_AUTHOR(NM_SLOT_SAME, IAuthor)
+  NM_SLOTS_CW_IFO_GLBL(NM_SLOT_SAME, ICwIfoGlbl)
+  NM_SLOTS_CW_IFO_TRGT(NM_SLOT_SAME, ICwIfoTrgt)
+  NM_SLOTS_CW_IFO_NATV(NM_SLOT_SAME, ICwIfoNatv)
+  NM_SLOTS_CW_IFO_PRIV(NM_SLOT_SAME, ICwIfoPriv)
+  NM_SLOTS_CW_IFO_DILG(NM_SLOT_SAME, ICwIfoDilg)
+  NM_SLOTS_CW_IFO_PRGP(NM_SLOT_SAME, ICwIfoPrgp)
+  NM_SLOTS_CW_IFO_EVT(NM_SLOT_SAME, ICwIfoEvt)
+  NM_SLOTS_CW_IFO_MODI(NM_SLOT_SAME, ICwIfoModi)
+  NM_SLOTS_CW_IFO(NM_SLOT_SAME, ICwIfo)
+  NM_SLOTS_CW_CREATE_TRGT(NM_SLOT_SAME, ICwCreateTrgt)
+  NM_SLOTS_CW_CREATE_NATV(NM_SLOT_SAME, ICwCreateNatv)
+  NM_SLOTS_CW_CREATE_PRIV(NM_SLOT_SAME, ICwCreatePriv)
+  NM_SLOTS_CW_CREATE(NM_SLOT_SAME, ICwCreate)
+  NM_SLOTS_CW_GET_TRGT(NM_SLOT_SAME, ICwGetTrgt)
+  NM_SLOTS_CW_GET_NATV(NM_SLOT_SAME, ICwGetNatv)
+  NM_SLOTS_CW_GET_PRIV(NM_SLOT_SAME, ICwGetPriv)
+  NM_SLOTS_CW_GET(NM_SLOT_SAME, ICwGet)
+  NM_SLOTS_SET_DRAW_DILG(NM_SLOT_SAME, NiCwSetting::ISettingDrawDilg)
+  NM_SLOTS_SET_DICTIONARY(NM_SLOT_SAME, NiCwSetting::ISettingDictionary)
+  NM_SLOTS_SET_PLAY_CTRL_BASE(NM_SLOT_SAME, NiCwSetting::ISettingPlayCtrlBase)
+  NM_SLOTS_SET_PLAY_CTRL_DILG(NM_SLOT_SAME, NiCwSetting::ISettingPlayCtrlDilg)
+  NM_SLOTS_PLAY_RULE_BASE(NM_SLOT_SAME, NiCwSetting::IPlayRuleBase)
+  NM_SLOTS_PLAY_EXTN_RULE(NM_SLOT_SAME, NiCwSetting::IPlayExtnRule)
+  NM_SLOTS_PLAY_DILG_RULE_REPEAT(NM_SLOT_SAME, NiCwSetting::IPlayDilgRuleRepeat)
+  NM_SLOTS_PLAY_DILG_RULE_SMPL(NM_SLOT_SAME, NiCwSetting::IPlayDilgRuleSmpl)
+  NM_SLOTS_PLAY_DILG_RULE_ITEM_BASE(NM_SLOT_SAME, NiCwSetting::IPlayDilgRuleItemBase)
+  NM_SLOTS_PLAY_DILG_RULE_ITEM_MEDIUM(NM_SLOT_SAME, NiCwSetting::IPlayDilgRuleItemMedium)
+  NM_SLOTS_PLAY_DILG_RULE_ITEM_CMPLX(NM_SLOT_SAME, NiCwSetting::IPlayDilgRuleItemCmplx)
+  NM_SLOTS_PLAY_DILG_RULE_MEDIUM(NM_SLOT_SAME, NiCwSetting::IPlayDilgRuleMedium)
+  NM_SLOTS_PLAY_DILG_RULE_CMPLX(NM_SLOT_SAME, NiCwSetting::IPlayDilgRuleCmplx)
+  NM_SLOTS_PLAY_LSTN_RULES_MGR(NM_SLOT_SAME, NiCwSetting::IPlayLstnRulesMgr)
+  NM_SLOTS_SET_EXTN(NM_SLOT_SAME, NiCwSetting::ISettingExtn)
+  NM_SLOTS_SET_LISTEN(NM_SLOT_SAME, NiCwSetting::ISettingListen)
+  NM_SLOTS_SET_IMITATE(NM_SLOT_SAME, NiCwSetting::ISettingImitate)
+  NM_SLOTS_CW_IFO_SETTING(NM_SLOT_SAME, NiCwSetting::ICwIfoSetting)
+}
+
+TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+  auto parts = [&] {
+    NiCwIfo::ICwIfoPriv* priv = cw->getIntfPriv();
+    NiCwIfo::NiCwSetting::ICwIfoSetting* set = priv ? priv->getIntfSetting() : nullptr;
+    return std::vector<const void*>{cw->getIntfTrgt(), cw->getIntfNatv(), priv, cw->getIntfModi(),
+                                    cw->getIntfGlbl(), cw->getIntfPrgp(), cw->getIntfEvt(), cw->getIntfDilg(),
+                                    cw->getIntfTrgt()->getIntfAuthor(), cw->getIntfNatv()->getIntfAuthor(), set,
+                                    set->getIntfListen()->getIntfRulesMgr()->getIntfRuleMedium(2)};
+  };
+  const std::vector<const void*> before = parts();
+  for (const void* p : before) EXPECT_NE(p, nullptr);
+  EXPECT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_EQ(parts(), before);
+  EXPECT_EQ(cw->iUnload(), 0);
+  EXPECT_EQ(parts(), before);
+  EXPECT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_EQ(cw->iReload(), 0);
+  EXPECT_EQ(parts(), before);
+  EXPECT_TRUE(cw->iGetIsLoaded());
+
+  std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+  NiCwIfo::ICwGetTrgt* gt = get->getIntfTrgtGet();
+  ASSERT_NE(gt, nullptr);
+  EXPECT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  EXPECT_EQ(get->getIntfTrgtGet(), gt);
+  EXPECT_NE(gt->getIntfAuthor(), nullptr);
+  EXPECT_EQ(gt->getIntfAuthor(), gt->getIntfAuthor());
+}
+
+// Every forwarded slot of every part, called on the adapter and then on the library object with
+// the same arguments, answers the same and writes the same out-values. Each run starts from the
+// files, so that the setters of the first leave nothing to the second.
+namespace {
+
+__attribute__((noinline)) void Add(std::vector<std::string>& rec, const char* name, const std::string& value,
+                                   const std::string& outs) {
+  rec.push_back(std::string(name) + ": " + value + " | " + outs);
+}
+
+class SlotFixture : public AdapterFixture {
+ protected:
+  void SetUp() override {
+    AdapterFixture::SetUp();
+    cw.reset(LoadedCw());
+    lib = LibOf(cw.get());
+  }
+  bool Start() {
+    rec.clear();
+    return cw->iReload() == 0;
+  }
+  void Compare(const char* part) {
+    ASSERT_FALSE(firstRun.empty()) << part;
+    EXPECT_EQ(rec, firstRun) << part;
+  }
+  std::unique_ptr<NiCwIfo::ICwIfo> cw;
+  Lib::ICwIfo* lib = nullptr;
+  std::vector<std::string> rec, firstRun;
+};
+
+}  // namespace
+
+#undef NM_RECORD_F
+#define NM_RECORD_F(obj, name, args) Add(rec, #name, Show(obj->name args), outs());
+#define NM_BOTH(list, appObj, libObj, part) \
+  ASSERT_TRUE(Start());                     \
+  reset();                                  \
+  list(NM_RECORD, appObj) firstRun = rec;   \
+  ASSERT_TRUE(Start());                     \
+  reset();                                  \
+  list(NM_RECORD, libObj) Compare(part);
+
+TEST_F(SlotFixture, CoursewarePartsAnswerAsTheLibrary) {
+  {
+    auto outs = [] { return std::string(); };
+    auto reset = [] {};
+    NM_BOTH(NM_SLOTS_CW_IFO_GLBL, cw->getIntfGlbl(), lib->getIntfGlbl(), "glbl")
+    int i = 0;
+    NM_BOTH(NM_SLOTS_AUTHOR, cw->getIntfTrgt()->getIntfAuthor(), lib->getIntfTrgt()->getIntfAuthor(), "author")
+    (void)i;
+  }
+  {
+    auto outs = [] { return std::string(); };
+    auto reset = [] {};
+    const char* v = "Title";
+    int idx = 2;
+    NM_BOTH(NM_SLOTS_CW_IFO_TRGT, cw->getIntfTrgt(), lib->getIntfTrgt(), "trgt")
+    v = "fr";
+    NM_BOTH(NM_SLOTS_CW_IFO_NATV, cw->getIntfNatv(), lib->getIntfNatv(), "natv")
+    (void)idx;
+  }
+  {
+    int mode = 0, time = 1000, newPos = 1, posValue = -7;
+    int* pos = &posValue;
+    auto outs = [&] { return Show(posValue); };
+    auto reset = [&] { posValue = -7; };
+    NM_BOTH(NM_SLOTS_CW_IFO_PRIV, cw->getIntfPriv(), lib->getIntfPriv(), "priv")
+    (void)mode, (void)time, (void)newPos;
+  }
+  EXPECT_EQ(std::wstring(cw->iGetBaseName()), L"cw");
+  EXPECT_EQ(std::wstring(cw->iGetDirBaseName()), W(base));
+  EXPECT_EQ(cw->iGetLoadMode(), kCwLoad_Lrn);
+  EXPECT_TRUE(prompt.Calls().empty());
+}
+
+
+TEST_F(SlotFixture, DialoguesParagraphsAndEventsAnswerAsTheLibrary) {
+  {
+    int i = 1, maxWidth = 100, x = 0, hint = 0, kind = 1, count = 2, ms = 3500, w = -1, h = -1;
+    uint32_t* pix = nullptr;
+    uint8_t* grey8 = nullptr;
+    uint32_t** pixels = &pix;
+    uint8_t** grey = &grey8;
+    int* width = &w;
+    int* height = &h;
+    double scale = 1.0;
+    uint8_t value = 3;
+    NmGlblDef::SDilgPosByMs posOut[2];
+    NmGlblDef::SDilgPosByMs* out = posOut;
+    auto outs = [&] {
+      return Show(w) + "," + Show(h) + "," + Show(pix != nullptr) + Show(grey8 != nullptr) + "," +
+             Show(posOut[0].Kind) + "/" + Show(posOut[0].Indx);
+    };
+    auto reset = [&] {
+      w = h = -1;
+      pix = nullptr;
+      grey8 = nullptr;
+      posOut[0] = posOut[1] = NmGlblDef::SDilgPosByMs();
+    };
+    NM_BOTH(NM_SLOTS_CW_IFO_DILG, cw->getIntfDilg(), lib->getIntfDilg(), "dilg")
+    (void)i, (void)maxWidth, (void)x, (void)hint, (void)kind, (void)count, (void)ms, (void)scale, (void)value;
+  }
+  {
+    int i = 0, f = -1, l = -1, b = -1, e = -1, m = -1;
+    int *first = &f, *last = &l, *beginMs = &b, *endMs = &e, *ms = &m;
+    auto outs = [&] { return Show(f) + Show(l) + Show(b) + Show(e) + Show(m); };
+    auto reset = [&] { f = l = b = e = m = -1; };
+    NM_BOTH(NM_SLOTS_CW_IFO_PRGP, cw->getIntfPrgp(), lib->getIntfPrgp(), "prgp")
+    (void)i;
+  }
+  {
+    int e = 0, ms = 3500, hint = 0, d = 1, p = 0;
+    NmGlblDef::SDrawPos posOut;
+    NmGlblDef::SDrawPos* out = &posOut;
+    auto outs = [&] { return Show(posOut.Kind) + "/" + Show(posOut.EvtIndx) + "/" + Show(posOut.Ms); };
+    auto reset = [&] { posOut = NmGlblDef::SDrawPos(); };
+    NM_BOTH(NM_SLOTS_CW_IFO_EVT, cw->getIntfEvt(), lib->getIntfEvt(), "evt")
+    (void)e, (void)ms, (void)hint, (void)d, (void)p;
+  }
+}
+
+TEST_F(SlotFixture, LearningSettingsAnswerAsTheLibrary) {
+  {
+    auto outs = [] { return std::string(); };
+    NiCwIfo::NiCwSetting::ICwIfoSetting* set = cw->getIntfPriv()->getIntfSetting();
+    LibSet::ICwIfoSetting* libSet = lib->getIntfPriv()->getIntfSetting();
+    bool show = false, pop = true;
+    int value = 1, percent = 90, times = 2, type = 1, noise = 0, dilgClass = 1;
+    SPlayPause pause{-1, -1};
+    auto reset = [&] { pause = SPlayPause{-1, -1}; };
+    SPlayPause* out = &pause;
+    auto outsPause = [&] { return Show(pause.type) + "/" + Show(pause.value); };
+    NM_BOTH(NM_SLOTS_SET_DRAW_DILG, set->getIntfListen()->getIntfDrawDilg(), libSet->getIntfListen()->getIntfDrawDilg(), "draw")
+    NM_BOTH(NM_SLOTS_SET_DICTIONARY, set->getIntfExtn()->getIntfDictionary(), libSet->getIntfExtn()->getIntfDictionary(), "dict")
+    NM_BOTH(NM_SLOTS_SET_PLAY_CTRL_BASE, set->getIntfImitate()->getIntfPlayCtrl(), libSet->getIntfImitate()->getIntfPlayCtrl(), "ctrl")
+    NM_BOTH(NM_SLOTS_SET_PLAY_CTRL_DILG, set->getIntfListen()->getIntfPlayCtrl(), libSet->getIntfListen()->getIntfPlayCtrl(), "ctrl dilg")
+    NM_BOTH(NM_SLOTS_SET_PLAY_CTRL_BASE, set->getIntfExtn()->getIntfPlayCtrl(), libSet->getIntfExtn()->getIntfPlayCtrl(), "ctrl time")
+    NM_BOTH(NM_SLOTS_PLAY_RULE_BASE, set->getIntfExtn()->getIntfPlayRule(), libSet->getIntfExtn()->getIntfPlayRule(), "extn base")
+    NM_BOTH(NM_SLOTS_PLAY_EXTN_RULE, set->getIntfExtn()->getIntfPlayRule(), libSet->getIntfExtn()->getIntfPlayRule(), "extn")
+    AppSet::IPlayLstnRulesMgr* mgr = set->getIntfListen()->getIntfRulesMgr();
+    LibSet::IPlayLstnRulesMgr* libMgr = libSet->getIntfListen()->getIntfRulesMgr();
+    NM_BOTH(NM_SLOTS_PLAY_LSTN_RULES_MGR, mgr, libMgr, "mgr")
+    NM_BOTH(NM_SLOTS_PLAY_RULE_BASE, mgr->getIntfRuleSmpl(), libMgr->getIntfRuleSmpl(), "smpl base")
+    {
+      auto outs = outsPause;
+      NM_BOTH(NM_SLOTS_PLAY_DILG_RULE_REPEAT, mgr->getIntfRuleSmpl()->getIntfRepeat(), libMgr->getIntfRuleSmpl()->getIntfRepeat(), "repeat")
+    }
+    NM_BOTH(NM_SLOTS_PLAY_DILG_RULE_MEDIUM, mgr->getIntfRuleMedium(1), libMgr->getIntfRuleMedium(1), "medium")
+    NM_BOTH(NM_SLOTS_PLAY_RULE_BASE, mgr->getIntfRuleMedium(2), libMgr->getIntfRuleMedium(2), "medium base")
+    NM_BOTH(NM_SLOTS_PLAY_DILG_RULE_CMPLX, mgr->getIntfRuleCmplx(), libMgr->getIntfRuleCmplx(), "cmplx")
+    ASSERT_NE(libMgr->getIntfRuleMedium(1)->getIntfItem(0), nullptr);
+    NM_BOTH(NM_SLOTS_PLAY_DILG_RULE_ITEM_BASE, mgr->getIntfRuleMedium(1)->getIntfItem(0), libMgr->getIntfRuleMedium(1)->getIntfItem(0), "item")
+    {
+      auto outs = outsPause;
+      NM_BOTH(NM_SLOTS_PLAY_DILG_RULE_REPEAT, mgr->getIntfRuleMedium(1)->getIntfItem(0)->getIntfRepeat(), libMgr->getIntfRuleMedium(1)->getIntfItem(0)->getIntfRepeat(), "item repeat")
+    }
+    (void)show, (void)pop, (void)value, (void)percent, (void)times, (void)type, (void)noise, (void)dilgClass, (void)out;
+  }
+}
+
+TEST_F(SlotFixture, ReaderPartsAnswerAsTheLibrary) {
+  {
+    std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+    ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+    Lib::ICwGet* libGet = static_cast<NmCwIfo::CICwGet*>(get.get())->GetLib();
+    EXPECT_EQ(get->iGetNatvExist(), libGet->iGetNatvExist());
+    EXPECT_EQ(get->iGetPrivExist(), libGet->iGetPrivExist());
+    int i = 1, mode = 0, kind = 1, m = -1, pl = -1, dl = -1, posValue = -1;
+    int *ms = &m, *packetLen = &pl, *dataLen = &dl, *pos = &posValue;
+    bool pr = false, vs = false, ex = false;
+    bool *present = &pr, *VsIC = &vs, *exists = &ex;
+    const uint8_t *pal = nullptr, *col = nullptr, *by = nullptr;
+    const uint8_t **palette64 = &pal, **colours16 = &col, **bytes = &by;
+    auto outs = [&] {
+      return Show(m) + Show(pl) + Show(dl) + Show(posValue) + Show(pr) + Show(vs) + Show(ex) +
+             Show(pal != nullptr) + Show(col != nullptr) + Show(by != nullptr);
+    };
+    auto reset = [&] {
+      m = pl = dl = posValue = -1;
+      pr = vs = ex = false;
+      pal = col = by = nullptr;
+    };
+    NM_BOTH(NM_SLOTS_CW_GET_TRGT, get->getIntfTrgtGet(), libGet->getIntfTrgtGet(), "get trgt")
+    NM_BOTH(NM_SLOTS_CW_GET_NATV, get->getIntfNatvGet(), libGet->getIntfNatvGet(), "get natv")
+    NM_BOTH(NM_SLOTS_CW_GET_PRIV, get->getIntfPrivGet(), libGet->getIntfPrivGet(), "get priv")
+    (void)i, (void)mode, (void)kind;
+  }
+}
+
+#undef NM_BOTH
+
+TEST_F(AdapterFixture, EventAndMergeInfoStartAtZeroAndAnswerTheLibrarysCode) {
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(LoadedCw());
+  Lib::ICwIfo* lib = LibOf(cw.get());
+  NiCwIfo::ICwIfoEvt* evt = cw->getIntfEvt();
+  const int count = evt->iGetEvtCount();
+  ASSERT_GT(count, 0);
+  for (int e : {0, count - 1}) {
+    int kind = -5, index = -5, libKind = -5, libIndex = -5;
+    EXPECT_EQ(evt->iGetEvtInfo(e, &kind, &index), lib->getIntfEvt()->iGetEvtInfo(e, &libKind, &libIndex));
+    EXPECT_EQ(kind, libKind);
+    EXPECT_EQ(index, libIndex);
+  }
+  int kind = -5, index = -5, libKind = -5, libIndex = -5;
+  EXPECT_EQ(evt->iGetEvtInfo(count, &kind, &index), lib->getIntfEvt()->iGetEvtInfo(count, &libKind, &libIndex));
+  EXPECT_EQ(kind, libKind);
+  EXPECT_EQ(evt->iGetEvtInfo(0, nullptr, &index), 0);
+
+  NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+  int t = -5, n = -5, lk = -5, lt = -5, ln = -5;
+  kind = -5;
+  EXPECT_EQ(dilg->iGetDilgMergInfo(1, &kind, &t, &n), lib->getIntfDilg()->iGetDilgMergInfo(1, &lk, &lt, &ln));
+  EXPECT_EQ(kind, lk);
+  EXPECT_EQ(t, lt);
+  EXPECT_EQ(n, ln);
+  EXPECT_EQ(dilg->iGetDilgMergInfo(1, nullptr, &t, &n), 0);
+}
+
+namespace {
+
+// A library part that refuses an unknown index with a code and leaves the first out-value alone.
+const int kRefused = 0x10000001;
+
+class CRefusingEvt : public Lib::ICwIfoEvt {
+ public:
+  int iGetEvtCount() override { return 1; }
+  int iGetEvtInfo(int e, int* kind, int* index) override {
+    if (e != 0) return kRefused;
+    *kind = 2;
+    if (index) *index = 4;
+    return 0;
+  }
+  int iGetEvtPosByMs(int, NmGlblDef::SDrawPos*, int) override { return 0; }
+  int iGetDilgEvtIndx(int) override { return 0; }
+  int iGetPrgpEvtIndx(int) override { return 0; }
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define NM_STUB_F(result, name, params) \
+  result name params override { return {}; }
+#define NM_STUB_S(result, name, params)
+#define NM_STUB_FORWARDED(kind, target, result, name, params, args) NM_STUB_##kind(result, name, params)
+
+class CRefusingDilg : public Lib::ICwIfoDilg {
+ public:
+  NM_SLOTS_CW_IFO_DILG(NM_STUB_FORWARDED, _)
+  int iGetDilgMergInfo(int i, int* kind, int* trgt, int* natv) override {
+    if (i != 0) return kRefused;
+    *kind = 1;
+    *trgt = 0;
+    if (natv) *natv = 0;
+    return 0;
+  }
+};
+
+#undef NM_STUB_F
+#undef NM_STUB_S
+#undef NM_STUB_FORWARDED
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+TEST(CwAdapterTest, OutValueLeftUnwrittenByTheLibraryIsZeroAndItsCodeIsAnswered) {
+  CRefusingDilg libDilg;
+  NmCwIfo::CICwIfoDilg dilg(&libDilg);
+  int k = -5, t = -5, n = -5;
+  EXPECT_EQ(dilg.iGetDilgMergInfo(9, &k, &t, &n), kRefused);
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(t, -5);
+  EXPECT_EQ(dilg.iGetDilgMergInfo(0, nullptr, &t, &n), 0);
+  EXPECT_EQ(dilg.iGetDilgMergInfo(0, &k, &t, &n), 0);
+  EXPECT_EQ(k, 1);
+
+  CRefusingEvt lib;
+  NmCwIfo::CICwIfoEvt evt(&lib);
+  int kind = -5, index = -5;
+  EXPECT_EQ(evt.iGetEvtInfo(3, &kind, &index), kRefused);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(index, -5);
+  EXPECT_EQ(evt.iGetEvtInfo(0, &kind, &index), 0);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(evt.iGetEvtInfo(3, nullptr, nullptr), kRefused);
+}
+
+TEST_F(AdapterFixture, ListenRuleKindsThreeAndFourAreCrossed) {
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(LoadedCw());
+  AppSet::IPlayLstnRulesMgr* mgr = cw->getIntfPriv()->getIntfSetting()->getIntfListen()->getIntfRulesMgr();
+  LibSet::IPlayLstnRulesMgr* libMgr = LibOf(cw.get())->getIntfPriv()->getIntfSetting()->getIntfListen()->getIntfRulesMgr();
+  const int kind4Before = libMgr->getIntfRuleMedium(4)->iGetPrgpRepeatTimes();
+  const int kind3Before = libMgr->getIntfRuleMedium(3)->iGetPrgpRepeatTimes();
+  mgr->getIntfRuleMedium(3)->iSetPrgpRepeatTimes(kind4Before + kind3Before + 5);
+  EXPECT_EQ(libMgr->getIntfRuleMedium(4)->iGetPrgpRepeatTimes(), kind4Before + kind3Before + 5);
+  EXPECT_EQ(libMgr->getIntfRuleMedium(3)->iGetPrgpRepeatTimes(), kind3Before);
+  mgr->getIntfRuleMedium(4)->iSetPrgpRepeatTimes(kind3Before + 9);
+  EXPECT_EQ(libMgr->getIntfRuleMedium(3)->iGetPrgpRepeatTimes(), kind3Before + 9);
+  for (int kind : {1, 2, 5}) {
+    mgr->getIntfRuleMedium(kind)->iSetPrgpRepeatTimes(40 + kind);
+    EXPECT_EQ(libMgr->getIntfRuleMedium(kind)->iGetPrgpRepeatTimes(), 40 + kind) << kind;
+  }
+  for (int kind : {0, 6, 7, -1}) EXPECT_EQ(mgr->getIntfRuleMedium(kind), nullptr) << kind;
+  mgr->iSetRuleType(3);
+  EXPECT_EQ(libMgr->iGetRuleType(), 3);
+}
+
+TEST_F(AdapterFixture, ItemWrappersAreCachedPerItemAndEmptiedByLoads) {
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(LoadedCw());
+  AppSet::IPlayLstnRulesMgr* mgr = cw->getIntfPriv()->getIntfSetting()->getIntfListen()->getIntfRulesMgr();
+  auto* medium = static_cast<NiiCwSetting::CIPlayDilgRuleMedium*>(mgr->getIntfRuleMedium(1));
+  LibSet::IPlayDilgRuleMedium* libRule = medium->GetLib();
+  const int count = medium->iGetItemCount();
+  ASSERT_GT(count, 0);
+  const int type = libRule->getIntfItem(0)->iGetType();
+
+  AppSet::IPlayDilgRuleItemMedium* item = medium->getIntfItem(0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(medium->getIntfItem(0), item);
+  EXPECT_EQ(medium->getIntfItemByType(type), item);
+  EXPECT_EQ(medium->ItemMisses(), 1);
+  EXPECT_NE(item->getIntfRepeat(), nullptr);
+  item->iSetEn(!libRule->getIntfItem(0)->iGetEn());
+  EXPECT_EQ(item->iGetEn(), libRule->getIntfItem(0)->iGetEn());
+
+  EXPECT_EQ(medium->getIntfItemByType(kDilgClass_None + 77), nullptr);
+  EXPECT_EQ(medium->getIntfItem(count), nullptr);
+  EXPECT_EQ(medium->getIntfItem(-1), nullptr);
+  EXPECT_EQ(medium->ItemMisses(), 1);
+  EXPECT_EQ(medium->ItemWrappers(), 1u);
+
+  auto* cmplx = static_cast<NiiCwSetting::CIPlayDilgRuleCmplx*>(mgr->getIntfRuleCmplx());
+  const int cmplxCount = cmplx->iGetItemCount();
+  if (cmplxCount > 0) {
+    AppSet::IPlayDilgRuleItemCmplx* c = cmplx->getIntfItem(0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(cmplx->getIntfItem(0), c);
+    EXPECT_EQ(cmplx->ItemWrappers(), 1u);
+  }
+
+  // A reload replaces the library's items: no wrapper made before is handed out again.
+  ASSERT_EQ(cw->iReload(), 0);
+  EXPECT_EQ(medium->ItemWrappers(), 0u);
+  EXPECT_EQ(cmplx->ItemWrappers(), 0u);
+  AppSet::IPlayDilgRuleItemMedium* again = medium->getIntfItem(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(static_cast<NiiCwSetting::CIPlayDilgRuleItemMedium*>(again)->GetLib(), libRule->getIntfItem(0));
+  EXPECT_EQ(medium->ItemWrappers(), 1u);
+  ASSERT_EQ(cw->iUnload(), 0);
+  EXPECT_EQ(medium->ItemWrappers(), 0u);
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_NE(medium->getIntfItem(0), nullptr);
+  // Deleting the loaded courseware releases the whole tree with its wrappers (the sanitizer pass
+  // reports a leak).
+}
+
+// The sweep, over a rule whose items the test replaces itself.
+namespace {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define NM_STUB(kind, target, result, name, params, args) \
+  result name params override { return {}; }
+
+class CStubItem : public LibSet::IPlayDilgRuleItemMedium {
+ public:
+  NM_SLOTS_PLAY_DILG_RULE_ITEM_BASE(NM_STUB, _)
+  LibSet::IPlayDilgRuleRepeat* getIntfRepeat() override { return nullptr; }
+};
+
+class CStubRule : public LibSet::IPlayDilgRuleMedium {
+ public:
+  NM_SLOTS_PLAY_RULE_BASE(NM_STUB, _)
+  int iGetItemCount() override { return static_cast<int>(items.size()); }
+  LibSet::IPlayDilgRuleItemMedium* getIntfItemByType(int) override { return nullptr; }
+  LibSet::IPlayDilgRuleItemMedium* getIntfItem(int i) override { return items[i]; }
+  std::vector<CStubItem*> items;
+};
+
+#undef NM_STUB
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+TEST(ItemCacheTest, EveryThirdMissSweepsWrappersOfItemsThatAreGone) {
+  CStubItem a, b, c, d, e;
+  CStubRule rule;
+  rule.items = {&a, &b, &c};
+  NiiCwSetting::CIPlayDilgRuleMedium medium(&rule);
+  AppSet::IPlayDilgRuleItemMedium* wa = medium.getIntfItem(0);
+  medium.getIntfItem(1);
+  EXPECT_EQ(medium.ItemWrappers(), 2u);
+  rule.items = {&a, &d};  // b is gone; the next miss is the 3rd
+  AppSet::IPlayDilgRuleItemMedium* wd = medium.getIntfItem(1);
+  EXPECT_EQ(medium.ItemMisses(), 3);
+  EXPECT_EQ(medium.ItemWrappers(), 2u);  // a's survives, b's is swept, d's is new
+  EXPECT_EQ(medium.getIntfItem(0), wa);
+  EXPECT_EQ(static_cast<NiiCwSetting::CIPlayDilgRuleItemMedium*>(wd)->GetLib(), &d);
+  rule.items = {&d, &e, &c};
+  medium.getIntfItem(1);  // 4th miss: no sweep
+  EXPECT_EQ(medium.ItemWrappers(), 3u);
+  medium.getIntfItem(2);  // 5th
+  EXPECT_EQ(medium.ItemWrappers(), 4u);
+  rule.items = {&d, &a};
+  medium.getIntfItem(0);  // d is known: no miss
+  EXPECT_EQ(medium.ItemMisses(), 5);
+  rule.items = {&d, &a, &b};
+  medium.getIntfItem(2);  // 6th miss sweeps e and c, keeps a and d in their order
+  EXPECT_EQ(medium.ItemWrappers(), 3u);
+  EXPECT_EQ(medium.getIntfItem(1), wa);
+  EXPECT_EQ(medium.getIntfItem(0), wd);
+}
