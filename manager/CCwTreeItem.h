@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,10 +24,31 @@ class IXmlElement;
 
 namespace NmStavik {
 
-// Shared by every item of one root.
+// Shared by every item of one root. The tree lock guards the tree and the taking of index
+// snapshots; the write lock orders the writes of the index file, so that the disk is never
+// touched under the tree lock and an older snapshot never replaces a newer one.
 struct SRootCtx {
   std::recursive_mutex mutex;
   QThread* home = nullptr;
+  uint64_t snapshots = 0;  // under mutex
+  std::mutex writeMutex;
+  uint64_t written = 0;  // under writeMutex
+};
+
+// What the index file holds of one existing item, copied under the tree lock.
+struct SIndexEntry {
+  int kind = 0;
+  QString name;
+  bool ndUp[3] = {true, true, true};
+  bool hvNw[4] = {false, false, false, false};
+  int tm = 0;
+  QString hash;
+  std::vector<SIndexEntry> children;
+};
+
+struct SIndexSnapshot {
+  uint64_t generation = 0;
+  std::vector<SIndexEntry> children;
 };
 
 typedef std::lock_guard<std::recursive_mutex> CRootLock;
@@ -112,7 +134,9 @@ class CCwTreeItemBase : public QObject, public NiDll::NiStavik::ICwTreeItem {
 
   // The index file's parts of this item's children.
   int oLoadChildFromXmlElem(NmXml::IXmlElement* elem);
-  int oSaveChildToXmlElem(NmXml::IXmlElement* elem);
+  static int oSaveChildToXmlElem(const std::vector<SIndexEntry>& children, NmXml::IXmlElement* elem);
+  // The index entries of the existing children.
+  void SnapshotChildren(std::vector<SIndexEntry>* out) const;
 
  signals:
   // 0: the need-upload answer changed; 1: the have-new answer changed.
@@ -155,7 +179,7 @@ class CCwTreeItem : public CCwTreeItemBase {
   void SetHash(const QString& hash);
 
   int aLoadFromXmlElem(NmXml::IXmlElement* elem);
-  int aSaveToXmlElem(NmXml::IXmlElement* elem);
+  static int aSaveToXmlElem(const SIndexEntry& entry, NmXml::IXmlElement* elem);
 
  private:
   enum { kHashMax = 64 };
@@ -187,8 +211,15 @@ class CCwTreeRootItem : public CCwTreeItemBase {
   QString RelNameOfPath(const QString& path, bool baseName) const;
 
   QString IndexPath() const;
+  // Reads the index file into the empty tree; the caller holds the lock. 0, or -1.
   int aLoadXml();
+  // Writes the index file: a snapshot under the tree lock, then the file under the write lock
+  // only. Called without holding the tree lock. 0.
   int aSaveXml();
+  // The caller holds the tree lock.
+  SIndexSnapshot TakeIndexSnapshot();
+  // Called without the tree lock; a snapshot older than the last one written is dropped.
+  int WriteIndex(const SIndexSnapshot& snapshot);
 
  signals:
   void sigLayoutChanged();

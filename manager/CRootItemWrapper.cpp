@@ -34,7 +34,17 @@ int CRootItemWrapper::Init(const QString& rootDir, const QString& ext) {
   m_Ext = ext;
   RestartPerfWatch();
   m_pRoot.reset(new CCwTreeRootItem(&m_Ctx, rootDir));
-  CRootLock lock(m_Ctx.mutex);
+  {
+    CRootLock lock(m_Ctx.mutex);
+    aLoadAndScan();
+  }
+  m_pRoot->aSaveXml();
+  LogPerfEnd();
+  aStart(new CThreadParseItems(&m_Ctx, m_pRoot.get(), m_pRoot.get(), false));
+  return 0;
+}
+
+void CRootItemWrapper::aLoadAndScan() {
   LogPerf("Before loadXml: ");
   m_pRoot->aLoadXml();
   LogPerf("After loadXml: ");
@@ -43,10 +53,6 @@ int CRootItemWrapper::Init(const QString& rootDir, const QString& ext) {
   aScanFolder();
   LogPerf("After searchFolder: ");
   m_pRoot->FinishScan();
-  m_pRoot->aSaveXml();
-  LogPerfEnd();
-  aStart(new CThreadParseItems(&m_Ctx, m_pRoot.get(), m_pRoot.get(), false));
-  return 0;
 }
 
 void CRootItemWrapper::aScanFolder() {

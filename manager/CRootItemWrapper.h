@@ -43,6 +43,7 @@ class CRootItemWrapper {
   void aDeleteFinished();
   void aStart(CStavikThread* worker);
   void aScanFolder();
+  void aLoadAndScan();
 
   SRootCtx m_Ctx;
   std::unique_ptr<CCwTreeRootItem> m_pRoot;

@@ -58,10 +58,7 @@ int CStavik::iSetRootDir(const wchar_t* dir) {
 int CStavik::iAddRootDir(const wchar_t* dir) { return aAddRoot(Q(dir)); }
 
 int CStavik::iSave() {
-  for (CRootItemWrapper* r : m_Roots) {
-    CRootLock lock(r->Ctx()->mutex);
-    r->RootItem()->aSaveXml();
-  }
+  for (CRootItemWrapper* r : m_Roots) r->RootItem()->aSaveXml();
   return 0;
 }
 

@@ -125,10 +125,7 @@ void CThreadParseItems::run() {
   }
   m_Readers.Reset();
   if (StopRequested()) return;
-  {
-    CRootLock lock(m_pCtx->mutex);
-    m_pRoot->aSaveXml();
-  }
+  m_pRoot->aSaveXml();
   LogPerf("After parse cw: ");
   LogPerfEnd();
   CRootLock lock(m_pCtx->mutex);
@@ -141,6 +138,7 @@ void CThreadAddCw::run() {
   if (readers) p = m_Readers.Parse(m_Path);
   m_Readers.Reset();
   if (StopRequested()) return;
+  SIndexSnapshot snap;
   {
     CRootLock lock(m_pCtx->mutex);
     const QString rel = m_pRoot->RelNameOfPath(m_Path, false);
@@ -148,9 +146,10 @@ void CThreadAddCw::run() {
     if (readers)
       if (CCwTreeItemBase* item = m_pRoot->FindByFullName(m_Path)) item->SetNdUp(p.ndCw, p.ndTg, p.ndTs);
     m_pRoot->FinishScan();
-    if (StopRequested()) return;
-    m_pRoot->aSaveXml();
+    snap = m_pRoot->TakeIndexSnapshot();
   }
+  if (StopRequested()) return;
+  m_pRoot->WriteIndex(snap);
   m_pRoot->EmitLayoutChanged();
 }
 
@@ -186,6 +185,7 @@ void CThreadRefresh::run() {
   }
   m_Readers.Reset();
   if (StopRequested()) return;
+  SIndexSnapshot snap;
   {
     CRootLock lock(m_pCtx->mutex);
     m_pRoot->ClearExistingBelow();
@@ -200,9 +200,10 @@ void CThreadRefresh::run() {
         item->SetNdUpDirect(one.parse.ndCw, one.parse.ndTg, one.parse.ndTs);
     }
     m_pRoot->FinishScan();
-    m_pRoot->aSaveXml();
     m_pRoot->RecomputeFlags();
+    snap = m_pRoot->TakeIndexSnapshot();
   }
+  if (!StopRequested()) m_pRoot->WriteIndex(snap);
   m_pRoot->EmitLayoutChanged();
 }
 
@@ -223,10 +224,7 @@ void CThreadRefreshCwUploadStatus::run() {
   }
   m_Readers.Reset();
   if (StopRequested()) return;
-  {
-    CRootLock lock(m_pCtx->mutex);
-    m_pRoot->aSaveXml();
-  }
+  m_pRoot->aSaveXml();
   LogPerf("After parse cw: ");
   LogPerfEnd();
   if (m_pItem->iGetType() != kItemType_Cw) {

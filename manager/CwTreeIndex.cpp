@@ -92,38 +92,53 @@ int CCwTreeItem::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
   return 0;
 }
 
-int CCwTreeItemBase::oSaveChildToXmlElem(NmXml::IXmlElement* elem) {
+void CCwTreeItemBase::SnapshotChildren(std::vector<SIndexEntry>* out) const {
   for (CCwTreeItemBase* c : m_Children) {
     if (!c->Exists()) continue;
-    static_cast<CCwTreeItem*>(c)->aSaveToXmlElem(elem->AddChildElement("Item"));
+    SIndexEntry e;
+    e.kind = c->m_nKind;
+    e.name = c->m_Name;
+    if (e.kind == NiDll::NiStavik::kItemType_Cw) {
+      for (int f = 0; f < kNdUpCount; ++f) e.ndUp[f] = c->NdUp(f);
+      for (int f = 0; f < kHvNwCount; ++f) e.hvNw[f] = c->HvNw(f);
+      e.tm = c->RefreshTime();
+      e.hash = static_cast<CCwTreeItem*>(c)->Hash();
+    } else {
+      c->SnapshotChildren(&e.children);
+    }
+    out->push_back(std::move(e));
   }
+}
+
+int CCwTreeItemBase::oSaveChildToXmlElem(const std::vector<SIndexEntry>& children, NmXml::IXmlElement* elem) {
+  for (const SIndexEntry& c : children) CCwTreeItem::aSaveToXmlElem(c, elem->AddChildElement("Item"));
   return 0;
 }
 
-int CCwTreeItem::aSaveToXmlElem(NmXml::IXmlElement* elem) {
-  if (!Exists() || !elem) return 0;
-  elem->SetAttrText("Type", ItemTypeText(m_nKind));
-  elem->SetAttrText("Name", m_Name.toUtf8().constData());
-  if (m_nKind != NiDll::NiStavik::kItemType_Cw) return oSaveChildToXmlElem(elem);
+int CCwTreeItem::aSaveToXmlElem(const SIndexEntry& entry, NmXml::IXmlElement* elem) {
+  if (!elem) return 0;
+  elem->SetAttrText("Type", ItemTypeText(entry.kind));
+  elem->SetAttrText("Name", entry.name.toUtf8().constData());
+  if (entry.kind != NiDll::NiStavik::kItemType_Cw) return oSaveChildToXmlElem(entry.children, elem);
 
   const char* failure = nullptr;
   NmXml::IXmlElement* nd = elem->AddChildElement("NdUp");
-  if (nd->SetAttrText("Cw", BoolText(NdUp(kNdUp_Cw))) != 0) failure = "Cannot write cw_is_uploaded xml attr!";
-  else if (nd->SetAttrText("Tg", BoolText(NdUp(kNdUp_Tg))) != 0) failure = "Cannot write trgt_is_uploaded xml attr!";
-  else if (nd->SetAttrText("Ts", BoolText(NdUp(kNdUp_Ts))) != 0) failure = "Cannot write tran_is_uploaded xml attr!";
+  if (nd->SetAttrText("Cw", BoolText(entry.ndUp[kNdUp_Cw])) != 0) failure = "Cannot write cw_is_uploaded xml attr!";
+  else if (nd->SetAttrText("Tg", BoolText(entry.ndUp[kNdUp_Tg])) != 0) failure = "Cannot write trgt_is_uploaded xml attr!";
+  else if (nd->SetAttrText("Ts", BoolText(entry.ndUp[kNdUp_Ts])) != 0) failure = "Cannot write tran_is_uploaded xml attr!";
   if (!failure) {
     NmXml::IXmlElement* hv = elem->AddChildElement("HvNw");
-    if (hv->SetAttrText("Mn", BoolText(HvNw(kHvNw_Mn))) != 0) failure = "Cannot write have_new_main xml attr!";
-    else if (hv->SetAttrText("Ts", BoolText(HvNw(kHvNw_Ts))) != 0) failure = "Cannot write have_new_tran xml attr!";
-    else if (hv->SetAttrText("DfMn", BoolText(HvNw(kHvNw_DfMn))) != 0) failure = "Cannot write have_new_default_main xml attr!";
-    else if (hv->SetAttrText("DfTs", BoolText(HvNw(kHvNw_DfTs))) != 0) failure = "Cannot write have_new_default_tran xml attr!";
-    else if (hv->SetAttrInt("Tm", RefreshTime()) != 0) failure = "Cannot write have_new_refresh_time xml attr!";
+    if (hv->SetAttrText("Mn", BoolText(entry.hvNw[kHvNw_Mn])) != 0) failure = "Cannot write have_new_main xml attr!";
+    else if (hv->SetAttrText("Ts", BoolText(entry.hvNw[kHvNw_Ts])) != 0) failure = "Cannot write have_new_tran xml attr!";
+    else if (hv->SetAttrText("DfMn", BoolText(entry.hvNw[kHvNw_DfMn])) != 0) failure = "Cannot write have_new_default_main xml attr!";
+    else if (hv->SetAttrText("DfTs", BoolText(entry.hvNw[kHvNw_DfTs])) != 0) failure = "Cannot write have_new_default_tran xml attr!";
+    else if (hv->SetAttrInt("Tm", entry.tm) != 0) failure = "Cannot write have_new_refresh_time xml attr!";
   }
   if (failure) {
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, "NmStavik::CCwTreeItem::aSaveToXmlElem", "%s\n", failure);
     return -1;
   }
-  elem->AddChildElement("Hash")->SetText(Hash().toUtf8().constData());
+  elem->AddChildElement("Hash")->SetText(entry.hash.toUtf8().constData());
   return 0;
 }
 
@@ -143,7 +158,16 @@ int CCwTreeRootItem::aLoadXml() {
   return 0;
 }
 
-int CCwTreeRootItem::aSaveXml() {
+SIndexSnapshot CCwTreeRootItem::TakeIndexSnapshot() {
+  SIndexSnapshot snap;
+  snap.generation = ++m_pCtx->snapshots;
+  SnapshotChildren(&snap.children);
+  return snap;
+}
+
+int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
+  std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
+  if (snapshot.generation <= m_pCtx->written) return 0;
   std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
   doc->NewDocument();
   NmXml::IXmlElement* root = doc->AddRootElement("Root");
@@ -151,12 +175,23 @@ int CCwTreeRootItem::aSaveXml() {
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml", "%s\n", "unexpected error!");
     return 0;
   }
-  oSaveChildToXmlElem(root);
+  oSaveChildToXmlElem(snapshot.children, root);
   const QString path = IndexPath();
-  if (!doc->SaveFile(path.toStdWString().c_str()))
+  if (doc->SaveFile(path.toStdWString().c_str()))
+    m_pCtx->written = snapshot.generation;
+  else
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml", "cannot save %s\n",
            path.toUtf8().constData());
   return 0;
+}
+
+int CCwTreeRootItem::aSaveXml() {
+  SIndexSnapshot snap;
+  {
+    CRootLock lock(m_pCtx->mutex);
+    snap = TakeIndexSnapshot();
+  }
+  return WriteIndex(snap);
 }
 
 }  // namespace NmStavik
