@@ -105,6 +105,8 @@ class ListWidgetsTest : public QObject {
   void checkableCounts();
   void libraryPicker();
   void sharedListsFromTable();
+  void rowsOutliveTheirTree();
+  void sameRelativeNameInTwoRoots();
   void screenshots();
 
  private:
@@ -235,7 +237,7 @@ void ListWidgetsTest::currentCourseware() {
   QCOMPARE(IconImage(lib2.data(Qt::DecorationRole)), FileImage("list_libopen.png"));
   QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{lib2});
   // A folder below no root, even one that holds R's path further in, marks nothing.
-  list->iSetCurCw(W(m_tmp->path() + "/other" + m_R + "/Lib/cwA").c_str());
+  list->iSetCurCw(W("/a" + m_R + "/Lib/cwA").c_str());
   QCOMPARE(IconImage(lib2.data(Qt::DecorationRole)), FileImage("list_lib.png"));
   QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{lib2});
 }
@@ -479,6 +481,10 @@ void ListWidgetsTest::libraryPicker() {
   QCOMPARE(list->iGetSelLibDir(), QString(m_R + "/Lib/Sub"));
   QVERIFY(view->isExpanded(lib));
 
+  // A rebuild drops the selection with the rows it named.
+  list->iRefresh();
+  QCOMPARE(list->iGetSelLibDir(), m_R);
+
   QSignalSpy valid(list, SIGNAL(sigSelValid()));
   emit view->clicked(root);
   QCOMPARE(valid.count(), 1);
@@ -513,6 +519,64 @@ void ListWidgetsTest::sharedListsFromTable() {
   QSignalSpy reset(viewOf(c)->model(), SIGNAL(modelReset()));
   QCOMPARE(m_mgr->iRefresh(), 0);
   QTRY_VERIFY(reset.count() >= 1);
+}
+
+void ListWidgetsTest::rowsOutliveTheirTree() {
+  // Replacing the root deletes its tree; rows not yet rebuilt must not read the old items.
+  m_mgr->iGetItemByRelFullName(L"\\Lib\\cwA")->iSetHaveNewMain(true);
+  IListAllNetwork* net = m_tbl->NewListAllNetwork(m_parent.get());
+  IListAllLrn* lrn = m_tbl->NewListAllLrn(m_parent.get());
+  m_parent->show();
+  for (QWidget* w : {static_cast<QWidget*>(net), static_cast<QWidget*>(lrn)}) {
+    w->resize(300, 300);
+    w->show();
+  }
+  net->iRefresh();
+  lrn->iRefresh();
+  lrn->iExpandAll();
+  QAbstractItemModel* m = viewOf(lrn)->model();
+  const QModelIndex cwA = Row(m, Row(m, m->index(0, 0), "Lib"), "cwA");
+  QCOMPARE(m_mgr->iSetRootDir(W(makeRoot("Other", {"x"})).c_str()), 0);
+  QVERIFY(!net->grab().isNull());
+  QSignalSpy open(lrn, SIGNAL(sigOpenNewCw(QString)));
+  emit viewOf(lrn)->doubleClicked(cwA);
+  QCOMPARE(open.count(), 1);
+  QCOMPARE(open.at(0).at(0).toString(), QString(m_R + "/Lib/cwA"));
+  // No menu for a row whose item is gone.
+  bool shown = false;
+  QTimer::singleShot(50, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shown = true;
+      popup->close();
+    }
+  });
+  emit viewOf(net)->customContextMenuRequested(viewOf(net)->visualRect(cwA).center());
+  QTest::qWait(100);
+  QVERIFY(!shown);
+  net->iRefresh();
+  QCOMPARE(viewOf(net)->model()->rowCount(viewOf(net)->model()->index(0, 0)), 1);
+}
+
+void ListWidgetsTest::sameRelativeNameInTwoRoots() {
+  const QString r2 = makeRoot("R2", {"Lib/cwZ"});
+  QCOMPARE(m_mgr->iAddRootDir(W(r2).c_str()), 0);
+  QTest::qWait(200);
+  IListAllNetwork* list = m_tbl->NewListAllNetwork(m_parent.get());
+  list->iRefresh();
+  QTreeView* view = viewOf(list);
+  QAbstractItemModel* m = view->model();
+  QCOMPARE(m->rowCount(), 2);
+  QCOMPARE(m->index(1, 0).data().toString(), QString("root (" + r2 + ") "));
+  view->expand(m->index(0, 0));
+  view->expand(m->index(1, 0));
+  view->collapse(Row(m, m->index(0, 0), "Lib"));
+  view->expand(Row(m, m->index(1, 0), "Lib"));
+  QObject* body = nullptr;
+  for (QObject* c : list->children())
+    if (c->metaObject()->indexOfSlot("mData_sigLayoutChanged()") >= 0) body = c;
+  QVERIFY(QMetaObject::invokeMethod(body, "mData_sigLayoutChanged"));
+  QVERIFY(!view->isExpanded(Row(m, m->index(0, 0), "Lib")));
+  QVERIFY(view->isExpanded(Row(m, m->index(1, 0), "Lib")));
 }
 
 void ListWidgetsTest::screenshots() {
