@@ -12,7 +12,7 @@ cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-sanitized=(test_xmlstore test_scriba test_cwsetting test_cwvobsub test_cwvobsub_norvel test_norvel test_norvel_edit test_shell_services)
+sanitized=(test_xmlstore test_scriba test_cwsetting test_cwvobsub test_cwvobsub_norvel test_norvel test_norvel_edit test_shell_services test_stavik test_shell_stavik)
 cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELLIMOR_SANITIZE=ON -DTELLIMOR_BENCH=OFF
 cmake --build build-asan -j"$jobs" --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\\."

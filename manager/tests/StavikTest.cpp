@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QThread>
-#include <QWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -60,8 +59,7 @@ class StavikLib : public ::testing::Test {
 TEST_F(StavikLib, TableAnswersItsFixedEntries) {
   EXPECT_EQ(Table()->GetIntfVersion(), 1);
   EXPECT_EQ(Table()->NewListAllNetMain(nullptr, 0), nullptr);
-  QWidget parent;
-  EXPECT_EQ(Table()->NewListAllNetMain(&parent, 7), nullptr);
+  EXPECT_EQ(Table()->NewListAllNetMain(nullptr, 7), nullptr);
   EXPECT_EQ(Table()->GetStavik(), m_pStavik);
   // A second initialisation keeps the manager.
   EXPECT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);

@@ -3,7 +3,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -19,10 +19,8 @@ void EnsureApp() {
   static int argc = 1;
   static char name[] = "test_stavik";
   static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-  }
+  // The manager needs an event loop and a GUI thread, not a screen. Kept until the process ends.
+  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }
 
 NiDll::NiNorvelDll::IDllNorvel* Norvel() {

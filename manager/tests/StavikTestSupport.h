@@ -12,7 +12,7 @@
 
 namespace StavikTest {
 
-// The application object of the tests (offscreen), made once.
+// The application object of the tests, made once.
 void EnsureApp();
 // The program's binding object of the courseware data library, bound to the built library.
 NiDll::NiNorvelDll::IDllNorvel* Norvel();
