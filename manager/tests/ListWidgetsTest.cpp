@@ -486,7 +486,7 @@ void ListWidgetsTest::libraryPicker() {
   QCOMPARE(list->iGetSelLibDir(), m_R);
 
   QSignalSpy valid(list, SIGNAL(sigSelValid()));
-  emit view->clicked(root);
+  emit view->clicked(m->index(0, 0));
   QCOMPARE(valid.count(), 1);
   emit view->clicked(QModelIndex());
   QCOMPARE(valid.count(), 1);
