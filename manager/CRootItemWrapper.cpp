@@ -88,6 +88,8 @@ void CRootItemWrapper::aStart(CStavikThread* worker) {
 
 int CRootItemWrapper::AddCw(const QString& pathNoExt) {
   if (!QFileInfo(pathNoExt + '.' + m_Ext).isFile()) return -1;
+  // A courseware of another root is left to that root.
+  if (m_pRoot->RelNameOfPath(pathNoExt, false).isEmpty()) return -1;
   aDeleteFinished();
   aStart(new CThreadAddCw(&m_Ctx, m_pRoot.get(), pathNoExt));
   return 0;

@@ -22,7 +22,7 @@ class CRootItemWrapper {
 
   // Loads the index, scans the folder, saves the index and starts the parse worker. 0.
   int Init(const QString& rootDir, const QString& ext);
-  // 0 when pathNoExt + "." + extension exists and an add worker started, else -1.
+  // 0 when pathNoExt + "." + extension exists below this root and an add worker started, else -1.
   int AddCw(const QString& pathNoExt);
   // Starts a rescan worker. 0.
   int Rescan();

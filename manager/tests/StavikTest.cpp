@@ -151,6 +151,41 @@ TEST_F(StavikLib, LookUpsByRelativeNameFullNameAndHash) {
   EXPECT_EQ(root->iGetChild(root->iGetChildCount()), nullptr);
 }
 
+TEST_F(StavikLib, TwoRoots) {
+  const QString r2 = m_Tmp.path() + "/R2";
+  ASSERT_TRUE(QDir().mkpath(r2));
+  ASSERT_TRUE(MakeCw(R + "/one", {HashOf(1), "one", {}, {}, false}));
+  ASSERT_TRUE(MakeCw(r2 + "/two", {HashOf(2), "two", {}, {}, false}));
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_EQ(m_pStavik->iAddRootDir(W(r2).c_str()), 0);
+  EXPECT_EQ(m_pStavik->iGetRootCount(), 2);
+  EXPECT_EQ(Q(m_pStavik->iGetRootDir()), R);
+  EXPECT_EQ(Rel("\\"), m_pStavik->iGetRootItem(0));
+  ICwTreeItem* two = Rel("\\two");
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(two->iGetParent(), m_pStavik->iGetRootItem(1));
+  EXPECT_EQ(m_pStavik->iGetItemByFullName(W(r2 + "/two").c_str()), two);
+  ASSERT_TRUE(WaitUntil([&] { return m_pStavik->iGetCwItemByHash(W(HashOf(2)).c_str()) == two; }));
+
+  // A new courseware of the second root is added there, not refused by the first.
+  ASSERT_TRUE(MakeCw(r2 + "/three", {HashOf(3), "three", {}, {}, false}));
+  EXPECT_EQ(m_pStavik->iAddCwItem(W(r2 + "/three").c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\three") != nullptr; }));
+  EXPECT_EQ(Rel("\\three")->iGetParent(), m_pStavik->iGetRootItem(1));
+
+  // A rescan covers the first root only.
+  ASSERT_TRUE(MakeCw(R + "/four", {HashOf(4), "four", {}, {}, false}));
+  ASSERT_TRUE(MakeCw(r2 + "/five", {HashOf(5), "five", {}, {}, false}));
+  EXPECT_EQ(m_pStavik->iRefresh(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\four") != nullptr; }));
+  QThread::msleep(200);
+  EXPECT_EQ(Rel("\\five"), nullptr);
+
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(r2).c_str()), 0);
+  EXPECT_EQ(m_pStavik->iGetRootCount(), 1);
+  EXPECT_NE(Rel("\\five"), nullptr);
+}
+
 TEST_F(StavikLib, NoRootsLookUpsAndRefresh) {
   EXPECT_EQ(Rel("\\"), nullptr);
   EXPECT_EQ(m_pStavik->iGetItemByFullName(W(R).c_str()), nullptr);
