@@ -7,7 +7,9 @@
 namespace NmStavik {
 
 CStavikMain::CStavikMain() : QObject(nullptr), m_pStavik(new CStavik) {
-  m_pStavik->iSetCwFileExt(NmCwIfo::GetFmtGlbl()->iGetTrgtExtn());
+  // Without the data library the manager keeps its own "mt1".
+  const wchar_t* ext = NmCwIfo::GetFmtGlbl()->iGetTrgtExtn();
+  if (ext && *ext) m_pStavik->iSetCwFileExt(ext);
 }
 
 CStavikMain::~CStavikMain() { delete m_pStavik; }
