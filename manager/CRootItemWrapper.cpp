@@ -16,7 +16,7 @@ CRootItemWrapper::~CRootItemWrapper() {
   for (CStavikThread* w : m_Workers) w->RequestStop();
   bool allGone = true;
   for (CStavikThread* w : m_Workers) {
-    if (w->wait(kStopWaitMs)) {
+    if (w->wait(kStopWaitMs) && w->WorkEnded()) {
       delete w;
     } else {
       // Never forced: a worker that did not stop is left alive, and so is the tree it uses.
@@ -75,6 +75,7 @@ void CRootItemWrapper::aDeleteFinished() {
       kept.push_back(w);
     else {
       w->wait();
+      w->WorkEnded();
       delete w;
     }
   }

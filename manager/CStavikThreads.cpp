@@ -104,9 +104,15 @@ CCwTreeItemBase* AddOrMarkCw(CCwTreeRootItem* root, const QString& rel, const QS
 CStavikThread::CStavikThread(SRootCtx* ctx, CCwTreeRootItem* root, CCwTreeItemBase* item)
     : m_pCtx(ctx), m_pRoot(root), m_pItem(item) {}
 
+void CStavikThread::run() {
+  Work();
+  m_Readers.Reset();
+  m_bEnded.store(true, std::memory_order_release);
+}
+
 // ---------------------------------------------------------------------------------------------
 
-void CThreadParseItems::run() {
+void CThreadParseItems::Work() {
   const bool readers = m_Readers.Make();
   LogPerf("Before parse cw: ");
   std::vector<CCwTreeItem*> targets;
@@ -132,7 +138,7 @@ void CThreadParseItems::run() {
   m_pItem->RecomputeFlags();
 }
 
-void CThreadAddCw::run() {
+void CThreadAddCw::Work() {
   const bool readers = m_Readers.Make();
   SCwParse p;
   if (readers) p = m_Readers.Parse(m_Path);
@@ -153,7 +159,7 @@ void CThreadAddCw::run() {
   m_pRoot->EmitLayoutChanged();
 }
 
-void CThreadRefresh::run() {
+void CThreadRefresh::Work() {
   std::vector<QString> files;
   ListCwFiles(m_RootDir, m_Ext, &files, &m_bStop);
   struct SFound {
@@ -207,7 +213,7 @@ void CThreadRefresh::run() {
   m_pRoot->EmitLayoutChanged();
 }
 
-void CThreadRefreshCwUploadStatus::run() {
+void CThreadRefreshCwUploadStatus::Work() {
   const bool readers = m_Readers.Make();
   LogPerf("Before parse cw: ");
   std::vector<CCwTreeItem*> targets;

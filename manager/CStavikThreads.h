@@ -59,13 +59,20 @@ class CStavikThread : public QThread {
   CStavikThread(SRootCtx* ctx, CCwTreeRootItem* root, CCwTreeItemBase* item);
   void RequestStop() { m_bStop.store(true); }
   bool StopRequested() const { return m_bStop.load(); }
+  // After wait(): whether the work ran to its end or its stop (also orders what it wrote before
+  // the caller's next step).
+  bool WorkEnded() const { return m_bEnded.load(std::memory_order_acquire); }
 
  protected:
+  void run() final;
+  virtual void Work() = 0;
+
   SRootCtx* m_pCtx;
   CCwTreeRootItem* m_pRoot;
   CCwTreeItemBase* m_pItem;
   CCwReaders m_Readers;
   std::atomic<bool> m_bStop{false};
+  std::atomic<bool> m_bEnded{false};
 };
 
 class CThreadParseItems : public CStavikThread {
@@ -74,7 +81,7 @@ class CThreadParseItems : public CStavikThread {
       : CStavikThread(ctx, root, item), m_bForce(force) {}
 
  protected:
-  void run() override;
+  void Work() override;
 
  private:
   bool m_bForce;
@@ -86,7 +93,7 @@ class CThreadAddCw : public CStavikThread {
       : CStavikThread(ctx, root, nullptr), m_Path(pathNoExt) {}
 
  protected:
-  void run() override;
+  void Work() override;
 
  private:
   QString m_Path;
@@ -99,7 +106,7 @@ class CThreadRefresh : public CStavikThread {
       : CStavikThread(ctx, root, nullptr), m_bMarkKnown(markKnown), m_RootDir(rootDir), m_Ext(trgtExt) {}
 
  protected:
-  void run() override;
+  void Work() override;
 
  private:
   bool m_bMarkKnown;
@@ -113,7 +120,7 @@ class CThreadRefreshCwUploadStatus : public CStavikThread {
       : CStavikThread(ctx, root, item) {}
 
  protected:
-  void run() override;
+  void Work() override;
 };
 
 }  // namespace NmStavik
