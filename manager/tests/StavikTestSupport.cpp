@@ -45,25 +45,25 @@ NiDll::NiStavik::SStavikIntf* Table() {
 
 QString HashOf(int n) { return QString("%1").arg(n, 32, 16, QChar('0')).toUpper(); }
 
-bool MakeCw(const QString& base, const SCwSpec& spec) {
+bool MakeCw(const QString& base, const SCwDesc& desc) {
   std::unique_ptr<ICwCreate> cr(Norvel()->NewCwCreate());
   if (!cr) return false;
   const std::wstring b = W(base);
-  const QByteArray hash = spec.hash.toLatin1();
+  const QByteArray hash = desc.hash.toLatin1();
   ICwCreateTrgt* t = cr->getIntfTrgtCreate();
   if (t->iCreateTrgtFile(b.c_str(), 1, 2, "ogg", 6000) != 0) return false;
   t->iSetHash(hash.constData());
   t->iSetLang("en");
-  if (!spec.cwName.isNull()) t->iSetCwNm(spec.cwName.toUtf8().constData());
-  if (!spec.group.isNull()) t->iSetGroupNm(spec.group.toUtf8().constData());
-  if (!spec.subGroup.isNull()) t->iSetSubGroupNm(spec.subGroup.toUtf8().constData());
+  if (!desc.cwName.isNull()) t->iSetCwNm(desc.cwName.toUtf8().constData());
+  if (!desc.group.isNull()) t->iSetGroupNm(desc.group.toUtf8().constData());
+  if (!desc.subGroup.isNull()) t->iSetSubGroupNm(desc.subGroup.toUtf8().constData());
   for (int i = 0; i < 2; ++i) {
     t->iSetDilgBeginMs(i, 1000 + 2000 * i);
     t->iSetDilgEndMs(i, 2000 + 2000 * i);
     t->iSetDilgOrigTxt(i, "line");
   }
   if (t->iUpdateTrgtFile() != 0) return false;
-  if (spec.natv) {
+  if (desc.natv) {
     ICwCreateNatv* n = cr->getIntfNatvCreate();
     if (n->iCreateNatvFile(b.c_str(), 2) != 0) return false;
     n->iSetHash(hash.constData());

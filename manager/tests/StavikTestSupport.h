@@ -28,7 +28,7 @@ class CTestAppDirs : public NiDll::NiStavik::IAppDirs {
 // 32 upper-case hexadecimal digits made from n.
 QString HashOf(int n);
 
-struct SCwSpec {
+struct SCwDesc {
   QString hash;
   QString cwName;
   QString group;
@@ -36,7 +36,7 @@ struct SCwSpec {
   bool natv = true;
 };
 // Writes base.mt1 (and base.mn1) through the data library's creator; false when a step failed.
-bool MakeCw(const QString& base, const SCwSpec& spec);
+bool MakeCw(const QString& base, const SCwDesc& desc);
 
 QByteArray ReadFile(const QString& path);
 bool WriteFile(const QString& path, const QByteArray& bytes);
