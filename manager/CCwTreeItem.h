@@ -1,0 +1,238 @@
+// The tree of one library root: the root item, library items for folders and courseware items
+// for target scripts, with their upload and have-new flags, and the index file Stavik.dat.
+// Every item of a root shares the root's lock; the tree operations below expect the caller to
+// hold it. Items are QObjects living on the root's home thread; items made on a worker are moved
+// there at once. Names are fixed before an item joins the tree, flags are atomic, so the GUI
+// thread reads them without waiting.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "StavikIntf.h"
+
+class QThread;
+
+namespace NmXml {
+class IXmlElement;
+}
+
+namespace NmStavik {
+
+// Shared by every item of one root. The tree lock guards the tree and the taking of index
+// snapshots; the write lock orders the writes of the index file, so that the disk is never
+// touched under the tree lock and an older snapshot never replaces a newer one.
+struct SRootCtx {
+  std::recursive_mutex mutex;
+  QThread* home = nullptr;
+  uint64_t snapshots = 0;  // under mutex
+  std::mutex writeMutex;
+  uint64_t written = 0;  // under writeMutex
+};
+
+// What the index file holds of one existing item, copied under the tree lock.
+struct SIndexEntry {
+  int kind = 0;
+  QString name;
+  bool ndUp[3] = {true, true, true};
+  bool hvNw[4] = {false, false, false, false};
+  int tm = 0;
+  QString hash;
+  std::vector<SIndexEntry> children;
+};
+
+struct SIndexSnapshot {
+  uint64_t generation = 0;
+  std::vector<SIndexEntry> children;
+};
+
+typedef std::lock_guard<std::recursive_mutex> CRootLock;
+
+class CCwTreeItem;
+class CCwTreeRootItem;
+
+// "none", "root", "lib", "cw"; and back (anything else is 0).
+const char* ItemTypeText(int kind);
+int ItemTypeFromText(const char* text);
+
+// A name usable as one folder or file name: not empty, not "." or "..", without "/", "\" or a
+// control character.
+bool IsUsableName(const QString& name);
+
+class CCwTreeItemBase : public QObject, public NiDll::NiStavik::ICwTreeItem {
+  Q_OBJECT
+ public:
+  CCwTreeItemBase(SRootCtx* ctx, const QString& rootDir, CCwTreeItemBase* parent, int kind);
+  ~CCwTreeItemBase() override;
+  CCwTreeItemBase(const CCwTreeItemBase&) = delete;
+  CCwTreeItemBase& operator=(const CCwTreeItemBase&) = delete;
+
+  int iGetType() override { return m_nKind; }
+  const wchar_t* iGetName() override { return m_wName.c_str(); }
+  const wchar_t* iGetRelFullName() override { return m_wRelFullName.c_str(); }
+  const wchar_t* iGetFullName() override { return m_wFullName.c_str(); }
+  int iGetChildCount() override;
+  NiDll::NiStavik::ICwTreeItem* iGetChild(int i) override;
+  NiDll::NiStavik::ICwTreeItem* iGetParent() override { return m_pParent; }
+  int iGetIndex() override { return m_nIndex; }
+  int iGetCwCount() override;
+  bool iNeedUpload() override;
+  bool iHaveNew() override;
+  int iGetReserved() override { return 0; }
+  int iSetHaveNewDefaultMain(bool v) override { return aSetHaveNew(kHvNw_DfMn, v); }
+  int iSetHaveNewMain(bool v) override { return aSetHaveNew(kHvNw_Mn, v); }
+  int iSetHaveNewDefaultTran(bool v) override { return aSetHaveNew(kHvNw_DfTs, v); }
+  int iSetHaveNewTran(bool v) override { return aSetHaveNew(kHvNw_Ts, v); }
+
+  enum { kNdUp_Cw = 0, kNdUp_Tg, kNdUp_Ts, kNdUpCount };
+  enum { kHvNw_Mn = 0, kHvNw_Ts, kHvNw_DfMn, kHvNw_DfTs, kHvNwCount };
+
+  // The tree operations; the caller holds the root's lock.
+  const QString& Name() const { return m_Name; }
+  const QString& RelFullName() const { return m_RelFullName; }
+  const QString& FullName() const { return m_FullName; }
+  const QString& RootDir() const { return m_RootDir; }
+  CCwTreeItemBase* Parent() const { return m_pParent; }
+  const std::vector<CCwTreeItemBase*>& Children() const { return m_Children; }
+  const std::vector<CCwTreeItemBase*>& RemovedChildren() const { return m_Removed; }
+  bool Exists() const { return m_bExist.load(); }
+  void SetExists(bool v) { m_bExist.store(v); }
+  bool NdUp(int i) const { return m_NdUp[i].load(); }
+  bool HvNw(int i) const { return m_HvNw[i].load(); }
+  void SetHvNwDirect(int i, bool v) { m_HvNw[i].store(v); }
+  int RefreshTime() const { return m_nTm.load(); }
+  void SetRefreshTime(int v) { m_nTm.store(v); }
+  SRootCtx* Ctx() const { return m_pCtx; }
+
+  // Sets the name and computes the relative full name and the full name from the parent's.
+  void SetName(const QString& name);
+  // Appends a child with its index set to the current number of children.
+  void AppendChild(CCwTreeItemBase* child);
+  // The child named like name (case-blind); null when none.
+  CCwTreeItemBase* FindChild(const QString& name) const;
+  // Three need-upload flags; without signals.
+  void SetNdUpDirect(bool cw, bool tg, bool ts);
+  // Three need-upload flags with signals, then every ancestor from its children.
+  void SetNdUp(bool cw, bool tg, bool ts);
+  // Recomputes the flags of this subtree from its courseware; signals a need-upload change here.
+  void RecomputeFlags();
+  // Exists on this item and every ancestor below the root.
+  void MarkExisting();
+  // Clears exists on every item below this one.
+  void ClearExistingBelow();
+  // Gone libraries, children moved to the removed ones, sorting, recursively.
+  void PruneAndSort();
+  // Deletes every child (not the removed ones).
+  void DeleteChildren();
+  // Appends every courseware below, depth-first in child order.
+  void CollectCw(std::vector<CCwTreeItem*>* out) const;
+
+  // The index file's parts of this item's children.
+  int oLoadChildFromXmlElem(NmXml::IXmlElement* elem);
+  static int oSaveChildToXmlElem(const std::vector<SIndexEntry>& children, NmXml::IXmlElement* elem);
+  // The index entries of the existing children.
+  void SnapshotChildren(std::vector<SIndexEntry>* out) const;
+
+ signals:
+  // 0: the need-upload answer changed; 1: the have-new answer changed.
+  void sigStateChanged(int kind);
+
+ protected:
+  int aSetHaveNew(int flag, bool v);
+  void EmitState(int kind) { emit sigStateChanged(kind); }
+
+  SRootCtx* m_pCtx;
+  std::atomic<bool> m_NdUp[kNdUpCount];
+  QString m_Name;
+  std::wstring m_wName;
+  int m_nKind;
+  std::vector<CCwTreeItemBase*> m_Children;
+  QString m_RootDir;
+  CCwTreeItemBase* m_pParent;
+  int m_nIndex = -1;
+  std::atomic<bool> m_HvNw[kHvNwCount];
+  std::atomic<int> m_nTm{0};
+  std::vector<CCwTreeItemBase*> m_Removed;
+  QString m_RelFullName;
+  std::wstring m_wRelFullName;
+  QString m_FullName;
+  std::wstring m_wFullName;
+  std::atomic<bool> m_bExist{true};
+};
+
+// A library or a courseware.
+class CCwTreeItem : public CCwTreeItemBase {
+  Q_OBJECT
+ public:
+  CCwTreeItem(SRootCtx* ctx, const QString& rootDir, CCwTreeItemBase* parent, int kind);
+
+  bool iIsExist() override { return Exists(); }
+  // Valid as long as the item lives; its content may change once, when a worker parses it.
+  const wchar_t* iGetHash() override;
+
+  QString Hash();
+  void SetHash(const QString& hash);
+
+  int aLoadFromXmlElem(NmXml::IXmlElement* elem);
+  static int aSaveToXmlElem(const SIndexEntry& entry, NmXml::IXmlElement* elem);
+
+ private:
+  enum { kHashMax = 64 };
+  mutable std::mutex m_HashMutex;
+  QString m_Hash;
+  wchar_t m_HashBuf[kHashMax + 1];
+};
+
+class CCwTreeRootItem : public CCwTreeItemBase {
+  Q_OBJECT
+ public:
+  CCwTreeRootItem(SRootCtx* ctx, const QString& rootDir);
+
+  bool iIsExist() override { return true; }
+  const wchar_t* iGetHash() override { return L""; }
+
+  // Finishing a scan: prune, sort and rebuild the flat courseware list.
+  void FinishScan();
+  const std::vector<CCwTreeItem*>& FlatCw() const { return m_FlatCw; }
+  // The first courseware of the flat list with that hash (case-blind); null when none.
+  CCwTreeItem* FindCwByHash(const QString& hash) const;
+  // Look-ups; null when nothing is found.
+  CCwTreeItemBase* FindByRelName(const QString& relName);
+  CCwTreeItemBase* FindByFullName(const QString& path);
+  // Creates the missing libraries and the courseware of a relative path; the leaf, or null.
+  CCwTreeItemBase* AddRelPath(const QString& relPath);
+  // The relative name of a path below the root (its folder below the root, then its last
+  // component, or the complete base name when baseName is set); empty when it is not below.
+  QString RelNameOfPath(const QString& path, bool baseName) const;
+
+  QString IndexPath() const;
+  // Reads the index file into the empty tree; the caller holds the lock. 0, or -1.
+  int aLoadXml();
+  // Writes the index file: a snapshot under the tree lock, then the file under the write lock
+  // only. Called without holding the tree lock. 0.
+  int aSaveXml();
+  // The caller holds the tree lock.
+  SIndexSnapshot TakeIndexSnapshot();
+  // Called without the tree lock; a snapshot older than the last one written is dropped.
+  int WriteIndex(const SIndexSnapshot& snapshot);
+
+ signals:
+  void sigLayoutChanged();
+
+ public:
+  void EmitLayoutChanged() { emit sigLayoutChanged(); }
+
+ private:
+  std::vector<CCwTreeItem*> m_FlatCw;
+};
+
+// The relative-name look-up from an item: parts separated by "\", one leading "\" dropped, names
+// compared without regard to case.
+CCwTreeItemBase* FindByRelNameFrom(CCwTreeItemBase* item, const QString& text);
+
+}  // namespace NmStavik

@@ -1,0 +1,130 @@
+#include "manager/CRootItemWrapper.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include "base/DbgGlobal.h"
+#include "manager/CICwFiles.h"
+#include "manager/CStavikThreads.h"
+#include "manager/StavikGlobal.h"
+
+namespace NmStavik {
+
+CRootItemWrapper::CRootItemWrapper() { m_Ctx.home = QThread::currentThread(); }
+
+CRootItemWrapper::~CRootItemWrapper() {
+  for (CStavikThread* w : m_Workers) w->RequestStop();
+  bool allGone = true;
+  for (CStavikThread* w : m_Workers) {
+    if (w->wait(kStopWaitMs) && w->WorkEnded()) {
+      delete w;
+    } else {
+      // Never forced: a worker that did not stop is left alive, and so is the tree it uses.
+      allGone = false;
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, "NmStavik::CRootItemWrapper::~CRootItemWrapper",
+             "%s", "a worker did not stop in time\n");
+    }
+  }
+  m_Workers.clear();
+  if (!allGone) (void)m_pRoot.release();
+}
+
+int CRootItemWrapper::Init(const QString& rootDir, const QString& ext) {
+  m_RootDir = rootDir;
+  m_Ext = ext;
+  RestartPerfWatch();
+  m_pRoot.reset(new CCwTreeRootItem(&m_Ctx, rootDir));
+  {
+    CRootLock lock(m_Ctx.mutex);
+    aLoadAndScan();
+  }
+  m_pRoot->aSaveXml();
+  LogPerfEnd();
+  aStart(new CThreadParseItems(&m_Ctx, m_pRoot.get(), m_pRoot.get(), false));
+  return 0;
+}
+
+void CRootItemWrapper::aLoadAndScan() {
+  LogPerf("Before loadXml: ");
+  m_pRoot->aLoadXml();
+  LogPerf("After loadXml: ");
+  m_pRoot->ClearExistingBelow();
+  LogPerf("Before searchFolder: ");
+  aScanFolder();
+  LogPerf("After searchFolder: ");
+  m_pRoot->FinishScan();
+}
+
+void CRootItemWrapper::aScanFolder() {
+  std::vector<QString> files;
+  ListCwFiles(m_RootDir, m_Ext, &files, nullptr);
+  for (const QString& f : files) {
+    const QString rel = m_pRoot->RelNameOfPath(f, true);
+    if (rel.isEmpty()) continue;
+    if (CCwTreeItemBase* known = m_pRoot->FindByRelName(rel))
+      known->MarkExisting();
+    else
+      m_pRoot->AddRelPath(rel);
+  }
+}
+
+void CRootItemWrapper::aDeleteFinished() {
+  std::vector<CStavikThread*> kept;
+  for (CStavikThread* w : m_Workers) {
+    if (w->isRunning())
+      kept.push_back(w);
+    else {
+      w->wait();
+      w->WorkEnded();
+      delete w;
+    }
+  }
+  m_Workers.swap(kept);
+}
+
+void CRootItemWrapper::aStart(CStavikThread* worker) {
+  m_Workers.push_back(worker);
+  worker->start(QThread::InheritPriority);
+}
+
+int CRootItemWrapper::AddCw(const QString& pathNoExt) {
+  if (!QFileInfo(pathNoExt + '.' + m_Ext).isFile()) return -1;
+  // A courseware of another root is left to that root.
+  if (m_pRoot->RelNameOfPath(pathNoExt, false).isEmpty()) return -1;
+  aDeleteFinished();
+  aStart(new CThreadAddCw(&m_Ctx, m_pRoot.get(), pathNoExt));
+  return 0;
+}
+
+int CRootItemWrapper::Rescan() {
+  aDeleteFinished();
+  const QString trgt = QString::fromWCharArray(NmCwIfo::GetFmtGlbl()->iGetTrgtExtn());
+  aStart(new CThreadRefresh(&m_Ctx, m_pRoot.get(), true, m_RootDir, trgt.isEmpty() ? m_Ext : trgt));
+  return 0;
+}
+
+int CRootItemWrapper::RefreshUploadStatus(const QString& fullName) {
+  CCwTreeItemBase* item;
+  {
+    CRootLock lock(m_Ctx.mutex);
+    item = m_pRoot->FindByFullName(fullName);
+  }
+  if (!item) return -1;
+  aDeleteFinished();
+  aStart(new CThreadRefreshCwUploadStatus(&m_Ctx, m_pRoot.get(), item));
+  return 0;
+}
+
+int CRootItemWrapper::RefreshUploadStatusRel(const QString& relFullName) {
+  CCwTreeItemBase* item;
+  {
+    CRootLock lock(m_Ctx.mutex);
+    item = m_pRoot->FindByRelName(relFullName);
+  }
+  if (!item) return -1;
+  aDeleteFinished();
+  aStart(new CThreadRefreshCwUploadStatus(&m_Ctx, m_pRoot.get(), item));
+  return 0;
+}
+
+}  // namespace NmStavik

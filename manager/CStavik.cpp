@@ -1,0 +1,229 @@
+#include "manager/CStavik.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <ctime>
+#include <memory>
+
+#include "base/DbgGlobal.h"
+#include "manager/CICwFiles.h"
+#include "manager/CRootItemWrapper.h"
+#include "platform/PlatformRandom.h"
+
+namespace NmStavik {
+
+using NiDll::NiStavik::ICwTreeItem;
+
+namespace {
+QString Q(const wchar_t* s) { return s ? QString::fromWCharArray(s) : QString(); }
+}  // namespace
+
+CStavik::CStavik() : m_Ext(QStringLiteral("mt1")) {}
+
+CStavik::~CStavik() { aDestroyRoots(); }
+
+void CStavik::aDestroyRoots() {
+  for (CRootItemWrapper* r : m_Roots) delete r;
+  m_Roots.clear();
+}
+
+void CStavik::Close() {
+  iSave();
+  aDestroyRoots();
+}
+
+int CStavik::iSetCwFileExt(const wchar_t* ext) {
+  m_Ext = Q(ext);
+  return 0;
+}
+
+int CStavik::aAddRoot(const QString& dir) {
+  std::unique_ptr<CRootItemWrapper> root(new CRootItemWrapper);
+  const int result = root->Init(dir, m_Ext);
+  connect(root->RootItem(), &CCwTreeRootItem::sigLayoutChanged, this, &CStavik::sigLayoutChanged);
+  m_Roots.push_back(root.release());
+  return result;
+}
+
+int CStavik::iSetRootDir(const wchar_t* dir) {
+  aDestroyRoots();
+  const int result = aAddRoot(Q(dir));
+  m_RootDir = Q(dir);
+  m_wRootDir = m_RootDir.toStdWString();
+  return result;
+}
+
+int CStavik::iAddRootDir(const wchar_t* dir) { return aAddRoot(Q(dir)); }
+
+int CStavik::iSave() {
+  for (CRootItemWrapper* r : m_Roots) r->RootItem()->aSaveXml();
+  return 0;
+}
+
+ICwTreeItem* CStavik::iGetRootItem(int i) {
+  if (i < 0 || i >= iGetRootCount()) return nullptr;
+  return m_Roots[i]->RootItem();
+}
+
+ICwTreeItem* CStavik::iGetItemByRelFullName(const wchar_t* relFullName) {
+  const QString rel = Q(relFullName);
+  if (rel == QLatin1String("\\")) return m_Roots.empty() ? nullptr : m_Roots[0]->RootItem();
+  for (CRootItemWrapper* r : m_Roots) {
+    CRootLock lock(r->Ctx()->mutex);
+    if (CCwTreeItemBase* item = r->RootItem()->FindByRelName(rel)) return item;
+  }
+  return nullptr;
+}
+
+ICwTreeItem* CStavik::iGetItemByFullName(const wchar_t* fullName) {
+  const QString full = Q(fullName);
+  for (CRootItemWrapper* r : m_Roots) {
+    CRootLock lock(r->Ctx()->mutex);
+    if (CCwTreeItemBase* item = r->RootItem()->FindByFullName(full)) return item;
+  }
+  return nullptr;
+}
+
+ICwTreeItem* CStavik::iGetCwItemByHash(const wchar_t* hash) {
+  const QString h = Q(hash);
+  for (CRootItemWrapper* r : m_Roots) {
+    CRootLock lock(r->Ctx()->mutex);
+    CCwTreeItem* item = r->RootItem()->FindCwByHash(h);
+    if (item && item->iIsExist()) return item;
+  }
+  return nullptr;
+}
+
+int CStavik::iRefresh() {
+  for (CRootItemWrapper* r : m_Roots)
+    if (r->Rescan() == 0) return 0;
+  return -1;
+}
+
+int CStavik::iAddCwItem(const wchar_t* pathNoExt) {
+  const QString path = Q(pathNoExt);
+  int result = -1;
+  for (CRootItemWrapper* r : m_Roots)
+    if (r->AddCw(path) == 0) {
+      result = 0;
+      break;
+    }
+  emit sigLayoutChanged();
+  return result;
+}
+
+int CStavik::iRefreshCwUploadStatus(const wchar_t* fullName) {
+  const QString full = Q(fullName);
+  for (CRootItemWrapper* r : m_Roots)
+    if (r->RefreshUploadStatus(full) == 0) return 0;
+  emit sigLayoutChanged();
+  return 0;
+}
+
+int CStavik::iRefreshCwUploadStatusRel(const wchar_t* relFullName) {
+  const QString rel = Q(relFullName);
+  for (CRootItemWrapper* r : m_Roots)
+    if (r->RefreshUploadStatusRel(rel) == 0) return 0;
+  return 0;
+}
+
+QString CStavik::aUniqueBaseName(const QString& folder, const QString& name) {
+  // Every name that "<candidate>.*" would match: each entry's text before one of its dots.
+  QSet<QString> taken;
+  const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                     QDir::NoDotAndDotDot);
+  for (const QString& e : entries)
+    for (int i = e.indexOf('.'); i >= 0; i = e.indexOf('.', i + 1)) taken.insert(e.left(i));
+  if (!taken.contains(name)) return name;
+
+  NmPlatform::SeedRand15(static_cast<unsigned>(std::time(nullptr)) & 0x3FFFFFFFu);
+  auto digit = [] {
+    int d = static_cast<int>(10.0 * NmPlatform::Rand15() / 32768.0);
+    if (d < 0) d = 0;
+    if (d > 9) d = 9;
+    return QChar('0' + d);
+  };
+  for (int draw = 0; draw < 1000; ++draw) {
+    QString c = name + '_';
+    for (int k = 0; k < 3; ++k) c += digit();
+    if (!taken.contains(c)) return c;
+  }
+  for (int n = 0; n < 1000; ++n) {
+    const QString c = name + QString::asprintf("_%03d", n);
+    if (!taken.contains(c)) return c;
+  }
+  return QString();
+}
+
+int CStavik::iAddCw(const wchar_t* file0, const wchar_t* trgtFile, const wchar_t* file2,
+                    const wchar_t* cwName) {
+  static const char* const kFunc = "NmStavik::CStavik::iAddCw";
+  QString group, subGroup, name;
+  {
+    std::unique_ptr<NmCwIfo::CICwFiles> files(NmCwIfo::CICwFiles::Create());
+    std::unique_ptr<NiCwIfo::NiV3::ICwFilesTrgt> trgt(files ? files->createIntfTrgt() : nullptr);
+    if (trgt) {
+      trgt->iLoadFromFile(trgtFile ? trgtFile : L"");
+      const char* g = trgt->iGetGroupNm();
+      const char* s = trgt->iGetSubGroupNm();
+      const char* n = trgt->iGetCwNm();
+      group = QString::fromUtf8(g ? g : "");
+      subGroup = QString::fromUtf8(s ? s : "");
+      name = QString::fromUtf8(n ? n : "");
+    }
+  }
+  // Names from a script become folder and file names: one that could leave its folder is not used.
+  auto refuse = [&](QString* text, const char* what) {
+    if (text->isEmpty() || IsUsableName(*text)) return;
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "unusable %s: %s\n", what,
+           text->toUtf8().constData());
+    text->clear();
+  };
+  refuse(&group, "group name");
+  refuse(&subGroup, "subgroup name");
+  refuse(&name, "cw name");
+  if (name.isEmpty()) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "%s", "Can not get cw_name in the target file.\n");
+    name = Q(cwName);
+    refuse(&name, "cw name");
+    if (name.isEmpty()) return -1;
+  }
+  if (m_RootDir.isEmpty()) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "%s", "no root folder\n");
+    return -1;
+  }
+
+  QString folder = m_RootDir;
+  while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+  if (!group.isEmpty()) {
+    folder += '/' + group;
+    if (!subGroup.isEmpty()) folder += '/' + subGroup;
+  }
+  if (!QDir().mkpath(folder)) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot make folder %s\n",
+           folder.toUtf8().constData());
+    return -1;
+  }
+  const QString base = aUniqueBaseName(folder, name);
+  if (base.isEmpty()) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "no free name for %s\n", name.toUtf8().constData());
+    return -1;
+  }
+  const QString dest = folder + '/' + base;
+  auto copy = [&](const wchar_t* from) {
+    const QString src = Q(from);
+    const QString to = dest + '.' + QFileInfo(src).suffix();
+    if (!QFile::copy(src, to))
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot copy %s\n", src.toUtf8().constData());
+  };
+  if (file0 && *file0) copy(file0);
+  copy(trgtFile);
+  if (file2 && *file2) copy(file2);
+  for (CRootItemWrapper* r : m_Roots)
+    if (r->AddCw(dest) == 0) break;
+  return 0;
+}
+
+}  // namespace NmStavik

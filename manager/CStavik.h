@@ -1,0 +1,63 @@
+// The courseware manager: the library roots in the order added, look-ups by relative name, full
+// name and hash, the workers that add, rescan and refresh, and the copy of a courseware into the
+// library. Called on the GUI thread.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "StavikIntf.h"
+
+namespace NmStavik {
+
+class CRootItemWrapper;
+
+class CStavik : public QObject, public NiDll::NiStavik::IStavik {
+  Q_OBJECT
+ public:
+  CStavik();
+  ~CStavik() override;
+  CStavik(const CStavik&) = delete;
+  CStavik& operator=(const CStavik&) = delete;
+
+  int iSetCwFileExt(const wchar_t* ext) override;
+  int iSetRootDir(const wchar_t* dir) override;
+  int iAddRootDir(const wchar_t* dir) override;
+  const wchar_t* iGetRootDir() override { return m_wRootDir.c_str(); }
+  int iSave() override;
+  int iGetRootCount() override { return static_cast<int>(m_Roots.size()); }
+  NiDll::NiStavik::ICwTreeItem* iGetRootItem(int i) override;
+  NiDll::NiStavik::ICwTreeItem* iGetItemByRelFullName(const wchar_t* relFullName) override;
+  NiDll::NiStavik::ICwTreeItem* iGetItemByFullName(const wchar_t* fullName) override;
+  NiDll::NiStavik::ICwTreeItem* iGetCwItemByHash(const wchar_t* hash) override;
+  int iRefresh() override;
+  int iRefreshAll() override { return iRefresh(); }
+  int iAddCw(const wchar_t* file0, const wchar_t* trgtFile, const wchar_t* file2,
+             const wchar_t* cwName) override;
+  int iAddCwItem(const wchar_t* pathNoExt) override;
+  int iRefreshCwUploadStatus(const wchar_t* fullName) override;
+  int iRefreshCwUploadStatusRel(const wchar_t* relFullName) override;
+
+  // At uninitialisation: every index written, every root destroyed.
+  void Close();
+  CRootItemWrapper* Root(int i) const { return m_Roots[i]; }
+
+ signals:
+  void sigLayoutChanged();
+
+ private:
+  int aAddRoot(const QString& dir);
+  void aDestroyRoots();
+  // The base name for name in folder: name itself, else name + "_" + three digits; empty when
+  // every candidate is taken.
+  static QString aUniqueBaseName(const QString& folder, const QString& name);
+
+  std::vector<CRootItemWrapper*> m_Roots;
+  QString m_RootDir;
+  std::wstring m_wRootDir;
+  QString m_Ext;
+};
+
+}  // namespace NmStavik

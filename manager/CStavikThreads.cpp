@@ -1,0 +1,242 @@
+#include "manager/CStavikThreads.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include "manager/CCwTreeItem.h"
+#include "manager/CICwFiles.h"
+#include "manager/StavikGlobal.h"
+
+namespace NmStavik {
+
+using NiDll::NiStavik::kItemType_Cw;
+
+bool CCwReaders::Make() {
+  if (Ok()) return true;
+  Reset();
+  m_pFiles.reset(NmCwIfo::CICwFiles::Create());
+  if (!m_pFiles) return false;
+  m_pTrgt.reset(m_pFiles->createIntfTrgt());
+  m_pNatv.reset(m_pFiles->createIntfNatv());
+  return Ok();
+}
+
+void CCwReaders::Reset() {
+  m_pTrgt.reset();
+  m_pNatv.reset();
+  m_pFiles.reset();
+}
+
+SCwParse CCwReaders::Parse(const QString& baseNoExt) {
+  SCwParse out;
+  if (!Ok()) return out;
+  NmCwIfo::CICwIfoFmtGlbl* fmt = NmCwIfo::GetFmtGlbl();
+  const QString trgt = baseNoExt + '.' + QString::fromWCharArray(fmt->iGetTrgtExtn());
+  out.loaded = m_pTrgt->iLoadFromFile(trgt.toStdWString().c_str()) == 0;
+  const char* hash = m_pTrgt->iGetHash();
+  out.hash = QString::fromLatin1(hash ? hash : "");
+  out.ndCw = !m_pTrgt->iGetCwIsUploaded();
+  out.ndTg = !m_pTrgt->iGetCurVerIsUploaded();
+  const QString natv = baseNoExt + '.' + QString::fromWCharArray(fmt->iGetNatvExtn());
+  out.ndTs = m_pNatv->iLoadFromFile(natv.toStdWString().c_str()) == 0 ? !m_pNatv->iGetCurVerIsUploaded()
+                                                                       : false;
+  return out;
+}
+
+namespace {
+
+void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>* out,
+                   const std::atomic<bool>* stop, QSet<QString>* seen) {
+  if (stop && stop->load()) return;
+  const QString canonical = QFileInfo(dir).canonicalFilePath();
+  if (canonical.isEmpty() || seen->contains(canonical)) return;  // unreadable, or a link loop
+  seen->insert(canonical);
+  QDir d(dir);
+  const QStringList subs = d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+  // A name holding "\\" cannot be told apart from two parts of a relative name.
+  for (const QString& s : subs)
+    if (!s.contains('\\')) ListCwFilesIn(dir + '/' + s, ext, out, stop, seen);
+  const QString suffix = '.' + ext;
+  const QStringList files =
+      d.entryList(QStringList(QStringLiteral("*") + suffix), QDir::Files | QDir::CaseSensitive, QDir::Name);
+  for (const QString& f : files)
+    if (f.endsWith(suffix, Qt::CaseSensitive) && !f.contains('\\')) out->push_back(dir + '/' + f);
+}
+
+}  // namespace
+
+void ListCwFiles(const QString& dir, const QString& ext, std::vector<QString>* out,
+                 const std::atomic<bool>* stop) {
+  QSet<QString> seen;
+  QString d = dir;
+  d.replace('\\', '/');
+  while (d.size() > 1 && d.endsWith('/')) d.chop(1);
+  ListCwFilesIn(d, ext, out, stop, &seen);
+}
+
+void CollectExistingCw(CCwTreeItemBase* item, std::vector<CCwTreeItem*>* out) {
+  if (item->iGetType() == kItemType_Cw) {
+    out->push_back(static_cast<CCwTreeItem*>(item));
+    return;
+  }
+  for (CCwTreeItemBase* c : item->Children())
+    if (c->Exists()) CollectExistingCw(c, out);
+}
+
+CCwTreeItemBase* AddOrMarkCw(CCwTreeRootItem* root, const QString& rel, const QString& hash) {
+  if (CCwTreeItemBase* known = root->FindByRelName(rel)) {
+    known->MarkExisting();
+    return known;
+  }
+  // A courseware of the same hash under another name hands its have-new state on.
+  CCwTreeItem* same = hash.isEmpty() ? nullptr : root->FindCwByHash(hash);
+  CCwTreeItemBase* made = root->AddRelPath(rel);
+  if (!made || made->iGetType() != kItemType_Cw) return made;
+  static_cast<CCwTreeItem*>(made)->SetHash(hash);
+  if (same) {
+    for (int f = 0; f < CCwTreeItemBase::kHvNwCount; ++f) made->SetHvNwDirect(f, same->HvNw(f));
+    made->SetRefreshTime(same->RefreshTime());
+  }
+  return made;
+}
+
+CStavikThread::CStavikThread(SRootCtx* ctx, CCwTreeRootItem* root, CCwTreeItemBase* item)
+    : m_pCtx(ctx), m_pRoot(root), m_pItem(item) {}
+
+void CStavikThread::run() {
+  Work();
+  m_Readers.Reset();
+  m_bEnded.store(true, std::memory_order_release);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void CThreadParseItems::Work() {
+  const bool readers = m_Readers.Make();
+  LogPerf("Before parse cw: ");
+  std::vector<CCwTreeItem*> targets;
+  {
+    CRootLock lock(m_pCtx->mutex);
+    if (readers) CollectExistingCw(m_pItem, &targets);
+  }
+  for (CCwTreeItem* cw : targets) {
+    if (StopRequested()) return;
+    if (!m_bForce && !cw->Hash().isEmpty()) continue;
+    const SCwParse p = m_Readers.Parse(cw->FullName());
+    if (!p.loaded) continue;
+    CRootLock lock(m_pCtx->mutex);
+    cw->SetHash(p.hash);
+    cw->SetNdUpDirect(p.ndCw, p.ndTg, p.ndTs);
+  }
+  m_Readers.Reset();
+  if (StopRequested()) return;
+  m_pRoot->aSaveXml();
+  LogPerf("After parse cw: ");
+  LogPerfEnd();
+  CRootLock lock(m_pCtx->mutex);
+  m_pItem->RecomputeFlags();
+}
+
+void CThreadAddCw::Work() {
+  const bool readers = m_Readers.Make();
+  SCwParse p;
+  if (readers) p = m_Readers.Parse(m_Path);
+  m_Readers.Reset();
+  if (StopRequested()) return;
+  SIndexSnapshot snap;
+  {
+    CRootLock lock(m_pCtx->mutex);
+    const QString rel = m_pRoot->RelNameOfPath(m_Path, false);
+    if (!rel.isEmpty()) AddOrMarkCw(m_pRoot, rel, readers ? p.hash : QString());
+    if (readers)
+      if (CCwTreeItemBase* item = m_pRoot->FindByFullName(m_Path)) item->SetNdUp(p.ndCw, p.ndTg, p.ndTs);
+    m_pRoot->FinishScan();
+    snap = m_pRoot->TakeIndexSnapshot();
+  }
+  if (StopRequested()) return;
+  m_pRoot->WriteIndex(snap);
+  m_pRoot->EmitLayoutChanged();
+}
+
+void CThreadRefresh::Work() {
+  std::vector<QString> files;
+  ListCwFiles(m_RootDir, m_Ext, &files, &m_bStop);
+  struct SFound {
+    QString rel;
+    bool known;
+    SCwParse parse;
+  };
+  std::vector<SFound> found;
+  bool readersTried = false, readers = false;
+  for (const QString& f : files) {
+    if (StopRequested()) return;
+    SFound one;
+    {
+      CRootLock lock(m_pCtx->mutex);
+      one.rel = m_pRoot->RelNameOfPath(f, true);
+      if (one.rel.isEmpty()) continue;
+      one.known = m_bMarkKnown && m_pRoot->FindByRelName(one.rel);
+    }
+    if (!one.known) {
+      if (!readersTried) {
+        readersTried = true;
+        readers = m_Readers.Make();
+      }
+      if (!readers) continue;
+      const QFileInfo info(f);
+      one.parse = m_Readers.Parse(info.path() + '/' + info.completeBaseName());
+    }
+    found.push_back(one);
+  }
+  m_Readers.Reset();
+  if (StopRequested()) return;
+  SIndexSnapshot snap;
+  {
+    CRootLock lock(m_pCtx->mutex);
+    m_pRoot->ClearExistingBelow();
+    for (const SFound& one : found) {
+      if (one.known) {
+        if (CCwTreeItemBase* item = m_pRoot->FindByRelName(one.rel)) {
+          item->MarkExisting();
+          continue;
+        }
+      }
+      if (CCwTreeItemBase* item = AddOrMarkCw(m_pRoot, one.rel, one.parse.hash))
+        item->SetNdUpDirect(one.parse.ndCw, one.parse.ndTg, one.parse.ndTs);
+    }
+    m_pRoot->FinishScan();
+    m_pRoot->RecomputeFlags();
+    snap = m_pRoot->TakeIndexSnapshot();
+  }
+  if (!StopRequested()) m_pRoot->WriteIndex(snap);
+  m_pRoot->EmitLayoutChanged();
+}
+
+void CThreadRefreshCwUploadStatus::Work() {
+  const bool readers = m_Readers.Make();
+  LogPerf("Before parse cw: ");
+  std::vector<CCwTreeItem*> targets;
+  {
+    CRootLock lock(m_pCtx->mutex);
+    if (readers) CollectExistingCw(m_pItem, &targets);
+  }
+  for (CCwTreeItem* cw : targets) {
+    if (StopRequested()) return;
+    const SCwParse p = m_Readers.Parse(cw->FullName());
+    if (!p.loaded) continue;
+    CRootLock lock(m_pCtx->mutex);
+    cw->SetNdUp(p.ndCw, p.ndTg, p.ndTs);
+  }
+  m_Readers.Reset();
+  if (StopRequested()) return;
+  m_pRoot->aSaveXml();
+  LogPerf("After parse cw: ");
+  LogPerfEnd();
+  if (m_pItem->iGetType() != kItemType_Cw) {
+    CRootLock lock(m_pCtx->mutex);
+    m_pItem->RecomputeFlags();
+  }
+}
+
+}  // namespace NmStavik

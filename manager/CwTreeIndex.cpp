@@ -1,0 +1,197 @@
+// Reading and writing the index file Stavik.dat of a root.
+#include <QFileInfo>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "base/DbgGlobal.h"
+#include "manager/CCwTreeItem.h"
+#include "xmlstore/IXmlParser.h"
+
+namespace NmStavik {
+
+using NmDbg::kDbgLvl_Err;
+using NmDbg::kDbgMod_Stv;
+
+namespace {
+
+const char* BoolText(bool v) { return v ? "true" : "false"; }
+
+// True only for the exact text "true"; *out unchanged when the attribute is missing.
+bool ReadFlag(NmXml::IXmlElement* e, const char* name, bool* out) {
+  const char* v = nullptr;
+  if (e->GetAttrText(name, &v) != 0 || !v) return false;
+  *out = std::strcmp(v, "true") == 0;
+  return true;
+}
+
+}  // namespace
+
+int CCwTreeItemBase::oLoadChildFromXmlElem(NmXml::IXmlElement* elem) {
+  for (NmXml::IXmlElement* e = elem->FirstChildElement("Item"); e; e = e->NextSiblingElement("Item")) {
+    std::unique_ptr<CCwTreeItem> item(
+        new CCwTreeItem(m_pCtx, m_RootDir, this, NiDll::NiStavik::kItemType_None));
+    if (item->aLoadFromXmlElem(e) != 0) continue;
+    AppendChild(item.release());
+  }
+  return 0;
+}
+
+int CCwTreeItem::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
+  static const char* const kFunc = "NmStavik::CCwTreeItem::aLoadFromXmlElem";
+  const char* failure = nullptr;
+  const char* name = nullptr;
+  const char* type = nullptr;
+  if (elem->GetAttrText("Name", &name) != 0 || !name) {
+    failure = "Cannot get name xml elem!";
+  } else if (!IsUsableName(QString::fromUtf8(name))) {
+    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "unusable name xml elem: %s\n", name);
+    return -1;
+  } else if (elem->GetAttrText("Type", &type) != 0 || !type) {
+    failure = "Cannot get type xml elem!";
+  }
+  if (!failure) {
+    SetName(QString::fromUtf8(name));
+    m_nKind = ItemTypeFromText(type);
+    if (m_nKind == NiDll::NiStavik::kItemType_Cw) {
+      NmXml::IXmlElement* hash = elem->FirstChildElement("Hash");
+      if (!hash) {
+        failure = "Cannot get hash xml elem!";
+      } else {
+        SetHash(QString::fromUtf8(hash->GetText()));
+        if (NmXml::IXmlElement* nd = elem->FirstChildElement("NdUp")) {
+          bool v;
+          if (v = NdUp(kNdUp_Cw), ReadFlag(nd, "Cw", &v)) m_NdUp[kNdUp_Cw].store(v);
+          else NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "cannot find attr %s cw_is_uploaded", "Cw");
+          if (v = NdUp(kNdUp_Tg), ReadFlag(nd, "Tg", &v)) m_NdUp[kNdUp_Tg].store(v);
+          else NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "%s", "cannot find attr trgt_is_uploaded");
+          if (v = NdUp(kNdUp_Ts), ReadFlag(nd, "Ts", &v)) m_NdUp[kNdUp_Ts].store(v);
+          else NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "%s", "cannot find attr tran_is_uploaded");
+        }
+        if (NmXml::IXmlElement* hv = elem->FirstChildElement("HvNw")) {
+          static const char* const kNames[kHvNwCount] = {"Mn", "Ts", "DfMn", "DfTs"};
+          for (int f = 0; f < kHvNwCount; ++f) {
+            bool v = HvNw(f);
+            if (ReadFlag(hv, kNames[f], &v))
+              m_HvNw[f].store(v);
+            else if (f == kHvNw_Mn)
+              NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "cannot find attr %s", "Mn");
+          }
+          const char* tm = nullptr;
+          if (hv->GetAttrText("Tm", &tm) == 0 && tm) m_nTm.store(std::atoi(tm));
+        }
+      }
+    } else {
+      oLoadChildFromXmlElem(elem);
+    }
+  }
+  if (failure) {
+    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "%s\n", failure);
+    return -1;
+  }
+  return 0;
+}
+
+void CCwTreeItemBase::SnapshotChildren(std::vector<SIndexEntry>* out) const {
+  for (CCwTreeItemBase* c : m_Children) {
+    if (!c->Exists()) continue;
+    SIndexEntry e;
+    e.kind = c->m_nKind;
+    e.name = c->m_Name;
+    if (e.kind == NiDll::NiStavik::kItemType_Cw) {
+      for (int f = 0; f < kNdUpCount; ++f) e.ndUp[f] = c->NdUp(f);
+      for (int f = 0; f < kHvNwCount; ++f) e.hvNw[f] = c->HvNw(f);
+      e.tm = c->RefreshTime();
+      e.hash = static_cast<CCwTreeItem*>(c)->Hash();
+    } else {
+      c->SnapshotChildren(&e.children);
+    }
+    out->push_back(std::move(e));
+  }
+}
+
+int CCwTreeItemBase::oSaveChildToXmlElem(const std::vector<SIndexEntry>& children, NmXml::IXmlElement* elem) {
+  for (const SIndexEntry& c : children) CCwTreeItem::aSaveToXmlElem(c, elem->AddChildElement("Item"));
+  return 0;
+}
+
+int CCwTreeItem::aSaveToXmlElem(const SIndexEntry& entry, NmXml::IXmlElement* elem) {
+  if (!elem) return 0;
+  elem->SetAttrText("Type", ItemTypeText(entry.kind));
+  elem->SetAttrText("Name", entry.name.toUtf8().constData());
+  if (entry.kind != NiDll::NiStavik::kItemType_Cw) return oSaveChildToXmlElem(entry.children, elem);
+
+  const char* failure = nullptr;
+  NmXml::IXmlElement* nd = elem->AddChildElement("NdUp");
+  if (nd->SetAttrText("Cw", BoolText(entry.ndUp[kNdUp_Cw])) != 0) failure = "Cannot write cw_is_uploaded xml attr!";
+  else if (nd->SetAttrText("Tg", BoolText(entry.ndUp[kNdUp_Tg])) != 0) failure = "Cannot write trgt_is_uploaded xml attr!";
+  else if (nd->SetAttrText("Ts", BoolText(entry.ndUp[kNdUp_Ts])) != 0) failure = "Cannot write tran_is_uploaded xml attr!";
+  if (!failure) {
+    NmXml::IXmlElement* hv = elem->AddChildElement("HvNw");
+    if (hv->SetAttrText("Mn", BoolText(entry.hvNw[kHvNw_Mn])) != 0) failure = "Cannot write have_new_main xml attr!";
+    else if (hv->SetAttrText("Ts", BoolText(entry.hvNw[kHvNw_Ts])) != 0) failure = "Cannot write have_new_tran xml attr!";
+    else if (hv->SetAttrText("DfMn", BoolText(entry.hvNw[kHvNw_DfMn])) != 0) failure = "Cannot write have_new_default_main xml attr!";
+    else if (hv->SetAttrText("DfTs", BoolText(entry.hvNw[kHvNw_DfTs])) != 0) failure = "Cannot write have_new_default_tran xml attr!";
+    else if (hv->SetAttrInt("Tm", entry.tm) != 0) failure = "Cannot write have_new_refresh_time xml attr!";
+  }
+  if (failure) {
+    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, "NmStavik::CCwTreeItem::aSaveToXmlElem", "%s\n", failure);
+    return -1;
+  }
+  elem->AddChildElement("Hash")->SetText(entry.hash.toUtf8().constData());
+  return 0;
+}
+
+int CCwTreeRootItem::aLoadXml() {
+  const QString path = IndexPath();
+  if (!QFileInfo::exists(path)) return -1;
+  std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
+  doc->LoadFile(path.toStdWString().c_str());
+  NmXml::IXmlElement* root = doc->RootElement("Root");
+  if (!root) {
+    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aLoadXml", "%s\n",
+           "Incorrect xml structure!");
+    DeleteChildren();
+    return -1;
+  }
+  oLoadChildFromXmlElem(root);
+  return 0;
+}
+
+SIndexSnapshot CCwTreeRootItem::TakeIndexSnapshot() {
+  SIndexSnapshot snap;
+  snap.generation = ++m_pCtx->snapshots;
+  SnapshotChildren(&snap.children);
+  return snap;
+}
+
+int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
+  std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
+  if (snapshot.generation <= m_pCtx->written) return 0;
+  std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
+  doc->NewDocument();
+  NmXml::IXmlElement* root = doc->AddRootElement("Root");
+  if (!root) {
+    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml", "%s\n", "unexpected error!");
+    return 0;
+  }
+  oSaveChildToXmlElem(snapshot.children, root);
+  const QString path = IndexPath();
+  if (doc->SaveFile(path.toStdWString().c_str()))
+    m_pCtx->written = snapshot.generation;
+  else
+    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml", "cannot save %s\n",
+           path.toUtf8().constData());
+  return 0;
+}
+
+int CCwTreeRootItem::aSaveXml() {
+  SIndexSnapshot snap;
+  {
+    CRootLock lock(m_pCtx->mutex);
+    snap = TakeIndexSnapshot();
+  }
+  return WriteIndex(snap);
+}
+
+}  // namespace NmStavik

@@ -1,0 +1,45 @@
+#include "manager/ListEnv.h"
+
+#include "AppServices.h"
+#include "StavikIntf.h"
+#include "manager/CCwTreeItem.h"
+#include "manager/CStavik.h"
+#include "manager/StavikGlobal.h"
+
+extern "C" NiDll::NiStavik::SStavikIntf* GetIntf();
+
+namespace UiStavik {
+
+using NiDll::NiStavik::ICwTreeItem;
+
+QIcon ListIcon(const char* fileName) {
+  if (!NmStavik::g_pAppDirs) return QIcon();
+  return QIcon(NmStavik::g_pAppDirs->GetImagesDir() + QLatin1String(fileName));
+}
+
+QObject* ManagerObject(NiDll::NiStavik::IStavik* mgr) {
+  if (!mgr || mgr != GetIntf()->GetStavik()) return nullptr;
+  return static_cast<NmStavik::CStavik*>(mgr);
+}
+
+QObject* ItemObject(ICwTreeItem* item) {
+  return item ? static_cast<NmStavik::CCwTreeItemBase*>(item) : nullptr;
+}
+
+CTreeReadLock::CTreeReadLock(ICwTreeItem* item) {
+  if (!item) return;
+  NmStavik::SRootCtx* ctx = static_cast<NmStavik::CCwTreeItemBase*>(item)->Ctx();
+  if (!ctx) return;
+  m_mutex = &ctx->mutex;
+  m_mutex->lock();
+}
+
+CTreeReadLock::~CTreeReadLock() {
+  if (m_mutex) m_mutex->unlock();
+}
+
+QString ItemName(ICwTreeItem* item) { return QString::fromWCharArray(item->iGetName()); }
+QString ItemFullName(ICwTreeItem* item) { return QString::fromWCharArray(item->iGetFullName()); }
+QString ItemRelFullName(ICwTreeItem* item) { return QString::fromWCharArray(item->iGetRelFullName()); }
+
+}  // namespace UiStavik

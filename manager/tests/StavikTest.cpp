@@ -1,0 +1,489 @@
+// The courseware manager through its table: the index file, look-ups, adds, rescans, workers
+// and the manager of old material.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QThread>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+#include "QuendelIntf.h"
+#include "base/tests/RecordingLog.h"
+#include "manager/tests/StavikTestSupport.h"
+
+using namespace StavikTest;
+using NiDll::NiStavik::ICwTreeItem;
+using NiDll::NiStavik::IStavik;
+
+namespace {
+
+class StavikLib : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApp();
+    ASSERT_NE(Table(), nullptr);
+    ASSERT_NE(Norvel(), nullptr);
+    ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+    m_pStavik = Table()->GetStavik();
+    ASSERT_NE(m_pStavik, nullptr);
+    ASSERT_TRUE(m_Tmp.isValid());
+    R = m_Tmp.path() + "/R";
+    ASSERT_TRUE(QDir().mkpath(R));
+  }
+  void TearDown() override { Table()->UninitDll(); }
+
+  void MakeLibTree() {
+    ASSERT_TRUE(QDir().mkpath(R + "/Lib/Sub"));
+    ASSERT_TRUE(MakeCw(R + "/Lib/cwA", {HashOf(0xA), "A", {}, {}, true}));
+    ASSERT_TRUE(MakeCw(R + "/Lib/Sub/cwB", {HashOf(0xB), "B", {}, {}, false}));
+    ASSERT_TRUE(MakeCw(R + "/cwC", {HashOf(0xC), "C", {}, {}, true}));
+  }
+  // The parse worker has stored a hash in every courseware of the index file.
+  bool IndexHashed(int count) {
+    const QString outline = XmlOutline(R + "/Stavik.dat", true);
+    return outline.count("Hash=") == count;
+  }
+  ICwTreeItem* Rel(const char* rel) { return m_pStavik->iGetItemByRelFullName(W(QString(rel)).c_str()); }
+
+  CTestAppDirs m_Dirs;
+  NmTest::CRecordingLog m_Log;
+  QTemporaryDir m_Tmp;
+  QString R;
+  IStavik* m_pStavik = nullptr;
+};
+
+TEST_F(StavikLib, TableAnswersItsFixedEntries) {
+  EXPECT_EQ(Table()->GetIntfVersion(), 1);
+  EXPECT_EQ(Table()->NewListAllNetMain(nullptr, 0), nullptr);
+  EXPECT_EQ(Table()->NewListAllNetMain(nullptr, 7), nullptr);
+  EXPECT_EQ(Table()->GetStavik(), m_pStavik);
+  // A second initialisation keeps the manager.
+  EXPECT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+  EXPECT_EQ(Table()->GetStavik(), m_pStavik);
+  std::unique_ptr<NiDll::NiQuendel::IQuendel> q(Table()->NewMtrlLibMgr());
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->iGetRootCount(), 0);
+}
+
+TEST_F(StavikLib, IndexFileHoldsTheTreeAndTheParsedHashes) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_EQ(Q(m_pStavik->iGetRootDir()), R);
+  // Written before the parse worker starts: the layout, empty hashes, fresh flags.
+  const QString cw = "(Type=cw,Name=%1)[NdUp(Cw=true,Tg=true,Ts=true),"
+                     "HvNw(Mn=false,Ts=false,DfMn=false,DfTs=false,Tm=0),Hash]";
+  const QString layout = "Root[Item(Type=lib,Name=Lib)[Item(Type=lib,Name=Sub)[Item" + cw.arg("cwB") +
+                         "],Item" + cw.arg("cwA") + "],Item" + cw.arg("cwC") + "]";
+  if (!XmlOutline(R + "/Stavik.dat", true).contains("Hash=")) {
+    EXPECT_EQ(XmlOutline(R + "/Stavik.dat"), layout);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); }));
+  const QString parsed = XmlOutline(R + "/Stavik.dat", true);
+  EXPECT_TRUE(parsed.contains("Name=cwA)[NdUp(Cw=true,Tg=true,Ts=true),"
+                              "HvNw(Mn=false,Ts=false,DfMn=false,DfTs=false,Tm=0),Hash=" + HashOf(0xA) + "]"))
+      << parsed.toStdString();
+  // cwB has no native script: nothing of it needs uploading.
+  EXPECT_TRUE(parsed.contains("Name=cwB)[NdUp(Cw=true,Tg=true,Ts=false),")) << parsed.toStdString();
+  EXPECT_TRUE(parsed.contains("Hash=" + HashOf(0xC))) << parsed.toStdString();
+  EXPECT_TRUE(ReadFile(R + "/Stavik.dat").startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\""))
+      << ReadFile(R + "/Stavik.dat").left(80).toStdString();
+  EXPECT_FALSE(QDir(R).entryList(QDir::Files).join(",").contains("tmp", Qt::CaseInsensitive));
+
+  ICwTreeItem* root = m_pStavik->iGetRootItem(0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->iGetType(), 1);
+  EXPECT_EQ(root->iGetCwCount(), 3);
+  EXPECT_EQ(Q(root->iGetRelFullName()), "\\");
+  EXPECT_EQ(Q(root->iGetFullName()), R);
+  EXPECT_EQ(m_pStavik->iGetRootItem(1), nullptr);
+  EXPECT_EQ(m_pStavik->iGetRootItem(-1), nullptr);
+}
+
+TEST_F(StavikLib, RootWithoutCoursewareWritesAnEmptyRoot) {
+  ASSERT_TRUE(QDir().mkpath(R + "/Empty/Deeper"));
+  ASSERT_TRUE(WriteFile(R + "/Empty/notes.MT1", "x"));  // the extension is taken exactly
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_EQ(XmlOutline(R + "/Stavik.dat"), "Root");
+  EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetChildCount(), 0);
+}
+
+TEST_F(StavikLib, LookUpsByRelativeNameFullNameAndHash) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); }));
+
+  ICwTreeItem* a = Rel("\\lib\\CWA");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Q(a->iGetName()), "cwA");
+  EXPECT_EQ(Q(a->iGetRelFullName()), "\\Lib\\cwA");
+  EXPECT_EQ(Q(a->iGetFullName()), R + "/Lib/cwA");
+  EXPECT_EQ(a->iGetType(), 3);
+  EXPECT_EQ(Rel("lib\\sub\\cwb"), m_pStavik->iGetItemByFullName(W(R + "/Lib/Sub/cwB").c_str()));
+  EXPECT_EQ(Rel("\\"), m_pStavik->iGetRootItem(0));
+  EXPECT_EQ(Rel(""), nullptr);
+  EXPECT_EQ(Rel("\\Lib\\"), nullptr);
+  EXPECT_EQ(Rel("\\Lib\\cwA\\x"), nullptr);
+
+  EXPECT_EQ(m_pStavik->iGetItemByFullName(W(R + "/Lib").c_str()), Rel("\\Lib"));
+  EXPECT_EQ(m_pStavik->iGetItemByFullName(W(R + "/cwC").c_str()), Rel("\\cwC"));
+  // Paths outside the root have no name below it, whatever their length.
+  for (const QString& outside : {m_Tmp.path() + "/Other/Lib/cwA", m_Tmp.path() + "/X/cwC",
+                                 QString("/cwC"), QString("cwC"), m_Tmp.path() + "/R2/cwC"})
+    EXPECT_EQ(m_pStavik->iGetItemByFullName(W(outside).c_str()), nullptr) << outside.toStdString();
+
+  const QString lower = HashOf(0xA).toLower();
+  EXPECT_EQ(m_pStavik->iGetCwItemByHash(W(lower).c_str()), a);
+  EXPECT_EQ(Q(a->iGetHash()), HashOf(0xA));
+  EXPECT_EQ(m_pStavik->iGetCwItemByHash(W(HashOf(0xD)).c_str()), nullptr);
+
+  // Case counts in the order: B before a; libraries before courseware.
+  ASSERT_TRUE(MakeCw(R + "/B", {HashOf(0xE), "B", {}, {}, false}));
+  ASSERT_TRUE(MakeCw(R + "/a", {HashOf(0xF), "a", {}, {}, false}));
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ICwTreeItem* root = m_pStavik->iGetRootItem(0);
+  QStringList order;
+  for (int i = 0; i < root->iGetChildCount(); ++i) order << Q(root->iGetChild(i)->iGetName());
+  EXPECT_EQ(order.join(","), "Lib,B,a,cwC");
+  EXPECT_EQ(root->iGetChild(root->iGetChildCount()), nullptr);
+}
+
+TEST_F(StavikLib, TwoRoots) {
+  const QString r2 = m_Tmp.path() + "/R2";
+  ASSERT_TRUE(QDir().mkpath(r2));
+  ASSERT_TRUE(MakeCw(R + "/one", {HashOf(1), "one", {}, {}, false}));
+  ASSERT_TRUE(MakeCw(r2 + "/two", {HashOf(2), "two", {}, {}, false}));
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_EQ(m_pStavik->iAddRootDir(W(r2).c_str()), 0);
+  EXPECT_EQ(m_pStavik->iGetRootCount(), 2);
+  EXPECT_EQ(Q(m_pStavik->iGetRootDir()), R);
+  EXPECT_EQ(Rel("\\"), m_pStavik->iGetRootItem(0));
+  ICwTreeItem* two = Rel("\\two");
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(two->iGetParent(), m_pStavik->iGetRootItem(1));
+  EXPECT_EQ(m_pStavik->iGetItemByFullName(W(r2 + "/two").c_str()), two);
+  ASSERT_TRUE(WaitUntil([&] { return m_pStavik->iGetCwItemByHash(W(HashOf(2)).c_str()) == two; }));
+
+  // A new courseware of the second root is added there, not refused by the first.
+  ASSERT_TRUE(MakeCw(r2 + "/three", {HashOf(3), "three", {}, {}, false}));
+  EXPECT_EQ(m_pStavik->iAddCwItem(W(r2 + "/three").c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\three") != nullptr; }));
+  EXPECT_EQ(Rel("\\three")->iGetParent(), m_pStavik->iGetRootItem(1));
+
+  // A rescan covers the first root only.
+  ASSERT_TRUE(MakeCw(R + "/four", {HashOf(4), "four", {}, {}, false}));
+  ASSERT_TRUE(MakeCw(r2 + "/five", {HashOf(5), "five", {}, {}, false}));
+  EXPECT_EQ(m_pStavik->iRefresh(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\four") != nullptr; }));
+  QThread::msleep(200);
+  EXPECT_EQ(Rel("\\five"), nullptr);
+
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(r2).c_str()), 0);
+  EXPECT_EQ(m_pStavik->iGetRootCount(), 1);
+  EXPECT_NE(Rel("\\five"), nullptr);
+}
+
+TEST_F(StavikLib, NoRootsLookUpsAndRefresh) {
+  EXPECT_EQ(Rel("\\"), nullptr);
+  EXPECT_EQ(m_pStavik->iGetItemByFullName(W(R).c_str()), nullptr);
+  EXPECT_EQ(m_pStavik->iRefresh(), -1);
+  EXPECT_EQ(m_pStavik->iAddCwItem(W(R + "/none").c_str()), -1);
+  EXPECT_EQ(m_pStavik->iRefreshCwUploadStatus(W(R + "/none").c_str()), 0);
+  EXPECT_EQ(m_pStavik->iGetRootCount(), 0);
+}
+
+class StavikAdd : public StavikLib {
+ protected:
+  void SetUp() override {
+    StavikLib::SetUp();
+    S = m_Tmp.path() + "/src";
+    ASSERT_TRUE(QDir().mkpath(S));
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  }
+  int Add(const QString& script, const wchar_t* cwName = L"") {
+    return m_pStavik->iAddCw(L"", W(script).c_str(), L"", cwName);
+  }
+  QStringList AllFiles(const QString& dir) {
+    QStringList out;
+    for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+      out << (f.isDir() ? f.fileName() + "/" + AllFiles(f.filePath()).join("|") : f.fileName());
+    return out;
+  }
+  QString S;
+};
+
+TEST_F(StavikAdd, SameNameTwiceGetsThreeRandomDigits) {
+  ASSERT_TRUE(MakeCw(S + "/in", {HashOf(1), "Song", {}, {}, false}));
+  ASSERT_EQ(Add(S + "/in.mt1"), 0);
+  ASSERT_EQ(Add(S + "/in.mt1"), 0);
+  EXPECT_TRUE(QFile::exists(R + "/Song.mt1"));
+  QStringList bases;
+  for (const QString& f : QDir(R).entryList({"*.mt1"}, QDir::Files)) bases << QFileInfo(f).completeBaseName();
+  ASSERT_EQ(bases.size(), 2) << bases.join(",").toStdString();
+  bases.removeAll("Song");
+  ASSERT_EQ(bases.size(), 1);
+  EXPECT_TRUE(QRegularExpression("^Song_[0-9]{3}$").match(bases[0]).hasMatch()) << bases[0].toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\Song") && Rel(("\\" + bases[0]).toUtf8().constData()); }));
+  EXPECT_EQ(Q(Rel("\\Song")->iGetHash()), HashOf(1));
+}
+
+TEST_F(StavikAdd, GroupAndSubgroupBecomeFolders) {
+  ASSERT_TRUE(MakeCw(S + "/in", {HashOf(2), "Tune", "Group", "Sub", true}));
+  ASSERT_EQ(Add(S + "/in.mt1"), 0);
+  EXPECT_TRUE(QFile::exists(R + "/Group/Sub/Tune.mt1"));
+  EXPECT_FALSE(QFile::exists(R + "/Group/Sub/Tune.mn1"));  // only the given files are copied
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\group\\sub\\tune") != nullptr; }));
+}
+
+TEST_F(StavikAdd, NamesThatLeaveTheirFolderAreNotUsed) {
+  struct SCase {
+    const char* group;
+    const char* sub;
+    const char* name;
+    const wchar_t* cwName;
+    int result;
+    const char* expected;  // files below R afterwards
+  };
+  const SCase cases[] = {
+      {"../x", "y", "Song", L"", 0, "Song.mt1"},
+      {"g", "..", "Song", L"", 0, "g/Song.mt1"},
+      {"a/b", "", "Song", L"", 0, "Song.mt1"},
+      {"g", "", "..", L"Fallback", 0, "g/Fallback.mt1"},
+      {"g", "", "x\\y", L"../up", -1, ""},
+      {"\x01", "", "", L"", -1, ""},
+      {"", "", "", L".", -1, ""},
+  };
+  int n = 0;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " " + c.sub + " " + c.name);
+    QTemporaryDir root;
+    const QString r = root.path() + "/R";
+    ASSERT_TRUE(QDir().mkpath(r));
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(r).c_str()), 0);
+    const QString script = S + QString("/s%1").arg(n++);
+    ASSERT_TRUE(MakeCw(script, {HashOf(n), QString::fromUtf8(c.name), QString::fromUtf8(c.group),
+                                QString::fromUtf8(c.sub), false}));
+    m_Log.Clear();
+    EXPECT_EQ(m_pStavik->iAddCw(L"", W(script + ".mt1").c_str(), L"", c.cwName), c.result);
+    QStringList files = AllFiles(root.path() + "/R");
+    files = files.filter(QRegularExpression("^(?!Stavik\\.dat)"));
+    EXPECT_EQ(files.join(","), QString(c.expected));
+    EXPECT_EQ(AllFiles(root.path()).size(), 1);  // nothing beside R
+    EXPECT_TRUE(m_Log.Has("NmStavik::CStavik::iAddCw", ""));
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);  // its workers end before its folder goes
+  }
+}
+
+TEST_F(StavikAdd, AllThousandNamesTakenAnswersMinusOne) {
+  ASSERT_TRUE(WriteFile(R + "/Song.x", ""));
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(WriteFile(R + QString::asprintf("/Song_%03d.x", i), ""));
+  ASSERT_TRUE(MakeCw(S + "/in", {HashOf(3), "Song", {}, {}, false}));
+  m_Log.Clear();
+  EXPECT_EQ(Add(S + "/in.mt1"), -1);
+  EXPECT_EQ(QDir(R).entryList({"*.mt1"}, QDir::Files).size(), 0);
+  EXPECT_TRUE(m_Log.Has("NmStavik::CStavik::iAddCw", "no free name"));
+  // One name left: found in order after the random draws.
+  ASSERT_TRUE(QFile::remove(R + "/Song_999.x"));
+  EXPECT_EQ(Add(S + "/in.mt1"), 0);
+  EXPECT_TRUE(QFile::exists(R + "/Song_999.mt1"));
+}
+
+TEST_F(StavikAdd, NoNameAnywhereCopiesNothing) {
+  ASSERT_TRUE(MakeCw(S + "/in", {HashOf(4), {}, {}, {}, false}));
+  m_Log.Clear();
+  EXPECT_EQ(Add(S + "/in.mt1"), -1);
+  EXPECT_TRUE(m_Log.Has("NmStavik::CStavik::iAddCw", "Can not get cw_name in the target file.\n"));
+  EXPECT_EQ(Add(S + "/in.mt1", L"Named"), 0);
+  EXPECT_TRUE(QFile::exists(R + "/Named.mt1"));
+  EXPECT_EQ(m_pStavik->iAddCwItem(W(R + "/missing").c_str()), -1);
+}
+
+TEST_F(StavikLib, RefreshAfterARenameKeepsTheOldItemAndCarriesItsState) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); }));
+  Table()->UninitDll();
+  // A refresh time from the network library's earlier run.
+  QByteArray index = ReadFile(R + "/Stavik.dat");
+  const int at = index.indexOf("Name=\"cwA\"");
+  ASSERT_GT(at, 0);
+  const int tm = index.indexOf("Tm=\"0\"", at);
+  ASSERT_GT(tm, at);
+  index.replace(tm, 6, "Tm=\"77\"");
+  ASSERT_TRUE(WriteFile(R + "/Stavik.dat", index));
+
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+  m_pStavik = Table()->GetStavik();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ICwTreeItem* old = Rel("\\Lib\\cwA");
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(Q(old->iGetHash()), HashOf(0xA));  // from the index, not parsed again
+  EXPECT_EQ(old->iSetHaveNewMain(true), 0);
+  EXPECT_EQ(m_pStavik->iGetRootItem(0)->iSetHaveNewMain(true), -1);
+  EXPECT_TRUE(Rel("\\Lib")->iHaveNew());
+  for (const char* ext : {".mt1", ".mn1"})
+    ASSERT_TRUE(QFile::rename(R + "/Lib/cwA" + ext, R + "/Lib/cwA2" + ext));
+
+  EXPECT_EQ(m_pStavik->iRefresh(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\Lib\\cwA2") != nullptr; }));
+  ICwTreeItem* renamed = Rel("\\Lib\\cwA2");
+  EXPECT_EQ(Rel("\\Lib\\cwA"), nullptr);
+  EXPECT_FALSE(old->iIsExist());
+  EXPECT_EQ(Q(old->iGetName()), "cwA");
+  EXPECT_EQ(Q(old->iGetFullName()), R + "/Lib/cwA");
+  EXPECT_TRUE(renamed->iHaveNew());
+  EXPECT_EQ(Q(renamed->iGetHash()), HashOf(0xA));
+  EXPECT_EQ(m_pStavik->iGetCwItemByHash(W(HashOf(0xA)).c_str()), renamed);
+  ASSERT_TRUE(WaitUntil([&] { return XmlOutline(R + "/Stavik.dat").contains("cwA2"); }));
+  const QString outline = XmlOutline(R + "/Stavik.dat");
+  EXPECT_TRUE(outline.contains("Name=cwA2)[NdUp(Cw=true,Tg=true,Ts=true),HvNw(Mn=true,Ts=false,DfMn=false,"
+                               "DfTs=false,Tm=77)"))
+      << outline.toStdString();
+  EXPECT_FALSE(outline.contains("Name=cwA)"));
+}
+
+TEST_F(StavikLib, LibraryWhoseCoursewareVanishedGoesButStaysReachable) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ICwTreeItem* sub = Rel("\\Lib\\Sub");
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(QDir(R + "/Lib/Sub").removeRecursively());
+  EXPECT_EQ(m_pStavik->iRefresh(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\Lib\\Sub") == nullptr; }));
+  EXPECT_EQ(Q(sub->iGetName()), "Sub");
+  EXPECT_EQ(Rel("\\Lib")->iGetChildCount(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return !XmlOutline(R + "/Stavik.dat").contains("Sub"); }));
+}
+
+TEST_F(StavikLib, UploadStateRefreshFindsTheItem) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); }));
+  EXPECT_EQ(m_pStavik->iRefreshCwUploadStatus(W(R + "/Lib/cwA").c_str()), 0);
+  EXPECT_EQ(m_pStavik->iRefreshCwUploadStatusRel(L"\\Lib"), 0);
+  EXPECT_EQ(m_pStavik->iRefreshCwUploadStatusRel(L"\\nothing"), 0);
+  EXPECT_EQ(m_pStavik->iAddCwItem(W(R + "/cwC").c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); }));
+  EXPECT_TRUE(Rel("\\Lib\\cwA")->iNeedUpload());
+}
+
+TEST_F(StavikLib, DestroyingDuringAParseOfTwoThousandReturnsAtOnce) {
+  // One courseware made by the data library, copied 2,000 times into 20 libraries.
+  ASSERT_TRUE(MakeCw(m_Tmp.path() + "/one", {HashOf(9), "One", {}, {}, true}));
+  const QByteArray mt1 = ReadFile(m_Tmp.path() + "/one.mt1"), mn1 = ReadFile(m_Tmp.path() + "/one.mn1");
+  for (int lib = 0; lib < 20; ++lib) {
+    const QString dir = R + QString("/L%1").arg(lib);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (int i = 0; i < 100; ++i) {
+      ASSERT_TRUE(WriteFile(dir + QString("/c%1.mt1").arg(i), mt1));
+      ASSERT_TRUE(WriteFile(dir + QString("/c%1.mn1").arg(i), mn1));
+    }
+  }
+  const int threadsBefore = ThreadCount();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 2000);
+  EXPECT_GT(ThreadCount(), threadsBefore);
+  QElapsedTimer t;
+  t.start();
+  Table()->UninitDll();
+  EXPECT_LT(t.elapsed(), 2000);
+  // A joined thread may take a moment to leave the task list.
+  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, 500)) << ThreadCount();
+  // What the manager saved on closing; the stopped worker never wrote its complete index.
+  const QByteArray saved = ReadFile(R + "/Stavik.dat");
+  EXPECT_LT(saved.count(HashOf(9).toLatin1()), 2000);
+  QThread::msleep(100);
+  EXPECT_EQ(ReadFile(R + "/Stavik.dat"), saved);
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+}
+
+TEST_F(StavikLib, BadIndexItemsAreLeftOut) {
+  ASSERT_TRUE(MakeCw(R + "/cwC", {HashOf(0xC), "C", {}, {}, true}));
+  ASSERT_TRUE(QDir().mkpath(R + "/a\\b"));
+  ASSERT_TRUE(QFile::copy(R + "/cwC.mt1", R + "/a\\b/cwD.mt1"));
+  const QByteArray index =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>\n"
+      " <Item Type=\"cw\" Name=\"..\"><Hash>AA</Hash></Item>\n"
+      " <Item Type=\"lib\" Name=\"a\\b\"><Item Type=\"cw\" Name=\"cwD\"><Hash>BB</Hash></Item></Item>\n"
+      " <Item Type=\"cw\"><Hash>CC</Hash></Item>\n"
+      " <Item Type=\"cw\" Name=\"cwC\"><HvNw Ts=\"true\" Tm=\"12\"/><Hash>XYZ</Hash></Item>\n"
+      "</Root>\n";
+  ASSERT_TRUE(WriteFile(R + "/Stavik.dat", index));
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeItem::aLoadFromXmlElem", ".."));
+  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeItem::aLoadFromXmlElem", "a\\b"));
+  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeItem::aLoadFromXmlElem", "Cannot get name xml elem!"));
+  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeItem::aLoadFromXmlElem", "cannot find attr Mn"));
+  ICwTreeItem* root = m_pStavik->iGetRootItem(0);
+  ASSERT_EQ(root->iGetChildCount(), 1);  // a folder with "\" in its name is no library either
+  ICwTreeItem* c = root->iGetChild(0);
+  EXPECT_EQ(Q(c->iGetName()), "cwC");
+  EXPECT_EQ(Q(c->iGetHash()), "XYZ");  // known: the worker does not parse it again
+  EXPECT_TRUE(c->iNeedUpload());
+  EXPECT_TRUE(c->iHaveNew());
+  EXPECT_EQ(Rel("\\a"), nullptr);
+  EXPECT_EQ(Rel("\\.."), nullptr);
+
+  // Not XML at all: logged, the scan fills the tree.
+  Table()->UninitDll();
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+  m_pStavik = Table()->GetStavik();
+  ASSERT_TRUE(WriteFile(R + "/Stavik.dat", "\xff\xfe garbage <Root"));
+  m_Log.Clear();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
+  EXPECT_NE(Rel("\\cwC"), nullptr);
+}
+
+TEST_F(StavikLib, OldMaterialLister) {
+  ASSERT_TRUE(WriteFile(R + "/A.mf2", "x"));
+  ASSERT_TRUE(WriteFile(R + "/b.MF2", "x"));
+  ASSERT_TRUE(WriteFile(R + "/c.txt", "x"));
+  std::unique_ptr<NiDll::NiQuendel::IQuendel> q(Table()->NewMtrlLibMgr());
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->iSetMtrlFileExt(L"mf2"), 0);
+  EXPECT_EQ(q->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_EQ(Q(q->iGetRootDir()), R);
+  ASSERT_EQ(q->iGetRootCount(), 1);
+  NiDll::NiQuendel::IQuendelItem* root = q->iGetRootItem(0);
+  auto name = [](NiDll::NiQuendel::IQuendelItem* i) { return QString::fromUtf16(i->iGetName()); };
+  auto full = [](NiDll::NiQuendel::IQuendelItem* i) { return QString::fromUtf16(i->iGetFullName()); };
+  ASSERT_EQ(root->iGetChildCount(), 2);
+  EXPECT_EQ(name(root->iGetChild(0)), "A");
+  EXPECT_EQ(name(root->iGetChild(1)), "b");
+  EXPECT_EQ(root->iGetChild(1)->iGetType(), 2);
+  EXPECT_EQ(full(root->iGetChild(1)), R + "/b");
+  EXPECT_EQ(root->iGetChild(1)->iGetParent(), root);
+  EXPECT_EQ(root->iGetChild(2), nullptr);
+  EXPECT_NE(q->iGetItemByFullName(W(R + "/A.mf2").c_str()), root->iGetChild(0));
+  EXPECT_EQ(q->iGetItemByFullName(W(R + "/a").c_str()), root->iGetChild(0));
+  EXPECT_EQ(q->iGetItemByFullName(W(m_Tmp.path() + "/X" + "/a").c_str()), nullptr);
+
+  ASSERT_TRUE(QDir().mkpath(R + "/Sub"));
+  ASSERT_TRUE(WriteFile(R + "/Sub/New.mf2", "x"));
+  m_Log.Clear();
+  EXPECT_EQ(q->iAddMtrl(W(R + "/Sub/New.mf2").c_str()), 0);
+  NiDll::NiQuendel::IQuendelItem* sub = q->iGetItemByFullName(W(R + "/Sub").c_str());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(name(sub), "Sub");
+  EXPECT_EQ(sub->iGetType(), 1);
+  ASSERT_EQ(sub->iGetChildCount(), 1);
+  EXPECT_EQ(name(sub->iGetChild(0)), "New");
+  EXPECT_EQ(q->iAddMtrl(W(R + "/Sub/New.mf2").c_str()), -1);
+  EXPECT_EQ(m_Log.Count(4, "courseware already exists in reptory\n"), 1);
+  EXPECT_EQ(root->iGetChildCount(), 3);
+  EXPECT_EQ(q->iAddMtrl(W(R + "/c.txt").c_str()), -1);
+  EXPECT_EQ(q->iAddMtrl(W(R + "/Sub").c_str()), -1);
+  EXPECT_EQ(q->iReserved5(nullptr), 0);
+  EXPECT_EQ(q->iReserved8(&m_Log), 0);
+
+  ASSERT_TRUE(WriteFile(R + "/Sub/Two.mf2", "x"));
+  EXPECT_EQ(q->iRefreshDir(W(R + "/sub").c_str()), 0);
+  EXPECT_EQ(sub->iGetChildCount(), 2);
+  EXPECT_EQ(q->iRefreshDir(W(m_Tmp.path()).c_str()), -1);
+}
+
+}  // namespace

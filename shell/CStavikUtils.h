@@ -1,0 +1,20 @@
+// Walks of the courseware manager's trees: which courseware to open at start, and how many
+// courseware lie below an item.
+#pragma once
+
+#include "StavikIntf.h"
+
+namespace NiDll {
+namespace NiStavik {
+
+class CStavikUtils {
+ public:
+  // 0: open *out; 1: no courseware at all (*out = fullName); 2: fullName is gone, *out is the first
+  // of several. *out belongs to the tree item and stays valid while the tree is unchanged.
+  static int FindCwToOpen(IStavik* mgr, const wchar_t* fullName, const wchar_t** out);
+  // Courseware at or below item; *first gets the first met, depth-first, when it was null.
+  static int CountCw(ICwTreeItem* item, ICwTreeItem** first);
+};
+
+}  // namespace NiStavik
+}  // namespace NiDll
