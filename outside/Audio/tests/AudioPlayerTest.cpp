@@ -99,9 +99,12 @@ TEST_F(AudioLib, PlayerPausesResumesAndStopsAtTheEnd) {
   ASSERT_EQ(p->Seek(3.0), 0);
   ASSERT_EQ(p->Play(), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  ASSERT_EQ(p->Seek(6.0), 0);
   const Clock::time_point t1 = Clock::now();
-  EXPECT_NEAR(p->GetPos(), 6.0, 0.005);
+  ASSERT_EQ(p->Seek(6.0), 0);
+  // At most the time since the seek has played on (a sanitizer build is slow here).
+  const double afterSeek = p->GetPos();
+  EXPECT_GE(afterSeek, 6.0 - 0.005);
+  EXPECT_LE(afterSeek, 6.0 + Since(t1) + 0.005);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_NEAR(p->GetPos(), 6.0 + Since(t1), 0.02);
   EXPECT_EQ(p->Close(), 0);
