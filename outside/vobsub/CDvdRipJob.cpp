@@ -35,11 +35,13 @@ struct SDvdCloser {
 }  // namespace
 
 uint32_t CDvdRipJob::YCrCbToRgb(uint32_t v) {
-  const double y = (v >> 16) & 0xff, cr = ((v >> 8) & 0xff) - 128.0, cb = (v & 0xff) - 128.0;
+  // ITU-R BT.601 with studio range (Y 16 to 235), as DVD palettes store it.
+  const double y = 1.164383 * (double((v >> 16) & 0xff) - 16.0), cr = ((v >> 8) & 0xff) - 128.0,
+               cb = (v & 0xff) - 128.0;
   auto clamp = [](double x) { return static_cast<uint32_t>(std::lround(std::min(255.0, std::max(0.0, x)))); };
-  const uint32_t r = clamp(y + 1.402 * cr);
-  const uint32_t g = clamp(y - 0.344136 * cb - 0.714136 * cr);
-  const uint32_t b = clamp(y + 1.772 * cb);
+  const uint32_t r = clamp(y + 1.596027 * cr);
+  const uint32_t g = clamp(y - 0.391762 * cb - 0.812968 * cr);
+  const uint32_t b = clamp(y + 2.017232 * cb);
   return (r << 16) | (g << 8) | b;
 }
 
