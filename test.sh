@@ -12,7 +12,8 @@ cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-sanitized=(test_xmlstore test_scriba test_cwsetting test_cwvobsub test_cwvobsub_norvel test_norvel test_norvel_edit)
+sanitized=(test_xmlstore test_scriba test_cwsetting test_cwvobsub test_cwvobsub_norvel test_norvel test_norvel_edit
+           test_vobsub test_vobsub_dvd test_vobsub_corpus)
 cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELLIMOR_SANITIZE=ON -DTELLIMOR_BENCH=OFF
 cmake --build build-asan -j"$jobs" --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\\."

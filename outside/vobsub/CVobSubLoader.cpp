@@ -32,7 +32,7 @@ class CMappedFile {
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     m_size = static_cast<size_t>(st.st_size);
     if (m_size == 0) return true;
-    void* p = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, m_fd, 0);
+    void* p = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_fd, 0);
     if (p == MAP_FAILED) {
       m_size = 0;
       return false;
@@ -128,6 +128,7 @@ int CVobSubLoader::LoadFromMemory(const char* idx, size_t idxSize, const uint8_t
   m_customOn = m_idx.CustomOn();
 
   const CSubPacketReader reader(sub, subSize);
+  m_packets.reserve(subSize);  // the packets never take more than the file
   m_streams.resize(m_idx.Streams().size());
   for (size_t s = 0; s < m_streams.size(); ++s) {
     const SIdxStream& in = m_idx.Streams()[s];

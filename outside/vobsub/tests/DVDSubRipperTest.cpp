@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <QGuiApplication>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -109,7 +108,6 @@ class DVDSubRipperTest : public ::testing::Test {
     s_intf = get();
     s_sink = new NmTest::CRecordingLog();
     ASSERT_EQ(s_intf->InitDll(s_sink), 0);
-    s_vandrel = NmPlatform::LoadLibraryFile(dir + "/" + NmPlatform::LibraryFileName("Vandrel.dll", dir));
 
     s_missing = VobSubTest::MissingDvdTool();
     if (!s_missing.empty()) return;
@@ -125,7 +123,7 @@ class DVDSubRipperTest : public ::testing::Test {
     if (s_intf) s_intf->UninitDll();
     delete s_sink;
     if (s_vobsub) NmPlatform::FreeLibraryFile(s_vobsub);
-    if (s_vandrel) NmPlatform::FreeLibraryFile(s_vandrel);
+    // Vandrel.so stays loaded: FFmpeg's process-wide tables would look leaked once it is unmapped.
     if (!s_work.empty()) {
       std::error_code ec;
       fs::remove_all(s_work, ec);
@@ -281,6 +279,10 @@ TEST_F(DVDSubRipperTest, RipWritesAudioAndAPairTheLoaderReads) {
   EXPECT_DOUBLE_EQ(last, 1.0);
 
   // The audio: two streams of 6 s.
+  if (!s_vandrel) {
+    const std::string dir = TELLIMOR_APP_DIR;
+    s_vandrel = NmPlatform::LoadLibraryFile(dir + "/" + NmPlatform::LibraryFileName("Vandrel.dll", dir));
+  }
   ASSERT_NE(s_vandrel, nullptr) << NmPlatform::LastLibraryError();
   auto getConv = reinterpret_cast<NiDll::NiFFmpeg::PFnGetConverterIntf>(
       NmPlatform::LibrarySymbol(s_vandrel, "GetConverterIntf"));
@@ -434,10 +436,3 @@ TEST_F(DVDSubRipperTest, ScrambledPacksAndUnwritableFilesEndTheRip) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);  // QImage and QPainter draw the fixture's pictures
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,8 +1,6 @@
 #include "outside/vobsub/tests/DvdFixture.h"
 
-#include <QColor>
 #include <QImage>
-#include <QPainter>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,23 +18,21 @@ namespace {
 
 bool HasTool(const char* name) { return RunQuiet(std::string("command -v ") + name); }
 
-QColor Rgb(uint32_t c) { return QColor(int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF)); }
+// An opaque box of one colour.
+void Box(QImage& image, int x, int y, int w, int h, uint32_t rgb) {
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) image.setPixel(i, j, 0xFF000000u | rgb);
+}
 
 bool DrawPictures(const std::string& work) {
   QImage a(240, 48, QImage::Format_ARGB32);
   a.fill(Qt::transparent);
-  {
-    QPainter p(&a);
-    p.fillRect(10, 6, 50, 12, Rgb(kRed));
-    p.fillRect(180, 30, 50, 12, Rgb(kWhite));
-  }
+  Box(a, 10, 6, 50, 12, kRed);
+  Box(a, 180, 30, 50, 12, kWhite);
   QImage b(240, 48, QImage::Format_ARGB32);
   b.fill(Qt::transparent);
-  {
-    QPainter p(&b);
-    p.fillRect(20, 6, 40, 14, Rgb(kGreen));
-    p.fillRect(180, 28, 40, 14, Rgb(kGreen));
-  }
+  Box(b, 20, 6, 40, 14, kGreen);
+  Box(b, 180, 28, 40, 14, kGreen);
   return a.save(QString::fromStdString(work + "/a.png"), "PNG") && b.save(QString::fromStdString(work + "/b.png"), "PNG");
 }
 
