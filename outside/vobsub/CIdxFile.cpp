@@ -140,8 +140,7 @@ bool CIdxFile::ParseLine(const std::string& line, int lineNo) {
   if (c.AtEnd() || c.Take('#')) return true;
   if (c.TakeKey("size")) {
     int64_t w, h;
-    CCursor d(line, line.find(':') + 1);
-    if (!d.Decimal(5, 4096, &w) || !d.Take('x') || !d.Decimal(5, 4096, &h)) return Fail(lineNo, "bad size");
+    if (!c.Decimal(5, 4096, &w) || !c.Take('x') || !c.Decimal(5, 4096, &h)) return Fail(lineNo, "bad size");
     m_width = static_cast<int>(w);
     m_height = static_cast<int>(h);
     return true;

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "base/DbgGlobal.h"

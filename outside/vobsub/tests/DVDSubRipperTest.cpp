@@ -259,7 +259,10 @@ TEST_F(DVDSubRipperTest, RipWritesAudioAndAPairTheLoaderReads) {
   auto r = NewRipper(&cb);
   Prepare(r.get(), s_root);
   const std::string base = m_out + "/MyFilm";
-  ASSERT_EQ(r->iSetOutputPath(base.c_str()), 0);
+  std::string windowsStyle = base;  // the program hands paths over with backslashes
+  for (char& c : windowsStyle)
+    if (c == '/') c = '\\';
+  ASSERT_EQ(r->iSetOutputPath(windowsStyle.c_str()), 0);
   ASSERT_EQ(r->iStartRipping(), 0);
   ASSERT_TRUE(cb.WaitResult());
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -294,7 +297,7 @@ TEST_F(DVDSubRipperTest, RipWritesAudioAndAPairTheLoaderReads) {
 
   // The pair: one stream "en", two pictures at 1 s and 3 s in the pictures' colours.
   std::unique_ptr<IVobSubLoader> loader(s_intf->NewVobSubLoader());
-  ASSERT_EQ(loader->iLoad(std::wstring(base.begin(), base.end()).c_str()), 0);
+  ASSERT_EQ(loader->iLoad(std::wstring(windowsStyle.begin(), windowsStyle.end()).c_str()), 0);
   ASSERT_EQ(loader->iGetLangIndxCount(), 1);
   char code[4];
   ASSERT_EQ(loader->iGetLangIndxInfo(0, code, 4, nullptr, 0), 0);
@@ -379,6 +382,24 @@ TEST_F(DVDSubRipperTest, DestructorEndsARipWithoutAReport) {
   cb.Release();
   deleter.join();
   for (const auto& c : cb.Calls()) EXPECT_NE(c.kind, 'e');
+}
+
+TEST_F(DVDSubRipperTest, ChainWithoutSubPicturesIsRefused) {
+  if (!NeedFixture()) GTEST_SKIP();
+  const std::string work = m_out + "/work", root = m_out + "/NoSubs";
+  fs::create_directories(work);
+  ASSERT_EQ(VobSubTest::BuildDvdFolder(work, root, 2, {}), "");
+  CRecordingCallback cb;
+  auto r = NewRipper(&cb);
+  Prepare(r.get(), root);
+  IStreamList* streams = r->iGetTitleSets()->iGetItem(0)->iGetStreamList(0);
+  ASSERT_EQ(streams->iGetCount(), 2);
+  EXPECT_EQ(streams->iGetItem(1)->iGetType(), 1);
+  ASSERT_EQ(r->iSetOutputPath((m_out + "/x").c_str()), 0);
+  EXPECT_EQ(r->iStartRipping(), kDVDRipErr_NoSubtitle);
+  ASSERT_EQ(cb.Calls().size(), 1u);
+  EXPECT_EQ(int(cb.Calls()[0].value), kDVDRipErr_NoSubtitle);
+  EXPECT_FALSE(fs::exists(m_out + "/x.vob"));
 }
 
 TEST_F(DVDSubRipperTest, ScrambledPacksAndUnwritableFilesEndTheRip) {

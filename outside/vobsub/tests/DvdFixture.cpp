@@ -64,13 +64,18 @@ std::string BuildDvdFolder(const std::string& work, const std::string& root, int
     xml += "  <spu start=\"" + Clock(pictureTimes[i]) + "\" end=\"" + Clock(pictureTimes[i] + 1.0) + "\" image=\"" +
            (i % 2 == 0 ? "a.png" : "b.png") + "\" xoffset=\"200\" yoffset=\"380\"/>\n";
   xml += " </stream>\n</subpictures>\n";
-  if (!SaveText(work + "/sub.xml", xml)) return "writing sub.xml";
-  if (!RunQuiet("cd " + ShellQuote(work) + " && spumux -s 0 sub.xml < " + ShellQuote(movie) + " > " +
-                ShellQuote(withSubs)))
-    return "spumux";
+  if (pictureTimes.empty()) {
+    if (!RunQuiet("mv " + ShellQuote(movie) + " " + ShellQuote(withSubs))) return "mv";
+  } else {
+    if (!SaveText(work + "/sub.xml", xml)) return "writing sub.xml";
+    if (!RunQuiet("cd " + ShellQuote(work) + " && spumux -s 0 sub.xml < " + ShellQuote(movie) + " > " +
+                  ShellQuote(withSubs)))
+      return "spumux";
+  }
   const std::string author = "<dvdauthor dest=\"" + root +
                              "\">\n <vmgm/>\n <titleset>\n  <titles>\n   <audio lang=\"en\"/>\n"
-                             "   <audio lang=\"ru\"/>\n   <subpicture lang=\"en\"/>\n   <pgc>\n    <vob file=\"" +
+                             "   <audio lang=\"ru\"/>\n" + (pictureTimes.empty() ? "" : "   <subpicture lang=\"en\"/>\n") +
+                             "   <pgc>\n    <vob file=\"" +
                              withSubs + "\"/>\n   </pgc>\n  </titles>\n </titleset>\n</dvdauthor>\n";
   if (!SaveText(work + "/dvd.xml", author)) return "writing dvd.xml";
   if (!RunQuiet("VIDEO_FORMAT=NTSC dvdauthor -x " + ShellQuote(work + "/dvd.xml"))) return "dvdauthor";

@@ -17,7 +17,8 @@ extern const uint32_t kRed, kWhite, kGreen;  // 0xRRGGBB
 
 // Writes root/VIDEO_TS of a film of `seconds` seconds whose pictures begin at the given times
 // (the first, third, ... show the red and white picture, the others the green one), each shown
-// for one second. Work files go to work. "" or what failed.
+// for one second; without times the film has no sub-picture stream. Work files go to work. ""
+// or what failed.
 std::string BuildDvdFolder(const std::string& work, const std::string& root, int seconds,
                            const std::vector<double>& pictureTimes);
 

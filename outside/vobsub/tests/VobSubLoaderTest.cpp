@@ -151,6 +151,62 @@ class CRar4Writer {
   std::vector<uint8_t> bytes;
 };
 
+// A RAR5 archive of stored entries, written byte by byte.
+class CRar5Writer {
+ public:
+  CRar5Writer() {
+    bytes = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
+    std::vector<uint8_t> main;
+    Vint(main, 1);  // main archive header
+    Vint(main, 0);  // header flags
+    Vint(main, 0);  // archive flags
+    Block(main);
+  }
+  void Add(const std::string& name, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> h;
+    Vint(h, 2);       // file header
+    Vint(h, 0x0002);  // a data area follows
+    Vint(h, data.size());
+    Vint(h, 0x0004);  // a data CRC32 is present
+    Vint(h, data.size());
+    Vint(h, 0x81A4);  // attributes: a regular file, rw-r--r--
+    const uint32_t crc = uint32_t(crc32(0, data.data(), uInt(data.size())));
+    for (int i = 0; i < 4; ++i) h.push_back(uint8_t(crc >> (8 * i)));
+    Vint(h, 0);  // version 0, method 0: stored
+    Vint(h, 1);  // host: Unix
+    Vint(h, name.size());
+    h.insert(h.end(), name.begin(), name.end());
+    Block(h);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+  }
+  std::vector<uint8_t> Finish() {
+    std::vector<uint8_t> end;
+    Vint(end, 5);
+    Vint(end, 0);
+    Vint(end, 0);
+    Block(end);
+    return bytes;
+  }
+
+ private:
+  static void Vint(std::vector<uint8_t>& v, uint64_t x) {
+    do {
+      v.push_back(uint8_t((x & 0x7F) | (x > 0x7F ? 0x80 : 0)));
+      x >>= 7;
+    } while (x);
+  }
+  // CRC32 over the size and the header behind it.
+  void Block(const std::vector<uint8_t>& h) {
+    std::vector<uint8_t> sized;
+    Vint(sized, h.size());
+    sized.insert(sized.end(), h.begin(), h.end());
+    const uint32_t crc = uint32_t(crc32(0, sized.data(), uInt(sized.size())));
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(crc >> (8 * i)));
+    bytes.insert(bytes.end(), sized.begin(), sized.end());
+  }
+  std::vector<uint8_t> bytes;
+};
+
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 class VobSubLoaderTest : public ::testing::Test {
@@ -294,6 +350,18 @@ TEST_F(VobSubLoaderTest, StoredRar4ArchiveGivesTheSameAnswers) {
   rar.Add("film/movie.sub", pair.sub);  // the .sub before its .idx
   rar.Add("film/movie.idx", Bytes(pair.idx));
   rar.Add("film/other.idx", Bytes("palette: 0\n"));
+  const std::vector<uint8_t> bytes = rar.Finish();
+  ASSERT_TRUE(VobSubTest::SaveText(m_dir + "/movie.rar", std::string(bytes.begin(), bytes.end())));
+  auto l = NewLoader();
+  ASSERT_EQ(Load(l.get(), m_dir + "/movie"), 0);
+  ExpectBuiltPair(l.get(), pair);
+}
+
+TEST_F(VobSubLoaderTest, StoredRar5ArchiveGivesTheSameAnswers) {
+  const SBuiltPair pair = BuildPair();
+  CRar5Writer rar;
+  rar.Add("movie.idx", Bytes(pair.idx));
+  rar.Add("movie.sub", pair.sub);
   const std::vector<uint8_t> bytes = rar.Finish();
   ASSERT_TRUE(VobSubTest::SaveText(m_dir + "/movie.rar", std::string(bytes.begin(), bytes.end())));
   auto l = NewLoader();
