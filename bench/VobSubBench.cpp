@@ -176,12 +176,13 @@ void BM_VobSubRip2Min(benchmark::State& state) {
   setenv("TELLIMOR_DVD_PATH", root.c_str(), 1);
   const std::string out = NmTestMedia::Folder() + "/rip";
   CWaitCallback cb;
+  // The search and the title sets are read once; an iteration is one rip of the angle.
+  std::unique_ptr<NiDVDRipper::IDVDSubRipper> r(Intf()->NewDVDSubRipper());
+  r->iSetCallback(&cb);
+  if (r->iSearchDVD() != 0 || r->iReadTitleSets() != 0 || r->iSelectAngle(0, 0, 0) != 0)
+    return state.SkipWithError("disc not read");
+  r->iSetOutputPath(out.c_str());
   for (auto _ : state) {
-    std::unique_ptr<NiDVDRipper::IDVDSubRipper> r(Intf()->NewDVDSubRipper());
-    r->iSetCallback(&cb);
-    if (r->iSearchDVD() != 0 || r->iReadTitleSets() != 0 || r->iSelectAngle(0, 0, 0) != 0)
-      return state.SkipWithError("disc not read");
-    r->iSetOutputPath(out.c_str());
     r->iStartRipping();
     if (cb.Wait() != 0) return state.SkipWithError("rip failed");
   }

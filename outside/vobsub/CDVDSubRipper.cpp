@@ -106,7 +106,7 @@ int CDVDSubRipper::iSetOutputPath(const char* basePath) {
 int CDVDSubRipper::iStartRipping() {
   if (m_job) {
     if (!m_job->Done()) return kDVDRipErr_Bug;  // a rip still runs
-    m_job.reset();
+    m_job.reset();  // joins a thread that is just returning from its final report
   }
   int refusal = 0;
   if (!m_hasAngle)

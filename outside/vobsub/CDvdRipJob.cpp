@@ -66,6 +66,11 @@ bool CDvdRipJob::Stop() {
   return !reported;
 }
 
+bool CDvdRipJob::Done() {
+  std::lock_guard<std::mutex> lock(m_endMutex);
+  return m_reported || m_done.load();
+}
+
 void CDvdRipJob::Log(int level, const char* text) {
   NM_LOG(level == 2 ? NmDbg::kDbgLvl_Err : NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_DvR, 1, kFunc, "%s\n", text);
   if (m_callback && !Stopping()) m_callback->OnLog(level, 0, text);

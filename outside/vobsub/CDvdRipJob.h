@@ -37,8 +37,8 @@ class CDvdRipJob {
   // Asks the thread to end and waits for it. True when it ended without its final report (the
   // caller then reports the stop).
   bool Stop();
-  // The thread has ended.
-  bool Done() const { return m_done.load(); }
+  // The rip has made its final report or its thread has ended: nothing more will be reported.
+  bool Done();
 
   // 0x00RRGGBB of a palette entry 0x00YYCrCb.
   static uint32_t YCrCbToRgb(uint32_t ycrcb);

@@ -71,6 +71,10 @@ class CRecordingCallback : public IDVDSubRipper::IDVDSubRipperCallback {
     m_held = false;
     m_cv.notify_all();
   }
+  void ResetResults() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_results = 0;
+  }
   std::vector<SCall> Calls() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_calls;
@@ -280,6 +284,18 @@ TEST_F(DVDSubRipperTest, RipWritesAudioAndAPairTheLoaderReads) {
   }
   EXPECT_GE(progress, 2);
   EXPECT_DOUBLE_EQ(last, 1.0);
+  {
+    // A second rip started as soon as the first has reported runs too.
+    CRecordingCallback again;
+    auto r2 = NewRipper(&again);
+    Prepare(r2.get(), s_root);
+    ASSERT_EQ(r2->iSetOutputPath((m_out + "/again").c_str()), 0);
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_EQ(r2->iStartRipping(), 0) << round;
+      ASSERT_TRUE(again.WaitResult());
+      again.ResetResults();
+    }
+  }
 
   // The audio: two streams of 6 s.
   if (!s_vandrel) {
