@@ -12,7 +12,7 @@ PACKAGES=(
   libvorbis-dev libogg-dev libsoundtouch-dev libpulse-dev libmpg123-dev
   libdvdread-dev libarchive-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg sox lame espeak-ng openssl
+  ffmpeg sox lame espeak-ng openssl dvdauthor genisoimage
   fonts-dejavu-core fonts-liberation
   ccache ninja-build xvfb valgrind
   pulseaudio pulseaudio-utils pavucontrol
