@@ -146,11 +146,11 @@ void CDllBinding::aFail(SPending* pending, int code, unsigned reportBit, const s
 void CDllBinding::aReport(const SPending& pending) {
   if (pending.code == 0) return;
   ReportDllLoadError(pending.code, QString::fromUtf8(pending.name.c_str()), pending.err);
-  if (!NmDbg::g_pDbgLog) return;
+  NmDbg::IDbgLog* log = NmDbg::CurrentDbgLog();
+  if (!log) return;
   std::string line;
   FormatDllLoadErrLog(line, pending.code, pending.name.c_str(), pending.err);
-  NmDbg::g_pDbgLog->Log(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, m_Desc.indent, m_Desc.logMethod, "%s",
-                        line.c_str());
+  log->Log(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, m_Desc.indent, m_Desc.logMethod, "%s", line.c_str());
 }
 
 NmDbg::IDbgLog* CDllBinding::LockedSink() {
