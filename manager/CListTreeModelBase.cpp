@@ -14,7 +14,10 @@ using NmDbg::kDbgLvl_Err;
 using NmDbg::kDbgMod_Stv;
 
 namespace {
-bool traceOn() { return NmDbg::g_pDbgLog && NmDbg::g_pDbgLog->IsEnabled(kDbgLvl_Dbg, kDbgMod_Stv); }
+bool traceOn() {
+  NmDbg::IDbgLog* log = NmDbg::CurrentDbgLog();
+  return log && log->IsEnabled(kDbgLvl_Dbg, kDbgMod_Stv);
+}
 
 QString backslashed(QString s) { return s.replace(QLatin1Char('/'), QLatin1Char('\\')); }
 }  // namespace
