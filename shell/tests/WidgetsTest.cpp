@@ -61,13 +61,22 @@ struct SAppFolder {
   std::string Cfg() const { return NmTest::ReadFileBytes(cfg); }
 };
 
+// Shows the window and waits until it is on screen, so that clicks land where the layout put things.
+void ShowAndWait(QWidget* widget) {
+  widget->show();
+  QVERIFY(QTest::qWaitForWindowExposed(widget));
+  QApplication::processEvents();
+}
+
+// Clicks the box on its indicator.
+void ClickCheckBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2)); }
+
 // Saves the widget as <TELLIMOR_SCREENSHOTS>/<name>.png when that variable is set.
 void Screenshot(QWidget* widget, const char* name) {
   const QString dir = qEnvironmentVariable("TELLIMOR_SCREENSHOTS");
   if (dir.isEmpty()) return;
   QDir().mkpath(dir);
-  widget->show();
-  QApplication::processEvents();
+  ShowAndWait(widget);
   QVERIFY(widget->grab().save(dir + "/" + name + ".png"));
 }
 
@@ -159,8 +168,8 @@ void WidgetsTest::questionBoxStoresOnlyOnOk() {
   UIBase::TMessageBox box;
   QCOMPARE(box.aSetOptionKey(kKey), 0);
   prompt.QueueDialog([&](QDialog* d) {
-    d->show();
-    for (int i = 0; i < clicks; ++i) QTest::mouseClick(box.NeverShowBox(), Qt::LeftButton);
+    ShowAndWait(d);
+    for (int i = 0; i < clicks; ++i) ClickCheckBox(box.NeverShowBox());
     [&] { QCOMPARE(box.NeverShowBox()->isChecked(), clicks == 1); }();
     for (QPushButton* b : d->findChildren<QPushButton*>())
       if (b->text() == (ok ? "OK" : "Cancel")) QTest::mouseClick(b, Qt::LeftButton);
@@ -219,6 +228,7 @@ void WidgetsTest::helpPageByAbsolutePath() {
 void WidgetsTest::tipsPaging() {
   SAppFolder app(kAskTrue, false);
   UIMain::FIntroTips tips(nullptr, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+  ShowAndWait(&tips);
   QCOMPARE(tips.windowTitle(), QString("How to Use Tellimor"));
   QVERIFY(tips.minimumWidth() >= 600 && tips.minimumHeight() >= 360);
   QCOMPARE(tips.TitleLabel()->text(), QString("Welcome to Tellimor"));
@@ -241,7 +251,7 @@ void WidgetsTest::tipsPaging() {
   // The slot itself never leaves the last page.
   tips.mBttnNextTips_clicked();
   QCOMPARE(tips.CurrentIndex(), 4);
-  QTest::mouseClick(tips.NeverShowBox(), Qt::LeftButton);
+  ClickCheckBox(tips.NeverShowBox());
   QVERIFY(tips.IsNeverShowChecked());
   Screenshot(&tips, "tips_page4");
 
@@ -261,7 +271,7 @@ void WidgetsTest::tipsNeverShowAndQuickHelp() {
   NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
   UIMain::FIntroTips tips;
   prompt.QueueDialog([&](QDialog* d) {
-    d->show();
+    ShowAndWait(d);
     QTest::mouseClick(tips.QuickHelpButton(), Qt::LeftButton);
     // No help folder: one log line, nothing opened, the dialog stays.
     [&] {
@@ -270,7 +280,7 @@ void WidgetsTest::tipsNeverShowAndQuickHelp() {
       QVERIFY(d->isVisible());
     }();
     for (int i = 0; i < 4; ++i) QTest::mouseClick(tips.NextButton(), Qt::LeftButton);
-    QTest::mouseClick(tips.NeverShowBox(), Qt::LeftButton);
+    ClickCheckBox(tips.NeverShowBox());
     QTest::mouseClick(tips.CancelButton(), Qt::LeftButton);
     [&] { QVERIFY(!d->isVisible()); }();
     return d->result();
