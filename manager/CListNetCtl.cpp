@@ -87,14 +87,7 @@ CListNetCtl::CListNetCtl(QFrame* frame, const QString& label, CListAllNetModelBa
 
 QByteArray CListNetCtl::func(const char* op) const { return "UiStavik::" + m_className + "::" + op; }
 
-void CListNetCtl::iSetStavik(IStavik* stavik) {
-  if (m_stavik)
-    if (QObject* old = ManagerObject(m_stavik)) disconnect(old, nullptr, this, nullptr);
-  m_stavik = stavik;
-  m_model->setStavik(stavik);
-  if (QObject* src = ManagerObject(stavik))
-    connect(src, SIGNAL(sigLayoutChanged()), this, SLOT(mData_sigLayoutChanged()), Qt::UniqueConnection);
-}
+void CListNetCtl::iSetStavik(IStavik* stavik) { AttachManager(this, m_stavik, stavik, m_model); }
 
 void CListNetCtl::iRefresh() {
   const QByteArray f = func("iRefresh");

@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "StavikIntf.h"
 #include "manager/CCwTreeItem.h"
+#include "manager/CListTreeModelBase.h"
 #include "manager/CStavik.h"
 #include "manager/StavikGlobal.h"
 
@@ -20,6 +21,17 @@ QIcon ListIcon(const char* fileName) {
 QObject* ManagerObject(NiDll::NiStavik::IStavik* mgr) {
   if (!mgr || mgr != GetIntf()->GetStavik()) return nullptr;
   return static_cast<NmStavik::CStavik*>(mgr);
+}
+
+void AttachManager(QObject* list, NiDll::NiStavik::IStavik*& held, NiDll::NiStavik::IStavik* mgr,
+                   CListTreeModelBase* model) {
+  if (held)
+    if (QObject* old = ManagerObject(held)) QObject::disconnect(old, nullptr, list, nullptr);
+  held = mgr;
+  model->setStavik(mgr);
+  if (QObject* src = ManagerObject(mgr))
+    QObject::connect(src, SIGNAL(sigLayoutChanged()), list, SLOT(mData_sigLayoutChanged()),
+                     Qt::UniqueConnection);
 }
 
 QObject* ItemObject(ICwTreeItem* item) {

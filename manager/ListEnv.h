@@ -17,11 +17,18 @@ class IStavik;
 
 namespace UiStavik {
 
+class CListTreeModelBase;
+
 // The icon of a file in the program's images folder (a null icon without a folder provider).
 QIcon ListIcon(const char* fileName);
 
 // The signal source of mgr when it is this library's manager object, else null.
 QObject* ManagerObject(NiDll::NiStavik::IStavik* mgr);
+
+// Points a list at mgr: model reads mgr, and list's slot mData_sigLayoutChanged() follows mgr's
+// layout signal instead of the manager held before.
+void AttachManager(QObject* list, NiDll::NiStavik::IStavik*& held, NiDll::NiStavik::IStavik* mgr,
+                   CListTreeModelBase* model);
 
 // The QObject of a tree item of this library (its sigStateChanged(int) source).
 QObject* ItemObject(NiDll::NiStavik::ICwTreeItem* item);

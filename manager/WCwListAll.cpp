@@ -60,14 +60,7 @@ WCwListAll::WCwListAll(QWidget* parent) : IListAllLrn(parent) {
 
 WCwListAll::~WCwListAll() = default;
 
-void WCwListAll::iSetStavik(IStavik* stavik) {
-  if (m_stavik)
-    if (QObject* old = ManagerObject(m_stavik)) disconnect(old, nullptr, this, nullptr);
-  m_stavik = stavik;
-  m_model->setStavik(stavik);
-  if (QObject* src = ManagerObject(stavik))
-    connect(src, SIGNAL(sigLayoutChanged()), this, SLOT(mData_sigLayoutChanged()), Qt::UniqueConnection);
-}
+void WCwListAll::iSetStavik(IStavik* stavik) { AttachManager(this, m_stavik, stavik, m_model); }
 
 void WCwListAll::iRefresh() {
   static const char* const kFunc = "UiStavik::WCwListAll::iRefresh";
