@@ -1,0 +1,122 @@
+// A stand-in VobSub library: counts its entries, holds a reference on its sink while initialised,
+// and hands out a loader that finds nothing and a ripper whose rip, on a thread of its own,
+// reports progress 0.5, a warning holding "%s" and the end with kDVDRipErr_OpenVob.
+#include <thread>
+
+#include "FakeLibraryCalls.h"
+#include "FakeOutArgs.h"
+#include "IDbgLog.h"
+#include "outside/VobSub.h"
+
+namespace {
+
+using namespace NiDll::NiVobSubDll;
+using namespace NiDll::NiDVDRipper;
+
+SFakeCalls g_Calls;
+SFakeOutArgs g_Args;
+NmDbg::IDbgLog* g_pSink = nullptr;
+
+void Count(int entry) {
+  const int n = g_Calls.order_count.fetch_add(1);
+  if (n < kFakeOrderMax) g_Calls.order[n] = entry;
+  g_Calls.entry[entry].fetch_add(1);
+}
+
+class CFakeLoader final : public IVobSubLoader {
+ public:
+  CFakeLoader() { ++g_Args.objectsAlive; }
+  ~CFakeLoader() override { --g_Args.objectsAlive; }
+  int iLoad(const wchar_t*) override { return kVobSubErr_OpenIdx; }
+  int iClear() override { return 0; }
+  int iGetLangIndxCount() override { return 0; }
+  int iGetLangIndxInfo(int, char*, int, wchar_t*, int) override { return -1; }
+  const unsigned int* iGetPalette() override { return nullptr; }
+  int iGetCustomColors(bool*, const unsigned int**) override { return 0; }
+  int iSetLangIndx(int) override { return kVobSubErr_Internal; }
+  int iGetLangIndx() override { return -1; }
+  int iGetDilgCount() override { return 0; }
+  int iGetDilgImage(int, int*, int*, int*, int*, const unsigned int**) override { return -1; }
+  int iGetDilgBeginMs(int) override { return -1; }
+  int iGetDilgEndMs(int) override { return -1; }
+  int iGetDilgPacket(int, const unsigned char**, int*, int*) override { return -1; }
+};
+
+class CFakeRipper final : public IDVDSubRipper {
+ public:
+  CFakeRipper() { ++g_Args.objectsAlive; }
+  ~CFakeRipper() override {
+    if (m_Thread.joinable()) m_Thread.join();
+    --g_Args.objectsAlive;
+  }
+  int iSetCallback(IDVDSubRipperCallback* callback) override {
+    m_pCallback = callback;
+    return 0;
+  }
+  int iSearchDVD() override { return kDVDRipErr_NoDisc; }
+  int iReserved() override { return 0; }
+  const char* iGetVtsPath() override { return ""; }
+  const wchar_t* iGetDiscName() override { return L""; }
+  int iReadTitleSets() override { return kDVDRipErr_NoVtsPath; }
+  IVtsList* iGetTitleSets() override { return nullptr; }
+  int iSelectAngle(int, int, int) override { return kDVDRipErr_BadPgc; }
+  int iSetOutputPath(const char*) override { return 0; }
+  int iStartRipping() override {
+    if (!m_pCallback || m_Thread.joinable()) return kDVDRipErr_Bug;
+    IDVDSubRipperCallback* cb = m_pCallback;
+    m_Thread = std::thread([cb] {
+      cb->OnProgress(0.5);
+      cb->OnLog(1, 3, "sector 50%s skipped");
+      cb->OnError(kDVDRipErr_OpenVob);
+    });
+    return 0;
+  }
+  int iStopRipping() override {
+    if (m_Thread.joinable()) m_Thread.join();
+    return 0;
+  }
+
+ private:
+  IDVDSubRipperCallback* m_pCallback = nullptr;
+  std::thread m_Thread;
+};
+
+int GetIntfVersion() {
+  Count(0);
+  return kVobSubIntfVersion;
+}
+int InitDll(NmDbg::IDbgLog* sink) {
+  Count(1);
+  g_Calls.sink = sink;
+  if (sink) {
+    sink->AddRef();
+    ++g_Args.sinkRefs;
+  }
+  g_pSink = sink;
+  return 0;
+}
+int UninitDll() {
+  Count(2);
+  if (g_pSink) {
+    g_pSink->Release();
+    --g_Args.sinkRefs;
+  }
+  g_pSink = nullptr;
+  return 0;
+}
+IVobSubLoader* NewVobSubLoader() {
+  Count(3);
+  return new CFakeLoader;
+}
+IDVDSubRipper* NewDVDSubRipper() {
+  Count(4);
+  return new CFakeRipper;
+}
+
+const SVobSubIntf g_Intf = {&GetIntfVersion, &InitDll, &UninitDll, &NewVobSubLoader, &NewDVDSubRipper};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const SVobSubIntf* GetIntf() { return &g_Intf; }
+extern "C" __attribute__((visibility("default"))) SFakeCalls* FakeCalls() { return &g_Calls; }
+extern "C" __attribute__((visibility("default"))) SFakeOutArgs* FakeOutArgs() { return &g_Args; }
