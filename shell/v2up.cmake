@@ -12,8 +12,10 @@ set_target_properties(fake_pellory_v2 PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 tellimor_gtest(test_shell_mtrl_update
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/MtrlUpdateTest.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/BindingTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/MtrlUpdateTest.cpp
   LIBS shell tellimor_testmedia tellimor_test_prompt tellimor_test_log
   DEPENDS Norvel Audio fake_pellory_v2)
 target_compile_definitions(test_shell_mtrl_update PRIVATE
-  V2UP_FAKE_PELLORY="${_v2up_fakes}/fake_pellory_v2.so")
+  SHELL_FAKE_DIR="${_v2up_fakes}")

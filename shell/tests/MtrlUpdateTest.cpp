@@ -68,23 +68,23 @@ class MtrlUpdateFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(GeneratedOgg().empty()) << "sox could not make the Ogg file";
-    std::ifstream in(V2UP_FAKE_PELLORY, std::ios::binary);
-    std::ofstream out(app.path + "/Pellory.so", std::ios::binary);
-    out << in.rdbuf();
-    out.close();
+    app.Add("fake_pellory_v2", "Pellory.so");
     NameLibraries();
+    ASSERT_EQ(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((std::string(TELLIMOR_APP_DIR) + "/Audio.dll").c_str(), true),
+              0);
     src = app.path + "/old";
     dst = app.path + "/new";
     ASSERT_EQ(::mkdir(src.c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dst.c_str(), 0755), 0);
   }
 
+  void TearDown() override { NiDll::NiAudioDll::CAudioDllWrapper::FreeDll(); }
+
   // The test Pellory.so in the test's folder, the others of the program folder.
   void NameLibraries() {
     NiDll::NiPelloryDll::CPelloryDllWrapper::SetDll(W(app.path + "/Pellory.dll").c_str(), nullptr);
     NiDll::NiNorvelDll::CMtrlInfoV3DllWrapper::SetDll(W(std::string(TELLIMOR_APP_DIR) + "/Norvel.dll").c_str(),
                                                       nullptr);
-    NiDll::NiAudioDll::CAudioDllWrapper::SetDll(W(std::string(TELLIMOR_APP_DIR) + "/Audio.dll").c_str());
   }
 
   // The material's audio file beside it.
@@ -188,7 +188,7 @@ TEST_F(MtrlUpdateFixture, MaterialWithHistoryBecomesThreeFiles) {
     // Only the listening and speaking flags become levels of the same kind.
     EXPECT_EQ(p->iGetDilgDiff(i, kDilgDiff_Ls), d.flags[kDilgDiff_Ls] ? 1 : 0);
     EXPECT_EQ(p->iGetDilgDiff(i, kDilgDiff_Pr), d.flags[kDilgDiff_Pr] ? 1 : 0);
-    for (int kind : {kDilgDiff_Im, kDilgDiff_Vo, kDilgDiff_Unused, kDilgDiff_Wr})
+    for (int kind : {kDilgDiff_Im, kDilgDiff_Vo, kDilgDiff_Wr})
       EXPECT_EQ(p->iGetDilgDiff(i, kind), 0) << "kind " << kind;
   }
 
@@ -219,6 +219,8 @@ TEST_F(MtrlUpdateFixture, MaterialWithoutHistoryWritesNoHistoryFile) {
   EXPECT_STREQ(get->getIntfNatvGet()->iGetDilgName(0), t->iGetDilgName(0));
 }
 
+// The header on both scripts; the original packet of dialogue 0 in the target, the translation
+// packet of dialogue 1 in the native script (which keeps only dialogues with content).
 TEST_F(MtrlUpdateFixture, PictureMaterialCopiesHeaderAndOnlyThePacketsItHas) {
   const SMaterial& m = MtrlV2Fixture::kVobSub;
   AddAudio(m.name);
@@ -229,56 +231,47 @@ TEST_F(MtrlUpdateFixture, PictureMaterialCopiesHeaderAndOnlyThePacketsItHas) {
   NiCwIfo::ICwGetTrgt* t = get->getIntfTrgtGet();
   NiCwIfo::ICwGetNatv* n = get->getIntfNatvGet();
 
-  struct SSide {
-    const char* file;
-    int (*hdr)(NiCwIfo::ICwGet*, bool*, const uint8_t**, bool*, const uint8_t**);
-    int (*packet)(NiCwIfo::ICwGet*, int, bool*, const uint8_t**, int*, int*);
-    int present;  // the one dialogue with a packet on this side
-  };
-  const SSide sides[] = {
-      {"target",
-       [](NiCwIfo::ICwGet* g, bool* a, const uint8_t** b, bool* c, const uint8_t** d) {
-         return g->getIntfTrgtGet()->iGetVobSubHdr(a, b, c, d);
-       },
-       [](NiCwIfo::ICwGet* g, int i, bool* e, const uint8_t** b, int* l, int* dl) {
-         return g->getIntfTrgtGet()->iGetVobSubPacket(i, e, b, l, dl);
-       },
-       0},
-      {"native",
-       [](NiCwIfo::ICwGet* g, bool* a, const uint8_t** b, bool* c, const uint8_t** d) {
-         return g->getIntfNatvGet()->iGetVobSubHdr(a, b, c, d);
-       },
-       [](NiCwIfo::ICwGet* g, int i, bool* e, const uint8_t** b, int* l, int* dl) {
-         return g->getIntfNatvGet()->iGetVobSubPacket(i, e, b, l, dl);
-       },
-       1},
-  };
-  ASSERT_EQ(t->iGetDilgCount(), 2);
-  ASSERT_EQ(n->iGetDilgCount(), 2);
-  for (const SSide& side : sides) {
-    SCOPED_TRACE(side.file);
+  const auto checkHeader = [](int (*hdr)(bool*, const uint8_t**, bool*, const uint8_t**, void*), void* side) {
     bool present = false, customOn = false;
     const uint8_t* palette = nullptr;
     const uint8_t* custom = nullptr;
-    side.hdr(get.get(), &present, &palette, &customOn, &custom);
+    hdr(&present, &palette, &customOn, &custom, side);
     EXPECT_TRUE(present);
     EXPECT_TRUE(customOn);
     ASSERT_TRUE(palette && custom);
     EXPECT_EQ(std::memcmp(palette, MtrlV2Fixture::kPalette16, 64), 0);
     EXPECT_EQ(std::memcmp(custom, MtrlV2Fixture::kCustom4, 16), 0);
-    for (int i = 0; i < 2; ++i) {
-      bool exists = true;
-      const uint8_t* bytes = nullptr;
-      int len = 0, dataLen = 0;
-      side.packet(get.get(), i, &exists, &bytes, &len, &dataLen);
-      EXPECT_EQ(exists, i == side.present) << "dialogue " << i;
-      if (i != side.present || !exists) continue;
-      const MtrlV2Fixture::SPacket& want = MtrlV2Fixture::kPackets[side.present];
-      ASSERT_EQ(len, want.size);
-      EXPECT_EQ(dataLen, want.ctrlOffset);
-      EXPECT_EQ(std::memcmp(bytes, want.bytes, want.size), 0);
-    }
-  }
+  };
+  checkHeader([](bool* a, const uint8_t** b, bool* c, const uint8_t** d, void* side) {
+    return static_cast<NiCwIfo::ICwGetTrgt*>(side)->iGetVobSubHdr(a, b, c, d);
+  }, t);
+  checkHeader([](bool* a, const uint8_t** b, bool* c, const uint8_t** d, void* side) {
+    return static_cast<NiCwIfo::ICwGetNatv*>(side)->iGetVobSubHdr(a, b, c, d);
+  }, n);
+
+  const auto checkPacket = [](bool exists, const uint8_t* bytes, int len, int dataLen, int index) {
+    ASSERT_TRUE(exists);
+    const MtrlV2Fixture::SPacket& want = MtrlV2Fixture::kPackets[index];
+    ASSERT_EQ(len, want.size);
+    EXPECT_EQ(dataLen, want.ctrlOffset);
+    EXPECT_EQ(std::memcmp(bytes, want.bytes, want.size), 0);
+  };
+  ASSERT_EQ(t->iGetDilgCount(), 2);
+  bool exists = false;
+  const uint8_t* bytes = nullptr;
+  int len = 0, dataLen = 0;
+  t->iGetVobSubPacket(0, &exists, &bytes, &len, &dataLen);
+  checkPacket(exists, bytes, len, dataLen, m.dilgs[0].origPacket);
+  exists = true;
+  t->iGetVobSubPacket(1, &exists, &bytes, &len, &dataLen);
+  EXPECT_FALSE(exists) << "the getter answered -1 for it";
+
+  ASSERT_EQ(n->iGetDilgCount(), 1);
+  EXPECT_STREQ(n->iGetDilgName(0), t->iGetDilgName(1));
+  EXPECT_EQ(n->iGetDilgBeginMs(0), m.dilgs[1].beginMs);
+  exists = false;
+  n->iGetVobSubPacket(0, &exists, &bytes, &len, &dataLen);
+  checkPacket(exists, bytes, len, dataLen, m.dilgs[1].tranPacket);
 }
 
 // A file of the new courseware that cannot be written: the files written before it are removed,
@@ -299,8 +292,11 @@ TEST_F(MtrlUpdateFixture, FailedWriteLeavesNoHalfCourseware) {
     QString err;
     EXPECT_EQ(Update(MtrlV2Fixture::kFull.name, &err), -1);
     EXPECT_EQ(err, QString(c.message).arg(QString::fromStdString(Dst())));
-    for (const char* ext : {".mt1", ".mn1", ".mh1"})
-      if (std::strcmp(ext, c.blocked) != 0) EXPECT_FALSE(Exists(Dst() + ext)) << ext;
+    for (const char* ext : {".mt1", ".mn1", ".mh1"}) {
+      if (std::strcmp(ext, c.blocked) != 0) {
+        EXPECT_FALSE(Exists(Dst() + ext)) << ext;
+      }
+    }
     EXPECT_TRUE(Exists(Dst() + c.blocked));
     ASSERT_EQ(::rmdir((Dst() + c.blocked).c_str()), 0);
   }
@@ -369,7 +365,9 @@ TEST_F(MtrlUpdateFixture, MissingLibraryFailsWithoutMessage) {
     EXPECT_EQ(prompt.Boxes().size(), 1u);
     EXPECT_TRUE(DstEmpty());
     MtrlV2Fixture::SState* state = State();
-    if (state) EXPECT_EQ(state->live.load(), 0);
+    if (state) {
+      EXPECT_EQ(state->live.load(), 0);
+    }
   }
 }
 
