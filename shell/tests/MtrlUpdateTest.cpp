@@ -72,8 +72,9 @@ class MtrlUpdateFixture : public ::testing::Test {
     NameLibraries();
     ASSERT_EQ(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((std::string(TELLIMOR_APP_DIR) + "/Audio.dll").c_str(), true),
               0);
-    src = app.path + "/old";
-    dst = app.path + "/new";
+    // Folder names beyond ASCII: every path reaches the file system as UTF-8.
+    src = app.path + "/alt \u00A5";
+    dst = app.path + "/neu \u00FC";
     ASSERT_EQ(::mkdir(src.c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dst.c_str(), 0755), 0);
   }
@@ -96,9 +97,11 @@ class MtrlUpdateFixture : public ::testing::Test {
   std::string Src(const std::wstring& name) const { return src + "/" + Utf8(name.c_str()); }
   std::string Dst() const { return dst + "/D"; }
 
-  int Update(const std::wstring& name, QString* errText) {
+  // histBase8: the history's base path when it is not the material's.
+  int Update(const std::wstring& name, QString* errText, const std::string& histBase8 = std::string()) {
     CMtrlUpdate update;
-    return update.V2ToV3(W(Src(name)).c_str(), Src(name).c_str(), W(Dst()).c_str(), errText);
+    const std::string base8 = histBase8.empty() ? Src(name) : histBase8;
+    return update.V2ToV3(W(Src(name)).c_str(), base8.c_str(), W(Dst()).c_str(), errText);
   }
 
   // What the test library saw; its counters while it is loaded.
@@ -132,14 +135,15 @@ TEST_F(MtrlUpdateFixture, MaterialWithHistoryBecomesThreeFiles) {
   const SMaterial& m = MtrlV2Fixture::kFull;
   AddAudio(m.name);
   QString err = kUnchanged;
-  ASSERT_EQ(Update(m.name, &err), 0) << err.toStdString();
+  const std::string histBase8 = app.path + "/history of full";
+  ASSERT_EQ(Update(m.name, &err, histBase8), 0) << err.toStdString();
   EXPECT_EQ(err, kUnchanged);
 
   MtrlV2Fixture::SState* state = State();
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->loads.load(), 1);
   EXPECT_EQ(state->live.load(), 0) << "the getter is deleted";
-  EXPECT_STREQ(state->histBase, Src(m.name).c_str());
+  EXPECT_EQ(state->histBase, histBase8);
   EXPECT_STREQ(state->histExtn, "mha");
 
   std::unique_ptr<NiCwIfo::ICwGet> get = Reload();
