@@ -2,7 +2,8 @@
 // binding object. The declaration order of the operations is the slot order; a virtual destructor
 // ends each interface. Every object the library hands out belongs to the caller, who deletes it
 // through that destructor; parts handed out by an object belong to the object.
-// Material paths and dialogue texts are wide strings, the history path and extension narrow.
+// Loads and saves answer uint32_t result codes (0 success); material paths and dialogue texts are
+// wide strings, the history path and extension narrow.
 // Returned texts are zero-terminated, owned by their object and valid until the next call of the
 // same slot or the next load.
 #pragma once
@@ -29,10 +30,10 @@ class IMtrlInfo {
   virtual IMtrlInfoModify* getIntfModify() = 0;
   virtual bool iGetIsLoaded() = 0;
   virtual int iSetHistExtn(const char* ext) = 0;
-  virtual int iLoadFromFiles(const wchar_t* mtrlBase, const char* histBase) = 0;
+  virtual uint32_t iLoadFromFiles(const wchar_t* mtrlBase, const char* histBase) = 0;
   virtual int iUnload() = 0;
-  virtual int iSaveToFiles() = 0;
-  virtual int iReload() = 0;
+  virtual uint32_t iSaveToFiles() = 0;
+  virtual uint32_t iReload() = 0;
   virtual const wchar_t* iGetAuFileName() = 0;
   virtual const wchar_t* iGetMtrlName() = 0;
   virtual const wchar_t* iGetMtrlBasePath() = 0;
@@ -78,7 +79,7 @@ class IMtrlInfoCreate {
                            int dilgCount, const wchar_t* auExtn, const char* histExtn,
                            int dilgType) = 0;
   // Writes the material file and then a created history; the first non-zero code.
-  virtual int iSaveToFiles() = 0;
+  virtual uint32_t iSaveToFiles() = 0;
   virtual ~IMtrlInfoCreate() {}
 };
 
@@ -126,7 +127,7 @@ class IMtrlInfoGet {
   virtual IMtrlInfoGetHist* getIntfHistGet() = 0;    // owned by the getter
   // Loads mtrlBase + ".mf2" and, when histBase + "." + histExtn exists and can be read, the
   // history. 0 or a result code.
-  virtual int iLoadFromFiles(const wchar_t* mtrlBase, const char* histBase, const char* histExtn) = 0;
+  virtual uint32_t iLoadFromFiles(const wchar_t* mtrlBase, const char* histBase, const char* histExtn) = 0;
   virtual bool iGetHistExist() = 0;
   virtual const wchar_t* iGetMtrlName() = 0;  // always empty
   virtual int iGetDilgCount() = 0;

@@ -111,9 +111,9 @@ int CMtrlUpdateV2ToV3::aConvert(const wchar_t* srcBase, const char* srcBase8, co
   ICwCreatePriv* priv = writer ? writer->getIntfPrivCreate() : nullptr;
   if (!trgt || !natv || !priv) return -1;
 
-  const int loaded = reader->iLoadFromFiles(srcBase, srcBase8, kV2HistExtn);
+  const uint32_t loaded = reader->iLoadFromFiles(srcBase, srcBase8, kV2HistExtn);
   if (loaded != 0) {
-    if (errText) *errText = CErrorProcessing::GetErrorTextV2(loaded, FromWide(srcBase));
+    if (errText) *errText = CErrorProcessing::GetErrorTextV2(static_cast<int>(loaded), FromWide(srcBase));
     return -1;
   }
   NmV2::IMtrlInfoGetFixed* fixed = reader->getIntfFixedGet();

@@ -107,7 +107,7 @@ class CGetter : public IMtrlInfoGet {
 
   IMtrlInfoGetFixed* getIntfFixedGet() override { return &m_Fixed; }
   IMtrlInfoGetHist* getIntfHistGet() override { return &m_Hist; }
-  int iLoadFromFiles(const wchar_t* mtrlBase, const char* histBase, const char* histExtn) override {
+  uint32_t iLoadFromFiles(const wchar_t* mtrlBase, const char* histBase, const char* histExtn) override {
     g_State.loads.fetch_add(1);
     std::strncpy(g_State.histBase, histBase ? histBase : "", sizeof g_State.histBase - 1);
     std::strncpy(g_State.histExtn, histExtn ? histExtn : "", sizeof g_State.histExtn - 1);

@@ -27,7 +27,7 @@ struct SPacket {
 
 struct SMaterial {
   const wchar_t* name;
-  int loadCode;  // what iLoadFromFiles answers
+  uint32_t loadCode;  // what iLoadFromFiles answers
   int dilgType;  // 0 text, 1 VobSub
   int prgpCount;
   int prgpEndMs[4];
