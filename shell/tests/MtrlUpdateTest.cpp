@@ -70,8 +70,11 @@ class MtrlUpdateFixture : public ::testing::Test {
     ASSERT_FALSE(GeneratedOgg().empty()) << "sox could not make the Ogg file";
     app.Add("fake_pellory_v2", "Pellory.so");
     NameLibraries();
-    ASSERT_EQ(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((std::string(TELLIMOR_APP_DIR) + "/Audio.dll").c_str(), true),
-              0);
+    // Loaded once and kept to the end of the process, as the program does.
+    if (!NiDll::NiAudioDll::CAudioDllWrapper::IsLoaded()) {
+      ASSERT_EQ(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((std::string(TELLIMOR_APP_DIR) + "/Audio.dll").c_str(), true),
+                0);
+    }
     // Folder names beyond ASCII: every path reaches the file system as UTF-8.
     src = app.path + "/alt \u00A5";
     dst = app.path + "/neu \u00FC";
@@ -79,13 +82,16 @@ class MtrlUpdateFixture : public ::testing::Test {
     ASSERT_EQ(::mkdir(dst.c_str(), 0755), 0);
   }
 
-  void TearDown() override { NiDll::NiAudioDll::CAudioDllWrapper::FreeDll(); }
-
-  // The test Pellory.so in the test's folder, the others of the program folder.
+  // The test Pellory.so in the test's folder, the others of the program folder. The libraries
+  // share one sink that lives as long as the process, as they are never freed.
+  static NmDbg::IDbgLog* Sink() {
+    static NmTest::CRecordingLog s_Sink;
+    return &s_Sink;
+  }
   void NameLibraries() {
-    NiDll::NiPelloryDll::CPelloryDllWrapper::SetDll(W(app.path + "/Pellory.dll").c_str(), nullptr);
+    NiDll::NiPelloryDll::CPelloryDllWrapper::SetDll(W(app.path + "/Pellory.dll").c_str(), Sink());
     NiDll::NiNorvelDll::CMtrlInfoV3DllWrapper::SetDll(W(std::string(TELLIMOR_APP_DIR) + "/Norvel.dll").c_str(),
-                                                      nullptr);
+                                                      Sink());
   }
 
   // The material's audio file beside it.
@@ -351,11 +357,11 @@ TEST_F(MtrlUpdateFixture, MissingLibraryFailsWithoutMessage) {
   const SCase cases[] = {
       {"Pellory",
        [](const std::string& f) {
-         NiDll::NiPelloryDll::CPelloryDllWrapper::SetDll(W(f + "/Pellory.dll").c_str(), nullptr);
+         NiDll::NiPelloryDll::CPelloryDllWrapper::SetDll(W(f + "/Pellory.dll").c_str(), Sink());
        }},
       {"Norvel",
        [](const std::string& f) {
-         NiDll::NiNorvelDll::CMtrlInfoV3DllWrapper::SetDll(W(f + "/Norvel.dll").c_str(), nullptr);
+         NiDll::NiNorvelDll::CMtrlInfoV3DllWrapper::SetDll(W(f + "/Norvel.dll").c_str(), Sink());
        }},
   };
   for (const SCase& c : cases) {
