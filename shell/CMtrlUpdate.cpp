@@ -1,0 +1,217 @@
+#include "shell/CMtrlUpdate.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "PelloryIntf.h"
+#include "base/CGetHash.h"
+#include "base/DbgGlobal.h"
+#include "platform/PlatformText.h"
+#include "shell/AudioErrorProcessing.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CErrorProcessing.h"
+#include "shell/CMtrlV2ErrorProcessing.h"
+#include "shell/CwIfoDlls.h"
+
+namespace NiCwIfo {
+namespace NmUpdate {
+
+namespace {
+
+const char kV2HistExtn[] = "mha";
+const wchar_t kV2AudioExtn[] = L"ogg";
+const char kV3AudioExtn[] = "ogg";
+const int kLrnModeCount = 4;
+// The version-2 flag kinds that the courseware keeps, each as the level of the same kind.
+const int kCopiedFlagKinds[] = {kDilgDiff_Ls, kDilgDiff_Pr};
+
+QString FromWide(const wchar_t* s) { return s ? QString::fromWCharArray(s) : QString(); }
+std::string Utf8(const wchar_t* s) { return s ? NmPlatform::WideToUtf8(s) : std::string(); }
+
+// Files written by one conversion; removed unless the conversion completes.
+class CWrittenFiles {
+ public:
+  CWrittenFiles() = default;
+  CWrittenFiles(const CWrittenFiles&) = delete;
+  CWrittenFiles& operator=(const CWrittenFiles&) = delete;
+  ~CWrittenFiles() {
+    if (m_bKeep) return;
+    for (const std::string& path : m_Paths) std::remove(path.c_str());
+  }
+  void Add(const std::wstring& path) { m_Paths.push_back(NmPlatform::WideToUtf8(path)); }
+  void Keep() { m_bKeep = true; }
+
+ private:
+  std::vector<std::string> m_Paths;
+  bool m_bKeep = false;
+};
+
+// dstBase + "." + the library's extension of that file.
+std::wstring FilePath(const wchar_t* dstBase, const wchar_t* extn) {
+  return std::wstring(dstBase ? dstBase : L"") + L"." + (extn ? extn : L"");
+}
+
+}  // namespace
+
+int CMtrlUpdate::V2ToV3(const wchar_t* srcBase, const char* srcBase8, const wchar_t* dstBase,
+                        QString* errText) {
+  CMtrlUpdateV2ToV3 convert;
+  const std::wstring audio = FilePath(srcBase, kV2AudioExtn);
+  const int lenMs = NiDll::NiAudioDll::GetAudioLenMs(audio.c_str());
+  if (lenMs == -1)
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_CwI, 0, "NiCwIfo::NmUpdate::CMtrlUpdate::V2ToV3",
+           "Cannot get the length of audio file \n");
+  convert.SetAudioLenMs(lenMs);
+  std::string hash;
+  if (lenMs >= 0) {
+    NmUtils::NmHash::CGetHash hasher;
+    const char* text = hasher.GetFileHash(audio.c_str(), 0);
+    if (text) hash = text;
+  }
+  convert.SetHash(hash.c_str());
+  // A courseware without its audio's length or hash name would be of no use: nothing is written.
+  if (lenMs < 0 || hash.empty()) {
+    if (errText)
+      *errText = NiDll::NiAudioDll::CErrorProcessing::GetDecoderErrText(
+          NiDll::NiAudioDll::kAudioDecoderErr_FileNotFound, QString::fromStdWString(audio));
+    return -1;
+  }
+  return convert.Convert(srcBase, srcBase8, dstBase, errText);
+}
+
+int CMtrlUpdateV2ToV3::SetHash(const char* hash) {
+  m_Hash = hash ? hash : "";
+  return 0;
+}
+
+int CMtrlUpdateV2ToV3::SetAudioLenMs(int ms) {
+  m_AudioLenMs = ms;
+  return 0;
+}
+
+int CMtrlUpdateV2ToV3::Convert(const wchar_t* srcBase, const char* srcBase8, const wchar_t* dstBase,
+                               QString* errText) {
+  try {
+    return aConvert(srcBase, srcBase8, dstBase, errText);
+  } catch (...) {
+    return -1;
+  }
+}
+
+int CMtrlUpdateV2ToV3::aConvert(const wchar_t* srcBase, const char* srcBase8, const wchar_t* dstBase,
+                                QString* errText) {
+  NiDll::NiPelloryDll::IDllPellory* pellory = nullptr;
+  GetCwIfoDlls(&pellory, nullptr);
+  std::unique_ptr<NmV2::IMtrlInfoGet> reader(pellory ? pellory->NewMtrlInfoGet() : nullptr);
+  if (!reader) return -1;
+  std::unique_ptr<ICwCreate> writer(NewCwCreate());
+  ICwCreateTrgt* trgt = writer ? writer->getIntfTrgtCreate() : nullptr;
+  ICwCreateNatv* natv = writer ? writer->getIntfNatvCreate() : nullptr;
+  ICwCreatePriv* priv = writer ? writer->getIntfPrivCreate() : nullptr;
+  if (!trgt || !natv || !priv) return -1;
+
+  const uint32_t loaded = reader->iLoadFromFiles(srcBase, srcBase8, kV2HistExtn);
+  if (loaded != 0) {
+    if (errText) *errText = CErrorProcessing::GetErrorTextV2(static_cast<int>(loaded), FromWide(srcBase));
+    return -1;
+  }
+  NmV2::IMtrlInfoGetFixed* fixed = reader->getIntfFixedGet();
+  const bool hasHist = reader->iGetHistExist();
+  NmV2::IMtrlInfoGetHist* hist = hasHist ? reader->getIntfHistGet() : nullptr;
+  if (!fixed || (hasHist && !hist)) return -1;
+  const int prgpCount = fixed->iGetPrgpCount();
+  const int dilgCount = reader->iGetDilgCount();
+
+  trgt->iCreateTrgtFile(dstBase, prgpCount, dilgCount, kV3AudioExtn, m_AudioLenMs);
+  natv->iCreateNatvFile(dstBase, dilgCount);
+  if (hasHist) priv->iCreatePrivFile(dstBase, dilgCount);
+  trgt->iSetHash(m_Hash.c_str());
+  natv->iSetHash(m_Hash.c_str());
+  if (hasHist) priv->iSetHash(m_Hash.c_str());
+
+  const bool vobSub = fixed->iGetDilgType() == 1;
+  if (vobSub) {
+    const uint32_t* palette16 = nullptr;
+    const uint32_t* custom4 = nullptr;
+    bool customOn = false;
+    fixed->iGetVobSubHdr(&palette16, &customOn, &custom4);
+    // The same bytes: 16 and 4 colours of four bytes each.
+    const uint8_t* palette64 = reinterpret_cast<const uint8_t*>(palette16);
+    const uint8_t* colours16 = reinterpret_cast<const uint8_t*>(custom4);
+    if (palette64 && colours16) {
+      trgt->iSetVobSubHdr(customOn, palette64, colours16);
+      natv->iSetVobSubHdr(customOn, palette64, colours16);
+    }
+  }
+
+  for (int i = 0; i < dilgCount; ++i) {
+    const int beginMs = fixed->iGetDilgBeginMs(i);
+    const int endMs = fixed->iGetDilgEndMs(i);
+    trgt->iSetDilgBeginMs(i, beginMs);
+    trgt->iSetDilgEndMs(i, endMs);
+    natv->iSetDilgBeginMs(i, beginMs);
+    natv->iSetDilgEndMs(i, endMs);
+    const char* givenName = trgt->iGetDilgName(i);
+    const std::string name = givenName ? givenName : "";
+    natv->iSetDilgName(i, name.c_str());
+    trgt->iSetDilgOrigTxt(i, Utf8(fixed->iGetDilgOrigTxt(i)).c_str());
+    natv->iSetDilgTranTxt(i, Utf8(fixed->iGetDilgTranTxt(i)).c_str());
+    if (hasHist) {
+      priv->iSetDilgName(i, name.c_str());
+      priv->iSetDilgBeginMs(i, beginMs);
+      priv->iSetDilgEndMs(i, endMs);
+      for (int kind : kCopiedFlagKinds) priv->iSetDilgDiff(i, kind, hist->iGetDilgLrnFlag(kind, i) ? 1 : 0);
+    }
+    if (vobSub) {
+      const uint8_t* packet = nullptr;
+      int size = 0;
+      int ctrlOffset = 0;
+      if (fixed->iGetDilgOrigVobSubPacket(i, &packet, &size, &ctrlOffset) == 0)
+        trgt->iSetVobSubPacket(i, packet, size, ctrlOffset);
+      packet = nullptr;
+      size = ctrlOffset = 0;
+      if (fixed->iGetDilgTranVobSubPacket(i, &packet, &size, &ctrlOffset) == 0)
+        natv->iSetVobSubPacket(i, packet, size, ctrlOffset);
+    }
+  }
+
+  // The end of each paragraph but the last is the delimiter to the next.
+  for (int j = 0; j < prgpCount - 1; ++j) {
+    int beginMs = 0;
+    int endMs = 0;
+    if (fixed->iGetPrgpInfo(j, &beginMs, &endMs) == 0) trgt->iSetPrgpDlmtMs(j, endMs);
+  }
+
+  if (hasHist) {
+    for (int m = 0; m < kLrnModeCount; ++m) priv->iSetLrnFrst(m, hist->iGetLrnFrst(m));
+    for (int m = 0; m < kLrnModeCount; ++m) priv->iSetLrnLast(m, hist->iGetLrnLast(m));
+    for (int m = 0; m < kLrnModeCount; ++m) priv->iSetLrnTotalS(m, hist->iGetLrnTotalS(m));
+  }
+
+  ICwFmtGlbl* fmt = GetCwFmtGlbl();
+  CWrittenFiles written;
+  const auto failed = [&](int code) {
+    if (errText) *errText = ::NiCwIfo::CErrorProcessing::GetErrorText(code, FromWide(dstBase));
+    return -1;
+  };
+  int code = trgt->iUpdateTrgtFile();
+  if (code != 0) return failed(code);
+  written.Add(FilePath(dstBase, fmt->iGetTrgtExtn()));
+  code = natv->iUpdateNatvFile();
+  if (code != 0) return failed(code);
+  written.Add(FilePath(dstBase, fmt->iGetNatvExtn()));
+  if (hasHist) {
+    code = priv->iUpdatePrivFile();
+    if (code != 0) return failed(code);
+    written.Add(FilePath(dstBase, fmt->iGetPrivExtn()));
+  }
+  written.Keep();
+
+  m_Hash.clear();
+  m_AudioLenMs = -1;
+  return 0;
+}
+
+}  // namespace NmUpdate
+}  // namespace NiCwIfo
