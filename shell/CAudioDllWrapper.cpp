@@ -1,0 +1,128 @@
+#include "shell/CAudioDllWrapper.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <memory>
+
+#include "base/DbgGlobal.h"
+
+namespace NiDll {
+namespace NiAudioDll {
+
+namespace {
+
+std::atomic<bool> s_bOwned{true};
+// Set by uLoadModule when the library was in the process before this load: it is then taken
+// without InitDll.
+std::atomic<bool> s_bFoundLoaded{false};
+
+int InitAudio(CDllBinding& binding) {
+  if (s_bFoundLoaded.load()) return 0;
+  auto* table = static_cast<const SAudioIntf*>(binding.LockedTable());
+  // An owned library logs through a sink of its own, one shared with its owner through the
+  // global log.
+  if (!s_bOwned.load()) return table->InitDll(NmDbg::CurrentDbgLog());
+  return table->InitDll(binding.LockedSink());
+}
+
+const SDllBindingDesc kAudioDesc = {
+    "Audio.dll", kDllLoader_8Bit, "GetIntf", kAudioIntfVersion, NmDbg::kDbgMod_Aud,
+    kDllLoadTime_FirstUse, kDllAttempt_AfterInit, kDllReport_All,
+    "NiDll::NiAudioDll::CAudioDllWrapper::uLoadModule", 0,
+    true, 2, false, InitAudio, nullptr};
+
+// The table, only once the library counts as loaded; never loads.
+const SAudioIntf* Table() {
+  CDllBinding& binding = CAudioDllWrapper::Binding();
+  if (!binding.Attempted()) return nullptr;
+  return static_cast<const SAudioIntf*>(binding.LockedTable());
+}
+
+bool InProcess(const std::string& path) {
+  if (path.empty()) return false;  // "" would name the program itself
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (!handle) return false;
+  ::dlclose(handle);
+  return true;
+}
+
+}  // namespace
+
+CDllBinding& CAudioDllWrapper::Binding() {
+  static CDllBinding s_Binding(kAudioDesc);
+  return s_Binding;
+}
+
+int CAudioDllWrapper::SetDll(const char* path, bool owned) {
+  s_bOwned.store(owned);
+  return uLoadModule(path);
+}
+
+int CAudioDllWrapper::uLoadModule(const char* path) {
+  CDllBinding& binding = Binding();
+  binding.SetDll(path ? path : "");  // records only; the load follows here
+  s_bFoundLoaded.store(InProcess(binding.Path()));
+  const int result = binding.Load();
+  s_bFoundLoaded.store(false);
+  return result;
+}
+
+IAudioFilePlayer* CAudioDllWrapper::NewAudioFilePlayer() {
+  const SAudioIntf* t = Table();
+  if (!t) return nullptr;
+  IAudioFilePlayer* player = t->NewAudioFilePlayer();
+  if (player) player->Init();
+  return player;
+}
+
+IAudioDecoder* CAudioDllWrapper::NewAudioDecoder(int mode) {
+  const SAudioIntf* t = Table();
+  return t ? t->NewAudioDecoder(mode) : nullptr;
+}
+
+IAudioOut* CAudioDllWrapper::NewAudioOut() {
+  const SAudioIntf* t = Table();
+  return t ? t->NewAudioOut() : nullptr;
+}
+
+NiAudioSplitter::IAudioSplitter* CAudioDllWrapper::NewAudioSplitter() {
+  const SAudioIntf* t = Table();
+  return t ? t->NewAudioSplitter() : nullptr;
+}
+
+NiAudioIn::IAudioIn* CAudioDllWrapper::NewAudioIn() {
+  const SAudioIntf* t = Table();
+  return t ? t->NewAudioIn() : nullptr;
+}
+
+int CAudioDllWrapper::FreeDll() {
+  CDllBinding& binding = Binding();
+  // A library the program does not own stays mapped: one reference is left to its owner.
+  if (!s_bOwned.load() && binding.HasModule()) {
+    const std::string path = binding.Path();
+    ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  }
+  return binding.FreeDll();
+}
+
+bool CAudioDllWrapper::IsLoaded() { return Binding().Attempted() && Table() != nullptr; }
+
+bool CAudioDllWrapper::IsOwned() { return s_bOwned.load(); }
+
+int GetAudioLenMs(const wchar_t* path) {
+  IAudioDecoder* decoder = CAudioDllWrapper::NewAudioDecoder(kAudioDecoderMode_Native16);
+  if (!decoder) return -1;
+  decoder->Init();
+  int length = -1;
+  if (decoder->Open(path ? path : L"") == 0) {
+    length = static_cast<int>(decoder->GetDuration() * 1000.0);
+    decoder->Close();
+  }
+  decoder->Uninit();
+  delete decoder;
+  return length;
+}
+
+}  // namespace NiAudioDll
+}  // namespace NiDll
