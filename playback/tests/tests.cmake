@@ -1,0 +1,9 @@
+# Tests of the playback folder; every test here carries the label "playback".
+set_property(DIRECTORY APPEND PROPERTY LABELS playback)
+set(_pbt ${CMAKE_CURRENT_LIST_DIR})
+
+tellimor_qttest(test_playback_rule_widgets
+  SOURCES ${_pbt}/RuleWidgetsTest.cpp
+  LIBS playback_rules)
+target_compile_definitions(test_playback_rule_widgets PRIVATE
+  TELLIMOR_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
