@@ -7,3 +7,9 @@ tellimor_qttest(test_playback_rule_widgets
   LIBS playback_rules)
 target_compile_definitions(test_playback_rule_widgets PRIVATE
   TELLIMOR_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+
+# The audio object over the fake player: no widgets, so it also runs in the sanitizer pass.
+tellimor_qttest(test_playback_audio_object
+  SOURCES ${_pbt}/AudioObjectTest.cpp
+  LIBS tellimor_playback tellimor_playback_testsupport tellimor_test_prompt tellimor_test_log)
+set_tests_properties(test_playback_audio_object PROPERTIES LABELS playback)

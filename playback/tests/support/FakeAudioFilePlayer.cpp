@@ -192,8 +192,15 @@ IAudioFilePlayer* CFakePlayerPool::Create() {
   SEntry e;
   e.player = new FakeAudioFilePlayer(&m_Clock);
   e.alive = std::make_shared<bool>(true);
+  e.lastCalls = std::make_shared<std::vector<SPlayerCall>>();
   std::shared_ptr<bool> alive = e.alive;
-  e.player->SetOnDelete([alive] { *alive = false; });
+  std::shared_ptr<std::vector<SPlayerCall>> lastCalls = e.lastCalls;
+  FakeAudioFilePlayer* player = e.player;
+  // Runs in the player's destructor, while its members still stand.
+  e.player->SetOnDelete([alive, lastCalls, player] {
+    *alive = false;
+    *lastCalls = player->Calls();
+  });
   e.player->SetLength(m_LengthSec);
   e.player->Init();
   m_Players.push_back(e);
@@ -203,6 +210,11 @@ IAudioFilePlayer* CFakePlayerPool::Create() {
 FakeAudioFilePlayer* CFakePlayerPool::Player(int i) const {
   if (i < 0 || i >= Created()) return nullptr;
   return *m_Players[i].alive ? m_Players[i].player : nullptr;
+}
+
+std::vector<SPlayerCall> CFakePlayerPool::CallsAtDelete(int i) const {
+  if (i < 0 || i >= Created()) return {};
+  return *m_Players[i].lastCalls;
 }
 
 bool CFakePlayerPool::Deleted(int i) const {

@@ -127,11 +127,14 @@ class CFakePlayerPool {
   FakeAudioFilePlayer* Player(int i = 0) const;
   FakeAudioFilePlayer* Last() const { return m_Players.empty() ? nullptr : Player(Created() - 1); }
   bool Deleted(int i) const;
+  // The calls of the i-th player as they stood when it was deleted (empty while it lives).
+  std::vector<SPlayerCall> CallsAtDelete(int i) const;
 
  private:
   struct SEntry {
     FakeAudioFilePlayer* player = nullptr;
     std::shared_ptr<bool> alive;
+    std::shared_ptr<std::vector<SPlayerCall>> lastCalls;
   };
   CFakeClock m_Clock;
   std::vector<SEntry> m_Players;
