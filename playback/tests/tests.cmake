@@ -13,3 +13,11 @@ tellimor_qttest(test_playback_audio_object
   SOURCES ${_pbt}/AudioObjectTest.cpp
   LIBS tellimor_playback tellimor_playback_testsupport tellimor_test_prompt tellimor_test_log)
 set_tests_properties(test_playback_audio_object PROPERTIES LABELS playback)
+
+tellimor_gtest(test_playback_pause_ms
+  SOURCES ${_pbt}/PauseMsTest.cpp
+  LIBS tellimor_playback)
+
+tellimor_qttest(test_playback_drivers
+  SOURCES ${_pbt}/DriversTest.cpp
+  LIBS tellimor_playback tellimor_playback_testsupport tellimor_test_prompt tellimor_test_log)
