@@ -21,3 +21,10 @@ tellimor_gtest(test_playback_pause_ms
 tellimor_qttest(test_playback_drivers
   SOURCES ${_pbt}/DriversTest.cpp
   LIBS tellimor_playback tellimor_playback_testsupport tellimor_test_prompt tellimor_test_log)
+
+# Through the binding and the real Audio.so on its silent output; timed, so it runs alone.
+tellimor_qttest(test_playback_real_audio
+  SOURCES ${_pbt}/RealAudioTest.cpp
+  LIBS tellimor_playback tellimor_testmedia tellimor_test_prompt tellimor_test_log
+  DEPENDS Audio)
+set_tests_properties(test_playback_real_audio PROPERTIES LABELS playback RUN_SERIAL TRUE)
