@@ -38,7 +38,9 @@ void RealAudioTest::initTestCase() {
   m_Spoken = QString::fromStdString(spoken).toStdWString();
 }
 
-void RealAudioTest::cleanupTestCase() { CAudioDllWrapper::FreeDll(); }
+// The library stays loaded to the end of the process: unloaded, the memory its media libraries keep
+// for the process would show as leaked, since only the unloaded code held it.
+void RealAudioTest::cleanupTestCase() {}
 
 void RealAudioTest::noLibraryNoPlayer() {
   QVERIFY(!CAudioDllWrapper::IsLoaded());
