@@ -167,6 +167,7 @@ int TPickCharset::aCloseTextFile() {
 int TPickCharset::aGetCharsetCount() { return mModelCharset->rowCount(); }
 
 int TPickCharset::aGetSelCharset(QString* name, double* confidence) {
+  if (!name) return -1;
   *name = QStringLiteral("Local");
   if (confidence) *confidence = 0.0;
   const QModelIndexList cells = mSelectionModel->selectedIndexes();
