@@ -1,0 +1,431 @@
+// The charset picker and its dialog, offscreen: over the tests' stand-in of the subtitle library,
+// whose detector answers the candidates each test sets, and over the built Scriba.so.
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextCodec>
+#include <QTextEdit>
+#include <QtTest>
+#include <fstream>
+
+#include "BindingTestSupport.h"
+#include "FakeScribaControl.h"
+#include "base/DbgGlobal.h"
+#include "base/TDispMsg.h"
+#include "base/tests/RecordingLog.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/TPickCharset.h"
+#include "shell/TPickCharsetDilg.h"
+
+using NiDll::NiScribasLoader::CScribaLoaderDllWrapper;
+using NiDll::NiScribasLoader::TPickCharset;
+using NiDll::NiScribasLoader::TPickCharsetDilg;
+
+namespace {
+
+// The stand-in of the subtitle library in a folder of its own, named for the binding; its answers
+// and records. The binding is freed at the end.
+class CFakeLibrary {
+ public:
+  CFakeLibrary() {
+    app.Add("fake_scriba", "Scriba.so");
+    const std::string lib = app.path + "/Scriba.so";
+    m_hLib = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m_hLib) m_pControl = reinterpret_cast<PfnFakeScribaControl>(dlsym(m_hLib, "FakeScribaControl"))();
+    CScribaLoaderDllWrapper::SetDll(BindingTest::W(app.path + "/scriba.dll").c_str());
+  }
+  ~CFakeLibrary() {
+    CScribaLoaderDllWrapper::FreeDll();
+    if (m_hLib) dlclose(m_hLib);
+  }
+  SFakeScribaControl* operator->() const { return m_pControl; }
+  bool Ok() const { return m_pControl != nullptr; }
+
+  // "name=confidence;..."
+  void SetCandidates(const QString& list) {
+    m_pControl->candidateCount = 0;
+    for (const QString& item : list.split(';', Qt::SkipEmptyParts)) {
+      SFakeScribaCandidate& c = m_pControl->candidates[m_pControl->candidateCount++];
+      const QString name = item.section('=', 0, 0);
+      name.toWCharArray(c.name);
+      c.name[name.size()] = L'\0';
+      c.confidence = item.section('=', 1, 1).toDouble();
+    }
+  }
+  // A file of these bytes in the folder.
+  QString Write(const char* name, const QByteArray& bytes) const {
+    const std::string path = app.path + "/" + name;
+    std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+    return QString::fromStdString(path);
+  }
+
+  BindingTest::SAppFolder app;
+
+ private:
+  void* m_hLib = nullptr;
+  SFakeScribaControl* m_pControl = nullptr;
+};
+
+// windows-1252 text with a euro sign (0x80, a C1 control in ISO-8859-1) and CR LF line ends; its
+// odd length is no UTF-16.
+const QByteArray kCp1252Text("1\r\n00:00:01,000 --> 00:00:02,000\r\nCaf\xE9 \x80 50\r\n");
+
+// The rows as "name conf|name conf".
+QString Rows(TPickCharset* picker) {
+  QStringList rows;
+  QStandardItemModel* m = picker->CharsetModel();
+  for (int r = 0; r < m->rowCount(); ++r) rows << m->item(r, 0)->text() + " " + m->item(r, 1)->text();
+  return rows.join('|');
+}
+
+// The rows holding a selected cell.
+QList<int> SelectedRows(TPickCharset* picker) {
+  QList<int> rows;
+  for (const QModelIndex& i : picker->CharsetTable()->selectionModel()->selectedIndexes())
+    if (!rows.contains(i.row())) rows << i.row();
+  return rows;
+}
+
+void ShowAndWait(QWidget* widget) {
+  widget->show();
+  QVERIFY(QTest::qWaitForWindowExposed(widget));
+  QApplication::processEvents();
+}
+
+void ClickCell(QTableView* table, int row, int column) {
+  const QModelIndex index = table->model()->index(row, column);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(index).center());
+}
+
+// Saves the widget as <TELLIMOR_SCREENSHOTS>/<name>.png when that variable is set.
+void Screenshot(QWidget* widget, const char* name) {
+  const QString dir = qEnvironmentVariable("TELLIMOR_SCREENSHOTS");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(dir);
+  ShowAndWait(widget);
+  QVERIFY(widget->grab().save(dir + "/" + name + ".png"));
+}
+
+NmTest::CScriptedPrompt::FailHandler Fail() {
+  return [](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); };
+}
+
+}  // namespace
+
+class PickCharsetTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void dialogListsPreviewsAndAccepts();
+  void candidateRows_data();
+  void candidateRows();
+  void clearedSelectionGivesLocal();
+  void closeAndReopen();
+  void libraryMissing();
+  void detectionFailure();
+  void realLibraryOnWindows1251Srt();
+};
+
+void PickCharsetTest::dialogListsPreviewsAndAccepts() {
+  CFakeLibrary fake;
+  QVERIFY(fake.Ok());
+  NmTest::CScopedRecordingLog log;
+  NmTest::CScriptedPrompt prompt(Fail());
+  const QString path = fake.Write("cafe.srt", kCp1252Text);
+
+  TPickCharsetDilg dialog;
+  QCOMPARE(dialog.windowTitle(), QString("Pick the right charset for the text file"));
+  QCOMPARE(dialog.AcceptButton()->text(), QString("Accept"));
+  QCOMPARE(dialog.AcceptButton()->toolTip(), QString("Accept this charset"));
+  QCOMPARE(dialog.CancelButton()->toolTip(), QString("Cancel"));
+  QCOMPARE(dialog.AcceptButton()->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(dialog.CancelButton()->focusPolicy(), Qt::NoFocus);
+  TPickCharset* picker = dialog.Picker();
+  QTableView* table = picker->CharsetTable();
+  QCOMPARE(picker->CharsetModel()->headerData(0, Qt::Horizontal).toString(), QString("Charset"));
+  QCOMPARE(picker->CharsetModel()->headerData(1, Qt::Horizontal).toString(), QString("Confidence"));
+  QVERIFY(!table->verticalHeader()->isVisible());
+  QCOMPARE(table->selectionMode(), QAbstractItemView::ExtendedSelection);
+  QVERIFY(picker->Preview()->isReadOnly());
+  QCOMPARE(picker->ErrorLine()->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(fake->entry[6], 0);  // no detector before the first open
+
+  QCOMPARE(dialog.aOpenTextFile(path), 0);
+  QCOMPARE(dialog.PathLabel()->text(), path);
+  QCOMPARE(QString::fromWCharArray(fake->lastDetected), path);
+  QCOMPARE(Rows(picker), QString("windows-1252 60.0%|ISO-8859-1 30.0%|UTF-16LE 0.0%|UTF-16BE 0.0%"));
+  QCOMPARE(dialog.aGetCharsetCount(), 4);
+  for (int r = 0; r < 4; ++r) {
+    QCOMPARE(table->rowHeight(r), 20);
+    for (int c = 0; c < 2; ++c) QVERIFY(!(picker->CharsetModel()->item(r, c)->flags() & Qt::ItemIsEditable));
+  }
+  QVERIFY(table->columnWidth(0) >= 100);
+  for (int r = 0; r < 4; ++r)
+    QVERIFY(table->columnWidth(0) > table->fontMetrics().horizontalAdvance(picker->CharsetModel()->item(r, 0)->text()));
+  QCOMPARE(SelectedRows(picker), QList<int>{0});
+  QCOMPARE(QString::fromWCharArray(fake->lastLoaded), QString("windows-1252"));
+  QCOMPARE(picker->Preview()->toPlainText(), QString::fromUtf8("1\n00:00:01,000 --> 00:00:02,000\nCafé € 50\n"));
+  QString name;
+  double confidence = -1;
+  QCOMPARE(dialog.aGetSelCharset(&name, &confidence), 0);
+  QCOMPARE(name, QString("windows-1252"));
+  QCOMPARE(confidence, 0.6);
+  QVERIFY(log->Has("NiDll::NiScribasLoader::TPickCharset::aOpenTextFile", "m_pICharsetDet->iDetect(...) succeed.\n"));
+  QCOMPARE(log->Count(NmDbg::kDbgLvl_Ifo, "iDetect(...) succeed"), 1);
+
+  // The user picks ISO-8859-1 and accepts; a charset the file does not fit leaves the preview.
+  prompt.QueueDialog([&](QDialog* d) {
+    ShowAndWait(d);
+    ClickCell(table, 1, 1);
+    ClickCell(table, 2, 0);  // UTF-16LE: an odd number of bytes
+    const QString beforeUtf16 = picker->Preview()->toPlainText();
+    ClickCell(table, 1, 0);
+    if (beforeUtf16 != picker->Preview()->toPlainText()) return -2;
+    QTest::mouseClick(dialog.AcceptButton(), Qt::LeftButton);
+    return d->result();
+  });
+  QCOMPARE(dialog.aExec(), int(QDialog::Accepted));
+  QCOMPARE(prompt.Count(NmTest::EnPromptCall::Dialog), 1);
+  QCOMPARE(prompt.Calls()[0].dialogClass, QString("NiDll::NiScribasLoader::TPickCharsetDilg"));
+  QCOMPARE(prompt.Calls()[0].title, dialog.windowTitle());
+  QCOMPARE(dialog.aGetSelCharset(&name, &confidence), 0);
+  QCOMPARE(name, QString("ISO-8859-1"));
+  QCOMPARE(confidence, 0.3);
+  QCOMPARE(picker->Preview()->toPlainText(), QString::fromUtf8("1\n00:00:01,000 --> 00:00:02,000\nCafé \u0080 50\n"));
+  Screenshot(&dialog, "charset_picker_fake");
+
+  prompt.QueueDialog([&](QDialog* d) {
+    QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    return d->result();
+  });
+  QCOMPARE(dialog.aExec(), int(QDialog::Rejected));
+  QCOMPARE(prompt.Calls().size(), size_t(2));  // no box came
+}
+
+void PickCharsetTest::candidateRows_data() {
+  QTest::addColumn<QString>("candidates");
+  QTest::addColumn<QString>("preferred");
+  QTest::addColumn<QString>("rows");
+  QTest::addColumn<int>("selected");  // -1: none
+
+  const QString fixed = "windows-1252=0.6;ISO-8859-1=0.3";
+  const QString fixedRows = "windows-1252 60.0%|ISO-8859-1 30.0%|UTF-16LE 0.0%|UTF-16BE 0.0%";
+  QTest::newRow("preferred utf-16be") << fixed << "utf-16be" << fixedRows << 3;
+  QTest::newRow("preferred in another case") << fixed << "iso-8859-1" << fixedRows << 1;
+  QTest::newRow("preferred not listed") << fixed << "KOI8-R" << fixedRows << 0;
+  QTest::newRow("UTF-16LE among the candidates")
+      << "windows-1252=0.6;UTF-16LE=0.25" << "" << "windows-1252 60.0%|UTF-16LE 25.0%|UTF-16BE 0.0%" << 0;
+  QTest::newRow("utf-16le in another case is no UTF-16LE")
+      << "utf-16le=0.5" << "" << "utf-16le 50.0%|UTF-16LE 0.0%|UTF-16BE 0.0%" << 0;
+  QTest::newRow("unsupported candidate gets no row")
+      << "x-klingon=0.9;ISO-8859-1=0.875" << "x-klingon" << "ISO-8859-1 87.5%|UTF-16LE 0.0%|UTF-16BE 0.0%" << 0;
+  QTest::newRow("only unsupported candidates still select the first row")
+      << "x-klingon=1.0" << "" << "UTF-16LE 0.0%|UTF-16BE 0.0%" << 0;
+  QTest::newRow("no candidates select nothing") << "" << "" << "UTF-16LE 0.0%|UTF-16BE 0.0%" << -1;
+  QTest::newRow("no candidates, preferred UTF-16LE") << "" << "utf-16le" << "UTF-16LE 0.0%|UTF-16BE 0.0%" << 0;
+  QTest::newRow("the later match wins")
+      << "windows-1252=1.0;WINDOWS-1252=0.5" << "Windows-1252" << "windows-1252 100.0%|WINDOWS-1252 50.0%|UTF-16LE 0.0%|UTF-16BE 0.0%"
+      << 1;
+}
+
+void PickCharsetTest::candidateRows() {
+  QFETCH(QString, candidates);
+  QFETCH(QString, preferred);
+  QFETCH(QString, rows);
+  QFETCH(int, selected);
+  CFakeLibrary fake;
+  QVERIFY(fake.Ok());
+  NmTest::CScriptedPrompt prompt(Fail());
+  fake.SetCandidates(candidates);
+  const QString path = fake.Write("a.srt", kCp1252Text);
+
+  TPickCharset picker;
+  QCOMPARE(picker.aOpenTextFile(path, preferred), 0);
+  QCOMPARE(Rows(&picker), rows);
+  QCOMPARE(SelectedRows(&picker), selected < 0 ? QList<int>() : QList<int>{selected});
+  QString name;
+  double confidence = -1;
+  const int result = picker.aGetSelCharset(&name, &confidence);
+  if (selected < 0) {
+    QCOMPARE(result, -1);
+    QCOMPARE(name, QString("Local"));
+    QCOMPARE(confidence, 0.0);
+    QCOMPARE(fake->loadContentCalls, 0);
+    QVERIFY(picker.Preview()->toPlainText().isEmpty());
+  } else {
+    QCOMPARE(result, 0);
+    QCOMPARE(name, picker.CharsetModel()->item(selected, 0)->text());
+    QCOMPARE(QString::fromWCharArray(fake->lastLoaded), name);  // the selection was previewed
+  }
+  QVERIFY(prompt.Calls().empty());
+}
+
+void PickCharsetTest::clearedSelectionGivesLocal() {
+  CFakeLibrary fake;
+  QVERIFY(fake.Ok());
+  NmTest::CScriptedPrompt prompt(Fail());
+  TPickCharset picker;
+  QCOMPARE(picker.aOpenTextFile(fake.Write("a.srt", kCp1252Text), QString()), 0);
+  const QString preview = picker.Preview()->toPlainText();
+  QVERIFY(!preview.isEmpty());
+  const int loads = fake->loadContentCalls;
+
+  picker.CharsetTable()->clearSelection();
+  QString name = "x";
+  double confidence = -1;
+  QCOMPARE(picker.aGetSelCharset(&name, &confidence), -1);
+  QCOMPARE(name, QString("Local"));
+  QCOMPARE(confidence, 0.0);
+  name.clear();
+  QCOMPARE(picker.aGetSelCharset(&name, nullptr), -1);
+  QCOMPARE(name, QString("Local"));
+  QCOMPARE(fake->loadContentCalls, loads);
+  QCOMPARE(picker.Preview()->toPlainText(), preview);
+
+  // Several rows selected: the first selected cell's row answers.
+  QTableView* table = picker.CharsetTable();
+  table->selectionModel()->select(picker.CharsetModel()->index(2, 1), QItemSelectionModel::Select);
+  table->selectionModel()->select(picker.CharsetModel()->index(1, 0), QItemSelectionModel::Select);
+  QCOMPARE(picker.aGetSelCharset(&name, &confidence), 0);
+  QCOMPARE(name, QString("UTF-16LE"));
+  QCOMPARE(confidence, 0.0);
+}
+
+void PickCharsetTest::closeAndReopen() {
+  CFakeLibrary fake;
+  QVERIFY(fake.Ok());
+  NmTest::CScopedRecordingLog log;
+  NmTest::CScriptedPrompt prompt(Fail());
+  const QString first = fake.Write("a.srt", kCp1252Text);
+  const QString second = fake.Write("b.srt", QByteArray("plain\n"));
+  {
+    TPickCharset picker;
+    QCOMPARE(picker.aCloseTextFile(), 0);  // nothing open
+    QCOMPARE(fake->clearCalls, 0);
+    QCOMPARE(picker.aOpenTextFile(first, QString()), 0);
+    QVERIFY(picker.IsOpened());
+    const QString preview = picker.Preview()->toPlainText();
+
+    QCOMPARE(picker.aCloseTextFile(), 0);
+    QCOMPARE(picker.aGetCharsetCount(), 0);
+    QVERIFY(!picker.IsOpened());
+    QCOMPARE(fake->clearCalls, 1);
+    QCOMPARE(picker.Preview()->toPlainText(), preview);
+    QVERIFY(log->Has("NiDll::NiScribasLoader::TPickCharset::aCloseTextFile", "m_pICharsetDet->CloseFile() succeed.\n"));
+    QCOMPARE(picker.aCloseTextFile(), 0);
+    QCOMPARE(fake->clearCalls, 1);
+    QCOMPARE(log->Count(NmDbg::kDbgLvl_Ifo, "CloseFile() succeed"), 1);
+    QString name;
+    QCOMPARE(picker.aGetSelCharset(&name, nullptr), -1);
+
+    // Opened again, then a second file over the first: one detector throughout.
+    QCOMPARE(picker.aOpenTextFile(first, QString()), 0);
+    QCOMPARE(picker.aOpenTextFile(second, QString()), 0);
+    QCOMPARE(fake->clearCalls, 2);
+    QCOMPARE(picker.aGetCharsetCount(), 4);
+    QCOMPARE(picker.Preview()->toPlainText(), QString("plain\n"));
+    QCOMPARE(fake->entry[6], 1);
+    QCOMPARE(fake->detectorsAlive, 1);
+  }
+  // The destructor closes the open file and deletes the detector.
+  QCOMPARE(fake->clearCalls, 3);
+  QCOMPARE(fake->detectorsAlive, 0);
+  QVERIFY(prompt.Calls().empty());
+}
+
+void PickCharsetTest::libraryMissing() {
+  BindingTest::SAppFolder empty;
+  CScribaLoaderDllWrapper::SetDll(BindingTest::W(empty.path + "/scriba.dll").c_str());
+  NmTest::CScriptedPrompt prompt(Fail());
+  const std::string path = empty.path + "/a.srt";
+  std::ofstream(path) << "x\n";
+  {
+    TPickCharsetDilg dialog;
+    QCOMPARE(dialog.aOpenTextFile(QString::fromStdString(path)), -1);
+    QVERIFY(!dialog.Picker()->ErrorLine()->text().isEmpty());
+    QCOMPARE(dialog.aGetCharsetCount(), 0);
+    QCOMPARE(prompt.Boxes().size(), size_t(1));
+    QVERIFY(prompt.Boxes()[0].text.startsWith("Cannot load dll \"" + QString::fromStdString(empty.path)));
+    QString name;
+    double confidence = -1;
+    QCOMPARE(dialog.aGetSelCharset(&name, &confidence), -1);
+    QCOMPARE(name, QString("Local"));
+    // The next open tries the library again and says so again.
+    QCOMPARE(dialog.aOpenTextFile(QString::fromStdString(path)), -1);
+    QCOMPARE(prompt.Boxes().size(), size_t(2));
+    QCOMPARE(dialog.aCloseTextFile(), 0);
+  }
+  CScribaLoaderDllWrapper::FreeDll();
+}
+
+void PickCharsetTest::detectionFailure() {
+  CFakeLibrary fake;
+  QVERIFY(fake.Ok());
+  NmTest::CScriptedPrompt prompt(Fail());
+  const QString path = fake.Write("a.srt", kCp1252Text);
+  TPickCharset picker;
+  QCOMPARE(picker.aOpenTextFile(path, QString()), 0);
+  fake->detectResult = 0x40002;
+  QCOMPARE(picker.aOpenTextFile(path, QString()), -1);
+  QCOMPARE(picker.ErrorLine()->text(), QString("Parsing subtitle file error!"));
+  QCOMPARE(picker.aGetCharsetCount(), 0);
+  QVERIFY(!picker.IsOpened());
+  QCOMPARE(picker.aCloseTextFile(), 0);
+  QCOMPARE(picker.ErrorLine()->text(), QString("Parsing subtitle file error!"));  // nothing was open
+  // A later success clears the error line.
+  fake->detectResult = 0;
+  QCOMPARE(picker.aOpenTextFile(path, QString()), 0);
+  QVERIFY(picker.ErrorLine()->text().isEmpty());
+  QVERIFY(prompt.Calls().empty());
+}
+
+void PickCharsetTest::realLibraryOnWindows1251Srt() {
+  CScribaLoaderDllWrapper::SetDll(BindingTest::W(std::string(TELLIMOR_APP_DIR) + "/scriba.dll").c_str());
+  NmTest::CScriptedPrompt prompt(Fail());
+  BindingTest::SAppFolder folder;
+  const QString text = QString::fromUtf8(
+      "1\r\n00:00:01,000 --> 00:00:03,500\r\nДобрый вечер, дорогие друзья!\r\n\r\n"
+      "2\r\n00:00:04,000 --> 00:00:07,250\r\nСегодня мы поговорим о погоде в Москве.\r\n\r\n"
+      "3\r\n00:00:08,000 --> 00:00:11,000\r\nЗавтра будет холодно, возможен снег и сильный ветер.\r\n\r\n"
+      "4\r\n00:00:12,000 --> 00:00:15,000\r\nНе забудьте взять с собой тёплую одежду и зонтик.\r\n");
+  QTextCodec* codec = QTextCodec::codecForName("windows-1251");
+  QVERIFY(codec);
+  const std::string path = folder.path + "/вечер.srt";
+  const QByteArray bytes = codec->fromUnicode(text);
+  std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+  {
+    TPickCharsetDilg dialog;
+    QCOMPARE(dialog.aOpenTextFile(QString::fromStdString(path)), 0);
+    TPickCharset* picker = dialog.Picker();
+    QVERIFY(dialog.aGetCharsetCount() >= 3);
+    QCOMPARE(picker->CharsetModel()->item(0, 0)->text(), QString("WINDOWS-1251"));
+    // Wide enough for the names of this font, so that no name is elided.
+    QTableView* table = picker->CharsetTable();
+    QVERIFY(table->columnWidth(0) > table->fontMetrics().horizontalAdvance("WINDOWS-1251"));
+    // The library proposes both UTF-16 forms itself: each is listed once.
+    const QString rows = Rows(picker);
+    QVERIFY2(rows.count("UTF-16LE ") == 1 && rows.count("UTF-16BE ") == 1, qPrintable(rows));
+    QString name;
+    double confidence = 0;
+    QCOMPARE(dialog.aGetSelCharset(&name, &confidence), 0);
+    QCOMPARE(name, QString("WINDOWS-1251"));
+    QVERIFY(confidence > 0.5 && confidence <= 1.0);
+    QString expected = text;
+    expected.remove('\r');
+    QCOMPARE(picker->Preview()->toPlainText(), expected);
+    dialog.resize(720, 420);
+    Screenshot(&dialog, "charset_picker");
+  }
+  CScribaLoaderDllWrapper::FreeDll();
+  QVERIFY(prompt.Calls().empty());
+}
+
+QTEST_MAIN(PickCharsetTest)
+#include "PickCharsetTest.moc"
