@@ -20,8 +20,7 @@ std::atomic<bool> s_bFoundLoaded{false};
 int InitAudio(CDllBinding& binding) {
   if (s_bFoundLoaded.load()) return 0;
   auto* table = static_cast<const SAudioIntf*>(binding.LockedTable());
-  // An owned library logs through a sink of its own, one shared with its owner through the
-  // global log.
+  // An owned library gets a sink of its own; one the program does not own logs to the global log.
   if (!s_bOwned.load()) return table->InitDll(NmDbg::CurrentDbgLog());
   return table->InitDll(binding.LockedSink());
 }
