@@ -35,7 +35,8 @@ const SDllBindingDesc kAudioDesc = {
 const SAudioIntf* Table() {
   CDllBinding& binding = CAudioDllWrapper::Binding();
   if (!binding.Attempted()) return nullptr;
-  return static_cast<const SAudioIntf*>(binding.LockedTable());
+  // Counted as attempted, the frame hands out its table without loading.
+  return static_cast<const SAudioIntf*>(binding.Table());
 }
 
 bool InProcess(const std::string& path) {
