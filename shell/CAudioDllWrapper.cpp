@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <memory>
 
 #include "base/DbgGlobal.h"
 
@@ -29,7 +28,7 @@ const SDllBindingDesc kAudioDesc = {
     "Audio.dll", kDllLoader_8Bit, "GetIntf", kAudioIntfVersion, NmDbg::kDbgMod_Aud,
     kDllLoadTime_FirstUse, kDllAttempt_AfterInit, kDllReport_All,
     "NiDll::NiAudioDll::CAudioDllWrapper::uLoadModule", 0,
-    true, 2, false, InitAudio, nullptr};
+    false /* uLoadModule asks whether the module is in the process */, 2, false, InitAudio, nullptr};
 
 // The table, only once the library counts as loaded; never loads.
 const SAudioIntf* Table() {
@@ -61,8 +60,11 @@ int CAudioDllWrapper::SetDll(const char* path, bool owned) {
 
 int CAudioDllWrapper::uLoadModule(const char* path) {
   CDllBinding& binding = Binding();
+  // A module this binding loaded whose initialisation failed is initialised again, not taken as
+  // loaded by someone else.
+  const bool ownFailedLoad = binding.HasModule() && !binding.Attempted();
   binding.SetDll(path ? path : "");  // records only; the load follows here
-  s_bFoundLoaded.store(InProcess(binding.Path()));
+  s_bFoundLoaded.store(!ownFailedLoad && InProcess(binding.Path()));
   const int result = binding.Load();
   s_bFoundLoaded.store(false);
   return result;

@@ -257,6 +257,14 @@ TEST_F(AudioBinding, PlayerCodeOfTheInitialisationIsReturnedAndLeavesTheLibraryU
   CErrorProcessing::ShowPlayerError(result, QString(), nullptr);
   ASSERT_EQ(prompt.Boxes().size(), 1u);
   EXPECT_EQ(prompt.Boxes()[0].text, kNoCard);
+
+  // The module stays mapped, but it is this binding's own: the next load initialises it again
+  // rather than taking it as initialised.
+  CFakeAudio calls(app.path + "/Audio.so");
+  ASSERT_TRUE(calls.Loaded());
+  EXPECT_EQ(CAudioDllWrapper::SetDll(dll.c_str(), true), 0x20000006);
+  EXPECT_EQ(calls->initDll.load(), 2);
+  EXPECT_FALSE(CAudioDllWrapper::IsLoaded());
 }
 
 TEST_F(AudioBinding, MissingLibraryIsReportedOnceAndForwardersNeverLoad) {
