@@ -63,7 +63,12 @@ int CAudioDllWrapper::uLoadModule(const char* path) {
   // A module this binding loaded whose initialisation failed is initialised again, not taken as
   // loaded by someone else.
   const bool ownFailedLoad = binding.HasModule() && !binding.Attempted();
-  binding.SetDll(path ? path : "");  // records only; the load follows here
+  // A module of ours stays mapped and may still log through the sink it was handed: that sink is
+  // kept, handed again if the library is initialised again, and released by FreeDll.
+  NmDbg::IDbgLog* keep = binding.HasModule() ? binding.HeldSink() : nullptr;
+  binding.SetDll(path ? path : "", keep);  // records only; the load follows here
+  // The frame took a reference of its own and left the library's one to it: one is given back.
+  if (keep) keep->Release();
   s_bFoundLoaded.store(!ownFailedLoad && InProcess(binding.Path()));
   const int result = binding.Load();
   s_bFoundLoaded.store(false);

@@ -46,6 +46,12 @@ class CFakeAudio {
   SFakeAudioCalls* m_pCalls = nullptr;
 };
 
+// Keeps a loaded built library mapped to the end of the process: what FFmpeg's own globals in it
+// hold would count as lost under the leak checker once it is unloaded.
+void KeepMapped(const std::string& so) {
+  EXPECT_NE(dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD), nullptr);
+}
+
 bool InProcess(const std::string& path) {
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   if (h) dlclose(h);
@@ -59,6 +65,7 @@ class AudioBinding : public ::testing::Test {
 
   // The built library, loaded where the program has it.
   static std::string RealDll() { return std::string(TELLIMOR_APP_DIR) + "/Audio.dll"; }
+  static std::string RealSo() { return std::string(TELLIMOR_APP_DIR) + "/Audio.so"; }
   std::string FakeDll(const char* fake) {
     app.Add(fake, "Audio.so");
     return app.path + "/Audio.dll";
@@ -165,6 +172,7 @@ TEST_F(AudioBinding, BuiltLibraryMeasuresAGeneratedOggAndRefusesAText) {
   std::ofstream(text) << "Not audio at all.\r\nSecond line\n";
 
   ASSERT_EQ(CAudioDllWrapper::SetDll(RealDll().c_str(), true), 0);
+  KeepMapped(RealSo());
   EXPECT_TRUE(prompt.Boxes().empty());
   EXPECT_TRUE(CAudioDllWrapper::IsLoaded());
   EXPECT_EQ(GetAudioLenMs(W(Ogg2500ms()).c_str()), 2500);
@@ -178,12 +186,15 @@ TEST_F(AudioBinding, BuiltLibraryMeasuresAGeneratedOggAndRefusesAText) {
 
 TEST_F(AudioBinding, SecondSetDllTakesTheLibraryInTheProcessWithoutInitialisingIt) {
   ASSERT_EQ(CAudioDllWrapper::SetDll(RealDll().c_str(), true), 0);
+  KeepMapped(RealSo());
   EXPECT_EQ(InitLines(), 1);
-  EXPECT_NE(CAudioDllWrapper::Binding().HeldSink(), nullptr);
+  NmDbg::IDbgLog* first = CAudioDllWrapper::Binding().HeldSink();
+  ASSERT_NE(first, nullptr);
 
   ASSERT_EQ(CAudioDllWrapper::SetDll(RealDll().c_str(), true), 0);
   EXPECT_EQ(InitLines(), 1);  // no second InitDll
-  EXPECT_EQ(CAudioDllWrapper::Binding().HeldSink(), nullptr);
+  // No new sink: the one the library still logs through is kept until FreeDll.
+  EXPECT_EQ(CAudioDllWrapper::Binding().HeldSink(), first);
   EXPECT_TRUE(CAudioDllWrapper::IsLoaded());
   NiDll::NiAudioDll::IAudioDecoder* decoder = CAudioDllWrapper::NewAudioDecoder(0);
   EXPECT_NE(decoder, nullptr);
@@ -262,8 +273,10 @@ TEST_F(AudioBinding, PlayerCodeOfTheInitialisationIsReturnedAndLeavesTheLibraryU
   // rather than taking it as initialised.
   CFakeAudio calls(app.path + "/Audio.so");
   ASSERT_TRUE(calls.Loaded());
+  void* firstSink = calls->initSink;
   EXPECT_EQ(CAudioDllWrapper::SetDll(dll.c_str(), true), 0x20000006);
   EXPECT_EQ(calls->initDll.load(), 2);
+  EXPECT_EQ(calls->initSink, firstSink);  // the library may have kept the first: no second one
   EXPECT_FALSE(CAudioDllWrapper::IsLoaded());
 }
 

@@ -152,6 +152,11 @@ TEST_F(ConverterBinding, BuiltLibraryMeasuresOneStreamOfAFilm) {
   // A copy under a name beyond ASCII, so that the path's conversion is exercised.
   const std::string copy = app.path + "/Film \u00e9t\u00e9 \U0001F3AC.mkv";
   ASSERT_TRUE(NmTestMedia::RunQuiet("cp " + NmTestMedia::ShellQuote(film) + " " + NmTestMedia::ShellQuote(copy)));
+  ASSERT_EQ(CFfmpegAudioWrapper::uLoadDll(), 0);
+  // Kept mapped to the end of the process: what FFmpeg's own globals in it hold would count as
+  // lost under the leak checker once it is unloaded.
+  EXPECT_NE(dlopen((std::string(TELLIMOR_APP_DIR) + "/Vandrel.so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD),
+            nullptr);
   for (const std::string& path : {film, copy}) {
     EXPECT_NEAR(GetMediaLenMs(W(path).c_str(), 1), 3000, 50) << path;
     EXPECT_NEAR(GetMediaLenMs(W(path).c_str(), 0), 3000, 50) << path;
