@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "BindingTestSupport.h"
@@ -64,8 +65,14 @@ class AudioBinding : public ::testing::Test {
   void TearDown() override { CAudioDllWrapper::FreeDll(); }
 
   // The built library, loaded where the program has it.
-  static std::string RealDll() { return std::string(TELLIMOR_APP_DIR) + "/Audio.dll"; }
-  static std::string RealSo() { return std::string(TELLIMOR_APP_DIR) + "/Audio.so"; }
+  // The built library, copied into this test's program folder: a module of its own, whichever
+  // test ran before in this process.
+  std::string RealDll() {
+    std::filesystem::copy_file(std::string(TELLIMOR_APP_DIR) + "/Audio.so", RealSo(),
+                               std::filesystem::copy_options::overwrite_existing);
+    return app.path + "/Audio.dll";
+  }
+  std::string RealSo() const { return app.path + "/Audio.so"; }
   std::string FakeDll(const char* fake) {
     app.Add(fake, "Audio.so");
     return app.path + "/Audio.dll";
@@ -185,13 +192,14 @@ TEST_F(AudioBinding, BuiltLibraryMeasuresAGeneratedOggAndRefusesAText) {
 }
 
 TEST_F(AudioBinding, SecondSetDllTakesTheLibraryInTheProcessWithoutInitialisingIt) {
-  ASSERT_EQ(CAudioDllWrapper::SetDll(RealDll().c_str(), true), 0);
+  const std::string dll = RealDll();
+  ASSERT_EQ(CAudioDllWrapper::SetDll(dll.c_str(), true), 0);
   KeepMapped(RealSo());
   EXPECT_EQ(InitLines(), 1);
   NmDbg::IDbgLog* first = CAudioDllWrapper::Binding().HeldSink();
   ASSERT_NE(first, nullptr);
 
-  ASSERT_EQ(CAudioDllWrapper::SetDll(RealDll().c_str(), true), 0);
+  ASSERT_EQ(CAudioDllWrapper::SetDll(dll.c_str(), true), 0);
   EXPECT_EQ(InitLines(), 1);  // no second InitDll
   // No new sink: the one the library still logs through is kept until FreeDll.
   EXPECT_EQ(CAudioDllWrapper::Binding().HeldSink(), first);
