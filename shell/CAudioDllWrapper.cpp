@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <memory>
 
 #include "base/DbgGlobal.h"
 
@@ -20,8 +19,7 @@ std::atomic<bool> s_bFoundLoaded{false};
 int InitAudio(CDllBinding& binding) {
   if (s_bFoundLoaded.load()) return 0;
   auto* table = static_cast<const SAudioIntf*>(binding.LockedTable());
-  // An owned library logs through a sink of its own, one shared with its owner through the
-  // global log.
+  // An owned library gets a sink of its own; one the program does not own logs to the global log.
   if (!s_bOwned.load()) return table->InitDll(NmDbg::CurrentDbgLog());
   return table->InitDll(binding.LockedSink());
 }
@@ -30,13 +28,14 @@ const SDllBindingDesc kAudioDesc = {
     "Audio.dll", kDllLoader_8Bit, "GetIntf", kAudioIntfVersion, NmDbg::kDbgMod_Aud,
     kDllLoadTime_FirstUse, kDllAttempt_AfterInit, kDllReport_All,
     "NiDll::NiAudioDll::CAudioDllWrapper::uLoadModule", 0,
-    true, 2, false, InitAudio, nullptr};
+    false /* uLoadModule asks whether the module is in the process */, 2, false, InitAudio, nullptr};
 
 // The table, only once the library counts as loaded; never loads.
 const SAudioIntf* Table() {
   CDllBinding& binding = CAudioDllWrapper::Binding();
   if (!binding.Attempted()) return nullptr;
-  return static_cast<const SAudioIntf*>(binding.LockedTable());
+  // Counted as attempted, the frame hands out its table without loading.
+  return static_cast<const SAudioIntf*>(binding.Table());
 }
 
 bool InProcess(const std::string& path) {
@@ -61,8 +60,16 @@ int CAudioDllWrapper::SetDll(const char* path, bool owned) {
 
 int CAudioDllWrapper::uLoadModule(const char* path) {
   CDllBinding& binding = Binding();
-  binding.SetDll(path ? path : "");  // records only; the load follows here
-  s_bFoundLoaded.store(InProcess(binding.Path()));
+  // A module this binding loaded whose initialisation failed is initialised again, not taken as
+  // loaded by someone else.
+  const bool ownFailedLoad = binding.HasModule() && !binding.Attempted();
+  // A module of ours stays mapped and may still log through the sink it was handed: that sink is
+  // kept, handed again if the library is initialised again, and released by FreeDll.
+  NmDbg::IDbgLog* keep = binding.HasModule() ? binding.HeldSink() : nullptr;
+  binding.SetDll(path ? path : "", keep);  // records only; the load follows here
+  // The frame took a reference of its own and left the library's one to it: one is given back.
+  if (keep) keep->Release();
+  s_bFoundLoaded.store(!ownFailedLoad && InProcess(binding.Path()));
   const int result = binding.Load();
   s_bFoundLoaded.store(false);
   return result;

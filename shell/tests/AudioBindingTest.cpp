@@ -1,0 +1,318 @@
+// The audio library's binding, its texts and GetAudioLenMs: through the built Audio.so on
+// generated media, and through a stand-in that records what is called on its decoder.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "BindingTestSupport.h"
+#include "FakeAudioCalls.h"
+#include "base/CDllDbgLogCallback.h"
+#include "base/tests/RecordingLog.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "outside/testmedia/TestMedia.h"
+#include "shell/AudioErrorProcessing.h"
+#include "shell/CAudioDllWrapper.h"
+
+using namespace BindingTest;
+using NiDll::NiAudioDll::CAudioDllWrapper;
+using NiDll::NiAudioDll::CErrorProcessing;
+using NiDll::NiAudioDll::GetAudioLenMs;
+
+namespace {
+
+const char kNoCard[] = "No wave device exit, please install a sound card & its driver!";
+
+// The counters of a loaded stand-in; holds it loaded until destroyed.
+class CFakeAudio {
+ public:
+  explicit CFakeAudio(const std::string& path) {
+    m_hLib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    auto get = m_hLib ? reinterpret_cast<PfnFakeAudioCalls>(dlsym(m_hLib, "FakeAudioCalls")) : nullptr;
+    m_pCalls = get ? get() : nullptr;
+  }
+  ~CFakeAudio() {
+    if (m_hLib) dlclose(m_hLib);
+  }
+  CFakeAudio(const CFakeAudio&) = delete;
+  CFakeAudio& operator=(const CFakeAudio&) = delete;
+  bool Loaded() const { return m_pCalls != nullptr; }
+  SFakeAudioCalls* operator->() const { return m_pCalls; }
+
+ private:
+  void* m_hLib = nullptr;
+  SFakeAudioCalls* m_pCalls = nullptr;
+};
+
+// Keeps a loaded built library mapped to the end of the process: what FFmpeg's own globals in it
+// hold would count as lost under the leak checker once it is unloaded.
+void KeepMapped(const std::string& so) {
+  EXPECT_NE(dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD), nullptr);
+}
+
+bool InProcess(const std::string& path) {
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (h) dlclose(h);
+  return h != nullptr;
+}
+
+class AudioBinding : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("TELLIMOR_AUDIO_DRIVER", "null", 1); }
+  void TearDown() override { CAudioDllWrapper::FreeDll(); }
+
+  // The built library, loaded where the program has it.
+  // The built library, copied into this test's program folder: a module of its own, whichever
+  // test ran before in this process.
+  std::string RealDll() {
+    std::filesystem::copy_file(std::string(TELLIMOR_APP_DIR) + "/Audio.so", RealSo(),
+                               std::filesystem::copy_options::overwrite_existing);
+    return app.path + "/Audio.dll";
+  }
+  std::string RealSo() const { return app.path + "/Audio.so"; }
+  std::string FakeDll(const char* fake) {
+    app.Add(fake, "Audio.so");
+    return app.path + "/Audio.dll";
+  }
+  int InitLines() {
+    int n = 0;
+    for (const NmTest::SLogLine& l : log->Lines()) n += l.func == "NiDll::NiAudioDll::InitDll";
+    return n;
+  }
+
+  SAppFolder app;
+  NmTest::CScopedRecordingLog log;
+  NmTest::CScriptedPrompt prompt{[](const std::string& m) { ADD_FAILURE() << m; }};
+};
+
+// A 2.5 s Ogg Vorbis tone, made once.
+const std::string& Ogg2500ms() {
+  static const std::string path = [] {
+    const std::string p = NmTestMedia::Folder() + "/tone2500ms.ogg";
+    return NmTestMedia::RunQuiet("sox -n -r 44100 -c 1 " + NmTestMedia::ShellQuote(p) + " synth 2.5 sine 440")
+               ? p
+               : std::string();
+  }();
+  return path;
+}
+
+}  // namespace
+
+TEST(AudioTexts, PlayerAndDecoderTextsByCode) {
+  const QString name = "/m/a %2 b.ogg";  // a place holder in the name stays as it is
+  const QString found = "Cannot find the audio file:\n  \"/m/a %2 b.ogg\"!";
+  const QString unsupported = "Cannot support this type of audio file:\n  \"/m/a %2 b.ogg\"!";
+  struct {
+    int code;
+    QString player;
+    QString decoder;
+  } cases[] = {
+      {0x20000000, "Unknown error!", ""},
+      {0x20000001, found, ""},
+      {0x20000002, "Alloc momery error!", ""},
+      {0x20000003, "Audio file haven't opened!", ""},
+      {0x20000004, "Cannot play!", ""},
+      {0x20000005, unsupported, ""},
+      {0x20000006, kNoCard, ""},
+      {0x20000007, "Cannot open the default wave out device!", ""},
+      {0x20000008, "", ""},
+      {0x20400000, "", "Unknown error!"},
+      {0x20400001, "", found},
+      {0x20400002, "", "Alloc momery error!"},
+      {0x20400003, "", ""},
+      {0x20400004, "", "Audio file haven't opened!"},
+      {0x20400005, "", unsupported},
+      {0x20400006, "", ""},
+      {0, "", ""},
+      {-1, "", ""},
+      {0x1FFFFFFF, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CErrorProcessing::GetPlayerErrText(c.code, name), c.player) << std::hex << c.code;
+    EXPECT_EQ(CErrorProcessing::GetDecoderErrText(c.code, name), c.decoder) << std::hex << c.code;
+  }
+}
+
+TEST(AudioTexts, BoxesOnlyForTheirOwnCodes) {
+  NmTest::CScriptedPrompt prompt{[](const std::string& m) { ADD_FAILURE() << m; }};
+  struct {
+    bool decoder;
+    int code;
+    QString text;  // "" = no box
+  } cases[] = {
+      {false, 0, ""},
+      {false, 0x20000008, ""},
+      {false, -1, ""},  // a failed load, reported by the frame already
+      {false, 0x20400001, ""},
+      {false, 0x20000006, kNoCard},
+      {false, 0x20000001, "Cannot find the audio file:\n  \"x.ogg\"!"},
+      {true, 0x20400003, "Unknown error!"},  // no text of its own, but never an empty box
+      {true, 0x20400001, "Cannot find the audio file:\n  \"x.ogg\"!"},
+      {true, 0x20400006, ""},
+      {true, 0x20000006, ""},
+  };
+  for (const auto& c : cases) {
+    prompt.Clear();
+    if (c.decoder)
+      CErrorProcessing::ShowDecoderError(c.code, "x.ogg", nullptr);
+    else
+      CErrorProcessing::ShowPlayerError(c.code, "x.ogg", nullptr);
+    const auto boxes = prompt.Boxes();
+    if (c.text.isEmpty()) {
+      EXPECT_TRUE(boxes.empty()) << std::hex << c.code;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << std::hex << c.code;
+    EXPECT_EQ(boxes[0].kind, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  }
+}
+
+TEST_F(AudioBinding, BuiltLibraryMeasuresAGeneratedOggAndRefusesAText) {
+  ASSERT_FALSE(Ogg2500ms().empty()) << "sox failed";
+  const std::string text = app.path + "/notes.ogg";
+  std::ofstream(text) << "Not audio at all.\r\nSecond line\n";
+
+  ASSERT_EQ(CAudioDllWrapper::SetDll(RealDll().c_str(), true), 0);
+  KeepMapped(RealSo());
+  EXPECT_TRUE(prompt.Boxes().empty());
+  EXPECT_TRUE(CAudioDllWrapper::IsLoaded());
+  EXPECT_EQ(GetAudioLenMs(W(Ogg2500ms()).c_str()), 2500);
+  EXPECT_EQ(GetAudioLenMs(W(text).c_str()), -1);
+  EXPECT_EQ(GetAudioLenMs(W(app.path + "/absent.ogg").c_str()), -1);
+
+  CAudioDllWrapper::FreeDll();
+  EXPECT_FALSE(CAudioDllWrapper::IsLoaded());
+  EXPECT_EQ(GetAudioLenMs(W(Ogg2500ms()).c_str()), -1);
+}
+
+TEST_F(AudioBinding, SecondSetDllTakesTheLibraryInTheProcessWithoutInitialisingIt) {
+  const std::string dll = RealDll();
+  ASSERT_EQ(CAudioDllWrapper::SetDll(dll.c_str(), true), 0);
+  KeepMapped(RealSo());
+  EXPECT_EQ(InitLines(), 1);
+  NmDbg::IDbgLog* first = CAudioDllWrapper::Binding().HeldSink();
+  ASSERT_NE(first, nullptr);
+
+  ASSERT_EQ(CAudioDllWrapper::SetDll(dll.c_str(), true), 0);
+  EXPECT_EQ(InitLines(), 1);  // no second InitDll
+  // No new sink: the one the library still logs through is kept until FreeDll.
+  EXPECT_EQ(CAudioDllWrapper::Binding().HeldSink(), first);
+  EXPECT_TRUE(CAudioDllWrapper::IsLoaded());
+  NiDll::NiAudioDll::IAudioDecoder* decoder = CAudioDllWrapper::NewAudioDecoder(0);
+  EXPECT_NE(decoder, nullptr);
+  delete decoder;
+  EXPECT_TRUE(prompt.Boxes().empty());
+}
+
+TEST_F(AudioBinding, DecoderIsClosedUninitialisedAndDeletedWhateverTheOpen) {
+  const std::string dll = FakeDll("fake_audio");
+  ASSERT_EQ(CAudioDllWrapper::SetDll(dll.c_str(), true), 0);
+  CFakeAudio calls(app.path + "/Audio.so");
+  ASSERT_TRUE(calls.Loaded());
+  struct {
+    const wchar_t* path;
+    int ms;
+    const char* trail;
+  } cases[] = {
+      {L"/m/2.5", 2500, "IODCUX"},
+      {L"/m/1.0009", 1000, "IODCUX"},  // cut toward zero, not rounded
+      {L"/m/0.9999", 999, "IODCUX"},
+      {L"/m/0", 0, "IODCUX"},
+      {L"/m/text.txt", -1, "IOUX"},
+      {L"", -1, "IOUX"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetAudioLenMs(c.path), c.ms) << c.trail;
+    EXPECT_STREQ(calls->trail, c.trail);
+    EXPECT_EQ(calls->alive.load(), 0);
+  }
+}
+
+TEST_F(AudioBinding, OwnedLibraryHasItsOwnSinkAndIsUnloadedOtherwiseItStays) {
+  for (bool owned : {true, false}) {
+    SCOPED_TRACE(owned);
+    SAppFolder folder;
+    folder.Add("fake_audio", "Audio.so");
+    const std::string so = folder.path + "/Audio.so";
+    ASSERT_EQ(CAudioDllWrapper::SetDll((folder.path + "/Audio.dll").c_str(), owned), 0);
+    NmDbg::IDbgLog* held = CAudioDllWrapper::Binding().HeldSink();
+    {
+      CFakeAudio calls(so);
+      ASSERT_TRUE(calls.Loaded());
+      EXPECT_EQ(calls->initDll.load(), 1);
+      if (owned) {
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(calls->initSink, static_cast<void*>(held));
+        auto* sink = dynamic_cast<NmDbg::CDllDbgLogCallback*>(held);
+        ASSERT_NE(sink, nullptr);
+        EXPECT_EQ(sink->GetModule(), NmDbg::kDbgMod_Aud);
+      } else {
+        EXPECT_EQ(held, nullptr);
+        EXPECT_EQ(calls->initSink, static_cast<void*>(static_cast<NmDbg::IDbgLog*>(&log.Get())));
+      }
+      EXPECT_EQ(CAudioDllWrapper::FreeDll(), 0);
+      EXPECT_EQ(calls->uninitDll.load(), 1);
+    }
+    EXPECT_EQ(InProcess(so), !owned);
+    EXPECT_FALSE(CAudioDllWrapper::IsLoaded());
+  }
+}
+
+TEST_F(AudioBinding, PlayerCodeOfTheInitialisationIsReturnedAndLeavesTheLibraryUnused) {
+  const std::string dll = FakeDll("fake_audio_nocard");
+  const int result = CAudioDllWrapper::SetDll(dll.c_str(), true);
+  EXPECT_EQ(result, 0x20000006);
+  EXPECT_TRUE(prompt.Boxes().empty());  // not a load failure
+  EXPECT_FALSE(CAudioDllWrapper::IsLoaded());
+  EXPECT_EQ(CAudioDllWrapper::NewAudioDecoder(0), nullptr);
+  EXPECT_EQ(CAudioDllWrapper::NewAudioFilePlayer(), nullptr);
+  EXPECT_EQ(GetAudioLenMs(L"/m/2.5"), -1);
+  CErrorProcessing::ShowPlayerError(result, QString(), nullptr);
+  ASSERT_EQ(prompt.Boxes().size(), 1u);
+  EXPECT_EQ(prompt.Boxes()[0].text, kNoCard);
+
+  // The module stays mapped, but it is this binding's own: the next load initialises it again
+  // rather than taking it as initialised.
+  CFakeAudio calls(app.path + "/Audio.so");
+  ASSERT_TRUE(calls.Loaded());
+  void* firstSink = calls->initSink;
+  EXPECT_EQ(CAudioDllWrapper::SetDll(dll.c_str(), true), 0x20000006);
+  EXPECT_EQ(calls->initDll.load(), 2);
+  EXPECT_EQ(calls->initSink, firstSink);  // the library may have kept the first: no second one
+  EXPECT_FALSE(CAudioDllWrapper::IsLoaded());
+}
+
+TEST_F(AudioBinding, MissingLibraryIsReportedOnceAndForwardersNeverLoad) {
+  const std::string dll = app.path + "/Audio.dll";
+  EXPECT_EQ(CAudioDllWrapper::SetDll(dll.c_str(), true), -1);
+  ASSERT_EQ(prompt.Boxes().size(), 1u);
+  EXPECT_TRUE(prompt.Boxes()[0].text.startsWith(
+      QString::fromStdString("Cannot load dll \"" + app.path + "/Audio.so\"!\n")));
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "Cannot load dll " + app.path + "/Audio.so!\n"), 1);
+  CErrorProcessing::ShowPlayerError(-1, QString(), nullptr);
+  EXPECT_EQ(prompt.Boxes().size(), 1u);
+
+  app.Add("fake_audio", "Audio.so");  // now there, but the forwarders do not load
+  EXPECT_EQ(CAudioDllWrapper::NewAudioDecoder(0), nullptr);
+  EXPECT_EQ(CAudioDllWrapper::NewAudioOut(), nullptr);
+  EXPECT_EQ(GetAudioLenMs(L"/m/2.5"), -1);
+  EXPECT_FALSE(InProcess(app.path + "/Audio.so"));
+  EXPECT_EQ(prompt.Boxes().size(), 1u);
+}
+
+TEST_F(AudioBinding, PlayerComesInitialised) {
+  ASSERT_EQ(CAudioDllWrapper::SetDll(FakeDll("fake_audio").c_str(), true), 0);
+  CFakeAudio calls(app.path + "/Audio.so");
+  ASSERT_TRUE(calls.Loaded());
+  NiDll::NiAudioDll::IAudioFilePlayer* player = CAudioDllWrapper::NewAudioFilePlayer();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(calls->playerInits.load(), 1);
+  delete player;
+  EXPECT_EQ(calls->alive.load(), 0);
+}
