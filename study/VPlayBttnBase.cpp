@@ -39,7 +39,7 @@ QToolButton* NewBttn(QWidget* parent) {
 
 void SetLook(QToolButton* b, const char* text, const char* icon, const QString& tip) {
   b->setText(QString::fromLatin1(text));
-  b->setIcon(QIcon(NmAppBase::GetImagesDir() + QLatin1String(icon)));
+  b->setIcon(QIcon(::GetImagesDir() + QLatin1String(icon)));
   b->setToolTip(tip);
 }
 
@@ -130,7 +130,7 @@ void VPlayBttnBase::uBuild(const SStepTexts& steps) {
     m_pBttnGroup->addButton(m_pBttnBwdStep, kPlayBttn_Bwd5S);
     m_pBttnGroup->addButton(m_pBttnFwdStep, kPlayBttn_Fwd5S);
   }
-  connect(m_pBttnGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+  connect(m_pBttnGroup, &QButtonGroup::idClicked, this,
           &VPlayBttnBase::mBttnGroupCtrl_Clicked);
 
   m_pBttnNxtOper->hide();

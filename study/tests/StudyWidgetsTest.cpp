@@ -210,6 +210,7 @@ class StudyWidgetsTest : public QObject {
     cw.AddDilg(10000, 10200);
     cw.AddDilg(599000, 599500);
     cw.AddDilg(300000, 300100);
+    cw.SetPrgpEnds({600000});  // no delimiter over the columns
     WThumbnailLrnDilg dilg(nullptr);
     WThumbnailLrnTime time(nullptr);
     Show(dilg, cw);
