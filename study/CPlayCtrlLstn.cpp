@@ -294,7 +294,8 @@ int CPlayCtrlLstn::iSeekToDilgIndx(int dilgIndx, bool bInScope, SPlayOper* out) 
   NmPlayCw::CLogScope log("NmPlayCtrlV2::CPlayCtrlLstn::iSeekToDilgIndx");
   const int oldPrgp = m_nCurPrgp;
   SPlayOper found;
-  if (bInScope) {
+  if (bInScope || dilgIndx < 0 || dilgIndx >= m_nDilgCount) {
+    // A dialogue that the courseware does not hold is refused like a failed search.
     if (uSearchFwd(dilgIndx, m_nDilgCount - 1, &found) == 0) {
       m_CurOper = found;
     } else {

@@ -377,9 +377,12 @@ TEST_F(ListenCtrl, ParagraphBeginOutsideParagraphModeIsACopyTypedNone) {
 
 TEST_F(ListenCtrl, CoursewareWithoutDialoguesOrIndicesOutside) {
   SPlayOper o;
-  for (int bad : {-1, 6, 99}) {
-    m_Ctrl->iSeekToDilgIndx(bad, true, &o);
-    EXPECT_EQ(o.type, kNxtOper_MtrlEnded) << bad;
+  for (bool inScope : {true, false}) {
+    for (int bad : {-1, 6, 99}) {
+      m_Ctrl->iSeekToDilgIndx(bad, inScope, &o);
+      EXPECT_EQ(o.type, kNxtOper_MtrlEnded) << bad;
+      EXPECT_EQ(o.dilgIndx, 0) << "no step names a dialogue that does not exist";
+    }
   }
   m_Cw.ClearDilgs();
   m_Cw.SetPrgpEnds({600000});
@@ -393,6 +396,8 @@ TEST_F(ListenCtrl, CoursewareWithoutDialoguesOrIndicesOutside) {
   EXPECT_EQ(o.type, kNxtOper_NoExist);
   m_Ctrl->iSeekToDilgIndx(0, true, &o);
   EXPECT_EQ(o.type, kNxtOper_MtrlEnded);
+  m_Ctrl->iSeekToDilgIndx(0, false, &o);
+  EXPECT_EQ(o.type, kNxtOper_MtrlEnded) << "a restored position in an empty courseware";
   EXPECT_EQ(m_Ctrl->jGetCurPrgpIndx(), 0);
   EXPECT_EQ(m_Ctrl->jGetPrgpScopeDilgCount(), 0);
 }
