@@ -387,6 +387,11 @@ class StudyWidgetsTest : public QObject {
     SThumbPixelDilg e{0, 0};
     strip.jGetDilgDrawer()->GetPixelDilg(608, &e);  // dialogue 4 at 304 000 ms
     QCOMPARE(e.dilgIndx, 4);
+    // A new height also makes a new image, so the play mark and the delimiters reach the bottom.
+    strip.resize(1200, 40);
+    QCoreApplication::processEvents();
+    QCOMPARE(strip.jGetComposed().height(), 40);
+    QCOMPARE(DelimiterRuns(Pixels(strip), 38), 1);
   }
 };
 
