@@ -6,21 +6,6 @@ namespace NmGlblDef {
 
 namespace {
 
-int EvtTime(NiCwIfo::NiV3::ICwIfo* cw, int evt, bool end) {
-  int kind = 0, sub = -1;
-  cw->getIntfEvt()->iGetEvtInfo(evt, &kind, &sub);
-  if (kind == 1) {
-    NiCwIfo::NiV3::ICwIfoDilg* d = cw->getIntfDilg();
-    return end ? d->iGetDilgEndMs(sub) : d->iGetDilgBeginMs(sub);
-  }
-  if (kind == 2) {
-    int ms = -1;
-    cw->getIntfPrgp()->iGetPrgpEndMs(sub, &ms);
-    return ms;
-  }
-  return -1;
-}
-
 int Clamp(int i, int count) {
   if (i >= count - 1) i = count - 1;
   if (i < 0) i = 0;
@@ -28,73 +13,6 @@ int Clamp(int i, int count) {
 }
 
 }  // namespace
-
-int GetEvtBeginMs(NiCwIfo::NiV3::ICwIfo* cw, int evt) { return EvtTime(cw, evt, false); }
-
-int GetEvtEndMs(NiCwIfo::NiV3::ICwIfo* cw, int evt) { return EvtTime(cw, evt, true); }
-
-int LocateMsInEvents(int ms, NiCwIfo::NiV3::ICwIfo* cw, SDrawPos* pos, int hintEvt) {
-  NiCwIfo::NiV3::ICwIfoEvt* evts = cw->getIntfEvt();
-  const int n = evts->iGetEvtCount();
-  if (pos->EvtIndx >= 0 && pos->EvtIndx < n) {
-    const int k = pos->EvtIndx;
-    bool holds = false;
-    switch (pos->Kind) {
-      case kEvtPos_OnEvt:
-        holds = GetEvtBeginMs(cw, k) <= ms && ms <= GetEvtEndMs(cw, k);
-        break;
-      case kEvtPos_AfterEvt:
-        holds = k <= n - 2 && GetEvtEndMs(cw, k) <= ms && ms <= GetEvtBeginMs(cw, k + 1);
-        break;
-      case kEvtPos_BeforeFirst:
-        holds = n >= 1 && ms < GetEvtBeginMs(cw, 0);
-        break;
-      case kEvtPos_AfterLast:
-        holds = n >= 1 && ms > GetEvtEndMs(cw, n - 1);
-        break;
-      default:
-        break;
-    }
-    if (holds) return 0;
-  }
-  pos->Kind = kEvtPos_Unresolved;
-  pos->EvtIndx = 0;
-  pos->Ms = ms;
-  if (hintEvt >= 0 && hintEvt < n && GetEvtBeginMs(cw, hintEvt) <= ms &&
-      ms <= GetEvtEndMs(cw, hintEvt)) {
-    pos->Kind = kEvtPos_OnEvt;
-    pos->EvtIndx = hintEvt;
-    return 0;
-  }
-  SDrawPos found;
-  evts->iGetEvtPosByMs(ms, &found, hintEvt);
-  pos->Kind = (found.Kind >= kEvtPos_OnEvt && found.Kind <= kEvtPos_AfterLast) ? found.Kind
-                                                                               : kEvtPos_Unresolved;
-  pos->EvtIndx = found.EvtIndx;
-  return 0;
-}
-
-int DilgToDrawPos(int dilg, NiCwIfo::NiV3::ICwIfo* cw, SDrawPos* out) {
-  NiCwIfo::NiV3::ICwIfoDilg* d = cw->getIntfDilg();
-  out->Kind = kEvtPos_OnEvt;
-  out->EvtIndx = cw->getIntfEvt()->iGetDilgEvtIndx(dilg);
-  out->Ms = MiddleMs(d->iGetDilgBeginMs(dilg), d->iGetDilgEndMs(dilg));
-  return 0;
-}
-
-int GetDilgIndxByMs(int ms, NiCwIfo::NiV3::ICwIfo* cw, int* outIndx, int hint) {
-  NiCwIfo::NiV3::ICwIfoDilg* d = cw->getIntfDilg();
-  SDilgPosByMs pos;
-  d->iGetDilgPosByMs(ms, &pos, hint);
-  switch (pos.Kind) {
-    case SDilgPosByMs::kBeforeFirst: *outIndx = 0; break;
-    case SDilgPosByMs::kAfterLast: *outIndx = d->iGetDilgCount() - 1; break;
-    case SDilgPosByMs::kInDilg:
-    case SDilgPosByMs::kAfterDilg: *outIndx = pos.Indx; break;
-    default: *outIndx = 0; break;
-  }
-  return 0;
-}
 
 int DilgToDilgPosByMs(int dilg, NiCwIfo::NiV3::ICwIfoDilg* dilgs, SDilgPosByMs* out) {
   const int count = dilgs->iGetDilgCount();
@@ -108,21 +26,6 @@ int DilgToDilgPosByMs(int dilg, NiCwIfo::NiV3::ICwIfoDilg* dilgs, SDilgPosByMs* 
   const int i = Clamp(dilg, count);
   out->Indx = i;
   out->Ms = MiddleMs(dilgs->iGetDilgBeginMs(i), dilgs->iGetDilgEndMs(i));
-  return 0;
-}
-
-int GetPrgpIndxByMs(int ms, NiCwIfo::NiV3::ICwIfo* cw, int* outIndx) {
-  NiCwIfo::NiV3::ICwIfoPrgp* p = cw->getIntfPrgp();
-  const int n = p->iGetPrgpCount();
-  *outIndx = 0;
-  for (int i = 0; i < n; ++i) {
-    int b = 0, e = 0;
-    p->iGetPrgpTimeRange(i, &b, &e);
-    if (b <= ms && ms < e) {
-      *outIndx = i;
-      break;
-    }
-  }
   return 0;
 }
 
