@@ -54,11 +54,13 @@ void CDictLookup::HoverLookup(const QString& text, int position, const char* lan
     HidePopup();
     return;
   }
-  if (word == m_LastWord && langCode == m_LastLang && m_pPopup && m_pPopup->isVisible())
+  // the same word again: the last outcome stands, unless its pop-up has gone meanwhile
+  if (word == m_LastWord && langCode == m_LastLang && (!m_bLastShown || (m_pPopup && m_pPopup->isVisible())))
     return;
   m_LastWord = word;
   m_LastLang = langCode;
   const SLookupResult r = LookupWord(CDictState::Get().Catalog(), word, langCode.toStdString());
+  m_bLastShown = !r.haveDictionary || !r.articles.empty();
   if (!r.haveDictionary)
     ShowPopup(CDictState::NoDictionaryText(langCode).toHtmlEscaped());
   else if (r.articles.empty())
@@ -103,7 +105,6 @@ void CDictLookup::ShowPopup(const QString& html) {
   }
   m_pPopup->move(at);
   m_pPopup->show();
-  m_pPopup->raise();
 }
 
 void CDictLookup::HidePopup() {

@@ -42,6 +42,7 @@ class CDictLookup : public QObject, public NiDll::NiDict::IDict {
   bool m_bEnabled = false;
   QString m_LastWord;
   QString m_LastLang;
+  bool m_bLastShown = false;
   QPointer<QFrame> m_pPopup;
   QLabel* m_pPopupText = nullptr;
 };
