@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t n = dict.Index().Count();
   for (size_t i = 0; i < n && i < 256; ++i) {
     const auto& e = dict.Index().At(i);
-    for (const auto& a : dict.Lookup(QString::fromStdString(e.headword)))
+    for (const auto& a : dict.Lookup(QString::fromUtf8(e.headword.data(), int(e.headword.size()))))
       sink = sink + size_t(a.text.size());
   }
   for (const char* w : {"", "a", "house", "\xc3\x84rger"})

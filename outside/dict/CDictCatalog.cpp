@@ -42,14 +42,22 @@ void CDictCatalog::Scan() {
   }
 }
 
+namespace {
+// The language pair of a dictionary's name: Debian's packages call theirs "freedict-eng-deu".
+std::string PairOfName(const std::string& name) {
+  static const std::string kFreedict = "freedict-";
+  return name.compare(0, kFreedict.size(), kFreedict) == 0 ? name.substr(kFreedict.size()) : name;
+}
+}  // namespace
+
 std::vector<std::string> CDictCatalog::NamesFor(const std::string& langCode) {
   Scan();
   std::vector<std::string> out;
   for (const std::string& prefix : DictNamePrefixes(langCode)) {
     const std::string start = prefix + "-";
-    for (auto it = m_Found.lower_bound(start); it != m_Found.end() && it->first.compare(0, start.size(), start) == 0;
-         ++it)
-      out.push_back(it->first);
+    for (const auto& found : m_Found)
+      if (PairOfName(found.first).compare(0, start.size(), start) == 0)
+        out.push_back(found.first);
   }
   return out;
 }

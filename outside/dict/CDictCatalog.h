@@ -24,7 +24,8 @@ class CDictCatalog {
   void SetFolders(const std::vector<std::string>& folders);
   const std::vector<std::string>& Folders() const { return m_Folders; }
 
-  // Names of the dictionaries of a language ("en" -> "eng-deu", ...), sorted.
+  // Names of the dictionaries of a language, sorted: "en" gives "eng-deu", "eng-fra", and also
+  // "freedict-eng-deu" as Debian's dict-freedict packages name their files.
   std::vector<std::string> NamesFor(const std::string& langCode);
   // The open dictionaries of a language; one that cannot be opened is logged once and left out.
   std::vector<CDictdDictionary*> DictionariesFor(const std::string& langCode);

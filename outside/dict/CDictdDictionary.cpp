@@ -41,12 +41,13 @@ std::vector<SArticle> CDictdDictionary::Lookup(const QString& word) {
     std::string bytes, why;
     if (!m_Data.Read(e->offset, e->length, &bytes, &why)) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Dic, 1, "NmDict::CDictdDictionary::Lookup",
-             "%s: \"%s\": %s; no article.\n", m_Name.c_str(), e->headword.c_str(), why.c_str());
+             "%s: \"%.*s\": %s; no article.\n", m_Name.c_str(), int(e->headword.size()), e->headword.data(),
+             why.c_str());
       continue;
     }
     SArticle a;
     a.dictName = QString::fromStdString(m_Name);
-    a.headword = QString::fromStdString(e->headword);
+    a.headword = QString::fromUtf8(e->headword.data(), int(e->headword.size()));
     a.text = QString::fromUtf8(bytes.data(), int(bytes.size())).trimmed();
     out.push_back(std::move(a));
   }

@@ -280,21 +280,24 @@ TEST_F(DictCatalogTest, FolderOrderHidesNamesAndPicksTheLanguage) {
   WriteDictd(Dir("sys"), "eng-deu", shadow, true);  // hidden by the first folder's
   WriteDictd(Dir("sys"), "eng-fra", other, true);
   WriteDictd(Dir("sys"), "deu-eng", other, false);
+  WriteDictd(Dir("sys"), "freedict-eng-nld", other, true);  // as Debian's packages name them
+  WriteDictd(Dir("sys"), "freedict-deu-eng", other, true);
   WriteFile(Dir("sys") + "/eng-ita.index", small.index);  // no data: not a dictionary
   WriteFile(Dir("sys") + "/english.index", small.index);
 
   NmTest::CScopedRecordingLog log;
   CDictCatalog cat;
   cat.SetFolders({Dir("app"), Dir("missing"), Dir("sys")});
-  EXPECT_EQ(cat.NamesFor("en"), std::vector<std::string>({"eng-deu", "eng-fra"}));
-  EXPECT_EQ(cat.NamesFor("de"), std::vector<std::string>({"deu-eng"}));
+  EXPECT_EQ(cat.NamesFor("en"), std::vector<std::string>({"eng-deu", "eng-fra", "freedict-eng-nld"}));
+  EXPECT_EQ(cat.NamesFor("de"), std::vector<std::string>({"deu-eng", "freedict-deu-eng"}));
   EXPECT_TRUE(cat.NamesFor("fr").empty());
 
   const SLookupResult r = cat.Lookup("house", "en");
   EXPECT_TRUE(r.haveDictionary);
-  ASSERT_EQ(r.articles.size(), 2u);
+  ASSERT_EQ(r.articles.size(), 3u);
   EXPECT_TRUE(r.articles[0].text.contains("Haus"));
   EXPECT_TRUE(r.articles[1].text.contains("maison"));
+  EXPECT_EQ(r.articles[2].dictName, "freedict-eng-nld");
   EXPECT_FALSE(cat.Lookup("house", "fr").haveDictionary);
 }
 
