@@ -33,12 +33,19 @@ class COpenReceiver : public QObject {
   void onOpen(QString cw) { opened << cw; }
 };
 
+// The program's folders, with the trailing separator the manager appends icon names to.
+class CTestDirs : public NiDll::NiStavik::IAppDirs {
+ public:
+  QString GetDllDir() override { return QStringLiteral(TELLIMOR_APP_DIR "/"); }
+  QString GetImagesDir() override { return QStringLiteral(TELLIMOR_APP_DIR "/images/"); }
+};
+
 class NetworkLibTest : public QObject {
   Q_OBJECT
 
  private:
   const SNetworkIntf* m_pIntf = nullptr;
-  StavikTest::CTestAppDirs m_Dirs;
+  CTestDirs m_Dirs;
   NmTest::CRecordingLog m_Log;
   QTemporaryDir m_Tmp;
   QString m_Root;
