@@ -11,6 +11,7 @@ PACKAGES=(
   libmp3lame-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libvorbis-dev libogg-dev libsoundtouch-dev libpulse-dev libmpg123-dev
   libdvdread-dev libarchive-dev zlib1g-dev
+  dict-freedict-eng-deu
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox lame espeak-ng openssl dvdauthor genisoimage
   fonts-dejavu-core fonts-liberation

@@ -1,0 +1,163 @@
+// Dict.so's hover look-up in a generated dictd dictionary of 100,000 headwords with dictzip data:
+// from HoverLookup to the article text in the pop-up, the reader's look-up alone, the first open
+// of the index, and zcat of the whole data file (what the random-access header spares).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "outside/Dict.h"
+#include "outside/dict/CDictCatalog.h"
+#include "outside/dict/tests/DictdFixture.h"
+#include "platform/PlatformLibrary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace NiDll::NiDict;
+
+const int kHeadwords = 100000;
+
+struct SBenchDict {
+  fs::path appDir;
+  std::vector<std::string> words;  // a sample of headwords, in random order
+  uint64_t dataBytes = 0;
+};
+
+std::string Word(std::mt19937& gen) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz";
+  std::uniform_int_distribution<int> len(3, 12), letter(0, 25);
+  std::string w;
+  for (int i = len(gen); i > 0; --i) w += kLetters[letter(gen)];
+  return w;
+}
+
+const SBenchDict& Dictionary() {
+  static SBenchDict d = [] {
+    SBenchDict out;
+    out.appDir = fs::temp_directory_path() / ("bench_dict_" + std::to_string(::getpid()));
+    std::mt19937 gen(7);
+    std::vector<NmDictTest::SFixtureEntry> entries;
+    entries.reserve(kHeadwords);
+    for (int i = 0; i < kHeadwords; ++i) {
+      const std::string w = Word(gen) + std::to_string(i);  // unique
+      entries.push_back({w, w + "\n   " + Word(gen) + " {m}; " + Word(gen) + " " + Word(gen) + "\n   (" + Word(gen) +
+                                ") " + Word(gen) + "\n"});
+    }
+    const NmDictTest::SDictdFiles files = NmDictTest::MakeDictd(entries);
+    out.dataBytes = files.data.size();
+    NmDictTest::WriteDictd((out.appDir / "dict").string(), "eng-deu", files, true, 58315);
+    std::shuffle(entries.begin(), entries.end(), gen);
+    for (int i = 0; i < 4096; ++i) out.words.push_back(entries[size_t(i)].headword);
+    return out;
+  }();
+  return d;
+}
+
+class CAppDirs : public IAppDirs {
+ public:
+  explicit CAppDirs(const QString& d) : m_Dir(d + "/") {}
+  QString GetAppDir() override { return m_Dir; }
+  QString GetDataDir() override { return m_Dir; }
+
+ private:
+  QString m_Dir;
+};
+
+const SDictIntf* Intf() {
+  static const SDictIntf* intf = [] {
+    const std::string dir = TELLIMOR_APP_DIR;
+    void* h = NmPlatform::LoadLibraryFile(dir + "/" + NmPlatform::LibraryFileName("Dict.dll", dir));
+    if (!h) return static_cast<const SDictIntf*>(nullptr);
+    auto get = reinterpret_cast<PFnGetDictIntf>(NmPlatform::LibrarySymbol(h, "GetIntf"));
+    return get ? get() : nullptr;
+  }();
+  return intf;
+}
+
+QLabel* PopupLabel() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "dictPopup") return w->findChild<QLabel*>("dictPopupText");
+  return nullptr;
+}
+
+void BM_HoverLookup(benchmark::State& state) {
+  const SBenchDict& d = Dictionary();
+  const SDictIntf* intf = Intf();
+  if (!intf) {
+    state.SkipWithError("Dict.so not loaded");
+    return;
+  }
+  static CAppDirs dirs(QString::fromStdString(d.appDir.string()));
+  intf->InitDll(&dirs, nullptr);
+  IDict* dict = intf->GetDict();
+  dict->iEnablePopDict();
+  dict->HoverLookup(QString::fromStdString(d.words[0]), 0, "en");  // opens the dictionary
+  size_t i = 1, chars = 0;
+  for (auto _ : state) {
+    const QString text = "see " + QString::fromStdString(d.words[i++ % d.words.size()]) + " here";
+    dict->HoverLookup(text, 6, "en");
+    QLabel* label = PopupLabel();
+    if (!label) {
+      state.SkipWithError("no pop-up");
+      break;
+    }
+    chars += size_t(label->text().size());
+  }
+  benchmark::DoNotOptimize(chars);
+  dict->iDisablePopDict();
+}
+BENCHMARK(BM_HoverLookup)->Unit(benchmark::kMicrosecond);
+
+void BM_ReaderLookup(benchmark::State& state) {
+  const SBenchDict& d = Dictionary();
+  NmDict::CDictCatalog catalog;
+  catalog.SetFolders({(d.appDir / "dict").string()});
+  catalog.Lookup("x", "en");
+  size_t i = 0, chars = 0;
+  for (auto _ : state) {
+    const NmDict::SLookupResult r = catalog.Lookup(QString::fromStdString(d.words[i++ % d.words.size()]), "en");
+    chars += r.articles.empty() ? 0 : size_t(r.articles[0].text.size());
+  }
+  benchmark::DoNotOptimize(chars);
+}
+BENCHMARK(BM_ReaderLookup)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenIndex(benchmark::State& state) {
+  const SBenchDict& d = Dictionary();
+  for (auto _ : state) {
+    NmDict::CDictCatalog catalog;
+    catalog.SetFolders({(d.appDir / "dict").string()});
+    benchmark::DoNotOptimize(catalog.DictionariesFor("en").size());
+  }
+}
+BENCHMARK(BM_OpenIndex)->Unit(benchmark::kMillisecond);
+
+void BM_ZcatWholeData(benchmark::State& state) {
+  const std::string cmd = "zcat " + (Dictionary().appDir / "dict/eng-deu.dict.dz").string() + " > /dev/null";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("zcat failed");
+  state.counters["data_MB"] = double(Dictionary().dataBytes) / 1e6;
+}
+BENCHMARK(BM_ZcatWholeData)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (Intf()) Intf()->UninitDll();
+  fs::remove_all(Dictionary().appDir);
+  return 0;
+}

@@ -1,0 +1,30 @@
+// Feeds arbitrary text to the dictd index reader, then looks up every headword it kept (and a few
+// words of its own) against 4 KiB of article data, so that offsets and lengths from the index meet
+// the bounds checks of the data.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "outside/dict/CByteSource.h"
+#include "outside/dict/CDictdDictionary.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string kData(4096, 'a');
+  NmDict::CDictdDictionary dict;
+  std::string err;
+  const std::string index(reinterpret_cast<const char*>(data), size);
+  if (!dict.OpenMemory("eng-fuz", index, std::make_unique<NmDict::CMemoryByteSource>(kData.data(), kData.size()),
+                       false, &err))
+    return 0;
+  volatile size_t sink = 0;
+  const size_t n = dict.Index().Count();
+  for (size_t i = 0; i < n && i < 256; ++i) {
+    const auto& e = dict.Index().At(i);
+    for (const auto& a : dict.Lookup(QString::fromUtf8(e.headword.data(), int(e.headword.size()))))
+      sink = sink + size_t(a.text.size());
+  }
+  for (const char* w : {"", "a", "house", "\xc3\x84rger"})
+    sink = sink + dict.Lookup(QString::fromUtf8(w)).size();
+  return 0;
+}

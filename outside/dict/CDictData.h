@@ -1,0 +1,35 @@
+// The article data of one dictionary: a plain .dict file or a .dict.dz file read chunk by chunk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "outside/dict/CByteSource.h"
+#include "outside/dict/CDictZipReader.h"
+
+namespace NmDict {
+
+class CDictData {
+ public:
+  // Longest article read at once; a longer entry is taken as damaged.
+  static constexpr uint64_t kMaxArticleBytes = 16u << 20;
+
+  // compressed: the source holds dictzip data; the source is owned from here on.
+  bool Open(std::unique_ptr<IByteSource> source, bool compressed, std::string* err);
+  // By the name: ".dz" at the end means dictzip.
+  bool OpenFile(const std::string& path, std::string* err);
+
+  bool IsOpen() const { return m_pSource != nullptr; }
+  // Size of the uncompressed data.
+  uint64_t Size() const;
+  // The bytes of one article; false with the reason when the range does not lie in the data.
+  bool Read(uint64_t offset, uint64_t length, std::string* out, std::string* err);
+
+ private:
+  std::unique_ptr<IByteSource> m_pSource;
+  bool m_Compressed = false;
+  CDictZipReader m_Zip;
+};
+
+}  // namespace NmDict

@@ -1,0 +1,126 @@
+#include "outside/dict/CDictLookup.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "outside/dict/DictState.h"
+#include "outside/dict/HoverWord.h"
+
+namespace NmDict {
+
+CDictLookup::CDictLookup() = default;
+
+// Runs at process exit: widgets are left alone (the pop-up was dropped at uninitialisation or
+// belongs to the main window).
+CDictLookup::~CDictLookup() = default;
+
+int CDictLookup::iEnablePopDict() {
+  if (!m_bEnabled) {
+    m_bEnabled = true;
+    emit sigPopDictChanged(true);
+  }
+  return 0;
+}
+
+int CDictLookup::iDisablePopDict() {
+  HidePopup();
+  m_LastWord.clear();
+  if (m_bEnabled) {
+    m_bEnabled = false;
+    emit sigPopDictChanged(false);
+  }
+  return 0;
+}
+
+bool CDictLookup::jIsPopDictEnabled() { return m_bEnabled; }
+
+void CDictLookup::HoverReset() {
+  m_LastWord.clear();
+  m_LastLang.clear();
+  HidePopup();
+}
+
+void CDictLookup::HoverLookup(const QString& text, int position, const char* lang) {
+  if (!m_bEnabled)
+    return;
+  const QString word = WordAt(text, position);
+  const QString langCode = lang ? QString::fromUtf8(lang) : QString();
+  if (word.isEmpty() || langCode.isEmpty()) {
+    m_LastWord.clear();
+    HidePopup();
+    return;
+  }
+  // the same word again: the last outcome stands, unless its pop-up has gone meanwhile
+  if (word == m_LastWord && langCode == m_LastLang && (!m_bLastShown || (m_pPopup && m_pPopup->isVisible())))
+    return;
+  m_LastWord = word;
+  m_LastLang = langCode;
+  const SLookupResult r = LookupWord(CDictState::Get().Catalog(), word, langCode.toStdString());
+  m_bLastShown = !r.haveDictionary || !r.articles.empty();
+  if (!r.haveDictionary)
+    ShowPopup(CDictState::NoDictionaryText(langCode).toHtmlEscaped());
+  else if (r.articles.empty())
+    HidePopup();
+  else
+    ShowPopup(ArticlesHtml(r.articles));
+}
+
+void CDictLookup::ShowPopup(const QString& html) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return;
+  if (!m_pPopup) {
+    auto* popup = new QFrame(CDictState::Get().MainWindow(), Qt::ToolTip | Qt::FramelessWindowHint);
+    popup->setObjectName("dictPopup");
+    popup->setFrameStyle(QFrame::Box | QFrame::Plain);
+    popup->setAttribute(Qt::WA_ShowWithoutActivating);
+    popup->setAutoFillBackground(true);
+    popup->setBackgroundRole(QPalette::ToolTipBase);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(6, 4, 6, 4);
+    m_pPopupText = new QLabel(popup);
+    m_pPopupText->setObjectName("dictPopupText");
+    m_pPopupText->setTextFormat(Qt::RichText);
+    m_pPopupText->setWordWrap(true);
+    m_pPopupText->setForegroundRole(QPalette::ToolTipText);
+    m_pPopupText->setMaximumWidth(420);
+    layout->addWidget(m_pPopupText);
+    m_pPopup = popup;
+  }
+  m_pPopupText->setText(html);
+  m_pPopup->adjustSize();
+  // below and right of the pointer, kept on its screen
+  const QPoint cursor = QCursor::pos();
+  QPoint at = cursor + QPoint(12, 18);
+  if (QScreen* screen = QGuiApplication::screenAt(cursor)) {
+    const QRect area = screen->availableGeometry();
+    const QSize size = m_pPopup->size();
+    if (at.x() + size.width() > area.right())
+      at.setX(std::max(area.left(), cursor.x() - 12 - size.width()));
+    if (at.y() + size.height() > area.bottom())
+      at.setY(std::max(area.top(), cursor.y() - 8 - size.height()));
+  }
+  m_pPopup->move(at);
+  m_pPopup->show();
+}
+
+void CDictLookup::HidePopup() {
+  if (m_pPopup)
+    m_pPopup->hide();
+}
+
+void CDictLookup::DropPopup() {
+  delete m_pPopup.data();
+  m_pPopupText = nullptr;
+  m_LastWord.clear();
+}
+
+void CDictLookup::MainWindowChanged() {
+  // made anew under the new window on the next show
+  DropPopup();
+}
+
+}  // namespace NmDict

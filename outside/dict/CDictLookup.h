@@ -1,0 +1,50 @@
+// The word look-up object: the process-wide switch of the pop-up look-up, and the pop-up that shows
+// the article of the word under the pointer while it is on.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "outside/Dict.h"
+
+class QLabel;
+class QFrame;
+
+namespace NmDict {
+
+class CDictLookup : public QObject, public NiDll::NiDict::IDict {
+  Q_OBJECT
+ public:
+  CDictLookup();
+  ~CDictLookup() override;
+
+  int iEnablePopDict() override;
+  int iDisablePopDict() override;
+  bool jIsPopDictEnabled() override;
+  void HoverReset() override;
+  void HoverLookup(const QString& text, int position, const char* lang) override;
+
+  // The pop-up while it exists (tests look at it); made on first show.
+  QFrame* Popup() const { return m_pPopup.data(); }
+  // Deletes the pop-up; called when the library is uninitialised.
+  void DropPopup();
+  // The main window changed: the pop-up moves under it.
+  void MainWindowChanged();
+
+ signals:
+  void sigPopDictChanged(bool enabled);
+
+ private:
+  void ShowPopup(const QString& html);
+  void HidePopup();
+
+  bool m_bEnabled = false;
+  QString m_LastWord;
+  QString m_LastLang;
+  bool m_bLastShown = false;
+  QPointer<QFrame> m_pPopup;
+  QLabel* m_pPopupText = nullptr;
+};
+
+}  // namespace NmDict

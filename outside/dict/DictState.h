@@ -1,0 +1,50 @@
+// What the dictionary library keeps between its entries: the program's folders and main window,
+// the dictionaries found, and the folders searched for them.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "AppServices.h"
+#include "outside/dict/CDictCatalog.h"
+
+namespace NmDict {
+
+class CDictLookup;
+
+// The folder of the system's dictd dictionaries: $TELLIMOR_DICTD_DIR when set (tests point it at a
+// folder of their own), else /usr/share/dictd.
+std::string SystemDictFolder();
+
+class CDictState {
+ public:
+  static CDictState& Get();
+
+  // Searches dataDir/dict/ first, then the system folder. Null: the system folder only.
+  void SetAppDirs(NiDll::NiDict::IAppDirs* appDirs);
+  void SetMainWindow(QWidget* w) { m_pMainWnd = w; }
+  QWidget* MainWindow() const { return m_pMainWnd.data(); }
+
+  CDictCatalog& Catalog() { return m_Catalog; }
+  CDictLookup& Lookup();
+
+  // "No dictionary installed for \"%1\"."
+  static QString NoDictionaryText(const QString& langCode);
+
+ private:
+  CDictState();
+  CDictCatalog m_Catalog;
+  QPointer<QWidget> m_pMainWnd;
+};
+
+// The look-up of a word for display: every form of the word in turn until one has an article.
+SLookupResult LookupWord(CDictCatalog& catalog, const QString& word, const std::string& langCode);
+
+// Articles as rich text for a label or a text view.
+QString ArticlesHtml(const std::vector<SArticle>& articles);
+
+}  // namespace NmDict

@@ -1,0 +1,320 @@
+// The dictd reader on its own: index lines, base-64 numbers, dictzip random access and its header
+// checks, the word under a position, and which folders' dictionaries a language gets.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "base/tests/RecordingLog.h"
+#include "outside/dict/CDictCatalog.h"
+#include "outside/dict/CDictData.h"
+#include "outside/dict/CDictZipReader.h"
+#include "outside/dict/CDictdDictionary.h"
+#include "outside/dict/CDictdIndex.h"
+#include "outside/dict/DictLangCodes.h"
+#include "outside/dict/HoverWord.h"
+#include "outside/dict/tests/DictdFixture.h"
+
+using namespace NmDict;
+using namespace NmDictTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(DictdNumber, Base64Digits) {
+  struct {
+    const char* text;
+    bool ok;
+    uint64_t value;
+  } cases[] = {
+      {"A", true, 0},          {"B", true, 1},
+      {"/", true, 63},         {"BA", true, 64},
+      {"Bg", true, 96},        {"P//////////", true, UINT64_MAX},
+      {"QAAAAAAAAAA", false, 0},  // 2^64
+      {"", false, 0},          {"A=", false, 0},
+      {"-1", false, 0},        {"A B", false, 0},
+  };
+  for (const auto& c : cases) {
+    uint64_t v = 12345;
+    const std::string s = c.text;
+    EXPECT_EQ(CDictdIndex::DecodeNumber(s.data(), s.data() + s.size(), &v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+      EXPECT_EQ(Base64Number(c.value), c.text);
+    }
+  }
+}
+
+TEST(DictdIndex, LineEndsFieldsAndBadLines) {
+  const std::string text =
+      "cat\tA\tQ\r\n"          // CR LF
+      "\n"                      // blank: not counted
+      "House\tQ\tg\n"          // LF
+      "no tabs here\n"          // bad
+      "\tA\tB\n"                // empty headword: bad
+      "run\tz\tB\tRun\n"       // a fourth field
+      "x\tA*\tB\n"              // stray character: bad
+      "Ärger\tBA\tC";          // no line end at the end
+  CDictdIndex idx;
+  idx.Parse(text.data(), text.size());
+  EXPECT_EQ(idx.Count(), 4u);
+  EXPECT_EQ(idx.BadLines(), 3u);
+  EXPECT_EQ(idx.FirstBadLine(), 4u);
+
+  struct {
+    const char* word;
+    const char* headword;
+    uint64_t offset, length;
+  } found[] = {
+      {"cat", "cat", 0, 16}, {"CAT", "cat", 0, 16},   {"house", "House", 16, 32},
+      {"HoUsE", "House", 16, 32}, {"run", "run", 51, 1}, {"ärger", "Ärger", 64, 2},
+  };
+  for (const auto& f : found) {
+    const auto hits = idx.Find(QString::fromUtf8(f.word));
+    ASSERT_EQ(hits.size(), 1u) << f.word;
+    EXPECT_EQ(hits[0]->headword, f.headword);
+    EXPECT_EQ(hits[0]->offset, f.offset);
+    EXPECT_EQ(hits[0]->length, f.length);
+  }
+  for (const char* missing : {"ca", "cats", "", "no tabs here", "x"})
+    EXPECT_TRUE(idx.Find(QString::fromUtf8(missing)).empty()) << missing;
+}
+
+TEST(DictdIndex, SameHeadwordKeepsIndexOrderAndUnsortedIndexIsSearched) {
+  // not in folded order in the file; two entries of one headword in different case
+  const std::string text = "zebra\tA\tB\nBank\tB\tB\napple\tC\tB\nbank\tD\tB\n";
+  CDictdIndex idx;
+  idx.Parse(text.data(), text.size());
+  const auto banks = idx.Find("BANK");
+  ASSERT_EQ(banks.size(), 2u);
+  EXPECT_EQ(banks[0]->headword, "Bank");
+  EXPECT_EQ(banks[1]->headword, "bank");
+  EXPECT_EQ(idx.Find("zebra").size(), 1u);
+  EXPECT_EQ(idx.Find("Apple").size(), 1u);
+}
+
+std::string TestData(size_t n) {
+  std::string s;
+  for (size_t i = 0; s.size() < n; ++i)
+    s += "line " + std::to_string(i * 7919 % 1000) + " Gebäude\n";
+  s.resize(n);
+  return s;
+}
+
+TEST(DictZip, EveryRangeReadsAsThePlainData) {
+  const std::string data = TestData(1000);
+  for (unsigned chunk : {1u, 7u, 64u, 999u, 1000u, 4096u}) {
+    SCOPED_TRACE(chunk);
+    for (bool named : {false, true}) {
+      const std::string gz = DictZip(data, chunk, named);
+      CMemoryByteSource mem(gz.data(), gz.size());
+      CDictZipReader zip;
+      std::string err;
+      ASSERT_TRUE(zip.Open(&mem, &err)) << err;
+      EXPECT_EQ(zip.Size(), data.size());
+      EXPECT_EQ(zip.ChunkCount(), (data.size() + chunk - 1) / chunk);
+      const std::pair<uint64_t, uint64_t> ranges[] = {{0, 1000}, {0, 0},   {999, 1},  {1000, 0},
+                                                       {63, 2},  {500, 300}, {6, 130}, {0, 65}};
+      for (const auto& r : ranges) {
+        std::string out;
+        ASSERT_TRUE(zip.Read(r.first, r.second, &out, &err)) << r.first << "+" << r.second << ": " << err;
+        EXPECT_EQ(out, data.substr(size_t(r.first), size_t(r.second)));
+      }
+      std::string out = "stale";
+      EXPECT_FALSE(zip.Read(1000, 1, &out, &err));
+      EXPECT_TRUE(out.empty());
+      EXPECT_FALSE(zip.Read(1, UINT64_MAX, &out, &err));
+      EXPECT_FALSE(zip.Read(UINT64_MAX, 2, &out, &err));
+    }
+  }
+}
+
+// Patches of a good dictzip file that the header check must refuse.
+TEST(DictZip, DamagedHeadersAreRefused) {
+  const std::string data = TestData(300);
+  const std::string good = DictZip(data, 100);  // 3 chunks; header: 10 + 2 + 4 + 6 + 6 bytes
+  auto patched = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+    std::string s = good;
+    size_t i = at;
+    for (uint8_t b : bytes) s[i++] = char(b);
+    return s;
+  };
+  struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"cut in the fixed header", good.substr(0, 9)},
+      {"cut in the extra field", good.substr(0, 20)},
+      {"cut before the trailer", good.substr(0, good.size() - 9)},
+      {"not gzip", patched(0, {0x1f, 0x8c})},
+      {"not deflate", patched(2, {7})},
+      {"no extra field", patched(3, {0})},
+      {"unknown flag", patched(3, {0x24})},
+      {"extra length past the file", patched(10, {0xff, 0xff})},
+      {"subfield past the extra field", patched(14, {0x40, 0})},
+      {"other subfield only", patched(12, {'X', 'Y'})},
+      {"unknown version", patched(16, {2, 0})},
+      {"chunk length 0", patched(18, {0, 0})},
+      {"count does not match the length", patched(20, {4, 0})},
+      {"an empty chunk", patched(22, {0, 0})},
+      {"chunks past the file", patched(22, {0xff, 0x7f})},
+      {"size in the trailer too large", patched(good.size() - 4, {0x2d, 1, 0, 0})},
+      {"size in the trailer too small", patched(good.size() - 4, {200, 0, 0, 0})},
+      {"unterminated name", [&] { std::string s = DictZip(data, 100, true); s.resize(40); s[3] = 4 | 8; return s; }()},
+  };
+  for (const auto& c : cases) {
+    CMemoryByteSource mem(c.bytes.data(), c.bytes.size());
+    CDictZipReader zip;
+    std::string err;
+    EXPECT_FALSE(zip.Open(&mem, &err)) << c.what;
+    EXPECT_FALSE(err.empty()) << c.what;
+    std::string out;
+    EXPECT_FALSE(zip.Read(0, 1, &out, &err)) << c.what;
+  }
+}
+
+TEST(DictZip, DamagedChunkFailsOnlyItsReads) {
+  const std::string data = TestData(300);
+  std::string gz = DictZip(data, 100);
+  // the second chunk starts after the 28-byte header and the first chunk
+  const size_t first = uint8_t(gz[22]) | (uint8_t(gz[23]) << 8);
+  for (size_t i = 0; i < 8; ++i) gz[28 + first + i] = char(0xff);
+  CMemoryByteSource mem(gz.data(), gz.size());
+  CDictZipReader zip;
+  std::string err, out;
+  ASSERT_TRUE(zip.Open(&mem, &err)) << err;
+  EXPECT_FALSE(zip.Read(150, 10, &out, &err));
+  EXPECT_NE(err.find("chunk 1"), std::string::npos) << err;
+  ASSERT_TRUE(zip.Read(10, 50, &out, &err)) << err;
+  EXPECT_EQ(out, data.substr(10, 50));
+  EXPECT_FALSE(zip.Read(90, 20, &out, &err));  // reaches into the damaged chunk
+}
+
+TEST(DictdDictionary, EntryOutsideTheDataGivesNoArticleAndOneLogLine) {
+  SDictdFiles f = MakeDictd(SmallEngDeu());
+  const uint64_t size = f.data.size();
+  f.index += "broken\t" + Base64Number(size + 10) + "\tE\n";          // offset past the data
+  f.index += "overlong\t" + Base64Number(size - 4) + "\tZ\n";         // runs past the end
+  f.index += "edge\t" + Base64Number(size) + "\tA\n";                 // empty, at the very end: fine
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    NmTest::CScopedRecordingLog log;
+    CDictdDictionary dict;
+    std::string err;
+    const std::string gz = DictZip(f.data, 16);
+    std::vector<uint8_t> bytes = compressed ? std::vector<uint8_t>(gz.begin(), gz.end())
+                                            : std::vector<uint8_t>(f.data.begin(), f.data.end());
+    ASSERT_TRUE(dict.OpenMemory("eng-deu", f.index, std::make_unique<CMemoryByteSource>(bytes), compressed, &err))
+        << err;
+    const auto house = dict.Lookup("House");
+    ASSERT_EQ(house.size(), 1u);
+    EXPECT_EQ(house[0].text, QString::fromUtf8("house\n   Haus {n}; Gebäude {n}"));
+    EXPECT_EQ(house[0].dictName, "eng-deu");
+
+    EXPECT_TRUE(dict.Lookup("broken").empty());
+    EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "\"broken\""), 1);
+    EXPECT_TRUE(dict.Lookup("overlong").empty());
+    EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "\"overlong\""), 1);
+    EXPECT_EQ(dict.Lookup("edge").size(), 1u);
+    EXPECT_EQ(log->Lines().size(), 2u);
+  }
+}
+
+TEST(HoverWord, WordAtPosition) {
+  const QString mark = QString::fromUtf8("cafe\xCC\x81 noir");           // e + combining acute
+  const QString astral = QString::fromUtf8("x \xF0\x9D\x90\x80y z");     // U+1D400, a letter
+  struct {
+    QString text;
+    int pos;
+    QString word;
+  } cases[] = {
+      {"the house is", 5, "house"}, {"the house is", 4, "house"}, {"the house is", 8, "house"},
+      {"the house is", 3, ""},      {"the house is", 0, "the"},   {"the house is", 11, "is"},
+      {"the house is", 12, ""},     {"the house is", -1, ""},     {"", 0, ""},
+      {"don't stop", 3, "don't"},   {"room 101.", 6, "101"},      {"room 101.", 8, ""},
+      {"a ' b", 2, ""},             {"house,cat", 6, "cat"},
+      {mark, 4, mark.left(5)},      {mark, 1, mark.left(5)},
+      {astral, 2, astral.mid(2, 3)}, {astral, 3, astral.mid(2, 3)}, {astral, 5, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WordAt(c.text, c.pos), c.word) << c.text.toStdString() << " @" << c.pos;
+}
+
+TEST(HoverWord, LookupFormsDropApostrophesAndPossessive) {
+  EXPECT_EQ(LookupForms("house"), QStringList({"house"}));
+  EXPECT_EQ(LookupForms("'house'"), QStringList({"'house'", "house"}));
+  EXPECT_EQ(LookupForms("cat's"), QStringList({"cat's", "cat"}));
+  EXPECT_EQ(LookupForms(QString::fromUtf8("cat\xE2\x80\x99S")), QStringList({QString::fromUtf8("cat\xE2\x80\x99S"), "cat"}));
+  EXPECT_TRUE(LookupForms("").isEmpty());
+}
+
+TEST(DictLangCodes, TwoAndThreeLetterCodes) {
+  EXPECT_EQ(DictNamePrefixes("en"), std::vector<std::string>({"eng"}));
+  EXPECT_EQ(DictNamePrefixes("DE"), std::vector<std::string>({"deu"}));
+  EXPECT_EQ(DictNamePrefixes("no"), std::vector<std::string>({"nor", "nob", "nno"}));
+  EXPECT_EQ(DictNamePrefixes("fra"), std::vector<std::string>({"fra"}));
+  for (const char* bad : {"", "x", "zz", "-z", "e1", "engl"})
+    EXPECT_TRUE(DictNamePrefixes(bad).empty()) << bad;
+}
+
+class DictCatalogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Dir = fs::temp_directory_path() / ("dict_catalog_" + std::to_string(::getpid()));
+    fs::remove_all(m_Dir);
+  }
+  void TearDown() override { fs::remove_all(m_Dir); }
+  std::string Dir(const char* sub) { return (m_Dir / sub).string(); }
+  fs::path m_Dir;
+};
+
+TEST_F(DictCatalogTest, FolderOrderHidesNamesAndPicksTheLanguage) {
+  const SDictdFiles small = MakeDictd(SmallEngDeu());
+  const SDictdFiles other = MakeDictd({{"house", "house\n   maison\n"}});
+  const SDictdFiles shadow = MakeDictd({{"house", "house\n   shadowed\n"}});
+  WriteDictd(Dir("app"), "eng-deu", small, false);
+  WriteDictd(Dir("sys"), "eng-deu", shadow, true);  // hidden by the first folder's
+  WriteDictd(Dir("sys"), "eng-fra", other, true);
+  WriteDictd(Dir("sys"), "deu-eng", other, false);
+  WriteDictd(Dir("sys"), "freedict-eng-nld", other, true);  // as Debian's packages name them
+  WriteDictd(Dir("sys"), "freedict-deu-eng", other, true);
+  WriteFile(Dir("sys") + "/eng-ita.index", small.index);  // no data: not a dictionary
+  WriteFile(Dir("sys") + "/english.index", small.index);
+
+  NmTest::CScopedRecordingLog log;
+  CDictCatalog cat;
+  cat.SetFolders({Dir("app"), Dir("missing"), Dir("sys")});
+  EXPECT_EQ(cat.NamesFor("en"), std::vector<std::string>({"eng-deu", "eng-fra", "freedict-eng-nld"}));
+  EXPECT_EQ(cat.NamesFor("de"), std::vector<std::string>({"deu-eng", "freedict-deu-eng"}));
+  EXPECT_TRUE(cat.NamesFor("fr").empty());
+
+  const SLookupResult r = cat.Lookup("house", "en");
+  EXPECT_TRUE(r.haveDictionary);
+  ASSERT_EQ(r.articles.size(), 3u);
+  EXPECT_TRUE(r.articles[0].text.contains("Haus"));
+  EXPECT_TRUE(r.articles[1].text.contains("maison"));
+  EXPECT_EQ(r.articles[2].dictName, "freedict-eng-nld");
+  EXPECT_FALSE(cat.Lookup("house", "fr").haveDictionary);
+}
+
+TEST_F(DictCatalogTest, UnusableDataIsLoggedOnceAndLeftOut) {
+  const SDictdFiles small = MakeDictd(SmallEngDeu());
+  fs::create_directories(Dir("sys"));
+  WriteFile(Dir("sys") + "/eng-deu.index", small.index);
+  WriteFile(Dir("sys") + "/eng-deu.dict.dz", small.data);  // plain bytes under a .dz name
+  NmTest::CScopedRecordingLog log;
+  CDictCatalog cat;
+  cat.SetFolders({Dir("sys")});
+  for (int i = 0; i < 3; ++i) {
+    const SLookupResult r = cat.Lookup("house", "en");
+    EXPECT_FALSE(r.haveDictionary);
+    EXPECT_TRUE(r.articles.empty());
+  }
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "eng-deu cannot be used"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// Dict.so through dlopen of the program folder's file: its table, the look-up object and its
+// pop-up, the status widget and the dictionary page, on dictd fixtures written into a temporary
+// program folder's dict/. The system folder is pointed at an empty folder, so an installed
+// dictionary never takes part.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <memory>
+
+#include "base/tests/RecordingLog.h"
+#include "outside/Dict.h"
+#include "outside/dict/tests/DictdFixture.h"
+#include "platform/PlatformLibrary.h"
+
+using namespace NiDll::NiDict;
+using namespace NmDictTest;
+
+namespace {
+
+class CAppDirs : public IAppDirs {
+ public:
+  explicit CAppDirs(const QString& dir) : m_Dir(dir + "/") {}
+  QString GetAppDir() override { return m_Dir; }
+  QString GetDataDir() override { return m_Dir; }
+
+ private:
+  QString m_Dir;
+};
+
+// A program folder with dict/eng-deu in one form.
+struct SProgramFolder {
+  QTemporaryDir dir;
+  std::unique_ptr<CAppDirs> appDirs;
+  explicit SProgramFolder(const SDictdFiles& files, bool compressed) {
+    WriteDictd((dir.path() + "/dict").toStdString(), "eng-deu", files, compressed, 16);
+    appDirs = std::make_unique<CAppDirs>(dir.path());
+  }
+};
+
+SDictdFiles Fixture() {
+  SDictdFiles f = MakeDictd(SmallEngDeu());
+  f.index += "broken\t" + Base64Number(f.data.size() + 100) + "\tK\n";
+  return f;
+}
+
+}  // namespace
+
+class DictLibTest : public QObject {
+  Q_OBJECT
+
+ private:
+  const SDictIntf* m_pIntf = nullptr;
+  void* m_Handle = nullptr;
+  QTemporaryDir m_EmptySystem;
+  std::unique_ptr<SProgramFolder> m_pPlain;
+
+  IDict* Dict() { return m_pIntf->GetDict(); }
+  QFrame* Popup() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "dictPopup") return qobject_cast<QFrame*>(w);
+    if (m_Main)
+      return m_Main->findChild<QFrame*>("dictPopup");
+    return nullptr;
+  }
+  bool PopupShown() { return Popup() && Popup()->isVisible(); }
+  QString PopupText() {
+    QLabel* l = Popup() ? Popup()->findChild<QLabel*>("dictPopupText") : nullptr;
+    return l ? l->text() : QString();
+  }
+  QPointer<QWidget> m_Main;
+  NmTest::CRecordingLog m_Log;  // outlives every use the library makes of it
+
+  static int BrokenLines(NmTest::CRecordingLog& log) {
+    int n = 0;
+    for (const auto& l : log.Lines()) n += l.text.find("broken") != std::string::npos;
+    return n;
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("TELLIMOR_DICTD_DIR", m_EmptySystem.path().toUtf8());
+    const std::string dir = TELLIMOR_APP_DIR;
+    m_Handle = NmPlatform::LoadLibraryFile(dir + "/" + NmPlatform::LibraryFileName("Dict.dll", dir));
+    QVERIFY2(m_Handle, NmPlatform::LastLibraryError().c_str());
+    auto get = reinterpret_cast<PFnGetDictIntf>(NmPlatform::LibrarySymbol(m_Handle, "GetIntf"));
+    QVERIFY(get);
+    m_pIntf = get();
+    QVERIFY(m_pIntf);
+    m_pPlain = std::make_unique<SProgramFolder>(Fixture(), false);
+  }
+
+  void cleanupTestCase() {
+    if (m_pIntf) QCOMPARE(m_pIntf->UninitDll(), 0);
+    QVERIFY(!Popup());
+  }
+
+  void tableWorksWithoutArgumentsOrLog() {
+    QCOMPARE(m_pIntf->GetIntfVersion(), 2);
+    QCOMPARE(m_pIntf->InitDll(nullptr, nullptr), 0);
+    QCOMPARE(m_pIntf->SetMainWnd(nullptr), 0);
+    QVERIFY(Dict());
+    QCOMPARE(Dict(), m_pIntf->GetDict());
+    // no folder of its own and an empty system folder: works, and says so
+    Dict()->iEnablePopDict();
+    Dict()->HoverLookup("the house is", 5, "en");
+    QVERIFY(PopupShown());
+    QCOMPARE(PopupText(), QString("No dictionary installed for &quot;en&quot;."));
+    Dict()->HoverLookup("the house is", 5, nullptr);
+    QVERIFY(!PopupShown());
+    Dict()->HoverLookup(QString(), 0, "en");
+    Dict()->iDisablePopDict();
+    std::unique_ptr<QWidget> parent(new QWidget);
+    QVERIFY(m_pIntf->NewArticleView(parent.get()));
+    QVERIFY(m_pIntf->NewWDictMain(nullptr));
+    delete m_pIntf->NewWDictMain(nullptr);
+  }
+
+  void hover_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("shows");  // a fragment of the pop-up; empty: hidden
+    QTest::newRow("word") << "the house is" << 5 << "en" << "Haus {n}";
+    QTest::newRow("first letter") << "the house is" << 4 << "en" << "Haus {n}";
+    QTest::newRow("blank") << "the house is" << 3 << "en" << "";
+    QTest::newRow("past the end") << "the house is" << 12 << "en" << "";
+    QTest::newRow("none") << "the house is" << -1 << "en" << "";
+    QTest::newRow("capital") << "House" << 0 << "en" << "Haus {n}";
+    QTest::newRow("possessive") << "my cat's bowl" << 5 << "en" << "Katze";
+    QTest::newRow("no article") << "the house is" << 10 << "en" << "";
+    QTest::newRow("no French dictionary") << "la maison" << 5 << "fr" << "No dictionary installed for &quot;fr&quot;.";
+    QTest::newRow("three-letter code") << "run" << 1 << "eng" << "laufen";
+  }
+
+  void hover() {
+    QFETCH(QString, text);
+    QFETCH(int, pos);
+    QFETCH(QString, lang);
+    QFETCH(QString, shows);
+    QCOMPARE(m_pIntf->InitDll(m_pPlain->appDirs.get(), nullptr), 0);
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    Dict()->HoverLookup(text, pos, lang.toUtf8().constData());
+    QCOMPARE(PopupShown(), !shows.isEmpty());
+    if (!shows.isEmpty()) QVERIFY2(PopupText().contains(shows), qPrintable(PopupText()));
+    Dict()->iDisablePopDict();
+  }
+
+  void resetSwitchAndStatus() {
+    QCOMPARE(m_pIntf->InitDll(m_pPlain->appDirs.get(), nullptr), 0);
+    IDictStatusBar* status = m_pIntf->GetDictStatusBar();
+    QVERIFY(status);
+    QCOMPARE(m_pIntf->GetDictStatusBar(), status);
+    QLabel* label = status->findChild<QLabel*>();
+    QVERIFY(label);
+
+    QVERIFY(!Dict()->jIsPopDictEnabled());
+    QCOMPARE(label->text(), QString("Dictionary: off"));
+    QCOMPARE(Dict()->iEnablePopDict(), 0);
+    QVERIFY(Dict()->jIsPopDictEnabled());
+    QCOMPARE(label->text(), QString("Dictionary: on"));
+    QCOMPARE(Dict()->iEnablePopDict(), 0);  // twice: still on
+    QVERIFY(Dict()->jIsPopDictEnabled());
+
+    Dict()->HoverLookup("the house is", 5, "en");
+    QVERIFY(PopupShown());
+    Dict()->HoverReset();
+    QVERIFY(!PopupShown());
+    Dict()->HoverLookup("the house is", 5, "en");  // the same word again after a reset
+    QVERIFY(PopupShown());
+
+    QCOMPARE(Dict()->iDisablePopDict(), 0);
+    QVERIFY(!Dict()->jIsPopDictEnabled());
+    QCOMPARE(label->text(), QString("Dictionary: off"));
+    QVERIFY(!PopupShown());  // switching off hides it
+    Dict()->HoverLookup("the house is", 5, "en");
+    QVERIFY(!PopupShown());
+
+    // the program's status bar owns the widget; a later call makes a new one with the state
+    delete status;
+    Dict()->iEnablePopDict();
+    IDictStatusBar* again = m_pIntf->GetDictStatusBar();
+    QVERIFY(again);
+    QCOMPARE(again->findChild<QLabel*>()->text(), QString("Dictionary: on"));
+    Dict()->iDisablePopDict();
+    delete again;
+  }
+
+  void compressedDataGivesTheSameArticle() {
+    QString plain, compressed;
+    SProgramFolder dz(Fixture(), true);
+    for (SProgramFolder* f : {m_pPlain.get(), &dz}) {
+      QCOMPARE(m_pIntf->InitDll(f->appDirs.get(), nullptr), 0);
+      Dict()->iEnablePopDict();
+      Dict()->HoverReset();
+      Dict()->HoverLookup("the house is", 5, "en");
+      QVERIFY(PopupShown());
+      (f == &dz ? compressed : plain) = PopupText();
+      Dict()->iDisablePopDict();
+    }
+    QVERIFY(QFile::exists(dz.dir.path() + "/dict/eng-deu.dict.dz"));
+    QVERIFY(!QFile::exists(dz.dir.path() + "/dict/eng-deu.dict"));
+    QVERIFY(plain.contains(QString::fromUtf8("Gebäude")));
+    QCOMPARE(compressed, plain);
+  }
+
+  void entryPastTheDataLogsOnce() {
+    NmTest::CRecordingLog& log = m_Log;
+    QCOMPARE(m_pIntf->InitDll(m_pPlain->appDirs.get(), &log), 0);
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    log.Clear();
+    Dict()->HoverLookup("a broken entry", 3, "en");
+    QVERIFY(!PopupShown());
+    QCOMPARE(log.Count(NmDbg::kDbgLvl_Err, "\"broken\""), 1);
+    QCOMPARE(BrokenLines(log), 1);
+    Dict()->HoverLookup("a broken entry", 3, "en");  // the same word: not looked up again
+    QCOMPARE(BrokenLines(log), 1);
+    Dict()->iDisablePopDict();
+    QCOMPARE(m_pIntf->InitDll(m_pPlain->appDirs.get(), nullptr), 0);  // the log is released
+    QCOMPARE(log.Refs(), 1);
+  }
+
+  void popupBelongsToTheMainWindow() {
+    QCOMPARE(m_pIntf->InitDll(m_pPlain->appDirs.get(), nullptr), 0);
+    auto* main = new QWidget;
+    m_Main = main;
+    QCOMPARE(m_pIntf->SetMainWnd(main), 0);
+    Dict()->iEnablePopDict();
+    Dict()->HoverLookup("run", 0, "en");
+    QVERIFY(PopupShown());
+    QCOMPARE(Popup()->parentWidget(), main);
+    QVERIFY(Popup()->windowFlags() & Qt::FramelessWindowHint);
+    SaveShot(Popup(), "dict-popup.png");
+    delete main;  // takes the pop-up with it; the next look-up makes a new one
+    QVERIFY(!Popup());
+    QCOMPARE(m_pIntf->SetMainWnd(nullptr), 0);
+    Dict()->HoverLookup("cat", 0, "en");
+    QVERIFY(PopupShown());
+    QVERIFY(PopupText().contains("Katze"));
+    Dict()->iDisablePopDict();
+  }
+
+  void dictionaryPage() {
+    QCOMPARE(m_pIntf->InitDll(m_pPlain->appDirs.get(), nullptr), 0);
+    QWidget host;
+    IWDictMain* page = m_pIntf->NewWDictMain(&host);
+    QVERIFY(page);
+    QCOMPARE(page->parent(), &host);
+    QVERIFY(page->inherits("NiDll::NiDict::IWDictMain"));
+    auto* word = page->findChild<QLineEdit*>("editWord");
+    auto* lang = page->findChild<QComboBox*>("comboLang");
+    auto* text = page->findChild<QTextBrowser*>("articleText");
+    auto* ret = page->findChild<QPushButton*>("btnReturn");
+    QVERIFY(word && lang && text && ret);
+    QCOMPARE(lang->currentData().toString(), QString("en"));
+    QVERIFY(lang->currentText().contains("eng-deu"));
+
+    word->setText("HOUSE");
+    QTest::keyClick(word, Qt::Key_Return);
+    QVERIFY2(text->toPlainText().contains("Haus {n}"), qPrintable(text->toPlainText()));
+    page->resize(640, 360);
+    SaveShot(page, "dict-page.png");
+
+    word->setText("zebra");
+    QTest::keyClick(word, Qt::Key_Return);
+    QCOMPARE(text->toPlainText(), QString("No article for \"zebra\"."));
+
+    lang->setCurrentIndex(lang->findData("fr"));
+    QCOMPARE(text->toPlainText(), QString("No dictionary installed for \"fr\"."));
+    SaveShot(page, "dict-page-fr.png");
+
+    QSignalSpy spy(page, SIGNAL(sigReturn()));
+    QTest::mouseClick(ret, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+  }
+
+  void articleViewAlone() {
+    QWidget host;
+    IArticleView* view = m_pIntf->NewArticleView(&host);
+    QVERIFY(view);
+    QCOMPARE(view->parent(), &host);
+    QVERIFY(view->inherits("NiDll::NiDict::IArticleView"));
+  }
+
+ private:
+  static void SaveShot(QWidget* w, const char* name) {
+    const QByteArray dir = qgetenv("TELLIMOR_SCREENSHOTS");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(QString::fromUtf8(dir));
+    w->show();
+    QApplication::processEvents();
+    QVERIFY(w->grab().save(QString::fromUtf8(dir) + "/" + name));
+  }
+};
+
+QTEST_MAIN(DictLibTest)
+#include "DictLibTest.moc"
