@@ -1,0 +1,46 @@
+#include "material2/CBytesV2.h"
+
+namespace NmPellory {
+
+std::u16string WideToUnits(const std::wstring& s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (wchar_t wc : s) {
+    uint32_t c = static_cast<uint32_t>(wc);
+    if (c > 0x10FFFF) c = 0xFFFD;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return out;
+}
+
+std::wstring UnitsToWide(const uint8_t* le, size_t units) {
+  std::wstring out;
+  out.reserve(units);
+  for (size_t i = 0; i < units; ++i) {
+    const uint32_t u = Le16(le + 2 * i);
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
+      const uint32_t lo = Le16(le + 2 * (i + 1));
+      if (lo >= 0xDC00 && lo < 0xE000) {
+        out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00)));
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(static_cast<wchar_t>(u));
+  }
+  return out;
+}
+
+std::u16string RecordUnits(const std::wstring& s) {
+  std::u16string units = WideToUnits(s);
+  if (units.size() > kMaxStringUnits) ThrowMtrlErr(kMtrlV2Err_Unknown);
+  return units;
+}
+
+}  // namespace NmPellory
