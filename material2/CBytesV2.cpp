@@ -20,21 +20,24 @@ std::u16string WideToUnits(const std::wstring& s) {
 }
 
 std::wstring UnitsToWide(const uint8_t* le, size_t units) {
-  std::wstring out;
-  out.reserve(units);
+  // converted into a scratch buffer, then copied once: no per-character growth, no zero fill
+  thread_local std::vector<wchar_t> scratch;
+  if (scratch.size() < units) scratch.resize(units);
+  wchar_t* out = scratch.data();
+  size_t n = 0;
   for (size_t i = 0; i < units; ++i) {
     const uint32_t u = Le16(le + 2 * i);
     if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
       const uint32_t lo = Le16(le + 2 * (i + 1));
       if (lo >= 0xDC00 && lo < 0xE000) {
-        out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00)));
+        out[n++] = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
         ++i;
         continue;
       }
     }
-    out.push_back(static_cast<wchar_t>(u));
+    out[n++] = static_cast<wchar_t>(u);
   }
-  return out;
+  return std::wstring(out, n);
 }
 
 std::u16string RecordUnits(const std::wstring& s) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include <sys/stat.h>
@@ -98,9 +99,11 @@ void CMtrlInfoFixedV2::uRead(FILE* f) {
   h.Parse(hdr);
 
   CheckBlock(h.prgpOffset, h.prgpLength, fileSize, static_cast<int64_t>(CBlockPrgpV2::kMaxBlock));
-  std::vector<uint8_t> block(static_cast<size_t>(h.prgpLength));
-  ReadAt(f, h.prgpOffset, block.size(), block.data());
-  m_prgp.Parse(block.data(), block.size());
+  // blocks are read into uninitialised buffers: every byte is read before it is parsed
+  const size_t prgpBytes = static_cast<size_t>(h.prgpLength);
+  std::unique_ptr<uint8_t[]> block(new uint8_t[prgpBytes + 1]);
+  ReadAt(f, h.prgpOffset, prgpBytes, block.get());
+  m_prgp.Parse(block.get(), prgpBytes);
 
   CheckBlock(h.dilgOffset, h.dilgLength, fileSize, INT32_MAX);
   if (h.dilgLength < static_cast<int64_t>(kDilgMgrHdrSize)) ThrowMtrlErr(kMtrlV2Err_Format);
@@ -113,9 +116,9 @@ void CMtrlInfoFixedV2::uRead(FILE* f) {
   const size_t dilgBytes = (type == CDilgMgrV2::kType_Txt || type == CDilgMgrV2::kType_VobSub)
                                ? static_cast<size_t>(h.dilgLength)
                                : kDilgMgrHdrSize;
-  block.assign(dilgBytes, 0);
-  ReadAt(f, h.dilgOffset, block.size(), block.data());
-  m_dilg.Parse(block.data(), block.size());
+  block.reset(new uint8_t[dilgBytes]);
+  ReadAt(f, h.dilgOffset, dilgBytes, block.get());
+  m_dilg.Parse(block.get(), dilgBytes);
   m_hdr = h;
   m_hdrChanged = false;
 }

@@ -69,6 +69,11 @@ void RunTable(const std::vector<SCase>& table) {
     SCOPED_TRACE(c.name);
     CBytes f = c.vobsub ? SHandVobSub(SmallSpu()).f : SHandText().f;
     c.patch(f);
+    if (c.code == 0) {
+      ASSERT_TRUE(Mf2Test::WriteAll(dir.Path("keep.mf2"), f.b));
+      Mf2Test::KeepForCorpus(dir.Path("keep.mf2"), std::string("hand-") + (c.vobsub ? "vobsub-" : "text-") +
+                                                       std::to_string(&c - table.data()) + ".mf2");
+    }
     for (bool edit : {false, true}) {
       CMtrlInfoFixedV2 m;
       // a loaded material first: a failed load must not leave it half replaced
