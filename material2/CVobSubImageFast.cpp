@@ -60,11 +60,14 @@ int MostOf(const int* counts) {
 
 }  // namespace
 
-CVobSubImageFast::CVobSubImageFast() {
-  Grow(m_index, static_cast<size_t>(720) * 576);
-  Grow(m_solid, 576);
-  Grow(m_out, static_cast<size_t>(722) * 578);
-  Grow(m_rgba, static_cast<size_t>(722) * 578);
+CVobSubImageFast::CVobSubImageFast() = default;
+
+bool CVobSubImageFast::uFirstBuffers() {
+  // sized for the PAL picture at the first decode, so a material without pictures pays nothing
+  if (m_sized) return true;
+  m_sized = Grow(m_index, static_cast<size_t>(720) * 576) && Grow(m_solid, 576) &&
+            Grow(m_out, static_cast<size_t>(722) * 578) && Grow(m_rgba, static_cast<size_t>(722) * 578);
+  return m_sized;
 }
 
 CVobSubImageFast::~CVobSubImageFast() = default;
@@ -80,6 +83,7 @@ int CVobSubImageFast::Decode(const uint8_t* p, int size, int ctrl) {
   m_bg = -1;
   std::memset(m_drawn, 0, sizeof m_drawn);
   if (!p || size <= 0 || ctrl < 0 || ctrl > size - 4) return -1;
+  if (!uFirstBuffers()) return -1;
 
   // Control sequences: each a delay, the offset of the next, then commands up to 0xFF.
   int pal = 0, alpha = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0, top = 0, bottom = 0;

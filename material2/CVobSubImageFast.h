@@ -14,7 +14,7 @@ class CVobSubImageFast {
   // Largest display area side decoded.
   static constexpr int kMaxSide = 2048;
 
-  // Buffers for a 720 x 576 picture; they only grow.
+  // Buffers for a 720 x 576 picture from the first decode on; they only grow.
   CVobSubImageFast();
   virtual ~CVobSubImageFast();
   CVobSubImageFast(const CVobSubImageFast&) = delete;
@@ -47,6 +47,9 @@ class CVobSubImageFast {
 
  private:
   int uToImage32(uint32_t* colours, const uint32_t** pixels, int* w, int* h);
+  bool uFirstBuffers();
+
+  bool m_sized = false;
 
   uint32_t m_palette[16] = {};
   uint32_t m_custom[4] = {};
