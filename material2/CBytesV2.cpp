@@ -19,17 +19,20 @@ std::u16string WideToUnits(const std::wstring& s) {
   return out;
 }
 
-std::wstring UnitsToWide(const uint8_t* le, size_t units) {
-  // converted into a scratch buffer, then copied once: no per-character growth, no zero fill
-  thread_local std::vector<wchar_t> scratch;
-  if (scratch.size() < units) scratch.resize(units);
-  wchar_t* out = scratch.data();
+size_t UnitsToWideInto(const uint8_t* le, size_t units, wchar_t* out) {
+  // most strings hold no surrogate: a check and a plain widening, both without branches per unit
+  uint32_t surrogates = 0;
+  for (size_t i = 0; i < units; ++i) surrogates |= (Le16(le + 2 * i) & 0xF800u) == 0xD800u;
+  if (!surrogates) {
+    for (size_t i = 0; i < units; ++i) out[i] = static_cast<wchar_t>(Le16(le + 2 * i));
+    return units;
+  }
   size_t n = 0;
   for (size_t i = 0; i < units; ++i) {
     const uint32_t u = Le16(le + 2 * i);
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
+    if (u - 0xD800u < 0x400u && i + 1 < units) {
       const uint32_t lo = Le16(le + 2 * (i + 1));
-      if (lo >= 0xDC00 && lo < 0xE000) {
+      if (lo - 0xDC00u < 0x400u) {
         out[n++] = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
         ++i;
         continue;
@@ -37,7 +40,14 @@ std::wstring UnitsToWide(const uint8_t* le, size_t units) {
     }
     out[n++] = static_cast<wchar_t>(u);
   }
-  return std::wstring(out, n);
+  return n;
+}
+
+std::wstring UnitsToWide(const uint8_t* le, size_t units) {
+  // converted into a scratch buffer, then copied once: no per-character growth, no zero fill
+  thread_local std::vector<wchar_t> scratch;
+  if (scratch.size() < units) scratch.resize(units);
+  return std::wstring(scratch.data(), UnitsToWideInto(le, units, scratch.data()));
 }
 
 std::u16string RecordUnits(const std::wstring& s) {

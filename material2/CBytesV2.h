@@ -28,6 +28,8 @@ inline int32_t Le32s(const uint8_t* p) { return static_cast<int32_t>(Le32(p)); }
 std::u16string WideToUnits(const std::wstring& s);
 // The reverse: a valid surrogate pair becomes one character, a lone surrogate stays as it is.
 std::wstring UnitsToWide(const uint8_t* le, size_t units);
+// The same into out, which has room for units characters; answers the characters written.
+size_t UnitsToWideInto(const uint8_t* le, size_t units, wchar_t* out);
 
 class CByteReaderV2 {
  public:

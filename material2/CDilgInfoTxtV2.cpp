@@ -16,6 +16,10 @@ void CDilgInfoTxtV2::Parse(const uint8_t* data, size_t size) {
   CheckBlockHeader(hdr, "MTTH");
   const int count = Le16s(hdr + 10);
   if (count < 0 || static_cast<size_t>(count) > in.Left() / kRecordHead) ThrowMtrlErr(kMtrlV2Err_Format);
+  // every string's units fit in the bytes that follow, and each takes one terminator
+  const size_t poolSize = in.Left() / 2 + 5 * static_cast<size_t>(count) + 1;
+  std::unique_ptr<wchar_t[]> pool(new wchar_t[poolSize]);
+  size_t used = 0;
   std::vector<SDilgTxtV2> list(static_cast<size_t>(count));
   for (SDilgTxtV2& d : list) {
     const uint8_t* head = in.Take(kRecordHead);
@@ -24,13 +28,20 @@ void CDilgInfoTxtV2::Parse(const uint8_t* data, size_t size) {
     d.reserved = Le16(head + 6);
     d.beginMs = Le32s(head + 8);
     d.endMs = Le32s(head + 12);
-    d.origText = in.String(Le16s(head + 16));
-    d.tranText = in.String(Le16s(head + 18));
-    d.extra1 = in.String(Le16s(head + 20));
-    d.extra2 = in.String(Le16s(head + 22));
-    d.extra3 = in.String(Le16s(head + 24));
+    CRecStrV2* strings[5] = {&d.origText, &d.tranText, &d.extra1, &d.extra2, &d.extra3};
+    for (int k = 0; k < 5; ++k) {
+      const int byteLen = Le16s(head + 16 + 2 * k);
+      if (byteLen < 0 || (byteLen & 1)) ThrowMtrlErr(kMtrlV2Err_Format);
+      const uint8_t* units = in.Take(static_cast<size_t>(byteLen));
+      wchar_t* out = pool.get() + used;
+      const size_t n = UnitsToWideInto(units, static_cast<size_t>(byteLen) / 2, out);
+      out[n] = 0;
+      strings[k]->View(out, static_cast<uint32_t>(n));
+      used += n + 1;
+    }
   }
   m_list.swap(list);
+  m_pool.swap(pool);
   m_capacity = m_list.size();
   m_changed = false;
   m_serialised = false;
@@ -47,8 +58,8 @@ const std::vector<uint8_t>& CDilgInfoTxtV2::Build() {
   out.I16(Count());
   out.Zero(4);
   for (const SDilgTxtV2& d : m_list) {
-    const std::u16string s[5] = {RecordUnits(d.origText), RecordUnits(d.tranText), RecordUnits(d.extra1),
-                                 RecordUnits(d.extra2), RecordUnits(d.extra3)};
+    const std::u16string s[5] = {RecordUnits(d.origText.str()), RecordUnits(d.tranText.str()),
+                                 RecordUnits(d.extra1.str()), RecordUnits(d.extra2.str()), RecordUnits(d.extra3.str())};
     out.Raw(kDilgMagic, 4);
     out.U16(d.index);
     out.U16(d.reserved);
@@ -68,6 +79,7 @@ void CDilgInfoTxtV2::Clear() {
   m_list.clear();
   m_list.shrink_to_fit();
   m_capacity = 0;
+  m_pool.reset();
   m_block.clear();
   m_changed = false;
   m_serialised = false;

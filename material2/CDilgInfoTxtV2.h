@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "material2/CRecStrV2.h"
 
 namespace NmPellory {
 
@@ -14,9 +17,9 @@ struct SDilgTxtV2 {
   uint16_t reserved = 0;  // kept as read
   int32_t beginMs = 0;
   int32_t endMs = 0;
-  std::wstring origText;  // target language
-  std::wstring tranText;
-  std::wstring extra1, extra2, extra3;  // stored and reloaded only
+  CRecStrV2 origText;  // target language
+  CRecStrV2 tranText;
+  CRecStrV2 extra1, extra2, extra3;  // stored and reloaded only
 };
 
 class CDilgInfoTxtV2 {
@@ -69,6 +72,8 @@ class CDilgInfoTxtV2 {
 
   std::vector<SDilgTxtV2> m_list;
   size_t m_capacity = 0;
+  // the loaded strings, each followed by a zero; records view into it until they are set
+  std::unique_ptr<wchar_t[]> m_pool;
   std::vector<uint8_t> m_block;
   bool m_changed = false;
   bool m_serialised = false;

@@ -8,7 +8,7 @@
 namespace NmPellory {
 
 namespace {
-const std::wstring kEmpty;
+const CRecStrV2 kEmpty;
 }
 
 void CDilgMgrV2::Clear() {
@@ -71,11 +71,11 @@ int CDilgMgrV2::EndMs(int i) const {
   return Type() == kType_Txt ? m_txt.At(i).endMs : m_vob.At(i).endMs;
 }
 
-const std::wstring& CDilgMgrV2::OrigText(int i) const {
+const CRecStrV2& CDilgMgrV2::OrigText(int i) const {
   return Type() == kType_Txt && m_txt.Valid(i) ? m_txt.At(i).origText : kEmpty;
 }
 
-const std::wstring& CDilgMgrV2::TranText(int i) const {
+const CRecStrV2& CDilgMgrV2::TranText(int i) const {
   return Type() == kType_Txt && m_txt.Valid(i) ? m_txt.At(i).tranText : kEmpty;
 }
 

@@ -39,8 +39,8 @@ class CDilgMgrV2 {
   bool Valid(int i) const { return i >= 0 && i < Count(); }
   int BeginMs(int i) const;  // -1 out of range; 0 without list
   int EndMs(int i) const;
-  const std::wstring& OrigText(int i) const;  // empty unless a text dialogue
-  const std::wstring& TranText(int i) const;
+  const CRecStrV2& OrigText(int i) const;  // empty unless a text dialogue
+  const CRecStrV2& TranText(int i) const;
   bool HasOrig() const;
   bool HasTran() const;
   bool HasExtra() const;
