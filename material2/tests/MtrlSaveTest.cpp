@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -190,7 +191,8 @@ TEST(MtrlSave, KilledSaveLeavesTheOldFile) {
   ASSERT_GT(pid, 0);
   // the first file created in the folder is the save's temporary file: kill the child then
   char events[4096];
-  const ssize_t got = ::read(watch, events, sizeof events);
+  pollfd ready = {watch, POLLIN, 0};
+  const ssize_t got = ::poll(&ready, 1, 60000) == 1 ? ::read(watch, events, sizeof events) : -1;
   ::kill(pid, SIGKILL);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);

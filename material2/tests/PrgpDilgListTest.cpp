@@ -161,3 +161,37 @@ TEST(DilgList, InsertsGrowTheArrayByItsRule) {
   list.Insert(0, 0, 0);  // full at 128: doubles
   EXPECT_EQ(list.Capacity(), 256u);
 }
+
+TEST(DilgList, PacketsARecordCannotHoldAreNotAdded) {
+  CDilgInfoVobSubBaseV2 v;
+  v.CreateNew(2);
+  std::vector<uint8_t> big(32768, 0x11);
+  const struct {
+    const char* name;
+    int dilg, size, ctrl;
+    bool added;
+  } table[] = {
+      {"32768 bytes", 0, 32768, 100, false}, {"32767 bytes", 0, 32767, 100, true},
+      {"empty", 1, 0, 0, false},             {"control offset at the end", 1, 50, 50, false},
+      {"control offset negative", 1, 50, -1, false}, {"no such dialogue", 2, 50, 10, false},
+  };
+  int count = 0;
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(v.AddPacket(row.dilg, true, big.data(), row.size, row.ctrl), 0);
+    if (row.added) ++count;
+    EXPECT_EQ(v.PacketCount(true), count);
+  }
+  EXPECT_EQ(v.BtmpIndx(0, true), 0);
+  EXPECT_EQ(v.BtmpIndx(1, true), -1);
+  const uint8_t* bytes = nullptr;
+  int size = 0, ctrl = 0;
+  ASSERT_EQ(v.ReadPacket(0, true, &bytes, &size, &ctrl), 0);
+  EXPECT_EQ(size, 32767);
+  EXPECT_EQ(ctrl, 100);
+  // an index equal to the number of packets names none
+  ASSERT_EQ(v.SetBtmpIndx(1, true, 1), 0);
+  EXPECT_EQ(v.ReadPacket(1, true, &bytes, &size, &ctrl), -1);
+  EXPECT_EQ(bytes, nullptr);
+  EXPECT_EQ(size, 0);
+}
