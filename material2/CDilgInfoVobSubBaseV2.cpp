@@ -13,7 +13,7 @@ namespace {
 
 const uint8_t kPacketMagic[4] = {0xFC, 0xF9, 0x95, 0x51};
 constexpr int kStoreBlock = 65536;
-constexpr int kCopyPiece = 2048;
+constexpr int kCopyChunk = 2048;
 // Header offsets of the info strings 1 to 4.
 constexpr size_t kInfoAt[4] = {56, 120, 88, 152};
 
@@ -133,9 +133,9 @@ void CDilgInfoVobSubBaseV2::Parse(const uint8_t* data, size_t size) {
   }
 
   for (size_t done = 0; done < xLen;) {
-    const int piece = static_cast<int>(std::min<size_t>(kCopyPiece, xLen - done));
-    if (m_store->Write(data + xOff + done, piece) != piece) ThrowMtrlErr(kMtrlV2Err_Internal);
-    done += static_cast<size_t>(piece);
+    const int chunk = static_cast<int>(std::min<size_t>(kCopyChunk, xLen - done));
+    if (m_store->Write(data + xOff + done, chunk) != chunk) ThrowMtrlErr(kMtrlV2Err_Internal);
+    done += static_cast<size_t>(chunk);
   }
   m_list.swap(list);
   m_capacity = m_list.size();
@@ -201,9 +201,9 @@ const std::vector<uint8_t>& CDilgInfoVobSubBaseV2::Build() {
   if (pLen) std::memcpy(out.data() + pOff, pkts.Bytes().data(), static_cast<size_t>(pLen));
   m_store->Seek(0);
   for (int64_t done = 0; done < dataLen;) {
-    const int piece = static_cast<int>(std::min<int64_t>(kCopyPiece, dataLen - done));
-    if (m_store->Read(out.data() + xOff + done, piece) != piece) ThrowMtrlErr(kMtrlV2Err_Internal);
-    done += piece;
+    const int chunk = static_cast<int>(std::min<int64_t>(kCopyChunk, dataLen - done));
+    if (m_store->Read(out.data() + xOff + done, chunk) != chunk) ThrowMtrlErr(kMtrlV2Err_Internal);
+    done += chunk;
   }
   m_block.swap(out);
   m_serialised = true;
