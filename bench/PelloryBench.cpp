@@ -1,0 +1,100 @@
+// Reading a version-2 text material of 10,000 dialogues (50 paragraphs, all five strings of
+// every dialogue), against reading the same file with one fread and walking its record heads.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "material2/CBytesV2.h"
+#include "material2/CMtrlInfoFixedV2.h"
+#include "platform/PlatformText.h"
+
+namespace {
+
+using NmPellory::CMtrlInfoFixedV2;
+using NmPellory::Le16;
+using NmPellory::Le32;
+
+const int kDilgs = 10000;
+const int kPrgps = 50;
+
+// The material, written once per run into a temporary folder.
+class CBenchMaterial {
+ public:
+  CBenchMaterial() {
+    char tmpl[] = "/tmp/tellimor_bench_mf2_XXXXXX";
+    m_dir = ::mkdtemp(tmpl) ? tmpl : "/tmp";
+    m_path = m_dir + "/bench.mf2";
+    CMtrlInfoFixedV2 m;
+    m.CreateNew(NmPlatform::Utf8ToWide(m_path), kPrgps, kDilgs, L"ogg", 0);
+    for (int p = 0; p < kPrgps; ++p) m.Prgp().SetInfo(p, p * 60000, (p + 1) * 60000);
+    for (int i = 0; i < kDilgs; ++i) {
+      m.Dilg().SetBeginMs(i, i * 300);
+      m.Dilg().SetEndMs(i, i * 300 + 250);
+      m.Dilg().SetOrigText(i, L"Dialogue line number " + std::to_wstring(i) + L" with a few more words \U0001F600");
+      m.Dilg().SetTranText(i, L"Traduction de la ligne " + std::to_wstring(i) + L", caf\u00e9");
+      m.Dilg().Txt().SetExtra(i, L"note " + std::to_wstring(i), L"", L"x");
+    }
+    if (m.SaveNew() != 0) std::abort();
+    m_wpath = NmPlatform::Utf8ToWide(m_path);
+  }
+  ~CBenchMaterial() {
+    std::remove(m_path.c_str());
+    ::rmdir(m_dir.c_str());
+  }
+  const std::string& Path() const { return m_path; }
+  const std::wstring& WPath() const { return m_wpath; }
+
+ private:
+  std::string m_dir, m_path;
+  std::wstring m_wpath;
+};
+
+CBenchMaterial& Material() {
+  static CBenchMaterial material;
+  return material;
+}
+
+void BM_LoadTextMaterial(benchmark::State& state) {
+  const std::wstring& path = Material().WPath();
+  for (auto _ : state) {
+    CMtrlInfoFixedV2 m;
+    if (m.LoadReadOnly(path) != 0 || m.Dilg().Count() != kDilgs) state.SkipWithError("load failed");
+    size_t chars = 0;
+    for (int i = 0; i < m.Dilg().Count(); ++i) chars += m.Dilg().OrigText(i).size() + m.Dilg().TranText(i).size();
+    benchmark::DoNotOptimize(chars);
+  }
+}
+BENCHMARK(BM_LoadTextMaterial)->Unit(benchmark::kMillisecond);
+
+// One fread of the whole file, then the text records' heads walked by their string lengths.
+void BM_FreadAndWalkHeads(benchmark::State& state) {
+  const std::string& path = Material().Path();
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("read failed");
+    std::fclose(f);
+    size_t pos = Le32(bytes.data() + 40) + 32;
+    int64_t sum = 0;
+    for (int i = 0; i < kDilgs && pos + 32 <= bytes.size(); ++i) {
+      const uint8_t* h = bytes.data() + pos;
+      sum += static_cast<int32_t>(Le32(h + 8));
+      pos += 32;
+      for (int k = 0; k < 5; ++k) pos += Le16(h + 16 + 2 * k);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_FreadAndWalkHeads)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,7 @@
+# Reading a generated version-2 text material against one fread of the file and a walk over
+# its record heads.
+if(TARGET pellory_core)
+  tellimor_benchmark(bench_pellory
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/PelloryBench.cpp
+    LIBS pellory_core tellimor_platform)
+endif()
