@@ -1,0 +1,533 @@
+#include "shell/app/VStudyMain.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "AppCwIfo.h"
+#include "StavikIntf.h"
+#include "base/AppDirs.h"
+#include "base/DbgGlobal.h"
+#include "base/HotKeyTable.h"
+#include "base/PromptService.h"
+#include "editor/IModiContainer.h"
+#include "options/IOption.h"
+#include "shell/AppSetting.h"
+#include "shell/CErrorProcessing.h"
+#include "shell/CStavikDllWrapper.h"
+#include "shell/CStavikUtils.h"
+#include "shell/CwIfoDlls.h"
+#include "shell/VStatusBar.h"
+#include "study/ILrnModeFrame.h"
+#include "translator/ICwTranslator.h"
+#include "views/ICwSplitter.h"
+
+namespace UIMain {
+
+namespace {
+
+const char* const kOptAutoPlayRun = "Study/Auto Play When App Run";
+const char* const kOptAutoPlayOpened = "Study/Auto Play When Opened";
+const char* const kOptAutoTranslate = "Google/Auto Translate";
+
+QString Main(const char* text) { return QCoreApplication::translate("Main", text); }
+
+QString HotKeyText(int action) {
+  if (!NmAppBase::g_pHotKeys) return QString();
+  return QCoreApplication::translate("QtAppBase", "Hotkey: ") +
+         NmAppBase::g_pHotKeys->GetHotKeyText(action);
+}
+
+QString CorruptText() {
+  return QCoreApplication::translate(
+      "WFormMain", "This courseware does not exist or corrupt.\nPlease open another meterial!");
+}
+
+// Thrown inside the open at start at each failed step.
+struct EnErrorTmp {};
+
+bool SameCw(const std::wstring& open, const QString& other) {
+  return !open.empty() && QString::fromStdWString(open) == other;
+}
+
+}  // namespace
+
+bool OptionIsTrue(const char* key) {
+  bool value = false;
+  if (!g_pOption || g_pOption->iGetBool(key, &value) != 0) return false;
+  return value;
+}
+
+VStudyMain::VStudyMain(IStatusIndicator* indicator, QWidget* parent)
+    : QWidget(parent), m_pIndicator(indicator), m_pCwIfo(NewCwIfo()) {
+  const QString images = GetImagesDir();
+  m_pBttnExten = new QToolButton(this);
+  m_pBttnExten->setText(Main("Exten"));
+  m_pBttnExten->setToolTip(Main("Enter extensive listening mode  ") + HotKeyText(1));
+  m_pBttnExten->setIcon(QIcon(images + "main_extn.png"));
+  m_pBttnListen = new QToolButton(this);
+  m_pBttnListen->setText(Main("Listen"));
+  m_pBttnListen->setToolTip(Main("Enter intensive listening mode  ") + HotKeyText(2));
+  m_pBttnListen->setIcon(QIcon(images + "main_lstn.png"));
+
+  m_pMenuModify = new QMenu(this);
+  m_pActModiTrgt = new QAction(QIcon(images + "main_modify.png"), Main("Modify Target Language"), this);
+  m_pActModiTrgt->setToolTip(Main("Enter target dialogue modification mode  ") + HotKeyText(31));
+  m_pActModiPlain = new QAction(QIcon(images + "main_modi_plain.png"), Main("Plain Text"), this);
+  m_pActModiPlain->setToolTip(Main("Enter plaint text modification mode  "));
+  m_pActModiTran = new QAction(QIcon(images + "main_modi_tran.png"), Main("Translating"), this);
+  m_pActModiTran->setToolTip(Main("Enter translation modification mode  ") + HotKeyText(32));
+  m_pActModiPrgp = new QAction(QIcon(images + "main_modi_prgp.png"), Main("Paragraphing"), this);
+  m_pActModiPrgp->setToolTip(Main("Enter paragraphing modification mode  ") + HotKeyText(33));
+  m_pActSplit = new QAction(Main("Split"), this);
+  m_pActSplit->setToolTip(Main("Split the courseware  "));
+  QFont font = m_pActModiTrgt->font();
+  font.setPointSize(12);
+  for (QAction* action : {m_pActModiTrgt, m_pActModiPlain, m_pActModiTran, m_pActModiPrgp, m_pActSplit})
+    action->setFont(font);
+  m_pMenuModify->addAction(m_pActModiTrgt);
+  m_pMenuModify->addAction(m_pActModiPlain);
+  m_pMenuModify->addAction(m_pActModiTran);
+  m_pMenuModify->addAction(m_pActModiPrgp);
+  m_pMenuModify->addSeparator();
+  m_pMenuModify->addAction(m_pActSplit);
+
+  m_pBttnModify = new QToolButton(this);
+  m_pBttnModify->setText(Main("Modify"));
+  m_pBttnModify->setToolTip(Main("Enter modification mode  "));
+  m_pBttnModify->setIcon(QIcon(images + "main_modify.png"));
+  m_pBttnModify->setPopupMode(QToolButton::InstantPopup);
+  m_pBttnModify->setMenu(m_pMenuModify);
+
+  m_pGroup = new QButtonGroup(this);
+  m_pGroup->addButton(m_pBttnExten, 0);
+  m_pGroup->addButton(m_pBttnListen, 1);
+  connect(m_pGroup, &QButtonGroup::idClicked, this, &VStudyMain::mBttnLrnMode_Click);
+
+  m_pStack = new QStackedWidget(this);
+  auto* layout = new QHBoxLayout(this);
+  layout->setSpacing(0);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_pStack);
+
+  connect(m_pBttnModify, &QToolButton::triggered, this, &VStudyMain::mBttnModify_triggered);
+}
+
+VStudyMain::~VStudyMain() {
+  delete m_pCwIfo;
+  delete m_pTranslator;
+}
+
+NmLrnMode::ILrnModeFrame* VStudyMain::CurrentFrame() const {
+  return m_iCurMode < 0 ? nullptr : m_LrnModes[m_iCurMode].frame;
+}
+
+int VStudyMain::CurrentMode() const { return m_iCurMode < 0 ? -1 : m_LrnModes[m_iCurMode].mode; }
+
+void VStudyMain::aRunWhenIdle(std::function<void()> step) {
+  if (m_bTranslating) {
+    m_Pending = std::move(step);
+    return;
+  }
+  step();
+}
+
+void VStudyMain::aPlayIfOption(const char* key, NmLrnMode::ILrnModeFrame* frame) {
+  if (frame && OptionIsTrue(key)) frame->iCtrlPlay(false);
+}
+
+void VStudyMain::aShowCorrupt() {
+  if (m_pIndicator) m_pIndicator->SetText(CorruptText());
+}
+
+int VStudyMain::aFindOrCreateLrnMode(int mode) {
+  for (size_t i = 0; i < m_LrnModes.size(); ++i)
+    if (m_LrnModes[i].mode == mode) return static_cast<int>(i);
+  if (mode != 0 && mode != 1) return -1;
+  NmLrnMode::ILrnModeFrame* frame = NmLrnMode::CreateLrnModeFrame(mode, this);
+  int pos = -1;
+  if (frame) {
+    pos = m_pStack->addWidget(frame);
+    frame->iSetCw(m_pCwIfo);
+    frame->iSetSetting(g_pSetting);
+    connect(frame, &NmLrnMode::ILrnModeFrame::sigLrnModeCwEnded, this,
+            &VStudyMain::mLrnMode_sigLrnModeCwEnded);
+  }
+  m_LrnModes.push_back({mode, pos, frame, mode == 0 ? m_pBttnExten : m_pBttnListen});
+  return static_cast<int>(m_LrnModes.size()) - 1;
+}
+
+int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName) {
+  if (m_pCwIfo->iGetIsLoaded())
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::vOpen_LoadCw",
+           "Cw not closed before open a new one!\n");
+  if (!dirBaseName || !*dirBaseName) return -1;
+  const int code = m_pCwIfo->iLoadFromDirBaseName(dirBaseName, kCwLoad_Lrn);
+  if (code != 0) {
+    NiCwIfo::CErrorProcessing::ShowError(code, QString::fromWCharArray(dirBaseName), this);
+    return -1;
+  }
+  return 0;
+}
+
+void VStudyMain::aSaveAndUnloadCw() {
+  if (!m_pCwIfo->iGetIsLoaded()) return;
+  m_pCwIfo->iUpdateToFiles();
+  m_pCwIfo->iUnload();
+}
+
+int VStudyMain::aAskPlainTextMode() {
+  NiCwIfo::ICwIfoTrgt* trgt = m_pCwIfo->getIntfTrgt();
+  if (!trgt || trgt->iGetAllDilgIsValid()) return 0;
+  const QMessageBox::StandardButton answer = NmPrompt::ShowBox(
+      this, QMessageBox::Information, QCoreApplication::translate("QtAppBase", "Information"),
+      QCoreApplication::translate("Modify",
+                                  "There are dialogues which are not binded. \n Open it in plaintext mode?"),
+      QMessageBox::Yes | QMessageBox::No);
+  return answer == QMessageBox::Yes ? 4 : 0;
+}
+
+void VStudyMain::aEnableLrnModeBttns(bool on) {
+  m_pBttnExten->setEnabled(on);
+  m_pBttnListen->setEnabled(on);
+  m_pBttnModify->setEnabled(on);
+  if (on && m_iCurMode >= 0) m_LrnModes[m_iCurMode].button->setDown(true);
+}
+
+std::wstring VStudyMain::aGetCwDirBaseName() {
+  if (!m_pCwIfo->iGetIsLoaded()) return std::wstring();
+  const wchar_t* name = m_pCwIfo->iGetDirBaseName();
+  return name ? std::wstring(name) : std::wstring();
+}
+
+int VStudyMain::aOpenUI() {
+  int index = aFindOrCreateLrnMode(g_pSettingGlbl ? g_pSettingGlbl->GetLrnMode() : 0);
+  if (index < 0) {
+    index = 0;
+    if (m_LrnModes.empty()) aFindOrCreateLrnMode(0);
+  }
+  m_iCurMode = index;
+  SLrnModeItem& item = m_LrnModes[m_iCurMode];
+  if (item.frame) m_pStack->setCurrentWidget(item.frame);
+  item.button->setDown(true);
+
+  try {
+    const char* remembered = g_pSettingGlbl ? g_pSettingGlbl->GetLrnMtrl() : "";
+    const std::wstring relName = QString::fromUtf8(remembered ? remembered : "").toStdWString();
+    NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+    if (!mgr) throw EnErrorTmp();
+    NiDll::NiStavik::ICwTreeItem* found = mgr->iGetItemByRelFullName(relName.c_str());
+    if (!found) throw EnErrorTmp();
+    const wchar_t* candidate = found->iGetFullName();
+    const wchar_t* toOpen = nullptr;
+    const int which = NiDll::NiStavik::CStavikUtils::FindCwToOpen(mgr, candidate, &toOpen);
+    if (which == 1) {
+      if (m_pIndicator)
+        m_pIndicator->SetText(QCoreApplication::translate(
+            "WFormMain",
+            "No learning courseware exists.\nPlease download courseware from our web site or "
+            "create new courseware."));
+      throw EnErrorTmp();
+    }
+    if (which != 0) throw EnErrorTmp();
+    const std::wstring name = toOpen ? std::wstring(toOpen) : std::wstring();
+    if (name.empty() || vOpen_LoadCw(name.c_str()) != 0) throw EnErrorTmp();
+    if (aAskPlainTextMode() == 4) {
+      aOpenEditor(4);
+      return 0;
+    }
+    NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
+    if (frame && frame->iActivate() == 0) {
+      aEnableLrnModeBttns(true);
+      aPlayIfOption(kOptAutoPlayRun, frame);
+    } else {
+      aEnableLrnModeBttns(false);
+    }
+    const wchar_t* base = m_pCwIfo->iGetBaseName();
+    emit sigCwOpened(QString::fromStdWString(name), QString::fromWCharArray(base ? base : L""));
+    return 0;
+  } catch (...) {
+    if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) frame->iActivate();
+    aEnableLrnModeBttns(false);
+    return -1;
+  }
+}
+
+int VStudyMain::aOpenCw(const QString& dirBaseName) {
+  if (m_bTranslating) {
+    aRunWhenIdle([this, dirBaseName] { aOpenCw(dirBaseName); });
+    return 0;
+  }
+  NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
+  if (SameCw(aGetCwDirBaseName(), dirBaseName)) {
+    m_pCwIfo->iReload();
+  } else {
+    aSaveAndUnloadCw();
+    const std::wstring name = dirBaseName.toStdWString();
+    if (vOpen_LoadCw(name.c_str()) != 0) {
+      aEnableLrnModeBttns(false);
+      aShowCorrupt();
+      return -1;
+    }
+    if (aAskPlainTextMode() == 4) {
+      aOpenEditor(4);
+      return -1;
+    }
+    aEnableLrnModeBttns(true);
+    const wchar_t* base = m_pCwIfo->iGetBaseName();
+    emit sigCwOpened(dirBaseName, QString::fromWCharArray(base ? base : L""));
+  }
+  if (frame) {
+    frame->iActivate();
+    aPlayIfOption(kOptAutoPlayOpened, frame);
+  }
+  if (OptionIsTrue(kOptAutoTranslate)) {
+    if (!m_pTimerTranslator) {
+      // Single shot: one open asks for one translation run.
+      m_pTimerTranslator = new QTimer(this);
+      m_pTimerTranslator->setSingleShot(true);
+      m_pTimerTranslator->setInterval(1000);
+      connect(m_pTimerTranslator, &QTimer::timeout, this, &VStudyMain::mTimerTranslator_timeout);
+    }
+    m_pTimerTranslator->start();
+  }
+  return 0;
+}
+
+int VStudyMain::aSwitchCw(const QString& dirBaseName) {
+  if (SameCw(aGetCwDirBaseName(), dirBaseName)) return 0;
+  NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
+  if (frame) frame->iCloseCw();
+  aSaveAndUnloadCw();
+  const std::wstring name = dirBaseName.toStdWString();
+  if (vOpen_LoadCw(name.c_str()) != 0) return -1;
+  if (frame && frame->iOpenCw() != 0) return -1;
+  const wchar_t* base = m_pCwIfo->iGetBaseName();
+  emit sigCwOpened(dirBaseName, QString::fromWCharArray(base ? base : L""));
+  return 0;
+}
+
+void VStudyMain::mLrnMode_sigLrnModeCwEnded() {
+  if (m_bTranslating) {
+    aRunWhenIdle([this] { mLrnMode_sigLrnModeCwEnded(); });
+    return;
+  }
+  NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+  const std::wstring open = aGetCwDirBaseName();
+  if (!mgr || open.empty()) return;
+  NiDll::NiStavik::ICwTreeItem* item = mgr->iGetItemByFullName(open.c_str());
+  if (!item) return;
+  NiDll::NiStavik::ICwTreeItem* lib = item->iGetParent();
+  if (!lib) return;
+  const int count = lib->iGetChildCount();
+  const int own = item->iGetIndex();
+  NiDll::NiStavik::ICwTreeItem* next = nullptr;
+  for (int step = 1; step <= count && !next; ++step) {
+    NiDll::NiStavik::ICwTreeItem* child = lib->iGetChild((own + step) % count);
+    if (child && child->iGetType() == 3) next = child;
+  }
+  if (!next) return;
+  const wchar_t* full = next->iGetFullName();
+  if (aSwitchCw(QString::fromWCharArray(full ? full : L"")) != 0) {
+    aEnableLrnModeBttns(false);
+    aShowCorrupt();
+  } else {
+    aEnableLrnModeBttns(true);
+  }
+  if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) frame->iCtrlPlay(true);
+}
+
+void VStudyMain::mBttnLrnMode_Click(int aMode) {
+  if (m_bTranslating) {
+    aRunWhenIdle([this, aMode] { mBttnLrnMode_Click(aMode); });
+    return;
+  }
+  if (aMode >= 4) aMode = 0;
+  if (m_pCwIfo->iGetIsLoaded() && aAskPlainTextMode() == 4) {
+    aOpenEditor(4);
+    return;
+  }
+  if (m_iCurMode >= 0 && m_LrnModes[m_iCurMode].mode == aMode) {
+    m_LrnModes[m_iCurMode].button->setDown(true);
+    return;
+  }
+  int index = aFindOrCreateLrnMode(aMode);
+  if (index < 0) index = 0;
+  if (m_iCurMode >= 0) {
+    if (NmLrnMode::ILrnModeFrame* old = CurrentFrame()) old->iDeActivate();
+    m_LrnModes[m_iCurMode].button->setDown(false);
+  }
+  SLrnModeItem& item = m_LrnModes[index];
+  if (item.frame) item.frame->iActivate();
+  item.button->setDown(true);
+  m_iCurMode = index;
+  if (item.frame) m_pStack->setCurrentWidget(item.frame);
+  aPlayIfOption(kOptAutoPlayRun, item.frame);
+}
+
+int VStudyMain::aOpenEditor(int editorMode) {
+  const std::wstring name = aGetCwDirBaseName();
+  NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
+  if (frame) frame->iDeActivate();
+  if (m_pModiContainer) return -1;
+  NiModify::IModiContainer* editor = NiModify::CreateModiContainer(this);
+  if (!editor) return -1;
+  m_pModiContainer = editor;
+  editor->iOpenCw(name.c_str(), editorMode, frame ? frame->jGetActvPosMs() : 0);
+  emit sigEnterLeaveModification(true);
+  m_iModiPos = m_pStack->addWidget(editor);
+  m_pStack->setCurrentWidget(editor);
+  editor->setFocus();
+  connect(editor, &NiModify::IModiContainer::sigReturn, this, &VStudyMain::mModiContainer_sigReturn);
+  return 0;
+}
+
+void VStudyMain::mBttnModify_triggered(QAction* action) {
+  if (m_bTranslating) {
+    aRunWhenIdle([this, action] { mBttnModify_triggered(action); });
+    return;
+  }
+  int editorMode = 0;
+  if (action == m_pActModiTrgt) editorMode = 1;
+  else if (action == m_pActModiTran) editorMode = 2;
+  else if (action == m_pActModiPrgp) editorMode = 3;
+  else if (action == m_pActModiPlain) editorMode = 4;
+  else if (action != m_pActSplit) return;
+  if (editorMode != 0) {
+    aOpenEditor(editorMode);
+    return;
+  }
+  const std::wstring name = aGetCwDirBaseName();
+  NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
+  if (frame) frame->iDeActivate();
+  if (NmCwTools::ICwSplitter* splitter = NmCwTools::CreateCwSplitter(this)) {
+    splitter->iOpenCw(name.c_str());
+    const int result = NmPrompt::ExecDialog(splitter);
+    delete splitter;
+    if (result == NmCwTools::kCwSplitDone)
+      if (NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik()) mgr->iRefresh();
+  }
+  if (frame) {
+    frame->iActivate();
+    aPlayIfOption(kOptAutoPlayRun, frame);
+  }
+}
+
+void VStudyMain::mModiContainer_sigReturn() {
+  if (m_bTranslating) {
+    aRunWhenIdle([this] { mModiContainer_sigReturn(); });
+    return;
+  }
+  if (!m_pModiContainer) return;
+  if (m_pModiContainer->iIsCwSaved()) m_pCwIfo->iReload();
+  emit sigEnterLeaveModification(false);
+  NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
+  if (frame) {
+    frame->iActivate();
+    aPlayIfOption(kOptAutoPlayRun, frame);
+  }
+  m_pStack->removeWidget(m_pModiContainer);
+  if (frame) m_pStack->setCurrentWidget(frame);
+  m_pModiContainer->deleteLater();
+  m_pModiContainer = nullptr;
+  m_iModiPos = -1;
+}
+
+void VStudyMain::mTimerTranslator_timeout() {
+  // A timeout while a run is under way starts nothing: the open that started it is carried
+  // out after the run and starts the timer again.
+  if (m_bTranslating) return;
+  if (!m_pTranslator) {
+    m_pTranslator = NiMod::NiTranslator::CreateCwTranslator(nullptr);
+    if (!m_pTranslator) return;
+    connect(m_pTranslator, &NiMod::NiTranslator::ICwTranslator::sigCwTranslated, this,
+            &VStudyMain::mTranslator_sigCwTransDone);
+  }
+  if (!g_pOption) return;
+  NmOption::IOptionIntf* intf = g_pOption->GetOptionIntf();
+  const char* lang = nullptr;
+  if (!intf || intf->iGetNatvLang(&lang) != 0 || !lang) return;
+  m_bTranslating = true;
+  m_pTranslator->iTranslateCw(m_pCwIfo, lang);
+  m_bTranslating = false;
+  if (m_Pending) {
+    std::function<void()> step = std::move(m_Pending);
+    m_Pending = nullptr;
+    step();
+  }
+}
+
+void VStudyMain::mTranslator_sigCwTransDone() {
+  m_pCwIfo->iReload();
+  if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) frame->iRefreshCwChanged();
+}
+
+void VStudyMain::keyPressEvent(QKeyEvent* event) {
+  NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Mai, 0, "UIMain::VStudyMain::keyPressEvent", "+++\n");
+  aProcKeyPress(event);
+}
+
+bool VStudyMain::aProcKeyPress(QKeyEvent* event) {
+  NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
+  if (m_iCurMode < 0) return false;
+  if (frame && frame->iKeyPressEvent(event)) return true;
+  if (event->modifiers() != Qt::ControlModifier || !NmAppBase::g_pHotKeys) return false;
+  const int code = event->key() | static_cast<int>(event->modifiers());
+  if (NmAppBase::g_pHotKeys->IsHotKey(1, code)) {
+    mBttnLrnMode_Click(0);
+    return true;
+  }
+  if (NmAppBase::g_pHotKeys->IsHotKey(2, code)) {
+    mBttnLrnMode_Click(1);
+    return true;
+  }
+  return false;
+}
+
+int VStudyMain::aActivate() {
+  NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
+  if (m_iCurMode < 0) return 0;
+  m_pCwIfo->iReload();
+  if (frame) {
+    frame->iActivate();
+    aPlayIfOption(kOptAutoPlayRun, frame);
+  }
+  return 0;
+}
+
+int VStudyMain::aDeActivate() {
+  if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) frame->iDeActivate();
+  return 0;
+}
+
+int VStudyMain::aCtrlStop() {
+  if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) frame->iCtrlStop();
+  return 0;
+}
+
+int VStudyMain::aCloseUI() {
+  if (m_iCurMode < 0) return 0;
+  NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
+  if (frame) frame->iCtrlStop();
+  const bool loaded = m_pCwIfo->iGetIsLoaded();
+  if (loaded && g_pSettingGlbl) {
+    NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+    const std::wstring open = aGetCwDirBaseName();
+    NiDll::NiStavik::ICwTreeItem* item = mgr ? mgr->iGetItemByFullName(open.c_str()) : nullptr;
+    const wchar_t* rel = item ? item->iGetRelFullName() : nullptr;
+    g_pSettingGlbl->SetLrnMtrl(rel ? QString::fromWCharArray(rel).toUtf8().constData() : "");
+    g_pSettingGlbl->SetLrnMode(m_LrnModes[m_iCurMode].mode);
+  }
+  if (g_pSetting) g_pSetting->UpdateToSettingFile();
+  if (frame) frame->iDeActivate();
+  if (loaded) m_pCwIfo->iUnload();
+  return 0;
+}
+
+}  // namespace UIMain

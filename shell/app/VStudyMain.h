@@ -1,0 +1,135 @@
+// The study page: the one courseware object of the study, the learning-mode frames, the editor
+// page while the learner edits, and the online translation of the native text.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QButtonGroup;
+class QKeyEvent;
+class QMenu;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+
+namespace NiCwIfo {
+class ICwIfo;
+}
+namespace NiModify {
+class IModiContainer;
+}
+namespace NiMod {
+namespace NiTranslator {
+class ICwTranslator;
+}
+}  // namespace NiMod
+namespace NmLrnMode {
+class ILrnModeFrame;
+}
+
+namespace UIMain {
+
+class IStatusIndicator;
+
+class VStudyMain : public QWidget {
+  Q_OBJECT
+
+ public:
+  VStudyMain(IStatusIndicator* indicator, QWidget* parent);
+  ~VStudyMain() override;
+
+  int aOpenUI();
+  int aCloseUI();
+  int aOpenCw(const QString& dirBaseName);
+  int aActivate();
+  int aDeActivate();
+  int aCtrlStop();
+  std::wstring aGetCwDirBaseName();
+
+  QToolButton* ExtenButton() const { return m_pBttnExten; }
+  QToolButton* ListenButton() const { return m_pBttnListen; }
+  QToolButton* ModifyButton() const { return m_pBttnModify; }
+  QMenu* ModifyMenu() const { return m_pMenuModify; }
+  QAction* ActionModiTrgt() const { return m_pActModiTrgt; }
+  QAction* ActionModiTran() const { return m_pActModiTran; }
+  QAction* ActionModiPrgp() const { return m_pActModiPrgp; }
+  QAction* ActionModiPlain() const { return m_pActModiPlain; }
+  QAction* ActionSplit() const { return m_pActSplit; }
+  NiCwIfo::ICwIfo* Courseware() const { return m_pCwIfo; }
+  // The frame of the current mode; null before the first open.
+  NmLrnMode::ILrnModeFrame* CurrentFrame() const;
+  // The learning mode (0 or 1) of the current frame; -1 before the first open.
+  int CurrentMode() const;
+  QStackedWidget* FrameStack() const { return m_pStack; }
+  NiModify::IModiContainer* EditorPage() const { return m_pModiContainer; }
+  QTimer* TranslationTimer() const { return m_pTimerTranslator; }
+  // Whether the translator's run is under way (its local loop is serving events).
+  bool IsTranslating() const { return m_bTranslating; }
+  // Runs the step now, or when the translation under way has ended; the last one kept wins.
+  void aRunWhenIdle(std::function<void()> step);
+
+ signals:
+  void sigCwOpened(const QString& a_CwDirBaseName, const QString& a_CwName);
+  void sigEnterLeaveModification(const bool a_bEnter);
+
+ public slots:
+  void mBttnLrnMode_Click(int aMode);
+  void mLrnMode_sigLrnModeCwEnded();
+  void mBttnModify_triggered(QAction* action);
+  void mModiContainer_sigReturn();
+  void mTimerTranslator_timeout();
+  void mTranslator_sigCwTransDone();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct SLrnModeItem {
+    int mode;
+    int stackPos;
+    NmLrnMode::ILrnModeFrame* frame;
+    QToolButton* button;
+  };
+
+  int vOpen_LoadCw(const wchar_t* dirBaseName);
+  void aSaveAndUnloadCw();
+  int aAskPlainTextMode();
+  int aFindOrCreateLrnMode(int mode);
+  int aSwitchCw(const QString& dirBaseName);
+  void aEnableLrnModeBttns(bool on);
+  bool aProcKeyPress(QKeyEvent* event);
+  int aOpenEditor(int editorMode);
+  void aPlayIfOption(const char* key, NmLrnMode::ILrnModeFrame* frame);
+  void aShowCorrupt();
+
+  QToolButton* m_pBttnExten;
+  QToolButton* m_pBttnListen;
+  QToolButton* m_pBttnModify;
+  QMenu* m_pMenuModify;
+  QAction* m_pActModiTrgt;
+  QAction* m_pActModiTran;
+  QAction* m_pActModiPrgp;
+  QAction* m_pActModiPlain;
+  QAction* m_pActSplit;
+  NiModify::IModiContainer* m_pModiContainer = nullptr;
+  int m_iModiPos = -1;
+  QStackedWidget* m_pStack;
+  std::vector<SLrnModeItem> m_LrnModes;
+  int m_iCurMode = -1;
+  QTimer* m_pTimerTranslator = nullptr;
+  IStatusIndicator* m_pIndicator;
+  NiCwIfo::ICwIfo* m_pCwIfo;
+  NiMod::NiTranslator::ICwTranslator* m_pTranslator = nullptr;
+  QButtonGroup* m_pGroup;
+  bool m_bTranslating = false;
+  std::function<void()> m_Pending;
+};
+
+// Whether the boolean option is true; false when it cannot be read.
+bool OptionIsTrue(const char* key);
+
+}  // namespace UIMain

@@ -1,0 +1,112 @@
+// The program's only top-level window: a bar of tool buttons, a stack of pages, the status bar.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class QFrame;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+
+namespace NiDll {
+namespace NiNetwork {
+class IWNetCw;
+}
+namespace NiStavik {
+class ICwTreeItem;
+}
+}  // namespace NiDll
+namespace NmCwCreate {
+class IWCwCreate;
+}
+namespace UiBase {
+class TPauseProgress;
+}
+
+namespace UIMain {
+
+class VStatusBar;
+class VStudyMain;
+
+class WFormMain : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit WFormMain(QWidget* parent = nullptr);
+  ~WFormMain() override;
+
+  void uSwitchPage(int page);
+  int uOpenUsr();
+  int uCloseUsr();
+
+  int CurrentPage() const { return m_iCurPage; }
+  int PreviousPage() const { return m_iPrevPage; }
+  // Page numbers in the order the pages were made.
+  std::vector<int> PageNumbers() const;
+  VStudyMain* StudyPage() const { return m_pStudyMain; }
+  VStatusBar* StatusBar() const { return m_pStatusBar; }
+  QFrame* TopBar() const { return m_pTopBar; }
+  QStackedWidget* PageStack() const { return m_pStack; }
+  QTimer* TipsTimer() const { return m_pTimerShowIntro; }
+  QToolButton* CoursewareButton() const { return m_pBttnCourseware; }
+  QToolButton* StudyButton() const { return m_pBttnStudy; }
+  QToolButton* CreateButton() const { return m_pBttnCreateCw; }
+  QToolButton* DictButton() const { return m_pBttnDict; }
+  QToolButton* AboutButton() const { return m_pBttnAbout; }
+
+ public slots:
+  void mStudyMain_sigCwOpened(QString a_CwDirBaseName, QString a_CwName);
+  void mStudyMain_sigEnterLeaveModification(bool a_bEnter);
+  void mBttnCourseware_clicked();
+  void mBttnStudy_clicked();
+  void mBttnNetwork_clicked();
+  void mBttnCreateCw_clicked();
+  void mCwCreate_sigReturn();
+  void mBttnDict_clicked();
+  void mDictUi_sigReturn();
+  void mNetwork_sigReturn();
+  void mBttnOption_clicked();
+  void mBttnHome_Click();
+  void mBttnHelp_Click();
+  void mBttnAbout_Click();
+  void mTimerShowIntro_timeout();
+  void mListCwAll_sigOpenNewCw(QString aCwDirBaseName);
+  void mListCwLrn_sigExptCws(NiDll::NiStavik::ICwTreeItem* a_ExptItem);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  struct SPageItem {
+    int page;
+    int stackPos;
+  };
+  QWidget* aMakePage(int page);
+
+  QFrame* m_pTopBar;
+  QToolButton* m_pBttnCourseware;
+  QToolButton* m_pBttnStudy;
+  QToolButton* m_pBttnNetwork;
+  QToolButton* m_pBttnCreateCw;
+  QToolButton* m_pBttnDict;
+  QToolButton* m_pBttnOption;
+  QToolButton* m_pBttnHelp;
+  QToolButton* m_pBttnAbout;
+  VStatusBar* m_pStatusBar;
+  QStackedWidget* m_pStack;
+  std::vector<SPageItem>* m_pPages;
+  VStudyMain* m_pStudyMain;
+  NiDll::NiNetwork::IWNetCw* m_pNetCw = nullptr;
+  NmCwCreate::IWCwCreate* m_pCwCreate = nullptr;
+  QTimer* m_pTimerShowIntro;
+  bool m_bShownOnce = false;
+  int m_iCurPage = 0;
+  int m_iPrevPage = 0;
+};
+
+// The pause progress bar in the main window's status bar; null while there is no window.
+extern UiBase::TPauseProgress* g_pPauseProgress;
+
+}  // namespace UIMain

@@ -1,0 +1,86 @@
+// The program's entry run by the tests. TELLIMOR_PROBE_ANSWERS lists the answers of the boxes and
+// dialogs in order ("Ok", "Yes", "No", "Cancel", "D0", "D1"); TELLIMOR_PROBE_REPORT names a file
+// that receives one line per box or dialog ("box<TAB>title<TAB>text" or "dialog<TAB>class") and
+// "fail<TAB>message" for a call the script did not expect. The main window is closed once shown.
+// TELLIMOR_PROBE_REJECT_OPTIONS=1: the option start-up reads the file and then reports a failure.
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+
+#include "base/PromptService.h"
+#include "options/IOption.h"
+#include "shell/app/AppMain.h"
+#include "shell/app/WFormMain.h"
+
+namespace {
+
+class CProbePrompt : public NmPrompt::IPromptService {
+ public:
+  CProbePrompt() {
+    m_Answers = QString::fromLocal8Bit(std::getenv("TELLIMOR_PROBE_ANSWERS")).split(',', Qt::SkipEmptyParts);
+    m_Report.setFileName(QString::fromLocal8Bit(std::getenv("TELLIMOR_PROBE_REPORT")));
+    if (!m_Report.fileName().isEmpty()) m_Report.open(QIODevice::WriteOnly | QIODevice::Append);
+  }
+  QMessageBox::StandardButton Box(const NmPrompt::SBoxRequest& r) override {
+    aWrite("box\t" + r.title + "\t" + QString(r.text).replace('\n', "\\n"));
+    const QString a = aNext();
+    if (a == "Yes") return QMessageBox::Yes;
+    if (a == "No") return QMessageBox::No;
+    if (a == "Cancel") return QMessageBox::Cancel;
+    if (a != "Ok") aWrite("fail\tbox without its answer: " + a);
+    return QMessageBox::Ok;
+  }
+  QString OpenFile(const NmPrompt::SFileRequest&) override { return aFile(); }
+  QStringList OpenFiles(const NmPrompt::SFileRequest&) override { return {}; }
+  QString SaveFile(const NmPrompt::SFileRequest&) override { return aFile(); }
+  QString Folder(const NmPrompt::SFileRequest&) override { return aFile(); }
+  int ExecDialog(QDialog* dialog) override {
+    aWrite(QString("dialog\t") + dialog->metaObject()->className());
+    const QString a = aNext();
+    if (a == "D1") return QDialog::Accepted;
+    if (a != "D0") aWrite("fail\tdialog without its answer: " + a);
+    return QDialog::Rejected;
+  }
+
+ private:
+  QString aFile() {
+    aWrite("fail\tfile chooser");
+    return QString();
+  }
+  QString aNext() { return m_Answers.isEmpty() ? QString() : m_Answers.takeFirst(); }
+  void aWrite(const QString& line) {
+    if (!m_Report.isOpen()) return;
+    m_Report.write(line.toUtf8() + "\n");
+    m_Report.flush();
+  }
+  QStringList m_Answers;
+  QFile m_Report;
+};
+
+void ProbeHook(QApplication*, UIMain::WFormMain* window) {
+  if (!window) {
+    static CProbePrompt prompt;
+    NmPrompt::SetPromptService(&prompt);
+    return;
+  }
+  // Close after the first show has been handled (the tips timer waits 10 ms).
+  QTimer::singleShot(300, window, [window] { window->close(); });
+  // A close that was refused leaves the window open: end the run anyway, with code 3.
+  QTimer::singleShot(3000, window, [] { QCoreApplication::exit(3); });
+}
+
+int RejectingOptionStart(const char* optionFile) {
+  NmOption::InitializeOption(optionFile);
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetAppStartHook(&ProbeHook);
+  if (std::getenv("TELLIMOR_PROBE_REJECT_OPTIONS")) SetOptionStart(&RejectingOptionStart);
+  return TellimorMain(argc, argv);
+}

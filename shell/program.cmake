@@ -1,0 +1,37 @@
+# The program: start-up and shutdown, the main window and the study page as a static library,
+# and build/app/Tellimor over it. Tests run the same entry in a child process.
+tellimor_static_library(tellimor_app
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/app/AppMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/WFormMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/VStudyMain.cpp
+  LIBS shell tellimor_lrnmode tellimor_creation tellimor_editor tellimor_views tellimor_export
+    tellimor_translator tellimor_options base_widgets Qt5::Widgets)
+set_target_properties(tellimor_app PROPERTIES AUTOMOC ON)
+tellimor_qt_pch(tellimor_app)
+
+# What the program loads by file name is built before it.
+set(_prog_libs Audio Zemlin Vandrel Scriba vobsub Norvel Stavik Dict Network Fennick)
+foreach(_lib ${_prog_libs})
+  if(TARGET ${_lib})
+    list(APPEND _prog_deps ${_lib})
+  endif()
+endforeach()
+
+add_executable(Tellimor ${CMAKE_CURRENT_LIST_DIR}/app/main.cpp)
+target_compile_options(Tellimor PRIVATE ${TELLIMOR_WARNINGS})
+target_link_libraries(Tellimor PRIVATE tellimor_app)
+set_target_properties(Tellimor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TELLIMOR_APP_DIR})
+add_dependencies(Tellimor ${_prog_deps})
+
+# The program's entry with a start-up function that scripts its boxes and closes its window.
+add_executable(tellimor_probe ${CMAKE_CURRENT_LIST_DIR}/app/tests/ProbeMain.cpp)
+target_compile_options(tellimor_probe PRIVATE ${TELLIMOR_WARNINGS})
+target_link_libraries(tellimor_probe PRIVATE tellimor_app tellimor_test_prompt)
+add_dependencies(tellimor_probe ${_prog_deps})
+
+tellimor_gtest(test_program_run
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/ProgramRunTest.cpp
+  LIBS Qt5::Core
+  DEPENDS tellimor_probe Tellimor)
+target_compile_definitions(test_program_run PRIVATE TELLIMOR_PROBE="$<TARGET_FILE:tellimor_probe>")
