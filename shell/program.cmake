@@ -35,3 +35,8 @@ tellimor_gtest(test_program_run
   LIBS Qt5::Core
   DEPENDS tellimor_probe Tellimor)
 target_compile_definitions(test_program_run PRIVATE TELLIMOR_PROBE="$<TARGET_FILE:tellimor_probe>")
+
+tellimor_qttest(test_program_window
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/StudyPageTest.cpp
+  LIBS tellimor_app tellimor_test_prompt
+  DEPENDS ${_prog_deps})

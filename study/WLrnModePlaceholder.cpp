@@ -92,7 +92,12 @@ void WLrnModePlaceholder::aShow() {
   if (m_pCw && m_pCw->iGetIsLoaded()) {
     const wchar_t* base = m_pCw->iGetBaseName();
     NiCwIfo::ICwIfoDilg* dilg = m_pCw->getIntfDilg();
-    const int count = dilg ? dilg->iGetDilgCount() : 0;
+    // The merged list also holds the gaps between dialogues: count the target dialogues.
+    int count = 0;
+    for (int i = 0, n = dilg ? dilg->iGetDilgCount() : 0; i < n; ++i) {
+      int kind = 0, trgt = -1, natv = -1;
+      if (dilg->iGetDilgMergInfo(i, &kind, &trgt, &natv) == 0 && trgt >= 0) ++count;
+    }
     text += "\n\n" + QString::fromWCharArray(base ? base : L"") + "\n" +
             tr("%n dialogue(s)", "", count);
   }

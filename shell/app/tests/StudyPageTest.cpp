@@ -1,0 +1,273 @@
+// The main window and the study page in this process, over the real courseware data library and
+// courseware manager, the network and dictionary stand-ins and the placeholder frames.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "AppCwIfo.h"
+#include "StavikIntf.h"
+#include "base/AppDirs.h"
+#include "base/HotKeyTable.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "options/IOption.h"
+#include "shell/AppSetting.h"
+#include "shell/CStavikDllWrapper.h"
+#include "shell/CwIfoDlls.h"
+#include "shell/VStatusBar.h"
+#include "shell/app/AppMain.h"
+#include "shell/app/VStudyMain.h"
+#include "shell/app/WFormMain.h"
+#include "study/WLrnModePlaceholder.h"
+#include "editor/WModiPlaceholder.h"
+
+using NmTest::CScriptedPrompt;
+
+namespace {
+
+// Writes base.mt1 and base.mn1 with two dialogues; unbound: the second has no times.
+bool MakeCw(const QString& base, bool unbound = false) {
+  std::unique_ptr<NiCwIfo::ICwCreate> cr(NewCwCreate());
+  const std::wstring b = base.toStdWString();
+  NiCwIfo::ICwCreateTrgt* t = cr->getIntfTrgtCreate();
+  if (t->iCreateTrgtFile(b.c_str(), 1, 2, "ogg", 6000) != 0) return false;
+  t->iSetHash("0123456789ABCDEF0123456789ABCDEF");
+  t->iSetLang("en");
+  for (int i = 0; i < 2; ++i) {
+    const bool bound = !(unbound && i == 1);
+    t->iSetDilgBeginMs(i, bound ? 1000 + 2000 * i : -1);
+    t->iSetDilgEndMs(i, bound ? 2000 + 2000 * i : -1);
+    t->iSetDilgOrigTxt(i, "line");
+  }
+  if (t->iUpdateTrgtFile() != 0) return false;
+  NiCwIfo::ICwCreateNatv* n = cr->getIntfNatvCreate();
+  if (n->iCreateNatvFile(b.c_str(), 2) != 0) return false;
+  n->iSetHash("0123456789ABCDEF0123456789ABCDEF");
+  n->iSetLang("de");
+  for (int i = 0; i < 2; ++i) {
+    n->iSetDilgName(i, t->iGetDilgName(i));
+    n->iSetDilgTranTxt(i, "Zeile");
+  }
+  if (n->iUpdateNatvFile() != 0) return false;
+  QFile audio(base + ".ogg");
+  return audio.open(QIODevice::WriteOnly);
+}
+
+QString IndicatorText(UIMain::WFormMain* w) {
+  auto* label = dynamic_cast<QLabel*>(w->StatusBar()->GetStatusIndicator());
+  return label ? label->text() : QString("<no label>");
+}
+
+NmLrnMode::WLrnModePlaceholder* Frame(UIMain::WFormMain* w) {
+  return qobject_cast<NmLrnMode::WLrnModePlaceholder*>(w->StudyPage()->CurrentFrame());
+}
+
+}  // namespace
+
+class StudyPageTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir m_Tmp;
+  QString m_Root;
+  std::unique_ptr<CScriptedPrompt> m_Prompt;
+
+  std::unique_ptr<UIMain::WFormMain> Window(const char* remembered, int mode = 1) {
+    g_pSettingGlbl->SetLrnMtrl(remembered);
+    g_pSettingGlbl->SetLrnMode(mode);
+    return std::make_unique<UIMain::WFormMain>(nullptr);
+  }
+  NiDll::NiStavik::IStavik* Mgr() { return NiDll::NiStavik::CStavikDllWrapper::GetStavik(); }
+  bool WaitKnown(const QString& rel) {
+    const std::wstring r = rel.toStdWString();
+    for (int i = 0; i < 400; ++i) {
+      if (Mgr()->iGetItemByRelFullName(r.c_str())) return true;
+      QTest::qWait(25);
+    }
+    return false;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(m_Tmp.isValid());
+    const QString app = m_Tmp.path() + "/app/";
+    QVERIFY(QDir().mkpath(app));
+    const QDir built(TELLIMOR_APP_DIR);
+    for (const QString& lib : built.entryList({"*.so"}, QDir::Files))
+      QVERIFY(QFile::link(built.filePath(lib), app + lib));
+    QFile::link(built.filePath("images"), app + "images");
+    m_Prompt = std::make_unique<CScriptedPrompt>([](const std::string& m) { QFAIL(m.c_str()); });
+    QCOMPARE(NmAppBase::SetAppDirs(app), 0);
+    NmAppBase::InitGlobalHotKey();
+    QCOMPARE(NmOption::InitializeOption((GetUsrDir() + "CfgApp").toUtf8().constData()), 0);
+    g_pOption->iSetBool("Google/Auto Translate", false);
+    g_pOption->iSetBool("App/Show Tips When Start", false);
+    InitAppSetting((GetUsrDir() + "appSetting").toStdWString().c_str());
+    InitDlls();
+    QVERIFY(Mgr());
+    m_Root = GetCwRootDir();
+    QVERIFY(QDir().mkpath(m_Root + "/Lib/Sub"));
+    QVERIFY(QDir().mkpath(m_Root + "/Solo"));
+    QVERIFY(QDir().mkpath(m_Root + "/Odd"));
+    QVERIFY(MakeCw(m_Root + "/Lib/cwA"));
+    QVERIFY(MakeCw(m_Root + "/Lib/cwB"));
+    QVERIFY(MakeCw(m_Root + "/Lib/Sub/cwC"));
+    QVERIFY(MakeCw(m_Root + "/Solo/only"));
+    QVERIFY(MakeCw(m_Root + "/Odd/unbound", true));
+    Mgr()->iRefreshAll();
+    QVERIFY(WaitKnown("\\Lib\\cwB"));
+    QVERIFY(WaitKnown("\\Solo\\only"));
+  }
+
+  void init() { m_Prompt->Clear(); }
+
+  void cleanupTestCase() {
+    FreeDlls();
+    ReleaseAppSetting();
+  }
+
+  void rememberedCoursewareReopens() {
+    auto w = Window("\\Lib\\cwA");
+    QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwA");
+    QCOMPARE(IndicatorText(w.get()), QString("cwA"));
+    QCOMPARE(w->CurrentPage(), 2);
+    QVERIFY(Frame(w.get())->IsOpen());
+    QVERIFY(Frame(w.get())->ShownText().contains("cwA"));
+    QVERIFY2(Frame(w.get())->ShownText().contains("2 dialogue"), qPrintable(Frame(w.get())->ShownText()));
+    QCOMPARE(w->StudyPage()->CurrentMode(), 1);
+    QVERIFY(w->StudyPage()->ExtenButton()->isEnabled());
+  }
+
+  void nothingRememberedShowsTheCoursewarePage() {
+    auto w = Window("");
+    QCOMPARE(w->CurrentPage(), 1);
+    QVERIFY(!w->StudyPage()->ExtenButton()->isEnabled());
+    QVERIFY(w->StudyPage()->aGetCwDirBaseName().empty());
+  }
+
+  void libraryEndGoesOnWithTheNextCourseware_data() {
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("next");
+    // cwB is the last courseware of Lib: the next is its first, the sub-library is skipped.
+    QTest::newRow("wraps past the sub-library") << "\\Lib\\cwB" << "/Lib/cwA";
+    QTest::newRow("next in the library") << "\\Lib\\cwA" << "/Lib/cwB";
+    QTest::newRow("only courseware") << "\\Solo\\only" << "/Solo/only";
+  }
+  void libraryEndGoesOnWithTheNextCourseware() {
+    QFETCH(QString, open);
+    QFETCH(QString, next);
+    auto w = Window(open.toUtf8().constData());
+    NmLrnMode::WLrnModePlaceholder* frame = Frame(w.get());
+    QVERIFY(frame && frame->IsOpen());
+    const int opens = frame->OpenCount();
+    QSignalSpy opened(w->StudyPage(), &UIMain::VStudyMain::sigCwOpened);
+    frame->EmitCwEnded();
+    QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + next);
+    QCOMPARE(frame->PlayFromBeginCount(), 1);
+    const bool same = open.endsWith(next.mid(1).replace('/', '\\'));
+    QCOMPARE(opened.count(), same ? 0 : 1);
+    QCOMPARE(frame->OpenCount(), same ? opens : opens + 1);
+  }
+
+  void corruptCoursewareFromTheList() {
+    QVERIFY(QDir().mkpath(m_Root + "/Bad"));
+    QFile bad(m_Root + "/Bad/broken.mt1");
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("<?xml version=\"1.0\"?>\r\n<not a courseware");
+    bad.close();
+    auto w = Window("\\Lib\\cwA");
+    m_Prompt->QueueButton(QMessageBox::Ok);
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Bad/broken");
+    QCOMPARE(m_Prompt->Boxes("Error").size(), size_t(1));
+    QCOMPARE(IndicatorText(w.get()),
+             QString("This courseware does not exist or corrupt.\nPlease open another meterial!"));
+    QVERIFY(!w->StudyPage()->ExtenButton()->isEnabled());
+    QVERIFY(!w->StudyPage()->ModifyButton()->isEnabled());
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    QCOMPARE(w->CurrentPage(), 2);
+    m_Prompt->Clear();
+  }
+
+  void sameCoursewareTwiceIsReloaded() {
+    auto w = Window("\\Lib\\cwA");
+    QSignalSpy opened(w->StudyPage(), &UIMain::VStudyMain::sigCwOpened);
+    // Only a reload: an unsaved change stays in memory, the signal is not sent again.
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
+    QCOMPARE(opened.count(), 0);
+    QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(1).toString(), QString("cwB"));
+  }
+
+  void unboundDialoguesAskForThePlainTextEditor() {
+    auto w = Window("\\Lib\\cwA");
+    m_Prompt->QueueButton(QMessageBox::Yes);
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Odd/unbound");
+    const auto boxes = m_Prompt->Boxes("Information");
+    QCOMPARE(boxes.size(), size_t(1));
+    QVERIFY(boxes[0].buttons == (QMessageBox::Yes | QMessageBox::No));
+    auto* editor = qobject_cast<NiModify::WModiPlaceholder*>(w->StudyPage()->EditorPage());
+    QVERIFY(editor);
+    QCOMPARE(editor->Mode(), 4);
+    QVERIFY(!Frame(w.get())->IsActive());
+    m_Prompt->Clear();
+  }
+
+  void ctrlKeysSwitchModesOnlyWithoutOtherModifiers() {
+    auto w = Window("\\Lib\\cwA", 1);
+    QCOMPARE(w->StudyPage()->CurrentMode(), 1);
+    QTest::keyClick(w->StudyPage(), Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w->StudyPage()->CurrentMode(), 1);
+    QTest::keyClick(w->StudyPage(), Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(w->StudyPage()->CurrentMode(), 0);
+    QTest::keyClick(w->StudyPage(), Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(w->StudyPage()->CurrentMode(), 0);
+    QTest::keyClick(w->StudyPage(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(w->StudyPage()->CurrentMode(), 1);
+  }
+
+  void closeAsksOrNotAndSavesTheLearningState() {
+    auto w = Window("\\Lib\\cwA", 1);
+    w->show();
+    // Asked and cancelled: the window stays and nothing is remembered anew.
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    g_pSettingGlbl->SetLrnMtrl("");
+    m_Prompt->QueueDialog(0);
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QCOMPARE(QString(g_pSettingGlbl->GetLrnMtrl()), QString());
+    // Not asked: closes and remembers the open courseware and mode.
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    w->mBttnCourseware_clicked();
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    QVERIFY(w->close());
+    QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Dialog), 1);
+    QCOMPARE(QString(g_pSettingGlbl->GetLrnMtrl()), QString("\\Lib\\cwB"));
+    QCOMPARE(g_pSettingGlbl->GetLrnMode(), 1);
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
+  }
+
+  void switchingToTheShownPageRepeatsIt() {
+    auto w = Window("\\Lib\\cwA");
+    w->uSwitchPage(4);
+    QCOMPARE(w->CurrentPage(), 4);
+    QCOMPARE(w->PreviousPage(), 2);
+    w->uSwitchPage(4);
+    QCOMPARE(w->PreviousPage(), 4);
+    const auto pages = w->PageNumbers();
+    QCOMPARE(int(std::count(pages.begin(), pages.end(), 4)), 1);
+    // The creation page's Return now stays on page 4.
+    w->mCwCreate_sigReturn();
+    QCOMPARE(w->CurrentPage(), 4);
+  }
+};
+
+QTEST_MAIN(StudyPageTest)
+#include "StudyPageTest.moc"
