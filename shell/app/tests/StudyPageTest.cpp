@@ -23,6 +23,7 @@
 #include "shell/app/VStudyMain.h"
 #include "shell/app/WFormMain.h"
 #include "study/WLrnModePlaceholder.h"
+#include "translator/ICwTranslator.h"
 #include "editor/WModiPlaceholder.h"
 
 using NmTest::CScriptedPrompt;
@@ -64,6 +65,37 @@ QString IndicatorText(UIMain::WFormMain* w) {
 
 NmLrnMode::WLrnModePlaceholder* Frame(UIMain::WFormMain* w) {
   return qobject_cast<NmLrnMode::WLrnModePlaceholder*>(w->StudyPage()->CurrentFrame());
+}
+
+// A translator whose run serves events for a while, as the real one does while its worker runs;
+// the action runs inside the run.
+class CTestTranslator : public NiMod::NiTranslator::ICwTranslator {
+ public:
+  using ICwTranslator::ICwTranslator;
+  int iTranslateCw(NiCwIfo::ICwIfo* cw, const char* lang) override {
+    ++runs;
+    lastLang = lang;
+    openDuringRun = QString::fromWCharArray(cw->iGetDirBaseName());
+    if (during) during();
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    emit sigCwTranslated();
+    return 0;
+  }
+  static CTestTranslator* last;
+  static int runs;
+  static std::function<void()> during;
+  QString lastLang;
+  QString openDuringRun;
+};
+CTestTranslator* CTestTranslator::last = nullptr;
+int CTestTranslator::runs = 0;
+std::function<void()> CTestTranslator::during;
+
+NiMod::NiTranslator::ICwTranslator* MakeTestTranslator(QObject* parent) {
+  CTestTranslator::last = new CTestTranslator(parent);
+  return CTestTranslator::last;
 }
 
 }  // namespace
@@ -252,6 +284,37 @@ class StudyPageTest : public QObject {
     QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
     g_pOption->iSetBool("App/Ask Before Exit", true);
     m_Prompt->Clear();
+  }
+
+  void translationRunsOnceAndKeepsAnOpenForItsEnd() {
+    NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
+    g_pOption->iSetBool("Google/Auto Translate", true);
+    CTestTranslator::runs = 0;
+    g_pOption->iSetText("Lang/Native Language", "de");
+    auto w = Window("\\Lib\\cwA");
+    UIMain::VStudyMain* page = w->StudyPage();
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    QVERIFY(page->TranslationTimer() && page->TranslationTimer()->isSingleShot());
+    NmLrnMode::WLrnModePlaceholder* frame = Frame(w.get());
+    const int refreshes = frame->RefreshCount();
+    QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
+    CTestTranslator::during = [&] {
+      // A second timeout and an open from the list while the run serves events.
+      page->mTimerTranslator_timeout();
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
+      QCOMPARE(CTestTranslator::runs, 1);
+      QCOMPARE(opened.count(), 0);
+      QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 5000);
+    CTestTranslator::during = nullptr;
+    QCOMPARE(CTestTranslator::runs, 1);
+    QCOMPARE(CTestTranslator::last->openDuringRun, m_Root + "/Lib/cwB");
+    QCOMPARE(CTestTranslator::last->lastLang, QString("de"));
+    QCOMPARE(opened.at(0).at(1).toString(), QString("cwA"));
+    QCOMPARE(frame->RefreshCount(), refreshes + 1);
+    g_pOption->iSetBool("Google/Auto Translate", false);
+    NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
   }
 
   void switchingToTheShownPageRepeatsIt() {
