@@ -2,8 +2,11 @@
 // dialogs in order ("Ok", "Yes", "No", "Cancel", "D0", "D1"); TELLIMOR_PROBE_REPORT names a file
 // that receives one line per box or dialog ("box<TAB>title<TAB>text" or "dialog<TAB>class") and
 // "fail<TAB>message" for a call the script did not expect. The main window is closed once shown.
+// TELLIMOR_PROBE_PAGES lists pages to switch to before the close ("5,2"); after them the report
+// gets "page<TAB>current<TAB>previous<TAB>pages made".
 // TELLIMOR_PROBE_REJECT_OPTIONS=1: the option start-up reads the file and then reports a failure.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
@@ -41,9 +44,16 @@ class CProbePrompt : public NmPrompt::IPromptService {
     aWrite(QString("dialog\t") + dialog->metaObject()->className());
     const QString a = aNext();
     if (a == "D1") return QDialog::Accepted;
+    if (a == "Tick") {
+      // Ticks the dialog's first check box (the tips' never-show box), then closes it.
+      if (QCheckBox* box = dialog->findChild<QCheckBox*>()) box->setChecked(true);
+      return QDialog::Accepted;
+    }
     if (a != "D0") aWrite("fail\tdialog without its answer: " + a);
     return QDialog::Rejected;
   }
+
+  void Write(const QString& line) { aWrite(line); }
 
  private:
   QString aFile() {
@@ -67,7 +77,19 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
     return;
   }
   // Close after the first show has been handled (the tips timer waits 10 ms).
-  QTimer::singleShot(300, window, [window] { window->close(); });
+  QTimer::singleShot(300, window, [window] {
+    const QStringList pages =
+        QString::fromLocal8Bit(std::getenv("TELLIMOR_PROBE_PAGES")).split(',', Qt::SkipEmptyParts);
+    for (const QString& page : pages) window->uSwitchPage(page.toInt());
+    if (!pages.isEmpty()) {
+      QStringList made;
+      for (int p : window->PageNumbers()) made << QString::number(p);
+      static_cast<CProbePrompt*>(NmPrompt::GetPromptService())
+          ->Write(QString("page\t%1\t%2\t%3").arg(window->CurrentPage()).arg(window->PreviousPage())
+                  .arg(made.join(' ')));
+    }
+    window->close();
+  });
   // A close that was refused leaves the window open: end the run anyway, with code 3.
   QTimer::singleShot(3000, window, [] { QCoreApplication::exit(3); });
 }

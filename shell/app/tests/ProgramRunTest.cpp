@@ -34,7 +34,7 @@ class ProgramRun : public ::testing::Test {
     QFile::link(built.filePath("images"), m_App + "images");
   }
 
-  SRun Run(const QString& answers, bool rejectOptions = false) {
+  SRun Run(const QString& answers, bool rejectOptions = false, const QString& pages = QString()) {
     SRun run;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -43,6 +43,7 @@ class ProgramRun : public ::testing::Test {
     const QString report = m_Tmp.path() + "/report.txt";
     QFile::remove(report);
     env.insert("TELLIMOR_PROBE_REPORT", report);
+    env.insert("TELLIMOR_PROBE_PAGES", pages);
     if (rejectOptions) env.insert("TELLIMOR_PROBE_REJECT_OPTIONS", "1");
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -139,6 +140,39 @@ TEST_F(ProgramRunNoStavik, OneLoadErrorNoRoot) {
   EXPECT_TRUE(run.report[0].contains("Stavik.so")) << run.report[0].toStdString();
   EXPECT_EQ(run.report[1], "dialog\tUIBase::TMessageBox");
   EXPECT_FALSE(QFileInfo::exists(m_App + "Courseware/Stavik.dat"));
+}
+
+class ProgramRunNoDict : public ProgramRun {
+ protected:
+  void SetUp() override {
+    m_Left << "Dict.so";
+    ProgramRun::SetUp();
+  }
+};
+
+TEST_F(ProgramRunNoDict, DictionaryPageIsRefusedEachTime) {
+  // The load error at start; then, on page 1 (nothing remembered), page 5 twice and the study
+  // page twice.
+  SRun run = Run("Ok,Ok,Ok,D1", false, "5,5,2,2");
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(Failures(run).isEmpty()) << run.report.join('\n').toStdString();
+  const QString refused = "box\tError\tCannot support this function!";
+  EXPECT_EQ(run.report.filter(refused).size(), 2) << run.report.join('\n').toStdString();
+  EXPECT_EQ(run.report.filter("Cannot load dll").size(), 1);
+  // The page list still holds only the study and courseware pages; the repeated switch to
+  // the shown page made previous equal to current.
+  EXPECT_EQ(run.report.filter("page\t"), QStringList({"page\t2\t2\t2 1"}));
+}
+
+TEST_F(ProgramRun, TipsRunOnceAndTheirTickIsKept) {
+  Write("Usr/CfgApp", "{ \"App\" : { \"Show Tips When Start\" : true } }\n");
+  SRun run = Run("Tick,D1");
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_EQ(run.report, QStringList({"dialog\tUIMain::FIntroTips", "dialog\tUIBase::TMessageBox"}));
+  // Ticked: the next start shows no tips.
+  run = Run("D1");
+  EXPECT_EQ(run.report, QStringList({"dialog\tUIBase::TMessageBox"}));
+  EXPECT_TRUE(Read("Usr/CfgApp").contains("\"Show Tips When Start\" : false")) << Read("Usr/CfgApp").toStdString();
 }
 
 }  // namespace
