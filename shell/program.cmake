@@ -34,7 +34,8 @@ tellimor_gtest(test_program_run
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/ProgramRunTest.cpp
   LIBS Qt5::Core
   DEPENDS tellimor_probe Tellimor)
-target_compile_definitions(test_program_run PRIVATE TELLIMOR_PROBE="$<TARGET_FILE:tellimor_probe>")
+target_compile_definitions(test_program_run PRIVATE TELLIMOR_PROBE="$<TARGET_FILE:tellimor_probe>"
+  TELLIMOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 tellimor_qttest(test_program_window
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/StudyPageTest.cpp

@@ -175,4 +175,17 @@ TEST_F(ProgramRun, TipsRunOnceAndTheirTickIsKept) {
   EXPECT_TRUE(Read("Usr/CfgApp").contains("\"Show Tips When Start\" : false")) << Read("Usr/CfgApp").toStdString();
 }
 
+TEST(RunScript, WithoutADisplayItStopsAtOnce) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  process.setProcessEnvironment(env);
+  process.start(QString(TELLIMOR_SOURCE_DIR) + "/run.sh", QStringList());
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()),
+            "No display found. Start Tellimor under Xvfb: xvfb-run -a build/app/Tellimor\n");
+}
+
 }  // namespace

@@ -317,6 +317,26 @@ class StudyPageTest : public QObject {
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
   }
 
+  void exportFailureTextIsShown() {
+    auto w = Window("\\Lib\\cwA");
+    const std::wstring rel = QString("\\Lib\\cwA").toStdWString();
+    NiDll::NiStavik::ICwTreeItem* cw = Mgr()->iGetItemByRelFullName(rel.c_str());
+    QVERIFY(cw && cw->iGetType() == 3);
+    NiDll::NiStavik::ICwTreeItem* lib = cw->iGetParent();
+    QVERIFY(lib && lib->iGetType() == 2);
+    for (NiDll::NiStavik::ICwTreeItem* item : {cw, lib}) {
+      m_Prompt->Clear();
+      m_Prompt->QueueButton(QMessageBox::Ok);
+      w->mListCwLrn_sigExptCws(item);
+      const auto boxes = m_Prompt->Boxes("Error");
+      QCOMPARE(boxes.size(), size_t(1));
+      QCOMPARE(boxes[0].text, QString("MP3 export is not built yet"));
+    }
+    m_Prompt->Clear();
+    w->mListCwLrn_sigExptCws(nullptr);
+    QCOMPARE(m_Prompt->Calls().size(), size_t(0));
+  }
+
   void switchingToTheShownPageRepeatsIt() {
     auto w = Window("\\Lib\\cwA");
     w->uSwitchPage(4);
