@@ -41,3 +41,4 @@ tellimor_qttest(test_program_window
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/StudyPageTest.cpp
   LIBS tellimor_app tellimor_test_prompt
   DEPENDS ${_prog_deps})
+target_compile_definitions(test_program_window PRIVATE TELLIMOR_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -18,6 +18,7 @@
 #include "shell/AppSetting.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
+#include "shell/TMessageBox.h"
 #include "shell/VStatusBar.h"
 #include "shell/app/AppMain.h"
 #include "shell/app/VStudyMain.h"
@@ -335,6 +336,31 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
     w->mListCwLrn_sigExptCws(nullptr);
     QCOMPARE(m_Prompt->Calls().size(), size_t(0));
+  }
+
+  // Pictures of the window on each page and of the exit question, to be looked at.
+  void screenshots() {
+    const QString dir = QString(TELLIMOR_BINARY_DIR) + "/screenshots/";
+    QVERIFY(QDir().mkpath(dir));
+    auto w = Window("\\Lib\\cwA");
+    w->resize(1024, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    for (int page : {1, 2, 3, 4, 5}) {
+      m_Prompt->Clear();
+      m_Prompt->QueueButton(QMessageBox::Ok);  // page 3 has no widget in the network stand-in
+      w->uSwitchPage(page);
+      QTest::qWait(50);
+      const QString file = dir + QString("main_page%1.png").arg(page);
+      QVERIFY(w->grab().save(file));
+    }
+    UIBase::TMessageBox box(w.get());
+    box.aSetOptionKey("App/Ask Before Exit");
+    box.aSetText(QCoreApplication::translate("QtAppBase", "Do you really want to exit Tellimor?"));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.grab().save(dir + "exit_question.png"));
+    m_Prompt->Clear();
   }
 
   void switchingToTheShownPageRepeatsIt() {
