@@ -40,5 +40,17 @@ target_compile_definitions(test_program_run PRIVATE TELLIMOR_PROBE="$<TARGET_FIL
 tellimor_qttest(test_program_window
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/StudyPageTest.cpp
   LIBS tellimor_app tellimor_test_prompt
-  DEPENDS ${_prog_deps})
+  DEPENDS ${_prog_deps} tellimor_demo)
 target_compile_definitions(test_program_window PRIVATE TELLIMOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
+# The demo courseware, made once the subtitle and courseware data libraries exist.
+add_executable(tellimor_make_demo ${CMAKE_CURRENT_LIST_DIR}/tests/MakeDemo.cpp)
+target_compile_options(tellimor_make_demo PRIVATE ${TELLIMOR_WARNINGS})
+target_link_libraries(tellimor_make_demo PRIVATE shell Qt5::Core)
+set(_demo_dir ${CMAKE_BINARY_DIR}/demo)
+add_custom_command(OUTPUT ${_demo_dir}/Welcome.mt1 ${_demo_dir}/Welcome.mn1 ${_demo_dir}/Welcome.mh1
+    ${_demo_dir}/Welcome.ogg
+  COMMAND tellimor_make_demo ${TELLIMOR_APP_DIR} ${_demo_dir}
+  DEPENDS tellimor_make_demo Norvel Scriba
+  COMMENT "Making the demo courseware")
+add_custom_target(tellimor_demo ALL DEPENDS ${_demo_dir}/Welcome.mt1)

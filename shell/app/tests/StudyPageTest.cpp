@@ -363,6 +363,22 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
   }
 
+  void demoCoursewareLoadsForStudy() {
+    const QString base = QString(TELLIMOR_BINARY_DIR) + "/demo/Welcome";
+    std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+    QCOMPARE(cw->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Lrn), 0);
+    QVERIFY(cw->getIntfTrgt()->iGetAllDilgIsValid());
+    std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+    QCOMPARE(get->iLoadFromDirBaseName(base.toStdWString().c_str()), 0);
+    QCOMPARE(get->getIntfTrgtGet()->iGetDilgCount(), 4);
+    QFile ogg(base + ".ogg");
+    QVERIFY(ogg.open(QIODevice::ReadOnly));
+    const QByteArray md4 = QCryptographicHash::hash(ogg.readAll(), QCryptographicHash::Md4).toHex().toUpper();
+    QCOMPARE(QByteArray(get->getIntfTrgtGet()->iGetHash()), md4);
+    QCOMPARE(QByteArray(get->getIntfTrgtGet()->iGetLang()), QByteArray("en"));
+    QCOMPARE(QByteArray(get->getIntfNatvGet()->iGetLang()), QByteArray("de"));
+  }
+
   void switchingToTheShownPageRepeatsIt() {
     auto w = Window("\\Lib\\cwA");
     w->uSwitchPage(4);
