@@ -4,6 +4,7 @@
 // "fail<TAB>message" for a call the script did not expect. The main window is closed once shown.
 // TELLIMOR_PROBE_PAGES lists pages to switch to before the close ("5,2"); after them the report
 // gets "page<TAB>current<TAB>previous<TAB>pages made".
+// TELLIMOR_PROBE_PRINT_SHOWN=1 prints "shown <ns since the epoch>" once the window is shown.
 // TELLIMOR_PROBE_REJECT_OPTIONS=1: the option start-up reads the file and then reports a failure.
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/PromptService.h"
@@ -75,6 +78,12 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
     static CProbePrompt prompt;
     NmPrompt::SetPromptService(&prompt);
     return;
+  }
+  if (std::getenv("TELLIMOR_PROBE_PRINT_SHOWN")) {
+    // The window has just been shown: the wall-clock time, for the start-up benchmark.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::printf("shown %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stdout);
   }
   // Close after the first show has been handled (the tips timer waits 10 ms).
   QTimer::singleShot(300, window, [window] {
