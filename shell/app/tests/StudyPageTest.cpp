@@ -379,6 +379,22 @@ class StudyPageTest : public QObject {
     QCOMPARE(QByteArray(get->getIntfNatvGet()->iGetLang()), QByteArray("de"));
   }
 
+  void closeWithACoursewareTheManagerDoesNotKnow() {
+    const QString outside = m_Tmp.path() + "/elsewhere";
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(MakeCw(outside + "/loose"));
+    auto w = Window("\\Lib\\cwA", 1);
+    w->mListCwAll_sigOpenNewCw(outside + "/loose");
+    QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), outside + "/loose");
+    w->StudyPage()->mBttnLrnMode_Click(0);
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    g_pSettingGlbl->SetLrnMode(1);
+    QVERIFY(w->close());
+    QCOMPARE(QString(g_pSettingGlbl->GetLrnMtrl()), QString());
+    QCOMPARE(g_pSettingGlbl->GetLrnMode(), 0);
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+  }
+
   void switchingToTheShownPageRepeatsIt() {
     auto w = Window("\\Lib\\cwA");
     w->uSwitchPage(4);
