@@ -318,6 +318,33 @@ class StudyPageTest : public QObject {
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
   }
 
+  void closeDuringATranslationWaitsForItsEnd() {
+    NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
+    g_pOption->iSetBool("Google/Auto Translate", true);
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    g_pOption->iSetText("Lang/Native Language", "de");
+    CTestTranslator::runs = 0;
+    auto w = Window("\\Lib\\cwA");
+    w->show();
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    bool closedInRun = true;
+    bool loadedInRun = false;
+    CTestTranslator::during = [&] {
+      closedInRun = w->close();
+      loadedInRun = w->StudyPage()->Courseware()->iGetIsLoaded();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
+    CTestTranslator::during = nullptr;
+    QCOMPARE(CTestTranslator::runs, 1);
+    QVERIFY(!closedInRun);
+    QVERIFY(loadedInRun);
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    QCOMPARE(QString(g_pSettingGlbl->GetLrnMtrl()), QString("\\Lib\\cwB"));
+    g_pOption->iSetBool("Google/Auto Translate", false);
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
+  }
+
   void exportFailureTextIsShown() {
     auto w = Window("\\Lib\\cwA");
     const std::wstring rel = QString("\\Lib\\cwA").toStdWString();
