@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "AppCwIfo.h"
+#include "NetWidgets.h"
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
 #include "base/HotKeyTable.h"
@@ -377,6 +378,10 @@ class StudyPageTest : public QObject {
       m_Prompt->Clear();
       m_Prompt->QueueButton(QMessageBox::Ok);  // page 3 has no widget in the network stand-in
       w->uSwitchPage(page);
+      // The courseware list made after the manager's scan shows nothing until it is refreshed
+      // (an open matter of the list, see the notes of this branch); the picture shows it filled.
+      if (page == 1)
+        if (auto* netCw = w->findChild<NiDll::NiNetwork::IWNetCw*>()) netCw->iRefresh();
       QTest::qWait(50);
       const QString file = dir + QString("main_page%1.png").arg(page);
       QVERIFY(w->grab().save(file));
