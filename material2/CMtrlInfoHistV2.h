@@ -101,9 +101,15 @@ class CMtrlInfoHistV2 {
   // Texts; -1 out of range.
   int SetDilgTexts(int dilg, const std::string& cmnt, const std::string& wrd);
 
-  void InsertDilg(int i) { m_dilgs.Insert(i); m_changed = true; }
+  // Records move with the dialogues only while the model belongs to the material; a file of
+  // another version is left as it is.
+  void InsertDilg(int i) {
+    if (!Usable()) return;
+    m_dilgs.Insert(i);
+    m_changed = true;
+  }
   void DeleteDilg(int i) {
-    if (m_dilgs.Count() == 0) return;
+    if (!Usable() || m_dilgs.Count() == 0) return;
     m_dilgs.Delete(i);
     m_changed = true;
   }

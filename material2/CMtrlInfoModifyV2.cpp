@@ -198,7 +198,7 @@ int CMtrlInfoModifyV2::Focus(const SCommand& c) const {
 }
 
 int CMtrlInfoModifyV2::iInsertDilg(int i, int beginMs, int endMs) {
-  if (!On()) return -1;
+  if (!On() || m_fixed->Dilg().Type() == CDilgMgrV2::kType_None) return -1;
   SCommand* c = Make(kCmd_InsertDilg, std::max(0, std::min(i, m_fixed->Dilg().Count())));
   c->beginMs = beginMs;
   c->endMs = endMs;

@@ -194,6 +194,9 @@ TEST(HistV2, AnotherVersionIsLeftAlone) {
   EXPECT_FALSE(h.Loaded());
   EXPECT_FALSE(h.Usable());
   EXPECT_FALSE(h.DilgLrnFlag(2, 1));
+  h.InsertDilg(0);  // an edit of the material does not make it writable
+  h.DeleteDilg(0);
+  EXPECT_FALSE(h.Changed());
   EXPECT_EQ(h.Write(), 0u);
   EXPECT_EQ(ReadText(path), text);
 }
