@@ -60,7 +60,11 @@ WCwListAll::WCwListAll(QWidget* parent) : IListAllLrn(parent) {
 
 WCwListAll::~WCwListAll() = default;
 
-void WCwListAll::iSetStavik(IStavik* stavik) { AttachManager(this, m_stavik, stavik, m_model); }
+void WCwListAll::iSetStavik(IStavik* stavik) {
+  AttachManager(this, m_stavik, stavik, m_model);
+  // A list made after the scan has ended gets no layout signal: fill it from the tree as it is now.
+  iRefresh();
+}
 
 void WCwListAll::iRefresh() {
   static const char* const kFunc = "UiStavik::WCwListAll::iRefresh";

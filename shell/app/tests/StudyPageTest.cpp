@@ -6,7 +6,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "AppCwIfo.h"
@@ -183,6 +185,31 @@ class StudyPageTest : public QObject {
     QVERIFY(w->StudyPage()->aGetCwDirBaseName().empty());
   }
 
+  // The scan ended in initTestCase: a list made now must still show the tree that is there.
+  void coursewareListMadeAfterTheScanIsFilled() {
+    auto w = Window("");
+    QCOMPARE(w->CurrentPage(), 1);
+    auto* netCw = w->findChild<NiDll::NiNetwork::IWNetCw*>();
+    QVERIFY(netCw);
+    auto* list = qobject_cast<QWidget*>(netCw->iGetListAllLrn());
+    QVERIFY(list);
+    auto* view = list->findChild<QTreeView*>();
+    QVERIFY(view && view->model());
+    QStringList names;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+      QAbstractItemModel* m = view->model();
+      if (m->canFetchMore(parent)) m->fetchMore(parent);
+      for (int r = 0; r < m->rowCount(parent); ++r) {
+        const QModelIndex idx = m->index(r, 0, parent);
+        names << idx.data().toString();
+        walk(idx);
+      }
+    };
+    walk(QModelIndex());
+    for (const char* name : {"Lib", "cwA", "cwB", "Sub", "cwC", "only"})
+      QVERIFY2(names.contains(name), qPrintable(names.join(", ")));
+  }
+
   void libraryEndGoesOnWithTheNextCourseware_data() {
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("next");
@@ -250,6 +277,57 @@ class StudyPageTest : public QObject {
     QCOMPARE(editor->Mode(), 4);
     QVERIFY(!Frame(w.get())->IsActive());
     m_Prompt->Clear();
+  }
+
+  // An unbound courseware kept in a learning mode (No) asks again on a mode click; Yes opens the editor.
+  void modeClickWithUnboundCoursewareAsksAgain() {
+    auto w = Window("\\Lib\\cwA", 1);
+    m_Prompt->QueueButton(QMessageBox::No);
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Odd/unbound");
+    QCOMPARE(m_Prompt->Boxes("Information").size(), size_t(1));
+    QVERIFY(!w->StudyPage()->EditorPage());
+    m_Prompt->Clear();
+    m_Prompt->QueueButton(QMessageBox::Yes);
+    w->StudyPage()->mBttnLrnMode_Click(0);
+    QCOMPARE(m_Prompt->Boxes("Information").size(), size_t(1));
+    auto* editor = qobject_cast<NiModify::WModiPlaceholder*>(w->StudyPage()->EditorPage());
+    QVERIFY(editor);
+    QCOMPARE(editor->Mode(), 4);
+    QCOMPARE(w->StudyPage()->CurrentMode(), 1);
+    m_Prompt->Clear();
+  }
+
+  void autoPlayFollowsItsOptions_data() {
+    QTest::addColumn<bool>("whenRun");
+    QTest::addColumn<bool>("whenOpened");
+    QTest::addColumn<int>("playsAtStart");
+    QTest::addColumn<int>("playsAfterListOpen");
+    QTest::addColumn<int>("playsAfterModeClick");
+    QTest::newRow("neither") << false << false << 0 << 0 << 0;
+    QTest::newRow("when run") << true << false << 1 << 1 << 1;
+    QTest::newRow("when opened") << false << true << 0 << 1 << 0;
+  }
+  void autoPlayFollowsItsOptions() {
+    QFETCH(bool, whenRun);
+    QFETCH(bool, whenOpened);
+    QFETCH(int, playsAtStart);
+    QFETCH(int, playsAfterListOpen);
+    QFETCH(int, playsAfterModeClick);
+    g_pOption->iSetBool("Study/Auto Play When App Run", whenRun);
+    g_pOption->iSetBool("Study/Auto Play When Opened", whenOpened);
+    auto w = Window("\\Lib\\cwA", 1);
+    NmLrnMode::WLrnModePlaceholder* frame = Frame(w.get());
+    QVERIFY(frame);
+    QCOMPARE(frame->PlayCount(), playsAtStart);
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    QCOMPARE(frame->PlayCount(), playsAfterListOpen);
+    QCOMPARE(frame->PlayFromBeginCount(), 0);
+    w->StudyPage()->mBttnLrnMode_Click(0);
+    NmLrnMode::WLrnModePlaceholder* other = Frame(w.get());
+    QVERIFY(other && other != frame);
+    QCOMPARE(other->PlayCount(), playsAfterModeClick);
+    g_pOption->iSetBool("Study/Auto Play When App Run", false);
+    g_pOption->iSetBool("Study/Auto Play When Opened", false);
   }
 
   void ctrlKeysSwitchModesOnlyWithoutOtherModifiers() {
@@ -378,10 +456,6 @@ class StudyPageTest : public QObject {
       m_Prompt->Clear();
       m_Prompt->QueueButton(QMessageBox::Ok);  // page 3 has no widget in the network stand-in
       w->uSwitchPage(page);
-      // The courseware list made after the manager's scan shows nothing until it is refreshed
-      // (an open matter of the list, see the notes of this branch); the picture shows it filled.
-      if (page == 1)
-        if (auto* netCw = w->findChild<NiDll::NiNetwork::IWNetCw*>()) netCw->iRefresh();
       QTest::qWait(50);
       const QString file = dir + QString("main_page%1.png").arg(page);
       QVERIFY(w->grab().save(file));
