@@ -14,6 +14,7 @@
 #include "AppCwIfo.h"
 #include "NetWidgets.h"
 #include "StavikIntf.h"
+#include "StavikWidgets.h"
 #include "base/AppDirs.h"
 #include "base/HotKeyTable.h"
 #include "base/tests/ScriptedPrompt.h"
@@ -191,7 +192,7 @@ class StudyPageTest : public QObject {
     QCOMPARE(w->CurrentPage(), 1);
     auto* netCw = w->findChild<NiDll::NiNetwork::IWNetCw*>();
     QVERIFY(netCw);
-    auto* list = qobject_cast<QWidget*>(netCw->iGetListAllLrn());
+    QWidget* list = netCw->iGetListAllLrn();
     QVERIFY(list);
     auto* view = list->findChild<QTreeView*>();
     QVERIFY(view && view->model());
