@@ -9,7 +9,7 @@
 #include "base/PromptService.h"
 #include "cwdata/PosConvert.h"
 #include "study/EnPlayCtrlReason.h"
-#include "study/IPlayCtrlV2.h"
+#include "playback/IPlayCtrlV2.h"
 #include "study/StudyLog.h"
 #include "study/VPlayBttnDilg.h"
 #include "study/WThumbnailLrnDilg.h"

@@ -5,7 +5,7 @@
 #include "playback/IPlaySoundV2.h"
 #include "study/EnPlayBttn.h"
 #include "study/IPlayCwBaseV2.h"
-#include "study/PlayCtrlTypes.h"
+#include "playback/PlayCtrlTypes.h"
 #include "study/WPlayCwBase.h"
 
 namespace NmPlayCtrlV2 {

@@ -12,7 +12,7 @@
 #include "cwdata/PosConvert.h"
 #include "playback/IPlaySoundV2.h"
 #include "study/EnPlayCtrlReason.h"
-#include "study/IPlayCtrlV2.h"
+#include "playback/IPlayCtrlV2.h"
 #include "study/StudyLog.h"
 #include "study/VPlayBttnTime.h"
 #include "study/WThumbnailLrnTime.h"

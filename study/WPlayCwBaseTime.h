@@ -4,7 +4,7 @@
 
 #include "study/EnPlayBttn.h"
 #include "study/IPlayCwBaseV2.h"
-#include "study/PlayCtrlTypes.h"
+#include "playback/PlayCtrlTypes.h"
 #include "study/WPlayCwBase.h"
 
 namespace NmPlayCtrlV2 {
