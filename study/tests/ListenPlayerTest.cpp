@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
+#include <ctime>
 #include <memory>
 
 #include "base/PromptService.h"
@@ -173,6 +174,7 @@ void ListenPlayerTest::playPauseAndKeys() {
   QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Playing));
   QCOMPARE(Calls("iBeginLrn"), 1);
   QCOMPARE(Cw().RunningMode(), 1);
+  QVERIFY(qAbs(Cw().Hist(1).frst - static_cast<int>(std::time(nullptr))) <= 2);
   QCOMPARE(Item().dilgIndex, 0);
   QCOMPARE(Item().beginMs, 1000);
 
