@@ -15,3 +15,8 @@ tellimor_static_library(playback_ruleedit
 set_target_properties(playback_ruleedit PROPERTIES AUTOMOC ON)
 add_dependencies(playback_ruleedit ruleedit_images)
 
+tellimor_qttest(test_playback_ruleedit
+  SOURCES ${_re}/tests/RuleEditTest.cpp
+  LIBS playback_ruleedit tellimor_settings
+  DEPENDS ruleedit_images)
+set_tests_properties(test_playback_ruleedit PROPERTIES LABELS "gui;playback")
