@@ -1,6 +1,9 @@
 // The rule popups over recording rule fakes, a fake listen controller and the settings object's
 // real scheme manager with its three presets.
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QCursor>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include "playback/IPlayCtrlV2.h"
 #include "playback/PlayDilgRuleKind.h"
 #include "playback/TRuleLabels.h"
+#include "playback/VPlayRepeatRuleEditor.h"
 #include "playback/VRulePrgp.h"
 #include "playback/WAbsTimeRule.h"
 #include "playback/WDilgRuleCmplx.h"
@@ -540,6 +544,57 @@ class RulePopupsTest : public QObject {
     popup.uHideFrame();
     QCOMPARE(rule.getIntfItemByType(2)->name, std::string("Preset Listen"));
     QCOMPARE(rule.getIntfItemByType(3)->name, std::string("Preset Listen"));
+  }
+
+  // The edit button opens the editor on the group's scheme; a save refills every group's list.
+  void ComplexEditButtonOpensTheEditor_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("renamed and saved") << true;
+    QTest::newRow("renamed and cancelled") << false;
+  }
+  void ComplexEditButtonOpensTheEditor() {
+    QFETCH(bool, save);
+    using NmLrnBase::NmRuleEdit::TRuleName;
+    using NmLrnBase::NmRuleEdit::VPlayRepeatRuleEditor;
+    RuleCmplx rule;
+    rule.Add(1, false);
+    rule.Add(2, true)->name = "Preset Speak";
+    rule.Add(3, true)->name = "Preset Listen";
+    FakeCtrl ctrl;
+    WDilgRuleCmplx popup;
+    popup.SetPlayCtrl(&ctrl);
+    popup.SetRule(&rule, 1);
+    ShowPopupHere(&popup);
+    int openedOn = -1;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+      auto* ed = qobject_cast<VPlayRepeatRuleEditor*>(QApplication::activeModalWidget());
+      if (!ed) return;
+      openedOn = ed->CurPlan();
+      QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TRuleName*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dlg->NameEdit()->setText("Mine");
+        dlg->accept();
+        answered = true;
+      });
+      ed->BttnRename()->click();
+      (save ? ed->BttnSaveExit() : ed->BttnCancel())->click();
+    });
+    QSignalSpy planSpy(popup.Item(1)->Repeat(), &VDilgRuleComplexItemRepeat::sigRulePlanChanged);
+    popup.Item(1)->Repeat()->BttnEdit()->click();
+    QVERIFY(answered);
+    QCOMPARE(openedOn, 2);
+    QCOMPARE(planSpy.count(), save ? 1 : 0);
+    QComboBox* combo1 = popup.Item(1)->Repeat()->ComboPlan();
+    QComboBox* combo2 = popup.Item(2)->Repeat()->ComboPlan();
+    QCOMPARE(combo1->itemText(2), QString(save ? "Mine" : "Preset Speak"));
+    QCOMPARE(combo2->itemText(2), QString(save ? "Mine" : "Preset Speak"));
+    // A renamed scheme is no longer the group's: the first one shows and is stored at the hide.
+    QCOMPARE(combo1->currentIndex(), save ? 0 : 2);
+    QCOMPARE(combo2->currentText(), QString("Preset Listen"));
+    popup.uHideFrame();
+    QCOMPARE(rule.getIntfItemByType(2)->name, std::string(save ? "Preset Simple" : "Preset Speak"));
   }
 
   void ComplexWithoutSchemesOrItems() {
