@@ -34,7 +34,8 @@ TAutoHideFrame::TAutoHideFrame(QWidget* parent)
       mbKeepPos(false),
       mbEntered(false),
       mbPolling(false),
-      mLastMousePos{0, 0} {
+      mLastMousePos{0, 0},
+      mFlagsSet(kPopupFlags) {
   setWindowFlags(kPopupFlags);
   mTimerMouseGrabPollCheckFirstEnter = new QTimer(this);
   mTimerMouseGrabPollCheckFirstEnter->setInterval(10);
@@ -57,7 +58,9 @@ TAutoHideFrame::~TAutoHideFrame() {
 }
 
 void TAutoHideFrame::uSetFlags(Qt::WindowFlags flags) {
-  if (windowFlags() != flags) setWindowFlags(flags);
+  if (mFlagsSet == flags) return;
+  mFlagsSet = flags;
+  setWindowFlags(flags);
 }
 
 void TAutoHideFrame::uStopWatch() {

@@ -61,6 +61,7 @@ class TAutoHideFrame : public QFrame {
   QTimer* mTimerHide;
   QTimer* mTimerChildLeaveHide;
   int mLastMousePos[2];
+  Qt::WindowFlags mFlagsSet;  // as requested; the toolkit may add hints of its own
 };
 
 }  // namespace UiBase

@@ -11,6 +11,7 @@
 #include "AppCwSettingIntf.h"
 #include "playback/IPlayCtrlV2.h"
 #include "playback/TRuleLabels.h"
+#include "playback/VPlayRepeatRuleEditor.h"
 #include "playback/WDilgRuleMedium.h"  // kRuleLevelCount
 #include "shell/AppSetting.h"
 
@@ -184,7 +185,12 @@ void VDilgRuleComplexItemRepeat::mComboPlan_currentIndexChanged(int) {
 }
 
 void VDilgRuleComplexItemRepeat::mBttnEdit_clicked() {
-  // The rule editor opens here once it is part of the build.
+  auto* editor = new NmLrnBase::NmRuleEdit::VPlayRepeatRuleEditor(m_pISettingPlayRuleMgr, this,
+                                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+  editor->SetCurPlanIndx(mComboPlan->currentIndex());
+  const int result = editor->exec();
+  delete editor;
+  if (result == 2) emit sigRulePlanChanged();
 }
 
 // ---- one group ----

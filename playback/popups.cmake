@@ -10,7 +10,7 @@ tellimor_static_library(playback_popups
     WDilgRuleSimple.cpp
     WDilgRuleMedium.cpp
     WDilgRuleCmplx.cpp
-  LIBS playback_rules shell base_global Qt5::Widgets)
+  LIBS playback_rules playback_ruleedit shell base_global Qt5::Widgets)
 set_target_properties(playback_popups PROPERTIES AUTOMOC ON)
 tellimor_qt_pch(playback_popups)
 
