@@ -206,6 +206,13 @@ void ListenPlayerTest::playPauseAndKeys() {
   QCOMPARE(Item().dilgIndex, 2);
   QCOMPARE(Calls("iBeginLrn"), 2);
   QCOMPARE(played.count(), 1);
+  // Opening again while playing stores the middle of the dialogue and stands on it.
+  QCOMPARE(m_player->iOpenCw(), 0);
+  QCOMPARE(Cw().Hist(1).lrnPos, 7500);
+  QCOMPARE(Cw().UpdateCount(), 1);
+  QCOMPARE(Calls("iEndLrn"), 2);
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Stopped));
+  QCOMPARE(m_player->jGetCurPos(), 2);
 }
 
 void ListenPlayerTest::refusedStartBeginsNoPeriod() {
