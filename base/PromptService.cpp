@@ -1,5 +1,6 @@
 #include "base/PromptService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -25,6 +26,9 @@ class CQtPromptService : public IPromptService {
     QMessageBox box(r.kind, r.title, r.text, r.buttons, r.parent);
     if (r.defaultButton != QMessageBox::NoButton) box.setDefaultButton(r.defaultButton);
     if (r.escapeButton != QMessageBox::NoButton) box.setEscapeButton(r.escapeButton);
+    if (!r.informativeText.isEmpty()) box.setInformativeText(r.informativeText);
+    for (const auto& label : r.buttonTexts)
+      if (QAbstractButton* b = box.button(label.first)) b->setText(label.second);
     return static_cast<QMessageBox::StandardButton>(box.exec());
   }
   QString OpenFile(const SFileRequest& r) override {

@@ -3,7 +3,9 @@
 // made off the GUI thread shows nothing, is logged and answers the default.
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,10 @@ struct SBoxRequest {
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
   QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+  // Shown under the text when not empty.
+  QString informativeText;
+  // Labels replacing the standard texts of some of the buttons.
+  QList<QPair<QMessageBox::StandardButton, QString>> buttonTexts;
 };
 
 // One file or folder chooser.

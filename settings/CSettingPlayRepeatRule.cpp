@@ -148,6 +148,7 @@ ISettingPlayRule* CISettingPlayRepeatRuleMgr::GetRule(int index) {
 ISettingPlayRule* CISettingPlayRepeatRuleMgr::InsertRule(int index) {
   const int at = ClampIndex(index, GetRuleCount());
   auto it = m_Rules.insert(m_Rules.begin() + at, std::unique_ptr<CISettingPlayRepeatRule>(new CISettingPlayRepeatRule));
+  (*it)->SetBuildIn(false);  // only the presets are built in
   return it->get();
 }
 

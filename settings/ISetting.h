@@ -54,6 +54,7 @@ class ISettingPlayRuleMgr {
   // The first rule of that name, or null.
   virtual ISettingPlayRule* FindRule(const char* name) = 0;
   virtual ISettingPlayRule* GetRule(int index) = 0;
+  // A new rule of the learner's (not built in, no preset id) at index, clamped to 0 .. count.
   virtual ISettingPlayRule* InsertRule(int index) = 0;
   virtual int DeleteRule(int index) = 0;
   // Replaces every rule by the three presets; 0.

@@ -2,7 +2,7 @@
 // courseware's listening rule.
 #pragma once
 
-#include "study/IPlayCtrlV2.h"
+#include "playback/IPlayCtrlV2.h"
 
 namespace NiCwIfo {
 class ICwIfoDilg;

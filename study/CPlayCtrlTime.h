@@ -2,7 +2,7 @@
 // paragraph by paragraph.
 #pragma once
 
-#include "study/IPlayCtrlV2.h"
+#include "playback/IPlayCtrlV2.h"
 
 namespace NiCwIfo {
 class ICwIfoGlbl;

@@ -97,6 +97,8 @@ QMessageBox::StandardButton CScriptedPrompt::Box(const NmPrompt::SBoxRequest& r)
   c.buttons = r.buttons;
   c.defaultButton = r.defaultButton;
   c.escapeButton = r.escapeButton;
+  c.informativeText = r.informativeText;
+  c.buttonTexts = r.buttonTexts;
   m_Calls.push_back(c);
   if (r.buttons == QMessageBox::Ok || r.buttons == QMessageBox::NoButton) return QMessageBox::Ok;
   SAnswer a;

@@ -25,6 +25,8 @@ struct SPromptCall {
   QMessageBox::StandardButtons buttons;
   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
   QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+  QString informativeText;
+  QList<QPair<QMessageBox::StandardButton, QString>> buttonTexts;
   // Choosers.
   QString dir;
   QString filter;

@@ -220,7 +220,8 @@ TEST(PlayRules, IndexOperations) {
   ISettingPlayRule* front = rules.InsertRule(-5);
   EXPECT_EQ(rules.GetRule(0), front);
   EXPECT_STREQ(front->GetName(), "Undefined");
-  EXPECT_TRUE(front->IsBuildIn());
+  EXPECT_FALSE(front->IsBuildIn()) << "an inserted rule is the learner's own";
+  EXPECT_EQ(front->GetPresetId(), -1);
   ISettingPlayRule* back = rules.InsertRule(99);
   EXPECT_EQ(rules.GetRule(4), back);
   EXPECT_EQ(rules.GetRule(5), nullptr);

@@ -1,7 +1,7 @@
 // The interfaces of the study controllers: what the players ask of them.
 #pragma once
 
-#include "study/PlayCtrlTypes.h"
+#include "playback/PlayCtrlTypes.h"
 
 namespace NiCwIfo {
 class ICwIfo;

@@ -1,0 +1,106 @@
+#include "study/WPlayCwBase.h"
+
+#include <QFrame>
+#include <ctime>
+
+#include "AppCwIfo.h"
+#include "options/IOption.h"
+#include "playback/IPlaySoundV2.h"
+#include "study/StudyLog.h"
+#include "study/VPlayBttnBase.h"
+
+namespace NmPlayCw {
+
+WPlayCwBase::WPlayCwBase(QWidget* parent) : QWidget(parent), m_pSideFrame(new QFrame(this)) {
+  setMaximumHeight(400);
+}
+
+WPlayCwBase::~WPlayCwBase() = default;
+
+int WPlayCwBase::vSetSetting(NmSetting::ISetting*) { return 0; }
+
+void WPlayCwBase::uSetCw(NiCwIfo::ICwIfo* cw) {
+  m_pICw = cw;
+  m_pIDilg = cw ? cw->getIntfDilg() : nullptr;
+  m_pIPrgp = cw ? cw->getIntfPrgp() : nullptr;
+  m_pIPriv = cw ? cw->getIntfPriv() : nullptr;
+}
+
+bool WPlayCwBase::uLoaded() const { return m_pICw && m_pICw->iGetIsLoaded(); }
+
+void WPlayCwBase::uSetStts(int state) { m_nPlayStts = state; }
+
+void WPlayCwBase::uBeginLrn() {
+  if (m_pIPriv) m_pIPriv->iBeginLrn(m_nLrnModeKind, static_cast<int>(std::time(nullptr)));
+}
+
+void WPlayCwBase::uEndLrn() {
+  if (m_nPlayStts == kPlayStts_Playing && m_pIPriv)
+    m_pIPriv->iEndLrn(m_nLrnModeKind, static_cast<int>(std::time(nullptr)));
+}
+
+QString WPlayCwBase::uCwEndedOption() {
+  const char* text = nullptr;
+  if (!g_pOption || g_pOption->iGetText("Study/Cw Ended", &text) != 0 || !text) return QString();
+  return QString::fromUtf8(text);
+}
+
+int WPlayCwBase::uUpdateToFiles(const char* func) {
+  const int rc = m_pICw->iUpdateToFiles();
+  if (rc != 0) STUDY_LOG(NmDbg::kDbgLvl_Err, func, "Courseware not saved: 0x%08x\n", static_cast<unsigned>(rc));
+  return rc;
+}
+
+int WPlayCwBase::oActivate() {
+  STUDY_LOG(NmDbg::kDbgLvl_Dbg, __PRETTY_FUNCTION__, "PlaySound->Initialize()\n");
+  if (m_pIPlaySoundBase) m_pIPlaySoundBase->iInitialize();
+  return 0;
+}
+
+int WPlayCwBase::oDeActivate() {
+  if (m_pIPlaySoundBase) m_pIPlaySoundBase->iTerminate();
+  return 0;
+}
+
+int WPlayCwBase::oOpenAudio() {
+  const wchar_t* path = nullptr;
+  bool ok = m_pICw && m_pICw->iGetAudioFile(&path) && path && m_pIPlaySoundBase;
+  if (ok) ok = m_pIPlaySoundBase->iOpen(path) == 0;
+  uSetStts(ok ? kPlayStts_Stopped : kPlayStts_OpenNoAudio);
+  vRefreshCtrlStts();
+  if (m_pPlayBttnBase) m_pPlayBttnBase->iSetPrgpCount(m_pIPrgp ? m_pIPrgp->iGetPrgpCount() : 0);
+  return ok ? 0 : -1;
+}
+
+int WPlayCwBase::oCtrlStopPlaying() {
+  if (!uLoaded()) return -1;
+  if (m_nPlayStts != kPlayStts_Playing && m_nPlayStts != kPlayStts_Paused) {
+    vRefreshCtrlStts();
+    return -1;
+  }
+  m_pIPlaySoundBase->iStop();
+  uEndLrn();
+  uSetStts(kPlayStts_Stopped);
+  vRefreshCtrlStts();
+  return 0;
+}
+
+int WPlayCwBase::oCtrlPauseResume() {
+  if (m_nPlayStts == kPlayStts_Playing) {
+    m_pIPlaySoundBase->iPause();
+    uSetStts(kPlayStts_Paused);
+    vRefreshCtrlStts();
+    return 0;
+  }
+  return oCtrlResume();
+}
+
+int WPlayCwBase::oCtrlResume() {
+  if (m_nPlayStts != kPlayStts_Paused) return -1;
+  m_pIPlaySoundBase->iResume();
+  uSetStts(kPlayStts_Playing);
+  vRefreshCtrlStts();
+  return 0;
+}
+
+}  // namespace NmPlayCw
