@@ -6,7 +6,10 @@
 #include <QtTest>
 
 #include "base/TDispMsg.h"
+#include "creation/COpenAudio.h"
 #include "creation/TInputAudio.h"
+#include "outside/Vandrel.h"
+#include "shell/TFFmpeg.h"
 #include "outside/testmedia/TestMedia.h"
 #include "shell/CFfmpegAudioWrapper.h"
 
@@ -62,6 +65,26 @@ class MediaInputsTest : public QObject {
     QCOMPARE(input.aGetFileCount(), 2);
     QCOMPARE(changed.count(), 2);
     QVERIFY(input.ErrorLine()->text().isEmpty());
+  }
+
+  void openerChecksAndReusesItsProvider() {
+    NmCwCreate::NsBase::COpenAudio opener;
+    QVERIFY(!opener.Provider());
+    QString err = "untouched";
+    QCOMPARE(opener.aOpenAudioFile(QString::fromStdString(NmTestMedia::TwoTrackMkv()), &err), 0);
+    QCOMPARE(err, QString("untouched"));
+    NiDll::NiFFmpeg::IAudioProvider* provider = opener.Provider();
+    QVERIFY(provider);
+    QCOMPARE(provider->jGetAudioStrmCount(), 2);
+    provider->iCloseFile();
+    QCOMPARE(opener.aOpenAudioFile(m_Wav, &err), 0);
+    QCOMPARE(opener.Provider(), provider);
+    QCOMPARE(provider->jGetAudioStrmCount(), 1);
+    // A text file: the converter's own message for its code.
+    QCOMPARE(opener.aOpenAudioFile(m_Film, &err), -1);
+    QVERIFY(!err.isEmpty() && err != "untouched");
+    QCOMPARE(opener.aOpenAudioFile(m_Film, nullptr), -1);
+    QCOMPARE(opener.Provider(), provider);
   }
 
  private:
