@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -181,6 +185,31 @@ TEST_F(ScribaToMtrlTest, NativeFileOfNoLineKeepsTheEarlierNativeLines) {
   ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
   ASSERT_EQ(3, get->getIntfNatvGet()->iGetDilgCount());
   EXPECT_EQ(QString::fromUtf8(get->getIntfNatvGet()->iGetDilgTranTxt(2)), QString::fromUtf8("Последняя"));
+}
+
+TEST_F(ScribaToMtrlTest, UnwritableFolderFailsAndKeepsTheOldScript) {
+  WriteBytes(m_Base + ".mt1", "earlier target script");
+  QString err;
+  // Load everything once here, so that the child only writes.
+  ASSERT_EQ(0, Run(m_Trgt, QString(), err)) << err.toStdString();
+  WriteBytes(m_Base + ".mt1", "earlier target script");
+  QFile::remove(m_Base + ".mt1.old");
+  ASSERT_EQ(0, chmod(m_Dir.path().toUtf8().constData(), 0755));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Without root the folder cannot be written.
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    QString childErr;
+    const int r = m_Writer.iCreateMtrl2Sub(m_Trgt, "UTF-8", QString(), QString(), m_Base, childErr);
+    _exit(r == -1 && !childErr.isEmpty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
 }
 
 TEST(ScriptBackup, KeepsOneGenerationAndRestores) {
