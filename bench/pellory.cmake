@@ -5,3 +5,9 @@ if(TARGET pellory_core)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/PelloryBench.cpp
     LIBS pellory_core tellimor_platform)
 endif()
+# The read-only getter's load and read walk of a 10,000-dialogue material with its history.
+if(TARGET pellory_core)
+  tellimor_benchmark(bench_pellory_get
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/PelloryGetBench.cpp
+    LIBS pellory_core tellimor_platform)
+endif()

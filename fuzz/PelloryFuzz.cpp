@@ -1,13 +1,19 @@
 // Feeds arbitrary bytes as a version-2 material file to both loaders. A loaded material is read
 // through every getter, every picture is decoded (plain, scaled and tinted) and its blocks are
 // built again; the editing load also saves in place, and what it saved must load again.
+// Bytes after a line "--mha--" are the material's history file: the read-only getter loads both
+// and is walked through every answer, and the history model loads it, writes it anew and must
+// read back what it wrote.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
+#include "material2/CIMtrlInfoGetV2.h"
 #include "material2/CMtrlInfoFixedV2.h"
+#include "material2/CMtrlInfoHistV2.h"
 #include "material2/MtrlErrV2.h"
 #include "platform/PlatformText.h"
 
@@ -15,13 +21,93 @@ namespace {
 
 using NmPellory::CMtrlInfoFixedV2;
 
+const std::string& TempBase() {
+  static const std::string base = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                  "/pellory-fuzz-" + std::to_string(getpid());
+  return base;
+}
+
 const std::string& TempPath() {
-  static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                                  "/pellory-fuzz-" + std::to_string(getpid()) + ".mf2";
+  static const std::string path = TempBase() + ".mf2";
   return path;
 }
 
+bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
 volatile uint64_t g_sink;
+
+const char kMhaMark[] = "--mha--\n";
+
+void WalkGetter(NmPellory::CIMtrlInfoGetV2& g) {
+  uint64_t sum = static_cast<uint64_t>(g.iGetDilgCount()) + g.iGetHistExist() + *g.iGetMtrlName();
+  NiCwIfo::NmV2::IMtrlInfoGetFixed* f = g.getIntfFixedGet();
+  NiCwIfo::NmV2::IMtrlInfoGetHist* h = g.getIntfHistGet();
+  sum += static_cast<uint64_t>(f->iGetDilgType() + f->iGetPrgpCount());
+  const uint32_t* pal = nullptr;
+  const uint32_t* custom = nullptr;
+  bool on = false;
+  f->iGetVobSubHdr(&pal, &on, &custom);
+  if (pal && custom) sum += pal[15] + custom[3] + on;
+  const wchar_t* s[4] = {};
+  f->iGetVobSubInfo(&s[0], &s[1], &s[2], &s[3]);
+  for (const wchar_t* one : s) sum += std::wcslen(one);
+  for (int i = -1; i <= g.iGetDilgCount(); ++i) {
+    sum += static_cast<uint64_t>(f->iGetDilgBeginMs(i)) + static_cast<uint64_t>(f->iGetDilgEndMs(i));
+    sum += std::wcslen(f->iGetDilgOrigTxt(i)) + std::wcslen(f->iGetDilgTranTxt(i));
+    const uint8_t* p = nullptr;
+    int size = 0, ctrl = 0;
+    if (f->iGetDilgOrigVobSubPacket(i, &p, &size, &ctrl) == 0 && size > 0) sum += p[size - 1];
+    if (f->iGetDilgTranVobSubPacket(i, &p, &size, &ctrl) == 0 && size > 0) sum += p[size - 1];
+    for (int kind = 0; kind <= 6; ++kind) sum += h->iGetDilgLrnFlag(kind, i);
+  }
+  for (int p = -1; p <= f->iGetPrgpCount(); ++p) {
+    int b = 0, e = 0;
+    sum += static_cast<uint64_t>(f->iGetPrgpInfo(p, &b, &e) + b + e);
+  }
+  for (int mode = -1; mode <= 5; ++mode) {
+    int pos = 0;
+    sum += static_cast<uint64_t>(h->iGetLrnTotalS(mode) + h->iGetLrnFrst(mode) + h->iGetLrnLast(mode));
+    sum += static_cast<uint64_t>(h->iGetLrnPos(mode, &pos) + pos);
+  }
+  g_sink = sum;
+}
+
+// The history alone: a file that loads is written again and must read back the same.
+void History(const std::string& mha, int count) {
+  NmPellory::CMtrlInfoHistV2 h;
+  if (h.Load(mha, count, false) != 0 || !h.Loaded()) return;
+  const std::string copy = TempBase() + ".copy.mha";
+  // A model for the copy (missing, so fresh) filled with what was read.
+  NmPellory::CMtrlInfoHistV2 out;
+  out.Load(copy, count, false);
+  for (int m = 0; m < 4; ++m) {
+    const NmPellory::SLrnModeV2& r = h.Modes().Mode(m);
+    out.SetLrnFrst(m, r.frstTime);
+    out.SetLrnLast(m, r.lastTime);
+    out.SetLrnTotalS(m, r.totalDurS);
+    out.SetLrnPos(m, r.lastPos);
+  }
+  for (int i = 0; i < count; ++i) {
+    for (int k = 1; k <= 5; ++k) out.SetDilgLrnFlag(k, i, h.Dilgs().At(i).flag[k - 1]);
+    out.SetDilgTexts(i, h.Dilgs().At(i).cmnt, h.Dilgs().At(i).wrd);
+  }
+  if (out.Write() == 0) {
+    NmPellory::CMtrlInfoHistV2 back;
+    if (back.Load(copy, count, false) != 0 || !back.Loaded()) __builtin_trap();
+    for (int i = 0; i < count; ++i)
+      for (int k = 1; k <= 5; ++k)
+        if (back.DilgLrnFlag(k, i) != out.DilgLrnFlag(k, i)) __builtin_trap();
+    for (int m = 0; m < 3; ++m)
+      if (back.LrnTotalS(m) != out.LrnTotalS(m)) __builtin_trap();
+  }
+  std::remove(copy.c_str());
+}
+
 
 void Exercise(CMtrlInfoFixedV2& m) {
   uint64_t sum = static_cast<uint64_t>(m.TotalMs()) + m.Header().audioExt.size();
@@ -66,13 +152,22 @@ void Exercise(CMtrlInfoFixedV2& m) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = TempPath();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    if (std::fclose(f) != 0 || !ok) return 0;
-  } else {
-    return 0;
-  }
+  const std::string all(reinterpret_cast<const char*>(data), size);
+  const size_t mark = all.find(kMhaMark);
+  const size_t mf2Size = mark == std::string::npos ? size : mark;
+  if (!WriteFile(path, data, mf2Size)) return 0;
   const std::wstring wpath = NmPlatform::Utf8ToWide(path);
+  if (mark != std::string::npos) {
+    const std::string mha = TempBase() + ".mha";
+    const size_t from = mark + sizeof kMhaMark - 1;
+    if (WriteFile(mha, data + from, size - from)) {
+      NmPellory::CIMtrlInfoGetV2 g;
+      g.iLoadFromFiles(NmPlatform::Utf8ToWide(TempBase()).c_str(), TempBase().c_str(), "mha");
+      WalkGetter(g);
+      History(mha, g.iGetDilgCount());
+    }
+    std::remove(mha.c_str());
+  }
   {
     CMtrlInfoFixedV2 m;
     if (m.LoadReadOnly(wpath) == 0) Exercise(m);

@@ -95,21 +95,14 @@ void CDilgInfoTxtV2::CreateNew(int count) {
 }
 
 int CDilgInfoTxtV2::Insert(int i, int beginMs, int endMs) {
-  i = std::clamp(i, 0, Count());
-  ReserveForInsertV2(m_list, m_capacity);
-  SDilgTxtV2 d;
-  d.index = static_cast<uint16_t>(i);
-  d.beginMs = beginMs;
-  d.endMs = endMs;
-  m_list.insert(m_list.begin() + i, std::move(d));
+  InsertDilgV2(m_list, m_capacity, i, beginMs, endMs);
   Touch();
   return 0;
 }
 
 int CDilgInfoTxtV2::Delete(int i) {
   if (!Valid(i)) return -1;
-  m_list.erase(m_list.begin() + i);
-  for (int k = i; k < Count(); ++k) m_list[static_cast<size_t>(k)].index = static_cast<uint16_t>(k);
+  DeleteDilgV2(m_list, i);
   Touch();
   return 0;
 }

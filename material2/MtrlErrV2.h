@@ -23,6 +23,8 @@ enum EnMtrlErrV2 : uint32_t {
   kMtrlV2Err_Write = 0x1000000e,         // a write or the close failed
   kMtrlV2Err_HistUnreadable = 0x10000011,
   kMtrlV2Err_HistUnwritable = 0x10000012,
+  kMtrlV2Err_HistOpenWrite = 0x10000017,  // the history file could not be opened for writing
+  kMtrlV2Err_HistWrite = 0x10000018,      // a write, the close or the rename of the history file failed
 };
 
 // Thrown inside a load or a save and caught at the operation, which answers its code.

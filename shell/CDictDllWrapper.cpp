@@ -1,9 +1,8 @@
 #include "shell/CDictDllWrapper.h"
 
-#include <mutex>
-
 #include "base/CDllDbgLogCallback.h"
 #include "base/DbgGlobal.h"
+#include "shell/CHeldSink.h"
 
 namespace NiDll {
 namespace NiDict {
@@ -17,18 +16,7 @@ const SDllBindingDesc kDictDesc = {
     false, 3, true, nullptr, nullptr};
 
 // InitDict's sink: the frame makes none, since loading does not initialise this library.
-std::mutex g_SinkMutex;
-NmDbg::IDbgLog* g_pSink = nullptr;
-
-void ReplaceSink(NmDbg::IDbgLog* sink) {
-  NmDbg::IDbgLog* old;
-  {
-    std::lock_guard<std::mutex> lock(g_SinkMutex);
-    old = g_pSink;
-    g_pSink = sink;
-  }
-  if (old) old->Release();
-}
+CHeldSink g_Sink;
 
 const SDictIntf* Table() { return static_cast<const SDictIntf*>(CDictDllWrapper::Binding().Table()); }
 
@@ -40,18 +28,11 @@ CDllBinding& CDictDllWrapper::Binding() {
 }
 
 NmDbg::IDbgLog* CDictDllWrapper::HeldSink() {
-  std::lock_guard<std::mutex> lock(g_SinkMutex);
-  return g_pSink;
+  return g_Sink.Get();
 }
 
 int CDictDllWrapper::SetDll(const char* path) {
-  // A library left loaded keeps the sink it was handed.
-  if (Binding().HasModule()) {
-    std::lock_guard<std::mutex> lock(g_SinkMutex);
-    g_pSink = nullptr;
-  } else {
-    ReplaceSink(nullptr);
-  }
+  g_Sink.Reset(Binding().HasModule());
   return Binding().SetDll(std::string(path ? path : ""));
 }
 
@@ -61,7 +42,7 @@ int CDictDllWrapper::InitDict(IAppDirs* appDirs) {
   NmDbg::IDbgLog* sink = new NmDbg::CDllDbgLogCallback(NmDbg::kDbgMod_Dic);
   const int result = t->InitDll(appDirs, sink);
   // The library took its own reference if it keeps the sink; the binding holds one more.
-  ReplaceSink(sink);
+  g_Sink.Replace(sink);
   return result;
 }
 
@@ -93,7 +74,7 @@ IArticleView* CDictDllWrapper::NewArticleView(QWidget* parent) {
 
 int CDictDllWrapper::UninitDll() {
   Binding().FreeDll();
-  ReplaceSink(nullptr);
+  g_Sink.Replace(nullptr);
   return 0;
 }
 

@@ -1,9 +1,8 @@
 #include "shell/CNetworkDllWrapper.h"
 
-#include <mutex>
-
 #include "base/CDllDbgLogCallback.h"
 #include "base/DbgGlobal.h"
+#include "shell/CHeldSink.h"
 
 namespace NiDll {
 namespace NiNetwork {
@@ -17,18 +16,7 @@ const SDllBindingDesc kNetworkDesc = {
     false, 2, false, nullptr, nullptr};
 
 // InitNetwork's sink: the frame makes none, since loading does not initialise this library.
-std::mutex g_SinkMutex;
-NmDbg::IDbgLog* g_pSink = nullptr;
-
-void ReplaceSink(NmDbg::IDbgLog* sink) {
-  NmDbg::IDbgLog* old;
-  {
-    std::lock_guard<std::mutex> lock(g_SinkMutex);
-    old = g_pSink;
-    g_pSink = sink;
-  }
-  if (old) old->Release();
-}
+CHeldSink g_Sink;
 
 const SNetworkIntf* Table() {
   return static_cast<const SNetworkIntf*>(CNetworkDllWrapper::Binding().Table());
@@ -42,18 +30,11 @@ CDllBinding& CNetworkDllWrapper::Binding() {
 }
 
 NmDbg::IDbgLog* CNetworkDllWrapper::HeldSink() {
-  std::lock_guard<std::mutex> lock(g_SinkMutex);
-  return g_pSink;
+  return g_Sink.Get();
 }
 
 int CNetworkDllWrapper::SetDll(const char* path) {
-  // A library left loaded keeps the sink it was handed.
-  if (Binding().HasModule()) {
-    std::lock_guard<std::mutex> lock(g_SinkMutex);
-    g_pSink = nullptr;
-  } else {
-    ReplaceSink(nullptr);
-  }
+  g_Sink.Reset(Binding().HasModule());
   return Binding().SetDll(std::string(path ? path : ""));
 }
 
@@ -69,7 +50,7 @@ int CNetworkDllWrapper::InitNetwork(IAppNetInterface* appNet, NmAppBase::IHotKey
   init.dllStavik = dllStavik;
   init.dllNorvel = dllNorvel;
   const int result = t->InitDll(&init);
-  ReplaceSink(sink);
+  g_Sink.Replace(sink);
   return result;
 }
 
@@ -90,7 +71,7 @@ IWNetStatusBar* CNetworkDllWrapper::GetNetStatusBar() {
 
 int CNetworkDllWrapper::FreeDll() {
   Binding().FreeDll();  // UninitDll first: the library may log until then
-  ReplaceSink(nullptr);
+  g_Sink.Replace(nullptr);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 # Bindings of the outside dictionary, network, MP3-length, zip and VobSub libraries, the DVD
 # ripper's callback and the messages of their result codes.
 target_sources(shell PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CHeldSink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CDictDllWrapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CNetworkDllWrapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZemlinDllWrapper.cpp

@@ -22,7 +22,7 @@ NiDll::NiStavik::SStavikIntf* Table();
 class CTestAppDirs : public NiDll::NiStavik::IAppDirs {
  public:
   QString GetDllDir() override { return QString(TELLIMOR_APP_DIR); }
-  QString GetImagesDir() override { return QString(TELLIMOR_APP_DIR) + "/images"; }
+  QString GetImagesDir() override { return QString(TELLIMOR_APP_DIR) + "/images/"; }
 };
 
 // 32 upper-case hexadecimal digits made from n.

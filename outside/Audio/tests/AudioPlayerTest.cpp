@@ -1,4 +1,5 @@
 // The file player on the silent output: positions follow the clock, at every tempo.
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -23,7 +24,9 @@ std::unique_ptr<IAudioFilePlayer> OpenPlayer(const SAudioIntf* a, const std::str
 }
 
 // Plays from `from` at the tempo until the position reaches `to`; checks every 10 ms that the
-// position rises and stays within 20 ms of the wall clock times the tempo. Returns the seconds taken.
+// position rises and stays within 20 ms of the wall clock times the tempo, counted from the first
+// reading (the output may take a moment to start, at most 100 ms). Returns the seconds taken after
+// that start.
 double PlaySpan(IAudioFilePlayer* p, double from, double to, int tempo) {
   EXPECT_EQ(p->SetTempo(tempo), 0);
   EXPECT_EQ(p->Seek(from), 0);
@@ -33,19 +36,25 @@ double PlaySpan(IAudioFilePlayer* p, double from, double to, int tempo) {
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_Playing);
   double last = from;
   double elapsed = 0.0;
+  double startDelay = -1.0;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const double pos = p->GetPos();
     elapsed = Since(t0);
+    const double byClock = from + elapsed * tempo / 100.0;
+    if (startDelay < 0.0) {
+      startDelay = std::max(0.0, (byClock - pos) * 100.0 / tempo);
+      EXPECT_LE(startDelay, 0.1) << "the output took long to start";
+    }
     EXPECT_GE(pos, last);
-    EXPECT_NEAR(pos, from + elapsed * tempo / 100.0, 0.02) << "after " << elapsed << " s";
+    EXPECT_NEAR(pos, byClock - startDelay * tempo / 100.0, 0.02) << "after " << elapsed << " s";
     last = pos;
     if (pos >= to || elapsed > 5.0)
       break;
   }
   EXPECT_EQ(p->Stop(), 0);
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_Stopped);
-  return elapsed;
+  return elapsed - startDelay;
 }
 
 }  // namespace
