@@ -12,6 +12,9 @@
 #include "creation/VPageSelOutDir.h"
 #include "shell/TMessageBox.h"
 
+// The pictures are compiled into this static library; register them before first use.
+static void InitWizardImages() { Q_INIT_RESOURCE(creation_wizard_images); }
+
 namespace NmCwCreate {
 namespace NwCommon {
 
@@ -40,6 +43,7 @@ void SetEnabled(QWizard* wizard, QWizard::WizardButton which, bool on) {
 }  // namespace
 
 void ApplyWizardLook(QWizard* wizard) {
+  InitWizardImages();
   wizard->setWizardStyle(QWizard::ModernStyle);
   wizard->setMinimumSize(600, 450);
   for (QWizard::WizardButton which : {QWizard::BackButton, QWizard::NextButton, QWizard::CancelButton})

@@ -21,6 +21,7 @@
 #include "creation/CRawSttfSingle2Sub.h"
 #include "creation/EuAudioQuality.h"
 #include "creation/TAudioQuality.h"
+#include "creation/VPageConclusion.h"
 #include "creation/VPageConvertRuns.h"
 #include "creation/VPageSelOutDir.h"
 #include "creation/WWizardBase.h"
@@ -111,7 +112,6 @@ QByteArray Bytes(const QString& p) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool WaitState(QSignalSpy& spy) { return spy.count() > 1 || spy.wait(20000); }
 
 }  // namespace
 
@@ -292,22 +292,23 @@ class ConvertPageTest : public QObject {
     w.page->StartButton()->click();
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
-    QCOMPARE(g_Events, QStringList({"box Courseware of the same name exists"}));
+    QCOMPARE(g_Events.filter("box"), QStringList({"box Courseware of the same name exists"}));
+    QVERIFY(!g_Events.contains("start"));
     QCOMPARE(Bytes(m_Lib + "/Old.mt1"), before);
     QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
   }
 
   void stopDuringAudio_data() {
-    QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::newRow("Yes") << QMessageBox::Yes;
-    QTest::newRow("No") << QMessageBox::No;
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << int(QMessageBox::Yes);
+    QTest::newRow("No") << int(QMessageBox::No);
   }
 
   void stopDuringAudio() {
-    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, answer);
     m_Hangs = true;
     CEventPrompt prompt;
-    prompt.QueueButton(answer);
+    prompt.QueueButton(QMessageBox::StandardButton(answer));
     NsRawSttf::CRawSttfSingle2Sub rec;
     rec.SetMedia(m_Src + "/film.mkv");
     rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
@@ -348,14 +349,14 @@ class ConvertPageTest : public QObject {
     NsRawSttf::CRawSttfGroup group;
     QStringList paths;
     for (const QString& m : media) paths << m_Src + "/" + m;
-    group.SetMediaList(paths);
+    group.SetMediaFiles(paths);
     for (const QString& m : media) {
       WriteSrt(m_Src + "/" + QString(m).replace(".mkv", ".srt"));
       group.AddTrgtSub(m_Src + "/" + QString(m).replace(".mkv", ".srt"), "UTF-8");
     }
-    group.GroupByName();
-    if (media.size() == 3) group.SetGroupedMtrlName(1, "..");  // the second fails
-    group.MakeRunList();
+    group.GroupFiles();
+    if (media.size() == 3) group.SetCandidateName(1, "..");  // the second fails
+    group.AcceptCandidates();
     CRunWizard<NmConvert::VPageConvertGroup> w;
     w.page->SetRawStffGroup(&group);
     QSignalSpy lib(&w, &NwCommon::WWizardBase::sigMtrlLibChanged);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -90,6 +91,8 @@ class WizardBasesTest : public QObject {
     QVERIFY(m_App.isValid());
     QCOMPARE(NmAppBase::SetAppDirs(m_App.path()), 0);
     QVERIFY(NmOption::InitializeOption((GetUsrDir() + "CfgApp").toUtf8().constData()) == 0);
+    QVERIFY(QDir().mkpath(GetImagesDir()));
+    QVERIFY(QFile::copy(TELLIMOR_APP_DIR "/images/banner.png", GetImagesDir() + "banner.png"));
     m_Root = m_App.path() + "/Courseware";
     QVERIFY(QDir().mkpath(m_Root + "/Lib"));
     QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::SetDll(TELLIMOR_APP_DIR "/Stavik.dll", &m_Dirs, StavikTest::Norvel()),
@@ -149,6 +152,7 @@ class WizardBasesTest : public QObject {
     QVERIFY(!Enabled(&w, QWizard::BackButton));
     QVERIFY(!Enabled(&w, QWizard::NextButton));
     QVERIFY(!Enabled(&w, QWizard::CancelButton));
+    prompt.QueueButton(QMessageBox::Yes);
     w.reject();
     QCOMPARE(prompt.Calls().size(), size_t(1));
     const NmTest::SPromptCall& box = prompt.Calls()[0];
