@@ -7,7 +7,10 @@
 
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
+#include "base/PromptService.h"
 #include "base/TDispMsg.h"
+#include "creation/COpenAudio.h"
+#include "creation/VSelAudioStrmDilg.h"
 #include "outside/Vandrel.h"
 #include "shell/CFfmpegAudioWrapper.h"
 
@@ -81,6 +84,62 @@ int TInputAudioSngl::uInputOneFile(const QString& path) {
     return -1;
   }
   m_pEditPath->setEnabled(true);
+  emit sigContainChanged();
+  return 0;
+}
+
+TInputAudioSnglChooseAudioTrack::TInputAudioSnglChooseAudioTrack(QWidget* parent) : TInputRawSngl(parent) {
+  m_pErrLine = AddErrorRow(this);
+  oSetFilters(MediaFilters());
+}
+
+TInputAudioSnglChooseAudioTrack::~TInputAudioSnglChooseAudioTrack() = default;
+
+void TInputAudioSnglChooseAudioTrack::oBrowseFile() {
+  QString path;
+  if (uGetFileByDialog(path) == 0) uInputOneFile(path);
+}
+
+int TInputAudioSnglChooseAudioTrack::oInputOneFile(QString path) { return uInputOneFile(path); }
+
+int TInputAudioSnglChooseAudioTrack::uInputOneFile(const QString& path) {
+  m_pEditPath->setText(path);
+  m_pEditPath->setEnabled(false);
+  try {
+    if (!m_pOpenAudio) {
+      try {
+        m_pOpenAudio.reset(new NsBase::COpenAudio);
+      } catch (const std::bad_alloc&) {
+        throw SRefusal{Tr("Cannot create COpenAudio")};
+      }
+    }
+    m_pErrLine->SetErrText(QString());
+    QString reason;
+    if (m_pOpenAudio->aOpenAudioFile(path, &reason) != 0) throw SRefusal{reason};
+    NiDll::NiFFmpeg::IAudioProvider* provider = m_pOpenAudio->Provider();
+    if (provider->jGetAudioStrmCount() >= 2) {
+      int result;
+      int chosen;
+      {
+        // Destroyed before the file is closed, so that its preview has stopped.
+        NsBase::VSelAudioStrmDilg dialog(this);
+        dialog.aInitialize(path, provider);
+        result = NmPrompt::ExecDialog(&dialog);
+        chosen = dialog.jGetSelAudioIdx();
+      }
+      if (result != QDialog::Accepted) return -1;
+      m_nAudioTrackIdx = chosen;
+    } else {
+      m_nAudioTrackIdx = 0;
+    }
+    m_pEditPath->setEnabled(true);
+    provider->iCloseFile();
+  } catch (const SRefusal& refusal) {
+    m_pErrLine->SetErrText(refusal.text);
+    return -1;
+  } catch (...) {
+    return -1;
+  }
   emit sigContainChanged();
   return 0;
 }

@@ -17,6 +17,12 @@ class TDispSingleErrorWidget;
 }
 
 namespace NmCwCreate {
+namespace NsBase {
+class COpenAudio;
+}
+}  // namespace NmCwCreate
+
+namespace NmCwCreate {
 namespace NsInputRaw {
 
 // The dialog filters of the media inputs.
@@ -38,6 +44,29 @@ class TInputAudioSngl : public TInputRawSngl {
 
   UIBase::TDispSingleErrorWidget* m_pErrLine = nullptr;
   std::unique_ptr<NiDll::NiFFmpeg::IAudioProvider> m_pProvider;
+};
+
+// The film input: a file of two or more audio streams asks, in the track dialog, which stream
+// carries the target language.
+class TInputAudioSnglChooseAudioTrack : public TInputRawSngl {
+  Q_OBJECT
+
+ public:
+  explicit TInputAudioSnglChooseAudioTrack(QWidget* parent = nullptr);
+  ~TInputAudioSnglChooseAudioTrack() override;
+
+  void oBrowseFile() override;
+  int oInputOneFile(QString path) override;
+  // The audio track of the accepted file that the courseware is made from.
+  int jGetAudioTrackIdx() const { return m_nAudioTrackIdx; }
+  UIBase::TDispSingleErrorWidget* ErrorLine() const { return m_pErrLine; }
+
+ private:
+  int uInputOneFile(const QString& path);
+
+  UIBase::TDispSingleErrorWidget* m_pErrLine = nullptr;
+  std::unique_ptr<NsBase::COpenAudio> m_pOpenAudio;
+  int m_nAudioTrackIdx = 0;
 };
 
 class TInputAudioGroup : public TInputRawGroup {
