@@ -34,6 +34,8 @@ tellimor_static_library(tellimor_creation_wizards
     ${_m2}/VPageSelOutDir.cpp
     ${_m2}/VPageConclusion.cpp
     ${_m2}/VPageConvertRuns.cpp
+    ${_m2}/VPageSelAudioStream.cpp
+    ${_m2}/WWizardSingleBase.cpp
     ${_m2_qrc_cpp}
   LIBS tellimor_creation tellimor_creation_writers shell base_widgets Qt5::Widgets)
 set_target_properties(tellimor_creation_wizards PROPERTIES AUTOMOC ON)
@@ -50,3 +52,9 @@ tellimor_qttest(test_creation_convert
   LIBS tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt tellimor_testmedia
   DEPENDS Stavik Norvel Scriba Audio)
 set_tests_properties(test_creation_convert PROPERTIES LABELS "gui;creation")
+
+tellimor_qttest(test_creation_single_base
+  SOURCES ${_m2}/tests/SingleBaseTest.cpp
+  LIBS tellimor_creation_wizards tellimor_testmedia
+  DEPENDS Vandrel Audio)
+set_tests_properties(test_creation_single_base PROPERTIES LABELS "gui;creation")
