@@ -36,6 +36,7 @@ tellimor_static_library(tellimor_creation_wizards
     ${_m2}/VPageConvertRuns.cpp
     ${_m2}/VPageSelAudioStream.cpp
     ${_m2}/WWizardSingleBase.cpp
+    ${_m2}/WWizardSnglMusic.cpp
     ${_m2_qrc_cpp}
   LIBS tellimor_creation tellimor_creation_writers shell base_widgets Qt5::Widgets)
 set_target_properties(tellimor_creation_wizards PROPERTIES AUTOMOC ON)
@@ -58,3 +59,9 @@ tellimor_qttest(test_creation_single_base
   LIBS tellimor_creation_wizards tellimor_testmedia
   DEPENDS Vandrel Audio)
 set_tests_properties(test_creation_single_base PROPERTIES LABELS "gui;creation")
+
+tellimor_qttest(test_creation_song_wizard
+  SOURCES ${_m2}/tests/SongWizardTest.cpp
+  LIBS tellimor_creation_wizards tellimor_test_prompt tellimor_testmedia
+  DEPENDS Vandrel)
+set_tests_properties(test_creation_song_wizard PROPERTIES LABELS "gui;creation")
