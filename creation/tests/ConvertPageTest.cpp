@@ -298,6 +298,33 @@ class ConvertPageTest : public QObject {
     QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
   }
 
+  void overwriteYesRetiresOldScripts() {
+    const QMap<QString, QByteArray> old = {{"Old.ogg", "old audio"}, {"Old.mt1", "old target"},
+                                           {"Old.mn1", "old native"}, {"Old.mh1", "old history"}};
+    for (auto it = old.begin(); it != old.end(); ++it) {
+      QFile f(m_Lib + "/" + it.key());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(it.value());
+    }
+    CEventPrompt prompt;
+    prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.iSetMtrlName("Old");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
+    QVERIFY(Bytes(m_Lib + "/Old.mt1") != old["Old.mt1"]);
+    QCOMPARE(Bytes(m_Lib + "/Old.mn1.old"), old["Old.mn1"]);
+    QCOMPARE(Bytes(m_Lib + "/Old.mh1.old"), old["Old.mh1"]);
+  }
+
   void stopDuringAudio_data() {
     QTest::addColumn<int>("answer");
     QTest::newRow("Yes") << int(QMessageBox::Yes);
