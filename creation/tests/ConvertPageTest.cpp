@@ -360,6 +360,43 @@ class ConvertPageTest : public QObject {
     QVERIFY(Listing(m_Lib).contains("Stopped.mt1"));
   }
 
+  void stopInGroupKeepsFinishedEntries_data() {
+    QTest::addColumn<bool>("betweenEntries");
+    QTest::newRow("between entries") << true;
+    QTest::newRow("during the second's audio") << false;
+  }
+
+  void stopInGroupKeepsFinishedEntries() {
+    QFETCH(bool, betweenEntries);
+    CEventPrompt prompt;
+    prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfGroup group;
+    group.SetMediaFiles({m_Src + "/first.mkv", m_Src + "/second.mkv"});
+    for (const char* n : {"first", "second"}) {
+      WriteSrt(m_Src + "/" + n + ".srt");
+      group.AddTrgtSub(m_Src + "/" + n + ".srt", "UTF-8");
+    }
+    group.GroupFiles();
+    group.AcceptCandidates();
+    CRunWizard<NmConvert::VPageConvertGroup> w;
+    w.page->SetRawStffGroup(&group);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return Listing(m_Lib).contains("first.mt1"); }, 20000));
+    if (!betweenEntries) {
+      m_pFake->hangs = true;
+      QVERIFY(QTest::qWaitFor([&] { return w.page->aGetConvertStep() == NmConvert::kConvStep_AudioRunning; }, 20000));
+    }
+    const QByteArray firstScript = Bytes(m_Lib + "/first.mt1");
+    w.page->StopButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Stopped);
+    QCOMPARE(Bytes(m_Lib + "/first.mt1"), firstScript);
+    QCOMPARE(Bytes(m_Lib + "/first.ogg"), Bytes(g_SourceOgg));
+    QVERIFY(!Listing(m_Lib).contains("second.ogg"));
+  }
+
   void groupRuns_data() {
     QTest::addColumn<QStringList>("media");
     QTest::addColumn<int>("made");
