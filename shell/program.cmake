@@ -5,7 +5,7 @@ tellimor_static_library(tellimor_app
     ${CMAKE_CURRENT_LIST_DIR}/app/AppMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/WFormMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/VStudyMain.cpp
-  LIBS shell tellimor_lrnmode tellimor_creation tellimor_editor tellimor_views tellimor_export
+  LIBS shell tellimor_lrnmode tellimor_creation_page tellimor_editor tellimor_views tellimor_export
     tellimor_translator tellimor_options base_widgets Qt5::Widgets)
 set_target_properties(tellimor_app PROPERTIES AUTOMOC ON)
 tellimor_qt_pch(tellimor_app)

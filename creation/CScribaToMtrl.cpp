@@ -1,0 +1,287 @@
+#include "creation/CScribaToMtrl.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cctype>
+#include <exception>
+#include <memory>
+
+#include "AppCwIfo.h"
+#include "ScribaIntf.h"
+#include "base/CGetHash.h"
+#include "base/DbgGlobal.h"
+#include "base/PathUtils.h"
+#include "options/IOption.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CErrorProcessing.h"
+#include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CwIfoDlls.h"
+#include "shell/ScribaErrorProcessing.h"
+
+namespace NmCwCreate {
+namespace NsSub2Mtrl {
+
+namespace {
+
+using NiDll::NiScribasLoader::CScribaLoaderDllWrapper;
+using NiDll::NiScribasLoader::IScribaLoader;
+
+const char kRunFunc[] = "NmCwCreate::NsSub2Mtrl::CScribaToMtrl::iCreateMtrl2Sub";
+const char kTrgtFunc[] = "NmCwCreate::NsSub2Mtrl::CScribaToMtrl::uCreateTrgtFile";
+const char kBlankFunc[] = "NmCwCreate::NsSub2Mtrl::CScribaToMtrl::uCreateTrgtFileBlank";
+const char kNatvFunc[] = "NmCwCreate::NsSub2Mtrl::CScribaToMtrl::uCreateNatvFile";
+
+#define CWC_LOG(level, func, ...) NM_LOG((level), NmDbg::kDbgMod_CwC, 1, (func), __VA_ARGS__)
+
+// A failed step: its text is already in errText.
+struct SRunFailure {
+  int code;
+};
+
+QString Tr(const char* text) { return QCoreApplication::translate("CreateCw", text); }
+
+std::string OptionText(const char* key, const char* fallback) {
+  const char* out = nullptr;
+  if (g_pOption && g_pOption->iGetText(key, &out) == 0 && out) return out;
+  return fallback;
+}
+
+QString LackOfMemory() { return Tr("Internal error! lack of memory!\n"); }
+
+}  // namespace
+
+CScribaToMtrl::~CScribaToMtrl() {
+  iReleaseSubLoader();
+  uDeleteCreator();
+}
+
+void CScribaToMtrl::uDeleteCreator() {
+  delete m_pCreator;
+  m_pCreator = nullptr;
+}
+
+int CScribaToMtrl::iCreateSubLoader() {
+  if (!m_pNatvLoader) m_pNatvLoader = CScribaLoaderDllWrapper::NewScribaLoader();
+  if (!m_pNatvLoader) return -1;
+  if (!m_pTrgtLoader) m_pTrgtLoader = CScribaLoaderDllWrapper::NewScribaLoader();
+  if (!m_pTrgtLoader) return -1;
+  return 0;
+}
+
+int CScribaToMtrl::iReleaseSubLoader() {
+  if (m_pNatvLoader) CScribaLoaderDllWrapper::DeleteScribaLoader(m_pNatvLoader);
+  m_pNatvLoader = nullptr;
+  if (m_pTrgtLoader) CScribaLoaderDllWrapper::DeleteScribaLoader(m_pTrgtLoader);
+  m_pTrgtLoader = nullptr;
+  return 0;
+}
+
+QString CScribaToMtrl::uScriptPath(bool target) const {
+  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
+  const wchar_t* ext = fmt ? (target ? fmt->iGetTrgtExtn() : fmt->iGetNatvExtn()) : nullptr;
+  const QString extn = ext ? QString::fromWCharArray(ext) : QString(target ? "mt1" : "mn1");
+  return m_DirBaseName + "." + extn;
+}
+
+int CScribaToMtrl::iCreateMtrl2Sub(const QString& trgtSubPath, const QString& trgtCharset,
+                                   const QString& natvSubPath, const QString& natvCharset,
+                                   const QString& dirBaseName, QString& errText) {
+  CWC_LOG(NmDbg::kDbgLvl_Dbg, kRunFunc, "+++Make courseware from two subtitle files.\n");
+  int result = 0;
+  try {
+    uDeleteCreator();
+    m_pCreator = NewCwCreate();
+    if (!m_pCreator) {
+      errText = LackOfMemory();
+      CWC_LOG(NmDbg::kDbgLvl_Err, kRunFunc, "new NiCwIfo::IMtrlInfoFixedCreate;  error");
+      throw SRunFailure{-1};
+    }
+    m_DirBaseName = dirBaseName;
+    m_DirBaseNameW = NmUtils::QStrToStdWStr(dirBaseName);
+    const QString audioPath = dirBaseName + "." + m_AudioSuffix;
+    NmUtils::NmHash::CGetHash hash;
+    m_AudioHash = hash.GetFileHash(NmUtils::QStrToStdWStr(audioPath).c_str(), 0);
+    for (char& c : m_AudioHash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    m_TrgtLang = OptionText("Lang/Target Language", "--");
+    m_NatvLang = OptionText("Lang/Native Language", "--");
+    if (!trgtSubPath.isEmpty())
+      uCreateTrgtFile(audioPath, trgtSubPath, trgtCharset, errText);
+    else
+      uCreateTrgtFileBlank(audioPath, errText);
+    if (!natvSubPath.isEmpty()) uCreateNatvFile(natvSubPath, natvCharset, errText);
+    uDeleteCreator();
+    uConfirmPairings(errText);
+  } catch (const SRunFailure& failure) {
+    result = failure.code;
+  } catch (const std::exception& e) {
+    errText = Tr("Error happens when importing scriba. Maybe programming bug, please contact the software provider!");
+    CWC_LOG(NmDbg::kDbgLvl_Err, kRunFunc, "std exception: %s\n", e.what());
+    result = -1;
+  } catch (...) {
+    errText = Tr("Unknown error when importing text subtitle. we sorry about this!");
+    CWC_LOG(NmDbg::kDbgLvl_Err, kRunFunc, "Unknown error when importing txt subtitle. \n");
+    result = -1;
+  }
+  uDeleteCreator();
+  return result;
+}
+
+void CScribaToMtrl::uLoad(IScribaLoader* loader, const QString& subPath, const QString& charset,
+                          const char* missingText, const char* func, QString& errText) {
+  if (!loader) {
+    errText = LackOfMemory();
+    CWC_LOG(NmDbg::kDbgLvl_Err, func, "no subtitle loader\n");
+    throw SRunFailure{-1};
+  }
+  if (!QFileInfo(subPath).isFile()) {
+    loader->iClear();
+    errText = Tr(missingText) + subPath + "\n";
+    throw SRunFailure{-1};
+  }
+  const int r = loader->iLoad(NmUtils::QStrToStdWStr(subPath).c_str(), NmUtils::QStrToStdWStr(charset).c_str());
+  if (r != 0) {
+    NiDll::NiScribasLoader::CErrorProcessing::ShowLoaderError(r, subPath, nullptr);
+    CWC_LOG(NmDbg::kDbgLvl_Err, func, "Load text sub file error!\n");
+    errText = NiDll::NiScribasLoader::CErrorProcessing::GetLoaderErrText(r, subPath);
+    throw SRunFailure{-1};
+  }
+}
+
+void CScribaToMtrl::uCreateTrgtFile(const QString& audioPath, const QString& subPath, const QString& charset,
+                                    QString& errText) {
+  CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "+++\n");
+  // The file is found and loaded before the old script is moved aside.
+  uLoad(m_pTrgtLoader, subPath, charset, "Cannot find the target language subtitle file:", kTrgtFunc, errText);
+  const int n = m_pTrgtLoader->iGetDilgCount();
+  NiCwIfo::ICwCreateTrgt* trgt = m_pCreator->getIntfTrgtCreate();
+  if (!trgt) {
+    errText = LackOfMemory();
+    CWC_LOG(NmDbg::kDbgLvl_Err, kTrgtFunc, "m_pICwIfoCreate->getIntfTrgtCreate\terror");
+    throw SRunFailure{-1};
+  }
+  const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
+  if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, kTrgtFunc, "Cannot get the length of audio file \n");
+  const QString path = uScriptPath(true);
+  if (!BackupScript(path)) {
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_TrgtSave, path);
+    throw SRunFailure{-1};
+  }
+  trgt->iCreateTrgtFile(m_DirBaseNameW.c_str(), 0, n, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
+  trgt->iSetHash(m_AudioHash.c_str());
+  trgt->iSetLang(m_TrgtLang.c_str());
+  for (int i = 0; i < n; ++i) {
+    const int b = m_pTrgtLoader->iGetDilgBeginMs(i);
+    trgt->iSetDilgBeginMs(i, b);
+    int e = m_pTrgtLoader->iGetDilgEndMs(i);
+    if (e < b) e = b + 100;
+    trgt->iSetDilgEndMs(i, e);
+    const wchar_t* text = m_pTrgtLoader->iGetDilgTxt(i);
+    trgt->iSetDilgOrigTxt(i, (text ? QString::fromWCharArray(text) : QString()).toUtf8().constData());
+  }
+  if (n >= 2 && len != -1 && m_pTrgtLoader->iGetDilgBeginMs(n - 1) > 0 && m_pTrgtLoader->iGetDilgEndMs(n - 1) <= 0)
+    trgt->iSetDilgEndMs(n - 1, len);
+  const int r = trgt->iUpdateTrgtFile();
+  if (r != 0) {
+    RestoreScript(path);
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
+    CWC_LOG(NmDbg::kDbgLvl_Err, kTrgtFunc, "Save mtrl target language script file error.\n");
+    throw SRunFailure{-1};
+  }
+  CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "----\n");
+}
+
+void CScribaToMtrl::uCreateTrgtFileBlank(const QString& audioPath, QString& errText) {
+  CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "+++\n");
+  NiCwIfo::ICwCreateTrgt* trgt = m_pCreator->getIntfTrgtCreate();
+  if (!trgt) {
+    errText = LackOfMemory();
+    CWC_LOG(NmDbg::kDbgLvl_Err, kBlankFunc, "m_pICwIfoCreate->getIntfTrgtCreate\terror");
+    throw SRunFailure{-1};
+  }
+  const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
+  if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, kBlankFunc, "Cannot get the length of audio file \n");
+  const QString path = uScriptPath(true);
+  if (!BackupScript(path)) {
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_TrgtSave, path);
+    throw SRunFailure{-1};
+  }
+  trgt->iCreateTrgtFile(m_DirBaseNameW.c_str(), 0, 0, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
+  trgt->iSetHash(m_AudioHash.c_str());
+  trgt->iSetLang(m_TrgtLang.c_str());
+  const int r = trgt->iUpdateTrgtFile();
+  if (r != 0) {
+    RestoreScript(path);
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
+    CWC_LOG(NmDbg::kDbgLvl_Err, kBlankFunc, "Save mtrl target language script file error.\n");
+    throw SRunFailure{-1};
+  }
+  CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "----\n");
+}
+
+void CScribaToMtrl::uCreateNatvFile(const QString& subPath, const QString& charset, QString& errText) {
+  CWC_LOG(NmDbg::kDbgLvl_Dbg, kNatvFunc, "++++\n");
+  uLoad(m_pNatvLoader, subPath, charset, "Cannot find the native language subtitle file:", kNatvFunc, errText);
+  const int n = m_pNatvLoader->iGetDilgCount();
+  if (n <= 0) return;
+  NiCwIfo::ICwCreateNatv* natv = m_pCreator->getIntfNatvCreate();
+  if (!natv) {
+    errText = LackOfMemory();
+    CWC_LOG(NmDbg::kDbgLvl_Err, kNatvFunc, "m_pICwIfoCreate->getIntfNatvCreate\terror");
+    throw SRunFailure{-1};
+  }
+  const QString path = uScriptPath(false);
+  if (!BackupScript(path)) {
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_NatvSave, path);
+    throw SRunFailure{-1};
+  }
+  natv->iCreateNatvFile(m_DirBaseNameW.c_str(), n);
+  natv->iSetHash(m_AudioHash.c_str());
+  natv->iSetLang(m_NatvLang.c_str());
+  for (int i = 0; i < n; ++i) {
+    const int b = m_pNatvLoader->iGetDilgBeginMs(i);
+    natv->iSetDilgBeginMs(i, b);
+    int e = m_pNatvLoader->iGetDilgEndMs(i);
+    if (e < b) e = b + 100;
+    natv->iSetDilgEndMs(i, e);
+    const wchar_t* text = m_pNatvLoader->iGetDilgTxt(i);
+    natv->iSetDilgTranTxt(i, (text ? QString::fromWCharArray(text) : QString()).toUtf8().constData());
+  }
+  const int r = natv->iUpdateNatvFile();
+  if (r != 0) {
+    RestoreScript(path);
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
+    CWC_LOG(NmDbg::kDbgLvl_Err, kNatvFunc, "Save mtrl native language script file error.\n");
+    throw SRunFailure{-1};
+  }
+  CWC_LOG(NmDbg::kDbgLvl_Dbg, kNatvFunc, "----\n");
+}
+
+void CScribaToMtrl::uConfirmPairings(QString& errText) {
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+  if (!cw) {
+    errText = LackOfMemory();
+    throw SRunFailure{-1};
+  }
+  int r = cw->iLoadFromDirBaseName(m_DirBaseNameW.c_str(), kCwLoad_Modi);
+  if (r == 0) {
+    NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+    NiCwIfo::ICwIfoModi* modi = cw->getIntfModi();
+    const int count = dilg ? dilg->iGetDilgCount() : 0;
+    for (int i = 0; i < count; ++i) {
+      int kind = 0, t = 0, n = 0;
+      dilg->iGetDilgMergInfo(i, &kind, &t, &n);
+      if ((kind == 2 || kind == 3) && modi) modi->iConfTranDilg(i, false);
+    }
+    r = cw->iUpdateToFiles();
+  }
+  if (r != 0) {
+    // The scripts are written; a failed reload or save of the pairings still fails the run.
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, m_DirBaseName);
+    if (errText.isEmpty()) errText = Tr("Internal error! lack of memory!\n");
+    CWC_LOG(NmDbg::kDbgLvl_Err, kRunFunc, "Confirm the pairings of the new courseware error %d.\n", r);
+    throw SRunFailure{-1};
+  }
+}
+
+}  // namespace NsSub2Mtrl
+}  // namespace NmCwCreate

@@ -1,0 +1,52 @@
+// The text-subtitle writer: loads the target and native subtitle files through the subtitle
+// library, writes them as the courseware's scripts and confirms the pairings that the data
+// library proposes.
+#pragma once
+
+#include "creation/CSubToMtrlBase.h"
+
+namespace NiDll {
+namespace NiScribasLoader {
+class IScribaLoader;
+}
+}  // namespace NiDll
+
+namespace NiCwIfo {
+class ICwCreate;
+}
+
+namespace NmCwCreate {
+namespace NsSub2Mtrl {
+
+class CScribaToMtrl : public CSubToMtrlBase {
+ public:
+  CScribaToMtrl() = default;
+  ~CScribaToMtrl() override;
+  CScribaToMtrl(const CScribaToMtrl&) = delete;
+  CScribaToMtrl& operator=(const CScribaToMtrl&) = delete;
+
+  int iCreateSubLoader() override;
+  int iReleaseSubLoader() override;
+  // 0, or -1 with a message for the user in errText. Nothing earlier is lost: a script is moved
+  // to ".old" only after its subtitle file has loaded, and moved back when its write fails.
+  int iCreateMtrl2Sub(const QString& trgtSubPath, const QString& trgtCharset, const QString& natvSubPath,
+                      const QString& natvCharset, const QString& dirBaseName, QString& errText) override;
+
+ private:
+  void uCreateTrgtFile(const QString& audioPath, const QString& subPath, const QString& charset, QString& errText);
+  void uCreateTrgtFileBlank(const QString& audioPath, QString& errText);
+  void uCreateNatvFile(const QString& subPath, const QString& charset, QString& errText);
+  // Loads a subtitle file or fails with the file's message.
+  void uLoad(NiDll::NiScribasLoader::IScribaLoader* loader, const QString& subPath, const QString& charset,
+             const char* missingText, const char* func, QString& errText);
+  void uConfirmPairings(QString& errText);
+  QString uScriptPath(bool target) const;
+  void uDeleteCreator();
+
+  NiDll::NiScribasLoader::IScribaLoader* m_pTrgtLoader = nullptr;
+  NiDll::NiScribasLoader::IScribaLoader* m_pNatvLoader = nullptr;
+  NiCwIfo::ICwCreate* m_pCreator = nullptr;
+};
+
+}  // namespace NsSub2Mtrl
+}  // namespace NmCwCreate

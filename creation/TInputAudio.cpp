@@ -1,0 +1,190 @@
+#include "creation/TInputAudio.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <exception>
+
+#include "base/DbgGlobal.h"
+#include "base/PathUtils.h"
+#include "base/PromptService.h"
+#include "base/TDispMsg.h"
+#include "creation/COpenAudio.h"
+#include "creation/VSelAudioStrmDilg.h"
+#include "outside/Vandrel.h"
+#include "shell/CFfmpegAudioWrapper.h"
+
+namespace NmCwCreate {
+namespace NsInputRaw {
+
+namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("CreateCw", text); }
+
+// A refused file: the text for the error line.
+struct SRefusal {
+  QString text;
+};
+
+UIBase::TDispSingleErrorWidget* AddErrorRow(QWidget* input) {
+  auto* line = new UIBase::TDispSingleErrorWidget(input);
+  if (auto* box = qobject_cast<QBoxLayout*>(input->layout())) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(2);
+    row->addSpacing(20);
+    row->addWidget(line);
+    row->addSpacing(20);
+    box->addLayout(row);
+  }
+  return line;
+}
+
+}  // namespace
+
+QStringList MediaFilters() {
+  return {"all supported files (*.mp3 *.ogg *.wma *mp2 *.ra *.wav *.ac3 *.dts *.cpt *.aac   *.asf *.avi *.avs "
+          "*.dat *.mp4 *.mpg *.mkv *.rm *.rmvb *.ts *.vob)",
+          "audio files (*.mp3 *.ogg *.wma *.mp2 *.ra *.wav *.ac3 *.dts *.cpt *.aac)",
+          "video files (*.asf *.avi *.avs *.dat *.mp4 *.mpg *.mkv *.rm *.rmvb *.ts *.vob)", "Any files (*)"};
+}
+
+TInputAudioSngl::TInputAudioSngl(QWidget* parent) : TInputRawSngl(parent) {
+  m_pErrLine = AddErrorRow(this);
+  oSetFilters(MediaFilters());
+}
+
+TInputAudioSngl::~TInputAudioSngl() = default;
+
+void TInputAudioSngl::oBrowseFile() {
+  QString path;
+  if (uGetFileByDialog(path) == 0) uInputOneFile(path);
+}
+
+int TInputAudioSngl::oInputOneFile(QString path) { return uInputOneFile(path); }
+
+int TInputAudioSngl::uInputOneFile(const QString& path) {
+  m_pEditPath->setText(path);
+  m_pEditPath->setEnabled(false);
+  try {
+    if (!m_pProvider) {
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, "NmCwCreate::NsInputRaw::TInputAudioSngl::uInputOneFile",
+             "Create FFmpeg audio provider.\n");
+      m_pProvider.reset(NiDll::NiFFmpeg::CFfmpegAudioWrapper::NewAudioProvider());
+      if (!m_pProvider) throw SRefusal{Tr("Cannot create audio provider")};
+    }
+    m_pErrLine->SetErrText(QString());
+    if (m_pProvider->iOpenFile(path.toUtf8().constData()) != 0) throw SRefusal{Tr("Open multimedia file error!")};
+    if (m_pProvider->jGetDecodableStrmCount() <= 0)
+      throw SRefusal{Tr("Donot have decodable audio track in this file!")};
+  } catch (const SRefusal& refusal) {
+    m_pErrLine->SetErrText(refusal.text);
+    return -1;
+  } catch (...) {
+    return -1;
+  }
+  m_pEditPath->setEnabled(true);
+  emit sigContainChanged();
+  return 0;
+}
+
+TInputAudioSnglChooseAudioTrack::TInputAudioSnglChooseAudioTrack(QWidget* parent) : TInputRawSngl(parent) {
+  m_pErrLine = AddErrorRow(this);
+  oSetFilters(MediaFilters());
+}
+
+TInputAudioSnglChooseAudioTrack::~TInputAudioSnglChooseAudioTrack() = default;
+
+void TInputAudioSnglChooseAudioTrack::oBrowseFile() {
+  QString path;
+  if (uGetFileByDialog(path) == 0) uInputOneFile(path);
+}
+
+int TInputAudioSnglChooseAudioTrack::oInputOneFile(QString path) { return uInputOneFile(path); }
+
+int TInputAudioSnglChooseAudioTrack::uInputOneFile(const QString& path) {
+  m_pEditPath->setText(path);
+  m_pEditPath->setEnabled(false);
+  try {
+    if (!m_pOpenAudio) {
+      try {
+        m_pOpenAudio.reset(new NsBase::COpenAudio);
+      } catch (const std::bad_alloc&) {
+        throw SRefusal{Tr("Cannot create COpenAudio")};
+      }
+    }
+    m_pErrLine->SetErrText(QString());
+    QString reason;
+    if (m_pOpenAudio->aOpenAudioFile(path, &reason) != 0) throw SRefusal{reason};
+    NiDll::NiFFmpeg::IAudioProvider* provider = m_pOpenAudio->Provider();
+    if (provider->jGetAudioStrmCount() >= 2) {
+      int result;
+      int chosen;
+      {
+        // Destroyed before the file is closed, so that its preview has stopped.
+        NsBase::VSelAudioStrmDilg dialog(this);
+        dialog.aInitialize(path, provider);
+        result = NmPrompt::ExecDialog(&dialog);
+        chosen = dialog.jGetSelAudioIdx();
+      }
+      if (result != QDialog::Accepted) return -1;
+      m_nAudioTrackIdx = chosen;
+    } else {
+      m_nAudioTrackIdx = 0;
+    }
+    m_pEditPath->setEnabled(true);
+    provider->iCloseFile();
+  } catch (const SRefusal& refusal) {
+    m_pErrLine->SetErrText(refusal.text);
+    return -1;
+  } catch (...) {
+    return -1;
+  }
+  emit sigContainChanged();
+  return 0;
+}
+
+TInputAudioGroup::TInputAudioGroup(QWidget* parent) : TInputRawGroup(parent) {
+  m_pErrLine = AddErrorRow(this);
+  oSetFilters(MediaFilters());
+}
+
+TInputAudioGroup::~TInputAudioGroup() = default;
+
+int TInputAudioGroup::oAddFileList(QStringList files) {
+  if (!m_pProvider) {
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, "NmCwCreate::NsInputRaw::TInputAudioGroup::oAddFileList",
+           "Create FFmpeg audio provider.\n");
+    m_pProvider.reset(NiDll::NiFFmpeg::CFfmpegAudioWrapper::NewAudioProvider());
+    if (!m_pProvider) {
+      m_pErrLine->AppendErrText(Tr("Cannot create audio provider"));
+      return -1;
+    }
+  }
+  QStringList seen = aGetFileList();
+  m_pErrLine->SetErrText(QString());
+  for (QString path : files) {
+    NmUtils::ToBackslashes(path);
+    if (seen.contains(path, Qt::CaseSensitive)) continue;
+    seen << path;
+    if (m_pProvider->iOpenFile(path.toUtf8().constData()) != 0) {
+      m_pErrLine->AppendErrText(Tr("Open multimedia file error!\n"));
+      continue;
+    }
+    const int decodable = m_pProvider->jGetDecodableStrmCount();
+    m_pProvider->iCloseFile();
+    if (decodable <= 0) {
+      m_pErrLine->AppendErrText(Tr("Donot have decodable audio track in this file!\n"));
+      continue;
+    }
+    m_pList->addItem(path);
+  }
+  if (!files.isEmpty()) {
+    m_pList->sortItems(Qt::AscendingOrder);
+    emit sigContainChanged();
+  }
+  return 0;
+}
+
+}  // namespace NsInputRaw
+}  // namespace NmCwCreate

@@ -1,0 +1,375 @@
+#include "creation/VPageConvertBase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <QVariant>
+
+#include "AppCwIfo.h"
+#include "StavikIntf.h"
+#include "base/DbgGlobal.h"
+#include "base/PromptService.h"
+#include "base/TDispMsg.h"
+#include "creation/CScribaToMtrl.h"
+#include "creation/IRawStff.h"
+#include "creation/TAudioQuality.h"
+#include "creation/TConvertProgress.h"
+#include "outside/Vandrel.h"
+#include "shell/CFFmpegCallback.h"
+#include "shell/CFfmpegAudioWrapper.h"
+#include "shell/CStavikDllWrapper.h"
+#include "shell/CwIfoDlls.h"
+#include "shell/TFFmpeg.h"
+
+namespace NmCwCreate {
+namespace NmConvert {
+
+namespace {
+
+QString TrCw(const char* text) { return QCoreApplication::translate("CreateCw", text); }
+
+VPageConvertBase::TranscoderFactory& Factory() {
+  static VPageConvertBase::TranscoderFactory factory;
+  return factory;
+}
+
+QString Wide(const wchar_t* text) { return text ? QString::fromWCharArray(text) : QString(); }
+
+// A name that can be one file name of the output folder.
+bool IsValidMtrlName(const QString& name) {
+  if (name.isEmpty() || name == "." || name == "..") return false;
+  for (QChar c : name)
+    if (c == '/' || c == '\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+  return true;
+}
+
+bool Exists(const QString& path) { return QFileInfo::exists(path); }
+
+// Moves path to path + ".old" (one generation).
+void MoveToOld(const QString& path) {
+  if (!Exists(path)) return;
+  QFile::remove(path + ".old");
+  QFile::rename(path, path + ".old");
+}
+
+}  // namespace
+
+VPageConvertBase::TranscoderFactory VPageConvertBase::SetTranscoderFactory(TranscoderFactory factory) {
+  TranscoderFactory old = Factory();
+  Factory() = std::move(factory);
+  return old;
+}
+
+VPageConvertBase::VPageConvertBase(QWidget* parent) : QWizardPage(parent) {}
+
+VPageConvertBase::~VPageConvertBase() {
+  if (m_pSubToMtrl) {
+    m_pSubToMtrl->iReleaseSubLoader();
+    delete m_pSubToMtrl;
+  }
+  delete m_pOwnTranscoder;
+  delete m_pCallback;
+}
+
+void VPageConvertBase::aBuildControls() {
+  m_pAudioQuality = new TAudioQuality(this);
+  m_pAudioQuality->setMinimumWidth(120);
+  m_pAudioQuality->setMaximumWidth(180);
+  mpDispMsgs = new NmUtils::UiBase::TDispMsgs(this);
+  m_pTimerCallback = new QTimer(this);
+  m_pTimerCallback->setInterval(200);
+  connect(m_pTimerCallback, &QTimer::timeout, this, &VPageConvertBase::mTimerFFmpegCallback_Tick);
+  m_pBttnStart = new QPushButton(TrCw("Start"), this);
+  m_pBttnStart->setFocusPolicy(Qt::NoFocus);
+  m_pBttnStop = new QPushButton(TrCw("Stop"), this);
+  m_pBttnStop->setFocusPolicy(Qt::NoFocus);
+  m_pBttnStop->setEnabled(false);
+  connect(m_pBttnStop, &QPushButton::clicked, this, &VPageConvertBase::mBttnStop_clicked);
+}
+
+int VPageConvertBase::SetRawStffSngl(NsRawSttf::IRawStffSngl* record) {
+  m_pRawSngl = record;
+  return 0;
+}
+
+int VPageConvertBase::SetRawStffGroup(NsRawSttf::IRawStffGroup* records) {
+  m_pRawGroup = records;
+  return 0;
+}
+
+int VPageConvertBase::SetSubType(int kind) {
+  m_nSubType = kind;
+  return 0;
+}
+
+bool VPageConvertBase::isComplete() const { return mConvertStep == kConvStep_AllDone; }
+
+void VPageConvertBase::mBttnStop_clicked() { m_bStopRequested = true; }
+
+void VPageConvertBase::mTimerFFmpegCallback_Tick() {
+  if (!m_pCallback) return;
+  while (NiDll::SCallbackInfo* info = m_pCallback->PopInfo()) {
+    if (info->kind == NiDll::kCallbackInfo_Result && info->value.code != 0) m_nAudioResult = info->value.code;
+    delete info;
+  }
+}
+
+QString VPageConvertBase::uMainScriptPath() const {
+  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
+  const QString ext = fmt ? Wide(fmt->iGetTrgtExtn()) : QString("mt1");
+  return m_OutDir + m_MtrlName + "." + ext;
+}
+
+QString VPageConvertBase::uMtrlName(int index) {
+  QString name;
+  if (m_bSingle) {
+    if (m_pRawSngl) m_pRawSngl->iGetMtrlName(name);
+  } else if (m_pRawGroup) {
+    m_pRawGroup->iGetMtrlName(index, name);
+  }
+  return name;
+}
+
+int VPageConvertBase::hStartConvert() {
+  m_bOut2Lib = field("bOut2Lib").toBool();
+  m_OutDir = field(m_bOut2Lib ? "strSelLibDir" : "strOutDir").toString();
+  m_OutDir.replace('\\', '/');
+  if (!m_OutDir.endsWith('/')) m_OutDir += '/';
+  m_MtrlName.clear();
+  if (mpDispMsgs) mpDispMsgs->ClearMsgs();
+  if (!m_pCallback) m_pCallback = new NiDll::NiFFmpeg::CFFmpegCallback;
+  if (!m_pOwnTranscoder) {
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 2, "NmCwCreate::NmConvert::VPageConvertBase::hStartConvert",
+           "Create FFmpeg audio converter.\n");
+    m_pOwnTranscoder =
+        Factory() ? Factory()() : NiDll::NiFFmpeg::CFfmpegAudioWrapper::NewAudioTranscoder();
+    if (!m_pOwnTranscoder) throw TrCw("Cannot create audio converter\n");
+    m_pOwnTranscoder->iSetCallback(m_pCallback);
+  }
+  mpTranscoder = m_pOwnTranscoder;
+  int rate = -1, channels = 2;
+  double quality = 0;
+  if (m_pAudioQuality) m_pAudioQuality->GetAudioParam(rate, quality, channels);
+  if (rate != -1) mpTranscoder->iSetSampleRate(rate);
+  mpTranscoder->iSetChannels(channels);
+  mpTranscoder->iSetQuality(quality);
+  if (!m_pSubToMtrl) {
+    if (m_nSubType != 1) throw TrCw("Incorrect subtitle type");
+    auto* writer = new NsSub2Mtrl::CScribaToMtrl;
+    if (writer->iCreateSubLoader() != 0) {
+      writer->iReleaseSubLoader();
+      delete writer;
+      throw TrCw("Create subtitle converter error");
+    }
+    m_pSubToMtrl = writer;
+  }
+  m_bStopRequested = false;
+  m_OwnFiles.clear();
+  if (m_pBttnStart) m_pBttnStart->setEnabled(false);
+  if (m_pAudioQuality) m_pAudioQuality->setEnabled(false);
+  if (m_pBttnStop) m_pBttnStop->setEnabled(true);
+  m_pTimerCallback->start();
+  emit sigConvertingStateChanged(kConvStts_Converting);
+  return 0;
+}
+
+int VPageConvertBase::vConvOne_Start(int index) {
+  m_OwnFiles.clear();
+  m_MtrlName = "default";
+  QString name;
+  const int r = m_bSingle ? (m_pRawSngl ? m_pRawSngl->iGetMtrlName(name) : -1)
+                          : (m_pRawGroup ? m_pRawGroup->iGetMtrlName(index, name) : -1);
+  if (r != 0)
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 3, "NmCwCreate::NmConvert::VPageConvertBase::vConvOne_Start",
+           "MtrlName not set, program bug!\n");
+  else
+    m_MtrlName = name;
+  if (!IsValidMtrlName(m_MtrlName)) {
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(TrCw("Invalid courseware name!"));
+    mConvertStep = kConvStep_OneFailed;
+    return -2;
+  }
+  QDir().mkpath(m_OutDir);
+  const QString audio = m_OutDir + m_MtrlName + ".ogg";
+  const QString script = uMainScriptPath();
+  if (Exists(script) && Exists(audio)) {
+    const QMessageBox::StandardButton answer =
+        NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Courseware of the same name exists"),
+                          TrCw("Courseware of the same name exists. Overwrite?"), QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+      mConvertStep = kConvStep_OneDone;
+      return -1;
+    }
+    QFile::remove(audio);
+    QFile::remove(script);
+    QFile::remove(m_OutDir + m_MtrlName + ".mha");
+    // The old native and history scripts must not attach to the new courseware.
+    NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
+    MoveToOld(m_OutDir + m_MtrlName + "." + (fmt ? Wide(fmt->iGetNatvExtn()) : QString("mn1")));
+    MoveToOld(m_OutDir + m_MtrlName + "." + (fmt ? Wide(fmt->iGetPrivExtn()) : QString("mh1")));
+  }
+  mConvertStep = kConvStep_Audio;
+  return 0;
+}
+
+int VPageConvertBase::vConvOne_ConvertAudio(int index) {
+  QString media;
+  int stream = 0;
+  if (m_bSingle) {
+    if (m_pRawSngl) m_pRawSngl->iGetMedia(media, &stream);
+  } else if (m_pRawGroup) {
+    m_pRawGroup->iGetMedia(index, media);
+  }
+  if (m_pProgress) m_pProgress->aSetStatus(kConvStep_Audio, index);
+  const QString target = m_OutDir + m_MtrlName + ".ogg";
+  const int dot = media.lastIndexOf('.');
+  const QString ext = dot < 0 ? QString() : media.mid(dot + 1);
+  if (ext.compare("ogg", Qt::CaseInsensitive) == 0) {
+    if (QFile::copy(media, target)) {
+      m_OwnFiles << target;
+      mConvertStep = kConvStep_Subtitles;
+    } else {
+      if (mpDispMsgs) mpDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!"));
+      mConvertStep = kConvStep_OneFailed;
+    }
+    return 0;
+  }
+  // Reports of an earlier conversion must not count for this one.
+  mTimerFFmpegCallback_Tick();
+  m_nAudioResult = 0;
+  const QByteArray in = media.toUtf8();
+  const QByteArray out = target.toUtf8();
+  int r = mpTranscoder->iReset();
+  if (r == 0) r = mpTranscoder->iSetInputFile(in.constData());
+  if (r == 0) r = mpTranscoder->iSetOutputFile(out.constData());
+  if (r == 0 && stream != 0 && stream != -1) r = mpTranscoder->iSelectAudioStream(stream);
+  if (r == 0) r = mpTranscoder->iStart();
+  if (r != 0) {
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(r));
+    mConvertStep = kConvStep_OneFailed;
+    return 0;
+  }
+  m_OwnFiles << target;
+  mConvertStep = kConvStep_AudioRunning;
+  if (m_pProgress) m_pProgress->aSetStatus(kConvStep_AudioRunning, index);
+  return 0;
+}
+
+int VPageConvertBase::vConvOne_PollAudio() {
+  if (!mpTranscoder->jIsFinished()) return 0;
+  mTimerFFmpegCallback_Tick();
+  const QString target = m_OutDir + m_MtrlName + ".ogg";
+  if (m_nAudioResult != 0) {
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(m_nAudioResult));
+    mConvertStep = kConvStep_OneFailed;
+  } else if (!Exists(target)) {
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!"));
+    mConvertStep = kConvStep_OneFailed;
+  } else {
+    mConvertStep = kConvStep_Subtitles;
+  }
+  return 0;
+}
+
+int VPageConvertBase::vConvOne_ConvertSub(int index) {
+  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 3, "NmCwCreate::NmConvert::VPageConvertBase::vConvOne_ConvertSub",
+         "Converting subtitle files to courseware.\n");
+  if (m_pProgress) m_pProgress->aSetStatus(kConvStep_Subtitles, index);
+  QString dst = m_OutDir + m_MtrlName;
+  m_pSubToMtrl->iSetAudioSuffix("ogg");
+  QString err;
+  int r = -1;
+  if (m_nSubType == 2) {
+    QString idx;
+    int trgt = -1, natv = -1;
+    if (m_pRawSngl) m_pRawSngl->iGetVobSub(idx, &trgt, &natv);
+    if (idx.isEmpty()) {
+      err = TrCw("Non subtitle file exist!");
+    } else {
+      const int dot = idx.lastIndexOf('.');
+      r = m_pSubToMtrl->iMakeMtrl1Sub(dot < 0 ? idx : idx.left(dot), trgt, natv, dst, err);
+    }
+  } else {
+    QString tp, tc, np, nc;
+    if (m_bSingle) {
+      if (m_pRawSngl) m_pRawSngl->iGetTextSubs(tp, tc, np, nc);
+    } else if (m_pRawGroup) {
+      m_pRawGroup->iGetTextSubs(index, tp, tc, np, nc);
+    }
+    r = m_pSubToMtrl->iCreateMtrl2Sub(tp, tc, np, nc, dst, err);
+  }
+  if (r == 0) {
+    mConvertStep = kConvStep_OneDone;
+    m_OwnFiles.clear();
+  } else {
+    mConvertStep = kConvStep_OneFailed;
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(err);
+  }
+  return r;
+}
+
+int VPageConvertBase::vConvOne_Register(int index) {
+  const QString path = m_OutDir + uMtrlName(index);
+  NiDll::NiStavik::IStavik* stavik = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+  if (!stavik) {
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_CwC, 3, "NmCwCreate::NmConvert::VPageConvertBase::vConvOne_Register",
+           "No courseware manager: %s not added to a library.\n", path.toUtf8().constData());
+    return -1;
+  }
+  stavik->iAddCwItem(path.toStdWString().c_str());
+  return 0;
+}
+
+int VPageConvertBase::vConvStop() {
+  const int step = mConvertStep;
+  if (step == kConvStep_AudioRunning) mpTranscoder->iStop();
+  if (m_pBttnStart) m_pBttnStart->setEnabled(true);
+  if (m_pAudioQuality) m_pAudioQuality->setEnabled(true);
+  if (m_pBttnStop) m_pBttnStop->setEnabled(false);
+  const QMessageBox::StandardButton answer =
+      NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Stop Converting"),
+                        TrCw("Stop Convertin. Delete unfinished files?"), QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::Yes);
+  // Only what this run made for the courseware in hand, and only while it is unfinished.
+  if (answer == QMessageBox::Yes && step >= kConvStep_Audio && step <= kConvStep_Subtitles)
+    for (const QString& f : m_OwnFiles) QFile::remove(f);
+  m_OwnFiles.clear();
+  mConvertStep = kConvStep_Waiting;
+  m_pTimerCallback->stop();
+  mTimerFFmpegCallback_Tick();
+  if (m_pProgress) {
+    m_pProgress->aSetStatus(kConvStep_Waiting, 0);
+    m_pProgress->aStopElapsed();
+  }
+  emit sigConvertingStateChanged(kConvStts_Stopped);
+  return 0;
+}
+
+int VPageConvertBase::vConvEnd(bool libChanged, bool withError) {
+  if (libChanged && m_bOut2Lib) emit quendelChanged();
+  m_pTimerCallback->stop();
+  if (m_pBttnStop) m_pBttnStop->setEnabled(false);
+  if (m_pBttnStart) m_pBttnStart->setEnabled(withError);
+  if (m_pAudioQuality) m_pAudioQuality->setEnabled(withError);
+  emit sigConvertingStateChanged(withError ? kConvStts_FinishedErr : kConvStts_Finished);
+  emit completeChanged();
+  if (m_pSubToMtrl) {
+    m_pSubToMtrl->iReleaseSubLoader();
+    delete m_pSubToMtrl;
+    m_pSubToMtrl = nullptr;
+  }
+  delete m_pOwnTranscoder;
+  m_pOwnTranscoder = nullptr;
+  mpTranscoder = nullptr;
+  delete m_pCallback;
+  m_pCallback = nullptr;
+  if (m_pProgress) m_pProgress->aStopElapsed();
+  return 0;
+}
+
+}  // namespace NmConvert
+}  // namespace NmCwCreate

@@ -1,0 +1,133 @@
+// The conversion page: for each courseware of a run it converts (or copies) the audio into the
+// output folder, has the subtitles written as courseware scripts, and registers the result in
+// the library. The concrete pages (single and group) drive the steps from a timer. The progress
+// display reads the run's step, the transcoder (only while the audio step runs) and the list.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWizardPage>
+
+#include <functional>
+
+#include "creation/EuConvertStatus.h"
+#include "creation/EuConvertStep.h"
+
+class QPushButton;
+class QTimer;
+
+namespace NiDll {
+namespace NiFFmpeg {
+class IAudioTranscoder;
+class CFFmpegCallback;
+}  // namespace NiFFmpeg
+}  // namespace NiDll
+
+namespace NmUtils {
+namespace UiBase {
+class TDispMsgs;
+}
+}  // namespace NmUtils
+
+namespace NmCwCreate {
+namespace NsRawSttf {
+class IRawStffSngl;
+class IRawStffGroup;
+}  // namespace NsRawSttf
+namespace NsSub2Mtrl {
+class ISubToMtrl;
+}
+
+namespace NmConvert {
+
+class TAudioQuality;
+class TConvertProgress;
+
+class VPageConvertBase : public QWizardPage {
+  Q_OBJECT
+
+ public:
+  typedef std::function<NiDll::NiFFmpeg::IAudioTranscoder*()> TranscoderFactory;
+  // Replaces how every page makes its transcoder (null: the converter library's); the previous.
+  static TranscoderFactory SetTranscoderFactory(TranscoderFactory factory);
+
+  explicit VPageConvertBase(QWidget* parent = nullptr);
+  ~VPageConvertBase() override;
+
+  int SetRawStffSngl(NsRawSttf::IRawStffSngl* record);
+  int SetRawStffGroup(NsRawSttf::IRawStffGroup* records);
+  int SetSubType(int kind);
+
+  bool isComplete() const override;
+
+  int aGetConvertStep() const { return mConvertStep; }
+  // Null outside step 3.
+  NiDll::NiFFmpeg::IAudioTranscoder* aGetTranscoder() const {
+    return mConvertStep == kConvStep_AudioRunning ? mpTranscoder : nullptr;
+  }
+  // May be null.
+  NmUtils::UiBase::TDispMsgs* aGetDispMsgs() const { return mpDispMsgs; }
+
+  QPushButton* StartButton() const { return m_pBttnStart; }
+  QPushButton* StopButton() const { return m_pBttnStop; }
+  TAudioQuality* AudioQuality() const { return m_pAudioQuality; }
+  TConvertProgress* Progress() const { return m_pProgress; }
+  QTimer* CallbackTimer() const { return m_pTimerCallback; }
+
+ signals:
+  void sigConvertingStateChanged(NmCwCreate::EuConvertStatus aConvStatus);
+  // A run has put courseware into a library.
+  void quendelChanged();
+
+ public slots:
+  void mBttnStop_clicked();
+  void mTimerFFmpegCallback_Tick();
+
+ protected:
+  // Builds the audio-quality selector, the message list, the Start and Stop buttons and the
+  // callback timer; the concrete pages call it first.
+  void aBuildControls();
+
+  // Throws a QString on failure.
+  int hStartConvert();
+  // 0; -1 when an existing courseware is kept; -2 when the courseware failed before any file.
+  int vConvOne_Start(int index);
+  int vConvOne_ConvertAudio(int index);
+  // Step 3: moves on once the transcoder has finished (to 4, or 6 with its error).
+  int vConvOne_PollAudio();
+  int vConvOne_ConvertSub(int index);
+  int vConvOne_Register(int index);
+  int vConvStop();
+  int vConvEnd(bool libChanged, bool withError);
+
+  QString uMtrlName(int index);
+  QString uMainScriptPath() const;
+
+  bool m_bSingle = true;
+  int m_nSubType = 1;
+  NsRawSttf::IRawStffGroup* m_pRawGroup = nullptr;
+  NsRawSttf::IRawStffSngl* m_pRawSngl = nullptr;
+  NiDll::NiFFmpeg::CFFmpegCallback* m_pCallback = nullptr;
+  int mConvertStep = kConvStep_Waiting;
+  NiDll::NiFFmpeg::IAudioTranscoder* mpTranscoder = nullptr;
+  // The transcoder this page made (and deletes); mpTranscoder points at it.
+  NiDll::NiFFmpeg::IAudioTranscoder* m_pOwnTranscoder = nullptr;
+  NsSub2Mtrl::ISubToMtrl* m_pSubToMtrl = nullptr;
+  QString m_OutDir;
+  QString m_MtrlName;
+  bool m_bOut2Lib = false;
+  bool m_bStopRequested = false;
+  TAudioQuality* m_pAudioQuality = nullptr;
+  TConvertProgress* m_pProgress = nullptr;
+  NmUtils::UiBase::TDispMsgs* mpDispMsgs = nullptr;
+  QTimer* m_pTimerCallback = nullptr;
+  QPushButton* m_pBttnStart = nullptr;
+  QPushButton* m_pBttnStop = nullptr;
+  // Files this run made for the courseware in hand; a stop answered Yes deletes only these.
+  QStringList m_OwnFiles;
+  // The transcoder's reported result of the current audio step (0: none or success).
+  int m_nAudioResult = 0;
+};
+
+}  // namespace NmConvert
+}  // namespace NmCwCreate

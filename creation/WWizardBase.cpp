@@ -1,0 +1,162 @@
+#include "creation/WWizardBase.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPixmap>
+
+#include "base/AppDirs.h"
+#include "base/PromptService.h"
+#include "creation/VPageConclusion.h"
+#include "creation/VPageConvertBase.h"
+#include "creation/VPageSelOutDir.h"
+#include "shell/TMessageBox.h"
+
+// The pictures are compiled into this static library; register them before first use.
+static void InitWizardImages() { Q_INIT_RESOURCE(creation_wizard_images); }
+
+namespace NmCwCreate {
+namespace NwCommon {
+
+namespace {
+
+const char kAskBeforeClose[] = "App/Ask Before Close MtrlCreate Wizard";
+
+// Shared close guard of both roots: true when the wizard may close.
+bool MayClose(QWizard* wizard, bool converting) {
+  if (converting) {
+    NmPrompt::ShowBox(wizard, QMessageBox::Information, QCoreApplication::translate("QtAppBase", "Warning"),
+                      QCoreApplication::translate("CreateCw", "First stop converting"), QMessageBox::Yes,
+                      QMessageBox::Yes);
+    return false;
+  }
+  UIBase::TMessageBox box(wizard);
+  if (box.aSetOptionKey(kAskBeforeClose) == 1) return true;
+  box.aSetText(QCoreApplication::translate("CreateCw", "Do you really want to close this wizard?"));
+  return NmPrompt::ExecDialog(&box) == QDialog::Accepted;
+}
+
+void SetEnabled(QWizard* wizard, QWizard::WizardButton which, bool on) {
+  if (QAbstractButton* b = wizard->button(which)) b->setEnabled(on);
+}
+
+}  // namespace
+
+void ApplyWizardLook(QWizard* wizard) {
+  InitWizardImages();
+  wizard->setWizardStyle(QWizard::ModernStyle);
+  wizard->setMinimumSize(600, 450);
+  for (QWizard::WizardButton which : {QWizard::BackButton, QWizard::NextButton, QWizard::CancelButton})
+    wizard->button(which)->setFocusPolicy(Qt::NoFocus);
+  wizard->setPixmap(QWizard::BannerPixmap, QPixmap(GetImagesDir() + "banner.png"));
+  wizard->setPixmap(QWizard::BackgroundPixmap, QPixmap(":/images/background.png"));
+  wizard->setButtonLayout(
+      {QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton});
+}
+
+WWizardBase::WWizardBase(QWidget* parent, Qt::WindowFlags flags) : QWizard(parent, flags) {
+  setWizardStyle(QWizard::ModernStyle);
+  m_pPageSelOutDir = new NmCommon::VPageSelOutDir(this);
+  m_pPageConclusion = new NmCommon::VPageConclusion(this);
+  ApplyWizardLook(this);
+  connect(this, &QWizard::currentIdChanged, this, &WWizardBase::uWizard_currentIdChanged);
+}
+
+WWizardBase::~WWizardBase() = default;
+
+void WWizardBase::jWizard_currentIdChanged(int) {}
+
+void WWizardBase::uWizard_currentIdChanged(int id) { jWizard_currentIdChanged(id); }
+
+void WWizardBase::aSetConvertPage(NmConvert::VPageConvertBase* page) {
+  m_pPageConvert = page;
+  connect(page, &NmConvert::VPageConvertBase::sigConvertingStateChanged, this,
+          &WWizardBase::mConvertPage_sigConvertingStateChanged);
+  connect(page, &NmConvert::VPageConvertBase::quendelChanged, this, &WWizardBase::sigMtrlLibChanged);
+}
+
+void WWizardBase::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->ignore();
+    return;
+  }
+  QWizard::keyPressEvent(event);
+}
+
+void WWizardBase::reject() {
+  if (MayClose(this, m_bConverting)) QDialog::reject();
+}
+
+void WWizardBase::mConvertPage_sigConvertingStateChanged(NmCwCreate::EuConvertStatus status) {
+  switch (status) {
+    case kConvStts_Converting:
+      m_bConverting = true;
+      SetEnabled(this, BackButton, false);
+      SetEnabled(this, NextButton, false);
+      SetEnabled(this, CancelButton, false);
+      break;
+    case kConvStts_Finished:
+      m_bConverting = false;
+      next();
+      break;
+    case kConvStts_FinishedErr:
+      m_bConverting = false;
+      SetEnabled(this, BackButton, true);
+      SetEnabled(this, CancelButton, true);
+      SetEnabled(this, NextButton, false);
+      break;
+    default:
+      m_bConverting = false;
+      SetEnabled(this, BackButton, true);
+      SetEnabled(this, CancelButton, true);
+      break;
+  }
+}
+
+WWizardBaseV2::WWizardBaseV2(QWidget* parent, Qt::WindowFlags flags) : QWizard(parent, flags) {
+  setWizardStyle(QWizard::ModernStyle);
+  m_pPageSelOutDir = new NmCommon::VPageSelOutDir(this);
+  ApplyWizardLook(this);
+}
+
+WWizardBaseV2::~WWizardBaseV2() = default;
+
+void WWizardBaseV2::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->ignore();
+    return;
+  }
+  QWizard::keyPressEvent(event);
+}
+
+void WWizardBaseV2::reject() {
+  if (MayClose(this, m_bConverting)) QDialog::reject();
+}
+
+void WWizardBaseV2::mConvertPage_sigConvertingStateChanged(NmCwCreate::EuConvertStatus status) {
+  switch (status) {
+    case kConvStts_Converting:
+      m_bConverting = true;
+      SetEnabled(this, BackButton, false);
+      SetEnabled(this, CancelButton, false);
+      break;
+    case kConvStts_Finished:
+      m_bConverting = false;
+      next();
+      break;
+    case kConvStts_FinishedErr:
+      m_bConverting = false;
+      SetEnabled(this, BackButton, true);
+      SetEnabled(this, CancelButton, true);
+      SetEnabled(this, NextButton, false);
+      break;
+    default:
+      m_bConverting = false;
+      SetEnabled(this, BackButton, true);
+      SetEnabled(this, CancelButton, true);
+      break;
+  }
+}
+
+}  // namespace NwCommon
+}  // namespace NmCwCreate

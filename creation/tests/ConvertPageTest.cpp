@@ -1,0 +1,438 @@
+// The single and group conversion pages over a scripted transcoder and the real subtitle, data,
+// audio and courseware manager libraries.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "StavikIntf.h"
+#include "base/AppDirs.h"
+#include "base/TDispMsg.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "creation/CRawSttfGroup.h"
+#include "creation/CRawSttfSingle2Sub.h"
+#include "creation/EuAudioQuality.h"
+#include "creation/TAudioQuality.h"
+#include "creation/VPageConclusion.h"
+#include "creation/VPageConvertRuns.h"
+#include "creation/VPageSelOutDir.h"
+#include "creation/WWizardBase.h"
+#include "manager/tests/StavikTestSupport.h"
+#include "options/IOption.h"
+#include "outside/Vandrel.h"
+#include "outside/testmedia/TestMedia.h"
+#include "shell/AppSetting.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CStavikDllWrapper.h"
+#include "shell/CwIfoDlls.h"
+
+using namespace NmCwCreate;
+using NmConvert::VPageConvertBase;
+
+namespace {
+
+const QString kApp = QStringLiteral(TELLIMOR_APP_DIR);
+QStringList g_Events;  // transcoder calls and boxes, in order
+QString g_SourceOgg;   // what a succeeding fake writes as its output
+
+// Ends at once (writing a real Ogg) or with a code, or runs until stopped.
+class CFakeTranscoder : public NiDll::NiFFmpeg::IAudioTranscoder {
+ public:
+  int failCode = 0;
+  bool hangs = false;
+  int iSetCallback(NiDll::NiFFmpeg::IFFmpegCallback* cb) override { m_cb = cb; return 0; }
+  int iSetSampleRate(int r) override { g_Events << QString("rate %1").arg(r); return 0; }
+  int iSetChannels(int) override { return 0; }
+  int iSetQuality(double) override { return 0; }
+  int iReset() override { m_finished = false; return 0; }
+  int iSetInputFile(const char*) override { return 0; }
+  int iSetOutputFile(const char* p) override { m_out = QString::fromUtf8(p); return 0; }
+  int iSelectAudioStream(int i) override { g_Events << QString("stream %1").arg(i); return 0; }
+  int iStart() override {
+    g_Events << "start";
+    if (hangs) return 0;
+    if (failCode) m_cb->OnError(failCode);
+    else QFile::copy(g_SourceOgg, m_out);
+    m_finished = true;
+    return 0;
+  }
+  bool jIsFinished() override { return m_finished; }
+  double jGetProgress() override { return m_finished ? 1.0 : 0.2; }
+  int iStop() override { g_Events << "stop"; m_finished = true; return 0; }
+
+ private:
+  NiDll::NiFFmpeg::IFFmpegCallback* m_cb = nullptr;
+  QString m_out;
+  bool m_finished = false;
+};
+
+// Records each box in the shared event list before answering it.
+class CEventPrompt : public NmTest::CScriptedPrompt {
+ public:
+  CEventPrompt() : CScriptedPrompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); }) {}
+  QMessageBox::StandardButton Box(const NmPrompt::SBoxRequest& r) override {
+    g_Events << "box " + r.title;
+    return CScriptedPrompt::Box(r);
+  }
+};
+
+// Page 0 output place, 1 conversion, 2 conclusion.
+template <class Page>
+class CRunWizard : public NwCommon::WWizardBase {
+ public:
+  CRunWizard() : WWizardBase(nullptr, NwCommon::kWizardFlags) {
+    page = new Page(this);
+    aSetConvertPage(page);
+    addPage(OutDirPage());
+    addPage(page);
+    addPage(ConclusionPage());
+    page->SetSubType(1);
+  }
+  Page* page;
+};
+
+// The courseware files of a folder (the manager's own list left out).
+QStringList Listing(const QString& dir) {
+  QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name);
+  names.removeAll("Stavik.dat");
+  return names;
+}
+
+QByteArray Bytes(const QString& p) {
+  QFile f(p);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+
+}  // namespace
+
+class ConvertPageTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_App;
+  QString m_Root, m_Lib, m_Src;
+  StavikTest::CTestAppDirs m_Dirs;
+  CFakeTranscoder* m_pFake = nullptr;
+  int m_FailCode = 0;
+  bool m_Hangs = false;
+
+  void WriteSrt(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("1\r\n00:00:00,500 --> 00:00:01,000\r\nOne\r\n\r\n2\r\n00:00:01,500 --> 00:00:02,000\r\nTwo\r\n\r\n");
+  }
+
+  // Shows the wizard at the conversion page of a run into Lib/.
+  template <class W>
+  void ToConvertPage(W& w) {
+    w.show();
+    QVERIFY(w.currentId() == 0);
+    w.next();
+    QCOMPARE(w.currentId(), 1);
+  }
+
+ private slots:
+  void initTestCase() {
+    setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+    QVERIFY(m_App.isValid());
+    QCOMPARE(NmAppBase::SetAppDirs(m_App.path()), 0);
+    QCOMPARE(NmOption::InitializeOption((GetUsrDir() + "CfgApp").toUtf8().constData()), 0);
+    g_pOption->iSetText("Lang/Target Language", "en");
+    g_pOption->iSetText("Lang/Native Language", "ru");
+    InitAppSetting(nullptr);
+    SetCwIfoDllPaths(L"", (kApp + "/Norvel.dll").toStdWString().c_str(), nullptr);
+    NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetDll((kApp + "/Scriba.dll").toStdWString().c_str());
+    QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((kApp + "/Audio.dll").toUtf8().constData(), true), 0);
+    QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::SetDll((kApp + "/Stavik.dll").toUtf8().constData(), &m_Dirs,
+                                                        StavikTest::Norvel()),
+             0);
+    m_Root = m_App.path() + "/Courseware";
+    m_Lib = m_Root;  // nothing selected: the manager's root
+    m_Src = m_App.path() + "/src";
+    QVERIFY(QDir().mkpath(m_Lib + "/Lib") && QDir().mkpath(m_Src));
+    QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::GetStavik()->iSetRootDir(StavikTest::W(m_Root).c_str()), 0);
+    g_SourceOgg = m_Src + "/tone.ogg";
+    QVERIFY(NmTestMedia::RunQuiet("sox -n -r 22050 -c 2 " + NmTestMedia::ShellQuote(g_SourceOgg.toStdString()) +
+                                  " synth 2 sine 440"));
+    WriteSrt(m_Src + "/film.srt");
+    QVERIFY(QFile::copy(g_SourceOgg, m_Src + "/song.OGG"));
+    NmCommon::VPageSelOutDir::SetFreeSpaceQuery([](const QString&) { return int64_t(1) << 40; });
+    VPageConvertBase::SetTranscoderFactory([this]() {
+      m_pFake = new CFakeTranscoder;
+      m_pFake->failCode = m_FailCode;
+      m_pFake->hangs = m_Hangs;
+      return m_pFake;
+    });
+  }
+
+  void cleanupTestCase() {
+    VPageConvertBase::SetTranscoderFactory(nullptr);
+    NmCommon::VPageSelOutDir::SetFreeSpaceQuery(nullptr);
+  }
+
+  void init() {
+    g_Events.clear();
+    m_FailCode = 0;
+    m_Hangs = false;
+    for (const QString& f : Listing(m_Lib)) QFile::remove(m_Lib + "/" + f);
+    QDir(m_Lib + "/a").removeRecursively();
+  }
+
+  void singleRunMakesCourseware_data() {
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QString>("rateCall");
+    QTest::newRow("film, CD keeps the rate") << "film.mkv" << int(NmConvert::kAudioQ_CD) << "";
+    QTest::newRow("film, FM") << "film.mkv" << int(NmConvert::kAudioQ_FM) << "rate 22050";
+    QTest::newRow("OGG in capitals is copied") << "song.OGG" << int(NmConvert::kAudioQ_FM) << "rate 22050";
+  }
+
+  void singleRunMakesCourseware() {
+    QFETCH(QString, media);
+    QFETCH(int, preset);
+    QFETCH(QString, rateCall);
+    CEventPrompt prompt;
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/" + media);
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.iSetMtrlName("Cw 1");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy lib(&w, &NwCommon::WWizardBase::sigMtrlLibChanged);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->AudioQuality()->PresetList()->setCurrentIndex(preset);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QCOMPARE(w.currentId(), 2);
+    QCOMPARE(lib.count(), 1);
+    const bool copied = media.endsWith(".OGG");
+    QCOMPARE(g_Events.contains("start"), !copied);
+    if (!copied) QCOMPARE(g_Events.filter("rate").join(","), rateCall);
+    QVERIFY(Listing(m_Lib).contains("Cw 1.ogg"));
+    QVERIFY(Listing(m_Lib).contains("Cw 1.mt1"));
+    QCOMPARE(Bytes(m_Lib + "/Cw 1.ogg"), Bytes(g_SourceOgg));
+    QVERIFY(!w.page->StartButton()->isEnabled());
+  }
+
+  void failedConversionEndsWithConverterText() {
+    m_FailCode = 0x300000F;
+    CEventPrompt prompt;
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.iSetMtrlName("Bad");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_FinishedErr);
+    QCOMPARE(w.page->aGetConvertStep(), int(NmConvert::kConvStep_OneFailed));
+    QVERIFY(w.page->aGetDispMsgs()->TextEdit()->toPlainText().contains("Vandrelert: Write file error."));
+    QVERIFY(Listing(m_Lib).isEmpty());
+    QVERIFY(w.page->StartButton()->isEnabled());
+    QCOMPARE(w.currentId(), 1);
+  }
+
+  void invalidNamesTouchNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("slash") << "a/b";
+    QTest::newRow("control") << "a\tb";
+  }
+
+  void invalidNamesTouchNothing() {
+    QFETCH(QString, name);
+    CEventPrompt prompt;
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.iSetMtrlName(name);
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_FinishedErr);
+    QVERIFY(w.page->aGetDispMsgs()->TextEdit()->toPlainText().contains("Invalid courseware name!"));
+    QVERIFY(!g_Events.contains("start"));
+    QVERIFY(Listing(m_Lib).isEmpty());
+    QVERIFY(QDir(m_Lib + "/a").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+  }
+
+  void overwriteNoKeepsFiles() {
+    QVERIFY(QFile::copy(g_SourceOgg, m_Lib + "/Old.ogg"));
+    QFile script(m_Lib + "/Old.mt1");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("keep me\r\n");
+    script.close();
+    const QByteArray before = Bytes(m_Lib + "/Old.mt1");
+    CEventPrompt prompt;
+    prompt.QueueButton(QMessageBox::No);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.iSetMtrlName("Old");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QCOMPARE(g_Events.filter("box"), QStringList({"box Courseware of the same name exists"}));
+    QVERIFY(!g_Events.contains("start"));
+    QCOMPARE(Bytes(m_Lib + "/Old.mt1"), before);
+    QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
+  }
+
+  void overwriteYesRetiresOldScripts() {
+    const QMap<QString, QByteArray> old = {{"Old.ogg", "old audio"}, {"Old.mt1", "old target"},
+                                           {"Old.mn1", "old native"}, {"Old.mh1", "old history"}};
+    for (auto it = old.begin(); it != old.end(); ++it) {
+      QFile f(m_Lib + "/" + it.key());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(it.value());
+    }
+    CEventPrompt prompt;
+    prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.iSetMtrlName("Old");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
+    QVERIFY(Bytes(m_Lib + "/Old.mt1") != old["Old.mt1"]);
+    QCOMPARE(Bytes(m_Lib + "/Old.mn1.old"), old["Old.mn1"]);
+    QCOMPARE(Bytes(m_Lib + "/Old.mh1.old"), old["Old.mh1"]);
+  }
+
+  void stopDuringAudio_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << int(QMessageBox::Yes);
+    QTest::newRow("No") << int(QMessageBox::No);
+  }
+
+  void stopDuringAudio() {
+    QFETCH(int, answer);
+    m_Hangs = true;
+    CEventPrompt prompt;
+    prompt.QueueButton(QMessageBox::StandardButton(answer));
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.iSetMtrlName("Stopped");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return w.page->aGetConvertStep() == NmConvert::kConvStep_AudioRunning; }, 20000));
+    w.page->StopButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Stopped);
+    QCOMPARE(g_Events.mid(g_Events.indexOf("start")), QStringList({"start", "stop", "box Stop Converting"}));
+    QVERIFY(Listing(m_Lib).isEmpty());
+    QVERIFY(w.page->StartButton()->isEnabled());
+    // A new start makes the courseware.
+    m_pFake->hangs = false;
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 4; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QVERIFY(Listing(m_Lib).contains("Stopped.mt1"));
+  }
+
+  void stopInGroupKeepsFinishedEntries_data() {
+    QTest::addColumn<bool>("betweenEntries");
+    QTest::newRow("between entries") << true;
+    QTest::newRow("during the second's audio") << false;
+  }
+
+  void stopInGroupKeepsFinishedEntries() {
+    QFETCH(bool, betweenEntries);
+    CEventPrompt prompt;
+    prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfGroup group;
+    group.SetMediaFiles({m_Src + "/first.mkv", m_Src + "/second.mkv"});
+    for (const char* n : {"first", "second"}) {
+      WriteSrt(m_Src + "/" + n + ".srt");
+      group.AddTrgtSub(m_Src + "/" + n + ".srt", "UTF-8");
+    }
+    group.GroupFiles();
+    group.AcceptCandidates();
+    CRunWizard<NmConvert::VPageConvertGroup> w;
+    w.page->SetRawStffGroup(&group);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return Listing(m_Lib).contains("first.mt1"); }, 20000));
+    if (!betweenEntries) {
+      m_pFake->hangs = true;
+      QVERIFY(QTest::qWaitFor([&] { return w.page->aGetConvertStep() == NmConvert::kConvStep_AudioRunning; }, 20000));
+    }
+    const QByteArray firstScript = Bytes(m_Lib + "/first.mt1");
+    w.page->StopButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Stopped);
+    QCOMPARE(Bytes(m_Lib + "/first.mt1"), firstScript);
+    QCOMPARE(Bytes(m_Lib + "/first.ogg"), Bytes(g_SourceOgg));
+    QVERIFY(!Listing(m_Lib).contains("second.ogg"));
+  }
+
+  void groupRuns_data() {
+    QTest::addColumn<QStringList>("media");
+    QTest::addColumn<int>("made");
+    QTest::addColumn<int>("status");
+    QTest::newRow("empty group") << QStringList() << 0 << int(kConvStts_Finished);
+    QTest::newRow("second fails") << QStringList({"first.mkv", "second.mkv", "third.mkv"}) << 2 << int(kConvStts_FinishedErr);
+  }
+
+  void groupRuns() {
+    QFETCH(QStringList, media);
+    QFETCH(int, made);
+    QFETCH(int, status);
+    CEventPrompt prompt;
+    NsRawSttf::CRawSttfGroup group;
+    QStringList paths;
+    for (const QString& m : media) paths << m_Src + "/" + m;
+    group.SetMediaFiles(paths);
+    for (const QString& m : media) {
+      WriteSrt(m_Src + "/" + QString(m).replace(".mkv", ".srt"));
+      group.AddTrgtSub(m_Src + "/" + QString(m).replace(".mkv", ".srt"), "UTF-8");
+    }
+    group.GroupFiles();
+    if (media.size() == 3) group.SetCandidateName(1, "..");  // the second fails
+    group.AcceptCandidates();
+    CRunWizard<NmConvert::VPageConvertGroup> w;
+    w.page->SetRawStffGroup(&group);
+    QSignalSpy lib(&w, &NwCommon::WWizardBase::sigMtrlLibChanged);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(int(state.last().at(0).value<EuConvertStatus>()), status);
+    QCOMPARE(lib.count(), 1);
+    QCOMPARE(Listing(m_Lib).filter(".mt1").size(), made);
+  }
+};
+
+QTEST_MAIN(ConvertPageTest)
+#include "ConvertPageTest.moc"

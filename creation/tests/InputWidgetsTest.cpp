@@ -1,0 +1,210 @@
+// File and subtitle inputs offscreen, over the shell's stand-in of the subtitle library whose
+// detector answers the candidates each test sets.
+#include <dlfcn.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/tests/ScriptedPrompt.h"
+#include "creation/TInputScriba.h"
+#include "shell/AppSetting.h"
+#include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/tests/FakeScribaControl.h"
+
+using namespace NmCwCreate::NsInputRaw;
+using NiDll::NiScribasLoader::CScribaLoaderDllWrapper;
+
+namespace {
+
+NmTest::CScriptedPrompt::FailHandler Fail() {
+  return [](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); };
+}
+
+}  // namespace
+
+class InputWidgetsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(m_Dir.isValid());
+    const QString lib = m_Dir.path() + "/Scriba.so";
+    QVERIFY(QFile::copy(FAKE_SCRIBA, lib));
+    m_hLib = dlopen(lib.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+    QVERIFY(m_hLib);
+    m_pControl = reinterpret_cast<PfnFakeScribaControl>(dlsym(m_hLib, "FakeScribaControl"))();
+    QVERIFY(m_pControl);
+    CScribaLoaderDllWrapper::SetDll((m_Dir.path() + "/Scriba.dll").toStdWString().c_str());
+    InitAppSetting(nullptr);
+    m_Sub = Write("a.srt");
+    m_Other = Write("b.srt");
+  }
+  void cleanupTestCase() {
+    ReleaseAppSetting();
+    CScribaLoaderDllWrapper::FreeDll();
+    if (m_hLib) dlclose(m_hLib);
+  }
+
+  void questionThreshold_data() {
+    QTest::addColumn<QString>("candidates");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("UTF-8 at 0.99") << "UTF-8=0.99;windows-1252=0.2" << true << "UTF-8";
+    QTest::newRow("UTF-8 at 0.995") << "UTF-8=0.995;windows-1252=0.2" << false << "UTF-8";
+    QTest::newRow("utf-16le at 1.0") << "utf-16le=1.0;windows-1252=0.2" << false << "utf-16le";
+    QTest::newRow("windows-1251 at 1.0") << "windows-1251=1.0;KOI8-R=0.4" << true << "windows-1251";
+  }
+  void questionThreshold() {
+    QFETCH(QString, candidates);
+    QFETCH(bool, asked);
+    SetCandidates(candidates);
+    NmTest::CScriptedPrompt prompt(Fail());
+    if (asked) prompt.QueueDialog(QDialog::Accepted);
+    TInputScribaSngl input;
+    QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
+    input.oInputOneFile(m_Sub);
+    QCOMPARE(prompt.Count(NmTest::EnPromptCall::Dialog), asked ? 1 : 0);
+    QCOMPARE(input.aGetFile(), m_Sub);
+    QTEST(input.aGetCharset(), "charset");
+    QCOMPARE(changed.count(), 1);
+  }
+
+  void questionRule() {
+    // The picker itself always lists more than one set; the rule for a single candidate.
+    QVERIFY(!CharsetNeedsQuestion(1, "KOI8-R", 0.3));
+    QVERIFY(!CharsetNeedsQuestion(0, "", 0));
+    QVERIFY(CharsetNeedsQuestion(2, "UTF-8", 0.99));
+    QVERIFY(!CharsetNeedsQuestion(2, "utf-8", 0.991));
+    QVERIFY(CharsetNeedsQuestion(2, "XUTF-8", 1.0));
+  }
+
+  void cancelKeepsTheEarlierFile() {
+    NmTest::CScriptedPrompt prompt(Fail());
+    SetCandidates("UTF-8=1.0;KOI8-R=0.3");
+    TInputScribaSngl input;
+    input.oInputOneFile(m_Sub);
+    SetCandidates("windows-1251=0.8;KOI8-R=0.4");
+    prompt.QueueDialog(QDialog::Rejected);
+    QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
+    input.oInputOneFile(m_Other);
+    QCOMPARE(prompt.Count(NmTest::EnPromptCall::Dialog), 1);
+    QCOMPARE(input.aGetFile(), m_Sub);
+    QCOMPARE(input.aGetCharset(), QString("UTF-8"));
+    QCOMPARE(changed.count(), 0);
+  }
+
+  void listSkipsACaseVariantAndSorts() {
+    NmTest::CScriptedPrompt prompt(Fail());
+    SetCandidates("UTF-8=1.0;KOI8-R=0.3");
+    TInputScribaGroup input;
+    input.oAddFileList({"/x/subs/b.srt", "/x/subs/a.srt"});
+    QCOMPARE(input.aGetFileList(), QStringList({"/x/subs/a.srt", "/x/subs/b.srt"}));
+    SetCandidates("GBK=0.7;Big5=0.6");  // would ask, if asked at all
+    QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
+    input.oAddFileList({"/X/SUBS/A.SRT"});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(input.aGetFileCount(), 2);
+    QCOMPARE(prompt.Count(NmTest::EnPromptCall::Dialog), 0);
+    QList<QPair<QString, QString>> pairs;
+    input.aGetFileCharsetList(pairs);
+    QCOMPARE(pairs.size(), 2);
+    QCOMPARE(pairs[0].second, QString("UTF-8"));
+
+    // A cancelled question skips only that file.
+    prompt.QueueDialog(QDialog::Rejected);
+    prompt.QueueDialog(QDialog::Accepted);
+    input.oAddFileList({"/x/c.srt", "/x/0.srt"});
+    QCOMPARE(input.aGetFileList(), QStringList({"/x/0.srt", "/x/subs/a.srt", "/x/subs/b.srt"}));
+
+    // Marking is case-sensitive.
+    input.aMarkFile("/X/0.SRT");
+    QVERIFY(input.List()->item(0)->foreground().color() != QColor(Qt::red));
+    input.aMarkFile("/x/0.srt");
+    QCOMPARE(input.List()->item(0)->foreground().color(), QColor(Qt::red));
+    input.aUnmarkAll();
+    QCOMPARE(input.List()->item(0)->foreground().color(), QColor(Qt::black));
+
+    // Remove takes the selected entry and its charset; after aClear the same file is asked again.
+    changed.clear();
+    input.List()->setCurrentRow(1);
+    QVERIFY(input.RemoveButton()->isEnabled());
+    input.RemoveButton()->click();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(input.aGetFileList(), QStringList({"/x/0.srt", "/x/subs/b.srt"}));
+    input.aClear();
+    QCOMPARE(changed.count(), 1);
+    input.RemoveAllButton()->click();
+    QCOMPARE(changed.count(), 1);  // an empty list emits nothing
+    prompt.QueueDialog(QDialog::Accepted);
+    input.oAddFileList({"/x/subs/b.srt"});
+    QCOMPARE(prompt.Pending(), size_t(0));
+    QCOMPARE(input.aGetFileCount(), 1);
+  }
+
+  void dialogFolderRules() {
+    g_pSettingMtrlMake->SetRawStffDir("/stored/dir");
+    SetCandidates("UTF-8=1.0;KOI8-R=0.3");
+    NmTest::CScriptedPrompt prompt(Fail());
+    TInputRawSngl input;
+    QSignalSpy folder(&input, &TInputRawBase::sigChangeDialogDefDir);
+    prompt.QueueFile(QString());  // cancelled: nothing changes
+    input.BrowseButton()->click();
+    QCOMPARE(prompt.Calls().back().dir, QString("/stored/dir"));
+    QCOMPARE(folder.count(), 0);
+    QVERIFY(input.aGetFile().isEmpty());
+
+    prompt.QueueFile(m_Sub);
+    input.BrowseButton()->click();
+    QCOMPARE(input.aGetFile(), m_Sub);
+    QCOMPARE(folder.count(), 1);
+    QCOMPARE(folder.at(0).at(0).toString(), m_Dir.path());
+    QCOMPARE(QString::fromUtf8(g_pSettingMtrlMake->GetRawStffDir()), m_Dir.path());
+
+    // The first file's folder when the input has no folder of its own.
+    input.aSetDialogDefDir(QString());
+    prompt.QueueFile(QString());
+    input.BrowseButton()->click();
+    QCOMPARE(prompt.Calls().back().dir, m_Dir.path());
+    // The input's own folder first.
+    input.aSetDialogDefDir("/page/dir");
+    prompt.QueueFile(QString());
+    input.BrowseButton()->click();
+    QCOMPARE(prompt.Calls().back().dir, QString("/page/dir"));
+    // A list input takes the folder of the first file.
+    TInputScribaGroup list;
+    prompt.QueueFiles({m_Other, m_Sub});
+    list.AddButton()->click();
+    QCOMPARE(list.aGetFileList(), QStringList({m_Sub, m_Other}));
+    QCOMPARE(list.aGetDialogDefDir(), m_Dir.path());
+  }
+
+ private:
+  void SetCandidates(const QString& list) {
+    m_pControl->candidateCount = 0;
+    for (const QString& item : list.split(';', Qt::SkipEmptyParts)) {
+      SFakeScribaCandidate& c = m_pControl->candidates[m_pControl->candidateCount++];
+      const QString name = item.section('=', 0, 0);
+      name.toWCharArray(c.name);
+      c.name[name.size()] = L'\0';
+      c.confidence = item.section('=', 1, 1).toDouble();
+    }
+  }
+  QString Write(const char* name) {
+    const QString path = m_Dir.path() + "/" + name;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nText\r\n");
+    return path;
+  }
+
+  QTemporaryDir m_Dir;
+  void* m_hLib = nullptr;
+  SFakeScribaControl* m_pControl = nullptr;
+  QString m_Sub, m_Other;
+};
+
+QTEST_MAIN(InputWidgetsTest)
+#include "InputWidgetsTest.moc"

@@ -1,0 +1,95 @@
+// Media inputs offscreen over the built converter library, on generated media.
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/TDispMsg.h"
+#include "creation/COpenAudio.h"
+#include "creation/TInputAudio.h"
+#include "outside/Vandrel.h"
+#include "shell/TFFmpeg.h"
+#include "outside/testmedia/TestMedia.h"
+#include "shell/CFfmpegAudioWrapper.h"
+
+using namespace NmCwCreate::NsInputRaw;
+
+class MediaInputsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll(
+        QString(TELLIMOR_APP_DIR "/Vandrel.dll").toStdWString().c_str());
+    QVERIFY(!NmTestMedia::ToneWav().empty());
+    QVERIFY(!NmTestMedia::StereoMp3().empty());
+    m_Film = QString::fromStdString(NmTestMedia::TextFilmAvi());
+    m_Wav = QString::fromStdString(NmTestMedia::ToneWav());
+  }
+
+  void singleRefusesANonMediaFileThenAcceptsAWav() {
+    TInputAudioSngl input;
+    QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
+    QCOMPARE(input.oInputOneFile(m_Film), -1);
+    QVERIFY(input.ErrorLine()->text() == "Open multimedia file error!" ||
+            input.ErrorLine()->text() == "Donot have decodable audio track in this file!");
+    QCOMPARE(input.aGetFile(), QString(""));
+    QCOMPARE(input.PathField()->text(), m_Film);
+    QVERIFY(!input.PathField()->isEnabled());
+    QCOMPARE(changed.count(), 0);
+
+    QCOMPARE(input.oInputOneFile(m_Wav), 0);
+    QCOMPARE(input.aGetFile(), m_Wav);
+    QVERIFY(input.ErrorLine()->text().isEmpty());
+    QCOMPARE(changed.count(), 1);
+  }
+
+  void groupListsCaseVariantsOnceEachAndAppendsErrors() {
+    QTemporaryDir dir;
+    const QString lower = dir.path() + "/a.mp3", upper = dir.path() + "/A.MP3";
+    QVERIFY(QFile::copy(QString::fromStdString(NmTestMedia::StereoMp3()), lower));
+    QVERIFY(QFile::copy(QString::fromStdString(NmTestMedia::StereoMp3()), upper));
+    const QString text = dir.path() + "/b.avi";
+    QVERIFY(QFile::copy(m_Film, text));
+    TInputAudioGroup input;
+    QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
+    QCOMPARE(input.oAddFileList({lower, upper, lower, text, dir.path() + "/absent.mkv"}), 0);
+    QCOMPARE(input.aGetFileList(), QStringList({upper, lower}));
+    QCOMPARE(changed.count(), 1);
+    const QString errors = input.ErrorLine()->text();
+    QCOMPARE(errors.count('\n'), 2);
+    QVERIFY(errors.contains("Open multimedia file error!\n"));
+    // Listed already: nothing added, the error line cleared, still one signal.
+    QCOMPARE(input.oAddFileList({lower}), 0);
+    QCOMPARE(input.aGetFileCount(), 2);
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(input.ErrorLine()->text().isEmpty());
+  }
+
+  void openerChecksAndReusesItsProvider() {
+    NmCwCreate::NsBase::COpenAudio opener;
+    QVERIFY(!opener.Provider());
+    QString err = "untouched";
+    QCOMPARE(opener.aOpenAudioFile(QString::fromStdString(NmTestMedia::TwoTrackMkv()), &err), 0);
+    QCOMPARE(err, QString("untouched"));
+    NiDll::NiFFmpeg::IAudioProvider* provider = opener.Provider();
+    QVERIFY(provider);
+    QCOMPARE(provider->jGetAudioStrmCount(), 2);
+    provider->iCloseFile();
+    QCOMPARE(opener.aOpenAudioFile(m_Wav, &err), 0);
+    QCOMPARE(opener.Provider(), provider);
+    QCOMPARE(provider->jGetAudioStrmCount(), 1);
+    // A text file: the converter's own message for its code.
+    QCOMPARE(opener.aOpenAudioFile(m_Film, &err), -1);
+    QVERIFY(!err.isEmpty() && err != "untouched");
+    QCOMPARE(opener.aOpenAudioFile(m_Film, nullptr), -1);
+    QCOMPARE(opener.Provider(), provider);
+  }
+
+ private:
+  QString m_Film, m_Wav;
+};
+
+QTEST_MAIN(MediaInputsTest)
+#include "MediaInputsTest.moc"

@@ -1,0 +1,231 @@
+// The text-subtitle writer on generated audio, through the real data, subtitle and audio libraries.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "AppCwIfo.h"
+#include "base/CGetHash.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "creation/CScribaToMtrl.h"
+#include "options/IOption.h"
+#include "outside/testmedia/TestMedia.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CwIfoDlls.h"
+
+using NmCwCreate::NsSub2Mtrl::CScribaToMtrl;
+
+namespace {
+
+std::wstring W(const QString& s) { return s.toStdWString(); }
+const QString kApp = QStringLiteral(TELLIMOR_APP_DIR);
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Three cues, CR LF: cue 2 ends before it begins, the last one ends at 0.
+const char kTargetSrt[] =
+    "1\r\n00:00:00,500 --> 00:00:01,000\r\nFirst line\r\n\r\n"
+    "2\r\n00:00:01,500 --> 00:00:01,200\r\nSecond {\\i1}line\r\n\r\n"
+    "3\r\n00:00:02,000 --> 00:00:00,000\r\nLast line\r\n\r\n";
+
+QByteArray NativeSrt1251() {
+  const QString text = QString::fromUtf8(
+      "1\r\n00:00:00,500 --> 00:00:01,000\r\nПервая строка\r\n\r\n"
+      "2\r\n00:00:01,500 --> 00:00:01,900\r\nВторая ёлка\r\n\r\n"
+      "3\r\n00:00:02,000 --> 00:00:02,800\r\nПоследняя\r\n\r\n");
+  return QTextCodec::codecForName("windows-1251")->fromUnicode(text);
+}
+
+class ScribaToMtrlTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+    static QTemporaryDir optionDir;
+    ASSERT_EQ(NmOption::InitializeOption((optionDir.path() + "/CfgApp").toUtf8().constData()), 0);
+    g_pOption->iSetText("Lang/Target Language", "en");
+    g_pOption->iSetText("Lang/Native Language", "ru");
+    SetCwIfoDllPaths(L"", W(kApp + "/Norvel.dll").c_str(), nullptr);
+    NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetDll(W(kApp + "/Scriba.dll").c_str());
+    ASSERT_EQ(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((kApp + "/Audio.dll").toUtf8().constData(), true), 0);
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(m_Dir.isValid());
+    m_Base = m_Dir.path() + "/cw";
+    ASSERT_TRUE(NmTestMedia::RunQuiet("sox -n -r 22050 -c 1 " + NmTestMedia::ShellQuote((m_Base + ".ogg").toStdString()) +
+                                      " synth 3 sine 440"));
+    m_Trgt = m_Dir.path() + "/film.en.srt";
+    m_Natv = m_Dir.path() + "/film.ru.srt";
+    WriteBytes(m_Trgt, kTargetSrt);
+    WriteBytes(m_Natv, NativeSrt1251());
+    ASSERT_EQ(0, m_Writer.iCreateSubLoader());
+  }
+
+  int Run(const QString& trgt, const QString& natv, QString& err) {
+    m_Writer.iSetAudioSuffix("ogg");
+    return m_Writer.iCreateMtrl2Sub(trgt, "UTF-8", natv, "windows-1251", m_Base, err);
+  }
+
+  QTemporaryDir m_Dir;
+  QString m_Base, m_Trgt, m_Natv;
+  NmTest::CScriptedPrompt m_Prompt;
+  CScribaToMtrl m_Writer;
+};
+
+TEST_F(ScribaToMtrlTest, WritesBothScriptsAndConfirmsThePairings) {
+  WriteBytes(m_Base + ".mt1", "earlier target script");
+  WriteBytes(m_Base + ".mt1.old", "older generation");
+  QString err;
+  ASSERT_EQ(0, Run(m_Trgt, m_Natv, err)) << err.toStdString();
+  EXPECT_TRUE(err.isEmpty());
+  EXPECT_EQ(ReadBytes(m_Base + ".mt1.old"), QByteArray("earlier target script"));
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old.old"));
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1.old"));
+
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+  ASSERT_EQ(0, cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi));
+  NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+  ASSERT_EQ(3, dilg->iGetDilgCount());
+  EXPECT_EQ(500, dilg->iGetDilgBeginMs(0));
+  EXPECT_EQ(1000, dilg->iGetDilgEndMs(0));
+  EXPECT_EQ(1600, dilg->iGetDilgEndMs(1));  // begin + 100
+  EXPECT_NEAR(dilg->iGetDilgEndMs(2), 3000, 30);  // the audio's length
+  EXPECT_STREQ("Second line", dilg->iGetDilgTrgtTxt(1));
+  EXPECT_EQ(QString::fromUtf8(dilg->iGetDilgNatvTxt(1)), QString::fromUtf8("Вторая ёлка"));
+  for (int i = 0; i < 3; ++i) {
+    int kind = -1, t = -1, n = -1;
+    dilg->iGetDilgMergInfo(i, &kind, &t, &n);
+    EXPECT_EQ(1, kind) << i;  // confirmed pairs come back as one line
+    EXPECT_EQ(i, n) << i;
+  }
+  EXPECT_STREQ("en", cw->getIntfTrgt()->iGetLang());
+  EXPECT_STREQ("ru", cw->getIntfNatv()->iGetLang());
+  cw.reset();
+
+  std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+  ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
+  NmUtils::NmHash::CGetHash hash;
+  const QString expected = QString(hash.GetFileHash(W(m_Base + ".ogg").c_str(), 0)).toUpper();
+  ASSERT_EQ(32, expected.size());
+  EXPECT_EQ(expected, QString(get->getIntfTrgtGet()->iGetHash()));
+  EXPECT_EQ(expected, QString(get->getIntfNatvGet()->iGetHash()));
+  EXPECT_TRUE(m_Prompt.Calls().empty());
+
+  // A second run keeps one generation: the first run's script becomes the ".old".
+  const QByteArray first = ReadBytes(m_Base + ".mt1");
+  ASSERT_EQ(0, Run(m_Trgt, m_Natv, err));
+  EXPECT_EQ(ReadBytes(m_Base + ".mt1.old"), first);
+}
+
+TEST_F(ScribaToMtrlTest, MissingTargetLeavesTheOldScriptInPlace) {
+  WriteBytes(m_Base + ".mt1", "earlier target script");
+  QString err;
+  const QString missing = m_Dir.path() + "/absent.srt";
+  EXPECT_EQ(-1, Run(missing, m_Natv, err));
+  EXPECT_EQ(err, "Cannot find the target language subtitle file:" + missing + "\n");
+  EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1"));
+}
+
+TEST_F(ScribaToMtrlTest, RefusedTargetShowsTheLoaderErrorAndKeepsTheOldScript) {
+  WriteBytes(m_Base + ".mt1", "earlier target script");
+  const QString broken = m_Dir.path() + "/broken.ass";
+  WriteBytes(broken, "[Script Info]\r\n[Events]\r\nFormat: Start, End, Text\r\nDialogue: x:y,z,broken\r\n");
+  QString err;
+  EXPECT_EQ(-1, Run(broken, QString(), err));
+  EXPECT_FALSE(err.isEmpty());
+  ASSERT_EQ(1u, m_Prompt.Boxes().size());
+  EXPECT_EQ(err, m_Prompt.Boxes()[0].text);
+  EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
+}
+
+TEST_F(ScribaToMtrlTest, EmptyTargetPathWritesABlankScript) {
+  QString err;
+  ASSERT_EQ(0, Run(QString(), QString(), err)) << err.toStdString();
+  std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+  ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
+  EXPECT_EQ(0, get->getIntfTrgtGet()->iGetDilgCount());
+  EXPECT_NEAR(get->getIntfTrgtGet()->iGetAuLenMs(), 3000, 30);
+  EXPECT_STREQ("en", get->getIntfTrgtGet()->iGetLang());
+}
+
+TEST_F(ScribaToMtrlTest, NativeFileOfNoLineKeepsTheEarlierNativeLines) {
+  QString err;
+  ASSERT_EQ(0, Run(m_Trgt, m_Natv, err)) << err.toStdString();
+  // Styles and an events header, but no dialogue line.
+  const QString empty = m_Dir.path() + "/empty.ass";
+  WriteBytes(empty,
+             "[Script Info]\r\nScriptType: v4.00+\r\n\r\n[Events]\r\n"
+             "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n");
+  ASSERT_EQ(0, Run(m_Trgt, empty, err)) << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1.old"));  // the writer did not replace it
+  std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+  ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
+  ASSERT_EQ(3, get->getIntfNatvGet()->iGetDilgCount());
+  EXPECT_EQ(QString::fromUtf8(get->getIntfNatvGet()->iGetDilgTranTxt(2)), QString::fromUtf8("Последняя"));
+}
+
+TEST_F(ScribaToMtrlTest, UnwritableFolderFailsAndKeepsTheOldScript) {
+  WriteBytes(m_Base + ".mt1", "earlier target script");
+  QString err;
+  // Load everything once here, so that the child only writes.
+  ASSERT_EQ(0, Run(m_Trgt, QString(), err)) << err.toStdString();
+  WriteBytes(m_Base + ".mt1", "earlier target script");
+  QFile::remove(m_Base + ".mt1.old");
+  ASSERT_EQ(0, chmod(m_Dir.path().toUtf8().constData(), 0755));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Without root the folder cannot be written.
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    QString childErr;
+    const int r = m_Writer.iCreateMtrl2Sub(m_Trgt, "UTF-8", QString(), QString(), m_Base, childErr);
+    _exit(r == -1 && !childErr.isEmpty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
+}
+
+TEST(ScriptBackup, KeepsOneGenerationAndRestores) {
+  QTemporaryDir dir;
+  const QString p = dir.path() + "/cw.mt1";
+  EXPECT_TRUE(NmCwCreate::NsSub2Mtrl::BackupScript(p));  // nothing to keep
+  EXPECT_FALSE(QFileInfo::exists(p + ".old"));
+  WriteBytes(p + ".old", "oldest");
+  WriteBytes(p, "current");
+  EXPECT_TRUE(NmCwCreate::NsSub2Mtrl::BackupScript(p));
+  EXPECT_FALSE(QFileInfo::exists(p));
+  EXPECT_EQ(ReadBytes(p + ".old"), QByteArray("current"));
+  WriteBytes(p, "half-written");
+  NmCwCreate::NsSub2Mtrl::RestoreScript(p);
+  EXPECT_EQ(ReadBytes(p), QByteArray("current"));
+  EXPECT_FALSE(QFileInfo::exists(p + ".old"));
+}
+
+}  // namespace
