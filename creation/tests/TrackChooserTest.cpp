@@ -508,5 +508,10 @@ class TrackChooserTest : public QObject {
   void cleanupTestCase() { NiDll::NiAudioDll::CAudioDllWrapper::FreeDll(); }
 };
 
+// This test also runs under the leak checker: what Qt allocates for the offscreen platform is
+// never freed by Qt itself, and is not ours to report. Full stacks are needed to see that.
+extern "C" const char* __lsan_default_suppressions() { return "leak:createPlatformIntegration\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 QTEST_MAIN(TrackChooserTest)
 #include "TrackChooserTest.moc"
