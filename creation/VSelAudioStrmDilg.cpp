@@ -61,8 +61,12 @@ VSelAudioStrmDilg::VSelAudioStrmDilg(QWidget* parent) : QDialog(parent) {
   connect(mBttnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// The chooser, a child, stops its preview and releases its output as it is destroyed.
-VSelAudioStrmDilg::~VSelAudioStrmDilg() = default;
+// The chooser stops its preview and releases its output as it is destroyed; it goes first, while
+// the slots its last signals reach still exist.
+VSelAudioStrmDilg::~VSelAudioStrmDilg() {
+  disconnect(mSelAudioStrm, nullptr, this, nullptr);
+  delete mSelAudioStrm;
+}
 
 int VSelAudioStrmDilg::aInitialize(const QString& mediaPath, NiDll::NiFFmpeg::IAudioProvider* provider) {
   mLblFile->setText(mediaPath);

@@ -180,6 +180,13 @@ class InputWidgetsTest : public QObject {
     list.AddButton()->click();
     QCOMPARE(list.aGetFileList(), QStringList({m_Sub, m_Other}));
     QCOMPARE(list.aGetDialogDefDir(), m_Dir.path());
+    // A filled list without a folder of its own opens in its first entry's folder.
+    g_pSettingMtrlMake->SetRawStffDir("/stored/dir");
+    list.aSetDialogDefDir(QString());
+    prompt.QueueFiles(QStringList());
+    list.AddButton()->click();
+    QCOMPARE(prompt.Calls().back().dir, m_Dir.path());
+    QCOMPARE(list.aGetFileCount(), 2);
   }
 
  private:
