@@ -1,0 +1,21 @@
+# The study text view: script views with their dialogue items, the position and level columns,
+# and the view that joins them.
+tellimor_static_library(tellimor_study_textview
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/StudyDraw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DrawDilgItemLrn.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WDrawScriptLrn.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WDrawLabel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WDrawCwLrn.cpp
+  LIBS shell base_widgets base_app Qt5::Widgets)
+set_target_properties(tellimor_study_textview PROPERTIES AUTOMOC ON)
+tellimor_qt_pch(tellimor_study_textview)
+
+tellimor_static_library(tellimor_study_textview_testsupport
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/support/FakeCwText.cpp
+  LIBS tellimor_study_testsupport Qt5::Widgets)
+
+tellimor_qttest(test_study_textview
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/TextViewTest.cpp
+  LIBS tellimor_study_textview tellimor_study_textview_testsupport tellimor_test_log)
+set_tests_properties(test_study_textview PROPERTIES LABELS "gui;study")
