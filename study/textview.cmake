@@ -19,3 +19,15 @@ tellimor_qttest(test_study_textview
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/TextViewTest.cpp
   LIBS tellimor_study_textview tellimor_study_textview_testsupport tellimor_test_log)
 set_tests_properties(test_study_textview PROPERTIES LABELS "gui;study")
+
+# Both views drawn by a real X server (Xvfb), kept as pictures in build/screenshots/.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_executable(textview_screenshots ${CMAKE_CURRENT_LIST_DIR}/tests/TextViewScreenshots.cpp)
+  set_target_properties(textview_screenshots PROPERTIES AUTOMOC ON)
+  target_compile_options(textview_screenshots PRIVATE ${TELLIMOR_WARNINGS})
+  target_link_libraries(textview_screenshots PRIVATE tellimor_study_textview tellimor_study_textview_testsupport Qt5::Test)
+  add_test(NAME textview_screenshots
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:textview_screenshots> ${CMAKE_BINARY_DIR}/screenshots)
+  set_tests_properties(textview_screenshots PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS "gui;study")
+endif()

@@ -280,6 +280,25 @@ class TextViewTest : public QObject {
     QCOMPARE(view.jGetFirstEvt(), first + shown - 1);  // the last complete row on top
   }
 
+  // The last row is taller than the view: no window from the last event holds a complete row,
+  // and page up from there must still come back.
+  void pageUpEndsWhenNothingMoves() {
+    FakeCwText cw;
+    Fill(cw, 12);
+    cw.SetBitmap(1, 11, 100, 2000);
+    NmStudyTest::FakeDrawDilg draw;
+    WDrawCwLrnTime view(nullptr);
+    view.resize(700, 400);
+    view.show();
+    view.iSetCw(&cw);
+    view.iSetDrawSetting(&draw);
+    view.uScrollToEvt(11);
+    QCOMPARE(view.jGetShownCount(), 0);
+    const int before = view.jGetRebuildCount();
+    QCOMPARE(view.uPageUp(), 11);
+    QVERIFY(view.jGetRebuildCount() - before <= 12 + 1);
+  }
+
   void hotKeysAndRepeatGuard() {
     FakeCwText cw;
     Fill(cw, 30);
@@ -399,6 +418,11 @@ class TextViewTest : public QObject {
     QCOMPARE(v.iSetPlayPos(on), 0);
     QCOMPARE(FindItem<TDilgTextItemTime>(v.jGetScene(), 3)->defaultTextColor(), QColor(Qt::blue));
     QCOMPARE(InkOf(PixmapOf(v.jGetScene(), 3)), QColor(Qt::blue));
+    // Colour number 0 (the frame, and every other square) stays transparent.
+    const QImage img = PixmapOf(v.jGetScene(), 3).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(img.pixel(1, 1)), 0);
+    QCOMPARE(QColor(img.pixel(7, 1)), QColor(Qt::blue));
     QCOMPARE(FindItem<TDilgTextItemTime>(v.jGetScene(), 2)->defaultTextColor(), QColor(Qt::black));
     NmGlblDef::SDrawPos gap{NmGlblDef::kEvtPos_AfterEvt, 3, 11000};
     QCOMPARE(v.iSetPlayPos(gap), 1);

@@ -90,7 +90,7 @@ void FakeCwText::SetBitmap(int lang, int dilg, int width, int height) {
   b.height = height;
   b.pixels.assign(static_cast<size_t>(width) * height, 0);
   for (int y = 1; y + 1 < height; ++y)
-    for (int x = 1; x + 1 < width; ++x) b.pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(1 + (x % 3));
+    for (int x = 1; x + 1 < width; ++x) b.pixels[static_cast<size_t>(y) * width + x] = ((x / 6 + y / 6) % 2) ? static_cast<uint8_t>(1 + x % 3) : 0;
 }
 
 NiCwIfo::ICwIfoTrgt* FakeCwText::getIntfTrgt() { return m_pTrgt.get(); }

@@ -26,7 +26,8 @@ class FakeCwText : public FakeCw {
   ~FakeCwText() override;
 
   void SetTrgtLang(const std::string& lang) { m_Lang = lang; }
-  // A bitmap of one language (1 target, 2 native): colour number 1 inside a frame of 0.
+  // A bitmap of one language (1 target, 2 native): squares of colour numbers 1 to 3 and of 0
+  // inside a frame of 0.
   void SetBitmap(int lang, int dilg, int width, int height);
   // The largest width asked for the last bitmap built.
   int LastMaxWidth() const { return m_nLastMaxWidth; }
