@@ -9,6 +9,7 @@
 #include "base/HotKeyTable.h"
 #include "base/TCommonWidgets.h"
 #include "cwdata/PosConvert.h"
+#include "study/StudyLog.h"
 #include "study/WDrawLabel.h"
 #include "study/WDrawScriptLrn.h"
 
@@ -67,6 +68,7 @@ void WDrawCwLrnBase::uClearLabels() {
 }
 
 int WDrawCwLrnBase::bSetCw(NiCwIfo::ICwIfo* cw) {
+  NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnBase::iSetCw");
   m_pCw = cw;
   m_pEvt = cw ? cw->getIntfEvt() : nullptr;
   for (WDrawLabelBase* l : m_LevelLabels) l->iSetCw(cw);
@@ -77,6 +79,7 @@ int WDrawCwLrnBase::bSetCw(NiCwIfo::ICwIfo* cw) {
 }
 
 int WDrawCwLrnBase::bSetDrawSetting(NiCwIfo::NiCwSetting::ISettingDrawDilg* setting) {
+  NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnBase::iSetDrawSetting");
   m_pDrawSetting = setting;
   m_nFirstEvt = -1;
   m_nShownCount = 0;
@@ -94,6 +97,7 @@ int WDrawCwLrnBase::bSetDrawSetting(NiCwIfo::NiCwSetting::ISettingDrawDilg* sett
 }
 
 int WDrawCwLrnBase::bOpenCw() {
+  NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnBase::iOpenCw");
   m_nFirstEvt = -1;
   m_nShownCount = 0;
   m_nEvtCount = 0;
@@ -118,6 +122,7 @@ void WDrawCwLrnBase::uRebuildAfterSetting() {
 }
 
 int WDrawCwLrnBase::bRefreshSetting() {
+  NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnBase::iRefreshSetting");
   if (!m_pDrawSetting) return 0;
   const bool trgt = m_pDrawSetting->iGetShowTarget();
   const bool natv = m_pDrawSetting->iGetShowNative();
@@ -130,6 +135,7 @@ int WDrawCwLrnBase::bRefreshSetting() {
 }
 
 int WDrawCwLrnBase::bRefreshView() {
+  NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnBase::iRefreshView");
   uClearLabels();
   uRebuildAfterSetting();
   return 0;
@@ -264,6 +270,7 @@ int WDrawCwLrnBase::bShowPlayed(int p) {
 }
 
 bool WDrawCwLrnBase::bKeyPressEvent(QKeyEvent* event) {
+  NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnBase::iKeyPressEvent");
   NmAppBase::IHotKey* keys = NmAppBase::g_pHotKeys;
   if (!event || !keys) return false;
   const int code = event->key() | static_cast<int>(event->modifiers());
@@ -359,6 +366,7 @@ WDrawCwLrnDilg::WDrawCwLrnDilg(int diffKind, QWidget* parent)
 }
 
 int WDrawCwLrnDilg::iSetPlayDilgIndx(int dilgIndx) {
+  NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnDilg::iSetPlayDilgIndx");
   if (!m_pCw || !m_pEvt) return 0;
   NmGlblDef::DilgToDrawPos(dilgIndx, m_pCw, &m_PlayPos);
   return bShowPlayed(m_pEvt->iGetDilgEvtIndx(dilgIndx));
@@ -370,6 +378,7 @@ void WDrawCwLrnDilg::uRefreshViewsDilg(int dilgIndx) {
 }
 
 int WDrawCwLrnDilg::iRefreshDilg(int dilgIndx) {
+  NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnDilg::iRefreshDilg");
   uRefreshViewsDilg(dilgIndx);
   m_pLabelImpt->iUpdate();
   m_pLabelDiff->iUpdate();
@@ -411,6 +420,7 @@ WDrawCwLrnTime::WDrawCwLrnTime(QWidget* parent) : WDrawCwLrnBase(parent) {
 }
 
 int WDrawCwLrnTime::iSetPlayPos(const NmGlblDef::SDrawPos& pos) {
+  NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnTime::iSetPlayPos");
   m_PlayPos = pos;
   return bShowPlayed(pos.EvtIndx);
 }

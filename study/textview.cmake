@@ -7,7 +7,7 @@ tellimor_static_library(tellimor_study_textview
     ${CMAKE_CURRENT_LIST_DIR}/WDrawScriptLrn.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WDrawLabel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WDrawCwLrn.cpp
-  LIBS shell base_widgets base_app Qt5::Widgets)
+  LIBS shell base_widgets base_app base_global Qt5::Widgets)
 set_target_properties(tellimor_study_textview PROPERTIES AUTOMOC ON)
 tellimor_qt_pch(tellimor_study_textview)
 
