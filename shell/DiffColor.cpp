@@ -39,3 +39,8 @@ QColor GetDiffColor(short level) {
   if (level >= 0 && level < g_nCount) return g_Colors[level];
   return QColor(0, 0, 0);
 }
+
+int GetDiffColorCount() {
+  std::lock_guard<std::mutex> lock(g_Mutex);
+  return g_nCount;
+}

@@ -8,3 +8,5 @@
 void InitDiffColorTable(int n);
 // The colour of a level; black before the table is built and for a level it does not hold.
 QColor GetDiffColor(short level);
+// The number of levels the table holds; 0 before it is built.
+int GetDiffColorCount();
