@@ -110,6 +110,14 @@ int RejectingOptionStart(const char* optionFile) {
 
 }  // namespace
 
+// Under the leak checker: what Qt allocates for its platform is never freed by Qt itself, and
+// what the audio library's dependencies allocate while loading is lost when it is unloaded at
+// exit; neither is ours to report. Full stacks are needed to see where they come from.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:createPlatformIntegration\nleak:CAudioDllWrapper::uLoadModule\n";
+}
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 int main(int argc, char** argv) {
   SetAppStartHook(&ProbeHook);
   if (std::getenv("TELLIMOR_PROBE_REJECT_OPTIONS")) SetOptionStart(&RejectingOptionStart);
