@@ -1,6 +1,7 @@
 // The rule popups over recording rule fakes, a fake listen controller and the settings object's
 // real scheme manager with its three presets.
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
@@ -616,6 +617,61 @@ class RulePopupsTest : public QObject {
     popup.uHideFrame();
     QCOMPARE(rule.getIntfItemByType(2)->name, std::string("Gone"));
     QCOMPARE(CallCount("iSetItemName(2,)"), 0);
+  }
+
+  // Each popup and the editor as a learner sees them, written to $TELLIMOR_SCREENSHOTS.
+  void Screenshots() {
+    const QString dir = qEnvironmentVariable("TELLIMOR_SCREENSHOTS");
+    if (dir.isEmpty()) QSKIP("TELLIMOR_SCREENSHOTS not set");
+    QDir().mkpath(dir);
+    auto keep = [&](QWidget* w, const char* name) {
+      QCoreApplication::processEvents();
+      const QPixmap pix = w->grab();
+      QVERIFY(!pix.isNull() && pix.width() > 20 && pix.height() > 20);
+      QVERIFY(pix.save(dir + "/" + name));
+    };
+    FakeCtrl ctrl;
+    {
+      RuleSmpl rule;
+      WDilgRuleSimple popup;
+      popup.SetRule(&rule, 1);
+      ShowPopupHere(&popup);
+      keep(&popup, "popup_simple.png");
+    }
+    {
+      RuleMedium rule;
+      MakeMedium(&rule);
+      WDilgRuleMedium popup(4);
+      popup.SetPlayCtrl(&ctrl);
+      popup.SetRule(&rule, 3);
+      ShowPopupHere(&popup);
+      keep(&popup, "popup_medium.png");
+    }
+    {
+      RuleCmplx rule;
+      rule.Add(1, true);
+      rule.Add(2, true)->name = "Preset Speak";
+      rule.Add(3, true)->name = "Preset Listen";
+      WDilgRuleCmplx popup;
+      popup.SetPlayCtrl(&ctrl);
+      popup.SetRule(&rule, 3);
+      ShowPopupHere(&popup);
+      keep(&popup, "popup_complex.png");
+    }
+    {
+      FakePlayExtnRule rule;
+      rule.iSetPrgpMode(true);
+      NsAbsTime::WAbsTimeRule popup;
+      popup.SetRule(&rule, 3);
+      ShowPopupHere(&popup);
+      keep(&popup, "popup_abstime.png");
+    }
+    {
+      NmLrnBase::NmRuleEdit::VPlayRepeatRuleEditor editor(nullptr, Qt::Dialog);
+      editor.SetCurPlanIndx(2);
+      editor.show();
+      keep(&editor, "rule_editor.png");
+    }
   }
 };
 

@@ -1,12 +1,14 @@
 // The listen player over the in-memory courseware, the real controller and sound driver on the fake
 // file player: opening, buttons and keys, strip clicks, paragraph and courseware ends, rule changes
 // and closing.
+#include <QDir>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 #include <ctime>
 #include <memory>
 
+#include "base/AppDirs.h"
 #include "base/PromptService.h"
 #include "playback/TIPlaySoundDilgLstnV2.h"
 #include "playback/TPlayRuleCombos.h"
@@ -71,6 +73,7 @@ class ListenPlayerTest : public QObject {
   void ruleChanges();
   void stepWithoutItemsPlaysTheDefault();
   void closeStoresTheMiddleAndReportsAFailedSave();
+  void screenshot();
 
  private:
   FakeCw& Cw() { return m_env->cw; }
@@ -475,3 +478,20 @@ void ListenPlayerTest::closeStoresTheMiddleAndReportsAFailedSave() {
 
 QTEST_MAIN(ListenPlayerTest)
 #include "ListenPlayerTest.moc"
+
+// The player's row while a dialogue plays, written to $TELLIMOR_SCREENSHOTS.
+void ListenPlayerTest::screenshot() {
+  const QString dir = qEnvironmentVariable("TELLIMOR_SCREENSHOTS");
+  if (dir.isEmpty()) QSKIP("TELLIMOR_SCREENSHOTS not set");
+  QDir().mkpath(dir);
+  const QString prevAppDir = NmAppBase::AppDir;
+  NmAppBase::AppDir = QStringLiteral(TELLIMOR_APP_DIR "/");  // the program's icons
+  Open(10250);
+  NmAppBase::AppDir = prevAppDir;
+  Click(kPlayBttn_Play);
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Playing));
+  QCoreApplication::processEvents();
+  const QPixmap pix = m_player->grab();
+  QVERIFY(!pix.isNull());
+  QVERIFY(pix.save(dir + "/player_listen.png"));
+}
