@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/DbgGlobal.h"
 #include "settings/ISetting.h"
 #include "shell/AppSetting.h"
 
@@ -260,10 +261,13 @@ void VPlayRepeatRuleEditor::aWriteBackTable() {
 }
 
 void VPlayRepeatRuleEditor::SetCurPlanIndx(int index) {
+  static const char* const kFunc = "NmLrnBase::NmRuleEdit::VPlayRepeatRuleEditor::SetCurPlanIndx";
+  NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_LrD, 1, kFunc, "+++\n");
   // An index that names no scheme shows the first one.
   if (index < 0 || index >= m_Plans.size()) index = 0;
   mComboPlan->setCurrentIndex(index < m_Plans.size() ? index : -1);
   aShowPlan(index < m_Plans.size() ? index : -1);
+  NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_LrD, 1, kFunc, "---\n");
 }
 
 void VPlayRepeatRuleEditor::mComboPlan_currentIndexChanged(int a_Idx) {

@@ -12,7 +12,7 @@
 #include "playback/IPlayCtrlV2.h"
 #include "playback/TRuleLabels.h"
 #include "playback/VPlayRepeatRuleEditor.h"
-#include "playback/WDilgRuleMedium.h"  // kRuleLevelCount
+#include "playback/WDilgRuleMedium.h"  // RuleLevelCount
 #include "shell/AppSetting.h"
 
 namespace NmPlayRule {
@@ -202,7 +202,7 @@ VDilgRuleComplexItem::VDilgRuleComplexItem(int group, QWidget* parent)
   mGroup->setCheckable(true);
   mGroup->setFocusPolicy(Qt::NoFocus);
   QLabel* range = new QLabel(QCoreApplication::translate("UiPlay", "Range:"), mGroup);
-  mCmprRange = new VCmprRange(kRuleLevelCount, false, mGroup);
+  mCmprRange = new VCmprRange(RuleLevelCount(), false, mGroup);
   QHBoxLayout* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(range);

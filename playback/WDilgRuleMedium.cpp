@@ -9,9 +9,15 @@
 #include "AppCwSettingIntf.h"
 #include "playback/IPlayCtrlV2.h"
 #include "playback/TRuleLabels.h"
+#include "shell/DiffColor.h"
 
 namespace NmPlayRule {
 namespace NsDilg {
+
+int RuleLevelCount() {
+  const int n = GetDiffColorCount();
+  return n > 0 ? n : 6;
+}
 
 using NmLrnBase::NmRule::TLabelComboPause;
 using NmLrnBase::NmRule::TLabelComboTempo;
@@ -36,7 +42,7 @@ VDilgRuleMediumItem::VDilgRuleMediumItem(int group, QWidget* parent)
                          this);
   mGroup->setCheckable(true);
   mGroup->setFocusPolicy(Qt::NoFocus);
-  mCmprRange = new VCmprRange(kRuleLevelCount, true, mGroup);
+  mCmprRange = new VCmprRange(RuleLevelCount(), true, mGroup);
   mRepeatTimes = new TLabelRepeatTimes(mGroup);
   mRepeatTimes->setFocusPolicy(Qt::NoFocus);
   mRepeatTimes->setToolTip(tr("Set repeat times"));

@@ -31,8 +31,9 @@ class IPlayCtrlDilgV2;
 namespace NmPlayRule {
 namespace NsDilg {
 
-// The number of levels the learning-range widgets offer.
-const int kRuleLevelCount = 6;
+// The number of levels the learning-range widgets offer: the difficulty colour table's, six
+// before it is built.
+int RuleLevelCount();
 
 // One group of a medium rule; group 0, 1, 2 stands for the important, difficult, other dialogues.
 class VDilgRuleMediumItem : public QWidget {

@@ -27,6 +27,7 @@
 #include "playback/WDilgRuleSimple.h"
 #include "playback/tests/support/FakePlayRules.h"
 #include "shell/AppSetting.h"
+#include "shell/DiffColor.h"
 
 using namespace NmPlayRule;
 using namespace NmPlayRule::NsDilg;
@@ -617,6 +618,19 @@ class RulePopupsTest : public QObject {
     popup.uHideFrame();
     QCOMPARE(rule.getIntfItemByType(2)->name, std::string("Gone"));
     QCOMPARE(CallCount("iSetItemName(2,)"), 0);
+  }
+
+  // The range widgets offer as many levels as the difficulty colour table holds.
+  void RangesFollowTheColourTable() {
+    for (int levels : {4, 6}) {
+      InitDiffColorTable(levels);
+      RuleMedium medium;
+      MakeMedium(&medium);
+      WDilgRuleMedium mpopup(4);
+      QCOMPARE(mpopup.Item(1)->CmprRange()->NumberCombo()->count(), levels);
+      WDilgRuleCmplx cpopup;
+      QCOMPARE(cpopup.Item(1)->CmprRange()->NumberCombo()->count(), levels);
+    }
   }
 
   // Each popup and the editor as a learner sees them, written to $TELLIMOR_SCREENSHOTS.
