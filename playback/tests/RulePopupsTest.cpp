@@ -626,10 +626,23 @@ class RulePopupsTest : public QObject {
       InitDiffColorTable(levels);
       RuleMedium medium;
       MakeMedium(&medium);
+      FakeCtrl ctrl;
       WDilgRuleMedium mpopup(4);
+      mpopup.SetPlayCtrl(&ctrl);
+      mpopup.SetRule(&medium, 1);
+      ShowPopupHere(&mpopup);  // the groups are made at the first show
       QCOMPARE(mpopup.Item(1)->CmprRange()->NumberCombo()->count(), levels);
+      mpopup.uHideFrame();
+      RuleCmplx cmplx;
+      cmplx.Add(1, true);
+      cmplx.Add(2, true);
+      cmplx.Add(3, true);
       WDilgRuleCmplx cpopup;
+      cpopup.SetPlayCtrl(&ctrl);
+      cpopup.SetRule(&cmplx, 1);
+      ShowPopupHere(&cpopup);
       QCOMPARE(cpopup.Item(1)->CmprRange()->NumberCombo()->count(), levels);
+      cpopup.uHideFrame();
     }
   }
 
