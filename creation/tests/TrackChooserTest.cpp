@@ -345,12 +345,12 @@ class TrackChooserTest : public QObject {
     TSelAudioStrmV3 chooser;
     QCOMPARE(chooser.aSetAudioProvider(&provider), 0);
     CFakeOut* out = g_pLastOut;
+    QTRY_VERIFY(provider.m_nReads.load() > 0);  // the worker is decoding while the slider moves
     for (int i = 1; i <= 150; ++i) {
       UserMovesSlider(chooser, i % 50 + 1);
       QCOMPARE(out->m_nLastSetPos.load(), (i % 50 + 1) * 1000);
     }
     QCOMPARE(provider.LastSeek(), 1.0);
-    QVERIFY(provider.m_nReads.load() > 0);
     QCOMPARE(provider.m_nOverlaps.load(), 0);
     // Idle: a move only sets where the next start begins.
     chooser.StopButton()->click();
