@@ -40,6 +40,39 @@ void SetEnabled(QWizard* wizard, QWizard::WizardButton which, bool on) {
   if (QAbstractButton* b = wizard->button(which)) b->setEnabled(on);
 }
 
+// Both bases follow the conversion page's state alike; only the update wizard keeps Next while
+// converting. The running flag is set before any button or page changes.
+void FollowConvertState(QWizard* wizard, NmCwCreate::EuConvertStatus status, bool nextWhileConverting,
+                        bool* converting) {
+  *converting = status == kConvStts_Converting;
+  switch (status) {
+    case kConvStts_Converting:
+      SetEnabled(wizard, QWizard::BackButton, false);
+      if (!nextWhileConverting) SetEnabled(wizard, QWizard::NextButton, false);
+      SetEnabled(wizard, QWizard::CancelButton, false);
+      break;
+    case kConvStts_Finished:
+      wizard->next();
+      break;
+    case kConvStts_FinishedErr:
+      SetEnabled(wizard, QWizard::BackButton, true);
+      SetEnabled(wizard, QWizard::CancelButton, true);
+      SetEnabled(wizard, QWizard::NextButton, false);
+      break;
+    default:
+      SetEnabled(wizard, QWizard::BackButton, true);
+      SetEnabled(wizard, QWizard::CancelButton, true);
+      break;
+  }
+}
+
+// Escape never closes a wizard.
+bool SwallowEscape(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) return false;
+  event->ignore();
+  return true;
+}
+
 }  // namespace
 
 void ApplyWizardLook(QWizard* wizard) {
@@ -76,11 +109,7 @@ void WWizardBase::aSetConvertPage(NmConvert::VPageConvertBase* page) {
 }
 
 void WWizardBase::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->ignore();
-    return;
-  }
-  QWizard::keyPressEvent(event);
+  if (!SwallowEscape(event)) QWizard::keyPressEvent(event);
 }
 
 void WWizardBase::reject() {
@@ -88,29 +117,7 @@ void WWizardBase::reject() {
 }
 
 void WWizardBase::mConvertPage_sigConvertingStateChanged(NmCwCreate::EuConvertStatus status) {
-  switch (status) {
-    case kConvStts_Converting:
-      m_bConverting = true;
-      SetEnabled(this, BackButton, false);
-      SetEnabled(this, NextButton, false);
-      SetEnabled(this, CancelButton, false);
-      break;
-    case kConvStts_Finished:
-      m_bConverting = false;
-      next();
-      break;
-    case kConvStts_FinishedErr:
-      m_bConverting = false;
-      SetEnabled(this, BackButton, true);
-      SetEnabled(this, CancelButton, true);
-      SetEnabled(this, NextButton, false);
-      break;
-    default:
-      m_bConverting = false;
-      SetEnabled(this, BackButton, true);
-      SetEnabled(this, CancelButton, true);
-      break;
-  }
+  FollowConvertState(this, status, false, &m_bConverting);
 }
 
 WWizardBaseV2::WWizardBaseV2(QWidget* parent, Qt::WindowFlags flags) : QWizard(parent, flags) {
@@ -122,11 +129,7 @@ WWizardBaseV2::WWizardBaseV2(QWidget* parent, Qt::WindowFlags flags) : QWizard(p
 WWizardBaseV2::~WWizardBaseV2() = default;
 
 void WWizardBaseV2::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->ignore();
-    return;
-  }
-  QWizard::keyPressEvent(event);
+  if (!SwallowEscape(event)) QWizard::keyPressEvent(event);
 }
 
 void WWizardBaseV2::reject() {
@@ -134,28 +137,7 @@ void WWizardBaseV2::reject() {
 }
 
 void WWizardBaseV2::mConvertPage_sigConvertingStateChanged(NmCwCreate::EuConvertStatus status) {
-  switch (status) {
-    case kConvStts_Converting:
-      m_bConverting = true;
-      SetEnabled(this, BackButton, false);
-      SetEnabled(this, CancelButton, false);
-      break;
-    case kConvStts_Finished:
-      m_bConverting = false;
-      next();
-      break;
-    case kConvStts_FinishedErr:
-      m_bConverting = false;
-      SetEnabled(this, BackButton, true);
-      SetEnabled(this, CancelButton, true);
-      SetEnabled(this, NextButton, false);
-      break;
-    default:
-      m_bConverting = false;
-      SetEnabled(this, BackButton, true);
-      SetEnabled(this, CancelButton, true);
-      break;
-  }
+  FollowConvertState(this, status, true, &m_bConverting);
 }
 
 }  // namespace NwCommon

@@ -228,29 +228,14 @@ void WDilgRuleMedium::mItem_sigRulePlayParamChanged() { mbChanged = true; }
 void WDilgRuleMedium::mItem_sigCmprRangeChanged() {
   uWriteBackAll();
   mbChanged = true;
-  const bool hasDilg = !m_pIPlayCtrl || m_pIPlayCtrl->jHasDilgInScope();
-  if (!hasDilg) {
-    mLabelMsg->setText(QCoreApplication::translate(
-        "PlayMtrl",
-        "No dialogue exist for the chosen learning scope.\nPlease change the learning scope (compare note, compare "
-        "number)"));
-    ShowPopup(false);
-  } else {
-    mLabelMsg->setText(QCoreApplication::translate("PlayMtrl", ""));
-    ShowPopup(true);
-  }
+  uCheckScope(!m_pIPlayCtrl || m_pIPlayCtrl->jHasDilgInScope());
 }
 
 void WDilgRuleMedium::mItem_sigGroupToggled(bool) {
   bool anyTicked = false;
   for (VDilgRuleMediumItem* group : mItem)
     if (group && group->IsTicked()) anyTicked = true;
-  if (!anyTicked) {
-    mLabelMsg->setText(QCoreApplication::translate("PlayMtrl", "You must select at least one group"));
-    ShowPopup(false);
-    return;
-  }
-  mItem_sigCmprRangeChanged();
+  if (uCheckGroupTicked(anyTicked)) mItem_sigCmprRangeChanged();
 }
 
 }  // namespace NsDilg

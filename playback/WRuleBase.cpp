@@ -66,5 +66,26 @@ int WRuleBase::InitBaseUi() {
   return 0;
 }
 
+bool WRuleBase::uCheckGroupTicked(bool anyTicked) {
+  if (anyTicked) return true;
+  mLabelMsg->setText(QCoreApplication::translate("PlayMtrl", "You must select at least one group"));
+  ShowPopup(false);
+  return false;
+}
+
+bool WRuleBase::uCheckScope(bool hasDilg) {
+  if (!hasDilg) {
+    mLabelMsg->setText(QCoreApplication::translate(
+        "PlayMtrl",
+        "No dialogue exist for the chosen learning scope.\nPlease change the learning scope (compare note, compare "
+        "number)"));
+    ShowPopup(false);
+    return false;
+  }
+  mLabelMsg->setText(QCoreApplication::translate("PlayMtrl", ""));
+  ShowPopup(true);
+  return true;
+}
+
 }  // namespace NmCommon
 }  // namespace NmPlayRule

@@ -36,6 +36,12 @@ class WRuleBase : public UiBase::TAutoHideFrame {
   void sigRuleChanged();
 
  protected:
+  // The message line of the dialogue popups: with no group ticked or no dialogue in the learning
+  // scope the popup shows why and stays open as a dialog; a passing check empties the line and
+  // returns to the popup's own mode. Each answers whether the check passed.
+  bool uCheckGroupTicked(bool anyTicked);
+  bool uCheckScope(bool hasDilg);
+
   NiCwIfo::NiCwSetting::IPlayRuleBase* m_pIRuleBase;
   QHBoxLayout* mLayoutHeader;
   QLabel* mLabelMsg;
