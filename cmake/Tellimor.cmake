@@ -69,9 +69,26 @@ function(tellimor_gtest name)
     PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${serial})
 endfunction()
 
-# Precompiled Qt headers for a target of widgets.
+# Precompiled Qt headers for targets of widgets. One header of the umbrella includes is some
+# 270 MB with debug information, so two holders make it once each, one for libraries (PIC,
+# hidden symbols) and one for executables (PIE), and every other target reuses its kind's.
+add_library(tellimor_qt_pch_lib STATIC ${CMAKE_CURRENT_LIST_DIR}/QtPchHolder.cpp)
+set_target_properties(tellimor_qt_pch_lib PROPERTIES POSITION_INDEPENDENT_CODE ON
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+add_executable(tellimor_qt_pch_exe ${CMAKE_CURRENT_LIST_DIR}/QtPchHolder.cpp)
+foreach(holder tellimor_qt_pch_lib tellimor_qt_pch_exe)
+  target_compile_options(${holder} PRIVATE ${TELLIMOR_WARNINGS})
+  target_link_libraries(${holder} PRIVATE Qt5::Widgets)
+  target_precompile_headers(${holder} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+endforeach()
+
 function(tellimor_qt_pch target)
-  target_precompile_headers(${target} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_precompile_headers(${target} REUSE_FROM tellimor_qt_pch_exe)
+  else()
+    target_precompile_headers(${target} REUSE_FROM tellimor_qt_pch_lib)
+  endif()
 endfunction()
 
 # QtTest executable for widgets, run offscreen.
