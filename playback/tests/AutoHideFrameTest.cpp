@@ -172,6 +172,25 @@ class AutoHideFrameTest : public QObject {
     f.uHideFrame();
   }
 
+  // Tool mode: the mouse went into a window over the frame (the cursor is still inside it); a check
+  // 2 s later that finds it outside starts the 400 ms hide.
+  void ToolModeChildLeaveChecksLater() {
+    TAutoHideFrame f;
+    f.SetToolMode(true);
+    ShowAt(&f, QPoint(300, 300));
+    MoveCursor(QPoint(330, 330));
+    QTRY_VERIFY_WITH_TIMEOUT(f.IsEntered(), 200);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&f, &leave);  // into a window lying over the frame
+    QTest::qWait(300);
+    QVERIFY(f.isVisible());
+    f.setAttribute(Qt::WA_UnderMouse, false);
+    QCursor::setPos(QPoint(700, 500));    // no leave reaches the frame itself
+    QTest::qWait(1500);
+    QVERIFY(f.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.isVisible(), 1200);
+  }
+
   void KeepPositionHoldsForOneShow() {
     TAutoHideFrame f;
     ShowAt(&f, QPoint(300, 300));
