@@ -1,0 +1,217 @@
+// Whole creation runs on the real converter, subtitle, data, audio and courseware manager
+// libraries: a film with two audio tracks and two SRT files, the same run stopped while its
+// audio is converted, and a song with its LRC lyrics through the song wizard.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "AppCwIfo.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "creation/CRawSttfSingle2Sub.h"
+#include "creation/TInputAudio.h"
+#include "creation/TInputScriba.h"
+#include "creation/VPageConclusion.h"
+#include "creation/VPageConvertRuns.h"
+#include "creation/WWizardSnglMusic.h"
+#include "creation/tests/CreationRunSupport.h"
+#include "manager/tests/StavikTestSupport.h"
+#include "outside/Vandrel.h"
+#include "shell/CStavikDllWrapper.h"
+#include "shell/CwIfoDlls.h"
+
+using namespace NmCwCreate;
+using namespace NmCreationTest;
+using NmConvert::VPageConvertBase;
+
+namespace {
+
+const QString kFilmName = QString::fromUtf8("Фильм 1");
+
+EuConvertStatus LastState(const QSignalSpy& spy) { return spy.last().at(0).value<EuConvertStatus>(); }
+
+// The courseware at base, opened for learning, holds the target cues with the native lines
+// beside them; its first save in that mode adds the history script.
+void CheckCourseware(const QString& base, const QVector<SCue>& trgt, const QVector<SCue>& natv) {
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+  QCOMPARE(cw->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Lrn), 0);
+  NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+  QCOMPARE(dilg->iGetDilgCount(), trgt.size());
+  for (int i = 0; i < trgt.size(); ++i) {
+    QCOMPARE(dilg->iGetDilgBeginMs(i), trgt[i].beginMs);
+    QCOMPARE(QString::fromUtf8(dilg->iGetDilgTrgtTxt(i)), trgt[i].text);
+    if (!natv.isEmpty()) {
+      QCOMPARE(dilg->iGetDilgEndMs(i), trgt[i].endMs);
+      QCOMPARE(QString::fromUtf8(dilg->iGetDilgNatvTxt(i)), natv[i].text);
+    }
+  }
+  QVERIFY(!QFileInfo::exists(base + ".mh1"));
+  QCOMPARE(cw->iUpdateToFiles(), 0);
+  QVERIFY(QFileInfo::exists(base + ".mh1"));
+}
+
+}  // namespace
+
+class CreationRunTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_App;
+  SProgramFolder m_P;
+  QString m_Film, m_Trgt, m_Natv;
+
+  void FillFilmRecord(NsRawSttf::CRawSttfSingle2Sub& rec) {
+    rec.SetMedia(m_Film);
+    rec.iSetAudioStrmIdx(1);
+    rec.SetTrgtSub(m_Trgt, "windows-1251");
+    rec.SetNatvSub(m_Natv, "UTF-8");
+    rec.iSetMtrlName(kFilmName);
+  }
+
+  // A finished film courseware: the audio of track 2 resampled, the scripts, the index entry.
+  void CheckFilmCourseware() {
+    QCOMPARE(Listing(m_P.lib), QStringList({kFilmName + ".mn1", kFilmName + ".mt1", kFilmName + ".ogg"}));
+    const SOggAudio ogg = ReadOgg(m_P.lib + "/" + kFilmName + ".ogg");
+    QCOMPARE(ogg.rate, 22050L);
+    QCOMPARE(ogg.channels, 2);
+    QVERIFY2(qAbs(ogg.seconds - 30.0) <= 0.05, qPrintable(QString::number(ogg.seconds)));
+    QVERIFY2(qAbs(ogg.crossingsPerSecond - 880.0) <= 44.0, qPrintable(QString::number(ogg.crossingsPerSecond)));
+    QVERIFY(StavikTest::WaitUntil(
+        [&] { return StavikTest::XmlOutline(m_P.root + "/Stavik.dat").contains("Name=" + kFilmName + ")"); }));
+    CheckCourseware(m_P.lib + "/" + kFilmName, FilmCues(5, false), FilmCues(5, true));
+  }
+
+  // A library without files of its own and a new index of the root, settled.
+  void RemoveCourseware() {
+    for (const QString& f : Listing(m_P.lib)) QVERIFY(QFile::remove(m_P.lib + "/" + f));
+    QFile::remove(m_P.root + "/Stavik.dat");
+    QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::GetStavik()->iSetRootDir(StavikTest::W(m_P.root).c_str()), 0);
+    QByteArray last;
+    QVERIFY(StavikTest::WaitUntil([&] {
+      QTest::qWait(100);
+      const QByteArray now = Bytes(m_P.root + "/Stavik.dat");
+      const bool same = !now.isEmpty() && now == last;
+      last = now;
+      return same;
+    }));
+    const QString outline = StavikTest::XmlOutline(m_P.root + "/Stavik.dat");
+    QVERIFY(outline.contains("Name=kept)") && !outline.contains("Name=" + kFilmName + ")"));
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(m_App.isValid());
+    QVERIFY(SetUpProgramFolder(m_App.path(), &m_P));
+    m_Film = m_P.src + "/film.mkv";
+    m_Trgt = m_P.src + "/film.ru.srt";
+    m_Natv = m_P.src + "/film.de.srt";
+    QVERIFY(MakeFilm(m_Film, 30, "160x120", "flac"));
+    QVERIFY(WriteSrt(m_Trgt, FilmCues(5, false), "windows-1251"));
+    QVERIFY(WriteSrt(m_Natv, FilmCues(5, true), "UTF-8"));
+  }
+
+  void init() { RemoveCourseware(); }
+
+  void filmRunMakesTheCourseware() {
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    FillFilmRecord(rec);
+    CSingleRunWizard w;
+    w.Page()->SetRawStffSngl(&rec);
+    QSignalSpy lib(&w, &NwCommon::WWizardBase::sigMtrlLibChanged);
+    QSignalSpy state(w.Page(), &VPageConvertBase::sigConvertingStateChanged);
+    QVERIFY(ChooseLibraryAndGoOn(w, m_P.lib));
+    w.Page()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+    QCOMPARE(LastState(state), kConvStts_Finished);
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConclusionPage()));
+    QCOMPARE(lib.count(), 1);
+    QCOMPARE(prompt.Calls().size(), size_t(0));
+    CheckFilmCourseware();
+  }
+
+  // Stopped once the audio is past a tenth: nothing of the run stays, whatever the answer to
+  // the question about unfinished files, and the next Start makes the courseware.
+  void stopWhileConvertingLeavesNoTrace_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("delete: Yes") << int(QMessageBox::Yes);
+    QTest::newRow("delete: No") << int(QMessageBox::No);
+  }
+
+  void stopWhileConvertingLeavesNoTrace() {
+    QFETCH(int, answer);
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    prompt.QueueButton(QMessageBox::StandardButton(answer));
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    FillFilmRecord(rec);
+    CSingleRunWizard w;
+    w.Page()->SetRawStffSngl(&rec);
+    QSignalSpy state(w.Page(), &VPageConvertBase::sigConvertingStateChanged);
+    QVERIFY(ChooseLibraryAndGoOn(w, m_P.lib));
+    const QStringList before = Listing(m_P.lib);
+    const QByteArray index = Bytes(m_P.root + "/Stavik.dat");
+    // Stop right after the control tick that sees the converter past 10 %.
+    double stoppedAt = -1;
+    connect(w.Page()->ControlTimer(), &QTimer::timeout, w.Page(), [&] {
+      NiDll::NiFFmpeg::IAudioTranscoder* t = w.Page()->aGetTranscoder();
+      if (stoppedAt < 0 && t && t->jGetProgress() > 0.1) {
+        stoppedAt = t->jGetProgress();
+        w.Page()->StopButton()->click();
+      }
+    });
+    w.Page()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+    QCOMPARE(LastState(state), kConvStts_Stopped);
+    QVERIFY2(stoppedAt > 0.1 && stoppedAt < 1.0, qPrintable(QString::number(stoppedAt)));
+    QCOMPARE(prompt.Boxes("Stop Converting").size(), size_t(1));
+    QCOMPARE(Listing(m_P.lib), before);
+    QCOMPARE(Bytes(m_P.root + "/Stavik.dat"), index);
+    QCOMPARE(w.Page()->aGetConvertStep(), int(NmConvert::kConvStep_Waiting));
+    QVERIFY(w.Page()->StartButton()->isEnabled());
+    QVERIFY(!w.IsConverting());
+    // Again, to the end.
+    stoppedAt = 2;
+    w.Page()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 4; }, 60000));
+    QCOMPARE(LastState(state), kConvStts_Finished);
+    CheckFilmCourseware();
+  }
+
+  void songWizardMakesCoursewareOfTheLyrics() {
+    const QString mp3 = m_P.src + "/Song.mp3", lrc = m_P.src + "/Song.lrc";
+    QVERIFY(MakeSongMp3(mp3, 12));
+    QVector<SCue> lines;
+    for (int i = 0; i < 4; ++i) lines.push_back({1500 + 2500 * i, 0, QString::fromUtf8("Строка %1 — ля-ля").arg(i + 1)});
+    QVERIFY(WriteLrc(lrc, lines));
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    NwSnglMusic::WWizardSnglMusic w;
+    QSignalSpy lib(&w, &NwCommon::WWizardBase::sigMtrlLibChanged);
+    QSignalSpy state(w.ConvertSinglePage(), &VPageConvertBase::sigConvertingStateChanged);
+    w.show();
+    prompt.QueueFile(QString());
+    w.InputPage()->LyricsInput()->BrowseButton()->click();
+    QCOMPARE(prompt.Calls().back().filter, QString("lrc files (*.lrc)"));
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(mp3), 0);
+    QCOMPARE(w.InputPage()->LyricsInput()->oInputOneFile(lrc), 0);
+    QCOMPARE(w.InputPage()->LyricsInput()->aGetCharset(), QString("UTF-8"));
+    w.next();
+    QCOMPARE(w.currentId(), 1);
+    w.next();
+    QVERIFY(ChooseLibraryAndGoOn(w, m_P.lib));
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConvertSinglePage()));
+    w.ConvertSinglePage()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+    QCOMPARE(LastState(state), kConvStts_Finished);
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConclusionPage()));
+    QCOMPARE(lib.count(), 1);
+    QCOMPARE(Listing(m_P.lib).join(","), QString("Song.mt1,Song.ogg"));
+    QVERIFY2(qAbs(ReadOgg(m_P.lib + "/Song.ogg").seconds - 12.0) < 0.1, "song length");
+    CheckCourseware(m_P.lib + "/Song", lines, {});
+  }
+};
+
+QTEST_MAIN(CreationRunTest)
+#include "CreationRunTest.moc"
