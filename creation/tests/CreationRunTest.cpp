@@ -32,6 +32,19 @@ namespace {
 
 const QString kFilmName = QString::fromUtf8("Фильм 1");
 
+// Notes the converter's progress when a box is asked (the stop question comes after iStop).
+class CProgressPrompt : public NmTest::CScriptedPrompt {
+ public:
+  CProgressPrompt() : CScriptedPrompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); }) {}
+  QMessageBox::StandardButton Box(const NmPrompt::SBoxRequest& r) override {
+    NiDll::NiFFmpeg::IAudioTranscoder* t = page ? page->aGetTranscoder() : nullptr;
+    progressAtBox = t ? t->jGetProgress() : -1;
+    return CScriptedPrompt::Box(r);
+  }
+  NmConvert::VPageConvertBase* page = nullptr;
+  double progressAtBox = -1;
+};
+
 EuConvertStatus LastState(const QSignalSpy& spy) { return spy.last().at(0).value<EuConvertStatus>(); }
 
 // The courseware at base, opened for learning, holds the target cues with the native lines
@@ -61,10 +74,12 @@ class CreationRunTest : public QObject {
 
   QTemporaryDir m_App;
   SProgramFolder m_P;
-  QString m_Film, m_Trgt, m_Natv;
+  // The stopped runs take a longer film, so that the converter is surely still busy one
+  // control tick after the stop.
+  QString m_Film, m_LongFilm, m_Trgt, m_Natv;
 
-  void FillFilmRecord(NsRawSttf::CRawSttfSingle2Sub& rec) {
-    rec.SetMedia(m_Film);
+  void FillFilmRecord(NsRawSttf::CRawSttfSingle2Sub& rec, const QString& film) {
+    rec.SetMedia(film);
     rec.iSetAudioStrmIdx(1);
     rec.SetTrgtSub(m_Trgt, "windows-1251");
     rec.SetNatvSub(m_Natv, "UTF-8");
@@ -72,12 +87,12 @@ class CreationRunTest : public QObject {
   }
 
   // A finished film courseware: the audio of track 2 resampled, the scripts, the index entry.
-  void CheckFilmCourseware() {
+  void CheckFilmCourseware(double seconds) {
     QCOMPARE(Listing(m_P.lib), QStringList({kFilmName + ".mn1", kFilmName + ".mt1", kFilmName + ".ogg"}));
     const SOggAudio ogg = ReadOgg(m_P.lib + "/" + kFilmName + ".ogg");
     QCOMPARE(ogg.rate, 22050L);
     QCOMPARE(ogg.channels, 2);
-    QVERIFY2(qAbs(ogg.seconds - 30.0) <= 0.05, qPrintable(QString::number(ogg.seconds)));
+    QVERIFY2(qAbs(ogg.seconds - seconds) <= 0.05, qPrintable(QString::number(ogg.seconds)));
     QVERIFY2(qAbs(ogg.crossingsPerSecond - 880.0) <= 44.0, qPrintable(QString::number(ogg.crossingsPerSecond)));
     QVERIFY(StavikTest::WaitUntil(
         [&] { return StavikTest::XmlOutline(m_P.root + "/Stavik.dat").contains("Name=" + kFilmName + ")"); }));
@@ -108,7 +123,9 @@ class CreationRunTest : public QObject {
     m_Film = m_P.src + "/film.mkv";
     m_Trgt = m_P.src + "/film.ru.srt";
     m_Natv = m_P.src + "/film.de.srt";
+    m_LongFilm = m_P.src + "/long film.mkv";
     QVERIFY(MakeFilm(m_Film, 30, "160x120", "flac"));
+    QVERIFY(MakeFilm(m_LongFilm, 120, "160x120", "flac"));
     QVERIFY(WriteSrt(m_Trgt, FilmCues(5, false), "windows-1251"));
     QVERIFY(WriteSrt(m_Natv, FilmCues(5, true), "UTF-8"));
   }
@@ -118,7 +135,7 @@ class CreationRunTest : public QObject {
   void filmRunMakesTheCourseware() {
     NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
     NsRawSttf::CRawSttfSingle2Sub rec;
-    FillFilmRecord(rec);
+    FillFilmRecord(rec, m_Film);
     CSingleRunWizard w;
     w.Page()->SetRawStffSngl(&rec);
     QSignalSpy lib(&w, &NwCommon::WWizardBase::sigMtrlLibChanged);
@@ -130,10 +147,10 @@ class CreationRunTest : public QObject {
     QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConclusionPage()));
     QCOMPARE(lib.count(), 1);
     QCOMPARE(prompt.Calls().size(), size_t(0));
-    CheckFilmCourseware();
+    CheckFilmCourseware(30.0);
   }
 
-  // Stopped once the audio is past a tenth: nothing of the run stays, whatever the answer to
+  // Stopped once the audio is past a tenth (of a 2-minute film): nothing of the run stays, whatever the answer to
   // the question about unfinished files, and the next Start makes the courseware.
   void stopWhileConvertingLeavesNoTrace_data() {
     QTest::addColumn<int>("answer");
@@ -143,12 +160,13 @@ class CreationRunTest : public QObject {
 
   void stopWhileConvertingLeavesNoTrace() {
     QFETCH(int, answer);
-    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    CProgressPrompt prompt;
     prompt.QueueButton(QMessageBox::StandardButton(answer));
     NsRawSttf::CRawSttfSingle2Sub rec;
-    FillFilmRecord(rec);
+    FillFilmRecord(rec, m_LongFilm);
     CSingleRunWizard w;
     w.Page()->SetRawStffSngl(&rec);
+    prompt.page = w.Page();
     QSignalSpy state(w.Page(), &VPageConvertBase::sigConvertingStateChanged);
     QVERIFY(ChooseLibraryAndGoOn(w, m_P.lib));
     const QStringList before = Listing(m_P.lib);
@@ -167,6 +185,9 @@ class CreationRunTest : public QObject {
     QCOMPARE(LastState(state), kConvStts_Stopped);
     QVERIFY2(stoppedAt > 0.1 && stoppedAt < 1.0, qPrintable(QString::number(stoppedAt)));
     QCOMPARE(prompt.Boxes("Stop Converting").size(), size_t(1));
+    // The converter was stopped part-way, before the question.
+    QVERIFY2(prompt.progressAtBox >= stoppedAt && prompt.progressAtBox < 1.0, qPrintable(QString::number(prompt.progressAtBox)));
+    qInfo("stop asked at %.2f, converter stopped at %.2f", stoppedAt, prompt.progressAtBox);
     QCOMPARE(Listing(m_P.lib), before);
     QCOMPARE(Bytes(m_P.root + "/Stavik.dat"), index);
     QCOMPARE(w.Page()->aGetConvertStep(), int(NmConvert::kConvStep_Waiting));
@@ -177,7 +198,7 @@ class CreationRunTest : public QObject {
     w.Page()->StartButton()->click();
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 4; }, 60000));
     QCOMPARE(LastState(state), kConvStts_Finished);
-    CheckFilmCourseware();
+    CheckFilmCourseware(120.0);
   }
 
   void songWizardMakesCoursewareOfTheLyrics() {
