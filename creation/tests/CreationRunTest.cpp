@@ -1,7 +1,10 @@
 // Whole creation runs on the real converter, subtitle, data, audio and courseware manager
-// libraries: a film with two audio tracks and two SRT files, the same run stopped while its
-// audio is converted, and a song with its LRC lyrics through the song wizard.
+// libraries: a film with two audio tracks and two SRT files through the film wizard, a run of
+// that film stopped while its audio is converted, and a song with its LRC lyrics through the
+// song wizard.
 #include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -17,8 +20,11 @@
 #include "creation/TInputScriba.h"
 #include "creation/VPageConclusion.h"
 #include "creation/VPageConvertRuns.h"
+#include "creation/VPageChngMtrlName.h"
+#include "creation/WSingle2SubsWizard.h"
 #include "creation/WWizardSnglMusic.h"
 #include "creation/tests/CreationRunSupport.h"
+#include "creation/tests/FilmWizardSupport.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "outside/Vandrel.h"
 #include "shell/CStavikDllWrapper.h"
@@ -132,21 +138,41 @@ class CreationRunTest : public QObject {
 
   void init() { RemoveCourseware(); }
 
-  void filmRunMakesTheCourseware() {
-    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
-    NsRawSttf::CRawSttfSingle2Sub rec;
-    FillFilmRecord(rec, m_Film);
-    CSingleRunWizard w;
-    w.Page()->SetRawStffSngl(&rec);
+  // The film wizard from its input page: the file chooser gives the film, the track dialog
+  // takes the second track, the charset picker windows-1251, the learner types the name.
+  void filmWizardMakesTheCourseware() {
+    NmFilmTest::CFilmPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    prompt.m_Track = 1;
+    prompt.m_Charsets = {{m_Trgt, "windows-1251"}, {m_Natv, "UTF-8"}};
+    NwSngl2SubsV4::WSingle2SubsWizard w;
     QSignalSpy lib(&w, &NwCommon::WWizardBase::sigMtrlLibChanged);
-    QSignalSpy state(w.Page(), &VPageConvertBase::sigConvertingStateChanged);
+    QSignalSpy state(w.ConvertSinglePage(), &VPageConvertBase::sigConvertingStateChanged);
+    w.show();
+    prompt.QueueFile(m_Film);
+    w.InputPage()->MediaInput()->BrowseButton()->click();
+    QCOMPARE(prompt.m_TrackDialogs, 1);
+    QCOMPARE(w.InputPage()->MediaInput()->jGetAudioTrackIdx(), 1);
+    prompt.QueueFile(m_Trgt);
+    w.InputPage()->TrgtInput()->BrowseButton()->click();
+    prompt.QueueFile(m_Natv);
+    w.InputPage()->NatvInput()->BrowseButton()->click();
+    QCOMPARE(w.InputPage()->TrgtInput()->aGetCharset().toLower(), QString("windows-1251"));
+    w.next();
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.NamePage()));
+    w.NamePage()->NameField()->selectAll();
+    for (QChar ch : kFilmName) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w.NamePage()->NameField(), &press);
+    }
+    w.next();
     QVERIFY(ChooseLibraryAndGoOn(w, m_P.lib));
-    w.Page()->StartButton()->click();
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConvertSinglePage()));
+    w.ConvertSinglePage()->StartButton()->click();
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
     QCOMPARE(LastState(state), kConvStts_Finished);
     QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConclusionPage()));
     QCOMPARE(lib.count(), 1);
-    QCOMPARE(prompt.Calls().size(), size_t(0));
+    QCOMPARE(prompt.Pending(), size_t(0));
     CheckFilmCourseware(30.0);
   }
 
