@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QApplication>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "AppCwIfo.h"
+#include "base/TDispMsg.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "creation/CRawSttfSingle2Sub.h"
 #include "creation/TInputAudio.h"
@@ -225,6 +227,45 @@ class CreationRunTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 4; }, 60000));
     QCOMPARE(LastState(state), kConvStts_Finished);
     CheckFilmCourseware(120.0);
+  }
+
+  // A source the converter refuses ends the courseware with the converter's own text; nothing
+  // is written and the manager's index stays as it was.
+  void refusedSourceWritesNothing_data() {
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<int>("track");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("not a film") << "broken.mkv" << 0 << "Vandrelert: Unupported file formate.";
+    QTest::newRow("third track of two") << "film.mkv" << 2 << "Vandrelert: Cannot find input audio track.";
+  }
+
+  void refusedSourceWritesNothing() {
+    QFETCH(QString, media);
+    QFETCH(int, track);
+    QFETCH(QString, error);
+    QFile broken(m_P.src + "/broken.mkv");
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, '\x5a'));
+    broken.close();
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    FillFilmRecord(rec, m_P.src + "/" + media);
+    rec.iSetAudioStrmIdx(track);
+    CSingleRunWizard w;
+    w.Page()->SetRawStffSngl(&rec);
+    QSignalSpy lib(&w, &NwCommon::WWizardBase::sigMtrlLibChanged);
+    QSignalSpy state(w.Page(), &VPageConvertBase::sigConvertingStateChanged);
+    QVERIFY(ChooseLibraryAndGoOn(w, m_P.lib));
+    const QByteArray index = Bytes(m_P.root + "/Stavik.dat");
+    w.Page()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+    QCOMPARE(LastState(state), kConvStts_FinishedErr);
+    QCOMPARE(w.Page()->aGetDispMsgs()->TextEdit()->toPlainText().trimmed(), error);
+    QCOMPARE(Listing(m_P.lib), QStringList());
+    QCOMPARE(Bytes(m_P.root + "/Stavik.dat"), index);
+    QCOMPARE(lib.count(), 0);
+    QVERIFY(w.Page()->StartButton()->isEnabled());
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.Page()));
   }
 
   void songWizardMakesCoursewareOfTheLyrics() {
