@@ -44,8 +44,9 @@ struct SCue {
 bool WriteSrt(const QString& path, const QVector<SCue>& cues, const char* codec);
 // An LRC file of the cues (begin times only), UTF-8 without a byte-order mark.
 bool WriteLrc(const QString& path, const QVector<SCue>& cues);
-// count cues of Cyrillic text with a combining accent and a letter outside Latin-1, 1 s on and
-// 1 s off from 1 s; the same times with native lines (German, a euro sign) when native is set.
+// count cues of Russian text (Ё, the numero sign and guillemets, all in windows-1251), 1 s on
+// and 1 s off from 1 s; the same times with native lines (German umlauts, an en dash, a euro
+// sign) when native is set.
 QVector<SCue> FilmCues(int count, bool native);
 
 // What the decoding of an Ogg Vorbis file gives.
