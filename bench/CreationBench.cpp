@@ -111,6 +111,7 @@ void BM_WizardFilmRun(benchmark::State& state) {
   const double forced = state.range(0) > 0 ? double(state.range(0)) / 100.0 : -2;
   NmTest::CScriptedPrompt prompt([](const std::string& m) { std::fprintf(stderr, "unexpected: %s\n", m.c_str()); });
   double convertMs = 0, writeMs = 0, restMs = 0, stallMs = 0, tickGapMs = 0, cpu = 0;
+  int tickGapStep = -1;
   for (auto _ : state) {
     for (const QString& f : Listing(in.folder.lib)) QFile::remove(in.folder.lib + "/" + f);
     NsRawSttf::CRawSttfSingle2Sub rec;
@@ -142,12 +143,15 @@ void BM_WizardFilmRun(benchmark::State& state) {
     // Connected after the page's own slot: runs when a tick's work is done. The page restarts
     // its 50 ms timer at the end of a tick, so a tick's work is its end less the previous
     // tick's end less 50 ms.
-    int lastStep = -1;
+    int lastStep = -1, maxTickStep = -1;
     double writeTickMs = -1;
     QObject::connect(w.Page()->ControlTimer(), &QTimer::timeout, [&] {
       const double now = clock.nsecsElapsed() / 1e6;
       const int step = w.Page()->aGetConvertStep();
-      if (lastTick >= 0) maxTick = std::max(maxTick, now - lastTick);
+      if (lastTick >= 0 && now - lastTick > maxTick) {
+        maxTick = now - lastTick;
+        maxTickStep = step;
+      }
       if (lastStep == NmConvert::kConvStep_Subtitles && step == NmConvert::kConvStep_OneDone)
         writeTickMs = now - lastTick - w.Page()->ControlTimer()->interval();
       lastTick = now;
@@ -183,7 +187,10 @@ void BM_WizardFilmRun(benchmark::State& state) {
     writeMs += writeTickMs;
     restMs += endMs - (audioDoneMs - startedMs) - writeTickMs;
     stallMs = std::max(stallMs, maxBeat);
-    tickGapMs = std::max(tickGapMs, maxTick);
+    if (maxTick > tickGapMs) {
+      tickGapMs = maxTick;
+      tickGapStep = maxTickStep;
+    }
   }
   const double n = double(std::max<int64_t>(1, state.iterations()));
   state.counters["convert_s"] = convertMs / n / 1000.0;
@@ -192,6 +199,8 @@ void BM_WizardFilmRun(benchmark::State& state) {
   state.counters["cpu_s"] = cpu / n;
   state.counters["stall_ms"] = stallMs;
   state.counters["tick_gap_ms"] = tickGapMs;
+  // The run step after the tick that ended the longest gap.
+  state.counters["tick_gap_step"] = tickGapStep;
 }
 
 void BM_FfmpegFilmTrack2(benchmark::State& state) {
