@@ -110,7 +110,9 @@ int CScribaToMtrl::iCreateMtrl2Sub(const QString& trgtSubPath, const QString& tr
       uCreateTrgtFileBlank(audioPath, errText);
     if (!natvSubPath.isEmpty()) uCreateNatvFile(natvSubPath, natvCharset, errText);
     uDeleteCreator();
-    uConfirmPairings(errText);
+    // Without native lines there is nothing to pair, and a save in the editing mode would add
+    // an empty native script.
+    if (!natvSubPath.isEmpty()) uConfirmPairings(errText);
   } catch (const SRunFailure& failure) {
     result = failure.code;
   } catch (const std::exception& e) {

@@ -169,6 +169,7 @@ TEST_F(ScribaToMtrlTest, EmptyTargetPathWritesABlankScript) {
   EXPECT_EQ(0, get->getIntfTrgtGet()->iGetDilgCount());
   EXPECT_NEAR(get->getIntfTrgtGet()->iGetAuLenMs(), 3000, 30);
   EXPECT_STREQ("en", get->getIntfTrgtGet()->iGetLang());
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1"));  // no native lines: no native script
 }
 
 TEST_F(ScribaToMtrlTest, NativeFileOfNoLineKeepsTheEarlierNativeLines) {
