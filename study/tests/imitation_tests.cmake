@@ -1,0 +1,6 @@
+# Tests of the first-generation controller, buttons and imitation player.
+set(_imt ${CMAKE_CURRENT_LIST_DIR})
+
+tellimor_gtest(test_study_ctrl1
+  SOURCES ${_imt}/PlayCtrlDilgTest.cpp
+  LIBS tellimor_study_ctrl1 tellimor_study_testsupport tellimor_test_log)
