@@ -5,4 +5,12 @@ tellimor_static_library(tellimor_study_ctrl1
   SOURCES ${_im}/CPlayCtrlDilg.cpp
   LIBS base_global)
 
+tellimor_static_library(tellimor_study_lrn
+  SOURCES
+    ${_im}/FPlayBttnBase.cpp
+    ${_im}/FPlayBttnDilg.cpp
+  LIBS tellimor_study tellimor_study_ctrl1 Qt5::Widgets)
+set_target_properties(tellimor_study_lrn PROPERTIES AUTOMOC ON)
+tellimor_qt_pch(tellimor_study_lrn)
+
 include(${_im}/tests/imitation_tests.cmake)
