@@ -14,7 +14,7 @@ class ISettingPlayCtrlDilg;
 
 namespace NmPlayCtrl {
 
-class CPlayCtrlDilg : public IPlayCtrlDilg {
+class CPlayCtrlDilg final : public IPlayCtrlDilg {
  public:
   // lrnMode 1 listening or 2 imitation picks the settings; levelKind is the level compared.
   CPlayCtrlDilg(int lrnMode, int levelKind);

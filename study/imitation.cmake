@@ -13,4 +13,15 @@ tellimor_static_library(tellimor_study_lrn
 set_target_properties(tellimor_study_lrn PROPERTIES AUTOMOC ON)
 tellimor_qt_pch(tellimor_study_lrn)
 
+
+# The imitation player over the imitation sound driver.
+tellimor_static_library(tellimor_study_imitate
+  SOURCES
+    ${_im}/FPlayCwBase.cpp
+    ${_im}/FPlayMtrlDilgBase.cpp
+    ${_im}/FPlayCwImitate.cpp
+  LIBS tellimor_study_lrn playback_imitation shell base_widgets Qt5::Widgets)
+set_target_properties(tellimor_study_imitate PROPERTIES AUTOMOC ON)
+tellimor_qt_pch(tellimor_study_imitate)
+
 include(${_im}/tests/imitation_tests.cmake)
