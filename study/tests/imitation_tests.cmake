@@ -9,3 +9,9 @@ tellimor_qttest(test_study_bttn1
   SOURCES ${_imt}/PlayBttnLrnTest.cpp
   LIBS tellimor_study_lrn tellimor_study_testsupport tellimor_test_log)
 set_tests_properties(test_study_bttn1 PROPERTIES LABELS "gui;study")
+
+tellimor_qttest(test_study_imitate_player
+  SOURCES ${_imt}/ImitatePlayerTest.cpp
+  LIBS tellimor_study_imitate tellimor_study_testsupport playback_imitation_testsupport tellimor_test_prompt
+       tellimor_test_log)
+set_tests_properties(test_study_imitate_player PROPERTIES LABELS "gui;study")
