@@ -51,7 +51,8 @@ FPlayCwImitate::FPlayCwImitate(QWidget* parent)
 }
 
 FPlayCwImitate::~FPlayCwImitate() {
-  // The driver dies with its parent; nothing may reach the controller after this.
+  // The driver dies with its parent, after this: nothing of it may reach the player any more.
+  disconnect(mPlaySound, nullptr, this, nullptr);
   m_pIPlayCtrl = nullptr;
   m_pIPlayCtrlBase = nullptr;
   delete m_pPlayCtrl;
