@@ -13,3 +13,10 @@ tellimor_qttest(test_playback_imit_wave_view
 tellimor_qttest(test_playback_imit_driver
   SOURCES ${_imt}/ImitDriverTest.cpp
   LIBS playback_imitation_testsupport tellimor_test_prompt tellimor_test_log)
+
+# Through the binding and the real Audio.so on its silent output and recorder; timed, so it runs alone.
+tellimor_qttest(test_playback_imit_real_audio
+  SOURCES ${_imt}/ImitRealAudioTest.cpp
+  LIBS playback_imitation tellimor_testmedia tellimor_test_prompt tellimor_test_log
+  DEPENDS Audio)
+set_tests_properties(test_playback_imit_real_audio PROPERTIES RUN_SERIAL TRUE)
