@@ -8,7 +8,7 @@ tellimor_gtest(test_playback_imit_mem_player
 
 tellimor_qttest(test_playback_imit_wave_view
   SOURCES ${_imt}/ImitWaveViewTest.cpp
-  LIBS playback_imitation_testsupport)
+  LIBS playback_imitation_testsupport tellimor_test_log)
 
 tellimor_qttest(test_playback_imit_driver
   SOURCES ${_imt}/ImitDriverTest.cpp
