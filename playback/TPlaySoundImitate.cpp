@@ -22,8 +22,6 @@ namespace NmPlaySound {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("TPlaySoundImitate", text); }
-
 QPushButton* MakeButton(QWidget* parent, const QString& text) {
   auto* b = new QPushButton(text, parent);
   b->setFocusPolicy(Qt::NoFocus);
@@ -46,10 +44,10 @@ int TPlaySoundImitate::CSoundRecReceiver::OnReceive(const void* data, int bytes)
 }
 
 TPlaySoundImitate::TPlaySoundImitate(QWidget* parent) : QWidget(parent) {
-  mBttnPlayAgain = MakeButton(this, Tr("Play Raw"));
-  mBttnImitAgain = MakeButton(this, Tr("Record"));
-  mBttnLstnMyAgain = MakeButton(this, Tr("Play Rec"));
-  mBttnRecSetting = MakeButton(this, Tr("Rec Setting"));
+  mBttnPlayAgain = MakeButton(this, QCoreApplication::translate("TPlaySoundImitate", "Play Raw"));
+  mBttnImitAgain = MakeButton(this, QCoreApplication::translate("TPlaySoundImitate", "Record"));
+  mBttnLstnMyAgain = MakeButton(this, QCoreApplication::translate("TPlaySoundImitate", "Play Rec"));
+  mBttnRecSetting = MakeButton(this, QCoreApplication::translate("TPlaySoundImitate", "Rec Setting"));
   mSourceWave = new FAudioDrawPlay(this);
   mRecWave = new FAudioDrawPlay(this);
   mSoundVolume = new UiBase::TSoundVolume(this, UiBase::TSoundVolume::kSpeaker, true);
@@ -57,7 +55,7 @@ TPlaySoundImitate::TPlaySoundImitate(QWidget* parent) : QWidget(parent) {
   mRecVolume = new UiBase::TSoundVolume(this, UiBase::TSoundVolume::kMicrophone, true);
   mRecVolume->setMaximumWidth(36);
   mProgress = new UIBase::FColorProgressBar(this, m_nCountInSteps);
-  mLabelStatus = MakeRowLabel(this, Tr("Stopped"));
+  mLabelStatus = MakeRowLabel(this, QCoreApplication::translate("TPlaySoundImitate", "Stopped"));
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
@@ -142,9 +140,11 @@ int TPlaySoundImitate::iInitialize() {
   if (!m_pDecoder || !m_pRecorder || !m_pOut) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_LrD, 0, kFunc, "the audio library supplied no %s\n",
            !m_pDecoder ? "decoder" : !m_pRecorder ? "recorder" : "output");
-    // A recorder that was never opened is only deleted.
+    // A recorder that was never opened and an output never inited are only deleted.
     delete m_pRecorder;
     m_pRecorder = nullptr;
+    delete m_pOut;
+    m_pOut = nullptr;
     aReleaseObjects();
     return -1;
   }
@@ -153,6 +153,8 @@ int TPlaySoundImitate::iInitialize() {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_LrD, 0, kFunc, "the recorder did not open: %d\n", r);
     delete m_pRecorder;
     m_pRecorder = nullptr;
+    delete m_pOut;
+    m_pOut = nullptr;
     aReleaseObjects();
     return -1;
   }
@@ -295,7 +297,7 @@ void TPlaySoundImitate::aStopStep() {
 
 int TPlaySoundImitate::iStop() {
   aStopStep();
-  aSetStatus(Tr("Stopped"));
+  aSetStatus(QCoreApplication::translate("TPlaySoundImitate", "Stopped"));
   m_nCycle = kIdle;
   return 0;
 }
@@ -307,6 +309,7 @@ int TPlaySoundImitate::iPause() {
 
 int TPlaySoundImitate::iResume() {
   if (!m_bOpened) return -1;
+  aStopStep();  // also without a pause before: a recorder or player still running is stopped first
   if (m_nCycle <= kSourceEnd) {
     m_nCycle = kPlaySource;
   } else if (m_nCycle <= kRecording) {
@@ -334,7 +337,7 @@ void TPlaySoundImitate::mImitateCtrlTimer_Tick() {
     case kIdle:
       break;
     case kPlaySource:
-      aSetStatus(Tr("Playing"));
+      aSetStatus(QCoreApplication::translate("TPlaySoundImitate", "Playing"));
       mSourceWave->Play();
       m_nCycle = kSourcePlaying;
       aStartTimer(lenMs);
@@ -352,7 +355,7 @@ void TPlaySoundImitate::mImitateCtrlTimer_Tick() {
       aStartTimer(500);
       break;
     case kCountIn:
-      if (m_nStepCount == 0) aSetStatus(Tr("Preparing"));
+      if (m_nStepCount == 0) aSetStatus(QCoreApplication::translate("TPlaySoundImitate", "Preparing"));
       if (m_nStepCount < m_nCountInSteps) {
         ++m_nStepCount;
         mProgress->StepForward();
@@ -372,7 +375,7 @@ void TPlaySoundImitate::mImitateCtrlTimer_Tick() {
                "the recorder did not start\n");
       mRecWave->StartDraw(false);
       mBttnLstnMyAgain->setEnabled(true);
-      aSetStatus(Tr("Recording"));
+      aSetStatus(QCoreApplication::translate("TPlaySoundImitate", "Recording"));
       const int t = m_nRecLenMs - 3 * kStepMs;
       int first;
       if (t >= 0) {
@@ -409,7 +412,7 @@ void TPlaySoundImitate::mImitateCtrlTimer_Tick() {
       aStartTimer(500);
       break;
     case kPlayRecord:
-      aSetStatus(Tr("Play Recording"));
+      aSetStatus(QCoreApplication::translate("TPlaySoundImitate", "Play Recording"));
       mRecWave->Play();
       m_nCycle = kRecordPlaying;
       aStartTimer(m_nRecLenMs);
@@ -426,7 +429,7 @@ void TPlaySoundImitate::mImitateCtrlTimer_Tick() {
       break;
     case kCycleEnd:
       m_nCycle = kIdle;
-      aSetStatus(Tr("Stopped"));
+      aSetStatus(QCoreApplication::translate("TPlaySoundImitate", "Stopped"));
       ++m_nCyclesDone;
       if (m_nCyclesDone < aRepeatTimes()) {
         m_nCycle = kPlaySource;

@@ -117,6 +117,7 @@ class ImitDriverTest : public QObject {
   void cycleSchedule_data();
   void cycleSchedule();
   void recordPressedDuringTheSource();
+  void resumeAfterPauseInRecordingCountsInAgain_data();
   void resumeAfterPauseInRecordingCountsInAgain();
   void resumeOfEachStep_data();
   void resumeOfEachStep();
@@ -342,19 +343,30 @@ void ImitDriverTest::recordPressedDuringTheSource() {
   QVERIFY(!rig.driver.IsManual());
 }
 
+void ImitDriverTest::resumeAfterPauseInRecordingCountsInAgain_data() {
+  QTest::addColumn<bool>("paused");
+  QTest::newRow("paused first") << true;
+  QTest::newRow("resumed without a pause") << false;
+}
+
 void ImitDriverTest::resumeAfterPauseInRecordingCountsInAgain() {
+  QFETCH(bool, paused);
   SRig rig;
   QVERIFY(rig.Ready());
   QSignalSpy ended(&rig.driver, &TPlaySoundImitate::sigPlayEnded);
   QCOMPARE(rig.driver.iPlayDilg(0, 2000), 0);
   rig.Run([&] { return !(rig.driver.CycleState() == TPlaySoundImitate::kRecording && rig.driver.StepCount() == 1); });
   QVERIFY(rig.driver.RecordView()->Player()->Data()->GetDataSize() > 0);
-  QCOMPARE(rig.driver.iPause(), 0);
-  QVERIFY(!rig.driver.ImitateCtrlTimer()->isActive());
-  QCOMPARE(int(rig.fakes.In()->stopsAt.size()), 1);
-  QCOMPARE(rig.driver.CycleState(), int(TPlaySoundImitate::kRecording));
+  if (paused) {
+    QCOMPARE(rig.driver.iPause(), 0);
+    QVERIFY(!rig.driver.ImitateCtrlTimer()->isActive());
+    QCOMPARE(int(rig.fakes.In()->stopsAt.size()), 1);
+    QCOMPARE(rig.driver.CycleState(), int(TPlaySoundImitate::kRecording));
+  }
 
   QCOMPARE(rig.driver.iResume(), 0);
+  QVERIFY(!rig.fakes.In()->IsStarted());
+  QCOMPARE(int(rig.fakes.In()->stopsAt.size()), 1);
   QCOMPARE(rig.driver.CycleState(), int(TPlaySoundImitate::kCountIn));
   QCOMPARE(rig.driver.RecordView()->Player()->Data()->GetDataSize(), 0);
   QCOMPARE(rig.driver.RecordView()->View()->DrawState(), int(FAudioDraw::kEmpty));
@@ -362,6 +374,8 @@ void ImitDriverTest::resumeAfterPauseInRecordingCountsInAgain() {
   QCOMPARE(rig.Run(), (std::vector<int>{1, 200, 200, 200, 200, 10, 1800, 200, 200, 200, 200, 200, 200, 92, 10, 500,
                                         2400, 100, 200}));
   QCOMPARE(int(rig.fakes.In()->startsAt.size()), 2);
+  QCOMPARE(int(rig.fakes.In()->stopsAt.size()), 2);
+  QCOMPARE(int(rig.fakes.In()->stopsAt[1] - rig.fakes.In()->startsAt[1]), 3092);
   QCOMPARE(ended.count(), 1);
 }
 

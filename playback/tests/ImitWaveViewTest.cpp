@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/QZelSlider.h"
+#include "base/tests/RecordingLog.h"
 #include "playback/FAudioDraw.h"
 #include "playback/FAudioDrawPlay.h"
 #include "playback/tests/support/FakeImitAudio.h"
@@ -148,6 +149,7 @@ void ImitWaveViewTest::gainsOfTheSlider() {
 }
 
 void ImitWaveViewTest::playCursor() {
+  NmTest::CScopedRecordingLog log;
   FAudioDraw view;
   ShowAt(view, 500, 80);
   view.SetFormat(22050, 1, 16);
@@ -170,8 +172,10 @@ void ImitWaveViewTest::playCursor() {
   view.SeekPlayPos(1000);
   QCOMPARE(view.Cursor(), 250);
   QVERIFY(CountPixels(view.Image(), qRgb(0, 0, 0), 250) > 10);
+  QCOMPARE(log->Count(NmDbg::kDbgLvl_Dbg, "new: 250\n"), 1);
   view.SeekPlayPos(1500);
   QCOMPARE(view.Cursor(), 375);
+  QCOMPARE(log->Count(NmDbg::kDbgLvl_Dbg, "restore: 250\n"), 1);
   QCOMPARE(CountPixels(view.Image(), qRgb(0, 0, 0), 250), 0);
   QVERIFY(CountPixels(view.Image(), qRgb(0, 0, 0), 375) > 10);
   // At 0 and at the full length no line, and the old one is gone.
