@@ -1,49 +1,15 @@
 #include "study/VPlayBttnBase.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QToolButton>
 
 #include "AppCwSettingIntf.h"
-#include "base/AppDirs.h"
-#include "base/HotKeyTable.h"
 #include "study/EnPlayStts.h"
+#include "study/PlayBttnLook.h"
 
 namespace NmPlayCw {
-
-namespace {
-
-QString HotKeyText(int action) {
-  return NmAppBase::g_pHotKeys ? NmAppBase::g_pHotKeys->GetHotKeyText(action) : QString();
-}
-
-QString Tip(const char* text, int action) {
-  return QCoreApplication::translate("FPlayBttn", text) + QCoreApplication::translate("QtAppBase", "Hotkey: ") +
-         HotKeyText(action);
-}
-
-QString PauseKeys() { return HotKeyText(9) + QLatin1Char(' ') + HotKeyText(10); }
-
-QToolButton* NewBttn(QWidget* parent) {
-  QToolButton* b = new QToolButton(parent);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setAutoRaise(true);
-  b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  b->setMaximumSize(28, 24);
-  b->setIconSize(QSize(24, 24));
-  return b;
-}
-
-void SetLook(QToolButton* b, const char* text, const char* icon, const QString& tip) {
-  b->setText(QString::fromLatin1(text));
-  b->setIcon(QIcon(::GetImagesDir() + QLatin1String(icon)));
-  b->setToolTip(tip);
-}
-
-}  // namespace
 
 VPlayBttnBase::VPlayBttnBase(QWidget* parent) : QWidget(parent) {
   qRegisterMetaType<NmPlayCw::EnPlayBttn>("NmPlayCw::EnPlayBttn");
@@ -52,15 +18,15 @@ VPlayBttnBase::VPlayBttnBase(QWidget* parent) : QWidget(parent) {
 VPlayBttnBase::~VPlayBttnBase() {}
 
 void VPlayBttnBase::uBuild(const SStepTexts& steps) {
-  m_pBttnSeekToBegin = NewBttn(this);
-  m_pBttnSeekToEnd = NewBttn(this);
-  m_pBttnPrgpBegin = NewBttn(this);
-  m_pBttnPrgpEnd = NewBttn(this);
-  m_pBttnPlay = NewBttn(this);
-  m_pBttnPause = NewBttn(this);
-  m_pBttnStop = NewBttn(this);
-  m_pBttnBwdPrgp = NewBttn(this);
-  m_pBttnFwdPrgp = NewBttn(this);
+  m_pBttnSeekToBegin = NewPlayBttn(this);
+  m_pBttnSeekToEnd = NewPlayBttn(this);
+  m_pBttnPrgpBegin = NewPlayBttn(this);
+  m_pBttnPrgpEnd = NewPlayBttn(this);
+  m_pBttnPlay = NewPlayBttn(this);
+  m_pBttnPause = NewPlayBttn(this);
+  m_pBttnStop = NewPlayBttn(this);
+  m_pBttnBwdPrgp = NewPlayBttn(this);
+  m_pBttnFwdPrgp = NewPlayBttn(this);
   for (QToolButton* b : {m_pBttnSeekToBegin, m_pBttnSeekToEnd, m_pBttnPrgpBegin, m_pBttnPrgpEnd, m_pBttnPlay,
                          m_pBttnPause, m_pBttnStop, m_pBttnBwdPrgp, m_pBttnFwdPrgp})
     b->setEnabled(false);
@@ -83,8 +49,8 @@ void VPlayBttnBase::uBuild(const SStepTexts& steps) {
   frameLayout->addWidget(m_pBttnNxtOper);
   m_pFrameNxtOper->hide();
 
-  m_pBttnBwdStep = NewBttn(this);
-  m_pBttnFwdStep = NewBttn(this);
+  m_pBttnBwdStep = NewPlayBttn(this);
+  m_pBttnFwdStep = NewPlayBttn(this);
   m_pBttnBwdStep->setEnabled(steps.stepsEnabled);
   m_pBttnFwdStep->setEnabled(steps.stepsEnabled);
 
@@ -96,19 +62,18 @@ void VPlayBttnBase::uBuild(const SStepTexts& steps) {
            m_pBttnSeekToEnd, m_pBttnBwdPrgp, m_pBttnBwdStep, m_pBttnFwdStep, m_pBttnFwdPrgp, m_pFrameNxtOper})
     layout->addWidget(w);
 
-  SetLook(m_pBttnSeekToBegin, "B", "ctrl_seek2begin.png", Tip("Seek to the very beginning.  ", 4));
-  SetLook(m_pBttnSeekToEnd, "E", "ctrl_seek2end.png", Tip("Seek to the end.  ", 5));
-  SetLook(m_pBttnBwdPrgp, "FB", "ctrl_prevprgp.png", Tip("Seek backward paragraph.  ", 12));
-  SetLook(m_pBttnFwdPrgp, "FF", "ctrl_nextprgp.png", Tip("Seek forward paragraph.  ", 13));
-  SetLook(m_pBttnPrgpBegin, "PB", "ctrl_prgpbegin.png", Tip("Seek to the begin of this paragraph.  ", 6));
-  SetLook(m_pBttnPrgpEnd, "PE", "ctrl_prgpend.png", Tip("Seek to the end of this paragraph.  ", 7));
-  SetLook(m_pBttnPlay, "Pl", "ctrl_play.png", Tip("Start learning.  ", 8));
-  SetLook(m_pBttnPause, "Ps", "ctrl_pause.png",
-          QCoreApplication::translate("FPlayBttn", "Pause learning.  ") +
-              QCoreApplication::translate("QtAppBase", "Hotkey: ") + PauseKeys());
-  SetLook(m_pBttnStop, "St", "ctrl_stop.png", Tip("Stop learning.  ", 11));
-  SetLook(m_pBttnBwdStep, "B", "ctrl_prevsent.png", Tip(steps.bwdTip, 14));
-  SetLook(m_pBttnFwdStep, "F", "ctrl_nextsent.png", Tip(steps.fwdTip, 15));
+  SetPlayBttnLook(m_pBttnSeekToBegin, "B", "ctrl_seek2begin.png", PlayBttnTip("Seek to the very beginning.  ", 4));
+  SetPlayBttnLook(m_pBttnSeekToEnd, "E", "ctrl_seek2end.png", PlayBttnTip("Seek to the end.  ", 5));
+  SetPlayBttnLook(m_pBttnBwdPrgp, "FB", "ctrl_prevprgp.png", PlayBttnTip("Seek backward paragraph.  ", 12));
+  SetPlayBttnLook(m_pBttnFwdPrgp, "FF", "ctrl_nextprgp.png", PlayBttnTip("Seek forward paragraph.  ", 13));
+  SetPlayBttnLook(m_pBttnPrgpBegin, "PB", "ctrl_prgpbegin.png",
+                  PlayBttnTip("Seek to the begin of this paragraph.  ", 6));
+  SetPlayBttnLook(m_pBttnPrgpEnd, "PE", "ctrl_prgpend.png", PlayBttnTip("Seek to the end of this paragraph.  ", 7));
+  SetPlayBttnLook(m_pBttnPlay, "Pl", "ctrl_play.png", PlayBttnTip("Start learning.  ", 8));
+  SetPlayBttnLook(m_pBttnPause, "Ps", "ctrl_pause.png", PlayBttnPauseTip("FPlayBttn", "Pause learning.  "));
+  SetPlayBttnLook(m_pBttnStop, "St", "ctrl_stop.png", PlayBttnTip("Stop learning.  ", 11));
+  SetPlayBttnLook(m_pBttnBwdStep, "B", "ctrl_prevsent.png", PlayBttnTip(steps.bwdTip, 14));
+  SetPlayBttnLook(m_pBttnFwdStep, "F", "ctrl_nextsent.png", PlayBttnTip(steps.fwdTip, 15));
 
   m_pBttnGroup = new QButtonGroup(this);
   m_pBttnGroup->setExclusive(false);
@@ -209,11 +174,10 @@ void VPlayBttnBase::uRefreshBase() {
     m_pBttnStop->setEnabled(true);
     m_pBttnPause->setEnabled(true);
   }
-  const QString hotKey = QCoreApplication::translate("QtAppBase", "Hotkey: ");
   if (cur == kPlayStts_Paused)
-    m_pBttnPause->setToolTip(QCoreApplication::translate("QtAppBase", "Resume learning.  ") + hotKey + PauseKeys());
+    m_pBttnPause->setToolTip(PlayBttnPauseTip("QtAppBase", "Resume learning.  "));
   else if (prev == kPlayStts_Paused)
-    m_pBttnPause->setToolTip(QCoreApplication::translate("QtAppBase", "Pause learning.  ") + hotKey + PauseKeys());
+    m_pBttnPause->setToolTip(PlayBttnPauseTip("QtAppBase", "Pause learning.  "));
   iRefreshPrgpBttns();
 }
 

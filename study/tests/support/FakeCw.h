@@ -275,6 +275,10 @@ class FakeSettingImitate : public NiCwIfo::NiCwSetting::ISettingImitate {
   NiCwIfo::NiCwSetting::ISettingDictionary* getIntfDictionary() override { return &m_Dict; }
   NiCwIfo::NiCwSetting::ISettingPlayCtrlDilg* getIntfPlayCtrl() override { return &m_Ctrl; }
 
+  FakePlayCtrlDilg& Ctrl() { return m_Ctrl; }
+  FakeDictionary& Dict() { return m_Dict; }
+  FakeDrawDilg& Draw() { return m_Draw; }
+
  private:
   FakeDrawDilg m_Draw;
   FakeDictionary m_Dict;
@@ -290,6 +294,7 @@ class FakeCwSetting : public NiCwIfo::NiCwSetting::ICwIfoSetting {
 
   FakeSettingExtn& Extn() { return m_Extn; }
   FakeSettingListen& Listen() { return m_Listen; }
+  FakeSettingImitate& Imitate() { return m_Imitate; }
 
  private:
   FakeSettingExtn m_Extn;
