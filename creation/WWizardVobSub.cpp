@@ -10,7 +10,7 @@
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/TInputAudio.h"
 #include "creation/TInputRaw.h"
-#include "creation/VPageChngMtrlName.h"
+#include "creation/VPageChangeMtrlName.h"
 #include "creation/VPageConclusion.h"
 #include "creation/VPageConvertRuns.h"
 #include "creation/VPageSelAudioStream.h"
@@ -99,12 +99,11 @@ WWizardVobSub::WWizardVobSub(QWidget* parent) : WWizardSingleBase(parent) {
   m_pPageInput = new VPageVobSubInput(this);
   m_pPageSelLangIndx = new VPageVobSubSelLangIndx(this);
   auto* intro = new VPageVobSubIntro(this);
-  m_pPageName = new NmCommon::VPageChngMtrlName(0, this);
   addPage(intro);
   addPage(m_pPageInput);
   m_nSelAudioPageId = addPage(m_pPageSelAudio);
   m_nSelLangIndxPageId = addPage(m_pPageSelLangIndx);
-  addPage(m_pPageName);
+  addPage(m_pPageChngName);
   addPage(OutDirPage());
   addPage(m_pPageConvertSingle);
   addPage(ConclusionPage());
@@ -116,7 +115,7 @@ WWizardVobSub::WWizardVobSub(QWidget* parent) : WWizardSingleBase(parent) {
   m_pPageInput->SetRawStff(m_pRawStff);
   m_pPageSelAudio->SetRawStffSngl(m_pRawStff);
   m_pPageSelLangIndx->SetRawStff(m_pRawStff);
-  m_pPageName->SetRawStff(m_pRawStff);
+  m_pPageChngName->SetRawStffSngl(m_pRawStff);
   m_pPageConvertSingle->SetRawStffSngl(m_pRawStff);
   m_pPageConvertSingle->SetSubType(2);
 }
@@ -126,7 +125,7 @@ WWizardVobSub::~WWizardVobSub() {
   m_pPageInput->SetRawStff(nullptr);
   m_pPageSelAudio->SetRawStffSngl(nullptr);
   m_pPageSelLangIndx->SetRawStff(nullptr);
-  m_pPageName->SetRawStff(nullptr);
+  m_pPageChngName->SetRawStffSngl(nullptr);
   m_pPageConvertSingle->SetRawStffSngl(nullptr);
   delete m_pRawStff;
 }

@@ -14,9 +14,6 @@ namespace NsInputRaw {
 class TInputAudioSngl;
 class TInputRawSngl;
 }  // namespace NsInputRaw
-namespace NmCommon {
-class VPageChngMtrlName;
-}
 
 namespace NwVobSub {
 
@@ -60,7 +57,6 @@ class WWizardVobSub : public NwCommon::WWizardSingleBase {
 
   VPageVobSubInput* InputPage() const { return m_pPageInput; }
   VPageVobSubSelLangIndx* LangIndxPage() const { return m_pPageSelLangIndx; }
-  NmCommon::VPageChngMtrlName* NamePage() const { return m_pPageName; }
   NsRawSttf::CRawSttfSingleVobsub* Record() const { return m_pRawStff; }
   int LangIndxPageId() const { return m_nSelLangIndxPageId; }
 
@@ -72,7 +68,6 @@ class WWizardVobSub : public NwCommon::WWizardSingleBase {
   VPageVobSubSelLangIndx* m_pPageSelLangIndx;
   NsRawSttf::CRawSttfSingleVobsub* m_pRawStff;
   int m_nSelLangIndxPageId = -1;
-  NmCommon::VPageChngMtrlName* m_pPageName;
 };
 
 }  // namespace NwVobSub

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -25,6 +26,7 @@
 #include "creation/TInputAudio.h"
 #include "creation/TInputRaw.h"
 #include "creation/TSelVobSubLangIndx.h"
+#include "creation/VPageChangeMtrlName.h"
 #include "creation/VPageConclusion.h"
 #include "creation/VPageSelAudioStream.h"
 #include "creation/VPageConvertRuns.h"
@@ -140,6 +142,15 @@ qint64 PixmapKey(QLabel* label) {
 QSize PixmapSize(QLabel* label) {
   const QPixmap p = label->pixmap(Qt::ReturnByValue);
   return p.isNull() ? QSize() : p.size();
+}
+
+// Saves the wizard as <TELLIMOR_SCREENSHOTS>/vobsub_wizard_<name>.png when that variable is set.
+void Screenshot(QWidget* wizard, const char* name) {
+  const QString dir = qEnvironmentVariable("TELLIMOR_SCREENSHOTS");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(dir);
+  QApplication::processEvents();
+  QVERIFY(wizard->grab().save(dir + "/vobsub_wizard_" + name + ".png"));
 }
 
 }  // namespace
@@ -371,6 +382,7 @@ class VobSubWizardTest : public QObject {
     NwVobSub::WWizardVobSub w;
     QSignalSpy state(w.ConvertSinglePage(), &NmConvert::VPageConvertBase::sigConvertingStateChanged);
     w.show();
+    Screenshot(&w, "1_intro");
     w.next();
     QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.InputPage()));
     QVERIFY(!w.InputPage()->isComplete());
@@ -378,17 +390,25 @@ class VobSubWizardTest : public QObject {
     QVERIFY(!w.InputPage()->isComplete());
     w.InputPage()->VobSubInput()->oInputOneFile(m_Idx);
     QVERIFY(w.InputPage()->isComplete());
+    Screenshot(&w, "2_input");
     w.next();
     QTest::qWait(200);
     QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.AudioPage()));  // two tracks: the page stays
     QTRY_VERIFY_WITH_TIMEOUT(w.AudioPage()->isComplete(), 10000);
+    Screenshot(&w, "3_audio_track");
     w.next();
     QCOMPARE(w.currentId(), w.LangIndxPageId());
     NwVobSub::VPageVobSubSelLangIndx* page = w.LangIndxPage();
     QCOMPARE(Entries(page->TargetSelector()->Combo()).size(), 3);
     QCOMPARE(page->TargetSelector()->Combo()->currentIndex(), 1);
     QCOMPARE(page->NativeSelector()->Combo()->currentIndex(), 0);
+    Screenshot(&w, "4_language_index");
     w.next();
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.NamePage()));
+    QCOMPARE(w.NamePage()->TrgtField()->text(), m_Idx);
+    w.NamePage()->NameField()->selectAll();
+    QTest::keyClicks(w.NamePage()->NameField(), "Film 1");
+    Screenshot(&w, "5_name");
     QString path;
     int trgt = -1, natv = -1;
     w.Record()->iGetVobSub(path, &trgt, &natv);
@@ -397,15 +417,18 @@ class VobSubWizardTest : public QObject {
     QCOMPARE(natv, 0);
     QString name;
     w.Record()->iGetMtrlName(name);
-    QVERIFY(!name.isEmpty());
+    QCOMPARE(name, QString("Film 1"));
     w.next();  // output place: the manager's root
     QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.OutDirPage()));
+    Screenshot(&w, "6_output_place");
     w.next();
     QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConvertSinglePage()));
+    Screenshot(&w, "7_conversion");
     w.ConvertSinglePage()->StartButton()->click();
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
     QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConclusionPage()));
+    Screenshot(&w, "8_conclusion");
 
     const QString base = m_Root + "/" + name;
     QVERIFY(QFile::exists(base + ".ogg"));
