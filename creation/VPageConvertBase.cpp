@@ -14,6 +14,7 @@
 #include "base/PromptService.h"
 #include "base/TDispMsg.h"
 #include "creation/CScribaToMtrl.h"
+#include "creation/CVobSubToMtrl.h"
 #include "creation/IRawStff.h"
 #include "creation/TAudioQuality.h"
 #include "creation/TConvertProgress.h"
@@ -157,8 +158,13 @@ int VPageConvertBase::hStartConvert() {
   mpTranscoder->iSetChannels(channels);
   mpTranscoder->iSetQuality(quality);
   if (!m_pSubToMtrl) {
-    if (m_nSubType != 1) throw TrCw("Incorrect subtitle type");
-    auto* writer = new NsSub2Mtrl::CScribaToMtrl;
+    NsSub2Mtrl::ISubToMtrl* writer = nullptr;
+    if (m_nSubType == 1)
+      writer = new NsSub2Mtrl::CScribaToMtrl;
+    else if (m_nSubType == 2)
+      writer = new NsSub2Mtrl::CVobSubToMtrl;
+    else
+      throw TrCw("Incorrect subtitle type");
     if (writer->iCreateSubLoader() != 0) {
       writer->iReleaseSubLoader();
       delete writer;

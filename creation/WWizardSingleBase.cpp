@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "base/DbgGlobal.h"
+#include "creation/VPageChangeMtrlName.h"
 #include "creation/VPageConvertRuns.h"
 #include "creation/VPageSelAudioStream.h"
 
@@ -11,6 +12,7 @@ namespace NwCommon {
 
 WWizardSingleBase::WWizardSingleBase(QWidget* parent) : WWizardBase(parent, kWizardFlags) {
   m_pPageSelAudio = new NmCommon::VPageSelAudioStream(this);
+  m_pPageChngName = new NmCommon::VPageChangeMtrlName(this);
   m_pPageConvertSingle = new NmConvert::VPageConvertSingle(this);
   aSetConvertPage(m_pPageConvertSingle);
   m_pTimerDelayOper = new QTimer(this);

@@ -1,5 +1,7 @@
 // The base of the single wizards with an audio-track page: it passes over that page, forwards
-// and backwards, when the media file holds one audio track.
+// and backwards, when the media file holds one audio track. It creates the audio-track page,
+// the name page and the single conversion page; the derived wizard adds them in its own order
+// and hands its record to each.
 #pragma once
 
 #include "creation/WWizardBase.h"
@@ -9,7 +11,8 @@ class QTimer;
 namespace NmCwCreate {
 namespace NmCommon {
 class VPageSelAudioStream;
-}
+class VPageChangeMtrlName;
+}  // namespace NmCommon
 namespace NmConvert {
 class VPageConvertSingle;
 }
@@ -23,6 +26,7 @@ class WWizardSingleBase : public WWizardBase {
   explicit WWizardSingleBase(QWidget* parent);
 
   NmCommon::VPageSelAudioStream* AudioPage() const { return m_pPageSelAudio; }
+  NmCommon::VPageChangeMtrlName* NamePage() const { return m_pPageChngName; }
   NmConvert::VPageConvertSingle* ConvertSinglePage() const { return m_pPageConvertSingle; }
   QTimer* DelayTimer() const { return m_pTimerDelayOper; }
 
@@ -35,6 +39,7 @@ class WWizardSingleBase : public WWizardBase {
 
  protected:
   NmCommon::VPageSelAudioStream* m_pPageSelAudio;
+  NmCommon::VPageChangeMtrlName* m_pPageChngName;
   NmConvert::VPageConvertSingle* m_pPageConvertSingle;
   // The id addPage gave the audio-track page; the derived wizard writes it.
   int m_nSelAudioPageId = -1;

@@ -35,6 +35,7 @@ tellimor_static_library(tellimor_creation_wizards
     ${_m2}/VPageConclusion.cpp
     ${_m2}/VPageConvertRuns.cpp
     ${_m2}/VPageSelAudioStream.cpp
+    ${_m2}/VPageChangeMtrlName.cpp
     ${_m2}/WWizardSingleBase.cpp
     ${_m2}/WWizardSnglMusic.cpp
     ${_m2_qrc_cpp}

@@ -1,0 +1,245 @@
+// The film wizard on the real converter, subtitle, data, audio and courseware manager libraries:
+// its pages, what the input page puts into the record, the folder the three dialogs share, and
+// one short run from a two-track film to the conclusion.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "StavikIntf.h"
+#include "base/AppDirs.h"
+#include "creation/CRawSttfSingle2Sub.h"
+#include "creation/TInputAudio.h"
+#include "creation/TInputScriba.h"
+#include "creation/VPageChngMtrlName.h"
+#include "creation/VPageConclusion.h"
+#include "creation/VPageConvertRuns.h"
+#include "creation/VPageSelOutDir.h"
+#include "creation/WSingle2SubsWizard.h"
+#include "creation/tests/FilmWizardSupport.h"
+#include "manager/tests/StavikTestSupport.h"
+#include "options/IOption.h"
+#include "outside/testmedia/TestMedia.h"
+#include "shell/AppSetting.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CFfmpegAudioWrapper.h"
+#include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CStavikDllWrapper.h"
+#include "shell/CwIfoDlls.h"
+
+using namespace NmCwCreate;
+using NwSngl2SubsV4::WSingle2SubsWizard;
+
+namespace {
+
+const QString kApp = QStringLiteral(TELLIMOR_APP_DIR);
+const char kPageTitle[] = "Create one courseware from text type subtitle and multimedia file";
+
+void Fail(const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); }
+
+struct SRecord {
+  QString media, trgt, trgtCharset, natv, natvCharset, name;
+  int track = -1;
+};
+
+SRecord Read(NsRawSttf::CRawSttfSingle2Sub* rec) {
+  SRecord r;
+  rec->iGetMedia(r.media, &r.track);
+  rec->iGetTextSubs(r.trgt, r.trgtCharset, r.natv, r.natvCharset);
+  rec->iGetMtrlName(r.name);
+  return r;
+}
+
+// Typed as key presses carrying the text, so that the field reports a learner's edit.
+void Type(QWidget* field, const QString& text) {
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(field, &press);
+  }
+}
+
+bool NextEnabled(QWizard& w) { return w.button(QWizard::NextButton)->isEnabled(); }
+
+}  // namespace
+
+class FilmWizardTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_App;
+  StavikTest::CTestAppDirs m_Dirs;
+  QString m_Root, m_Src, m_Mkv, m_Wav, m_Trgt, m_Natv;
+
+ private slots:
+  void initTestCase() {
+    setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+    QVERIFY(m_App.isValid());
+    QCOMPARE(NmAppBase::SetAppDirs(m_App.path()), 0);
+    QCOMPARE(NmOption::InitializeOption((GetUsrDir() + "CfgApp").toUtf8().constData()), 0);
+    g_pOption->iSetText("Lang/Target Language", "ru");
+    g_pOption->iSetText("Lang/Native Language", "en");
+    InitAppSetting(nullptr);
+    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll((kApp + "/Vandrel.dll").toStdWString().c_str());
+    QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((kApp + "/Audio.dll").toUtf8().constData(), true), 0);
+    NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetDll((kApp + "/Scriba.dll").toStdWString().c_str());
+    SetCwIfoDllPaths(L"", (kApp + "/Norvel.dll").toStdWString().c_str(), nullptr);
+    QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::SetDll((kApp + "/Stavik.dll").toUtf8().constData(), &m_Dirs,
+                                                        StavikTest::Norvel()),
+             0);
+    m_Root = m_App.path() + "/Courseware";
+    m_Src = m_App.path() + "/src";
+    QVERIFY(QDir().mkpath(m_Root + "/Lib") && QDir().mkpath(m_Src + "/subs"));
+    QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::GetStavik()->iSetRootDir(StavikTest::W(m_Root).c_str()), 0);
+    NmCommon::VPageSelOutDir::SetFreeSpaceQuery([](const QString&) { return int64_t(1) << 40; });
+    m_Mkv = QString::fromStdString(NmTestMedia::TwoTrackMkv());
+    m_Wav = QString::fromStdString(NmTestMedia::ToneWav());
+    QVERIFY(!m_Mkv.isEmpty() && !m_Wav.isEmpty());
+    m_Trgt = m_Src + "/subs/film.ru.srt";
+    m_Natv = m_Src + "/film.en.srt";
+    QVERIFY(NmFilmTest::WriteSrt(m_Trgt, "windows-1251", NmFilmTest::RussianCues()));
+    QVERIFY(NmFilmTest::WriteSrt(m_Natv, "UTF-8", {"Hello, how are you?", "Fine, thanks.", "Let us go to the cinema.",
+                                                   QString::fromUtf8("Café au lait."), "Goodbye!"}));
+  }
+
+  void cleanupTestCase() {
+    NmCommon::VPageSelOutDir::SetFreeSpaceQuery(nullptr);
+    NiDll::NiAudioDll::CAudioDllWrapper::FreeDll();
+  }
+
+  void pagesAndInputRules() {
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    WSingle2SubsWizard w;
+    QCOMPARE(w.pageIds(), QList<int>({0, 1, 2, 3, 4}));
+    QCOMPARE(w.page(0), w.InputPage());
+    QCOMPARE(w.page(1), w.NamePage());
+    QCOMPARE(w.page(2), w.OutDirPage());
+    QCOMPARE(static_cast<QWizardPage*>(w.ConvertSinglePage()), w.page(3));
+    QCOMPARE(static_cast<void*>(w.ConvertPage()), static_cast<void*>(w.ConvertSinglePage()));
+    QCOMPARE(w.page(4), w.ConclusionPage());
+    QCOMPARE(w.windowTitle(), QString("Create one courseware from text type subtitle"));
+    for (int id : w.pageIds()) QCOMPARE(w.page(id)->title(), QString(kPageTitle));
+    QVERIFY(w.minimumWidth() >= 600);
+    QCOMPARE(w.minimumHeight(), 500);
+    w.show();
+
+    // Subtitles alone do not make the page complete.
+    prompt.m_Charsets = {{m_Trgt, "windows-1251"}, {m_Natv, "UTF-8"}};
+    w.InputPage()->TrgtInput()->oInputOneFile(m_Trgt);
+    w.InputPage()->NatvInput()->oInputOneFile(m_Natv);
+    QCOMPARE(w.InputPage()->TrgtInput()->aGetFile(), m_Trgt);
+    QVERIFY(!w.InputPage()->isComplete());
+    QVERIFY(!NextEnabled(w));
+    QVERIFY(!w.InputPage()->validatePage());
+    QCOMPARE(prompt.Boxes("Error").size(), size_t(1));
+    QCOMPARE(prompt.Boxes("Error")[0].text, QString("Multimedia file cannot be empty!"));
+
+    // A cancelled track choice leaves no usable media path.
+    prompt.m_Track = -1;
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(m_Mkv), -1);
+    QVERIFY(!NextEnabled(w));
+
+    // The subtitle dialogs offer subtitle files and any file, nothing else.
+    prompt.QueueFile(QString());
+    w.InputPage()->TrgtInput()->BrowseButton()->click();
+    QCOMPARE(prompt.Calls().back().filter, QString("sub files (*.srt *.ssa *.ass);;Any files (*)"));
+  }
+
+  void nativeFolderOpensEveryDialog() {
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    prompt.m_Charsets = {{m_Natv, "UTF-8"}, {m_Trgt, "windows-1251"}};
+    WSingle2SubsWizard w;
+    w.show();
+    prompt.QueueFile(m_Natv);
+    w.InputPage()->NatvInput()->BrowseButton()->click();
+    QCOMPARE(w.InputPage()->NatvInput()->aGetFile(), m_Natv);
+    prompt.QueueFile(QString());
+    w.InputPage()->MediaInput()->BrowseButton()->click();
+    QCOMPARE(QDir(prompt.Calls().back().dir).absolutePath(), QDir(m_Src).absolutePath());
+    prompt.QueueFile(m_Trgt);
+    w.InputPage()->TrgtInput()->BrowseButton()->click();
+    QCOMPARE(QDir(prompt.Calls().back().dir).absolutePath(), QDir(m_Src).absolutePath());
+    // The target file's folder is now every dialog's start.
+    prompt.QueueFile(QString());
+    w.InputPage()->NatvInput()->BrowseButton()->click();
+    QCOMPARE(QDir(prompt.Calls().back().dir).absolutePath(), QDir(m_Src + "/subs").absolutePath());
+  }
+
+  // Input page to conclusion: the chosen track, both subtitles with their charsets and the
+  // learner's name reach the record; going back resets the name; the run makes the courseware.
+  void twoTrackFilmToConclusion() {
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    prompt.m_Track = 1;
+    prompt.m_Charsets = {{m_Trgt, "windows-1251"}, {m_Natv, "UTF-8"}};
+    WSingle2SubsWizard w;
+    QSignalSpy lib(&w, &NwCommon::WWizardBase::sigMtrlLibChanged);
+    w.show();
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(m_Mkv), 0);
+    QCOMPARE(prompt.m_TrackDialogs, 1);
+    w.InputPage()->TrgtInput()->oInputOneFile(m_Trgt);
+    w.InputPage()->NatvInput()->oInputOneFile(m_Natv);
+    QVERIFY(NextEnabled(w));
+    w.next();
+    QCOMPARE(w.currentId(), 1);
+    SRecord r = Read(w.Record());
+    QCOMPARE(r.media, m_Mkv);
+    QCOMPARE(r.track, 1);
+    QCOMPARE(r.trgt, m_Trgt);
+    QCOMPARE(r.trgtCharset.toLower(), QString("windows-1251"));
+    QCOMPARE(r.natv, m_Natv);
+    QVERIFY(r.natvCharset.startsWith("UTF-8", Qt::CaseInsensitive));
+    QCOMPARE(r.name, QString("twotracks"));
+
+    // The name page shows the record and writes the learner's name into it.
+    NmCommon::VPageChngMtrlName* name = w.NamePage();
+    QCOMPARE(name->MediaField()->text(), m_Mkv);
+    QCOMPARE(name->FirstFileField()->text(), m_Trgt);
+    QCOMPARE(name->SecondFileField()->text(), m_Natv);
+    QCOMPARE(name->NameField()->text(), QString("twotracks"));
+    name->NameField()->selectAll();
+    Type(name->NameField(), QString::fromUtf8("Фильм 1"));
+    QCOMPARE(Read(w.Record()).name, QString::fromUtf8("Фильм 1"));
+
+    // Back to the input page and on again: the name is the media file's again.
+    w.back();
+    w.next();
+    QCOMPARE(Read(w.Record()).name, QString("twotracks"));
+    QCOMPARE(name->NameField()->text(), QString("twotracks"));
+
+    // A one-track file in place of the film takes the track index back to 0.
+    w.back();
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(m_Wav), 0);
+    QCOMPARE(prompt.m_TrackDialogs, 1);
+    w.next();
+    QCOMPARE(Read(w.Record()).track, 0);
+    QCOMPARE(Read(w.Record()).name, QString("tone3s"));
+    w.back();
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(m_Mkv), 0);
+    w.next();
+    QCOMPARE(Read(w.Record()).track, 1);
+
+    Type(name->NameField(), " b");
+    w.next();
+    QCOMPARE(w.currentId(), 2);
+    QVERIFY(w.OutDirPage()->isComplete());
+    w.next();
+    QCOMPARE(w.currentId(), 3);
+    QSignalSpy state(w.ConvertSinglePage(), &NmConvert::VPageConvertBase::sigConvertingStateChanged);
+    w.ConvertSinglePage()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QCOMPARE(w.currentId(), 4);
+    QCOMPARE(lib.count(), 1);
+    QStringList made = QDir(m_Root).entryList({"twotracks b.*"}, QDir::Files, QDir::Name);
+    QCOMPARE(made, QStringList({"twotracks b.mn1", "twotracks b.mt1", "twotracks b.ogg"}));
+    QVERIFY(w.buttonText(QWizard::FinishButton).contains('&'));
+    QVERIFY(w.ConclusionPage()->TextLabel()->text().endsWith("\n\n  Click Finish to exit."));
+    QVERIFY(w.button(QWizard::FinishButton)->isVisible());
+    QCOMPARE(prompt.Pending(), size_t(0));
+  }
+};
+
+QTEST_MAIN(FilmWizardTest)
+#include "FilmWizardTest.moc"

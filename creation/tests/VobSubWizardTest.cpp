@@ -1,0 +1,460 @@
+// The VobSub wizard offscreen: its selectors and language-index page over the real vobsub.so,
+// and one run from the two-track film and a pair to a courseware the learning mode loads.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <cstring>
+
+#include <memory>
+
+#include "AppCwIfo.h"
+#include "StavikIntf.h"
+#include "base/AppDirs.h"
+#include "base/tests/RecordingLog.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "creation/CRawSttfSingleVobsub.h"
+#include "creation/EuConvertStatus.h"
+#include "creation/TInputAudio.h"
+#include "creation/TInputRaw.h"
+#include "creation/TSelVobSubLangIndx.h"
+#include "creation/VPageChangeMtrlName.h"
+#include "creation/VPageConclusion.h"
+#include "creation/VPageSelAudioStream.h"
+#include "creation/VPageConvertRuns.h"
+#include "creation/VPageSelOutDir.h"
+#include "creation/VPageVobSubSelLangIndx.h"
+#include "creation/WWizardVobSub.h"
+#include "creation/tests/VobSubTestPair.h"
+#include "manager/tests/StavikTestSupport.h"
+#include "options/IOption.h"
+#include "outside/Vandrel.h"
+#include "outside/testmedia/TestMedia.h"
+#include "shell/AppSetting.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CFfmpegAudioWrapper.h"
+#include "shell/CStavikDllWrapper.h"
+#include "shell/CVobSubLoaderDllWrapper.h"
+#include "shell/CwIfoDlls.h"
+#include "shell/TVobSubLoader.h"
+
+using namespace NmCwCreate;
+using NiDll::NiVobSubDll::CVobSubLoaderDllWrapper;
+using NiDll::NiVobSubDll::IVobSubLoader;
+using NwVobSub::TSelVobSubLangIndx;
+
+namespace {
+
+const QString kApp = QStringLiteral(TELLIMOR_APP_DIR);
+QString g_SourceOgg;
+
+// Answers load with a code and keeps the path; one stream with one picture of a given rectangle.
+class CScriptedLoader : public IVobSubLoader {
+ public:
+  int loadCode = 0;
+  QString loadedPath = "not called";
+  int left = 0, top = 0, right = 10, bottom = 10;
+  bool pixels = true;
+  unsigned int buffer[2048 * 4] = {};
+  int iLoad(const wchar_t* p) override {
+    loadedPath = QString::fromWCharArray(p);
+    return loadCode;
+  }
+  int iClear() override { return 0; }
+  int iGetLangIndxCount() override { return 1; }
+  int iGetLangIndxInfo(int, char* code, int, wchar_t* name, int) override {
+    std::strcpy(code, "xx");
+    name[0] = 0;
+    return 0;
+  }
+  const unsigned int* iGetPalette() override { return buffer; }
+  int iGetCustomColors(bool* c, const unsigned int** p) override {
+    *c = false;
+    *p = buffer;
+    return 0;
+  }
+  int iSetLangIndx(int) override { return 0; }
+  int iGetLangIndx() override { return 0; }
+  int iGetDilgCount() override { return 1; }
+  int iGetDilgImage(int, int* l, int* t, int* r, int* b, const unsigned int** p) override {
+    *l = left, *t = top, *r = right, *b = bottom;
+    *p = pixels ? buffer : nullptr;
+    return pixels ? 0 : -1;
+  }
+  int iGetDilgBeginMs(int) override { return 0; }
+  int iGetDilgEndMs(int) override { return 1; }
+  int iGetDilgPacket(int, const unsigned char** d, int* pl, int* dl) override {
+    *d = nullptr, *pl = 0, *dl = 0;
+    return -1;
+  }
+};
+
+// Writes the output at once as a copy of a real Ogg file.
+class CCopyTranscoder : public NiDll::NiFFmpeg::IAudioTranscoder {
+ public:
+  int iSetCallback(NiDll::NiFFmpeg::IFFmpegCallback*) override { return 0; }
+  int iSetSampleRate(int) override { return 0; }
+  int iSetChannels(int) override { return 0; }
+  int iSetQuality(double) override { return 0; }
+  int iReset() override { return 0; }
+  int iSetInputFile(const char*) override { return 0; }
+  int iSetOutputFile(const char* p) override {
+    m_Out = QString::fromUtf8(p);
+    return 0;
+  }
+  int iSelectAudioStream(int i) override {
+    stream = i;
+    return 0;
+  }
+  int iStart() override {
+    QFile::copy(g_SourceOgg, m_Out);
+    return 0;
+  }
+  bool jIsFinished() override { return true; }
+  double jGetProgress() override { return 1.0; }
+  int iStop() override { return 0; }
+  static int stream;
+
+ private:
+  QString m_Out;
+};
+int CCopyTranscoder::stream = -1;
+
+QStringList Entries(QComboBox* box) {
+  QStringList out;
+  for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+  return out;
+}
+
+qint64 PixmapKey(QLabel* label) {
+  const QPixmap p = label->pixmap(Qt::ReturnByValue);
+  return p.isNull() ? 0 : p.cacheKey();
+}
+
+QSize PixmapSize(QLabel* label) {
+  const QPixmap p = label->pixmap(Qt::ReturnByValue);
+  return p.isNull() ? QSize() : p.size();
+}
+
+// Saves the wizard as <TELLIMOR_SCREENSHOTS>/vobsub_wizard_<name>.png when that variable is set.
+void Screenshot(QWidget* wizard, const char* name) {
+  const QString dir = qEnvironmentVariable("TELLIMOR_SCREENSHOTS");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(dir);
+  QApplication::processEvents();
+  QVERIFY(wizard->grab().save(dir + "/vobsub_wizard_" + name + ".png"));
+}
+
+}  // namespace
+
+class VobSubWizardTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_App;
+  QString m_Idx, m_Root;
+  VobSubCreationTest::SPair m_Built;
+  StavikTest::CTestAppDirs m_Dirs;
+
+  // The rectangle size of picture i of a stream as the loader gives it.
+  QSize LoaderSize(int stream, int i) {
+    std::unique_ptr<IVobSubLoader> l(CVobSubLoaderDllWrapper::NewVobSubLoader());
+    if (!l || l->iLoad(m_Idx.left(m_Idx.size() - 4).toStdWString().c_str()) != 0) return QSize();
+    l->iSetLangIndx(stream);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    const unsigned int* px = nullptr;
+    l->iGetDilgImage(i, &left, &top, &right, &bottom, &px);
+    return QSize(right - left, bottom - top);
+  }
+
+ private slots:
+  void initTestCase() {
+    setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+    QVERIFY(m_App.isValid());
+    QCOMPARE(NmAppBase::SetAppDirs(m_App.path()), 0);
+    QCOMPARE(NmOption::InitializeOption((GetUsrDir() + "CfgApp").toUtf8().constData()), 0);
+    g_pOption->iSetText("Lang/Target Language", "ru");
+    g_pOption->iSetText("Lang/Native Language", "fr");
+    InitAppSetting(nullptr);
+    SetCwIfoDllPaths(L"", (kApp + "/Norvel.dll").toStdWString().c_str(), nullptr);
+    CVobSubLoaderDllWrapper::SetDll((kApp + "/vobsub.dll").toStdWString().c_str());
+    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll((kApp + "/Vandrel.dll").toStdWString().c_str());
+    QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((kApp + "/Audio.dll").toUtf8().constData(), true), 0);
+    QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::SetDll((kApp + "/Stavik.dll").toUtf8().constData(), &m_Dirs,
+                                                        StavikTest::Norvel()),
+             0);
+    m_Root = m_App.path() + "/Courseware";
+    QVERIFY(QDir().mkpath(m_Root + "/Lib"));
+    QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::GetStavik()->iSetRootDir(StavikTest::W(m_Root).c_str()), 0);
+    const QString src = m_App.path() + "/src";
+    QVERIFY(QDir().mkpath(src));
+    m_Idx = src + "/film.idx";
+    QVERIFY(VobSubCreationTest::WritePair((src + "/film").toStdString(), m_Built));
+    g_SourceOgg = src + "/tone.ogg";
+    QVERIFY(NmTestMedia::RunQuiet("sox -n -r 22050 -c 2 " + NmTestMedia::ShellQuote(g_SourceOgg.toStdString()) +
+                                  " synth 10 sine 440"));
+    QVERIFY(!NmTestMedia::TwoTrackMkv().empty());
+    NmCommon::VPageSelOutDir::SetFreeSpaceQuery([](const QString&) { return int64_t(1) << 40; });
+    NmConvert::VPageConvertBase::SetTranscoderFactory([]() { return new CCopyTranscoder; });
+  }
+
+  void cleanupTestCase() {
+    NmConvert::VPageConvertBase::SetTranscoderFactory(nullptr);
+    NmCommon::VPageSelOutDir::SetFreeSpaceQuery(nullptr);
+  }
+
+  // The option's code preselects its stream (the later of two), else stream 0; "None" is last.
+  void selectorPreselectsFromTheOptions_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("bothRu");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("target ru") << 0 << false << 1;
+    QTest::newRow("native fr matches nothing") << 1 << false << 0;
+    QTest::newRow("two ru streams: the later") << 0 << true << 1;
+  }
+
+  void selectorPreselectsFromTheOptions() {
+    QFETCH(int, kind);
+    QFETCH(bool, bothRu);
+    QFETCH(int, expected);
+    QString idx = m_Idx;
+    if (bothRu) {
+      QFile in(m_Idx);
+      QVERIFY(in.open(QIODevice::ReadOnly));
+      QByteArray text = in.readAll().replace("id: en", "id: ru");
+      idx = m_App.path() + "/src/twice.idx";
+      QFile out(idx);
+      QVERIFY(out.open(QIODevice::WriteOnly) && out.write(text) == text.size());
+      out.close();
+      QFile::remove(m_App.path() + "/src/twice.sub");
+      QVERIFY(QFile::copy(m_App.path() + "/src/film.sub", m_App.path() + "/src/twice.sub"));
+    }
+    TSelVobSubLangIndx sel;
+    QSignalSpy changed(&sel, &TSelVobSubLangIndx::IndxChanged);
+    QCOMPARE(sel.InitializeSubLoader(), 0);
+    QCOMPARE(sel.LoadSubFile(idx, kind), 0);
+    QCOMPARE(sel.Combo()->count(), 3);
+    QCOMPARE(sel.Combo()->itemText(2), QString("None"));
+    QCOMPARE(sel.Combo()->currentIndex(), expected);
+    QCOMPARE(sel.CurLangIndx(), expected);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), expected);
+    QCOMPARE(PixmapSize(sel.Picture()), LoaderSize(expected, 0));
+    QVERIFY(sel.PrevButton()->isEnabled() && sel.NextButton()->isEnabled());
+  }
+
+  void selectorStepsThroughPicturesAndNone() {
+    TSelVobSubLangIndx sel;
+    QCOMPARE(sel.InitializeSubLoader(), 0);
+    QCOMPARE(sel.LoadSubFile(m_Idx, 1), 0);  // stream 0, "en": three pictures
+    QCOMPARE(sel.CurDilgIndx(), 0);
+    const qint64 first = PixmapKey(sel.Picture());
+    QVERIFY(first != 0);
+    sel.PrevButton()->click();  // nothing before the first
+    QCOMPARE(sel.CurDilgIndx(), 0);
+    QCOMPARE(PixmapKey(sel.Picture()), first);
+    sel.NextButton()->click();
+    QCOMPARE(PixmapSize(sel.Picture()), LoaderSize(0, 1));
+    sel.NextButton()->click();
+    QCOMPARE(sel.CurDilgIndx(), 2);
+    const qint64 last = PixmapKey(sel.Picture());
+    QVERIFY(last != first);
+    sel.NextButton()->click();  // nothing after the last
+    QCOMPARE(sel.CurDilgIndx(), 2);
+    QCOMPARE(PixmapKey(sel.Picture()), last);
+
+    QSignalSpy changed(&sel, &TSelVobSubLangIndx::IndxChanged);
+    sel.Combo()->setCurrentIndex(2);  // "None"
+    QCOMPARE(sel.CurLangIndx(), -1);
+    QCOMPARE(PixmapKey(sel.Picture()), qint64(0));
+    QVERIFY(!sel.PrevButton()->isEnabled() && !sel.NextButton()->isEnabled());
+    sel.Combo()->setCurrentIndex(1);
+    QCOMPARE(sel.CurLangIndx(), 1);
+    QCOMPARE(sel.CurDilgIndx(), 0);
+    QCOMPARE(PixmapSize(sel.Picture()), LoaderSize(1, 0));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).at(0).toInt(), -1);
+    QCOMPARE(changed.at(1).at(0).toInt(), 1);
+  }
+
+  void selectorPassesThePathWithoutExtension_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("no dot") << "/tmp/a/film" << "";
+    QTest::newRow("last dot") << "/tmp/a.b/film.x.idx" << "/tmp/a.b/film.x";
+  }
+
+  void selectorPassesThePathWithoutExtension() {
+    QFETCH(QString, path);
+    QFETCH(QString, loaded);
+    NmTest::CScriptedPrompt prompt;
+    TSelVobSubLangIndx sel;
+    auto* loader = new CScriptedLoader;
+    loader->loadCode = NiDll::NiVobSubDll::kVobSubErr_OpenIdx;
+    sel.AdoptSubLoader(loader);
+    QCOMPARE(sel.InitializeSubLoader(), 0);
+    QCOMPARE(sel.LoadSubFile(path, 0), int(NiDll::NiVobSubDll::kVobSubErr_OpenIdx));
+    QCOMPARE(loader->loadedPath, loaded);
+    QCOMPARE(sel.Combo()->count(), 0);  // kept as it was
+    QCOMPARE(prompt.Boxes().size(), size_t(1));
+    QCOMPARE(prompt.Boxes()[0].text,
+             NiDll::NiVobSubDll::TVobSubLoader::GetErrorText(NiDll::NiVobSubDll::kVobSubErr_OpenIdx, path));
+  }
+
+  void pictureOutsideTheScreenIsNotDrawn_data() {
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("bottom");
+    QTest::addColumn<bool>("pixels");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("fits") << 1920 << 4 << true << true;
+    QTest::newRow("no width") << 0 << 4 << true << false;
+    QTest::newRow("inverted") << -5 << 4 << true << false;
+    QTest::newRow("too wide") << 1921 << 4 << true << false;
+    QTest::newRow("too high") << 4 << 1089 << true << false;
+    QTest::newRow("no pixels") << 4 << 4 << false << false;
+  }
+
+  void pictureOutsideTheScreenIsNotDrawn() {
+    QFETCH(int, right);
+    QFETCH(int, bottom);
+    QFETCH(bool, pixels);
+    QFETCH(bool, drawn);
+    NmTest::CScopedRecordingLog log;
+    TSelVobSubLangIndx sel;
+    auto* loader = new CScriptedLoader;
+    sel.AdoptSubLoader(loader);
+    QCOMPARE(sel.LoadSubFile("/x/film.idx", 0), 0);  // draws the 10 x 10 picture
+    const qint64 before = PixmapKey(sel.Picture());
+    QVERIFY(before != 0);
+    loader->right = right;
+    loader->bottom = bottom;
+    loader->pixels = pixels;
+    QCOMPARE(sel.DrawImage(0), drawn ? 0 : -1);
+    QCOMPARE(PixmapKey(sel.Picture()) != before, drawn);
+    if (drawn) QCOMPARE(PixmapSize(sel.Picture()), QSize(right, bottom));
+    QCOMPARE(log->Has("NmCwCreate::NwVobSub::TSelVobSubLangIndx::DrawImage", "no drawable image"), !drawn);
+  }
+
+  void pageStoresNoneTwiceAsTheStreamCount() {
+    NmTest::CScriptedPrompt prompt;
+    NsRawSttf::CRawSttfSingleVobsub rec;
+    rec.SetMedia("/x/film.mkv");
+    rec.SetIdxFile(m_Idx);
+    rec.SetDefaultMtrlName();
+    NwVobSub::VPageVobSubSelLangIndx page;
+    page.SetRawStff(&rec);
+    page.initializePage();
+    QVERIFY(page.IsLoaded());
+    QVERIFY(page.isComplete());
+    QCOMPARE(page.TargetSelector()->Combo()->currentIndex(), 1);
+    QCOMPARE(page.NativeSelector()->Combo()->currentIndex(), 0);
+    page.TargetSelector()->Combo()->setCurrentIndex(2);
+    page.NativeSelector()->Combo()->setCurrentIndex(2);
+    QVERIFY(page.validatePage());
+    QVERIFY(!page.IsLoaded());
+    QString path;
+    int trgt = -1, natv = -1;
+    QCOMPARE(rec.iGetVobSub(path, &trgt, &natv), 0);
+    QCOMPARE(trgt, 2);
+    QCOMPARE(natv, 2);
+    QVERIFY(prompt.Calls().empty());
+
+    // Without a file: the warning, and a page that cannot be completed.
+    NsRawSttf::CRawSttfSingleVobsub empty;
+    NwVobSub::VPageVobSubSelLangIndx bare;
+    bare.SetRawStff(&empty);
+    bare.initializePage();
+    QCOMPARE(prompt.Boxes().size(), size_t(1));
+    QCOMPARE(prompt.Boxes()[0].text, QString("Non subtitle file exist!"));
+    QVERIFY(!bare.isComplete());
+    QVERIFY(!bare.validatePage());
+  }
+
+  void wizardMakesACoursewareTheLearningModeLoads() {
+    NmTest::CScriptedPrompt prompt;
+    NwVobSub::WWizardVobSub w;
+    QSignalSpy state(w.ConvertSinglePage(), &NmConvert::VPageConvertBase::sigConvertingStateChanged);
+    w.show();
+    Screenshot(&w, "1_intro");
+    w.next();
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.InputPage()));
+    QVERIFY(!w.InputPage()->isComplete());
+    w.InputPage()->MediaInput()->oInputOneFile(QString::fromStdString(NmTestMedia::TwoTrackMkv()));
+    QVERIFY(!w.InputPage()->isComplete());
+    w.InputPage()->VobSubInput()->oInputOneFile(m_Idx);
+    QVERIFY(w.InputPage()->isComplete());
+    Screenshot(&w, "2_input");
+    w.next();
+    QTest::qWait(200);
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.AudioPage()));  // two tracks: the page stays
+    QTRY_VERIFY_WITH_TIMEOUT(w.AudioPage()->isComplete(), 10000);
+    Screenshot(&w, "3_audio_track");
+    w.next();
+    QCOMPARE(w.currentId(), w.LangIndxPageId());
+    NwVobSub::VPageVobSubSelLangIndx* page = w.LangIndxPage();
+    QCOMPARE(Entries(page->TargetSelector()->Combo()).size(), 3);
+    QCOMPARE(page->TargetSelector()->Combo()->currentIndex(), 1);
+    QCOMPARE(page->NativeSelector()->Combo()->currentIndex(), 0);
+    Screenshot(&w, "4_language_index");
+    w.next();
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.NamePage()));
+    QCOMPARE(w.NamePage()->TrgtField()->text(), m_Idx);
+    w.NamePage()->NameField()->selectAll();
+    QTest::keyClicks(w.NamePage()->NameField(), "Film 1");
+    Screenshot(&w, "5_name");
+    QString path;
+    int trgt = -1, natv = -1;
+    w.Record()->iGetVobSub(path, &trgt, &natv);
+    QCOMPARE(path, m_Idx);
+    QCOMPARE(trgt, 1);
+    QCOMPARE(natv, 0);
+    QString name;
+    w.Record()->iGetMtrlName(name);
+    QCOMPARE(name, QString("Film 1"));
+    w.next();  // output place: the manager's root
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.OutDirPage()));
+    Screenshot(&w, "6_output_place");
+    w.next();
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConvertSinglePage()));
+    Screenshot(&w, "7_conversion");
+    w.ConvertSinglePage()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConclusionPage()));
+    Screenshot(&w, "8_conclusion");
+
+    const QString base = m_Root + "/" + name;
+    QVERIFY(QFile::exists(base + ".ogg"));
+    std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+    QCOMPARE(cw->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Lrn), 0);
+    NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+    // Target "ru" has two pictures, native "en" three; the learning mode pairs them by time.
+    int first = -1, targets = 0, natives = 0;
+    for (int i = 0; i < dilg->iGetDilgCount(); ++i) {
+      if (dilg->iGetDilgTrgtVobSubExist(i)) {
+        if (first < 0) first = i;
+        ++targets;
+      }
+      if (dilg->iGetDilgNatvVobSubExist(i)) ++natives;
+    }
+    QCOMPARE(targets, 2);
+    QCOMPARE(natives, 3);
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    QCOMPARE(dilg->iGetDilgTrgtVobSub(first, 1920, &pixels, &width, &height, 1.0), 0);
+    QVERIFY(pixels);
+    QCOMPARE(QSize(width, height), LoaderSize(1, 0));
+    QCOMPARE(QString(cw->getIntfTrgt()->iGetLang()), QString("ru"));
+    QCOMPARE(QString(cw->getIntfNatv()->iGetLang()), QString("en"));
+  }
+};
+
+QTEST_MAIN(VobSubWizardTest)
+#include "VobSubWizardTest.moc"
