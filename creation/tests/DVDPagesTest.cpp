@@ -24,6 +24,7 @@
 #include "creation/VPageDVDSelAngle.h"
 #include "creation/VPageSelOutDir.h"
 #include "creation/tests/FakeDVDRipper.h"
+#include "platform/PlatformFile.h"
 
 using namespace NmCwCreate::NwDVD;
 using NiDll::NiDVDRipper::kDVDRipErr_NoDisc;
@@ -106,10 +107,12 @@ class DVDPagesTest : public QObject {
     QVERIFY(m_App.isValid());
     QCOMPARE(NmAppBase::SetAppDirs(m_App.path()), 0);
     QVERIFY(QDir().mkpath(GetTmpDir()));
-    VPageSelOutDir::SetFreeSpaceQuery([this](const QString&) { return m_FreeBytes; });
   }
   void cleanupTestCase() { VPageSelOutDir::SetFreeSpaceQuery(nullptr); }
-  void init() { m_FreeBytes = 3000 * kMiB; }
+  void init() {
+    m_FreeBytes = 3000 * kMiB;
+    VPageSelOutDir::SetFreeSpaceQuery([this](const QString&) { return m_FreeBytes; });
+  }
 
   void searchFailsThenFinds() {
     CFakeDVDRipper ripper;
@@ -320,6 +323,18 @@ class DVDPagesTest : public QObject {
     QCOMPARE(h.ripping->ErrorLine()->text(),
              room ? QString() : QString("Disk space less than 2G\n please select another directory!"));
     QCOMPARE(h.ripping->uCheckDiskSpace(), room ? 0 : -1);
+  }
+
+  // Without a test query the folder's own file system answers (statvfs of the nearest folder).
+  void platformQueryOnTheRipFolder() {
+    VPageSelOutDir::SetFreeSpaceQuery(nullptr);
+    CFakeDVDRipper ripper;
+    SHarness h(&ripper);
+    ToRipping(h);
+    const int64_t bytes = NmPlatform::FreeDiskSpace(GetTmpDir().toStdString());
+    const bool room = bytes >= 2000 * kMiB;
+    QCOMPARE(h.ripping->uCheckDiskSpace(), room ? 0 : -1);
+    QCOMPARE(h.ripping->StartButton()->isEnabled(), room);
   }
 
   void ripNameAndFiles_data() {
