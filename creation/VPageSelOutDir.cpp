@@ -46,6 +46,8 @@ VPageSelOutDir::FreeSpaceQuery VPageSelOutDir::SetFreeSpaceQuery(FreeSpaceQuery 
   return old;
 }
 
+int64_t VPageSelOutDir::FreeBytesOf(const QString& place) { return FreeBytes(place); }
+
 VPageSelOutDir::VPageSelOutDir(QWidget* parent) : QWizardPage(parent) {
   setSubTitle(TrCw("Choose the place where the generated courseware are saved"));
   setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo3.png"));

@@ -33,6 +33,8 @@ class VPageSelOutDir : public QWizardPage {
   typedef std::function<int64_t(const QString& place)> FreeSpaceQuery;
   // Replaces the free-space query of every page (null: the platform's); the previous one.
   static FreeSpaceQuery SetFreeSpaceQuery(FreeSpaceQuery query);
+  // Free bytes of the place through the current query; -1 when unknown.
+  static int64_t FreeBytesOf(const QString& place);
 
   explicit VPageSelOutDir(QWidget* parent = nullptr);
 

@@ -1,0 +1,96 @@
+#include "creation/VPageDVDInput.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWizard>
+
+#include "base/TDispMsg.h"
+#include "shell/TDVDRipper.h"
+
+namespace NmCwCreate {
+namespace NwDVD {
+
+namespace {
+QString TrCw(const char* text) { return QCoreApplication::translate("CreateCw", text); }
+}  // namespace
+
+VPageDVDIntro::VPageDVDIntro(QWidget* parent) : QWizardPage(parent) {
+  setSubTitle(QCoreApplication::translate("QtAppBase", "Introduction"));
+  setPixmap(QWizard::WatermarkPixmap, QPixmap(":/images/watermark1.png"));
+  auto* label = new QLabel(
+      TrCw("This wizard is used to create one courseware from DVD-Video.\n\nRequirement: \n    The DVD-Video disc "
+           "containing subtitles.\n    May more than 2GB hard disk space for temporary files.\n"),
+      this);
+  label->setWordWrap(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label);
+}
+
+VPageDVDInput::VPageDVDInput(QWidget* parent) : QWizardPage(parent) {
+  setSubTitle(TrCw("Search DVD disc"));
+  setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo1.png"));
+  m_pBttnSearch = new QPushButton(TrCw("SearchDVD"), this);
+  m_pLabelFound = new QLabel(TrCw("The following DVD disc found. "), this);
+  auto* captionPath = new QLabel(TrCw("Vts Path"), this);
+  m_pLineEditVtsPath = new QLineEdit(this);
+  auto* captionName = new QLabel(TrCw("Disc Name"), this);
+  m_pLineEditDiscName = new QLineEdit(this);
+  m_pDispErr = new UIBase::TDispSingleErrorWidget(this);
+  for (QLineEdit* edit : {m_pLineEditVtsPath, m_pLineEditDiscName}) {
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+  }
+  connect(m_pBttnSearch, &QPushButton::clicked, this, &VPageDVDInput::mBttnSearchDVD_clicked);
+
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(15);
+  grid->setContentsMargins(10, 0, 10, 0);
+  grid->addWidget(captionPath, 0, 0);
+  grid->addWidget(m_pLineEditVtsPath, 0, 1);
+  grid->addWidget(captionName, 1, 0);
+  grid->addWidget(m_pLineEditDiscName, 1, 1);
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addWidget(m_pBttnSearch);
+  buttonRow->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttonRow);
+  layout->addWidget(m_pLabelFound);
+  layout->addLayout(grid);
+  layout->addStretch();
+  layout->addWidget(m_pDispErr);
+}
+
+void VPageDVDInput::initializePage() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  emit sigChangeWizardStage(1);
+  mBttnSearchDVD_clicked();
+  QApplication::restoreOverrideCursor();
+}
+
+void VPageDVDInput::mBttnSearchDVD_clicked() {
+  const int code = m_pRipper ? m_pRipper->iSearchDVD() : int(NiDll::NiDVDRipper::kDVDRipErr_NoDisc);
+  if (code == 0) {
+    const char* path = m_pRipper->iGetVtsPath();
+    const wchar_t* name = m_pRipper->iGetDiscName();
+    m_pLineEditVtsPath->setText(QString::fromUtf8(path ? path : ""));
+    m_pLineEditDiscName->setText(name ? QString::fromWCharArray(name) : QString());
+    m_bFound = true;
+    m_pLabelFound->setEnabled(true);
+    m_pDispErr->ClearText();
+  } else {
+    m_pLineEditVtsPath->clear();
+    m_pLineEditDiscName->clear();
+    m_pDispErr->SetErrText(NiDll::NiDVDRipper::TDVDRipper::GetErrorText(code));
+    m_pLabelFound->setEnabled(false);
+    m_bFound = false;
+  }
+  emit completeChanged();
+}
+
+}  // namespace NwDVD
+}  // namespace NmCwCreate

@@ -1,0 +1,165 @@
+// The DVD wizard from an ISO image of a small DVD-Video film to a courseware in a library, over
+// the real VobSub, converter, audio, data and courseware manager libraries.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "AppCwIfo.h"
+#include "StavikIntf.h"
+#include "base/AppDirs.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "creation/CRawSttfSingleVobsub.h"
+#include "creation/EuConvertStatus.h"
+#include "creation/TSelAudioStrmV3.h"
+#include "creation/TSelVobSubLangIndx.h"
+#include "creation/VPageChangeMtrlName.h"
+#include "creation/VPageConvertRuns.h"
+#include "creation/VPageDVDConclusion.h"
+#include "creation/VPageDVDInput.h"
+#include "creation/VPageDVDRipping.h"
+#include "creation/VPageDVDSelAngle.h"
+#include "creation/VPageSelAudioStream.h"
+#include "creation/VPageSelOutDir.h"
+#include "creation/VPageVobSubSelLangIndx.h"
+#include "creation/WWizardDVD.h"
+#include "manager/tests/StavikTestSupport.h"
+#include "options/IOption.h"
+#include "outside/vobsub/tests/DvdFixture.h"
+#include "shell/AppSetting.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CFfmpegAudioWrapper.h"
+#include "shell/CStavikDllWrapper.h"
+#include "shell/CVobSubLoaderDllWrapper.h"
+#include "shell/CwIfoDlls.h"
+
+using namespace NmCwCreate;
+
+namespace {
+const QString kApp = QStringLiteral(TELLIMOR_APP_DIR);
+}  // namespace
+
+class DVDWizardEndToEndTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_App;
+  QTemporaryDir m_Work;
+  QString m_Lib;
+  StavikTest::CTestAppDirs m_Dirs;
+  std::string m_Missing;
+
+ private slots:
+  void initTestCase() {
+    setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+    QVERIFY(m_App.isValid() && m_Work.isValid());
+    m_Missing = VobSubTest::MissingDvdTool();
+    if (!m_Missing.empty()) return;
+    const std::string work = m_Work.path().toStdString();
+    QCOMPARE(VobSubTest::BuildDvdFolder(work, work + "/disc", 6, {1.0, 3.0}), std::string());
+    QCOMPARE(VobSubTest::BuildDvdImage(work + "/disc", work + "/movie.iso", "MOVIE"), std::string());
+    setenv("TELLIMOR_DVD_PATH", (work + "/movie.iso").c_str(), 1);
+
+    QCOMPARE(NmAppBase::SetAppDirs(m_App.path()), 0);
+    QVERIFY(QDir().mkpath(GetTmpDir()));
+    QCOMPARE(NmOption::InitializeOption((GetUsrDir() + "CfgApp").toUtf8().constData()), 0);
+    g_pOption->iSetText("Lang/Target Language", "en");
+    g_pOption->iSetText("Lang/Native Language", "ru");
+    g_pOption->iSetBool("App/Ask Before Close MtrlCreate Wizard", false);
+    InitAppSetting(nullptr);
+    SetCwIfoDllPaths(L"", (kApp + "/Norvel.dll").toStdWString().c_str(), nullptr);
+    NiDll::NiVobSubDll::CVobSubLoaderDllWrapper::SetDll((kApp + "/vobsub.dll").toStdWString().c_str());
+    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll((kApp + "/Vandrel.dll").toStdWString().c_str());
+    QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((kApp + "/Audio.dll").toUtf8().constData(), true), 0);
+    QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::SetDll((kApp + "/Stavik.dll").toUtf8().constData(), &m_Dirs,
+                                                        StavikTest::Norvel()),
+             0);
+    m_Lib = m_App.path() + "/Lib";
+    QVERIFY(QDir().mkpath(m_Lib));
+    QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::GetStavik()->iSetRootDir(StavikTest::W(m_Lib).c_str()), 0);
+    // The fixture is small; the check of the rip folder asks for 2000 MiB.
+    NmCommon::VPageSelOutDir::SetFreeSpaceQuery([](const QString&) { return int64_t(1) << 40; });
+  }
+
+  void cleanupTestCase() { NmCommon::VPageSelOutDir::SetFreeSpaceQuery(nullptr); }
+
+  void discToCoursewareInLibrary() {
+    if (!m_Missing.empty()) QSKIP(("the DVD fixture needs " + m_Missing).c_str());
+    NmTest::CScriptedPrompt prompt;
+    const QString base = GetTmpDir() + "MOVIE";
+    {
+      NwDVD::WWizardDVD w;
+      QVERIFY(w.Ripper());
+      QSignalSpy state(w.ConvertSinglePage(), &NmConvert::VPageConvertBase::sigConvertingStateChanged);
+      w.show();
+      w.next();
+      QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.InputPage()));
+      QVERIFY(w.InputPage()->isComplete());
+      QCOMPARE(w.InputPage()->DiscNameEdit()->text(), QString("MOVIE"));
+      w.next();
+      QVERIFY(w.AnglePage()->SelectedAngle());
+      QVERIFY(w.AnglePage()->isComplete());
+      w.next();
+      QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.RippingPage()));
+      QCOMPARE(w.RippingPage()->NameEdit()->text(), QString("MOVIE"));
+      QVERIFY(w.RippingPage()->StartButton()->isEnabled());
+      w.RippingPage()->StartButton()->click();
+      QVERIFY(w.IsRipping());
+      QTRY_VERIFY_WITH_TIMEOUT(w.RippingPage()->isComplete(), 120000);
+      QVERIFY(!w.IsRipping());
+      for (const char* ext : {".vob", ".idx", ".sub"}) QVERIFY2(QFile::exists(base + ext), ext);
+
+      w.next();
+      QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.AudioPage()));
+      QTRY_VERIFY_WITH_TIMEOUT(w.AudioPage()->isComplete(), 20000);
+      QComboBox* tracks = w.AudioPage()->Chooser()->TrackList();
+      QCOMPARE(tracks->count(), 2);
+      tracks->setCurrentIndex(1);
+      w.next();
+      QCOMPARE(w.currentId(), w.LangIndxPageId());
+      NwVobSub::VPageVobSubSelLangIndx* lang = w.LangIndxPage();
+      QComboBox* target = lang->TargetSelector()->Combo();
+      QComboBox* native = lang->NativeSelector()->Combo();
+      QCOMPARE(target->count(), 2);  // "en" and "None"
+      QCOMPARE(target->currentIndex(), 0);
+      QVERIFY(target->currentText().contains("en"));
+      native->setCurrentIndex(native->count() - 1);
+      w.next();
+      QString name;
+      QCOMPARE(w.RawStff()->iGetMtrlName(name), 0);
+      QCOMPARE(name, QString("MOVIE"));
+      w.next();
+      QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.OutDirPage()));
+      w.next();
+      QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.ConvertSinglePage()));
+      w.ConvertSinglePage()->StartButton()->click();
+      QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+      QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+      QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.DVDConclusionPage()));
+      int audio = -1;
+      QString media;
+      w.RawStff()->iGetMedia(media, &audio);
+      QCOMPARE(audio, 1);
+      w.button(QWizard::FinishButton)->click();
+    }
+    const QString cw = m_Lib + "/MOVIE";
+    QVERIFY(QFile::exists(cw + ".ogg"));
+    QVERIFY(QFile::exists(cw + ".mt1"));
+    QVERIFY(!QFile::exists(cw + ".mn1"));
+    std::unique_ptr<NiCwIfo::ICwIfo> loaded(NewCwIfo());
+    QCOMPARE(loaded->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
+    QCOMPARE(loaded->getIntfDilg()->iGetDilgCount(), 2);
+    QVERIFY(loaded->getIntfDilg()->iGetDilgTrgtVobSubExist(0));
+    for (const char* ext : {".vob", ".idx", ".sub"}) QVERIFY2(!QFile::exists(base + ext), ext);
+  }
+};
+
+QTEST_MAIN(DVDWizardEndToEndTest)
+#include "DVDWizardEndToEndTest.moc"
