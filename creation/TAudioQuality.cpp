@@ -46,6 +46,8 @@ TAudioQuality::TAudioQuality(QWidget* parent) : QWidget(parent) {
   m_pEditSize->setMaximumWidth(60);
   m_pEditSize->setFocusPolicy(Qt::NoFocus);
   m_pLabelUnit = new QLabel(Tr("KB"), m_pGroupBox);
+  // The box is narrow: the caption wraps.
+  m_pLabelSize->setWordWrap(true);
 
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(1, 1, 1, 1);

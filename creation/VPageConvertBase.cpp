@@ -79,6 +79,8 @@ void VPageConvertBase::aBuildControls() {
   m_pAudioQuality = new TAudioQuality(this);
   m_pAudioQuality->setMinimumWidth(120);
   m_pAudioQuality->setMaximumWidth(180);
+  // Its wrapped caption needs this height at that width; the page's layout would give it less.
+  m_pAudioQuality->setMinimumHeight(m_pAudioQuality->heightForWidth(180));
   mpDispMsgs = new NmUtils::UiBase::TDispMsgs(this);
   m_pTimerCallback = new QTimer(this);
   m_pTimerCallback->setInterval(200);

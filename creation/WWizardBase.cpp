@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QWizardPage>
+
+#include <algorithm>
 
 #include "base/AppDirs.h"
 #include "base/PromptService.h"
@@ -73,6 +76,16 @@ bool SwallowEscape(QKeyEvent* event) {
   return true;
 }
 
+// The explicit minimum size keeps QWizard from growing for a page that needs more room than the
+// window gives it: the window grows by what the page shown lacks.
+void FitCurrentPage(QWizard* wizard) {
+  QWizardPage* page = wizard->currentPage();
+  if (!page) return;
+  const QSize lack = page->minimumSizeHint() - page->size();
+  if (lack.width() > 0 || lack.height() > 0)
+    wizard->resize(wizard->width() + std::max(0, lack.width()), wizard->height() + std::max(0, lack.height()));
+}
+
 }  // namespace
 
 void ApplyWizardLook(QWizard* wizard) {
@@ -85,6 +98,9 @@ void ApplyWizardLook(QWizard* wizard) {
   wizard->setPixmap(QWizard::BackgroundPixmap, QPixmap(":/images/background.png"));
   wizard->setButtonLayout(
       {QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton});
+  // After the page change has been laid out.
+  QObject::connect(
+      wizard, &QWizard::currentIdChanged, wizard, [wizard](int) { FitCurrentPage(wizard); }, Qt::QueuedConnection);
 }
 
 WWizardBase::WWizardBase(QWidget* parent, Qt::WindowFlags flags) : QWizard(parent, flags) {

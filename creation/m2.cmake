@@ -3,7 +3,7 @@
 # program's images/, the rest is compiled in under ":/images/".
 set(_m2 ${CMAKE_CURRENT_LIST_DIR})
 
-tellimor_render_svgs(_m2_banner 64 ${_m2}/images/banner.svg)
+tellimor_render_svgs(_m2_banner 600x64 ${_m2}/images/banner.svg)
 tellimor_render_svgs(_m2_logos 64 ${_m2}/images/logo1.svg ${_m2}/images/logo2.svg ${_m2}/images/logo3.svg)
 tellimor_render_svgs(_m2_marks 160
   ${_m2}/images/watermark1.svg ${_m2}/images/watermark2.svg ${_m2}/images/background.svg)

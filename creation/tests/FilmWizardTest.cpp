@@ -13,6 +13,7 @@
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
 #include "creation/CRawSttfSingle2Sub.h"
+#include "creation/TAudioQuality.h"
 #include "creation/TInputAudio.h"
 #include "creation/TInputScriba.h"
 #include "creation/VPageChngMtrlName.h"
@@ -226,6 +227,10 @@ class FilmWizardTest : public QObject {
     QVERIFY(w.OutDirPage()->isComplete());
     w.next();
     QCOMPARE(w.currentId(), 3);
+    // The conversion page needs more room than the minimum size: the window grows, nothing is squeezed.
+    NmConvert::VPageConvertSingle* convert = w.ConvertSinglePage();
+    QTRY_VERIFY(convert->height() >= convert->minimumSizeHint().height());
+    QVERIFY(convert->AudioQuality()->height() >= convert->AudioQuality()->minimumSizeHint().height());
     QSignalSpy state(w.ConvertSinglePage(), &NmConvert::VPageConvertBase::sigConvertingStateChanged);
     w.ConvertSinglePage()->StartButton()->click();
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
