@@ -235,7 +235,9 @@ TEST_F(VobSubToMtrlTest, MissingOrEmptyStreamsGiveABlankTargetAndNoNative) {
     EXPECT_EQ(c.lang, t.lang);
     // The data library keeps the palettes only in a script that holds a picture.
     EXPECT_EQ(c.trgt == 1, t.hdr);
-    if (t.hdr) EXPECT_EQ(ExpectedPalette(), t.palette);
+    if (t.hdr) {
+      EXPECT_EQ(ExpectedPalette(), t.palette);
+    }
     EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1"));
   }
 }
