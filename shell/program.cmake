@@ -39,7 +39,7 @@ target_compile_definitions(test_program_run PRIVATE TELLIMOR_PROBE="$<TARGET_FIL
 
 tellimor_qttest(test_program_window
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tests/StudyPageTest.cpp
-  LIBS tellimor_app tellimor_test_prompt
+  LIBS tellimor_app tellimor_test_prompt tellimor_test_log
   DEPENDS ${_prog_deps} tellimor_demo)
 target_compile_definitions(test_program_window PRIVATE TELLIMOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
 

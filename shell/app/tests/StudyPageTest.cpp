@@ -1,5 +1,6 @@
 // The main window and the study page in this process, over the real courseware data library and
-// courseware manager, the network and dictionary stand-ins and the placeholder frames.
+// courseware manager, the network and dictionary stand-ins and the listen and extension frames on
+// the audio library's silent output.
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,7 +28,12 @@
 #include "shell/app/AppMain.h"
 #include "shell/app/VStudyMain.h"
 #include "shell/app/WFormMain.h"
-#include "study/WLrnModePlaceholder.h"
+#include "base/tests/RecordingLog.h"
+#include "study/EnPlayStts.h"
+#include "study/IPlayCwBaseV2.h"
+#include "study/WDrawCwLrn.h"
+#include "study/WLrnModeBaseV2.h"
+#include "study/WPlayCwBase.h"
 #include "translator/ICwTranslator.h"
 #include "editor/WModiPlaceholder.h"
 
@@ -59,8 +65,8 @@ bool MakeCw(const QString& base, bool unbound = false) {
     n->iSetDilgTranTxt(i, "Zeile");
   }
   if (n->iUpdateNatvFile() != 0) return false;
-  QFile audio(base + ".ogg");
-  return audio.open(QIODevice::WriteOnly);
+  // A real recording, so that the frames' players open it.
+  return QFile::copy(QString(TELLIMOR_BINARY_DIR) + "/demo/Welcome.ogg", base + ".ogg");
 }
 
 QString IndicatorText(UIMain::WFormMain* w) {
@@ -68,8 +74,25 @@ QString IndicatorText(UIMain::WFormMain* w) {
   return label ? label->text() : QString("<no label>");
 }
 
-NmLrnMode::WLrnModePlaceholder* Frame(UIMain::WFormMain* w) {
-  return qobject_cast<NmLrnMode::WLrnModePlaceholder*>(w->StudyPage()->CurrentFrame());
+NmLrnMode::WLrnModeBaseV2* Frame(UIMain::WFormMain* w) {
+  return qobject_cast<NmLrnMode::WLrnModeBaseV2*>(w->StudyPage()->CurrentFrame());
+}
+
+// A frame's courseware is open in it while its side panel is enabled.
+bool IsOpen(NmLrnMode::WLrnModeBaseV2* f) { return f && f->jGetSidePanel()->isEnabled(); }
+
+NmPlayCw::IPlayCwBaseV2* Player(NmLrnMode::WLrnModeBaseV2* f) {
+  return dynamic_cast<NmPlayCw::IPlayCwBaseV2*>(f->findChild<NmPlayCw::WPlayCwBase*>());
+}
+
+bool Playing(NmLrnMode::WLrnModeBaseV2* f) { return Player(f)->jGetPlayStts() == kPlayStts_Playing; }
+
+// Entry lines of one frame operation in the log.
+int Entries(NmTest::CRecordingLog& log, const std::string& func) {
+  int n = 0;
+  for (const auto& l : log.Lines())
+    if (l.func == func && l.text == "+++\n") ++n;
+  return n;
 }
 
 // A translator whose run serves events for a while, as the real one does while its worker runs;
@@ -130,6 +153,7 @@ class StudyPageTest : public QObject {
 
  private slots:
   void initTestCase() {
+    setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
     QVERIFY(m_Tmp.isValid());
     const QString app = m_Tmp.path() + "/app/";
     QVERIFY(QDir().mkpath(app));
@@ -172,9 +196,13 @@ class StudyPageTest : public QObject {
     QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwA");
     QCOMPARE(IndicatorText(w.get()), QString("cwA"));
     QCOMPARE(w->CurrentPage(), 2);
-    QVERIFY(Frame(w.get())->IsOpen());
-    QVERIFY(Frame(w.get())->ShownText().contains("cwA"));
-    QVERIFY2(Frame(w.get())->ShownText().contains("2 dialogue"), qPrintable(Frame(w.get())->ShownText()));
+    QVERIFY(IsOpen(Frame(w.get())));
+    auto* view = Frame(w.get())->findChild<UiDrawCw::WDrawCwLrnBase*>();
+    QVERIFY(view && view->jGetLoaded());
+    // Two dialogues and the end of the one paragraph.
+    QCOMPARE(view->jGetEvtCount(), w->StudyPage()->Courseware()->getIntfEvt()->iGetEvtCount());
+    QVERIFY(view->jGetEvtCount() >= 2);
+    QCOMPARE(Player(Frame(w.get()))->jGetPlayStts(), int(kPlayStts_Stopped));
     QCOMPARE(w->StudyPage()->CurrentMode(), 1);
     QVERIFY(w->StudyPage()->ExtenButton()->isEnabled());
   }
@@ -223,16 +251,21 @@ class StudyPageTest : public QObject {
     QFETCH(QString, open);
     QFETCH(QString, next);
     auto w = Window(open.toUtf8().constData());
-    NmLrnMode::WLrnModePlaceholder* frame = Frame(w.get());
-    QVERIFY(frame && frame->IsOpen());
-    const int opens = frame->OpenCount();
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    QVERIFY(IsOpen(frame));
+    NmTest::CScopedRecordingLog log;
     QSignalSpy opened(w->StudyPage(), &UIMain::VStudyMain::sigCwOpened);
-    frame->EmitCwEnded();
+    QVERIFY(QMetaObject::invokeMethod(frame->findChild<NmPlayCw::WPlayCwBase*>(), "sigCwEnded"));
     QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + next);
-    QCOMPARE(frame->PlayFromBeginCount(), 1);
+    // Played from the first dialogue.
+    QVERIFY(Playing(frame));
+    QCOMPARE(Player(frame)->jGetCurPos(), 0);
+    QCOMPARE(Entries(log.Get(), "NmLrnMode::WLrnModeDilgBaseV2::iCtrlPlay"), 1);
     const bool same = open.endsWith(next.mid(1).replace('/', '\\'));
     QCOMPARE(opened.count(), same ? 0 : 1);
-    QCOMPARE(frame->OpenCount(), same ? opens : opens + 1);
+    QCOMPARE(Entries(log.Get(), "NmLrnMode::WLrnModeDilgBaseV2::iOpenCw"), same ? 0 : 1);
+    QVERIFY(IsOpen(frame));
+    frame->iCtrlStop();
   }
 
   void corruptCoursewareFromTheList() {
@@ -276,7 +309,7 @@ class StudyPageTest : public QObject {
     auto* editor = qobject_cast<NiModify::WModiPlaceholder*>(w->StudyPage()->EditorPage());
     QVERIFY(editor);
     QCOMPARE(editor->Mode(), 4);
-    QVERIFY(!Frame(w.get())->IsActive());
+    QVERIFY(!IsOpen(Frame(w.get())));
     m_Prompt->Clear();
   }
 
@@ -301,32 +334,37 @@ class StudyPageTest : public QObject {
   void autoPlayFollowsItsOptions_data() {
     QTest::addColumn<bool>("whenRun");
     QTest::addColumn<bool>("whenOpened");
-    QTest::addColumn<int>("playsAtStart");
-    QTest::addColumn<int>("playsAfterListOpen");
-    QTest::addColumn<int>("playsAfterModeClick");
-    QTest::newRow("neither") << false << false << 0 << 0 << 0;
-    QTest::newRow("when run") << true << false << 1 << 1 << 1;
-    QTest::newRow("when opened") << false << true << 0 << 1 << 0;
+    // Whether the current frame plays after each step.
+    QTest::addColumn<bool>("playsAtStart");
+    QTest::addColumn<bool>("playsAfterListOpen");
+    QTest::addColumn<bool>("playsAfterModeClick");
+    QTest::newRow("neither") << false << false << false;
+    QTest::newRow("when run") << true << false << true;
+    QTest::newRow("when opened") << false << true << false;
   }
   void autoPlayFollowsItsOptions() {
     QFETCH(bool, whenRun);
     QFETCH(bool, whenOpened);
-    QFETCH(int, playsAtStart);
-    QFETCH(int, playsAfterListOpen);
-    QFETCH(int, playsAfterModeClick);
+    QFETCH(bool, playsAtStart);
+    QFETCH(bool, playsAfterListOpen);
+    QFETCH(bool, playsAfterModeClick);
     g_pOption->iSetBool("Study/Auto Play When App Run", whenRun);
     g_pOption->iSetBool("Study/Auto Play When Opened", whenOpened);
     auto w = Window("\\Lib\\cwA", 1);
-    NmLrnMode::WLrnModePlaceholder* frame = Frame(w.get());
-    QVERIFY(frame);
-    QCOMPARE(frame->PlayCount(), playsAtStart);
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    QVERIFY(IsOpen(frame));
+    QCOMPARE(Playing(frame), playsAtStart);
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
-    QCOMPARE(frame->PlayCount(), playsAfterListOpen);
-    QCOMPARE(frame->PlayFromBeginCount(), 0);
+    QVERIFY(IsOpen(frame));
+    QCOMPARE(Playing(frame), playsAfterListOpen);
     w->StudyPage()->mBttnLrnMode_Click(0);
-    NmLrnMode::WLrnModePlaceholder* other = Frame(w.get());
+    NmLrnMode::WLrnModeBaseV2* other = Frame(w.get());
     QVERIFY(other && other != frame);
-    QCOMPARE(other->PlayCount(), playsAfterModeClick);
+    QCOMPARE(other->jGetLrnMode(), 0);
+    QVERIFY(IsOpen(other) && !IsOpen(frame));
+    QCOMPARE(Playing(other), playsAfterModeClick);
+    QVERIFY(!Playing(frame));
+    other->iCtrlStop();
     g_pOption->iSetBool("Study/Auto Play When App Run", false);
     g_pOption->iSetBool("Study/Auto Play When Opened", false);
   }
@@ -376,8 +414,9 @@ class StudyPageTest : public QObject {
     UIMain::VStudyMain* page = w->StudyPage();
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
     QVERIFY(page->TranslationTimer() && page->TranslationTimer()->isSingleShot());
-    NmLrnMode::WLrnModePlaceholder* frame = Frame(w.get());
-    const int refreshes = frame->RefreshCount();
+    NmTest::CScopedRecordingLog log;
+    const std::string refresh = "NmLrnMode::WLrnModeBaseV2::iRefreshCwChanged";
+    const int refreshes = Entries(log.Get(), refresh);
     QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
     CTestTranslator::during = [&] {
       // A second timeout and an open from the list while the run serves events.
@@ -393,7 +432,7 @@ class StudyPageTest : public QObject {
     QCOMPARE(CTestTranslator::last->openDuringRun, m_Root + "/Lib/cwB");
     QCOMPARE(CTestTranslator::last->lastLang, QString("de"));
     QCOMPARE(opened.at(0).at(1).toString(), QString("cwA"));
-    QCOMPARE(frame->RefreshCount(), refreshes + 1);
+    QCOMPARE(Entries(log.Get(), refresh), refreshes + 1);
     g_pOption->iSetBool("Google/Auto Translate", false);
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
   }

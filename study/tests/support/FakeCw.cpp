@@ -177,6 +177,7 @@ class FakeCwEvt : public NiCwIfo::ICwIfoEvt {
     return 0;
   }
   int iGetEvtPosByMs(int ms, NmGlblDef::SDrawPos* out, int) override {
+    m_Cw.m_Calls.Hit("iGetEvtPosByMs");
     const int n = iGetEvtCount();
     out->Ms = ms;
     if (n == 0) {
