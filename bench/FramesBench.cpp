@@ -14,6 +14,7 @@
 
 #include "AppCwIfo.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "playback/TIPlaySoundDilgLstnV2.h"
 #include "playback/TIPlaySoundTimeV2.h"
 #include "playback/TPlayRuleCombos.h"
 #include "shell/AppSetting.h"
@@ -112,6 +113,17 @@ void PlayFrame(benchmark::State& state, int kind) {
         return;
       }
       tempo->setCurrentIndex(tempo->findText("70% Slow"));
+    } else {
+      // One play a dialogue without pauses, so that the audio runs as long as in the other two.
+      auto* player = frame->findChild<NmPlayCw::WPlayCwListen*>();
+      QComboBox* repeat = player ? player->jGetPlaySound()->RepeatTimesCombo()->Combo() : nullptr;
+      QComboBox* pause = player ? player->jGetPlaySound()->PauseCombo()->Combo() : nullptr;
+      if (!repeat || !pause || repeat->findText("1") < 0 || pause->findText("None") < 0) {
+        state.SkipWithError("no repeat or pause combo");
+        return;
+      }
+      repeat->setCurrentIndex(repeat->findText("1"));
+      pause->setCurrentIndex(pause->findText("None"));
     }
     QTest::qWait(200);
     const double cpu0 = CpuSeconds();
@@ -121,6 +133,8 @@ void PlayFrame(benchmark::State& state, int kind) {
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const double cpu = CpuSeconds() - cpu0;
     const int posMs = frame->jGetActvPosMs();
+    if (auto* listen = frame->findChild<NmPlayCw::WPlayCwListen*>())
+      state.counters["dialogue_reached"] = listen->jGetCurPos();
     frame->iCtrlStop();
     frame->iCloseCw();
     Report(state, cpu, wall, posMs / 1000.0);

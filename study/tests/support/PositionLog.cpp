@@ -1,6 +1,7 @@
 #include "study/tests/support/PositionLog.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "playback/TIPlaySoundDilgLstnV2.h"
 #include "study/WPlayCwBaseDilg.h"
@@ -57,6 +58,16 @@ bool CPositionLog::Save(const QString& path) const {
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Text().toUtf8()) >= 0;
 }
 
+namespace {
+
+// A report comes on the driver's next poll: the audio began as far before it as the reported
+// position lies past the dialogue's begin.
+qint64 AudioStartMs(const SPosEvent& start, const std::vector<SDilgSpan>& dilgs) {
+  return start.wallMs - std::max(0, start.value - dilgs[start.dilg].beginMs);
+}
+
+}  // namespace
+
 QString CheckRepeatedStarts(const CPositionLog& log, const std::vector<SDilgSpan>& dilgs, const SRepeatCheck& check) {
   const std::vector<SPosEvent> starts = log.Starts();
   const int want = check.dilgCount * check.repeats;
@@ -69,7 +80,8 @@ QString CheckRepeatedStarts(const CPositionLog& log, const std::vector<SDilgSpan
     if (dilg < 0 || dilg >= static_cast<int>(dilgs.size())) return QString("dialogue %1 is not in the courseware").arg(dilg);
     if (k == 0) continue;
     const SDilgSpan& before = dilgs[starts[k - 1].dilg];
-    const qint64 extra = starts[k].wallMs - starts[k - 1].wallMs - (before.endMs - before.beginMs);
+    const qint64 extra = AudioStartMs(starts[k], dilgs) - AudioStartMs(starts[k - 1], dilgs) -
+                         (before.endMs - before.beginMs);
     if (extra < check.minExtraMs || extra > check.maxExtraMs)
       return QString("start %1 follows the one before by its length plus %2 ms, not %3..%4 ms")
           .arg(k)

@@ -59,7 +59,8 @@ struct SRepeatCheck {
   int firstDilg = 0;
   int dilgCount = 1;
   int repeats = 1;
-  // Consecutive starts lie the earlier dialogue's length plus this much apart.
+  // Consecutive starts lie the earlier dialogue's length plus this much apart; a start is taken
+  // as its report's wall time less how far the reported position lies past the dialogue's begin.
   int minExtraMs = 0;
   int maxExtraMs = 0;
 };
