@@ -25,6 +25,7 @@ if(XVFB_RUN)
   add_dependencies(test_study_frames_e2e Audio Norvel Scriba study_images players_images)
   add_test(NAME test_study_frames_e2e
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:test_study_frames_e2e>)
+  # Alone: the spacing of the starts is timed against the wall clock.
   set_tests_properties(test_study_frames_e2e PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=xcb"
-    LABELS "gui;study")
+    LABELS "gui;study" RUN_SERIAL TRUE)
 endif()
