@@ -4,6 +4,7 @@
 // back from the saved file. Pictures of both frames and the position log are kept for a look.
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QToolButton>
 #include <QtTest>
@@ -178,11 +179,15 @@ class FramesE2ETest : public QObject {
     auto* player = frame->findChild<NmPlayCw::WPlayCwExtn*>();
     QVERIFY(player);
     QVERIFY(Choose(player->jGetPlaySound()->TempoCombo()->Combo(), "70% Slow"));
+    QElapsedTimer wall;
+    wall.start();
     QCOMPARE(frame->iCtrlPlay(true), 0);
-    // Into the second dialogue: 70 % of the wall time is played.
+    // Into the second dialogue, from 0 ms: at tempo 70 the position moves at 0.7 of the wall time.
     const int target = m_Dilgs[1].beginMs + 300;
     QTRY_VERIFY_WITH_TIMEOUT(frame->jGetActvPosMs() >= target, 15000);
+    const double rate = frame->jGetActvPosMs() / double(wall.elapsed());
     QCOMPARE(frame->iCtrlStop(), 0);
+    QVERIFY2(rate > 0.6 && rate < 0.8, qPrintable(QString::number(rate)));
     QVERIFY(frame->jGetActvPosMs() < m_Dilgs[2].beginMs);
     QVERIFY(frame->grab().save(m_Artifacts + "/extension_frame.png"));
     QCOMPARE(frame->iCloseCw(), 0);
