@@ -105,6 +105,7 @@ class FramesTest : public QObject {
   void levelKeys_data();
   void levelKeys();
   void levelButtons();
+  void extnLeavesLevelKeysAlone();
   void viewClickWhilePlayerClosed_data();
   void viewClickWhilePlayerClosed();
   void textSwitchesFollowTheStore_data();
@@ -328,6 +329,20 @@ void FramesTest::levelButtons() {
   const int impt = Level(1, 0);
   f->uImptIncrease();
   QCOMPARE(Level(1, 0), impt + 1);
+}
+
+void FramesTest::extnLeavesLevelKeysAlone() {
+  WLrnModeExtnV2* f = Extn();
+  Cw().Calls().ClearCalls();
+  for (int key : {int(Qt::Key_Up), int(Qt::Key_Down), int(Qt::Key_W), int(Qt::Key_S)}) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QVERIFY(!f->iKeyPressEvent(&e));
+  }
+  QCOMPARE(Cw().Calls().Count("iSetDilgDiff"), 0);
+  // A play key still reaches the player.
+  QKeyEvent play(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier);
+  QVERIFY(f->iKeyPressEvent(&play));
+  QCOMPARE(f->jGetPlayer()->jGetPlayStts(), int(kPlayStts_Playing));
 }
 
 void FramesTest::viewClickWhilePlayerClosed_data() {

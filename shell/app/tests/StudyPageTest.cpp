@@ -338,9 +338,9 @@ class StudyPageTest : public QObject {
     QTest::addColumn<bool>("playsAtStart");
     QTest::addColumn<bool>("playsAfterListOpen");
     QTest::addColumn<bool>("playsAfterModeClick");
-    QTest::newRow("neither") << false << false << false;
-    QTest::newRow("when run") << true << false << true;
-    QTest::newRow("when opened") << false << true << false;
+    QTest::newRow("neither") << false << false << false << false << false;
+    QTest::newRow("when run") << true << false << true << false << true;
+    QTest::newRow("when opened") << false << true << false << true << false;
   }
   void autoPlayFollowsItsOptions() {
     QFETCH(bool, whenRun);
