@@ -55,15 +55,15 @@ SFixture& Fixture() {
       s.error = s.env->Error();
       return s;
     }
-    NmTestCw::SSpokenCwSpec spec;
-    spec.libDir = s.env->AppDir();
-    spec.outDir = s.env->AppDir() + "Courseware/Bench";
-    spec.baseName = "TenMinutes";
-    spec.cwName = "TenMinutes";
-    spec.groupName = "Bench";
-    spec.gapS = 1.0;
-    spec.minTotalS = 600;
-    spec.lines = {{"Good morning, how did you sleep?", "Guten Morgen, wie hast du geschlafen?"},
+    NmTestCw::SSpokenCwPlan plan;
+    plan.libDir = s.env->AppDir();
+    plan.outDir = s.env->AppDir() + "Courseware/Bench";
+    plan.baseName = "TenMinutes";
+    plan.cwName = "TenMinutes";
+    plan.groupName = "Bench";
+    plan.gapS = 1.0;
+    plan.minTotalS = 600;
+    plan.lines = {{"Good morning, how did you sleep?", "Guten Morgen, wie hast du geschlafen?"},
                   {"The train leaves at half past seven.", "Der Zug faehrt um halb acht."},
                   {"Could you show me the way to the museum?", "Kannst du mir den Weg zum Museum zeigen?"},
                   {"We are going to the market on Saturday.", "Wir gehen am Samstag auf den Markt."},
@@ -71,8 +71,8 @@ SFixture& Fixture() {
                   {"It has been raining since yesterday.", "Es regnet seit gestern."},
                   {"Please speak a little more slowly.", "Bitte sprich etwas langsamer."},
                   {"Thank you, that was very kind of you.", "Danke, das war sehr nett von dir."}};
-    s.error = NmTestCw::MakeSpokenCw(spec);
-    s.base = spec.outDir + "/" + spec.baseName;
+    s.error = NmTestCw::MakeSpokenCw(plan);
+    s.base = plan.outDir + "/" + plan.baseName;
     return s;
   }();
   return f;

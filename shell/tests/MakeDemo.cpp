@@ -12,19 +12,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tellimor_make_demo: usage: tellimor_make_demo <library folder> <output folder>\n");
     return 1;
   }
-  NmTestCw::SSpokenCwSpec spec;
-  spec.libDir = QString::fromLocal8Bit(argv[1]);
-  spec.outDir = QString::fromLocal8Bit(argv[2]);
-  spec.baseName = "Welcome";
-  spec.cwName = "Welcome";
-  spec.groupName = "Demo";
-  spec.lines = {
+  NmTestCw::SSpokenCwPlan plan;
+  plan.libDir = QString::fromLocal8Bit(argv[1]);
+  plan.outDir = QString::fromLocal8Bit(argv[2]);
+  plan.baseName = "Welcome";
+  plan.cwName = "Welcome";
+  plan.groupName = "Demo";
+  plan.lines = {
       {"Welcome to Tellimor.", "Willkommen bei Tellimor."},
       {"Listen to each sentence.", "Hoer dir jeden Satz an."},
       {"Then say it aloud.", "Dann sprich ihn laut nach."},
       {"Practice a little every day.", "Uebe jeden Tag ein wenig."},
   };
-  const QString error = NmTestCw::MakeSpokenCw(spec);
+  const QString error = NmTestCw::MakeSpokenCw(plan);
   if (!error.isEmpty()) {
     std::fprintf(stderr, "tellimor_make_demo: %s\n", error.toLocal8Bit().constData());
     return 1;

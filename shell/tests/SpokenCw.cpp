@@ -42,23 +42,23 @@ struct SLoaderHolder {
 
 }  // namespace
 
-QString MakeSpokenCw(const SSpokenCwSpec& spec, std::vector<SSpokenDilg>* dilgs) {
-  const QString libDir = QDir(spec.libDir).absolutePath() + "/";
-  const QString outDir = QDir(spec.outDir).absolutePath() + "/";
+QString MakeSpokenCw(const SSpokenCwPlan& plan, std::vector<SSpokenDilg>* dilgs) {
+  const QString libDir = QDir(plan.libDir).absolutePath() + "/";
+  const QString outDir = QDir(plan.outDir).absolutePath() + "/";
   QTemporaryDir tmp;
-  if (spec.lines.empty()) return "no sentences";
+  if (plan.lines.empty()) return "no sentences";
   if (!tmp.isValid() || !QDir().mkpath(outDir)) return "no working folder";
   const QString t = tmp.path() + "/";
   const QString gap = t + "gap.wav";
-  if (!Run("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", gap, "trim", "0", QString::number(spec.gapS)}))
+  if (!Run("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", gap, "trim", "0", QString::number(plan.gapS)}))
     return "sox cannot make the gap";
 
   // Each sentence spoken once; a longer courseware speaks them again in turn.
   std::vector<double> lenS;
-  for (size_t i = 0; i < spec.lines.size(); ++i) {
+  for (size_t i = 0; i < plan.lines.size(); ++i) {
     const QString raw = t + QString("raw%1.wav").arg(i);
     const QString wav = t + QString("s%1.wav").arg(i);
-    if (!Run("espeak-ng", {"-v", spec.targetLang, "-w", raw, QString::fromUtf8(spec.lines[i].target)}))
+    if (!Run("espeak-ng", {"-v", plan.targetLang, "-w", raw, QString::fromUtf8(plan.lines[i].target)}))
       return "espeak-ng failed";
     if (!Run("sox", {raw, "-r", "22050", "-c", "1", "-b", "16", wav})) return "sox cannot convert speech";
     QString len;
@@ -73,15 +73,15 @@ QString MakeSpokenCw(const SSpokenCwSpec& spec, std::vector<SSpokenDilg>* dilgs)
   std::vector<SSpokenDilg> times;
   long long at = 0;
   do {
-    for (size_t i = 0; i < spec.lines.size(); ++i) {
-      at += samples(spec.gapS);
+    for (size_t i = 0; i < plan.lines.size(); ++i) {
+      at += samples(plan.gapS);
       const int b = static_cast<int>(at * 1000 / static_cast<long long>(rate));
       at += samples(lenS[i]);
       times.push_back({b, static_cast<int>(at * 1000 / static_cast<long long>(rate))});
       line.push_back(static_cast<int>(i));
       parts << gap << t + QString("s%1.wav").arg(i);
     }
-  } while (at + samples(spec.gapS) < samples(spec.minTotalS));
+  } while (at + samples(plan.gapS) < samples(plan.minTotalS));
   parts << gap;
   const QString joined = t + "joined.wav";
   // A file list keeps long coursewares within the command line's limits.
@@ -95,13 +95,13 @@ QString MakeSpokenCw(const SSpokenCwSpec& spec, std::vector<SSpokenDilg>* dilgs)
     return "ffmpeg cannot join the speech";
   QString total;
   if (!Run("sox", {"--i", "-D", joined}, &total)) return "sox cannot measure the whole";
-  const QString ogg = outDir + spec.baseName + ".ogg";
+  const QString ogg = outDir + plan.baseName + ".ogg";
   QFile::remove(ogg);
   if (!Run("ffmpeg", {"-v", "error", "-y", "-i", joined, "-ar", "22050", "-ac", "1", "-c:a", "libvorbis", ogg}))
     return "ffmpeg cannot encode";
 
   // Subtitles with the measured times, read back through the subtitle library.
-  const QString srt = t + spec.baseName + ".srt";
+  const QString srt = t + plan.baseName + ".srt";
   {
     QFile f(srt);
     if (!f.open(QIODevice::WriteOnly)) return "cannot write the subtitles";
@@ -110,7 +110,7 @@ QString MakeSpokenCw(const SSpokenCwSpec& spec, std::vector<SSpokenDilg>* dilgs)
                   .arg(i + 1)
                   .arg(SrtTime(times[i].beginMs))
                   .arg(SrtTime(times[i].endMs))
-                  .arg(QString::fromUtf8(spec.lines[line[i]].target))
+                  .arg(QString::fromUtf8(plan.lines[line[i]].target))
                   .toUtf8());
   }
   const int count = static_cast<int>(times.size());
@@ -131,41 +131,41 @@ QString MakeSpokenCw(const SSpokenCwSpec& spec, std::vector<SSpokenDilg>* dilgs)
   const char* hashText = hasher.GetFileHash(ogg.toStdWString().c_str(), 0);
   if (!hashText || !*hashText) return "cannot hash the audio";
   const QByteArray hash = QByteArray(hashText).toUpper();
-  const std::wstring base = (outDir + spec.baseName).toStdWString();
+  const std::wstring base = (outDir + plan.baseName).toStdWString();
   const int lenMs = static_cast<int>(total.toDouble() * 1000 + 0.5);
 
   NiCwIfo::ICwCreateTrgt* trgt = cr->getIntfTrgtCreate();
-  if (trgt->iCreateTrgtFile(base.c_str(), 1, count, "ogg", lenMs) != 0) return "cannot create " + spec.baseName + ".mt1";
+  if (trgt->iCreateTrgtFile(base.c_str(), 1, count, "ogg", lenMs) != 0) return "cannot create " + plan.baseName + ".mt1";
   trgt->iSetHash(hash.constData());
-  trgt->iSetLang(spec.targetLang);
-  trgt->iSetCwNm(spec.cwName.toUtf8().constData());
-  trgt->iSetGroupNm(spec.groupName.toUtf8().constData());
+  trgt->iSetLang(plan.targetLang);
+  trgt->iSetCwNm(plan.cwName.toUtf8().constData());
+  trgt->iSetGroupNm(plan.groupName.toUtf8().constData());
   for (int i = 0; i < count; ++i) {
     trgt->iSetDilgBeginMs(i, loader.p->iGetDilgBeginMs(i));
     trgt->iSetDilgEndMs(i, loader.p->iGetDilgEndMs(i));
     trgt->iSetDilgOrigTxt(i, QString::fromWCharArray(loader.p->iGetDilgTxt(i)).toUtf8().constData());
   }
-  if (trgt->iUpdateTrgtFile() != 0) return "cannot write " + spec.baseName + ".mt1";
+  if (trgt->iUpdateTrgtFile() != 0) return "cannot write " + plan.baseName + ".mt1";
   NiCwIfo::ICwCreateNatv* natv = cr->getIntfNatvCreate();
-  if (natv->iCreateNatvFile(base.c_str(), count) != 0) return "cannot create " + spec.baseName + ".mn1";
+  if (natv->iCreateNatvFile(base.c_str(), count) != 0) return "cannot create " + plan.baseName + ".mn1";
   natv->iSetHash(hash.constData());
-  natv->iSetLang(spec.nativeLang);
+  natv->iSetLang(plan.nativeLang);
   for (int i = 0; i < count; ++i) {
     natv->iSetDilgName(i, trgt->iGetDilgName(i));
     natv->iSetDilgBeginMs(i, loader.p->iGetDilgBeginMs(i));
     natv->iSetDilgEndMs(i, loader.p->iGetDilgEndMs(i));
-    natv->iSetDilgTranTxt(i, spec.lines[line[i]].native);
+    natv->iSetDilgTranTxt(i, plan.lines[line[i]].native);
   }
-  if (natv->iUpdateNatvFile() != 0) return "cannot write " + spec.baseName + ".mn1";
+  if (natv->iUpdateNatvFile() != 0) return "cannot write " + plan.baseName + ".mn1";
   NiCwIfo::ICwCreatePriv* priv = cr->getIntfPrivCreate();
-  if (priv->iCreatePrivFile(base.c_str(), count) != 0) return "cannot create " + spec.baseName + ".mh1";
+  if (priv->iCreatePrivFile(base.c_str(), count) != 0) return "cannot create " + plan.baseName + ".mh1";
   priv->iSetHash(hash.constData());
   for (int i = 0; i < count; ++i) {
     priv->iSetDilgName(i, trgt->iGetDilgName(i));
     priv->iSetDilgBeginMs(i, loader.p->iGetDilgBeginMs(i));
     priv->iSetDilgEndMs(i, loader.p->iGetDilgEndMs(i));
   }
-  if (priv->iUpdatePrivFile() != 0) return "cannot write " + spec.baseName + ".mh1";
+  if (priv->iUpdatePrivFile() != 0) return "cannot write " + plan.baseName + ".mh1";
   if (dilgs) {
     dilgs->clear();
     for (int i = 0; i < count; ++i) dilgs->push_back({loader.p->iGetDilgBeginMs(i), loader.p->iGetDilgEndMs(i)});

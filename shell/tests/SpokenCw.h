@@ -14,7 +14,7 @@ struct SSpokenLine {
   const char* native;
 };
 
-struct SSpokenCwSpec {
+struct SSpokenCwPlan {
   QString libDir;  // the program folder with the libraries
   QString outDir;
   QString baseName;  // files <outDir>/<baseName>.mt1/.mn1/.mh1/.ogg
@@ -33,6 +33,6 @@ struct SSpokenDilg {
 };
 
 // Empty on success (the dialogues' times in *dilgs when given), else what failed.
-QString MakeSpokenCw(const SSpokenCwSpec& spec, std::vector<SSpokenDilg>* dilgs = nullptr);
+QString MakeSpokenCw(const SSpokenCwPlan& plan, std::vector<SSpokenDilg>* dilgs = nullptr);
 
 }  // namespace NmTestCw

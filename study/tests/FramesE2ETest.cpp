@@ -71,24 +71,24 @@ class FramesE2ETest : public QObject {
     m_Artifacts = TELLIMOR_ARTIFACTS_DIR;
     QVERIFY(QDir().mkpath(m_Artifacts));
 
-    NmTestCw::SSpokenCwSpec spec;
-    spec.libDir = m_Env->AppDir();
-    spec.outDir = m_Env->AppDir() + "Courseware/Spoken";
-    spec.baseName = "Greetings";
-    spec.cwName = "Greetings";
-    spec.groupName = "Tests";
-    spec.gapS = 0.8;
-    spec.lines = {{"Good morning.", "Guten Morgen."},
+    NmTestCw::SSpokenCwPlan plan;
+    plan.libDir = m_Env->AppDir();
+    plan.outDir = m_Env->AppDir() + "Courseware/Spoken";
+    plan.baseName = "Greetings";
+    plan.cwName = "Greetings";
+    plan.groupName = "Tests";
+    plan.gapS = 0.8;
+    plan.lines = {{"Good morning.", "Guten Morgen."},
                   {"Thank you.", "Danke."},
                   {"See you soon.", "Bis bald."},
                   {"How are you?", "Wie geht es dir?"},
                   {"Where is the station?", "Wo ist der Bahnhof?"}};
     std::vector<NmTestCw::SSpokenDilg> dilgs;
-    const QString error = NmTestCw::MakeSpokenCw(spec, &dilgs);
+    const QString error = NmTestCw::MakeSpokenCw(plan, &dilgs);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(int(dilgs.size()), 5);
     for (const auto& d : dilgs) m_Dilgs.push_back({d.beginMs, d.endMs});
-    m_Base = spec.outDir + "/" + spec.baseName;
+    m_Base = plan.outDir + "/" + plan.baseName;
   }
 
   // Simple rule, repeat 3 and pause 1 s in the driver's combos: dialogues 0 to 3 in order, each
