@@ -73,6 +73,8 @@ TIPlaySoundDilgLstnV2::TIPlaySoundDilgLstnV2(QWidget* parent) : QObject(parent),
   mPlaySoundDilg = new TPlaySoundDilgV2(this);
   mTimerWaitPause = new QTimer(this);
   mTimerWaitPause->setSingleShot(true);
+  // A coarse timer may end a pause up to 5 % early; the learner asked for whole seconds.
+  mTimerWaitPause->setTimerType(Qt::PreciseTimer);
 
   connect(mSoundVolume, &UiBase::TSoundVolume::sigVolumeChanged, this,
           &TIPlaySoundDilgLstnV2::mSoundVolume_sigVolumeChanged);

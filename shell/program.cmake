@@ -46,7 +46,7 @@ target_compile_definitions(test_program_window PRIVATE TELLIMOR_BINARY_DIR="${CM
 # The demo courseware, made once the subtitle and courseware data libraries exist.
 add_executable(tellimor_make_demo ${CMAKE_CURRENT_LIST_DIR}/tests/MakeDemo.cpp)
 target_compile_options(tellimor_make_demo PRIVATE ${TELLIMOR_WARNINGS})
-target_link_libraries(tellimor_make_demo PRIVATE shell Qt5::Core)
+target_link_libraries(tellimor_make_demo PRIVATE tellimor_spokencw)
 set(_demo_dir ${CMAKE_BINARY_DIR}/demo)
 add_custom_command(OUTPUT ${_demo_dir}/Welcome.mt1 ${_demo_dir}/Welcome.mn1 ${_demo_dir}/Welcome.mh1
     ${_demo_dir}/Welcome.ogg
