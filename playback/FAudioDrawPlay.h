@@ -1,5 +1,5 @@
 // A waveform view with its memory player, a play-position cursor and an amplitude slider: every
-// piece of PCM handed to it goes to both the view and the player.
+// block of PCM handed to it goes to both the view and the player.
 #pragma once
 
 #include <QWidget>
