@@ -2,13 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <cctype>
 #include <exception>
 #include <memory>
 
 #include "AppCwIfo.h"
 #include "ScribaIntf.h"
-#include "base/CGetHash.h"
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
 #include "options/IOption.h"
@@ -33,10 +31,19 @@ const char kNatvFunc[] = "NmCwCreate::NsSub2Mtrl::CScribaToMtrl::uCreateNatvFile
 
 #define CWC_LOG(level, func, ...) NM_LOG((level), NmDbg::kDbgMod_CwC, 1, (func), __VA_ARGS__)
 
-// A failed step: its text is already in errText.
-struct SRunFailure {
-  int code;
-};
+// The loader's lines into a script: times (an end before its begin becomes begin + 100) and texts.
+template <typename TCreate, typename TSetText>
+void WriteLines(IScribaLoader* loader, TCreate* create, int n, TSetText setText) {
+  for (int i = 0; i < n; ++i) {
+    const int b = loader->iGetDilgBeginMs(i);
+    create->iSetDilgBeginMs(i, b);
+    int e = loader->iGetDilgEndMs(i);
+    if (e < b) e = b + 100;
+    create->iSetDilgEndMs(i, e);
+    const wchar_t* text = loader->iGetDilgTxt(i);
+    (create->*setText)(i, (text ? QString::fromWCharArray(text) : QString()).toUtf8().constData());
+  }
+}
 
 QString Tr(const char* text) { return QCoreApplication::translate("CreateCw", text); }
 
@@ -45,8 +52,6 @@ std::string OptionText(const char* key, const char* fallback) {
   if (g_pOption && g_pOption->iGetText(key, &out) == 0 && out) return out;
   return fallback;
 }
-
-QString LackOfMemory() { return Tr("Internal error! lack of memory!\n"); }
 
 }  // namespace
 
@@ -76,13 +81,6 @@ int CScribaToMtrl::iReleaseSubLoader() {
   return 0;
 }
 
-QString CScribaToMtrl::uScriptPath(bool target) const {
-  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
-  const wchar_t* ext = fmt ? (target ? fmt->iGetTrgtExtn() : fmt->iGetNatvExtn()) : nullptr;
-  const QString extn = ext ? QString::fromWCharArray(ext) : QString(target ? "mt1" : "mn1");
-  return m_DirBaseName + "." + extn;
-}
-
 int CScribaToMtrl::iCreateMtrl2Sub(const QString& trgtSubPath, const QString& trgtCharset,
                                    const QString& natvSubPath, const QString& natvCharset,
                                    const QString& dirBaseName, QString& errText) {
@@ -96,12 +94,7 @@ int CScribaToMtrl::iCreateMtrl2Sub(const QString& trgtSubPath, const QString& tr
       CWC_LOG(NmDbg::kDbgLvl_Err, kRunFunc, "new NiCwIfo::IMtrlInfoFixedCreate;  error");
       throw SRunFailure{-1};
     }
-    m_DirBaseName = dirBaseName;
-    m_DirBaseNameW = NmUtils::QStrToStdWStr(dirBaseName);
-    const QString audioPath = dirBaseName + "." + m_AudioSuffix;
-    NmUtils::NmHash::CGetHash hash;
-    m_AudioHash = hash.GetFileHash(NmUtils::QStrToStdWStr(audioPath).c_str(), 0);
-    for (char& c : m_AudioHash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const QString audioPath = aBeginCw(dirBaseName);
     m_TrgtLang = OptionText("Lang/Target Language", "--");
     m_NatvLang = OptionText("Lang/Native Language", "--");
     if (!trgtSubPath.isEmpty())
@@ -155,68 +148,18 @@ void CScribaToMtrl::uCreateTrgtFile(const QString& audioPath, const QString& sub
   // The file is found and loaded before the old script is moved aside.
   uLoad(m_pTrgtLoader, subPath, charset, "Cannot find the target language subtitle file:", kTrgtFunc, errText);
   const int n = m_pTrgtLoader->iGetDilgCount();
-  NiCwIfo::ICwCreateTrgt* trgt = m_pCreator->getIntfTrgtCreate();
-  if (!trgt) {
-    errText = LackOfMemory();
-    CWC_LOG(NmDbg::kDbgLvl_Err, kTrgtFunc, "m_pICwIfoCreate->getIntfTrgtCreate\terror");
-    throw SRunFailure{-1};
-  }
-  const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
-  if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, kTrgtFunc, "Cannot get the length of audio file \n");
-  const QString path = uScriptPath(true);
-  if (!BackupScript(path)) {
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_TrgtSave, path);
-    throw SRunFailure{-1};
-  }
-  trgt->iCreateTrgtFile(m_DirBaseNameW.c_str(), 0, n, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
-  trgt->iSetHash(m_AudioHash.c_str());
-  trgt->iSetLang(m_TrgtLang.c_str());
-  for (int i = 0; i < n; ++i) {
-    const int b = m_pTrgtLoader->iGetDilgBeginMs(i);
-    trgt->iSetDilgBeginMs(i, b);
-    int e = m_pTrgtLoader->iGetDilgEndMs(i);
-    if (e < b) e = b + 100;
-    trgt->iSetDilgEndMs(i, e);
-    const wchar_t* text = m_pTrgtLoader->iGetDilgTxt(i);
-    trgt->iSetDilgOrigTxt(i, (text ? QString::fromWCharArray(text) : QString()).toUtf8().constData());
-  }
-  if (n >= 2 && len != -1 && m_pTrgtLoader->iGetDilgBeginMs(n - 1) > 0 && m_pTrgtLoader->iGetDilgEndMs(n - 1) <= 0)
-    trgt->iSetDilgEndMs(n - 1, len);
-  const int r = trgt->iUpdateTrgtFile();
-  if (r != 0) {
-    RestoreScript(path);
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
-    CWC_LOG(NmDbg::kDbgLvl_Err, kTrgtFunc, "Save mtrl target language script file error.\n");
-    throw SRunFailure{-1};
-  }
+  aWriteTrgtScript(m_pCreator, audioPath, n, kTrgtFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int len) {
+    WriteLines(m_pTrgtLoader, trgt, n, &NiCwIfo::ICwCreateTrgt::iSetDilgOrigTxt);
+    // A last line without an end ends with the audio.
+    if (n >= 2 && len != -1 && m_pTrgtLoader->iGetDilgBeginMs(n - 1) > 0 && m_pTrgtLoader->iGetDilgEndMs(n - 1) <= 0)
+      trgt->iSetDilgEndMs(n - 1, len);
+  }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "----\n");
 }
 
 void CScribaToMtrl::uCreateTrgtFileBlank(const QString& audioPath, QString& errText) {
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "+++\n");
-  NiCwIfo::ICwCreateTrgt* trgt = m_pCreator->getIntfTrgtCreate();
-  if (!trgt) {
-    errText = LackOfMemory();
-    CWC_LOG(NmDbg::kDbgLvl_Err, kBlankFunc, "m_pICwIfoCreate->getIntfTrgtCreate\terror");
-    throw SRunFailure{-1};
-  }
-  const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
-  if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, kBlankFunc, "Cannot get the length of audio file \n");
-  const QString path = uScriptPath(true);
-  if (!BackupScript(path)) {
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_TrgtSave, path);
-    throw SRunFailure{-1};
-  }
-  trgt->iCreateTrgtFile(m_DirBaseNameW.c_str(), 0, 0, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
-  trgt->iSetHash(m_AudioHash.c_str());
-  trgt->iSetLang(m_TrgtLang.c_str());
-  const int r = trgt->iUpdateTrgtFile();
-  if (r != 0) {
-    RestoreScript(path);
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
-    CWC_LOG(NmDbg::kDbgLvl_Err, kBlankFunc, "Save mtrl target language script file error.\n");
-    throw SRunFailure{-1};
-  }
+  aWriteTrgtScript(m_pCreator, audioPath, 0, kBlankFunc, nullptr, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "----\n");
 }
 
@@ -225,36 +168,9 @@ void CScribaToMtrl::uCreateNatvFile(const QString& subPath, const QString& chars
   uLoad(m_pNatvLoader, subPath, charset, "Cannot find the native language subtitle file:", kNatvFunc, errText);
   const int n = m_pNatvLoader->iGetDilgCount();
   if (n <= 0) return;
-  NiCwIfo::ICwCreateNatv* natv = m_pCreator->getIntfNatvCreate();
-  if (!natv) {
-    errText = LackOfMemory();
-    CWC_LOG(NmDbg::kDbgLvl_Err, kNatvFunc, "m_pICwIfoCreate->getIntfNatvCreate\terror");
-    throw SRunFailure{-1};
-  }
-  const QString path = uScriptPath(false);
-  if (!BackupScript(path)) {
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_NatvSave, path);
-    throw SRunFailure{-1};
-  }
-  natv->iCreateNatvFile(m_DirBaseNameW.c_str(), n);
-  natv->iSetHash(m_AudioHash.c_str());
-  natv->iSetLang(m_NatvLang.c_str());
-  for (int i = 0; i < n; ++i) {
-    const int b = m_pNatvLoader->iGetDilgBeginMs(i);
-    natv->iSetDilgBeginMs(i, b);
-    int e = m_pNatvLoader->iGetDilgEndMs(i);
-    if (e < b) e = b + 100;
-    natv->iSetDilgEndMs(i, e);
-    const wchar_t* text = m_pNatvLoader->iGetDilgTxt(i);
-    natv->iSetDilgTranTxt(i, (text ? QString::fromWCharArray(text) : QString()).toUtf8().constData());
-  }
-  const int r = natv->iUpdateNatvFile();
-  if (r != 0) {
-    RestoreScript(path);
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
-    CWC_LOG(NmDbg::kDbgLvl_Err, kNatvFunc, "Save mtrl native language script file error.\n");
-    throw SRunFailure{-1};
-  }
+  aWriteNatvScript(m_pCreator, n, kNatvFunc, [&](NiCwIfo::ICwCreateNatv* natv) {
+    WriteLines(m_pNatvLoader, natv, n, &NiCwIfo::ICwCreateNatv::iSetDilgTranTxt);
+  }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kNatvFunc, "----\n");
 }
 

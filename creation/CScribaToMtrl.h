@@ -40,7 +40,6 @@ class CScribaToMtrl : public CSubToMtrlBase {
   void uLoad(NiDll::NiScribasLoader::IScribaLoader* loader, const QString& subPath, const QString& charset,
              const char* missingText, const char* func, QString& errText);
   void uConfirmPairings(QString& errText);
-  QString uScriptPath(bool target) const;
   void uDeleteCreator();
 
   NiDll::NiScribasLoader::IScribaLoader* m_pTrgtLoader = nullptr;

@@ -1,7 +1,17 @@
 #include "creation/CSubToMtrlBase.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <cctype>
+
+#include "AppCwIfo.h"
+#include "base/CGetHash.h"
+#include "base/DbgGlobal.h"
+#include "base/PathUtils.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CErrorProcessing.h"
+#include "shell/CwIfoDlls.h"
 
 namespace NmCwCreate {
 namespace NsSub2Mtrl {
@@ -17,6 +27,84 @@ int CSubToMtrlBase::iCreateMtrl2Sub(const QString&, const QString&, const QStrin
                                     QString&) {
   return 0;
 }
+
+#define CWC_LOG(level, func, ...) NM_LOG((level), NmDbg::kDbgMod_CwC, 1, (func), __VA_ARGS__)
+
+QString CSubToMtrlBase::aBeginCw(const QString& dirBaseName) {
+  m_DirBaseName = dirBaseName;
+  m_DirBaseNameW = NmUtils::QStrToStdWStr(dirBaseName);
+  const QString audioPath = dirBaseName + "." + m_AudioSuffix;
+  NmUtils::NmHash::CGetHash hash;
+  m_AudioHash = hash.GetFileHash(NmUtils::QStrToStdWStr(audioPath).c_str(), 0);
+  for (char& c : m_AudioHash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return audioPath;
+}
+
+QString CSubToMtrlBase::aScriptPath(bool target) const {
+  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
+  const wchar_t* ext = fmt ? (target ? fmt->iGetTrgtExtn() : fmt->iGetNatvExtn()) : nullptr;
+  const QString extn = ext ? QString::fromWCharArray(ext) : QString(target ? "mt1" : "mn1");
+  return m_DirBaseName + "." + extn;
+}
+
+void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString& audioPath, int n,
+                                      const char* func,
+                                      const std::function<void(NiCwIfo::ICwCreateTrgt*, int)>& fill,
+                                      QString& errText) {
+  NiCwIfo::ICwCreateTrgt* trgt = creator->getIntfTrgtCreate();
+  if (!trgt) {
+    errText = LackOfMemory();
+    CWC_LOG(NmDbg::kDbgLvl_Err, func, "m_pICwIfoCreate->getIntfTrgtCreate\terror");
+    throw SRunFailure{-1};
+  }
+  const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
+  if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, func, "Cannot get the length of audio file \n");
+  const QString path = aScriptPath(true);
+  if (!BackupScript(path)) {
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_TrgtSave, path);
+    throw SRunFailure{-1};
+  }
+  trgt->iCreateTrgtFile(m_DirBaseNameW.c_str(), 0, n, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
+  trgt->iSetHash(m_AudioHash.c_str());
+  trgt->iSetLang(m_TrgtLang.c_str());
+  if (fill) fill(trgt, len);
+  const int r = trgt->iUpdateTrgtFile();
+  if (r != 0) {
+    RestoreScript(path);
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
+    CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl target language script file error.\n");
+    throw SRunFailure{-1};
+  }
+}
+
+void CSubToMtrlBase::aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const char* func,
+                                      const std::function<void(NiCwIfo::ICwCreateNatv*)>& fill,
+                                      QString& errText) {
+  NiCwIfo::ICwCreateNatv* natv = creator->getIntfNatvCreate();
+  if (!natv) {
+    errText = LackOfMemory();
+    CWC_LOG(NmDbg::kDbgLvl_Err, func, "m_pICwIfoCreate->getIntfNatvCreate\terror");
+    throw SRunFailure{-1};
+  }
+  const QString path = aScriptPath(false);
+  if (!BackupScript(path)) {
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_NatvSave, path);
+    throw SRunFailure{-1};
+  }
+  natv->iCreateNatvFile(m_DirBaseNameW.c_str(), n);
+  natv->iSetHash(m_AudioHash.c_str());
+  natv->iSetLang(m_NatvLang.c_str());
+  if (fill) fill(natv);
+  const int r = natv->iUpdateNatvFile();
+  if (r != 0) {
+    RestoreScript(path);
+    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
+    CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl native language script file error.\n");
+    throw SRunFailure{-1};
+  }
+}
+
+QString LackOfMemory() { return QCoreApplication::translate("CreateCw", "Internal error! lack of memory!\n"); }
 
 bool BackupScript(const QString& path) {
   if (!QFileInfo::exists(path)) return true;

@@ -1,9 +1,16 @@
 // What both subtitle writers share: the audio suffix, the run's hash, languages and base name.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "creation/ISubToMtrl.h"
+
+namespace NiCwIfo {
+class ICwCreate;
+class ICwCreateTrgt;
+class ICwCreateNatv;
+}  // namespace NiCwIfo
 
 namespace NmCwCreate {
 namespace NsSub2Mtrl {
@@ -18,7 +25,25 @@ class CSubToMtrlBase : public ISubToMtrl {
 
   const QString& AudioSuffix() const { return m_AudioSuffix; }
 
+  // A failed step of a run: its text is already in errText.
+  struct SRunFailure {
+    int code;
+  };
+
  protected:
+  // Takes the courseware's base name and the hash of its audio file; the audio file's path.
+  QString aBeginCw(const QString& dirBaseName);
+  // The courseware's target or native script.
+  QString aScriptPath(bool target) const;
+  // Writes the target script of n dialogues through the creator; fill adds what follows the
+  // header, given the audio's length in ms (-1 unknown). The old script is kept as .old and comes back when the save fails. Throws
+  // SRunFailure with the text in errText.
+  void aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString& audioPath, int n, const char* func,
+                        const std::function<void(NiCwIfo::ICwCreateTrgt*, int)>& fill, QString& errText);
+  // The same for the native script.
+  void aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const char* func,
+                        const std::function<void(NiCwIfo::ICwCreateNatv*)>& fill, QString& errText);
+
   QString m_AudioSuffix{"ogg"};
   std::string m_AudioHash;
   std::string m_TrgtLang{"--"};
@@ -32,6 +57,8 @@ class CSubToMtrlBase : public ISubToMtrl {
 bool BackupScript(const QString& path);
 // Puts P.old back as P after a failed write.
 void RestoreScript(const QString& path);
+// "Internal error! lack of memory!", translated.
+QString LackOfMemory();
 
 }  // namespace NsSub2Mtrl
 }  // namespace NmCwCreate

@@ -1,13 +1,11 @@
 #include "creation/CVobSubToMtrl.h"
 
 #include <QCoreApplication>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 
 #include "AppCwIfo.h"
-#include "base/CGetHash.h"
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
 #include "options/IOption.h"
@@ -32,13 +30,7 @@ const char kNatvFunc[] = "NmCwCreate::NsSub2Mtrl::CVobSubToMtrl::uCreateNatvFile
 
 #define CWC_LOG(level, func, ...) NM_LOG((level), NmDbg::kDbgMod_CwC, 1, (func), __VA_ARGS__)
 
-// A failed step: its text is already in errText.
-struct SRunFailure {
-  int code;
-};
-
 QString Tr(const char* text) { return QCoreApplication::translate("CreateCw", text); }
-QString LackOfMemory() { return Tr("Internal error! lack of memory!\n"); }
 
 std::string OptionText(const char* key, const std::string& fallback) {
   const char* out = nullptr;
@@ -57,6 +49,13 @@ void ToBytes(const unsigned int* words, int count, uint8_t* out) {
     const uint32_t w = words ? words[i] : 0;
     for (int b = 0; b < 4; ++b) out[i * 4 + b] = static_cast<uint8_t>(w >> (8 * b));
   }
+}
+
+SPaletteBytes PaletteBytes(const unsigned int* orig, const unsigned int* custom) {
+  SPaletteBytes pal;
+  ToBytes(orig, 16, pal.orig);
+  ToBytes(custom, 4, pal.custom);
+  return pal;
 }
 
 // Writes the pictures of the selected stream into a script's creator.
@@ -104,13 +103,6 @@ void CVobSubToMtrl::AdoptSubLoader(IVobSubLoader* loader) {
   m_pVobSubLoader = loader;
 }
 
-QString CVobSubToMtrl::uScriptPath(bool target) const {
-  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
-  const wchar_t* ext = fmt ? (target ? fmt->iGetTrgtExtn() : fmt->iGetNatvExtn()) : nullptr;
-  const QString extn = ext ? QString::fromWCharArray(ext) : QString(target ? "mt1" : "mn1");
-  return m_DirBaseName + "." + extn;
-}
-
 int CVobSubToMtrl::iMakeMtrl1Sub(const QString& idxPathNoExt, int trgtLangIdx, int natvLangIdx,
                                  const QString& dirBaseName, QString& errText) {
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kRunFunc, "Make courseware from vobsub subtitle file.\n");
@@ -147,12 +139,7 @@ int CVobSubToMtrl::iMakeMtrl1Sub(const QString& idxPathNoExt, int trgtLangIdx, i
       natvLangIdx = -1;
     }
 
-    m_DirBaseName = dirBaseName;
-    m_DirBaseNameW = NmUtils::QStrToStdWStr(dirBaseName);
-    const QString audioPath = dirBaseName + "." + m_AudioSuffix;
-    NmUtils::NmHash::CGetHash hash;
-    m_AudioHash = hash.GetFileHash(NmUtils::QStrToStdWStr(audioPath).c_str(), 0);
-    for (char& c : m_AudioHash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const QString audioPath = aBeginCw(dirBaseName);
 
     m_pOrigPalette = m_pVobSubLoader->iGetPalette();
     m_bCustomColours = false;
@@ -202,12 +189,6 @@ int CVobSubToMtrl::uSelectStream(int langIdx, const char* func, QString& errText
   return m_pVobSubLoader->iGetDilgCount();
 }
 
-int CVobSubToMtrl::uAudioLenMs(const QString& audioPath, const char* func) const {
-  const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
-  if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, func, "Cannot get the length of audio file \n");
-  return len;
-}
-
 void CVobSubToMtrl::uCreateTrgtFile(const QString& audioPath, int langIdx, QString& errText) {
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "++++\n");
   const int n = uSelectStream(langIdx, kTrgtFunc, errText);
@@ -217,64 +198,20 @@ void CVobSubToMtrl::uCreateTrgtFile(const QString& audioPath, int langIdx, QStri
     uCreateTrgtFileBlank(audioPath, errText);
     return;
   }
-  NiCwIfo::ICwCreateTrgt* trgt = m_pCreator->getIntfTrgtCreate();
-  if (!trgt) {
-    errText = LackOfMemory();
-    CWC_LOG(NmDbg::kDbgLvl_Err, kTrgtFunc, "m_pICwIfoCreate->getIntfTrgtCreate\terror");
-    throw SRunFailure{-1};
-  }
-  const int len = uAudioLenMs(audioPath, kTrgtFunc);
-  const QString path = uScriptPath(true);
-  if (!BackupScript(path)) {
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_TrgtSave, path);
-    throw SRunFailure{-1};
-  }
-  SPaletteBytes pal;
-  ToBytes(m_pOrigPalette, 16, pal.orig);
-  ToBytes(m_pCustomPalette, 4, pal.custom);
-  trgt->iCreateTrgtFile(m_DirBaseNameW.c_str(), 0, n, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
-  trgt->iSetHash(m_AudioHash.c_str());
-  trgt->iSetLang(m_TrgtLang.c_str());
-  trgt->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
-  WriteDialogues(m_pVobSubLoader, trgt, n);
-  const int r = trgt->iUpdateTrgtFile();
-  if (r != 0) {
-    RestoreScript(path);
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
-    CWC_LOG(NmDbg::kDbgLvl_Err, kTrgtFunc, "Save mtrl target language script file error.\n");
-    throw SRunFailure{-1};
-  }
+  const SPaletteBytes pal = PaletteBytes(m_pOrigPalette, m_pCustomPalette);
+  aWriteTrgtScript(m_pCreator, audioPath, n, kTrgtFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int) {
+    trgt->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
+    WriteDialogues(m_pVobSubLoader, trgt, n);
+  }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "----\n");
 }
 
 void CVobSubToMtrl::uCreateTrgtFileBlank(const QString& audioPath, QString& errText) {
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "++++\n");
-  NiCwIfo::ICwCreateTrgt* trgt = m_pCreator->getIntfTrgtCreate();
-  if (!trgt) {
-    errText = LackOfMemory();
-    CWC_LOG(NmDbg::kDbgLvl_Err, kBlankFunc, "m_pICwIfoCreate->getIntfTrgtCreate\terror");
-    throw SRunFailure{-1};
-  }
-  const int len = uAudioLenMs(audioPath, kBlankFunc);
-  const QString path = uScriptPath(true);
-  if (!BackupScript(path)) {
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_TrgtSave, path);
-    throw SRunFailure{-1};
-  }
-  SPaletteBytes pal;
-  ToBytes(m_pOrigPalette, 16, pal.orig);
-  ToBytes(m_pCustomPalette, 4, pal.custom);
-  trgt->iCreateTrgtFile(m_DirBaseNameW.c_str(), 0, 0, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
-  trgt->iSetHash(m_AudioHash.c_str());
-  trgt->iSetLang(m_TrgtLang.c_str());
-  trgt->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
-  const int r = trgt->iUpdateTrgtFile();
-  if (r != 0) {
-    RestoreScript(path);
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
-    CWC_LOG(NmDbg::kDbgLvl_Err, kBlankFunc, "Save mtrl target language script file error.\n");
-    throw SRunFailure{-1};
-  }
+  const SPaletteBytes pal = PaletteBytes(m_pOrigPalette, m_pCustomPalette);
+  aWriteTrgtScript(m_pCreator, audioPath, 0, kBlankFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int) {
+    trgt->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
+  }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "----\n");
 }
 
@@ -285,32 +222,11 @@ void CVobSubToMtrl::uCreateNatvFile(int langIdx, QString& errText) {
     CWC_LOG(NmDbg::kDbgLvl_Wrn, kNatvFunc, "The native language subtitle has no picture.\n");
     return;
   }
-  NiCwIfo::ICwCreateNatv* natv = m_pCreator->getIntfNatvCreate();
-  if (!natv) {
-    errText = LackOfMemory();
-    CWC_LOG(NmDbg::kDbgLvl_Err, kNatvFunc, "m_pICwIfoCreate->getIntfNatvCreate\terror");
-    throw SRunFailure{-1};
-  }
-  const QString path = uScriptPath(false);
-  if (!BackupScript(path)) {
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_NatvSave, path);
-    throw SRunFailure{-1};
-  }
-  SPaletteBytes pal;
-  ToBytes(m_pOrigPalette, 16, pal.orig);
-  ToBytes(m_pCustomPalette, 4, pal.custom);
-  natv->iCreateNatvFile(m_DirBaseNameW.c_str(), n);
-  natv->iSetHash(m_AudioHash.c_str());
-  natv->iSetLang(m_NatvLang.c_str());
-  natv->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
-  WriteDialogues(m_pVobSubLoader, natv, n);
-  const int r = natv->iUpdateNatvFile();
-  if (r != 0) {
-    RestoreScript(path);
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
-    CWC_LOG(NmDbg::kDbgLvl_Err, kNatvFunc, "Save mtrl native language script file error.\n");
-    throw SRunFailure{-1};
-  }
+  const SPaletteBytes pal = PaletteBytes(m_pOrigPalette, m_pCustomPalette);
+  aWriteNatvScript(m_pCreator, n, kNatvFunc, [&](NiCwIfo::ICwCreateNatv* natv) {
+    natv->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
+    WriteDialogues(m_pVobSubLoader, natv, n);
+  }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kNatvFunc, "----\n");
 }
 

@@ -43,8 +43,6 @@ class CVobSubToMtrl : public CSubToMtrlBase {
   void uCreateNatvFile(int langIdx, QString& errText);
   // Selects the stream and answers its picture count, or fails with the loader's message.
   int uSelectStream(int langIdx, const char* func, QString& errText);
-  int uAudioLenMs(const QString& audioPath, const char* func) const;
-  QString uScriptPath(bool target) const;
   void uDeleteCreator();
 
   NiDll::NiVobSubDll::IVobSubLoader* m_pVobSubLoader = nullptr;
