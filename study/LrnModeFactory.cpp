@@ -1,5 +1,6 @@
-// The learning-mode factory: the extension and the listen frame.
+// The learning-mode factory: the extension, the listen and the imitation frame.
 #include "study/ILrnModeFrame.h"
+#include "study/TLrnModeImitateV3.h"
 #include "study/WLrnModeExtnV2.h"
 #include "study/WLrnModeListenV2.h"
 
@@ -11,8 +12,9 @@ ILrnModeFrame* CreateLrnModeFrame(int kind, QWidget* parent) {
       return new WLrnModeExtnV2(parent);
     case kLrnMode_Listen:
       return new WLrnModeListenV2(parent);
+    case kLrnMode_Imit:
+      return new TLrnModeImitateV3(parent);
     default:
-      // The imitation frame is not offered yet.
       return nullptr;
   }
 }

@@ -4,17 +4,14 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QPushButton>
-#include <QStyleFactory>
-#include <memory>
 #include <string>
 
 #include "AppCwIfo.h"
-#include "base/PromptService.h"
 #include "outside/Dict.h"
 #include "shell/CErrorProcessing.h"
 #include "study/EnPlayStts.h"
-#include "study/ExptSnglCw.h"
 #include "study/IPlayCwBaseV2.h"
+#include "study/LrnModeShared.h"
 #include "study/StudyDraw.h"
 #include "study/StudyLog.h"
 #include "study/WDrawCwLrn.h"
@@ -45,25 +42,12 @@ WLrnModeBaseV2::WLrnModeBaseV2(QWidget* parent)
 }
 
 void WLrnModeBaseV2::uBuildSideWidgets(const char* ctx) {
-  mFrameLeft = new QFrame(this);
-  mFrameLeft->setFrameShape(QFrame::StyledPanel);
-  mFrameLeft->setFrameShadow(QFrame::Raised);
-  mFrameLeft->setMinimumSize(96, 16);
-  mFrameTool = new QFrame(mFrameLeft);
-  mCheckShowOrig = new QCheckBox(QCoreApplication::translate(ctx, "Target"), mFrameTool);
-  mCheckShowOrig->setToolTip(QCoreApplication::translate(ctx, "Show the target language"));
-  mCheckShowTran = new QCheckBox(QCoreApplication::translate(ctx, "Native"), mFrameTool);
-  mCheckShowTran->setToolTip(QCoreApplication::translate(ctx, "Show the native language"));
-  mBttnExportMp3 = new QPushButton(QCoreApplication::translate("TLrnMode", "ExportMp3"), mFrameLeft);
-  mBttnExportMp3->setToolTip(QCoreApplication::translate("TLrnMode", "Export to Mp3 file"));
-  if (QStyle* style = QStyleFactory::create("Fusion")) {
-    style->setParent(mBttnExportMp3);
-    mBttnExportMp3->setStyle(style);
-  }
-  for (QWidget* w : {static_cast<QWidget*>(mCheckShowOrig), static_cast<QWidget*>(mCheckShowTran),
-                     static_cast<QWidget*>(mBttnExportMp3)})
-    w->setFocusPolicy(Qt::NoFocus);
-  mFrameLeft->setEnabled(false);
+  const SSideWidgets w = BuildSideWidgets(this, ctx);
+  mFrameLeft = w.left;
+  mFrameTool = w.tool;
+  mCheckShowOrig = w.showOrig;
+  mCheckShowTran = w.showTran;
+  mBttnExportMp3 = w.exportBttn;
   connect(mCheckShowOrig, &QCheckBox::clicked, this, &WLrnModeBaseV2::mCheckShowOrig_clicked);
   connect(mCheckShowTran, &QCheckBox::clicked, this, &WLrnModeBaseV2::mCheckShowTran_clicked);
   connect(mBttnExportMp3, &QPushButton::clicked, this, &WLrnModeBaseV2::mBttnExportMp3_Click);
@@ -192,17 +176,7 @@ int WLrnModeBaseV2::uRefreshPopDict() {
 
 void WLrnModeBaseV2::mPlayCw_sigCwEnded() { emit sigLrnModeCwEnded(); }
 
-void WLrnModeBaseV2::mCheckEnablePopDict_clicked() {
-  NiDll::NiDict::IDict* dict = UiDrawCw::StudyDict();
-  if (!dict) {
-    mCheckEnablePopDict->hide();
-    return;
-  }
-  if (mCheckEnablePopDict->isChecked())
-    dict->iEnablePopDict();
-  else
-    dict->iDisablePopDict();
-}
+void WLrnModeBaseV2::mCheckEnablePopDict_clicked() { SwitchPopDict(mCheckEnablePopDict); }
 
 void WLrnModeBaseV2::mCheckShowOrig_clicked() {
   if (!m_pISettingDrawDilg) return;
@@ -219,25 +193,7 @@ void WLrnModeBaseV2::mCheckShowTran_clicked() {
 void WLrnModeBaseV2::mBttnExportMp3_Click() {
   const std::string func = std::string(vLogClass()) + "::mBttnExportMp3_Click";
   iCtrlStop();
-  std::unique_ptr<IExptSnglCw> window;
-  QString failure;
-  // A text thrown by the encoder binding must not leave the slot.
-  try {
-    window.reset(CreateExptSnglCw(m_eLrnMode, this));
-  } catch (const char* text) {
-    failure = QString::fromUtf8(text ? text : "");
-    if (failure.isEmpty()) failure = QStringLiteral("?");
-  } catch (const QString& text) {
-    failure = text.isEmpty() ? QStringLiteral("?") : text;
-  }
-  if (!failure.isEmpty()) {
-    STUDY_LOG(NmDbg::kDbgLvl_Err, func.c_str(), "No export window: %s\n", failure.toUtf8().constData());
-    NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"), failure);
-    return;
-  }
-  if (!window) return;
-  window->iSetCw(m_pICwIfo);
-  NmPrompt::ExecDialog(window.get());
+  RunExportWindow(m_eLrnMode, this, m_pICwIfo, func.c_str());
 }
 
 }  // namespace NmLrnMode

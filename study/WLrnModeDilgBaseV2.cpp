@@ -7,12 +7,12 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
-#include <algorithm>
 
 #include "AppCwIfo.h"
 #include "base/HotKeyTable.h"
 #include "study/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
+#include "study/LrnModeShared.h"
 #include "study/StudyDraw.h"
 #include "study/WDrawCwLrn.h"
 
@@ -21,33 +21,6 @@ namespace NmLrnMode {
 namespace {
 
 enum { kKindImpt = 1 };
-
-QString LevelTip(const char* text, int action1, int action2) {
-  QString tip = QCoreApplication::translate("TLrnModeBaseV2", text) + QCoreApplication::translate("QtAppBase", "Hotkey: ");
-  if (NmAppBase::g_pHotKeys)
-    tip += NmAppBase::g_pHotKeys->GetHotKeyText(action1) + " " + NmAppBase::g_pHotKeys->GetHotKeyText(action2);
-  return tip;
-}
-
-QToolButton* LevelButton(const char* text, const char* tip, int action1, int action2, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setText(QCoreApplication::translate("TLrnModeBaseV2", text));
-  b->setToolTip(LevelTip(tip, action1, action2));
-  b->setMinimumSize(75, 26);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-QHBoxLayout* Row(QWidget* w, int left, int right) {
-  auto* row = new QHBoxLayout;
-  row->addSpacing(left);
-  row->addWidget(w);
-  if (right >= 0)
-    row->addSpacing(right);
-  else
-    row->addStretch();
-  return row;
-}
 
 }  // namespace
 
@@ -74,16 +47,16 @@ WLrnModeDilgBaseV2::WLrnModeDilgBaseV2(QWidget* parent) : WLrnModeBaseV2(parent)
   auto* tool = new QVBoxLayout(mFrameTool);
   tool->setSpacing(0);
   tool->setContentsMargins(1, 1, 1, 1);
-  tool->addLayout(Row(mCheckShowOrig, 12, 12));
-  tool->addLayout(Row(mCheckShowTran, 12, 12));
-  tool->addLayout(Row(mCheckEnablePopDict, 12, 12));
+  tool->addLayout(SideRow(mCheckShowOrig, 12, 12));
+  tool->addLayout(SideRow(mCheckShowTran, 12, 12));
+  tool->addLayout(SideRow(mCheckEnablePopDict, 12, 12));
   mCheckEnablePopDict->show();
   auto* line = new QFrame(mFrameTool);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
   tool->addWidget(line);
   for (QToolButton* b : {mBttnDiffIncrease, mBttnDiffDecrease, mBttnImptIncrease, mBttnImptDecrease}) {
-    tool->addLayout(Row(b, 10, -1));
+    tool->addLayout(SideRow(b, 10, -1));
     connect(b, &QToolButton::clicked, this, &WLrnModeDilgBaseV2::mBttnImptDiffIncrDecr_clicked);
   }
   iShowImptBttns(false);
@@ -114,24 +87,8 @@ int WLrnModeDilgBaseV2::iShowDiffBttns(bool show) {
 }
 
 int WLrnModeDilgBaseV2::uStep(int kind, bool raise) {
-  if (!m_pICwIfoDilg) return 0;
   const int i = m_pIPlayCw->jGetCurPos();
-  const int count = UiDrawCw::LevelCount();
-  const int level = static_cast<uint8_t>(m_pICwIfoDilg->iGetDilgDiff(kind, i));
-  int next = level;
-  if (raise) {
-    if (level < count - 1)
-      next = level + 1;
-    else if (level >= count)
-      next = count - 1;
-  } else {
-    // A stored level beyond the table is shown as the top level; lowering starts from there.
-    const int shown = std::min(level, count - 1);
-    if (shown > 0) next = shown - 1;
-  }
-  if (next == level) return 0;
-  m_pICwIfoDilg->iSetDilgDiff(kind, i, static_cast<uint8_t>(next));
-  if (m_pIDrawCw) m_pIDrawCw->iRefreshDilg(i);
+  if (StepDilgLevel(m_pICwIfoDilg, i, kind, raise) && m_pIDrawCw) m_pIDrawCw->iRefreshDilg(i);
   return 0;
 }
 

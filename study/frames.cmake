@@ -6,6 +6,7 @@ tellimor_static_library(tellimor_lrnmode
   SOURCES
     ${_fr}/ILrnModeFrame.h
     ${_fr}/ExptSnglCw.cpp
+    ${_fr}/LrnModeShared.cpp
     ${_fr}/WLrnModeBaseV2.cpp
     ${_fr}/WLrnModeDilgBaseV2.cpp
     ${_fr}/TPlayDilgRuleSelector.cpp

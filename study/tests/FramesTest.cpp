@@ -173,7 +173,6 @@ void FramesTest::factory_data() {
   QTest::addColumn<QString>("cls");
   QTest::newRow("extension") << 0 << "NmLrnMode::WLrnModeExtnV2";
   QTest::newRow("listen") << 1 << "NmLrnMode::WLrnModeListenV2";
-  QTest::newRow("imitation, not offered") << 2 << "";
   QTest::newRow("3") << 3 << "";
   QTest::newRow("4") << 4 << "";
   QTest::newRow("-1") << -1 << "";
