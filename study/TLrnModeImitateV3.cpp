@@ -5,6 +5,7 @@
 
 #include "AppCwIfo.h"
 #include "study/FPlayCwImitate.h"
+#include "study/LrnModeShared.h"
 #include "study/WDrawCwLrn.h"
 
 namespace NmLrnMode {
@@ -47,6 +48,10 @@ int TLrnModeImitateV3::vInitWidgets() {
   line->setFrameShadow(QFrame::Sunken);
   side->addWidget(line);
   side->addWidget(mFrameTool);
+  // Under the tool panel: the rule panel above it leaves no room at a fixed place.
+  mBttnExportMp3->setFixedSize(75, 26);
+  side->addSpacing(6);
+  side->addLayout(SideRow(mBttnExportMp3, 10, -1));
   side->addStretch();
 
   mDrawCw = new UiDrawCw::WDrawCwLrnDilg(kDiffKindSpeak, this);

@@ -146,7 +146,11 @@ class ImitateFrameTest : public QObject {
     QVERIFY(f->jGetSidePanel()->isEnabled());
     QCOMPARE(f->jGetActvPosMs(), (env.cw.getIntfDilg()->iGetDilgBeginMs(1) + env.cw.getIntfDilg()->iGetDilgEndMs(1)) / 2);
     QCOMPARE(f->jGetExportBttn()->text(), QString("ExportMp3"));
-    QCOMPARE(f->jGetExportBttn()->geometry(), QRect(10, 400, 75, 26));
+    // The export button sits below the level buttons, clear of them.
+    QCOMPARE(f->jGetExportBttn()->size(), QSize(75, 26));
+    const QRect diffDown(f->jGetDiffDecrease()->mapTo(f, QPoint(0, 0)), f->jGetDiffDecrease()->size());
+    const QRect exportAt(f->jGetExportBttn()->mapTo(f, QPoint(0, 0)), f->jGetExportBttn()->size());
+    QVERIFY(!exportAt.intersects(diffDown) && exportAt.top() >= diffDown.bottom());
     QVERIFY(f->jGetDiffIncrease()->toolTip().startsWith("Increase the difficult level  Hotkey: "));
     // A second activation builds nothing new.
     const int widgets = QApplication::allWidgets().size();
