@@ -486,6 +486,38 @@ class GroupWizardTest : public QObject {
     QCOMPARE(prompt.Pending(), size_t(0));
   }
 
+  // The first file added to a list and the last one removed each make the page re-evaluate itself.
+  void listsReevaluateTheirPage() {
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    const QString dir = MakeSources(prompt, {"ep8.avi"}, {"ep8.srt"}, {});
+    QVERIFY(QFile::copy(QString::fromStdString(NmTestMedia::StereoMp3()), dir + "/s8.mp3"));
+    QVERIFY(WriteLrc(dir + "/s8.lrc", FilmCues(1, false)));
+    prompt.m_Charsets[dir + "/s8.lrc"] = "UTF-8";
+    WGroup2SubsWizard film;
+    WWizardGroupMusic song;
+    struct SRow {
+      QWizardPage* page;
+      NsInputRaw::TInputRawGroup* input;
+      QString file;
+    };
+    const SRow rows[] = {{film.InputPage(), film.InputPage()->MediaInput(), dir + "/ep8.avi"},
+                         {song.InputPage(), song.InputPage()->MusicInput(), dir + "/s8.mp3"},
+                         {song.InputPage(), song.InputPage()->LyricsInput(), dir + "/s8.lrc"}};
+    for (const SRow& row : rows) {
+      QSignalSpy spy(row.page, &QWizardPage::completeChanged);
+      QCOMPARE(row.input->oAddFileList({row.file}), 0);
+      QCOMPARE(row.input->aGetFileCount(), 1);
+      QCOMPARE(spy.count(), 1);
+      row.input->RemoveAllButton()->click();
+      QCOMPARE(spy.count(), 2);
+    }
+    // With a target subtitle listed, the media list alone decides the film page.
+    film.InputPage()->TrgtInput()->oAddFileList({dir + "/ep8.srt"});
+    QVERIFY(!film.InputPage()->isComplete());
+    film.InputPage()->MediaInput()->oAddFileList({dir + "/ep8.avi"});
+    QVERIFY(film.InputPage()->isComplete());
+  }
+
   // Two songs, one with lyrics: one courseware in the library, the lyrics as its script.
   void songRunIntoLibrary() {
     NmFilmTest::CFilmPrompt prompt(Fail);
