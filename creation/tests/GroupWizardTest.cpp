@@ -162,8 +162,8 @@ class GroupWizardTest : public QObject {
                                     << QStringList{"Ep1|red||"} << true << false;
     QTest::newRow("sorted media, first match")
         << QStringList{"ep10.avi", "ep1.avi"} << QStringList{"ep10.srt", "ep1.srt"}
-        << QStringList{"ep1.en.srt", "ep10.en.srt"} << QStringList{"ep1||ep1.srt|ep1.en.srt", "ep10||ep10.srt|ep10.en.srt"}
-        << false << false;
+        << QStringList{"ep1.en.srt", "ep10.en.srt"}
+        << QStringList{"ep1||ep1.srt|ep1.en.srt", "ep10||ep10.srt|ep10.en.srt"} << false << false;
     QTest::newRow("one subtitle each") << QStringList{"ep1.avi", "ep2.avi"} << QStringList{"ep1.srt"}
                                        << QStringList{"ep2.en.srt"}
                                        << QStringList{"ep1|blue|ep1.srt|", "ep2|blue||ep2.en.srt"} << false << true;
@@ -175,8 +175,9 @@ class GroupWizardTest : public QObject {
                                         << QStringList{"ep3||ep3/track.srt|ep3/track.en.srt", "ep4|blue||ep4.en.srt"}
                                         << false << true;
     QTest::newRow("all colours") << QStringList{"ep5.avi", "ep6.avi", "ep7.avi"} << QStringList{"ep5.srt", "ep6.srt"}
-                                 << QStringList{"ep5.en.srt"} << QStringList{"ep5||ep5.srt|ep5.en.srt", "ep6|blue|ep6.srt|", "ep7|red||"}
-                                 << true << true;
+                                 << QStringList{"ep5.en.srt"}
+                                 << QStringList{"ep5||ep5.srt|ep5.en.srt", "ep6|blue|ep6.srt|", "ep7|red||"} << true
+                                 << true;
   }
 
   void filmGrouping() {
@@ -236,7 +237,8 @@ class GroupWizardTest : public QObject {
     QVERIFY(!NextEnabled(w));
 
     // Each refusal in its turn, with its text; the page stays.
-    const QString same = "Same file exists in both target and native language subtile file list!\n They are shown in red color!";
+    const QString same =
+        "Same file exists in both target and native language subtile file list!\n They are shown in red color!";
     QVERIFY(!in->validatePage());
     in->MediaInput()->oAddFileList({dir + "/ep1.avi"});
     QVERIFY(!NextEnabled(w));
