@@ -73,6 +73,14 @@ int CRawSttfGroup::AddNatvSub(QString path, QString charset) {
   return 0;
 }
 
+int CRawSttfGroup::ClearSubFiles() {
+  m_TrgtSubFiles.clear();
+  m_NatvSubFiles.clear();
+  m_TrgtCharsets.clear();
+  m_NatvCharsets.clear();
+  return 0;
+}
+
 int CRawSttfGroup::GroupFiles() {
   QStringList trgt = m_TrgtSubFiles;
   QStringList natv = m_NatvSubFiles;

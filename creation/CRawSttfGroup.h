@@ -27,6 +27,8 @@ class CRawSttfGroup : public IRawStffGroup {
   // Appends the path (also a second time); its charset is kept under the upper-cased path.
   int AddTrgtSub(QString path, QString charset);
   int AddNatvSub(QString path, QString charset);
+  // Forgets both subtitle lists and their charsets, so that an input page can fill them anew. 0.
+  int ClearSubFiles();
   // Pairs each media file, in sorted order, with the first remaining subtitle path of each list
   // that contains the media's base name (a literal, case-sensitive substring).
   int GroupFiles();
