@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <stdexcept>
@@ -152,7 +153,8 @@ class UpdateWizardTest : public QObject {
 
   static bool RunToEnd(VPageUpdateConvert* page) {
     page->StartButton()->click();
-    return StavikTest::WaitUntil([page] { return page->RunState() == 6 || page->RunState() == 0; }, 30000);
+    return StavikTest::WaitUntil(
+        [page] { return !page->Timer()->isActive() && (page->RunState() == 6 || page->RunState() == 0); }, 30000);
   }
 
  private slots:
