@@ -16,6 +16,13 @@ tellimor_qttest(test_creation_update_wizard
   TIMEOUT 180)
 set_tests_properties(test_creation_update_wizard PROPERTIES LABELS "gui;creation")
 
+# Without the courseware manager library (its file missing on purpose).
+tellimor_qttest(test_creation_update_nomanager
+  SOURCES ${_uw}/tests/UpdateNoManagerTest.cpp
+  LIBS tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt tellimor_test_log
+  DEPENDS Norvel)
+set_tests_properties(test_creation_update_nomanager PROPERTIES LABELS "gui;creation")
+
 # Every page of the update wizard drawn by a real X server, kept in build/artifacts/creation/.
 if(XVFB_RUN)
   add_executable(creation_update_screenshots ${_uw}/tests/UpdateWizardScreenshots.cpp)
