@@ -1,0 +1,269 @@
+#include "creation/VPageUpdateConvert.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariant>
+
+#include <string>
+
+#include "CwIfo.h"
+#include "StavikIntf.h"
+#include "base/DbgGlobal.h"
+#include "base/PathUtils.h"
+#include "base/PromptService.h"
+#include "base/TDispMsg.h"
+#include "creation/CUpdateMtrlListing.h"
+#include "shell/CMtrlUpdate.h"
+#include "shell/CStavikDllWrapper.h"
+#include "shell/CwIfoDlls.h"
+
+namespace NmCwCreate {
+namespace NwUpdate {
+
+namespace {
+
+const char kTickName[] = "NmCwCreate::NwUpdate::VPageUpdateConvert::mTimerCtrl_Tick";
+
+QString TrCw(const char* text) { return QCoreApplication::translate("CreateCw", text); }
+
+int ShellUpdate(const QString& srcBase, const QString& dstBase, QString* errText) {
+  NiCwIfo::NmUpdate::CMtrlUpdate update;
+  const std::string src8 = NmUtils::QStrToStdStr(srcBase);
+  return update.V2ToV3(srcBase.toStdWString().c_str(), src8.c_str(), dstBase.toStdWString().c_str(), errText);
+}
+
+VPageUpdateConvert::Updater& CurrentUpdater() {
+  static VPageUpdateConvert::Updater s_Updater;
+  return s_Updater;
+}
+
+QString TrgtExt() {
+  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
+  const wchar_t* ext = fmt ? fmt->iGetTrgtExtn() : nullptr;
+  return ext ? QString::fromWCharArray(ext) : QString("mt1");
+}
+
+// Copies from over to, replacing to only once the whole copy is written.
+bool ReplaceWithCopy(const QString& from, const QString& to) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  QSaveFile out(to);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  char buf[64 * 1024];
+  for (;;) {
+    const qint64 n = in.read(buf, sizeof buf);
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (out.write(buf, n) != n) return false;
+  }
+  return out.commit();
+}
+
+}  // namespace
+
+VPageUpdateConvert::Updater VPageUpdateConvert::SetUpdater(Updater updater) {
+  Updater previous = CurrentUpdater();
+  CurrentUpdater() = updater;
+  return previous;
+}
+
+VPageUpdateConvert::VPageUpdateConvert(QWidget* parent) : QWizardPage(parent) {
+  setSubTitle(QCoreApplication::translate("VPageUpdateConvert", "Converting"));
+  mBttnStart = new QPushButton(TrCw("Start"), this);
+  mBttnStop = new QPushButton(TrCw("Stop"), this);
+  mBttnStop->setEnabled(false);
+  m_pLabelInfo = new QLabel(this);
+  m_pLabelInfo->setWordWrap(true);
+  m_pLabelProgress = new QLabel(this);
+  m_pProgress = new QProgressBar(this);
+  m_pProgress->setRange(0, 100);
+  for (QWidget* w : {static_cast<QWidget*>(mBttnStart), static_cast<QWidget*>(mBttnStop),
+                     static_cast<QWidget*>(m_pProgress)})
+    w->setFocusPolicy(Qt::NoFocus);
+  m_pDispMsgs = new NmUtils::UiBase::TDispMsgs(this);
+  mTimerCtrl = new QTimer(this);
+  mTimerCtrl->setSingleShot(true);
+  mTimerCtrl->setInterval(50);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(mBttnStart);
+  buttons->addStretch();
+  buttons->addWidget(mBttnStop);
+  buttons->addStretch();
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(m_pProgress);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_pLabelInfo);
+  layout->addLayout(buttons);
+  layout->addWidget(m_pLabelProgress);
+  layout->addLayout(bar);
+  layout->addStretch();
+  layout->addWidget(m_pDispMsgs);
+
+  connect(mBttnStart, &QPushButton::clicked, this, &VPageUpdateConvert::mBttnStart_clicked);
+  connect(mBttnStop, &QPushButton::clicked, this, &VPageUpdateConvert::mBttnStop_clicked);
+  connect(mTimerCtrl, &QTimer::timeout, this, &VPageUpdateConvert::mTimerCtrl_Tick);
+}
+
+void VPageUpdateConvert::initializePage() {
+  mBttnStart->setEnabled(true);
+  mBttnStop->setEnabled(false);
+  m_pProgress->setValue(0);
+  const int n = m_pListing ? m_pListing->Count() : 0;
+  if (field("bOut2Lib").toBool())
+    m_pLabelInfo->setText(TrCw("There are %1 courseware in total pending to be updated.\n  They will be saved in "
+                               "\"%2\", and be added to the library.\n\n")
+                              .arg(n)
+                              .arg(field("strSelLibDir").toString()));
+  m_pLabelProgress->setText(TrCw("%1 finished, %2 in total").arg("0").arg(n));
+}
+
+// A failed run leaves Next off: the learner keeps the red lines, with Back and Cancel.
+bool VPageUpdateConvert::isComplete() const { return m_nState == 6 && m_nFailed == 0; }
+
+void VPageUpdateConvert::mBttnStart_clicked() {
+  m_strLibDir = field("strSelLibDir").toString();
+  while (m_strLibDir.size() > 1 && m_strLibDir.endsWith('/')) m_strLibDir.chop(1);
+  m_nIndex = 0;
+  m_nFailed = 0;
+  m_nTotal = m_pListing ? m_pListing->Count() : 0;
+  mBttnStart->setEnabled(false);
+  mBttnStop->setEnabled(true);
+  m_bStopRequest = false;
+  m_nState = 1;
+  emit sigConvertingStateChanged(kConvStts_Converting);
+  mTimerCtrl->start();
+}
+
+void VPageUpdateConvert::mBttnStop_clicked() {
+  m_bStopRequest = true;
+  mBttnStart->setEnabled(true);
+  mBttnStop->setEnabled(false);
+}
+
+void VPageUpdateConvert::mTimerCtrl_Tick() {
+  if (m_nIndex >= m_nTotal) m_nState = 6;
+  if (m_bStopRequest) {
+    m_bStopRequest = false;
+    mBttnStart->setEnabled(true);
+    mBttnStop->setEnabled(false);
+    m_nState = 0;
+    emit sigConvertingStateChanged(kConvStts_Stopped);
+  }
+  switch (m_nState) {
+    case 1:
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, kTickName, "%s", "\n\tStart converting one courseware.\n");
+      aTakeNext();
+      break;
+    case 2:
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, kTickName, "%s", "Updating mtrl files.\n");
+      aUpdate();
+      break;
+    case 3:
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, kTickName, "%s", "Start copying audio.\n");
+      aCopyAudio();
+      break;
+    case 4:
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, kTickName, "%s", "Converting finished successful.\n");
+      aCountDone(true);
+      break;
+    case 5:
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, kTickName, "%s", "Converting finished, but with error!\n");
+      aCountDone(false);
+      break;
+    case 6:
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, kTickName, "%s", "All converting finished.\n");
+      aAllDone();
+      return;
+    default:
+      return;
+  }
+  mTimerCtrl->start();
+}
+
+void VPageUpdateConvert::aTakeNext() {
+  const SUpdateMtrlItem& item = m_pListing->Item(m_nIndex);
+  m_strSrc = item.strRootDir + item.strSubDir + item.strName;
+  m_strDst = m_strLibDir + "/" + item.strSubDir + item.strName;
+  if (!item.strSubDir.isEmpty()) {
+    const QString dir = m_strLibDir + "/" + item.strSubDir;
+    if (!QFileInfo::exists(dir)) QDir().mkpath(dir);
+  }
+  m_nState = 2;
+  if (QFileInfo::exists(m_strDst + ".ogg") && QFileInfo::exists(m_strDst + "." + TrgtExt())) {
+    const QMessageBox::StandardButton answer =
+        NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Material exist!"),
+                          TrCw("This courseware %1 exist. Overwrite?").arg(m_strDst),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    // Yes keeps the existing files until the update and the audio copy replace them, so that a
+    // failed update does not lose them.
+    if (answer != QMessageBox::Yes) m_nState = 4;
+  }
+}
+
+void VPageUpdateConvert::aUpdate() {
+  QString err;
+  const Updater& updater = CurrentUpdater();
+  const int result = updater ? updater(m_strSrc, m_strDst, &err) : ShellUpdate(m_strSrc, m_strDst, &err);
+  if (result == 0) {
+    m_nState = 3;
+  } else {
+    m_pDispMsgs->AddErrMsg(err);
+    m_nState = 5;
+  }
+}
+
+void VPageUpdateConvert::aCopyAudio() {
+  // The new scripts carry the hash of the source's audio, so its copy replaces an existing one.
+  if (ReplaceWithCopy(m_strSrc + ".ogg", m_strDst + ".ogg")) {
+    m_nState = 4;
+  } else {
+    m_pDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!"));
+    m_nState = 5;
+  }
+}
+
+void VPageUpdateConvert::aCountDone(bool ok) {
+  m_pProgress->setValue((m_nIndex + 1) * 100 / m_nTotal);
+  aShowProgress(m_nIndex + 1);
+  if (ok) {
+    NiDll::NiStavik::IStavik* stavik = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+    if (stavik)
+      stavik->iAddCwItem(m_strDst.toStdWString().c_str());
+    else
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_CwC, 1, kTickName, "no courseware manager, %s not added\n",
+             m_strDst.toUtf8().constData());
+  } else {
+    ++m_nFailed;
+  }
+  ++m_nIndex;
+  m_nState = m_nIndex < m_nTotal ? 1 : 6;
+}
+
+void VPageUpdateConvert::aAllDone() {
+  m_pProgress->setValue(100);
+  aShowProgress(m_nTotal);
+  mTimerCtrl->stop();
+  emit quendelChanged();
+  mBttnStart->setEnabled(false);
+  mBttnStop->setEnabled(false);
+  emit completeChanged();
+  emit sigConvertingStateChanged(m_nFailed > 0 ? kConvStts_FinishedErr : kConvStts_Finished);
+}
+
+void VPageUpdateConvert::aShowProgress(int done) {
+  m_pLabelProgress->setText(TrCw("%1 finished, %2 in total").arg(done).arg(m_nTotal));
+}
+
+}  // namespace NwUpdate
+}  // namespace NmCwCreate
