@@ -229,7 +229,10 @@ class LauncherTest : public QObject {
     page.mBttnGroupCtrl_clicked(2);
     QVERIFY(page.iIsMtrlLibChanged());
     QCOMPARE(page.PageState(), 2);
-    QCOMPARE(m_Made, std::vector<int>({1, 4, 2}));
+    prompt.QueueDialog(changing);
+    page.mBttnGroupCtrl_clicked(0);
+    QCOMPARE(page.PageState(), 2);
+    QCOMPARE(m_Made, std::vector<int>({1, 4, 2, 0}));
   }
 
   // No key pressed on the page reaches the window behind it; without the page it would.
