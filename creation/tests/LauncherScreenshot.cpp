@@ -1,8 +1,10 @@
-// The creation page drawn by a real X server with the program's icons: launcher.png in the folder
-// named first.
+// The creation page drawn by a real X server with the program's icons: launcher.png and, scrolled
+// to its tools, launcher-tools.png in the folder named first.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -30,9 +32,19 @@ int main(int argc, char** argv) {
   page->resize(860, 720);
   page->show();
   if (!QTest::qWaitForWindowExposed(page.get())) return 1;
-  QTest::qWait(200);
-  const QString path = out + "/launcher.png";
-  const bool ok = page->grab().save(path);
-  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+  bool ok = true;
+  const auto save = [&](const char* name) {
+    QTest::qWait(150);
+    const QString path = out + "/" + name;
+    const bool saved = page->grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    ok = ok && saved;
+  };
+  save("launcher.png");
+  // The tools below the creation entries.
+  if (auto* scroll = page->findChild<QScrollArea*>()) {
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    save("launcher-tools.png");
+  }
   return ok ? 0 : 1;
 }
