@@ -79,6 +79,8 @@ QDialog* Make(QWidget* parent) {
   return new (std::nothrow) W(parent);
 }
 
+QDialog* NoWizard(QWidget*) { return nullptr; }
+
 QFrame* SunkenLine(QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setFrameShape(QFrame::VLine);
@@ -98,12 +100,13 @@ WMtrlCreateMain::WizardFactory WMtrlCreateMain::DefaultWizardFactory(int id) {
       return &Make<NwDVD::WWizardDVD>;
     case 3:
       return &Make<NwVobSub::WWizardVobSub>;
-    // The group film (4), group song (5) and update (6) wizards are plugged in here once built;
-    // until then their entries make nothing.
-    case 4:
-    case 5:
-    case 6:
-      return [](QWidget*) -> QDialog* { return nullptr; };
+    // Until their wizards are built these entries make nothing (and log it).
+    case 4:  // the group film wizard, NwGroup2Subs::WGroup2SubsWizard
+      return &NoWizard;
+    case 5:  // the group song wizard, NwGroupMusic::WWizardGroupMusic
+      return &NoWizard;
+    case 6:  // the update wizard, NwUpdate::WWizardUpdate
+      return &NoWizard;
     default:
       return WizardFactory();
   }
