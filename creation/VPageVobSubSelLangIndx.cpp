@@ -23,7 +23,11 @@ VPageVobSubSelLangIndx::VPageVobSubSelLangIndx(QWidget* parent) : QWizardPage(pa
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pSelTrgt);
   layout->addWidget(m_pSelNatv);
+  connect(m_pSelTrgt, &TSelVobSubLangIndx::IndxChanged, this, &VPageVobSubSelLangIndx::mSelLangIndx_IndxChanged);
+  connect(m_pSelNatv, &TSelVobSubLangIndx::IndxChanged, this, &VPageVobSubSelLangIndx::mSelLangIndx_IndxChanged);
 }
+
+void VPageVobSubSelLangIndx::mSelLangIndx_IndxChanged(int) { emit completeChanged(); }
 
 void VPageVobSubSelLangIndx::initializePage() {
   m_pSelTrgt->InitializeSubLoader();

@@ -30,6 +30,10 @@ class VPageVobSubSelLangIndx : public QWizardPage {
   TSelVobSubLangIndx* NativeSelector() const { return m_pSelNatv; }
   bool IsLoaded() const { return m_bLoaded != 0; }
 
+ public slots:
+  // Either selector changed its stream: the wizard asks the page's completeness again.
+  void mSelLangIndx_IndxChanged(int langIndx);
+
  private:
   TSelVobSubLangIndx* m_pSelTrgt;
   TSelVobSubLangIndx* m_pSelNatv;
