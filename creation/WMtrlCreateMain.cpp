@@ -18,9 +18,12 @@
 #include "base/DbgGlobal.h"
 #include "base/PromptService.h"
 #include "creation/WElement.h"
+#include "creation/WGroup2SubsWizard.h"
 #include "creation/WSingle2SubsWizard.h"
 #include "creation/WWizardDVD.h"
+#include "creation/WWizardGroupMusic.h"
 #include "creation/WWizardSnglMusic.h"
+#include "creation/WWizardUpdate.h"
 #include "creation/WWizardVobSub.h"
 
 namespace NmCwCreate {
@@ -79,8 +82,6 @@ QDialog* Make(QWidget* parent) {
   return new (std::nothrow) W(parent);
 }
 
-QDialog* NoWizard(QWidget*) { return nullptr; }
-
 QFrame* SunkenLine(QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setFrameShape(QFrame::VLine);
@@ -100,13 +101,12 @@ WMtrlCreateMain::WizardFactory WMtrlCreateMain::DefaultWizardFactory(int id) {
       return &Make<NwDVD::WWizardDVD>;
     case 3:
       return &Make<NwVobSub::WWizardVobSub>;
-    // Until their wizards are built these entries make nothing (and log it).
-    case 4:  // the group film wizard, NwGroup2Subs::WGroup2SubsWizard
-      return &NoWizard;
-    case 5:  // the group song wizard, NwGroupMusic::WWizardGroupMusic
-      return &NoWizard;
-    case 6:  // the update wizard, NwUpdate::WWizardUpdate
-      return &NoWizard;
+    case 4:
+      return &Make<NwGroup2Subs::WGroup2SubsWizard>;
+    case 5:
+      return &Make<NwGroupMusic::WWizardGroupMusic>;
+    case 6:
+      return &Make<NwUpdate::WWizardUpdate>;
     default:
       return WizardFactory();
   }

@@ -275,6 +275,11 @@ class LauncherTest : public QObject {
                          << "Create Courseware from DVD";
     QTest::newRow("vobsub") << 3 << "NmCwCreate::NwVobSub::WWizardVobSub"
                             << "Create one vobsub type courseware";
+    QTest::newRow("group film") << 4 << "NmCwCreate::NwGroup2Subs::WGroup2SubsWizard"
+                                << "Create a group of text type courseware";
+    QTest::newRow("group music") << 5 << "NmCwCreate::NwGroupMusic::WWizardGroupMusic"
+                                 << "Create a group of text type courseware";
+    QTest::newRow("update") << 6 << "NmCwCreate::NwUpdate::WWizardUpdate" << "Convert old version of courseware into new one";
   }
   void realFactoriesBuildTheWizards() {
     QFETCH(int, id);
