@@ -101,7 +101,7 @@ void CCwTreeItemBase::AppendChild(CCwTreeItemBase* child) {
 
 CCwTreeItemBase* CCwTreeItemBase::FindChild(const QString& name) const {
   for (CCwTreeItemBase* c : m_Children)
-    if (c->m_Name.compare(name, Qt::CaseInsensitive) == 0) return c;
+    if (c->m_Name == name) return c;
   return nullptr;
 }
 
@@ -217,11 +217,12 @@ void CCwTreeItemBase::CollectCw(std::vector<CCwTreeItem*>* out) const {
 // ---------------------------------------------------------------------------------------------
 
 CCwTreeItem::CCwTreeItem(SRootCtx* ctx, const QString& rootDir, CCwTreeItemBase* parent, int kind)
-    : CCwTreeItemBase(ctx, rootDir, parent, kind) {
-  m_HashBuf[0] = 0;
-}
+    : CCwTreeItemBase(ctx, rootDir, parent, kind) {}
 
-const wchar_t* CCwTreeItem::iGetHash() { return m_HashBuf; }
+const wchar_t* CCwTreeItem::iGetHash() {
+  std::lock_guard<std::mutex> lock(m_HashMutex);
+  return m_pHashText;
+}
 
 QString CCwTreeItem::Hash() {
   std::lock_guard<std::mutex> lock(m_HashMutex);
@@ -229,12 +230,12 @@ QString CCwTreeItem::Hash() {
 }
 
 void CCwTreeItem::SetHash(const QString& hash) {
+  const QString kept = hash.left(kHashMax);
   std::lock_guard<std::mutex> lock(m_HashMutex);
-  m_Hash = hash.left(kHashMax);
-  const std::wstring w = m_Hash.toStdWString();
-  const size_t n = std::min<size_t>(w.size(), kHashMax);
-  std::wmemcpy(m_HashBuf, w.data(), n);
-  m_HashBuf[n] = 0;
+  if (kept == m_Hash) return;
+  m_Hash = kept;
+  m_HashTexts.push_back(kept.toStdWString());
+  m_pHashText = m_HashTexts.back().c_str();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,20 +260,35 @@ CCwTreeItem* CCwTreeRootItem::FindCwByHash(const QString& hash) const {
   return nullptr;
 }
 
-CCwTreeItemBase* FindByRelNameFrom(CCwTreeItemBase* item, const QString& text) {
+namespace {
+
+// The first item below at whose names from part i on match parts; exact names are tried before
+// the case-blind ones at every level, so "Lib\\y" beside "lib\\y" finds each by its own case.
+CCwTreeItemBase* FindParts(CCwTreeItemBase* at, const QStringList& parts, int i, bool caseBlind) {
+  if (i == parts.size()) return at;
+  const QString& part = parts[i];
+  for (CCwTreeItemBase* c : at->Children())
+    if (c->Name() == part)
+      if (CCwTreeItemBase* found = FindParts(c, parts, i + 1, caseBlind)) return found;
+  if (!caseBlind) return nullptr;
+  for (CCwTreeItemBase* c : at->Children())
+    if (c->Name() != part && c->Name().compare(part, Qt::CaseInsensitive) == 0)
+      if (CCwTreeItemBase* found = FindParts(c, parts, i + 1, caseBlind)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+CCwTreeItemBase* FindByRelNameFrom(CCwTreeItemBase* item, const QString& text, bool remembered) {
   QString rest = text.startsWith('\\') ? text.mid(1) : text;
   if (rest.isEmpty()) return nullptr;
   const QStringList parts = rest.split('\\', Qt::KeepEmptyParts);
-  CCwTreeItemBase* at = item;
-  for (const QString& part : parts) {
-    at = at->FindChild(part);
-    if (!at) return nullptr;
-  }
-  return at;
+  if (CCwTreeItemBase* exact = FindParts(item, parts, 0, false)) return exact;
+  return remembered ? FindParts(item, parts, 0, true) : nullptr;
 }
 
-CCwTreeItemBase* CCwTreeRootItem::FindByRelName(const QString& relName) {
-  return FindByRelNameFrom(this, relName);
+CCwTreeItemBase* CCwTreeRootItem::FindByRelName(const QString& relName, bool remembered) {
+  return FindByRelNameFrom(this, relName, remembered);
 }
 
 QString CCwTreeRootItem::RelNameOfPath(const QString& path, bool baseName) const {
@@ -297,10 +313,10 @@ QString CCwTreeRootItem::RelNameOfPath(const QString& path, bool baseName) const
   return rel;
 }
 
-CCwTreeItemBase* CCwTreeRootItem::FindByFullName(const QString& path) {
+CCwTreeItemBase* CCwTreeRootItem::FindByFullName(const QString& path, bool remembered) {
   const QString rel = RelNameOfPath(path, false);
   if (rel.isEmpty()) return nullptr;
-  return FindByRelName(rel);
+  return FindByRelName(rel, remembered);
 }
 
 CCwTreeItemBase* CCwTreeRootItem::AddRelPath(const QString& relPath) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -113,7 +114,7 @@ class CCwTreeItemBase : public QObject, public NiDll::NiStavik::ICwTreeItem {
   void SetName(const QString& name);
   // Appends a child with its index set to the current number of children.
   void AppendChild(CCwTreeItemBase* child);
-  // The child named like name (case-blind); null when none.
+  // The first child named exactly name, as the file system compares names; null when none.
   CCwTreeItemBase* FindChild(const QString& name) const;
   // Three need-upload flags; without signals.
   void SetNdUpDirect(bool cw, bool tg, bool ts);
@@ -172,7 +173,8 @@ class CCwTreeItem : public CCwTreeItemBase {
   CCwTreeItem(SRootCtx* ctx, const QString& rootDir, CCwTreeItemBase* parent, int kind);
 
   bool iIsExist() override { return Exists(); }
-  // Valid as long as the item lives; its content may change once, when a worker parses it.
+  // Valid as long as the item lives. A text once handed out never changes; a new hash (a worker
+  // parsed the courseware) is a new text, so a reader never sees one half written.
   const wchar_t* iGetHash() override;
 
   QString Hash();
@@ -185,7 +187,9 @@ class CCwTreeItem : public CCwTreeItemBase {
   enum { kHashMax = 64 };
   mutable std::mutex m_HashMutex;
   QString m_Hash;
-  wchar_t m_HashBuf[kHashMax + 1];
+  // Every hash text handed out, kept until the item goes; the last is the current one.
+  std::deque<std::wstring> m_HashTexts;
+  const wchar_t* m_pHashText = L"";
 };
 
 class CCwTreeRootItem : public CCwTreeItemBase {
@@ -201,9 +205,11 @@ class CCwTreeRootItem : public CCwTreeItemBase {
   const std::vector<CCwTreeItem*>& FlatCw() const { return m_FlatCw; }
   // The first courseware of the flat list with that hash (case-blind); null when none.
   CCwTreeItem* FindCwByHash(const QString& hash) const;
-  // Look-ups; null when nothing is found.
-  CCwTreeItemBase* FindByRelName(const QString& relName);
-  CCwTreeItemBase* FindByFullName(const QString& path);
+  // Look-ups; null when nothing is found. Names compare exactly; a remembered name (one the
+  // program kept, maybe from a system that ignores case) may match without regard to case when
+  // nothing matches exactly. Scans and adds use exact names only.
+  CCwTreeItemBase* FindByRelName(const QString& relName, bool remembered = false);
+  CCwTreeItemBase* FindByFullName(const QString& path, bool remembered = false);
   // Creates the missing libraries and the courseware of a relative path; the leaf, or null.
   CCwTreeItemBase* AddRelPath(const QString& relPath);
   // The relative name of a path below the root (its folder below the root, then its last
@@ -232,7 +238,8 @@ class CCwTreeRootItem : public CCwTreeItemBase {
 };
 
 // The relative-name look-up from an item: parts separated by "\", one leading "\" dropped, names
-// compared without regard to case.
-CCwTreeItemBase* FindByRelNameFrom(CCwTreeItemBase* item, const QString& text);
+// compared exactly; when remembered and nothing matches exactly, the first path whose parts match
+// without regard to case (exact parts tried first at every level).
+CCwTreeItemBase* FindByRelNameFrom(CCwTreeItemBase* item, const QString& text, bool remembered = false);
 
 }  // namespace NmStavik

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "base/DbgGlobal.h"
+#include "manager/CFolderWalkGuard.h"
 
 namespace NmQuendel {
 
@@ -45,7 +46,7 @@ NiDll::NiQuendel::IQuendelItem* CQuendelItem::iGetChild(int i) {
   return m_Children[i];
 }
 
-int CQuendelItem::Init(const QString& path, const QString& ext) {
+int CQuendelItem::Init(const QString& path, const QString& ext, NmStavik::CFolderWalkGuard* guard) {
   m_Ext = ext;
   const QString p = Slashed(path);
   const QFileInfo info(p);
@@ -59,17 +60,26 @@ int CQuendelItem::Init(const QString& path, const QString& ext) {
   while (dir.size() > 1 && dir.endsWith('/')) dir.chop(1);
   m_Name = QFileInfo(dir).fileName();
   m_FullName = dir;
-  return Scan();
+  return guard ? aScan(guard) : Scan();
 }
 
 int CQuendelItem::Scan() {
+  if (m_nKind == kQuendelItem_Mtrl) return 0;
+  NmStavik::CFolderWalkGuard guard;
+  for (CQuendelItem* a = this; a; a = a->m_pParent) guard.Enter(a->m_FullName);
+  return aScan(&guard);
+}
+
+int CQuendelItem::aScan(NmStavik::CFolderWalkGuard* guard) {
   if (m_nKind == kQuendelItem_Mtrl) return 0;
   aDeleteChildren();
   int result = 0;
   QDir d(m_FullName);
   for (const QString& s : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+    const QString path = WithSlash(m_FullName) + s;
+    if (!guard->Enter(path)) continue;
     auto* sub = new CQuendelItem(kQuendelItem_Dir, this);
-    if (sub->Init(WithSlash(m_FullName) + s, m_Ext) != 0) result = -1;
+    if (sub->Init(path, m_Ext, guard) != 0) result = -1;
     m_Children.push_back(sub);
   }
   for (const QString& f : d.entryList(QStringList(QStringLiteral("*.") + m_Ext), QDir::Files, QDir::Name)) {

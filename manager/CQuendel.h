@@ -9,6 +9,10 @@
 
 #include "QuendelIntf.h"
 
+namespace NmStavik {
+class CFolderWalkGuard;
+}
+
 namespace NmQuendel {
 
 class CQuendelItem : public NiDll::NiQuendel::IQuendelItem {
@@ -25,9 +29,12 @@ class CQuendelItem : public NiDll::NiQuendel::IQuendelItem {
   NiDll::NiQuendel::IQuendelItem* iGetChild(int i) override;
   NiDll::NiQuendel::IQuendelItem* iGetParent() override { return m_pParent; }
 
-  // Sets the path and the extension; a folder is scanned at once. 0, or -1 when a material file
-  // has another extension or something below a folder was not taken.
-  int Init(const QString& path, const QString& ext);
+  // Sets the path and the extension; a folder is scanned at once (within the walk of guard, when
+  // given). 0, or -1 when a material file has another extension or something below a folder was
+  // not taken.
+  int Init(const QString& path, const QString& ext, NmStavik::CFolderWalkGuard* guard = nullptr);
+  // A new walk from this folder; its ancestors count as walked, and a folder reached again
+  // through a link is left out.
   int Scan();
   int RefreshDir(const QString& path);
   CQuendelItem* FindByFullName(const QString& path);
@@ -36,6 +43,7 @@ class CQuendelItem : public NiDll::NiQuendel::IQuendelItem {
 
  private:
   void aDeleteChildren();
+  int aScan(NmStavik::CFolderWalkGuard* guard);
 
   int m_nKind;
   CQuendelItem* m_pParent;

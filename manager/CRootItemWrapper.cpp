@@ -107,7 +107,7 @@ int CRootItemWrapper::RefreshUploadStatus(const QString& fullName) {
   CCwTreeItemBase* item;
   {
     CRootLock lock(m_Ctx.mutex);
-    item = m_pRoot->FindByFullName(fullName);
+    item = m_pRoot->FindByFullName(fullName, true);
   }
   if (!item) return -1;
   aDeleteFinished();
@@ -119,7 +119,7 @@ int CRootItemWrapper::RefreshUploadStatusRel(const QString& relFullName) {
   CCwTreeItemBase* item;
   {
     CRootLock lock(m_Ctx.mutex);
-    item = m_pRoot->FindByRelName(relFullName);
+    item = m_pRoot->FindByRelName(relFullName, true);
   }
   if (!item) return -1;
   aDeleteFinished();

@@ -70,18 +70,23 @@ ICwTreeItem* CStavik::iGetRootItem(int i) {
 ICwTreeItem* CStavik::iGetItemByRelFullName(const wchar_t* relFullName) {
   const QString rel = Q(relFullName);
   if (rel == QLatin1String("\\")) return m_Roots.empty() ? nullptr : m_Roots[0]->RootItem();
-  for (CRootItemWrapper* r : m_Roots) {
-    CRootLock lock(r->Ctx()->mutex);
-    if (CCwTreeItemBase* item = r->RootItem()->FindByRelName(rel)) return item;
+  // An exact name in any root comes before a case-blind one.
+  for (bool caseBlind : {false, true}) {
+    for (CRootItemWrapper* r : m_Roots) {
+      CRootLock lock(r->Ctx()->mutex);
+      if (CCwTreeItemBase* item = r->RootItem()->FindByRelName(rel, caseBlind)) return item;
+    }
   }
   return nullptr;
 }
 
 ICwTreeItem* CStavik::iGetItemByFullName(const wchar_t* fullName) {
   const QString full = Q(fullName);
-  for (CRootItemWrapper* r : m_Roots) {
-    CRootLock lock(r->Ctx()->mutex);
-    if (CCwTreeItemBase* item = r->RootItem()->FindByFullName(full)) return item;
+  for (bool caseBlind : {false, true}) {
+    for (CRootItemWrapper* r : m_Roots) {
+      CRootLock lock(r->Ctx()->mutex);
+      if (CCwTreeItemBase* item = r->RootItem()->FindByFullName(full, caseBlind)) return item;
+    }
   }
   return nullptr;
 }

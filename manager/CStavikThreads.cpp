@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 #include "manager/CCwTreeItem.h"
+#include "manager/CFolderWalkGuard.h"
 #include "manager/CICwFiles.h"
 #include "manager/StavikGlobal.h"
 
@@ -47,16 +47,14 @@ SCwParse CCwReaders::Parse(const QString& baseNoExt) {
 namespace {
 
 void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>* out,
-                   const std::atomic<bool>* stop, QSet<QString>* seen) {
+                   const std::atomic<bool>* stop, CFolderWalkGuard* guard) {
   if (stop && stop->load()) return;
-  const QString canonical = QFileInfo(dir).canonicalFilePath();
-  if (canonical.isEmpty() || seen->contains(canonical)) return;  // unreadable, or a link loop
-  seen->insert(canonical);
+  if (!guard->Enter(dir)) return;
   QDir d(dir);
   const QStringList subs = d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
   // A name holding "\\" cannot be told apart from two parts of a relative name.
   for (const QString& s : subs)
-    if (!s.contains('\\')) ListCwFilesIn(dir + '/' + s, ext, out, stop, seen);
+    if (!s.contains('\\')) ListCwFilesIn(dir + '/' + s, ext, out, stop, guard);
   const QString suffix = '.' + ext;
   const QStringList files =
       d.entryList(QStringList(QStringLiteral("*") + suffix), QDir::Files | QDir::CaseSensitive, QDir::Name);
@@ -68,11 +66,11 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
 
 void ListCwFiles(const QString& dir, const QString& ext, std::vector<QString>* out,
                  const std::atomic<bool>* stop) {
-  QSet<QString> seen;
+  CFolderWalkGuard guard;
   QString d = dir;
   d.replace('\\', '/');
   while (d.size() > 1 && d.endsWith('/')) d.chop(1);
-  ListCwFilesIn(d, ext, out, stop, &seen);
+  ListCwFilesIn(d, ext, out, stop, &guard);
 }
 
 void CollectExistingCw(CCwTreeItemBase* item, std::vector<CCwTreeItem*>* out) {

@@ -1,5 +1,8 @@
 // Reading and writing the index file Stavik.dat of a root.
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -143,15 +146,25 @@ int CCwTreeItem::aSaveToXmlElem(const SIndexEntry& entry, NmXml::IXmlElement* el
 }
 
 int CCwTreeRootItem::aLoadXml() {
+  static const char* const kFunc = "NmStavik::CCwTreeRootItem::aLoadXml";
   const QString path = IndexPath();
   if (!QFileInfo::exists(path)) return -1;
   std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-  doc->LoadFile(path.toStdWString().c_str());
+  const bool parsed = doc->LoadFile(path.toStdWString().c_str());
   NmXml::IXmlElement* root = doc->RootElement("Root");
   if (!root) {
-    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aLoadXml", "%s\n",
-           "Incorrect xml structure!");
+    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "%s\n", "Incorrect xml structure!");
     DeleteChildren();
+    // The scan rebuilds the index; the file that was refused is kept beside it.
+    if (!parsed && QFileInfo(path).isFile()) {
+      const QString aside = path + QStringLiteral(".bad");
+      if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+        NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "unreadable index renamed to %s\n",
+               aside.toUtf8().constData());
+      else
+        NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "cannot rename the unreadable index to %s: %s\n",
+               aside.toUtf8().constData(), std::strerror(errno));
+    }
     return -1;
   }
   oLoadChildFromXmlElem(root);

@@ -1,5 +1,7 @@
 #include "shell/CStavikUtils.h"
 
+#include <QString>
+
 namespace NiDll {
 namespace NiStavik {
 
@@ -28,7 +30,15 @@ int CStavikUtils::CountCw(ICwTreeItem* item, ICwTreeItem** first) {
 int CStavikUtils::FindCwToOpen(IStavik* mgr, const wchar_t* fullName, const wchar_t** out) {
   if (out) *out = fullName;
   if (!mgr) return 1;
-  if (mgr->iGetItemByFullName(fullName ? fullName : L"")) return 0;
+  if (ICwTreeItem* known = mgr->iGetItemByFullName(fullName ? fullName : L"")) {
+    // A name found only without regard to case opens under the name the files have.
+    const wchar_t* own = known->iGetFullName();
+    if (out && own && fullName) {
+      const QString mine = QString::fromWCharArray(own), given = QString::fromWCharArray(fullName);
+      if (mine != given && mine.compare(given, Qt::CaseInsensitive) == 0) *out = own;
+    }
+    return 0;
+  }
   ICwTreeItem* first = nullptr;
   int count = 0;
   for (int i = 0; i < mgr->iGetRootCount(); ++i) count += CountCw(mgr->iGetRootItem(i), &first);

@@ -10,7 +10,9 @@ namespace NiStavik {
 class CStavikUtils {
  public:
   // 0: open *out; 1: no courseware at all (*out = fullName); 2: fullName is gone, *out is the first
-  // of several. *out belongs to the tree item and stays valid while the tree is unchanged.
+  // of several. A known fullName stays *out, unless the manager found it only without regard to
+  // case: then *out is the item's own full name, which differs from fullName in case alone. *out belongs to the tree item and stays valid
+  // while the tree is unchanged.
   static int FindCwToOpen(IStavik* mgr, const wchar_t* fullName, const wchar_t** out);
   // Courseware at or below item; *first gets the first met, depth-first, when it was null.
   static int CountCw(ICwTreeItem* item, ICwTreeItem** first);

@@ -8,12 +8,17 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <chrono>
+#include <cwchar>
+#include <map>
 #include <memory>
 
 #include "QuendelIntf.h"
 #include "base/tests/RecordingLog.h"
 #include "manager/tests/StavikTestSupport.h"
+#include "shell/CQuendelUtils.h"
+#include "shell/CStavikUtils.h"
 
 using namespace StavikTest;
 using NiDll::NiStavik::ICwTreeItem;
@@ -484,6 +489,287 @@ TEST_F(StavikLib, OldMaterialLister) {
   EXPECT_EQ(q->iRefreshDir(W(R + "/sub").c_str()), 0);
   EXPECT_EQ(sub->iGetChildCount(), 2);
   EXPECT_EQ(q->iRefreshDir(W(m_Tmp.path()).c_str()), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names that differ only in case are different files here.
+
+// Every courseware of the first root: full name -> hash.
+std::map<QString, QString> CwOfRoot(IStavik* mgr) {
+  std::map<QString, QString> out;
+  std::function<void(ICwTreeItem*)> walk = [&](ICwTreeItem* item) {
+    for (int i = 0; i < item->iGetChildCount(); ++i) {
+      ICwTreeItem* c = item->iGetChild(i);
+      if (c->iGetType() == 3)
+        out[Q(c->iGetFullName())] = Q(c->iGetHash());
+      else
+        walk(c);
+    }
+  };
+  if (ICwTreeItem* root = mgr->iGetRootItem(0)) walk(root);
+  return out;
+}
+
+QString Describe(const std::map<QString, QString>& cw) {
+  QStringList parts;
+  for (const auto& kv : cw) parts << kv.first + "=" + kv.second;
+  return parts.join(" ");
+}
+
+struct SCaseTwins {
+  const char* what;
+  const char* first;  // relative to the root, without extension
+  const char* second;
+};
+const SCaseTwins kCaseTwins[] = {
+    {"LibraryAndCourseware", "Song/x", "song"},
+    {"TwoCourseware", "Two/B", "Two/b"},
+    {"TwoLibraries", "Lib/x", "lib/y"},
+};
+
+class StavikCase : public StavikLib, public ::testing::WithParamInterface<SCaseTwins> {
+ protected:
+  void Make(const char* rel, int n) {
+    const QString base = R + "/" + rel;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(base).path()));
+    ASSERT_TRUE(MakeCw(base, {HashOf(n), "C", {}, {}, false}));
+  }
+  // Both courseware, each under the name its files have, with the hash that its own file holds
+  // (so the parse worker loaded it by that name).
+  std::map<QString, QString> Expected() {
+    return {{R + "/" + GetParam().first, HashOf(1)}, {R + "/" + GetParam().second, HashOf(2)}};
+  }
+};
+
+TEST_P(StavikCase, ScanListsBothUnderTheirOwnNames) {
+  Make(GetParam().first, 1);
+  Make(GetParam().second, 2);
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  WaitUntil([&] { return IndexHashed(2); }, 5000);
+  const auto cw = CwOfRoot(m_pStavik);
+  EXPECT_EQ(cw, Expected()) << Describe(cw).toStdString();
+  for (const auto& kv : cw) {
+    EXPECT_TRUE(QFile::exists(kv.first + ".mt1")) << kv.first.toStdString();
+    ICwTreeItem* item = m_pStavik->iGetItemByFullName(W(kv.first).c_str());
+    ASSERT_NE(item, nullptr) << kv.first.toStdString();
+    EXPECT_EQ(Q(item->iGetFullName()), kv.first);
+  }
+  // Read back from the index file, then scanned again.
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_EQ(CwOfRoot(m_pStavik), Expected()) << Describe(CwOfRoot(m_pStavik)).toStdString();
+}
+
+TEST_P(StavikCase, AddAndRescanListTheTwinUnderItsOwnName) {
+  for (bool rescan : {false, true}) {
+    SCOPED_TRACE(rescan ? "rescan" : "add");
+    QTemporaryDir tmp;
+    R = tmp.path() + "/R";
+    Make(GetParam().first, 1);
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    ASSERT_TRUE(WaitUntil([&] { return IndexHashed(1); }, 5000));
+    Make(GetParam().second, 2);
+    if (rescan)
+      ASSERT_EQ(m_pStavik->iRefresh(), 0);
+    else
+      ASSERT_EQ(m_pStavik->iAddCwItem(W(R + "/" + GetParam().second).c_str()), 0);
+    EXPECT_TRUE(WaitUntil([&] { return CwOfRoot(m_pStavik) == Expected(); }, 5000))
+        << Describe(CwOfRoot(m_pStavik)).toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return IndexHashed(2); }, 5000)) << XmlOutline(R + "/Stavik.dat").toStdString();
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(m_Tmp.path()).c_str()), 0);  // its workers end before tmp goes
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Twins, StavikCase, ::testing::ValuesIn(kCaseTwins),
+                         [](const ::testing::TestParamInfo<SCaseTwins>& info) { return info.param.what; });
+
+TEST_F(StavikLib, RememberedNameInAnotherCaseIsFoundWhenNothingMatchesExactly) {
+  ASSERT_TRUE(QDir().mkpath(R + "/Lib"));
+  ASSERT_TRUE(QDir().mkpath(R + "/lib"));
+  ASSERT_TRUE(QDir().mkpath(R + "/Two"));
+  ASSERT_TRUE(MakeCw(R + "/Lib/x", {HashOf(1), "x", {}, {}, false}));
+  ASSERT_TRUE(MakeCw(R + "/lib/y", {HashOf(2), "y", {}, {}, false}));
+  ASSERT_TRUE(MakeCw(R + "/Two/B", {HashOf(3), "B", {}, {}, false}));
+  ASSERT_TRUE(MakeCw(R + "/Two/b", {HashOf(4), "b", {}, {}, false}));
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  struct SLookUp {
+    const char* rel;
+    const char* found;  // its full name below R; null: nothing
+  };
+  const SLookUp cases[] = {
+      {"\\Two\\b", "/Two/b"}, {"\\Two\\B", "/Two/B"}, {"\\TWO\\b", "/Two/b"}, {"\\two\\B", "/Two/B"},
+      {"\\LIB\\y", "/lib/y"}, {"\\LIB\\X", "/Lib/x"}, {"\\lib\\y", "/lib/y"}, {"\\lib\\X", "/Lib/x"},
+      {"\\Lib\\Y", "/lib/y"}, {"\\Two\\c", nullptr},  {"\\Lib\\z", nullptr},
+  };
+  for (const SLookUp& c : cases) {
+    SCOPED_TRACE(c.rel);
+    ICwTreeItem* byRel = Rel(c.rel);
+    QString full = R + QString(c.rel).replace('\\', '/');
+    ICwTreeItem* byFull = m_pStavik->iGetItemByFullName(W(full).c_str());
+    if (!c.found) {
+      EXPECT_EQ(byRel, nullptr);
+      EXPECT_EQ(byFull, nullptr);
+      continue;
+    }
+    ASSERT_NE(byRel, nullptr);
+    EXPECT_EQ(Q(byRel->iGetFullName()), R + c.found);
+    EXPECT_EQ(byFull, byRel);
+    // The program opens what it remembered under the name the files have.
+    const std::wstring given = W(full);
+    const wchar_t* out = nullptr;
+    EXPECT_EQ(NiDll::NiStavik::CStavikUtils::FindCwToOpen(m_pStavik, given.c_str(), &out), 0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(Q(out), R + c.found);
+    EXPECT_TRUE(QFile::exists(Q(out) + ".mt1"));
+    if (full == R + c.found) {
+      EXPECT_EQ(out, given.c_str());  // an exact name is handed back as given
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(StavikLib, HashTextHandedOutNeverChangesUnderItsReader) {
+  ASSERT_TRUE(MakeCw(m_Tmp.path() + "/one", {HashOf(9), "One", {}, {}, false}));
+  const QByteArray mt1 = ReadFile(m_Tmp.path() + "/one.mt1");
+  const int count = 300;
+  ASSERT_TRUE(QDir().mkpath(R + "/L"));
+  for (int i = 0; i < count; ++i) ASSERT_TRUE(WriteFile(R + QString::asprintf("/L/c%03d.mt1", i), mt1));
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  // The worker parses in child order: the last ones are still unparsed here.
+  ICwTreeItem* lib = Rel("\\L");
+  ASSERT_NE(lib, nullptr);
+  ASSERT_EQ(lib->iGetChildCount(), count);
+  struct SSeen {
+    ICwTreeItem* item;
+    const wchar_t* text;
+    std::wstring copy;
+  };
+  std::vector<SSeen> seen;
+  for (int i = count - 1; i >= 0; --i) {
+    ICwTreeItem* c = lib->iGetChild(i);
+    const wchar_t* t = c->iGetHash();
+    seen.push_back({c, t, std::wstring(t)});
+  }
+  int unparsed = 0;
+  for (const SSeen& s : seen) unparsed += s.copy.empty() ? 1 : 0;
+  ASSERT_GT(unparsed, 0) << "the worker parsed all before the first look";
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(count); }));
+  for (const SSeen& s : seen) {
+    EXPECT_EQ(std::wstring(s.text), s.copy);
+    EXPECT_EQ(Q(s.item->iGetHash()), HashOf(9));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(StavikLib, OldMaterialListerWalksEachFolderOnceThroughLinks) {
+  using NiDll::NiQuendel::CQuendelUtils;
+  using NiDll::NiQuendel::IQuendelItem;
+  auto name = [](IQuendelItem* i) { return QString::fromUtf16(i->iGetName()); };
+  std::function<QString(IQuendelItem*)> outline = [&](IQuendelItem* i) {
+    QStringList kids;
+    for (int k = 0; k < i->iGetChildCount(); ++k) kids << outline(i->iGetChild(k));
+    kids.sort();
+    return name(i) + (kids.isEmpty() ? QString() : "[" + kids.join(",") + "]");
+  };
+  auto lister = [&]() {
+    std::unique_ptr<NiDll::NiQuendel::IQuendel> q(Table()->NewMtrlLibMgr());
+    q->iSetMtrlFileExt(L"mf2");
+    EXPECT_EQ(q->iSetRootDir(W(R).c_str()), 0);
+    return q;
+  };
+  ASSERT_TRUE(WriteFile(R + "/A.mf2", "x"));
+  ASSERT_TRUE(symlink(".", (R + "/self").toUtf8().constData()) == 0);
+  {
+    // One link to its own folder: listed once, not forty levels deep.
+    auto q = lister();
+    EXPECT_EQ(CQuendelUtils::GetTotalMtrlCount(q.get()), 1);
+    ASSERT_EQ(outline(q->iGetRootItem(0)), "R[A]");
+  }
+  // Two links to the folder itself, one to an ancestor, a second way to the same folder.
+  ASSERT_TRUE(symlink(".", (R + "/self2").toUtf8().constData()) == 0);
+  ASSERT_TRUE(QDir().mkpath(R + "/Sub"));
+  ASSERT_TRUE(WriteFile(R + "/Sub/B.mf2", "x"));
+  ASSERT_TRUE(symlink("..", (R + "/Sub/up").toUtf8().constData()) == 0);
+  ASSERT_TRUE(symlink("Sub", (R + "/Other").toUtf8().constData()) == 0);
+  auto q = lister();
+  EXPECT_EQ(CQuendelUtils::GetTotalMtrlCount(q.get()), 2);
+  const QString tree = outline(q->iGetRootItem(0));
+  EXPECT_TRUE(tree == "R[A,Sub[B]]" || tree == "R[A,Other[B]]") << tree.toStdString();
+  ASSERT_TRUE(WriteFile(R + "/Sub/C.mf2", "x"));
+  EXPECT_EQ(q->iRefresh(), 0);
+  EXPECT_EQ(CQuendelUtils::GetTotalMtrlCount(q.get()), 3);
+  IQuendelItem* sub = q->iGetItemByFullName(W(R + "/Sub").c_str());
+  if (!sub) sub = q->iGetItemByFullName(W(R + "/Other").c_str());
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(WriteFile(R + "/Sub/D.mf2", "x"));
+  const std::wstring subPath = W(QString::fromUtf16(sub->iGetFullName()));
+  EXPECT_EQ(q->iRefreshDir(subPath.c_str()), 0);
+  EXPECT_EQ(outline(sub), name(sub) + "[B,C,D]");
+}
+
+// ---------------------------------------------------------------------------------------------
+// An index file that the XML store refuses is kept aside and the scan rebuilds the library.
+
+class StavikBadIndex : public StavikLib {
+ protected:
+  void Check(const QByteArray& index, bool keptAside) {
+    ASSERT_TRUE(WriteFile(R + "/Stavik.dat", index));
+    m_Log.Clear();
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
+    if (keptAside) {
+      EXPECT_EQ(ReadFile(R + "/Stavik.dat.bad"), index);
+      EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Stavik.dat.bad"));
+    } else {
+      EXPECT_FALSE(QFile::exists(R + "/Stavik.dat.bad"));
+    }
+    // The library is rebuilt and its new index written.
+    ICwTreeItem* cw = Rel("\\Lib\\cwA");
+    ASSERT_NE(cw, nullptr);
+    EXPECT_EQ(Q(cw->iGetFullName()), R + "/Lib/cwA");
+    EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
+    EXPECT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat").toStdString();
+    EXPECT_EQ(Q(cw->iGetHash()), HashOf(0xA));
+  }
+};
+
+TEST_F(StavikBadIndex, UnparsableIndexIsRenamedAsideAndTheLibraryRebuilt) {
+  MakeLibTree();
+  struct SCase {
+    const char* what;
+    QByteArray bytes;
+    bool keptAside;
+  };
+  const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+  const SCase cases[] = {
+      {"cut short", head + "<Root>\r\n <Item Type=\"lib\" Name=\"Lib\">\r\n  <Item Type=\"cw\" Na", true},
+      {"tags crossed", head + "<Root><Item Type=\"lib\" Name=\"Lib\"></Root></Item>", true},
+      {"not XML", "\xff\xfe garbage <Root", true},
+      {"empty", "", true},
+      {"a NUL byte", head + QByteArray("<Root>\0</Root>", 14), true},
+      {"well-formed, no Root", head + "<Other/>\r\n", false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(R + "/Stavik.dat.bad");
+    Check(c.bytes, c.keptAside);
+  }
+  // An earlier one kept aside is replaced by the newer.
+  ASSERT_TRUE(WriteFile(R + "/Stavik.dat.bad", "older"));
+  Check("<Root><Item", true);
+}
+
+// Needs the XML store's depth limit (256 levels): without it, parsing this file overflows the
+// stack. Enabled once that limit is in the store.
+TEST_F(StavikBadIndex, DISABLED_IndexNestedDeeperThanTheXmlStoreDepthLimitIsRenamedAside) {
+  MakeLibTree();
+  const int depth = 100000;
+  QByteArray deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Root>";
+  for (int i = 0; i < depth; ++i) deep += "<Item Type=\"lib\" Name=\"d\">";
+  for (int i = 0; i < depth; ++i) deep += "</Item>";
+  deep += "</Root>\r\n";
+  Check(deep, true);
 }
 
 }  // namespace
