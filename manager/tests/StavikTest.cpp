@@ -547,7 +547,7 @@ TEST_P(StavikCase, ScanListsBothUnderTheirOwnNames) {
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
   WaitUntil([&] { return IndexHashed(2); }, 5000);
   const auto cw = CwOfRoot(m_pStavik);
-  EXPECT_EQ(cw, Expected()) << Describe(cw).toStdString();
+  EXPECT_EQ(Describe(cw).toStdString(), Describe(Expected()).toStdString());
   for (const auto& kv : cw) {
     EXPECT_TRUE(QFile::exists(kv.first + ".mt1")) << kv.first.toStdString();
     ICwTreeItem* item = m_pStavik->iGetItemByFullName(W(kv.first).c_str());
@@ -556,7 +556,7 @@ TEST_P(StavikCase, ScanListsBothUnderTheirOwnNames) {
   }
   // Read back from the index file, then scanned again.
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
-  EXPECT_EQ(CwOfRoot(m_pStavik), Expected()) << Describe(CwOfRoot(m_pStavik)).toStdString();
+  EXPECT_EQ(Describe(CwOfRoot(m_pStavik)).toStdString(), Describe(Expected()).toStdString());
 }
 
 TEST_P(StavikCase, AddAndRescanListTheTwinUnderItsOwnName) {
