@@ -13,6 +13,14 @@ if(TELLIMOR_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A target that only widget tests (ctest label "gui") and screenshot programs use. The sanitizer
+# pass runs none of them, so its build leaves such targets out.
+function(tellimor_gui_only target)
+  if(TELLIMOR_SANITIZE)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endif()
+endfunction()
+
 # Static library of shared sources, compiled PIC and linked into each deliverable.
 function(tellimor_static_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_INCLUDES" ${ARGN})
@@ -77,6 +85,7 @@ set_target_properties(tellimor_qt_pch_lib PROPERTIES POSITION_INDEPENDENT_CODE O
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 add_executable(tellimor_qt_pch_exe ${CMAKE_CURRENT_LIST_DIR}/QtPchHolder.cpp)
 foreach(holder tellimor_qt_pch_lib tellimor_qt_pch_exe)
+  tellimor_gui_only(${holder})
   target_compile_options(${holder} PRIVATE ${TELLIMOR_WARNINGS})
   target_link_libraries(${holder} PRIVATE Qt5::Widgets)
   target_precompile_headers(${holder} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
@@ -91,10 +100,26 @@ function(tellimor_qt_pch target)
   endif()
 endfunction()
 
+# In the sanitizer build a static library is made only when something that is built links it.
+function(tellimor_static_libraries_on_demand dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    tellimor_static_libraries_on_demand(${sub})
+  endforeach()
+endfunction()
+
 # QtTest executable for widgets, run offscreen.
 function(tellimor_qttest name)
   cmake_parse_arguments(A "" "DATA;TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  tellimor_gui_only(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_compile_options(${name} PRIVATE ${TELLIMOR_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)

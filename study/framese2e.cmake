@@ -15,6 +15,7 @@ tellimor_gtest(test_study_poslog
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_executable(test_study_frames_e2e ${_fe}/tests/FramesE2ETest.cpp)
+  tellimor_gui_only(test_study_frames_e2e)
   set_target_properties(test_study_frames_e2e PROPERTIES AUTOMOC ON)
   target_compile_options(test_study_frames_e2e PRIVATE ${TELLIMOR_WARNINGS})
   target_include_directories(test_study_frames_e2e PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)

@@ -18,6 +18,7 @@ set_tests_properties(test_study_imitate_frame PROPERTIES LABELS "gui;study")
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_executable(imitate_frame_screenshot ${_if}/tests/ImitateFrameScreenshot.cpp)
+  tellimor_gui_only(imitate_frame_screenshot)
   target_compile_options(imitate_frame_screenshot PRIVATE ${TELLIMOR_WARNINGS})
   target_link_libraries(imitate_frame_screenshot PRIVATE tellimor_lrnmode tellimor_study_textview_testsupport
                         playback_imitation_testsupport tellimor_test_prompt Qt5::Test)
