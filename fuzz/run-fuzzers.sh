@@ -9,6 +9,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$1 seconds=$2 parallel=$3
 shift 3
 work=${FUZZ_WORK:-/tmp/tellimor-fuzz}
+# The loaders allocate and free buffers of some 64 KB to a few MB per input: with ASan's 256 MB
+# quarantine every one of them is fresh memory (page faults, zero fill, unmapping), which was
+# most of the time of the slow targets. A freed block is still held back for 8 MB of later
+# allocations, many inputs' worth for the small ones.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=8:malloc_context_size=10}
 mkdir -p "$work"
 
 corpus_of() {
