@@ -109,7 +109,10 @@ void History(const std::string& mha, int count) {
 }
 
 
-void Exercise(CMtrlInfoFixedV2& m) {
+// Pictures only for the read-only load: each material object decodes into buffers of its own
+// (some 4 MB, made at the first picture), and drawing the same pictures again in the editing
+// load only costs time.
+void Exercise(CMtrlInfoFixedV2& m, bool pictures) {
   uint64_t sum = static_cast<uint64_t>(m.TotalMs()) + m.Header().audioExt.size();
   const NmPellory::CBlockPrgpV2& prgp = m.Prgp();
   for (int p = -1; p <= prgp.Count(); ++p) {
@@ -125,7 +128,7 @@ void Exercise(CMtrlInfoFixedV2& m) {
     sum += static_cast<uint64_t>(dilg.BeginMs(i)) + static_cast<uint64_t>(dilg.EndMs(i));
     sum += dilg.OrigText(i).size() + dilg.TranText(i).size();
   }
-  if (dilg.Type() == NmPellory::CDilgMgrV2::kType_VobSub) {
+  if (pictures && dilg.Type() == NmPellory::CDilgMgrV2::kType_VobSub) {
     NmPellory::CDilgInfoVobSubBaseV2& v = dilg.VobSub();
     for (int n = 0; n <= 5; ++n) sum += v.Info(n).size();
     sum += v.Palette()[15] + v.Custom()[3] + v.CustomOn();
@@ -169,13 +172,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::remove(mha.c_str());
   }
   {
-    CMtrlInfoFixedV2 m;
-    if (m.LoadReadOnly(wpath) == 0) Exercise(m);
+    // One read-only material for all inputs, as a reader that loads one material after another:
+    // its picture decoder keeps the buffers it made for the first picture (some 4 MB).
+    static CMtrlInfoFixedV2 m;
+    if (m.LoadReadOnly(wpath) == 0) Exercise(m, true);
   }
   {
     CMtrlInfoFixedV2 m;
     if (m.LoadForEdit(wpath) == 0) {
-      Exercise(m);
+      Exercise(m, false);
       const int count = m.Dilg().Count();
       m.SetTotalMs(m.TotalMs() + 1);
       if (m.Dilg().Count() > 0) m.SetDilgEndMs(0, m.Dilg().EndMs(0));

@@ -1,12 +1,14 @@
 // Feeds arbitrary files to the subtitle loader: the first byte picks the file kind and the
 // charset (or detection), the rest is the file. The loaded script is then printed, split into
 // tag blocks, converted and written again, and the charset detector reads the same file.
+#include <iconv.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "subtitles/ASSSubtitleFormat.h"
 #include "subtitles/AssDialogue.h"
@@ -24,6 +26,24 @@ namespace {
 const char* const kExtensions[] = {".ass", ".ssa", ".srt", ".lrc", ".txt"};
 const wchar_t* const kCharsets[] = {L"", L"UTF-8", L"UTF-16LE", L"UTF-16BE", L"WINDOWS-1251", L"SHIFT_JIS",
                                     L"GB18030", L"Local"};
+
+// iconv loads a converter module for a charset at the first open and unloads it at the last
+// close: each input would load and unload the modules of its charsets again. One descriptor
+// per charset held for the whole run keeps them loaded.
+void KeepConvertersLoaded() {
+  static const char* const kNames[] = {
+      "UTF-8",       "UTF-16LE",    "UTF-16BE",    "UTF-16",      "UTF-32",      "WINDOWS-1250", "WINDOWS-1251",
+      "WINDOWS-1252", "WINDOWS-1253", "WINDOWS-1254", "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257", "WINDOWS-1258",
+      "SHIFT_JIS",   "GB18030",     "GBK",         "BIG5",        "EUC-JP",      "EUC-KR",      "EUC-TW",
+      "ISO-2022-JP", "KOI8-R",      "KOI8-U",      "IBM855",      "IBM866",      "MACCYRILLIC", "TIS-620",
+      "ISO-8859-1",  "ISO-8859-2",  "ISO-8859-5",  "ISO-8859-7",  "ISO-8859-8",  "ISO-8859-9",  "ISO-8859-15",
+      "HZ-GB-2312",  "CP949",       "CP932",       "CP936",       "CP874",       "US-ASCII"};
+  static std::vector<iconv_t>* held = new std::vector<iconv_t>;  // reachable to the end
+  for (const char* name : kNames) {
+    iconv_t cd = iconv_open("WCHAR_T", name);
+    if (cd != reinterpret_cast<iconv_t>(-1)) held->push_back(cd);
+  }
+}
 
 std::string TempBase() {
   static const std::string base =
@@ -63,6 +83,8 @@ void WriteWith(AssFile& script, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool kept = (KeepConvertersLoaded(), true);
+  (void)kept;
   if (size < 1) return 0;
   const uint8_t pick = data[0];
   const std::string path = TempBase() + kExtensions[pick % 5];
@@ -75,14 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  NmSubsLoaderImp::CScribasLoader loader;
-  loader.iLoad(wpath.c_str(), charset);
-  for (int i = 0; i < loader.iGetDilgCount(); ++i) {
-    loader.iGetDilgTxt(i);
-    loader.iGetDilgBeginMs(i);
-  }
-
-  {
+  // The dialogue loader and the script with its writers read the file each in their own way:
+  // one of the two per input (the pick's lowest bit).
+  if (pick & 1) {
+    NmSubsLoaderImp::CScribasLoader loader;
+    loader.iLoad(wpath.c_str(), charset);
+    for (int i = 0; i < loader.iGetDilgCount(); ++i) {
+      loader.iGetDilgTxt(i);
+      loader.iGetDilgBeginMs(i);
+    }
+  } else {
     NmScriba::CLibraryLock lock;
     AssFile script;
     script.aLoad(wpath, charset, false);

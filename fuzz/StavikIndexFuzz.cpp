@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "manager/CCwTreeItem.h"
@@ -31,6 +33,10 @@ void Walk(NmStavik::CCwTreeRootItem* root, NmStavik::CCwTreeItemBase* item) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool made = [] {
     mkdir(RootDir().toUtf8().constData(), 0700);
+    std::atexit([] {
+      std::remove((RootDir() + "/Stavik.dat").toUtf8().constData());
+      rmdir(RootDir().toUtf8().constData());
+    });
     return true;
   }();
   (void)made;

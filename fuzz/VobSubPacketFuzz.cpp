@@ -9,7 +9,9 @@
 
 namespace {
 
-const int kScaleWidths[] = {1, 120, 360, 720, 1920, 4000, 0, -5};
+// Widths below, at and above the pictures' own: the stretch code is the same at any factor,
+// and a picture drawn some thousand times its size only costs time.
+const int kScaleWidths[] = {1, 7, 33, 120, 360, 721, 0, -5};
 
 }  // namespace
 
@@ -46,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: dec.GetImage32(p, packetSize, dataSize, &pixels, &w, &h); break;
     case 1: dec.GetImage32Diff(p, packetSize, dataSize, (pick & 8) ? &text : nullptr, &pixels, &w, &h); break;
     case 2:
-      dec.GetStretchImage32(p, packetSize, dataSize, kScaleWidths[(pick >> 4) & 7], (pick & 0x80) ? 720 : 0,
-                            &pixels, &w, &h);
+      dec.GetStretchImage32(p, packetSize, dataSize, kScaleWidths[(pick >> 4) & 7], (pick & 0x80) ? 720 : 0, &pixels,
+                            &w, &h);
       break;
     default:
-      dec.aGetImage8(p, packetSize, dataSize, 0, kScaleWidths[(pick >> 4) & 7], (pick & 0x80) ? 1920 : 0, &pixels8,
+      dec.aGetImage8(p, packetSize, dataSize, 0, kScaleWidths[(pick >> 4) & 7], (pick & 0x80) ? 720 : 0, &pixels8,
                      &w, &h);
       dec.GetStretchImage32Diff(p, packetSize, dataSize, kScaleWidths[(pick >> 5) & 7], 0, &text, &pixels, &w, &h);
       break;

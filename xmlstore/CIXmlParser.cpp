@@ -14,6 +14,7 @@
 
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
+#include "xmlstore/CXmlDepthScan.h"
 #include "xmlstore/CXmlPrinter.h"
 #include "xmlstore/CXmlSinks.h"
 #include "xmlstore/CXmlWriter.h"
@@ -220,6 +221,8 @@ std::unique_ptr<TiXmlDocument> CIXmlDocument::Parse(const char* data, size_t siz
   // of the text: the rewrite's tail and a few more bytes after it are zeros.
   text.resize(length);
   text.append(kParsePadding, '\0');
+  // TinyXML recurses once per level: a deep document would end the program.
+  if (XmlNestingDepth(text.data(), length, kXmlMaxDepth) > kXmlMaxDepth) return nullptr;
 
   std::unique_ptr<TiXmlDocument> doc(new TiXmlDocument());
   doc->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
@@ -231,6 +234,12 @@ std::unique_ptr<TiXmlDocument> CIXmlDocument::Parse(const char* data, size_t siz
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n')) --end;
   if (end == 0 || text[end - 1] != '>') return nullptr;
   return doc;
+}
+
+int CIXmlDocument::NestingDepth(const char* data, size_t size) {
+  if (!data) return 0;
+  std::string text(data, size);
+  return XmlNestingDepth(text.data(), NormaliseLineEnds(&text[0], text.size()), kXmlMaxDepth);
 }
 
 bool CIXmlDocument::LoadFromMemory(const char* data, size_t size) {

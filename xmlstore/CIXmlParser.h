@@ -69,6 +69,9 @@ class CIXmlDocument : public IXmlDocument {
 
   // Parses bytes as LoadFile does after reading the file.
   bool LoadFromMemory(const char* data, size_t size);
+  // Element nesting of bytes as the load counts it before parsing (line ends normalised);
+  // above kXmlMaxDepth the load refuses them.
+  static int NestingDepth(const char* data, size_t size);
   // The document as printed, LF line ends, without the byte-order mark.
   void PrintTo(NmDataBuf::IFile* out) const;
   bool HasByteOrderMark() const { return m_bom; }
