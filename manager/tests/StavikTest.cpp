@@ -760,9 +760,8 @@ TEST_F(StavikBadIndex, UnparsableIndexIsRenamedAsideAndTheLibraryRebuilt) {
   Check("<Root><Item", true);
 }
 
-// Needs the XML store's depth limit (256 levels): without it, parsing this file overflows the
-// stack. Enabled once that limit is in the store.
-TEST_F(StavikBadIndex, DISABLED_IndexNestedDeeperThanTheXmlStoreDepthLimitIsRenamedAside) {
+// Parsing this file would overflow the stack; the XML store refuses it at its depth limit.
+TEST_F(StavikBadIndex, IndexNestedDeeperThanTheXmlStoreDepthLimitIsRenamedAside) {
   MakeLibTree();
   const int depth = 100000;
   QByteArray deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Root>";
