@@ -1,4 +1,4 @@
-#include "shell/app/AppMain.h"
+#include "app/AppMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +33,7 @@
 #include "shell/CZemlinDllWrapper.h"
 #include "shell/CwIfoDlls.h"
 #include "shell/DiffColor.h"
-#include "shell/app/WFormMain.h"
+#include "app/WFormMain.h"
 
 namespace {
 

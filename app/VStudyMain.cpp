@@ -1,4 +1,4 @@
-#include "shell/app/VStudyMain.h"
+#include "app/VStudyMain.h"
 
 #include <QAction>
 #include <QButtonGroup>

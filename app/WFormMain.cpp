@@ -1,4 +1,4 @@
-#include "shell/app/WFormMain.h"
+#include "app/WFormMain.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -29,7 +29,7 @@
 #include "shell/TAbout.h"
 #include "shell/TMessageBox.h"
 #include "shell/VStatusBar.h"
-#include "shell/app/VStudyMain.h"
+#include "app/VStudyMain.h"
 
 namespace UIMain {
 

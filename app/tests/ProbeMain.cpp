@@ -18,8 +18,8 @@
 
 #include "base/PromptService.h"
 #include "options/IOption.h"
-#include "shell/app/AppMain.h"
-#include "shell/app/WFormMain.h"
+#include "app/AppMain.h"
+#include "app/WFormMain.h"
 
 namespace {
 
