@@ -133,7 +133,7 @@ void FreeDlls() {
 int RunMainWindow(UIMain::WFormMain** window, QApplication* app) {
   InitDiffColorTable(6);
   *window = new UIMain::WFormMain(nullptr);
-  (*window)->showMaximized();
+  (*window)->uShowAtPlace();
   QObject::connect(app, &QApplication::lastWindowClosed, app, &QApplication::quit);
   if (g_StartHook) g_StartHook(app, *window);
   return app->exec();
