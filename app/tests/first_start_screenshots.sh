@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 b=${BUILD:-build}
-out="$b/screenshots"
+out="$(pwd)/$b/screenshots"
 mkdir -p "$out"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
