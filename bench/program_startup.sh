@@ -2,14 +2,14 @@
 # Times the program from the start of its process to the first show of its main window, in a
 # program folder with 1,000 courseware in 20 libraries: the first start (no index yet) and the
 # following ones (index present), beside a minimal Qt Widgets program. Reports, asserts nothing.
-# Needs a built tree: build/shell/tellimor_probe, build/bench/bench_minimal_window, build/demo.
+# Needs a built tree: build/program/tellimor_probe, build/bench/bench_minimal_window, build/demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 b=build
 runs=${RUNS:-5}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cp "$b/shell/tellimor_probe" "$dir/Tellimor"
+cp "$b/program/tellimor_probe" "$dir/Tellimor"
 for f in "$b"/app/*.so; do ln -s "$(readlink -f "$f")" "$dir/"; done
 ln -s "$(readlink -f "$b/app/images")" "$dir/images"
 for l in $(seq 1 20); do

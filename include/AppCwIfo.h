@@ -8,7 +8,7 @@
 #include "AppCwSettingIntf.h"
 #include "CwErr.h"
 #include "CwIfoSlots.h"
-#include "base/GlblDef.h"
+#include "CwPosRecords.h"
 
 namespace NiCwIfo {
 

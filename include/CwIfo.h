@@ -8,7 +8,7 @@
 #include <string>
 
 #include "CwErr.h"
-#include "base/GlblDef.h"
+#include "CwPosRecords.h"
 
 namespace NiCwIfo {
 namespace NiV3 {

@@ -7,6 +7,8 @@
 // NiCwIfo and the library's inside NiCwIfo::NiV3.
 #pragma once
 
+#include "CwPosRecords.h"
+
 #define NM_SLOTS_CW_FMT_GLBL(X, T)                        \
   X(S, T, const wchar_t*, iGetTrgtExtn, (), ())           \
   X(S, T, const wchar_t*, iGetNatvExtn, (), ())           \

@@ -39,6 +39,13 @@ class WFormMain : public QWidget {
   void uSwitchPage(int page);
   int uOpenUsr();
   int uCloseUsr();
+  // Shows the window where it was when last closed, kept on the screen; at a first start at two
+  // thirds of the screen, centred.
+  void uShowAtPlace();
+  // Remembers the window's normal geometry and whether it is maximized.
+  void uSavePlace();
+  // The file in Usr/ that keeps the window's place.
+  static QString WindowPlaceFile();
 
   int CurrentPage() const { return m_iCurPage; }
   int PreviousPage() const { return m_iPrevPage; }

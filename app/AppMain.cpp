@@ -1,4 +1,4 @@
-#include "shell/app/AppMain.h"
+#include "app/AppMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +33,7 @@
 #include "shell/CZemlinDllWrapper.h"
 #include "shell/CwIfoDlls.h"
 #include "shell/DiffColor.h"
-#include "shell/app/WFormMain.h"
+#include "app/WFormMain.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ void FreeDlls() {
 int RunMainWindow(UIMain::WFormMain** window, QApplication* app) {
   InitDiffColorTable(6);
   *window = new UIMain::WFormMain(nullptr);
-  (*window)->showMaximized();
+  (*window)->uShowAtPlace();
   QObject::connect(app, &QApplication::lastWindowClosed, app, &QApplication::quit);
   if (g_StartHook) g_StartHook(app, *window);
   return app->exec();

@@ -1,7 +1,9 @@
-#include "shell/app/WFormMain.h"
+#include "app/WFormMain.h"
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QSpacerItem>
@@ -29,7 +31,8 @@
 #include "shell/TAbout.h"
 #include "shell/TMessageBox.h"
 #include "shell/VStatusBar.h"
-#include "shell/app/VStudyMain.h"
+#include "app/VStudyMain.h"
+#include "app/WindowPlace.h"
 
 namespace UIMain {
 
@@ -54,9 +57,20 @@ void StyleBarButton(QToolButton* button) {
   button->setIconSize(QSize(36, 36));
 }
 
+// A button group of the top bar: at least its least size, and never less than its visible
+// buttons need, so that every icon and label shows whole on every page.
+class CBarGroup : public QWidget {
+ public:
+  CBarGroup(QWidget* parent, const QSize& least) : QWidget(parent), m_Least(least) {}
+  QSize minimumSizeHint() const override { return QWidget::minimumSizeHint().expandedTo(m_Least); }
+  QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(m_Least); }
+
+ private:
+  QSize m_Least;
+};
+
 QWidget* MakeGroup(QWidget* parent, int minWidth, QHBoxLayout** layout) {
-  auto* group = new QWidget(parent);
-  group->setMinimumSize(minWidth, 40);
+  auto* group = new CBarGroup(parent, QSize(minWidth, 40));
   *layout = new QHBoxLayout(group);
   (*layout)->setSpacing(1);
   (*layout)->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +100,7 @@ WFormMain::WFormMain(QWidget* parent) : QWidget(parent), m_pPages(new std::vecto
   m_pTopBar = new QFrame(this);
   m_pTopBar->setFrameShape(QFrame::WinPanel);
   m_pTopBar->setFrameShadow(QFrame::Raised);
+  m_pTopBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* barLayout = new QHBoxLayout(m_pTopBar);
   barLayout->setSpacing(1);
   barLayout->setContentsMargins(0, 0, 0, 0);
@@ -269,7 +284,7 @@ void WFormMain::uSwitchPage(int page) {
       m_pStudyMain->ExtenButton()->hide();
       m_pStudyMain->ListenButton()->hide();
       m_pStudyMain->ModifyButton()->hide();
-      if (m_pNetCw) m_pNetCw->iSetCurCw(m_pStudyMain->aGetCwDirBaseName().c_str());
+      if (m_pNetCw) m_pNetCw->iSetCurCw(m_pStudyMain->aGetCwToShow().c_str());
       break;
     case 2:
       m_pTopBar->show();
@@ -288,6 +303,35 @@ void WFormMain::uSwitchPage(int page) {
   m_pBttnCourseware->setDown(page == 1);
   m_iPrevPage = m_iCurPage;
   m_iCurPage = page;
+}
+
+QString WFormMain::WindowPlaceFile() { return GetUsrDir() + "MainWindow"; }
+
+void WFormMain::uShowAtPlace() {
+  SWindowPlace place;
+  const bool remembered = ReadWindowPlace(WindowPlaceFile(), &place);
+  QScreen* screen = remembered ? QGuiApplication::screenAt(place.geometry.center()) : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (remembered) {
+    setGeometry(KeepOnScreen(place.geometry, available, minimumSizeHint()));
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Mai, 1, "UIMain::WFormMain::uShowAtPlace", "Window place restored\n");
+  } else {
+    setGeometry(KeepOnScreen(FirstStartGeometry(available), available, minimumSizeHint()));
+  }
+  if (remembered && place.maximized)
+    showMaximized();
+  else
+    show();
+}
+
+void WFormMain::uSavePlace() {
+  SWindowPlace place;
+  place.maximized = isMaximized();
+  place.geometry = place.maximized ? normalGeometry() : geometry();
+  if (!WriteWindowPlace(WindowPlaceFile(), place))
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::WFormMain::uSavePlace",
+           "Cannot write %s\n", WindowPlaceFile().toUtf8().constData());
 }
 
 int WFormMain::uOpenUsr() {
@@ -332,6 +376,7 @@ void WFormMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  uSavePlace();
   uCloseUsr();
 }
 
@@ -382,7 +427,7 @@ void WFormMain::mBttnOption_clicked() {
 void WFormMain::mBttnHome_Click() { NmAppShell::OpenLink(NmAppShell::kMakerWebAddress); }
 
 void WFormMain::mBttnHelp_Click() {
-  NmAppShell::OpenHelpPage(NmAppShell::HelpPagePath(NmAppShell::kHelpIndexPage));
+  NmAppShell::OpenHelpPage(NmAppShell::kHelpIndexPage);
 }
 
 void WFormMain::mBttnAbout_Click() {

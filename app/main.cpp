@@ -1,3 +1,3 @@
-#include "shell/app/AppMain.h"
+#include "app/AppMain.h"
 
 int main(int argc, char** argv) { return TellimorMain(argc, argv); }

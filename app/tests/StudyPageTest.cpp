@@ -1,6 +1,7 @@
 // The main window and the study page in this process, over the real courseware data library and
 // courseware manager, the network and dictionary stand-ins and the listen and extension frames on
 // the audio library's silent output.
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -25,9 +26,9 @@
 #include "shell/CwIfoDlls.h"
 #include "shell/TMessageBox.h"
 #include "shell/VStatusBar.h"
-#include "shell/app/AppMain.h"
-#include "shell/app/VStudyMain.h"
-#include "shell/app/WFormMain.h"
+#include "app/AppMain.h"
+#include "app/VStudyMain.h"
+#include "app/WFormMain.h"
 #include "base/tests/RecordingLog.h"
 #include "study/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
@@ -121,6 +122,19 @@ CTestTranslator* CTestTranslator::last = nullptr;
 int CTestTranslator::runs = 0;
 std::function<void()> CTestTranslator::during;
 
+// Records the links handed to the desktop in place of opening them.
+class CUrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  CUrlRecorder() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+  ~CUrlRecorder() override { QDesktopServices::unsetUrlHandler("file"); }
+  QList<QUrl> urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls.append(url); }
+};
+
 NiMod::NiTranslator::ICwTranslator* MakeTestTranslator(QObject* parent) {
   CTestTranslator::last = new CTestTranslator(parent);
   return CTestTranslator::last;
@@ -179,6 +193,9 @@ class StudyPageTest : public QObject {
     QVERIFY(MakeCw(m_Root + "/Lib/Sub/cwC"));
     QVERIFY(MakeCw(m_Root + "/Solo/only"));
     QVERIFY(MakeCw(m_Root + "/Odd/unbound", true));
+    QVERIFY(QDir().mkpath(m_Root + "/Grow"));
+    QVERIFY(MakeCw(m_Root + "/Grow/cwM"));
+    QVERIFY(MakeCw(m_Root + "/Grow/cwP"));
     Mgr()->iRefreshAll();
     QVERIFY(WaitKnown("\\Lib\\cwB"));
     QVERIFY(WaitKnown("\\Solo\\only"));
@@ -266,6 +283,86 @@ class StudyPageTest : public QObject {
     QCOMPARE(Entries(log.Get(), "NmLrnMode::WLrnModeDilgBaseV2::iOpenCw"), same ? 0 : 1);
     QVERIFY(IsOpen(frame));
     frame->iCtrlStop();
+  }
+
+  // A courseware added after the scan is appended and the library sorted again: the round goes
+  // through the library in the order the list shows it, each courseware once.
+  void repeatLibAfterAnAddVisitsEveryCoursewareOnce() {
+    QVERIFY(WaitKnown("\\Grow\\cwP"));
+    QVERIFY(MakeCw(m_Root + "/Grow/cwN"));
+    QCOMPARE(Mgr()->iAddCwItem((m_Root + "/Grow/cwN").toStdWString().c_str()), 0);
+    QVERIFY(WaitKnown("\\Grow\\cwN"));
+    NiDll::NiStavik::ICwTreeItem* lib = Mgr()->iGetItemByRelFullName(L"\\Grow");
+    QVERIFY(lib);
+    QStringList shown;
+    for (int i = 0; i < lib->iGetChildCount(); ++i) shown << QString::fromWCharArray(lib->iGetChild(i)->iGetFullName());
+    QCOMPARE(shown, QStringList({m_Root + "/Grow/cwM", m_Root + "/Grow/cwN", m_Root + "/Grow/cwP"}));
+    auto w = Window("\\Grow\\cwM");
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    QVERIFY(IsOpen(frame));
+    QStringList visited;
+    for (int i = 0; i < 6; ++i) {
+      QVERIFY(QMetaObject::invokeMethod(frame->findChild<NmPlayCw::WPlayCwBase*>(), "sigCwEnded"));
+      visited << QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName());
+    }
+    QCOMPARE(visited, QStringList({shown[1], shown[2], shown[0], shown[1], shown[2], shown[0]}));
+    frame->iCtrlStop();
+  }
+
+  void helpButtonOpensTheHelpIndex() {
+    const QString dir = GetAppDir() + "help";
+    QVERIFY(QDir().mkpath(dir));
+    QFile page(dir + "/index.html");
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>\n");
+    page.close();
+    CUrlRecorder recorder;
+    auto w = Window("\\Lib\\cwA");
+    w->mBttnHelp_Click();
+    QCOMPARE(recorder.urls.size(), 1);
+    QCOMPARE(recorder.urls[0], QUrl::fromLocalFile(QFileInfo(dir + "/index.html").absoluteFilePath()));
+    QVERIFY(QDir(dir).removeRecursively());
+  }
+
+  // Remembered and known, but it cannot be opened: the courseware page shows the way to it.
+  void coursewarePageShowsTheRememberedCourseware() {
+    QVERIFY(QDir().mkpath(m_Root + "/Torn"));
+    QFile bad(m_Root + "/Torn/broken.mt1");
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("<?xml version=\"1.0\"?>\r\n<not a courseware");
+    bad.close();
+    QCOMPARE(Mgr()->iAddCwItem((m_Root + "/Torn/broken").toStdWString().c_str()), 0);
+    QVERIFY(WaitKnown("\\Torn\\broken"));
+    m_Prompt->QueueButton(QMessageBox::Ok);
+    auto w = Window("\\Torn\\broken");
+    QCOMPARE(w->CurrentPage(), 1);
+    auto* netCw = w->findChild<NiDll::NiNetwork::IWNetCw*>();
+    QVERIFY(netCw && netCw->iGetListAllLrn());
+    auto* view = netCw->iGetListAllLrn()->findChild<QTreeView*>();
+    QVERIFY(view && view->selectionModel());
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected[0].data().toString(), QString("broken"));
+    for (QModelIndex up = selected[0].parent(); up.isValid(); up = up.parent()) QVERIFY(view->isExpanded(up));
+    m_Prompt->Clear();
+  }
+
+  // Every button of the top bar gets the room its icon and label need, on both pages.
+  void topBarButtonsShowWhole() {
+    auto w = Window("\\Lib\\cwA");
+    w->resize(600, 260);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    for (int page : {2, 1}) {
+      w->uSwitchPage(page);
+      QTest::qWait(20);
+      for (QToolButton* b : w->TopBar()->findChildren<QToolButton*>()) {
+        if (!b->isVisible()) continue;
+        QVERIFY2(b->width() >= b->sizeHint().width() && b->height() >= b->sizeHint().height(),
+                 qPrintable(QString("page %1, %2: %3x%4 for %5x%6").arg(page).arg(b->text()).arg(b->width())
+                                .arg(b->height()).arg(b->sizeHint().width()).arg(b->sizeHint().height())));
+      }
+    }
   }
 
   void corruptCoursewareFromTheList() {

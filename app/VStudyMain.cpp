@@ -1,4 +1,4 @@
-#include "shell/app/VStudyMain.h"
+#include "app/VStudyMain.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -178,7 +178,22 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName) {
 
 void VStudyMain::aSaveAndUnloadCw() {
   if (!m_pCwIfo->iGetIsLoaded()) return;
-  m_pCwIfo->iUpdateToFiles();
+  const int code = m_pCwIfo->iUpdateToFiles();
+  if (code != 0) {
+    const QString name = QString::fromStdWString(aGetCwDirBaseName());
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aSaveAndUnloadCw",
+           "Cw not saved (%d): %s\n", code, name.toUtf8().constData());
+    // Told once per courseware: every later switch away from it fails the same way.
+    if (!m_SaveWarned.contains(name)) {
+      m_SaveWarned.insert(name);
+      QString text = NiCwIfo::CErrorProcessing::GetErrorText(code, name);
+      if (text.isEmpty())
+        text = QCoreApplication::translate("WFormMain", "The learning history of \"%1\" could not be saved.")
+                   .arg(name);
+      NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Warning"),
+                        text, QMessageBox::Ok, QMessageBox::Ok);
+    }
+  }
   m_pCwIfo->iUnload();
 }
 
@@ -222,9 +237,10 @@ int VStudyMain::aOpenUI() {
     const std::wstring relName = QString::fromUtf8(remembered ? remembered : "").toStdWString();
     NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
     if (!mgr) throw EnErrorTmp();
-    NiDll::NiStavik::ICwTreeItem* found = mgr->iGetItemByRelFullName(relName.c_str());
-    if (!found) throw EnErrorTmp();
-    const wchar_t* candidate = found->iGetFullName();
+    // An empty or unknown name is no failure yet: the libraries may hold exactly one courseware,
+    // or none, which the look-up below tells apart.
+    NiDll::NiStavik::ICwTreeItem* found = relName.empty() ? nullptr : mgr->iGetItemByRelFullName(relName.c_str());
+    const wchar_t* candidate = found && found->iGetFullName() ? found->iGetFullName() : L"";
     const wchar_t* toOpen = nullptr;
     const int which = NiDll::NiStavik::CStavikUtils::FindCwToOpen(mgr, candidate, &toOpen);
     if (which == 1) {
@@ -257,6 +273,20 @@ int VStudyMain::aOpenUI() {
     aEnableLrnModeBttns(false);
     return -1;
   }
+}
+
+std::wstring VStudyMain::aGetCwToShow() {
+  const std::wstring open = aGetCwDirBaseName();
+  if (!open.empty()) return open;
+  NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+  if (!mgr) return std::wstring();
+  const char* remembered = g_pSettingGlbl ? g_pSettingGlbl->GetLrnMtrl() : "";
+  const std::wstring relName = QString::fromUtf8(remembered ? remembered : "").toStdWString();
+  NiDll::NiStavik::ICwTreeItem* found = relName.empty() ? nullptr : mgr->iGetItemByRelFullName(relName.c_str());
+  if (found && found->iGetType() == 3 && found->iGetFullName()) return found->iGetFullName();
+  const wchar_t* only = nullptr;
+  if (NiDll::NiStavik::CStavikUtils::FindCwToOpen(mgr, L"", &only) == 0 && only) return only;
+  return std::wstring();
 }
 
 int VStudyMain::aOpenCw(const QString& dirBaseName) {
@@ -325,12 +355,23 @@ void VStudyMain::mLrnMode_sigLrnModeCwEnded() {
   if (!item) return;
   NiDll::NiStavik::ICwTreeItem* lib = item->iGetParent();
   if (!lib) return;
+  // The children in the order the list shows them; an item's own index is the order in which
+  // it was added and goes stale once the library is sorted after an add.
+  std::vector<NiDll::NiStavik::ICwTreeItem*> shown;
+  int own = -1;
   const int count = lib->iGetChildCount();
-  const int own = item->iGetIndex();
+  for (int i = 0; i < count; ++i) {
+    NiDll::NiStavik::ICwTreeItem* child = lib->iGetChild(i);
+    if (!child || !child->iIsExist()) continue;
+    if (child == item) own = static_cast<int>(shown.size());
+    shown.push_back(child);
+  }
+  if (own < 0) return;
+  const int n = static_cast<int>(shown.size());
   NiDll::NiStavik::ICwTreeItem* next = nullptr;
-  for (int step = 1; step <= count && !next; ++step) {
-    NiDll::NiStavik::ICwTreeItem* child = lib->iGetChild((own + step) % count);
-    if (child && child->iGetType() == 3) next = child;
+  for (int step = 1; step <= n && !next; ++step) {
+    NiDll::NiStavik::ICwTreeItem* child = shown[(own + step) % n];
+    if (child->iGetType() == 3) next = child;
   }
   if (!next) return;
   const wchar_t* full = next->iGetFullName();

@@ -6,7 +6,19 @@
 // gets "page<TAB>current<TAB>previous<TAB>pages made".
 // TELLIMOR_PROBE_PRINT_SHOWN=1 prints "shown <ns since the epoch>" once the window is shown.
 // TELLIMOR_PROBE_REJECT_OPTIONS=1: the option start-up reads the file and then reports a failure.
+// TELLIMOR_PROBE_STATE=1: once shown, the report gets "state<TAB>page<TAB>open courseware<TAB>status
+// text", "geometry<TAB>x,y,w,h" of the window and "screen<TAB>x,y,w,h" of the available area.
+// TELLIMOR_PROBE_OPEN lists courseware (relative to the courseware folder) opened from the list
+// in order before the close ("Lib/cwA,Lib/cwB").
+// TELLIMOR_PROBE_PLACE=x,y,w,h moves and resizes the window before the close.
+// TELLIMOR_PROBE_SCREENSHOT=<path without .png>: the screen on the page shown first and then on
+// the courseware page, as <path>.png and <path>_courseware.png (needs a real display).
+// TELLIMOR_PROBE_CLOSE_MS: how long after the show the close comes (300 by default).
 #include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -18,8 +30,11 @@
 
 #include "base/PromptService.h"
 #include "options/IOption.h"
-#include "shell/app/AppMain.h"
-#include "shell/app/WFormMain.h"
+#include "app/AppMain.h"
+#include "app/VStudyMain.h"
+#include "app/WFormMain.h"
+#include "base/AppDirs.h"
+#include "shell/VStatusBar.h"
 
 namespace {
 
@@ -73,6 +88,20 @@ class CProbePrompt : public NmPrompt::IPromptService {
   QFile m_Report;
 };
 
+QString Env(const char* name) { return QString::fromLocal8Bit(std::getenv(name)); }
+
+QString RectText(const QRect& r) { return QString("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void GrabScreen(const QString& file) {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(file);
+}
+
 void ProbeHook(QApplication*, UIMain::WFormMain* window) {
   if (!window) {
     static CProbePrompt prompt;
@@ -86,21 +115,47 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
     std::fflush(stdout);
   }
   // Close after the first show has been handled (the tips timer waits 10 ms).
-  QTimer::singleShot(300, window, [window] {
+  const int closeMs = Env("TELLIMOR_PROBE_CLOSE_MS").isEmpty() ? 300 : Env("TELLIMOR_PROBE_CLOSE_MS").toInt();
+  QTimer::singleShot(closeMs, window, [window] {
+    auto* prompt = static_cast<CProbePrompt*>(NmPrompt::GetPromptService());
+    if (!Env("TELLIMOR_PROBE_STATE").isEmpty()) {
+      auto* label = dynamic_cast<QLabel*>(window->StatusBar()->GetStatusIndicator());
+      prompt->Write(QString("state\t%1\t%2\t%3")
+                        .arg(window->CurrentPage())
+                        .arg(QString::fromStdWString(window->StudyPage()->aGetCwDirBaseName()))
+                        .arg(label ? label->text().replace('\n', "\\n") : QString()));
+      prompt->Write("geometry\t" + RectText(window->geometry()));
+      prompt->Write(QString("minimum\t%1,%2").arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height()));
+      if (QScreen* screen = window->screen()) prompt->Write("screen\t" + RectText(screen->availableGeometry()));
+    }
+    const QString shot = Env("TELLIMOR_PROBE_SCREENSHOT");
+    if (!shot.isEmpty()) {
+      GrabScreen(shot + ".png");
+      window->mBttnCourseware_clicked();
+      Wait(500);
+      GrabScreen(shot + "_courseware.png");
+    }
+    for (const QString& rel : Env("TELLIMOR_PROBE_OPEN").split(',', Qt::SkipEmptyParts))
+      window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + rel);
+    const QStringList place = Env("TELLIMOR_PROBE_PLACE").split(',', Qt::SkipEmptyParts);
+    if (place.size() == 4) {
+      window->setGeometry(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
+      Wait(100);
+    }
     const QStringList pages =
         QString::fromLocal8Bit(std::getenv("TELLIMOR_PROBE_PAGES")).split(',', Qt::SkipEmptyParts);
     for (const QString& page : pages) window->uSwitchPage(page.toInt());
     if (!pages.isEmpty()) {
       QStringList made;
       for (int p : window->PageNumbers()) made << QString::number(p);
-      static_cast<CProbePrompt*>(NmPrompt::GetPromptService())
-          ->Write(QString("page\t%1\t%2\t%3").arg(window->CurrentPage()).arg(window->PreviousPage())
+      prompt->Write(QString("page\t%1\t%2\t%3").arg(window->CurrentPage()).arg(window->PreviousPage())
                   .arg(made.join(' ')));
     }
     window->close();
   });
   // A close that was refused leaves the window open: end the run anyway, with code 3.
-  QTimer::singleShot(3000, window, [] { QCoreApplication::exit(3); });
+  QTimer::singleShot(closeMs + 2700 + (Env("TELLIMOR_PROBE_SCREENSHOT").isEmpty() ? 0 : 3000), window,
+                     [] { QCoreApplication::exit(3); });
 }
 
 int RejectingOptionStart(const char* optionFile) {

@@ -5,9 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -34,7 +39,9 @@ class ProgramRun : public ::testing::Test {
     QFile::link(built.filePath("images"), m_App + "images");
   }
 
-  SRun Run(const QString& answers, bool rejectOptions = false, const QString& pages = QString()) {
+  // extra: more variables of the probe's environment; wrapper: a command that runs the probe.
+  SRun Run(const QString& answers, bool rejectOptions = false, const QString& pages = QString(),
+           const QMap<QString, QString>& extra = {}, const QStringList& wrapper = {}) {
     SRun run;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,9 +52,13 @@ class ProgramRun : public ::testing::Test {
     env.insert("TELLIMOR_PROBE_REPORT", report);
     env.insert("TELLIMOR_PROBE_PAGES", pages);
     if (rejectOptions) env.insert("TELLIMOR_PROBE_REJECT_OPTIONS", "1");
+    for (auto it = extra.begin(); it != extra.end(); ++it) env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(m_App + "Tellimor", QStringList());
+    if (wrapper.isEmpty())
+      process.start(m_App + "Tellimor", QStringList());
+    else
+      process.start(wrapper[0], wrapper.mid(1) << m_App + "Tellimor");
     EXPECT_TRUE(process.waitForFinished(60000));
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     run.output = QString::fromLocal8Bit(process.readAll());
@@ -173,6 +184,119 @@ TEST_F(ProgramRun, TipsRunOnceAndTheirTickIsKept) {
   run = Run("D1");
   EXPECT_EQ(run.report, QStringList({"dialog\tUIBase::TMessageBox"}));
   EXPECT_TRUE(Read("Usr/CfgApp").contains("\"Show Tips When Start\" : false")) << Read("Usr/CfgApp").toStdString();
+}
+
+// The first start in a program folder that holds the demo courseware and nothing else.
+class ProgramRunFirstStart : public ProgramRun {
+ protected:
+  void CopyDemo(const QString& relDir) {
+    const QString demo = QString(TELLIMOR_BINARY_DIR) + "/demo/";
+    QDir().mkpath(m_App + relDir);
+    for (const QString& f : QDir(demo).entryList({"Welcome.*"}, QDir::Files))
+      ASSERT_TRUE(QFile::copy(demo + f, m_App + relDir + "/" + f)) << f.toStdString();
+  }
+  QString Line(const SRun& run, const QString& kind) {
+    const QStringList lines = run.report.filter(QRegExp("^" + kind + "\t"));
+    return lines.isEmpty() ? QString() : lines[0].mid(kind.size() + 1);
+  }
+  QRect RectOf(const QString& text) {
+    const QStringList v = text.split(',');
+    return v.size() == 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()) : QRect();
+  }
+};
+
+TEST_F(ProgramRunFirstStart, OneCoursewareAndNoRememberedNameOpensIt) {
+  CopyDemo("Courseware/Demo");
+  SRun run = Run("D1", false, QString(), {{"TELLIMOR_PROBE_STATE", "1"}});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(Failures(run).isEmpty()) << run.report.join('\n').toStdString();
+  const QStringList state = Line(run, "state").split('\t');
+  ASSERT_EQ(state.size(), 3) << run.report.join('\n').toStdString();
+  EXPECT_EQ(state[0], "2");
+  EXPECT_EQ(QFileInfo(state[1]).canonicalFilePath(), QFileInfo(m_App + "Courseware/Demo/Welcome").canonicalFilePath())
+      << state[1].toStdString();
+  EXPECT_EQ(state[2], "Welcome");
+}
+
+TEST_F(ProgramRunFirstStart, NoCoursewareShowsTheHint) {
+  SRun run = Run("D1", false, QString(), {{"TELLIMOR_PROBE_STATE", "1"}});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  const QStringList state = Line(run, "state").split('\t');
+  ASSERT_EQ(state.size(), 3) << run.report.join('\n').toStdString();
+  EXPECT_EQ(state[0], "1");
+  EXPECT_EQ(state[1], "");
+  EXPECT_TRUE(state[2].startsWith("No learning courseware exists.\\n")) << state[2].toStdString();
+}
+
+TEST_F(ProgramRunFirstStart, WindowOpensAtTwoThirdsAndComesBackWhereItWas) {
+  const QMap<QString, QString> state{{"TELLIMOR_PROBE_STATE", "1"}};
+  SRun first = Run("D1", false, QString(), state);
+  const QRect screen = RectOf(Line(first, "screen"));
+  const QRect at = RectOf(Line(first, "geometry"));
+  ASSERT_TRUE(screen.isValid() && at.isValid()) << first.report.join('\n').toStdString();
+  // The test screen is narrower than the top bar needs: the width stays at the window's least;
+  // the height is two thirds, centred.
+  EXPECT_NEAR(at.height(), screen.height() * 2 / 3, 2);
+  EXPECT_NEAR(at.center().y(), screen.center().y(), 3);
+  if (at.width() < screen.width()) EXPECT_NEAR(at.width(), screen.width() * 2 / 3, 2);
+
+  // Moved and resized before the close: the next start opens there.
+  const QRect place(at.x(), 40, at.width(), 300);
+  QMap<QString, QString> moved = state;
+  moved["TELLIMOR_PROBE_PLACE"] =
+      QString("%1,%2,%3,%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+  Run("D1", false, QString(), moved);
+  EXPECT_TRUE(Read("Usr/MainWindow").startsWith("geometry ")) << Read("Usr/MainWindow").toStdString();
+  SRun second = Run("D1", false, QString(), state);
+  const QRect back = RectOf(Line(second, "geometry"));
+  EXPECT_EQ(back.y(), 40) << second.report.join('\n').toStdString();
+  EXPECT_EQ(back.height(), 300);
+  EXPECT_EQ(back.width(), at.width());
+  EXPECT_NEAR(back.x(), place.x(), 2);
+
+  // A place off the screen, larger than it: pulled back inside.
+  Write("Usr/MainWindow", "geometry 5000 4000 9000 9000 0\n");
+  SRun third = Run("D1", false, QString(), state);
+  const QRect pulled = RectOf(Line(third, "geometry"));
+  EXPECT_GE(pulled.top(), screen.top()) << Line(third, "geometry").toStdString();
+  EXPECT_LE(pulled.bottom(), screen.bottom() + 2);  // the platform's frame offset
+  EXPECT_GE(pulled.left(), screen.left());
+  EXPECT_LE(pulled.left(), screen.right() - 100);
+  // Unusable text: the first-start place.
+  Write("Usr/MainWindow", "geometry 1 2 x\r\n");
+  SRun fourth = Run("D1", false, QString(), state);
+  EXPECT_EQ(RectOf(Line(fourth, "geometry")), at);
+}
+
+// A courseware in a folder the learner cannot write: its history is not saved, and the learner
+// is told once per courseware. Run by a user without root's rights.
+TEST_F(ProgramRunFirstStart, FailedSaveWarnsOncePerCourseware) {
+  if (QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "setpriv is missing";
+  CopyDemo("Courseware/Lib");
+  for (const char* ext : {"mt1", "mn1", "ogg"}) {
+    ASSERT_TRUE(QFile::copy(m_App + "Courseware/Lib/Welcome." + ext, m_App + "Courseware/Lib/cwA." + ext));
+    ASSERT_TRUE(QFile::rename(m_App + "Courseware/Lib/Welcome." + ext, m_App + "Courseware/Lib/cwB." + ext));
+  }
+  for (const QString& f : QDir(m_App + "Courseware/Lib").entryList(QDir::Files))
+    if (!f.startsWith("cw")) QFile::remove(m_App + "Courseware/Lib/" + f);
+  // Everything belongs to the user but the library's folder, which only root may write: the
+  // courseware files can be read and written in place, no new file can be made beside them.
+  for (const char* dir : {"Usr", "output", "tmp"}) QDir().mkpath(m_App + dir);
+  ASSERT_EQ(std::system(("chmod 755 '" + m_Tmp.path() + "' && chown -R 65534:65534 '" + m_Tmp.path() +
+                         "' && chown 0:0 '" + m_App + "Courseware/Lib' && chmod 555 '" + m_App +
+                         "Courseware/Lib'").toLocal8Bit().constData()),
+            0);
+  // Two warnings, the exit question, then whatever the frame reports when it closes at exit.
+  SRun run = Run("Ok,Ok,D1,Ok,Ok", false, QString(), {{"TELLIMOR_PROBE_OPEN", "Lib/cwA,Lib/cwB,Lib/cwA,Lib/cwB"}},
+                 {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  const QStringList boxes = run.report.filter(QRegExp("^box\tWarning\t"));
+  ASSERT_EQ(boxes.size(), 2) << run.report.join('\n').toStdString();
+  EXPECT_TRUE(boxes[0].contains("cwA")) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[1].contains("cwB")) << boxes[1].toStdString();
+  // Every failed save is in the log, the one not shown again too.
+  EXPECT_EQ(Read("Usr/appdbg.log").count("Cw not saved"), 3) << Read("Usr/appdbg.log").toStdString();
+  ASSERT_EQ(std::system(("chmod 755 '" + m_App + "Courseware/Lib'").toLocal8Bit().constData()), 0);
 }
 
 TEST(RunScript, WithoutADisplayItStopsAtOnce) {

@@ -2,6 +2,7 @@
 // page while the learner edits, and the online translation of the native text.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -49,6 +50,9 @@ class VStudyMain : public QWidget {
   int aDeActivate();
   int aCtrlStop();
   std::wstring aGetCwDirBaseName();
+  // The courseware the list marks: the open one, else the remembered one the manager knows,
+  // else the only one of the libraries; empty when none of these exists.
+  std::wstring aGetCwToShow();
 
   QToolButton* ExtenButton() const { return m_pBttnExten; }
   QToolButton* ListenButton() const { return m_pBttnListen; }
@@ -127,6 +131,8 @@ class VStudyMain : public QWidget {
   QButtonGroup* m_pGroup;
   bool m_bTranslating = false;
   std::function<void()> m_Pending;
+  // Courseware whose failed save was already shown to the learner.
+  QSet<QString> m_SaveWarned;
 };
 
 // Whether the boolean option is true; false when it cannot be read.
