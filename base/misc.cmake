@@ -10,6 +10,7 @@ target_link_libraries(tellimor_base INTERFACE base_buffers)
 tellimor_static_library(base_app
   SOURCES
     ${_misc}/AppDirs.cpp
+    ${_misc}/CFilesAside.cpp
     ${_misc}/GlblDefMeta.cpp
     ${_misc}/HotKeyTable.cpp
     ${_misc}/LangTable.cpp
@@ -28,6 +29,7 @@ tellimor_gtest(test_base_misc_buffers
 tellimor_gtest(test_base_misc_app
   SOURCES
     ${_misc}/tests/AppDirsTest.cpp
+    ${_misc}/tests/FilesAsideTest.cpp
     ${_misc}/tests/HotKeyTest.cpp
     ${_misc}/tests/LangTest.cpp
     ${_misc}/tests/LangTestEnv.cpp

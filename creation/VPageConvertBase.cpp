@@ -49,12 +49,7 @@ bool IsValidMtrlName(const QString& name) {
 
 bool Exists(const QString& path) { return QFileInfo::exists(path); }
 
-// Moves path to path + ".old" (one generation).
-void MoveToOld(const QString& path) {
-  if (!Exists(path)) return;
-  QFile::remove(path + ".old");
-  QFile::rename(path, path + ".old");
-}
+QString CannotCreateAudio() { return QCoreApplication::translate("Create", "Cannot create the audio file!"); }
 
 }  // namespace
 
@@ -73,6 +68,8 @@ VPageConvertBase::~VPageConvertBase() {
   }
   delete m_pOwnTranscoder;
   delete m_pCallback;
+  // Closed in the middle of a courseware: the old one comes back.
+  aDiscardCw();
 }
 
 void VPageConvertBase::aBuildControls() {
@@ -184,7 +181,46 @@ int VPageConvertBase::hStartConvert() {
   return 0;
 }
 
+QString VPageConvertBase::uMediaPath(int index, int* stream) const {
+  QString media;
+  int s = 0;
+  if (m_bSingle) {
+    if (m_pRawSngl) m_pRawSngl->iGetMedia(media, &s);
+  } else if (m_pRawGroup) {
+    m_pRawGroup->iGetMedia(index, media);
+  }
+  if (stream) *stream = s;
+  return media;
+}
+
+void VPageConvertBase::aFailCw(const QString& errText) {
+  if (mpDispMsgs && !errText.isEmpty()) mpDispMsgs->AddErrMsg(errText);
+  mConvertStep = kConvStep_OneFailed;
+  aDiscardCw();
+}
+
+void VPageConvertBase::aDiscardCw() {
+  if (!m_bCwOpen) return;
+  // The old files were moved aside, so whatever stands at a courseware's path now is this run's.
+  for (const QString& f : m_OwnFiles) m_Aside.AddNew(f);
+  for (const QString& f : m_CwScripts) m_Aside.AddNew(f);
+  m_Aside.Restore();
+  m_OwnFiles.clear();
+  m_CwScripts.clear();
+  m_bAudioInPlace = false;
+  m_bCwOpen = false;
+}
+
+void VPageConvertBase::aCommitCw() {
+  m_Aside.Commit();
+  m_OwnFiles.clear();
+  m_CwScripts.clear();
+  m_bAudioInPlace = false;
+  m_bCwOpen = false;
+}
+
 int VPageConvertBase::vConvOne_Start(int index) {
+  aDiscardCw();
   m_OwnFiles.clear();
   m_MtrlName = "default";
   QString name;
@@ -203,7 +239,8 @@ int VPageConvertBase::vConvOne_Start(int index) {
   QDir().mkpath(m_OutDir);
   const QString audio = m_OutDir + m_MtrlName + ".ogg";
   const QString script = uMainScriptPath();
-  if (Exists(script) && Exists(audio)) {
+  const bool overwrite = Exists(script) && Exists(audio);
+  if (overwrite) {
     const QMessageBox::StandardButton answer =
         NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Courseware of the same name exists"),
                           TrCw("Courseware of the same name exists. Overwrite?"), QMessageBox::Yes | QMessageBox::No,
@@ -212,37 +249,46 @@ int VPageConvertBase::vConvOne_Start(int index) {
       mConvertStep = kConvStep_OneDone;
       return -1;
     }
-    QFile::remove(audio);
-    QFile::remove(script);
-    QFile::remove(m_OutDir + m_MtrlName + ".mha");
-    // The old native and history scripts must not attach to the new courseware.
-    NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
-    MoveToOld(m_OutDir + m_MtrlName + "." + (fmt ? Wide(fmt->iGetNatvExtn()) : QString("mn1")));
-    MoveToOld(m_OutDir + m_MtrlName + "." + (fmt ? Wide(fmt->iGetPrivExtn()) : QString("mh1")));
+  }
+  // The old courseware waits as ".old" until the new one is complete and comes back when it
+  // fails or is stopped; old scripts must not attach to the new audio either way. An Ogg source
+  // that is this very audio file is used where it is.
+  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
+  m_CwScripts = QStringList{script,
+                            m_OutDir + m_MtrlName + "." + (fmt ? Wide(fmt->iGetNatvExtn()) : QString("mn1")),
+                            m_OutDir + m_MtrlName + "." + (fmt ? Wide(fmt->iGetPrivExtn()) : QString("mh1"))};
+  m_bAudioInPlace = NmUtils::IsSameFile(uMediaPath(index, nullptr), audio);
+  QStringList aside = m_CwScripts;
+  if (overwrite) {
+    aside << m_OutDir + m_MtrlName + ".mha";
+    if (!m_bAudioInPlace) aside.prepend(audio);
+  }
+  m_bCwOpen = true;
+  for (const QString& f : aside) {
+    if (!m_Aside.SetAside(f)) {
+      aFailCw(f == audio ? CannotCreateAudio() : TrCw("Cannot move the old courseware aside!"));
+      return -2;
+    }
   }
   mConvertStep = kConvStep_Audio;
   return 0;
 }
 
 int VPageConvertBase::vConvOne_ConvertAudio(int index) {
-  QString media;
   int stream = 0;
-  if (m_bSingle) {
-    if (m_pRawSngl) m_pRawSngl->iGetMedia(media, &stream);
-  } else if (m_pRawGroup) {
-    m_pRawGroup->iGetMedia(index, media);
-  }
+  const QString media = uMediaPath(index, &stream);
   if (m_pProgress) m_pProgress->aSetStatus(kConvStep_Audio, index);
   const QString target = m_OutDir + m_MtrlName + ".ogg";
   const int dot = media.lastIndexOf('.');
   const QString ext = dot < 0 ? QString() : media.mid(dot + 1);
   if (ext.compare("ogg", Qt::CaseInsensitive) == 0) {
-    if (QFile::copy(media, target)) {
+    if (m_bAudioInPlace) {
+      mConvertStep = kConvStep_Subtitles;
+    } else if (QFile::copy(media, target)) {
       m_OwnFiles << target;
       mConvertStep = kConvStep_Subtitles;
     } else {
-      if (mpDispMsgs) mpDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!"));
-      mConvertStep = kConvStep_OneFailed;
+      aFailCw(CannotCreateAudio());
     }
     return 0;
   }
@@ -257,8 +303,7 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
   if (r == 0 && stream != 0 && stream != -1) r = mpTranscoder->iSelectAudioStream(stream);
   if (r == 0) r = mpTranscoder->iStart();
   if (r != 0) {
-    if (mpDispMsgs) mpDispMsgs->AddErrMsg(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(r));
-    mConvertStep = kConvStep_OneFailed;
+    aFailCw(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(r));
     return 0;
   }
   m_OwnFiles << target;
@@ -272,11 +317,9 @@ int VPageConvertBase::vConvOne_PollAudio() {
   mTimerFFmpegCallback_Tick();
   const QString target = m_OutDir + m_MtrlName + ".ogg";
   if (m_nAudioResult != 0) {
-    if (mpDispMsgs) mpDispMsgs->AddErrMsg(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(m_nAudioResult));
-    mConvertStep = kConvStep_OneFailed;
+    aFailCw(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(m_nAudioResult));
   } else if (!Exists(target)) {
-    if (mpDispMsgs) mpDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!"));
-    mConvertStep = kConvStep_OneFailed;
+    aFailCw(CannotCreateAudio());
   } else {
     mConvertStep = kConvStep_Subtitles;
   }
@@ -312,10 +355,9 @@ int VPageConvertBase::vConvOne_ConvertSub(int index) {
   }
   if (r == 0) {
     mConvertStep = kConvStep_OneDone;
-    m_OwnFiles.clear();
+    aCommitCw();
   } else {
-    mConvertStep = kConvStep_OneFailed;
-    if (mpDispMsgs) mpDispMsgs->AddErrMsg(err);
+    aFailCw(err);
   }
   return r;
 }
@@ -342,10 +384,11 @@ int VPageConvertBase::vConvStop() {
       NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Stop Converting"),
                         TrCw("Stop Convertin. Delete unfinished files?"), QMessageBox::Yes | QMessageBox::No,
                         QMessageBox::Yes);
-  // Only what this run made for the courseware in hand, and only while it is unfinished.
-  if (answer == QMessageBox::Yes && step >= kConvStep_Audio && step <= kConvStep_Subtitles)
-    for (const QString& f : m_OwnFiles) QFile::remove(f);
-  m_OwnFiles.clear();
+  // Only what this run made for the courseware in hand, and only while it is unfinished. An old
+  // courseware that was moved aside comes back whatever the answer, in place of the partial files.
+  const bool unfinished = step >= kConvStep_Audio && step <= kConvStep_Subtitles;
+  if (unfinished && (answer == QMessageBox::Yes || !m_Aside.AsidePaths().isEmpty())) aDiscardCw();
+  else aCommitCw();
   mConvertStep = kConvStep_Waiting;
   m_pTimerCallback->stop();
   mTimerFFmpegCallback_Tick();

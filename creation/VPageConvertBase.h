@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "base/CFilesAside.h"
 #include "creation/EuConvertStatus.h"
 #include "creation/EuConvertStep.h"
 
@@ -102,6 +103,15 @@ class VPageConvertBase : public QWizardPage {
 
   QString uMtrlName(int index);
   QString uMainScriptPath() const;
+  // The media file of courseware index and its audio stream (stream may be null).
+  QString uMediaPath(int index, int* stream) const;
+
+  // The courseware in hand failed: step 6, the text in the message list, and aDiscardCw.
+  void aFailCw(const QString& errText);
+  // Removes what this run wrote for the courseware in hand and puts the old one back.
+  void aDiscardCw();
+  // The courseware in hand is complete: the old one's files go.
+  void aCommitCw();
 
   bool m_bSingle = true;
   int m_nSubType = 1;
@@ -125,6 +135,12 @@ class VPageConvertBase : public QWizardPage {
   QPushButton* m_pBttnStop = nullptr;
   // Files this run made for the courseware in hand; a stop answered Yes deletes only these.
   QStringList m_OwnFiles;
+  // From vConvOne_Start to the end of the courseware in hand: its script paths, the old files
+  // moved aside, and whether its Ogg source is its own audio file.
+  bool m_bCwOpen = false;
+  QStringList m_CwScripts;
+  NmUtils::CFilesAside m_Aside;
+  bool m_bAudioInPlace = false;
   // The transcoder's reported result of the current audio step (0: none or success).
   int m_nAudioResult = 0;
 };

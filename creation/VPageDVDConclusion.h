@@ -36,6 +36,8 @@ class VPageDVDConclusion : public QWizardPage {
   QPushButton* DeleteButton() const { return m_pBttnDel; }
   QCheckBox* DeleteCheck() const { return m_pCheckDel; }
   bool DeleteAtEnd() const { return m_bDelete; }
+  // The rip the courseware was made from, once this page has been entered; empty before.
+  QString VobPath() const { return m_strVob; }
 
  public slots:
   void mCheckDelTmpFiles_click();

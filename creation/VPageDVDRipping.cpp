@@ -136,6 +136,7 @@ void VPageDVDRipping::mBttnStart_clicked() {
     if (answer != QMessageBox::Yes) return;
   }
   m_strBasePath = base;
+  if (!m_RunBases.contains(base)) m_RunBases << base;
   if (m_pRipper) m_pRipper->iSetOutputPath(NmUtils::QStrToStdStr(base).c_str());
   if (m_pRawStff) {
     m_pRawStff->Clear();
@@ -149,11 +150,18 @@ void VPageDVDRipping::mBttnStart_clicked() {
   m_pBttnStart->setEnabled(false);
   m_pBttnBrowse->setEnabled(false);
   m_pLineEditName->setReadOnly(true);
+  m_bRipping = true;
   if (m_pRipper) m_pRipper->iStartRipping();
   emit sigIsRippingChanged(true);
 }
 
 void VPageDVDRipping::uRippingEnded(int code) {
+  if (!m_bRipping) {
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 2, "NmCwCreate::NwDVD::VPageDVDRipping::uRippingEnded",
+           "result 0x%x of a stopped rip dropped\n", code);
+    return;
+  }
+  m_bRipping = false;
   if (code == 0) {
     m_bDone = true;
     emit completeChanged();
@@ -178,7 +186,10 @@ void VPageDVDRipping::mBttnStop_clicked() {
   m_pBttnStop->setEnabled(false);
   if (m_pRipper) m_pRipper->iStopRipping();
   m_pProgress->setValue(0);
+  m_bRipping = false;
+  // Stopped, even when the rip had just finished: the files may go now, so Next must not stay on.
   m_bDone = false;
+  emit completeChanged();
   m_pLineEditName->setReadOnly(false);
   const QMessageBox::StandardButton answer =
       NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Stop ripping"),
@@ -190,6 +201,17 @@ void VPageDVDRipping::mBttnStop_clicked() {
     QFile::remove(m_strBasePath + ".sub");
   }
   emit sigIsRippingChanged(false);
+}
+
+void VPageDVDRipping::RemoveRunRips(const QString& keepBase) {
+  for (const QString& base : m_RunBases) {
+    if (base == keepBase) continue;
+    for (const char* ext : {".vob", ".idx", ".sub"})
+      if (QFile::exists(base + ext) && !QFile::remove(base + ext))
+        NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 2, "NmCwCreate::NwDVD::VPageDVDRipping::RemoveRunRips",
+               "cannot delete %s\n", (base + ext).toUtf8().constData());
+  }
+  m_RunBases.clear();
 }
 
 }  // namespace NwDVD

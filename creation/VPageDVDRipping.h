@@ -2,6 +2,7 @@
 // folder with at least 2000 MiB free; the wizard's record then names those files.
 #pragma once
 
+#include <QStringList>
 #include <QWizardPage>
 
 #include "outside/VobSub.h"
@@ -43,8 +44,13 @@ class VPageDVDRipping : public QWizardPage {
 
   // 0 when the folder has room for a rip, -1 otherwise (also for an empty folder).
   int uCheckDiskSpace();
-  // The ripper's result, as the wizard's report timer hands it on.
+  // The ripper's result, as the wizard's report timer hands it on. A result that comes after
+  // Stop belongs to the stopped rip and is dropped.
   void uRippingEnded(int code);
+  // Removes the files of every rip this page started, except those of keepBase (the base path
+  // of the rip the courseware was made from, or empty).
+  void RemoveRunRips(const QString& keepBase);
+  bool IsRipping() const { return m_bRipping; }
 
   QString Folder() const { return m_strFolder; }
   QString BasePath() const { return m_strBasePath; }
@@ -69,6 +75,10 @@ class VPageDVDRipping : public QWizardPage {
   NiDll::NiDVDRipper::IDVDSubRipper* m_pRipper = nullptr;
   NsRawSttf::CRawSttfSingleVobsub* m_pRawStff = nullptr;
   bool m_bDone = false;
+  // From Start to the result or Stop.
+  bool m_bRipping = false;
+  // Base paths of the rips started here, each once.
+  QStringList m_RunBases;
   QString m_strFolder;
   QString m_strBasePath;
   QLineEdit* m_pLineEditDir;

@@ -52,6 +52,16 @@ QString TrgtExt() {
   return ext ? QString::fromWCharArray(ext) : QString("mt1");
 }
 
+// The three script files of a courseware.
+QStringList ScriptPaths(const QString& base) {
+  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
+  const auto ext = [&](const wchar_t* e, const char* fallback) {
+    return "." + (e ? QString::fromWCharArray(e) : QString(fallback));
+  };
+  return {base + ext(fmt ? fmt->iGetTrgtExtn() : nullptr, "mt1"), base + ext(fmt ? fmt->iGetNatvExtn() : nullptr, "mn1"),
+          base + ext(fmt ? fmt->iGetPrivExtn() : nullptr, "mh1")};
+}
+
 // Copies from over to, replacing to only once the whole copy is written.
 bool ReplaceWithCopy(const QString& from, const QString& to) {
   QFile in(from);
@@ -155,6 +165,7 @@ void VPageUpdateConvert::mTimerCtrl_Tick() {
   if (m_nIndex >= m_nTotal) m_nState = 6;
   if (m_bStopRequest) {
     m_bStopRequest = false;
+    m_Aside.Restore();
     mBttnStart->setEnabled(true);
     mBttnStop->setEnabled(false);
     m_nState = 0;
@@ -200,14 +211,29 @@ void VPageUpdateConvert::aTakeNext() {
     if (!QFileInfo::exists(dir)) QDir().mkpath(dir);
   }
   m_nState = 2;
+  m_Aside.Restore();
+  m_bAudioInPlace = NmUtils::IsSameFile(m_strSrc + ".ogg", m_strDst + ".ogg");
   if (QFileInfo::exists(m_strDst + ".ogg") && QFileInfo::exists(m_strDst + "." + TrgtExt())) {
     const QMessageBox::StandardButton answer =
         NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Material exist!"),
                           TrCw("This courseware %1 exist. Overwrite?").arg(m_strDst),
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    // Yes keeps the existing files until the update and the audio copy replace them, so that a
-    // failed update does not lose them.
-    if (answer != QMessageBox::Yes) m_nState = 4;
+    if (answer != QMessageBox::Yes) {
+      m_nState = 4;
+      return;
+    }
+    // The old courseware waits aside until the new scripts and audio are both there, and comes
+    // back when either fails or the run is stopped.
+    QStringList aside = ScriptPaths(m_strDst);
+    if (!m_bAudioInPlace) aside << m_strDst + ".ogg";
+    for (const QString& f : aside) {
+      if (!m_Aside.SetAside(f)) {
+        m_Aside.Restore();
+        m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!"));
+        m_nState = 5;
+        return;
+      }
+    }
   }
 }
 
@@ -216,8 +242,10 @@ void VPageUpdateConvert::aUpdate() {
   const Updater& updater = CurrentUpdater();
   const int result = updater ? updater(m_strSrc, m_strDst, &err) : ShellUpdate(m_strSrc, m_strDst, &err);
   if (result == 0) {
+    for (const QString& f : ScriptPaths(m_strDst)) m_Aside.AddNew(f);
     m_nState = 3;
   } else {
+    m_Aside.Restore();
     m_pDispMsgs->AddErrMsg(err);
     m_nState = 5;
   }
@@ -225,9 +253,11 @@ void VPageUpdateConvert::aUpdate() {
 
 void VPageUpdateConvert::aCopyAudio() {
   // The new scripts carry the hash of the source's audio, so its copy replaces an existing one.
-  if (ReplaceWithCopy(m_strSrc + ".ogg", m_strDst + ".ogg")) {
+  if (m_bAudioInPlace || ReplaceWithCopy(m_strSrc + ".ogg", m_strDst + ".ogg")) {
+    m_Aside.Commit();
     m_nState = 4;
   } else {
+    m_Aside.Restore();
     m_pDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!"));
     m_nState = 5;
   }

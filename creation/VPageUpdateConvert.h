@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "base/CFilesAside.h"
 #include "creation/EuConvertStatus.h"
 
 class QLabel;
@@ -83,6 +84,10 @@ class VPageUpdateConvert : public QWizardPage {
   QString m_strSrc;
   QString m_strDst;
   QString m_strLibDir;
+  // The courseware already at m_strDst waits aside until the new one has its scripts and audio.
+  NmUtils::CFilesAside m_Aside;
+  // The material's audio is the destination's own file: it is not copied.
+  bool m_bAudioInPlace = false;
 };
 
 }  // namespace NwUpdate

@@ -102,6 +102,11 @@ WWizardDVD::~WWizardDVD() {
   m_pRawStff = nullptr;
   delete m_pRipper;
   m_pRipper = nullptr;
+  // Rips this wizard made and no courseware came from go now; the conclusion page decides about
+  // the one that was used.
+  QString used = m_pPageDVDConclusion->VobPath();
+  if (used.endsWith(".vob")) used.chop(4);
+  m_pPageRipping->RemoveRunRips(used);
   m_pPageInput->SetRipper(nullptr);
   m_pPageSelAngle->SetRipper(nullptr);
   m_pPageRipping->SetRipper(nullptr);

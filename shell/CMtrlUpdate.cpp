@@ -1,10 +1,9 @@
 #include "shell/CMtrlUpdate.h"
 
-#include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "PelloryIntf.h"
+#include "base/CFilesAside.h"
 #include "base/CGetHash.h"
 #include "base/DbgGlobal.h"
 #include "platform/PlatformText.h"
@@ -28,24 +27,6 @@ const int kCopiedFlagKinds[] = {kDilgDiff_Ls, kDilgDiff_Pr};
 
 QString FromWide(const wchar_t* s) { return s ? QString::fromWCharArray(s) : QString(); }
 std::string Utf8(const wchar_t* s) { return s ? NmPlatform::WideToUtf8(s) : std::string(); }
-
-// Files written by one conversion; removed unless the conversion completes.
-class CWrittenFiles {
- public:
-  CWrittenFiles() = default;
-  CWrittenFiles(const CWrittenFiles&) = delete;
-  CWrittenFiles& operator=(const CWrittenFiles&) = delete;
-  ~CWrittenFiles() {
-    if (m_bKeep) return;
-    for (const std::string& path : m_Paths) std::remove(path.c_str());
-  }
-  void Add(const std::wstring& path) { m_Paths.push_back(NmPlatform::WideToUtf8(path)); }
-  void Keep() { m_bKeep = true; }
-
- private:
-  std::vector<std::string> m_Paths;
-  bool m_bKeep = false;
-};
 
 // dstBase + "." + the library's extension of that file.
 std::wstring FilePath(const wchar_t* dstBase, const wchar_t* extn) {
@@ -189,24 +170,33 @@ int CMtrlUpdateV2ToV3::aConvert(const wchar_t* srcBase, const char* srcBase8, co
     for (int m = 0; m < kLrnModeCount; ++m) priv->iSetLrnTotalS(m, hist->iGetLrnTotalS(m));
   }
 
+  // The scripts of a courseware already at dstBase wait as ".old" until the new ones are all
+  // written, and come back when one of them fails.
   ICwFmtGlbl* fmt = GetCwFmtGlbl();
-  CWrittenFiles written;
+  const QString trgtPath = FromWide(FilePath(dstBase, fmt->iGetTrgtExtn()).c_str());
+  const QString natvPath = FromWide(FilePath(dstBase, fmt->iGetNatvExtn()).c_str());
+  const QString privPath = FromWide(FilePath(dstBase, fmt->iGetPrivExtn()).c_str());
+  NmUtils::CFilesAside aside;
   const auto failed = [&](int code) {
+    aside.Restore();
     if (errText) *errText = ::NiCwIfo::CErrorProcessing::GetErrorText(code, FromWide(dstBase));
     return -1;
   };
+  if (!aside.SetAside(trgtPath)) return failed(kCwErr_TrgtSave);
+  if (!aside.SetAside(natvPath)) return failed(kCwErr_NatvSave);
+  if (!aside.SetAside(privPath)) return failed(kCwErr_PrivSave);
   int code = trgt->iUpdateTrgtFile();
   if (code != 0) return failed(code);
-  written.Add(FilePath(dstBase, fmt->iGetTrgtExtn()));
+  aside.AddNew(trgtPath);
   code = natv->iUpdateNatvFile();
   if (code != 0) return failed(code);
-  written.Add(FilePath(dstBase, fmt->iGetNatvExtn()));
+  aside.AddNew(natvPath);
   if (hasHist) {
     code = priv->iUpdatePrivFile();
     if (code != 0) return failed(code);
-    written.Add(FilePath(dstBase, fmt->iGetPrivExtn()));
+    aside.AddNew(privPath);
   }
-  written.Keep();
+  aside.Commit();
 
   m_Hash.clear();
   m_AudioLenMs = -1;

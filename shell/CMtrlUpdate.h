@@ -18,7 +18,8 @@ class CMtrlUpdate {
   // the local 8-bit code page (for the history file); dstBase: the new courseware's path without
   // extension. 0, or -1 with the message in errText (left as it was when a library is missing,
   // whose binding has reported it). A material whose audio cannot be measured or hashed writes
-  // nothing, and a failed write removes the files this call wrote.
+  // nothing; a failed write removes the files this call wrote and puts back the scripts of a
+  // courseware that was at dstBase, which are removed only once all new ones are written.
   int V2ToV3(const wchar_t* srcBase, const char* srcBase8, const wchar_t* dstBase, QString* errText);
 };
 

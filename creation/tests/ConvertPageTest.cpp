@@ -25,6 +25,7 @@
 #include "creation/VPageConvertRuns.h"
 #include "creation/VPageSelOutDir.h"
 #include "creation/WWizardBase.h"
+#include "creation/tests/FileSizeLimit.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "options/IOption.h"
 #include "outside/Vandrel.h"
@@ -138,6 +139,19 @@ class ConvertPageTest : public QObject {
     QVERIFY(w.currentId() == 0);
     w.next();
     QCOMPARE(w.currentId(), 1);
+  }
+
+  // Writes an old courseware "Old" into the library: its four files and their bytes.
+  QMap<QString, QByteArray> WriteOldCourseware() {
+    const QMap<QString, QByteArray> old = {{"Old.ogg", Bytes(g_SourceOgg) + "old tail"},
+                                           {"Old.mt1", "old target\r\n"},
+                                           {"Old.mn1", "old native\r\n"},
+                                           {"Old.mh1", "old history\r\n"}};
+    for (auto it = old.begin(); it != old.end(); ++it) {
+      QFile f(m_Lib + "/" + it.key());
+      if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return {};
+    }
+    return old;
   }
 
  private slots:
@@ -298,6 +312,99 @@ class ConvertPageTest : public QObject {
     QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
   }
 
+  // Overwrite answered Yes, then the new courseware fails or is stopped: the old one is there
+  // byte for byte and nothing of the run or of the move aside is left.
+  void overwriteYesThenFailureKeepsOldCourseware_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("failing source") << "fail";
+    QTest::newRow("missing native subtitle") << "native";
+    QTest::newRow("full disk") << "disk";
+    QTest::newRow("stop, Yes") << "stopYes";
+    QTest::newRow("stop, No") << "stopNo";
+  }
+
+  void overwriteYesThenFailureKeepsOldCourseware() {
+    QFETCH(QString, how);
+    const QMap<QString, QByteArray> old = WriteOldCourseware();
+    QVERIFY(!old.isEmpty());
+    CEventPrompt prompt;
+    prompt.QueueButton(QMessageBox::Yes);
+    if (how.startsWith("stop")) prompt.QueueButton(how == "stopYes" ? QMessageBox::Yes : QMessageBox::No);
+    m_FailCode = how == "fail" ? 0x300000F : 0;
+    m_Hangs = how.startsWith("stop");
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    // The copy path writes the audio itself, so the limit below meets a real write.
+    rec.SetMedia(how == "disk" ? m_Src + "/song.OGG" : m_Src + "/film.mkv");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    if (how == "native") rec.SetNatvSub(m_Src + "/absent.srt", "UTF-8");
+    rec.iSetMtrlName("Old");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    {
+      std::unique_ptr<NmCreationTest::CFileSizeLimit> limit;
+      if (how == "disk") {
+        QVERIFY(QFileInfo(m_Src + "/song.OGG").size() > 4096);
+        limit.reset(new NmCreationTest::CFileSizeLimit(4096));
+        QVERIFY(limit->IsSet());
+      }
+      w.page->StartButton()->click();
+      if (m_Hangs) {
+        QVERIFY(QTest::qWaitFor([&] { return w.page->aGetConvertStep() == NmConvert::kConvStep_AudioRunning; },
+                                20000));
+        w.page->StopButton()->click();
+      }
+      QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    }
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(),
+             m_Hangs ? kConvStts_Stopped : kConvStts_FinishedErr);
+    QCOMPARE(Listing(m_Lib), QStringList(old.keys()));
+    for (auto it = old.begin(); it != old.end(); ++it) QVERIFY2(Bytes(m_Lib + "/" + it.key()) == it.value(), qPrintable(it.key()));
+  }
+
+  // Without an old courseware a failed run leaves nothing at all.
+  void failedRunLeavesNothing() {
+    CEventPrompt prompt;
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.SetNatvSub(m_Src + "/absent.srt", "UTF-8");
+    rec.iSetMtrlName("Half");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_FinishedErr);
+    QVERIFY(w.page->aGetDispMsgs()->TextEdit()->toPlainText().contains("absent.srt"));
+    QCOMPARE(Listing(m_Lib), QStringList());
+  }
+
+  // The library's own audio as the source: used where it is, the new scripts replace the old.
+  void remakeFromOwnAudio() {
+    const QMap<QString, QByteArray> old = WriteOldCourseware();
+    QVERIFY(!old.isEmpty());
+    CEventPrompt prompt;
+    prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Lib + "/Old.ogg");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.iSetMtrlName("Old");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QCOMPARE(Bytes(m_Lib + "/Old.ogg"), old["Old.ogg"]);
+    QVERIFY(Bytes(m_Lib + "/Old.mt1").contains("One"));
+    // No native subtitle this time: the old native and history scripts went with the old one.
+    QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
+  }
+
   void overwriteYesRetiresOldScripts() {
     const QMap<QString, QByteArray> old = {{"Old.ogg", "old audio"}, {"Old.mt1", "old target"},
                                            {"Old.mn1", "old native"}, {"Old.mh1", "old history"}};
@@ -321,8 +428,8 @@ class ConvertPageTest : public QObject {
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
     QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
     QVERIFY(Bytes(m_Lib + "/Old.mt1") != old["Old.mt1"]);
-    QCOMPARE(Bytes(m_Lib + "/Old.mn1.old"), old["Old.mn1"]);
-    QCOMPARE(Bytes(m_Lib + "/Old.mh1.old"), old["Old.mh1"]);
+    // The new courseware is complete: the old files are gone, none attaches to the new audio.
+    QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
   }
 
   void stopDuringAudio_data() {

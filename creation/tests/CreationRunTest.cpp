@@ -268,6 +268,39 @@ class CreationRunTest : public QObject {
     QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.Page()));
   }
 
+  // Overwrite answered Yes, then the converter refuses the source: the old courseware stays
+  // byte for byte, with nothing of the run and no ".old" file beside it.
+  void overwriteThenRefusedSourceKeepsTheOld() {
+    QFile broken(m_P.src + "/broken.mkv");
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, '\x5a'));
+    broken.close();
+    const QMap<QString, QByteArray> old = {{kFilmName + ".mh1", "old history\r\n"},
+                                           {kFilmName + ".mn1", "old native\r\n"},
+                                           {kFilmName + ".mt1", "old target\r\n"},
+                                           {kFilmName + ".ogg", "old audio"}};
+    for (auto it = old.begin(); it != old.end(); ++it) {
+      QFile f(m_P.lib + "/" + it.key());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(it.value());
+    }
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    FillFilmRecord(rec, m_P.src + "/broken.mkv");
+    CSingleRunWizard w;
+    w.Page()->SetRawStffSngl(&rec);
+    QSignalSpy state(w.Page(), &VPageConvertBase::sigConvertingStateChanged);
+    QVERIFY(ChooseLibraryAndGoOn(w, m_P.lib));
+    w.Page()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+    QCOMPARE(LastState(state), kConvStts_FinishedErr);
+    QCOMPARE(prompt.Boxes("Courseware of the same name exists").size(), size_t(1));
+    QCOMPARE(Listing(m_P.lib), QStringList(old.keys()));
+    for (auto it = old.begin(); it != old.end(); ++it)
+      QVERIFY2(Bytes(m_P.lib + "/" + it.key()) == it.value(), qPrintable(it.key()));
+  }
+
   void songWizardMakesCoursewareOfTheLyrics() {
     const QString mp3 = m_P.src + "/Song.mp3", lrc = m_P.src + "/Song.lrc";
     QVERIFY(MakeSongMp3(mp3, 12));

@@ -456,6 +456,36 @@ class DVDPagesTest : public QObject {
     QFile::remove(base + ".idx");
   }
 
+  // Stop while the finished rip's result still waits in the queue, or just after it: the files
+  // are gone, so the page must not be complete and Next must be off.
+  void stopAtTheEndOfARip_data() {
+    QTest::addColumn<bool>("resultFirst");
+    QTest::newRow("result after Stop") << false;
+    QTest::newRow("Stop after result") << true;
+  }
+  void stopAtTheEndOfARip() {
+    QFETCH(bool, resultFirst);
+    NmTest::CScriptedPrompt prompt(Fail);
+    CFakeDVDRipper ripper;
+    SHarness h(&ripper);
+    ToRipping(h);
+    const QString base = GetTmpDir() + "MOVIE";
+    h.ripping->StartButton()->click();
+    for (const char* ext : {".vob", ".idx", ".sub"}) Touch(base + ext);
+    if (resultFirst) {
+      h.ripping->uRippingEnded(0);
+      QVERIFY(h.NextEnabled());
+    }
+    prompt.QueueButton(QMessageBox::Yes);
+    h.ripping->mBttnStop_clicked();
+    if (!resultFirst) h.ripping->uRippingEnded(0);
+    for (const char* ext : {".vob", ".idx", ".sub"}) QVERIFY(!QFile::exists(base + ext));
+    QVERIFY(!h.ripping->isComplete());
+    QVERIFY(!h.NextEnabled());
+    QVERIFY(h.ripping->StartButton()->isEnabled());
+    QVERIFY(!h.ripping->StopButton()->isEnabled());
+  }
+
   void existingFilesAskFirst_data() {
     QTest::addColumn<QString>("ext");
     QTest::addColumn<bool>("yes");

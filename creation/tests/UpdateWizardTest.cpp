@@ -34,6 +34,7 @@
 #include "creation/VPageUpdateInput.h"
 #include "creation/WWizardUpdate.h"
 #include "creation/tests/CreationRunSupport.h"
+#include "creation/tests/FileSizeLimit.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "outside/testmedia/TestMedia.h"
 #include "shell/CPelloryDllWrapper.h"
@@ -426,6 +427,57 @@ class UpdateWizardTest : public QObject {
     QVERIFY(updater.calls[1].startsWith(m_Old + "/a/b/x > "));
     QCOMPARE(NmCreationTest::Bytes(m_P.lib + "/a/b/x.ogg"), QByteArray("audio of x"));
     QCOMPARE(w.currentId(), 4);
+  }
+
+  // Overwrite answered Yes, then the disk fills up: the old courseware stays byte for byte.
+  // "audio": the scripts fit, the audio copy does not; "scripts": not even the target script fits.
+  void fullDiskKeepsTheOldCourseware_data() {
+    QTest::addColumn<QString>("room");
+    QTest::newRow("audio") << "audio";
+    QTest::newRow("scripts") << "scripts";
+  }
+  void fullDiskKeepsTheOldCourseware() {
+    QFETCH(QString, room);
+    const QString dir = m_App.path() + "/full-" + room;
+    QVERIFY(QDir().mkpath(dir));
+    const QString base = dir + "/talk";
+    {
+      std::unique_ptr<NiCwIfo::NmV2::IMtrlInfoCreate> c(NiDll::NiPelloryDll::CPelloryDllWrapper::NewMtrlInfoCreate());
+      QVERIFY(c);
+      QCOMPARE(c->iCreateFiles(base.toStdWString().c_str(), nullptr, 1, 1, L"ogg", "", 0), 0);
+      NiCwIfo::NmV2::IMtrlInfoCreateFixed* f = c->getIntfFixedCreate();
+      f->iSetPrgpInfo(0, 0, 2000);
+      f->iSetDilgBeginMs(0, 0);
+      f->iSetDilgEndMs(0, 800);
+      f->iSetDilgOrigTxt(0, L"Привет");
+      f->iSetDilgTranTxt(0, L"Hallo");
+      QCOMPARE(c->iSaveToFiles(), 0u);
+    }
+    QVERIFY(QFile::copy(QString::fromStdString(NmTestMedia::SpokenOgg()), base + ".ogg"));
+    const qint64 audioSize = QFileInfo(base + ".ogg").size();
+    QVERIFY(audioSize > 8192);
+    const QString dst = m_P.lib + "/talk";
+    const QMap<QString, QByteArray> old = {{".ogg", "old audio"}, {".mt1", "old target\r\n"},
+                                           {".mn1", "old native\r\n"}, {".mh1", "old history\r\n"}};
+    for (auto it = old.begin(); it != old.end(); ++it) QVERIFY(Write(dst + it.key(), it.value()));
+    CUpdaterScope scope;  // the shell's update
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    WWizardUpdate w;
+    QVERIFY(OpenConvertPage(w, prompt, {dir}));
+    prompt.QueueButton(QMessageBox::Yes);
+    {
+      NmCreationTest::CFileSizeLimit limit(room == "audio" ? rlim_t(audioSize - 1) : rlim_t(16));
+      QVERIFY(limit.IsSet());
+      QVERIFY(RunToEnd(w.ConvertPage()));
+    }
+    QCOMPARE(w.ConvertPage()->FailedCount(), 1);
+    QCOMPARE(int(prompt.Boxes("Material exist!").size()), 1);
+    for (auto it = old.begin(); it != old.end(); ++it) {
+      QVERIFY2(NmCreationTest::Bytes(dst + it.key()) == it.value(), qPrintable(it.key()));
+      QVERIFY2(!QFileInfo::exists(dst + it.key() + ".old"), qPrintable(it.key()));
+    }
+    QDir(dir).removeRecursively();
+    for (auto it = old.begin(); it != old.end(); ++it) QFile::remove(dst + it.key());
   }
 
   // The shell's update on a version-2 material written by the built Pellory.so.

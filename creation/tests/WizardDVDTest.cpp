@@ -223,22 +223,56 @@ class WizardDVDTest : public QObject {
     QVERIFY(prompt.Calls().empty());
   }
 
-  void cancelBeforeConclusionKeepsFiles() {
+  // A wizard that ends before a courseware was made from its rip removes that rip's files,
+  // whichever way the rip ended; files it did not write stay.
+  void cancelBeforeConclusionRemovesRunFiles_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("finished rip") << "finished";
+    QTest::newRow("rip error") << "error";
+    QTest::newRow("stop, keep files") << "stopNo";
+    QTest::newRow("earlier files, not overwritten") << "earlier";
+  }
+  void cancelBeforeConclusionRemovesRunFiles() {
+    QFETCH(QString, how);
     const QString base = GetTmpDir() + "MOVIE";
+    const QString other = GetTmpDir() + "first";
     {
+      NmTest::CScriptedPrompt prompt(Fail);
       auto w = MakeWizard();
       ToRipping(w.get());
-      w->RippingPage()->StartButton()->click();
-      for (const char* ext : {".vob", ".idx", ".sub"}) Touch(base + ext);
-      m_pRipper->m_pCallback->OnError(0);
-      w->mTimerRippingCallbackInfo_Tick();
+      if (how == "earlier") {
+        for (const char* ext : {".vob", ".idx", ".sub"}) Touch(base + ext);
+        prompt.QueueButton(QMessageBox::No);  // not overwritten: no rip starts
+        w->RippingPage()->StartButton()->click();
+        QCOMPARE(m_pRipper->m_Starts, 0);
+      } else {
+        // A first rip under another name, stopped, then the rip of the disc's name.
+        w->RippingPage()->NameEdit()->setText("first");
+        w->RippingPage()->StartButton()->click();
+        Touch(other + ".vob");
+        prompt.QueueButton(QMessageBox::No);
+        w->RippingPage()->StopButton()->click();
+        w->mTimerRippingCallbackInfo_Tick();
+        w->RippingPage()->NameEdit()->setText("MOVIE");
+        w->RippingPage()->StartButton()->click();
+        for (const char* ext : {".vob", ".idx", ".sub"}) Touch(base + ext);
+        if (how == "stopNo") {
+          prompt.QueueButton(QMessageBox::No);
+          w->RippingPage()->StopButton()->click();
+        } else {
+          m_pRipper->m_pCallback->OnError(how == "finished" ? 0 : int(NiDll::NiDVDRipper::kDVDRipErr_ReadVob));
+        }
+        w->mTimerRippingCallbackInfo_Tick();
+        QVERIFY(!w->IsRipping());
+      }
       w->button(QWizard::CancelButton)->click();
       QVERIFY(!w->isVisible());
     }
     for (const char* ext : {".vob", ".idx", ".sub"}) {
-      QVERIFY(QFile::exists(base + ext));
+      QCOMPARE(QFile::exists(base + ext), how == "earlier");
       QFile::remove(base + ext);
     }
+    QVERIFY(!QFile::exists(other + ".vob"));
   }
 };
 

@@ -3,8 +3,13 @@
 // Norvel's reader.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -311,6 +316,55 @@ TEST_F(MtrlUpdateFixture, FailedWriteLeavesNoHalfCourseware) {
     ASSERT_EQ(::rmdir((Dst() + c.blocked).c_str()), 0);
   }
   EXPECT_EQ(State()->live.load(), 0);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+long FileSize(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+}
+
+// The disk fills up after the new target script: the old courseware at the destination is kept
+// byte for byte, and nothing new or set aside is left beside it.
+TEST_F(MtrlUpdateFixture, FullDiskAfterTheTargetScriptKeepsTheOldCourseware) {
+  AddAudio(MtrlV2Fixture::kFull.name);
+  // The sizes of the new files, from a conversion that has room.
+  QString err;
+  ASSERT_EQ(Update(MtrlV2Fixture::kFull.name, &err), 0) << err.toStdString();
+  const long trgtSize = FileSize(Dst() + ".mt1");
+  const long laterSize = std::max(FileSize(Dst() + ".mn1"), FileSize(Dst() + ".mh1"));
+  ASSERT_GT(trgtSize, 0);
+  // Room for the new target script, not for the larger one written after it.
+  ASSERT_GT(laterSize, trgtSize) << "no later script is larger than the target script";
+  const std::pair<const char*, const char*> old[] = {
+      {".mt1", "old target\r\n"}, {".mn1", "old native\r\n"}, {".mh1", "old history\r\n"}};
+  for (const auto& f : old) std::ofstream(Dst() + f.first, std::ios::binary) << f.second;
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{};
+    getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = rlim_t(trgtSize);
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
+    QString childErr;
+    const int r = Update(MtrlV2Fixture::kFull.name, &childErr);
+    _exit(r == -1 && !childErr.isEmpty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the update did not fail";
+  for (const auto& f : old) {
+    EXPECT_EQ(ReadAll(Dst() + f.first), f.second) << f.first;
+    EXPECT_FALSE(Exists(Dst() + f.first + ".old")) << f.first;
+  }
 }
 
 // Without the audio's length or hash nothing is converted: the material is not even read.
