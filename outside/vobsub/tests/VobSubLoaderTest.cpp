@@ -612,9 +612,14 @@ TEST_F(VobSubLoaderTest, ManySharedPicturesUnderAMemoryLimitDoNotEndTheProcess) 
   if (child == 0) {
     const rlimit lim{rlim_t(vm + (1536ll << 20)), rlim_t(vm + (1536ll << 20))};
     setrlimit(RLIMIT_AS, &lim);
-    auto l = NewLoader();
-    const int r = Load(l.get(), m_dir + "/h");
-    _exit(r == 0 ? 0 : (r >= 0x40000 && r <= 0x4000A ? 1 : 2));
+    int code = 3;  // an exception left the loader
+    try {
+      auto l = NewLoader();
+      const int r = Load(l.get(), m_dir + "/h");
+      code = r == 0 ? 0 : (r >= 0x40000 && r <= 0x4000A ? 1 : 2);
+    } catch (...) {
+    }
+    _exit(code);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
