@@ -5,13 +5,146 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
 #include "base/PromptService.h"
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/TSelVobSubLangIndx.h"
 #include "outside/VobSub.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformText.h"
+#include "shell/CVobSubLoaderDllWrapper.h"
 
 namespace NmCwCreate {
 namespace NwVobSub {
+
+using NiDll::NiVobSubDll::IVobSubLoader;
+
+namespace {
+
+VPageVobSubSelLangIndx::LoaderFactory& Factory() {
+  static VPageVobSubSelLangIndx::LoaderFactory s_factory;
+  return s_factory;
+}
+
+// What identifies the files of a pair on disk: each candidate's size, time and inode.
+std::vector<long long> FileStamp(const std::wstring& pathNoExt) {
+  std::vector<long long> stamp;
+  const std::string base = NmPlatform::ToFsPath(NmPlatform::WideToUtf8(pathNoExt));
+  for (const char* ext : {".idx", ".IDX", ".sub", ".SUB", ".rar", ".RAR"}) {
+    struct stat st;
+    if (::stat((base + ext).c_str(), &st) != 0) {
+      stamp.push_back(-1);
+      continue;
+    }
+    stamp.insert(stamp.end(), {static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                               static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ino)});
+  }
+  return stamp;
+}
+
+}  // namespace
+
+// One loader and the pair it holds, shared by the page's selectors.
+class CSharedVobSubPair {
+ public:
+  explicit CSharedVobSubPair(IVobSubLoader* loader) : m_pLoader(loader) {}
+  ~CSharedVobSubPair() { delete m_pLoader; }
+  IVobSubLoader* Loader() const { return m_pLoader; }
+
+  // The answer of the last load when it was of the same files, else a new load.
+  int Load(const wchar_t* pathNoExt) {
+    const std::wstring path = pathNoExt ? pathNoExt : L"";
+    std::vector<long long> stamp = FileStamp(path);
+    if (m_bTried && path == m_Path && stamp == m_Stamp) return m_nResult;
+    m_nResult = m_pLoader->iLoad(path.c_str());
+    m_bTried = true;
+    m_Path = path;
+    m_Stamp = std::move(stamp);
+    return m_nResult;
+  }
+
+ private:
+  IVobSubLoader* m_pLoader;
+  bool m_bTried = false;
+  std::wstring m_Path;
+  std::vector<long long> m_Stamp;
+  int m_nResult = -1;
+};
+
+namespace {
+
+// A selector's view of the shared pair: its own stream choice, made again on the loader before
+// each question about the stream.
+class CSharedPairView : public IVobSubLoader {
+ public:
+  explicit CSharedPairView(std::shared_ptr<CSharedVobSubPair> pair) : m_pPair(std::move(pair)) {}
+
+  int iLoad(const wchar_t* pathNoExt) override {
+    m_nSelected = -1;
+    const int r = m_pPair->Load(pathNoExt);
+    if (r == 0) m_nSelected = L()->iGetLangIndx();
+    return r;
+  }
+  // The pair stays loaded for the other selector and for a return to the page.
+  int iClear() override {
+    m_nSelected = -1;
+    return 0;
+  }
+  int iGetLangIndxCount() override { return L()->iGetLangIndxCount(); }
+  int iGetLangIndxInfo(int index, char* code, int codeLen, wchar_t* name, int nameLen) override {
+    return L()->iGetLangIndxInfo(index, code, codeLen, name, nameLen);
+  }
+  const unsigned int* iGetPalette() override { return L()->iGetPalette(); }
+  int iGetCustomColors(bool* custom, const unsigned int** colours) override {
+    return L()->iGetCustomColors(custom, colours);
+  }
+  int iSetLangIndx(int index) override {
+    const int r = L()->iSetLangIndx(index);
+    if (r == 0) m_nSelected = index;
+    return r;
+  }
+  int iGetLangIndx() override { return m_nSelected; }
+  int iGetDilgCount() override { return Select() ? L()->iGetDilgCount() : 0; }
+  int iGetDilgImage(int index, int* left, int* top, int* right, int* bottom, const unsigned int** pixels) override {
+    if (Select()) return L()->iGetDilgImage(index, left, top, right, bottom, pixels);
+    if (left) *left = 0;
+    if (top) *top = 0;
+    if (right) *right = 0;
+    if (bottom) *bottom = 0;
+    if (pixels) *pixels = nullptr;
+    return -1;
+  }
+  int iGetDilgBeginMs(int index) override { return Select() ? L()->iGetDilgBeginMs(index) : -1; }
+  int iGetDilgEndMs(int index) override { return Select() ? L()->iGetDilgEndMs(index) : -1; }
+  int iGetDilgPacket(int index, const unsigned char** data, int* packetLen, int* dataLen) override {
+    if (Select()) return L()->iGetDilgPacket(index, data, packetLen, dataLen);
+    if (data) *data = nullptr;
+    if (packetLen) *packetLen = 0;
+    if (dataLen) *dataLen = 0;
+    return -1;
+  }
+
+ private:
+  IVobSubLoader* L() const { return m_pPair->Loader(); }
+  bool Select() { return m_nSelected >= 0 && L()->iSetLangIndx(m_nSelected) == 0; }
+
+  std::shared_ptr<CSharedVobSubPair> m_pPair;
+  int m_nSelected = -1;
+};
+
+}  // namespace
+
+VPageVobSubSelLangIndx::LoaderFactory VPageVobSubSelLangIndx::SetLoaderFactory(LoaderFactory factory) {
+  LoaderFactory old = Factory();
+  Factory() = std::move(factory);
+  return old;
+}
+
+VPageVobSubSelLangIndx::~VPageVobSubSelLangIndx() = default;
 
 VPageVobSubSelLangIndx::VPageVobSubSelLangIndx(QWidget* parent) : QWizardPage(parent) {
   setSubTitle(QCoreApplication::translate("CreateCw", "Select subtilte index for target & native language"));
@@ -30,6 +163,15 @@ VPageVobSubSelLangIndx::VPageVobSubSelLangIndx(QWidget* parent) : QWizardPage(pa
 void VPageVobSubSelLangIndx::mSelLangIndx_IndxChanged(int) { emit completeChanged(); }
 
 void VPageVobSubSelLangIndx::initializePage() {
+  if (!m_pPair && !m_pSelTrgt->SubLoader() && !m_pSelNatv->SubLoader()) {
+    IVobSubLoader* loader =
+        Factory() ? Factory()() : NiDll::NiVobSubDll::CVobSubLoaderDllWrapper::NewVobSubLoader();
+    if (loader) {
+      m_pPair = std::make_shared<CSharedVobSubPair>(loader);
+      m_pSelTrgt->AdoptSubLoader(new CSharedPairView(m_pPair));
+      m_pSelNatv->AdoptSubLoader(new CSharedPairView(m_pPair));
+    }
+  }
   m_pSelTrgt->InitializeSubLoader();
   m_pSelNatv->InitializeSubLoader();
   m_bLoaded = 0;

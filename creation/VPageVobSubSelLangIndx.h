@@ -3,6 +3,15 @@
 
 #include <QWizardPage>
 
+#include <functional>
+#include <memory>
+
+namespace NiDll {
+namespace NiVobSubDll {
+class IVobSubLoader;
+}
+}  // namespace NiDll
+
 namespace NmCwCreate {
 namespace NsRawSttf {
 class CRawSttfSingleVobsub;
@@ -11,15 +20,23 @@ class CRawSttfSingleVobsub;
 namespace NwVobSub {
 
 class TSelVobSubLangIndx;
+class CSharedVobSubPair;
 
 class VPageVobSubSelLangIndx : public QWizardPage {
   Q_OBJECT
 
  public:
+  typedef std::function<NiDll::NiVobSubDll::IVobSubLoader*()> LoaderFactory;
+  // Replaces how every page makes its loader (null: the VobSub library's); the previous.
+  static LoaderFactory SetLoaderFactory(LoaderFactory factory);
+
   explicit VPageVobSubSelLangIndx(QWidget* parent = nullptr);
+  ~VPageVobSubSelLangIndx() override;
 
   // The wizard's record, not owned.
   void SetRawStff(NsRawSttf::CRawSttfSingleVobsub* record) { m_pRawStff = record; }
+  // Both selectors read one loaded pair, which is read again only when another file is chosen
+  // or the files changed on disk.
   void initializePage() override;
   bool validatePage() override;
   bool isComplete() const override;
@@ -39,6 +56,7 @@ class VPageVobSubSelLangIndx : public QWizardPage {
   TSelVobSubLangIndx* m_pSelNatv;
   NsRawSttf::CRawSttfSingleVobsub* m_pRawStff = nullptr;
   unsigned char m_bLoaded = 0;
+  std::shared_ptr<CSharedVobSubPair> m_pPair;
 };
 
 }  // namespace NwVobSub

@@ -25,9 +25,10 @@ void ReadAt(FILE* f, int64_t off, size_t len, uint8_t* out) {
   if (len && std::fread(out, 1, len, f) != len) ThrowMtrlErr(kMtrlV2Err_Read);
 }
 
-// A block that lies inside the file, not longer than limit.
+// A block that lies inside the file behind its header, not longer than limit.
 void CheckBlock(int64_t off, int64_t len, int64_t fileSize, int64_t limit) {
-  if (off < 0 || len < 0 || len > limit || off + len > fileSize) ThrowMtrlErr(kMtrlV2Err_Format);
+  if (off < static_cast<int64_t>(kFileHdrSize) || len < 0 || len > limit || off + len > fileSize)
+    ThrowMtrlErr(kMtrlV2Err_Format);
 }
 
 void Place(std::vector<uint8_t>& image, int64_t at, const std::vector<uint8_t>& block) {
@@ -57,6 +58,9 @@ uint32_t CMtrlInfoFixedV2::LoadReadOnly(const std::wstring& fileName) { return u
 uint32_t CMtrlInfoFixedV2::uLoad(const std::wstring& fileName, bool editing) {
   Unload();
   const std::string path = FsPath(fileName);
+  // a FIFO, device or folder of that name would block or fail the reads: refused unopened
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kMtrlV2Err_Unreadable;
   if (editing) {
     switch (RepairFileAccess(path)) {
       case kFileAccess_ReadWrite: break;

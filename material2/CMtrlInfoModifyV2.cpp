@@ -1,5 +1,7 @@
 #include "material2/CMtrlInfoModifyV2.h"
 
+#include <climits>
+
 #include <algorithm>
 
 namespace NmPellory {
@@ -113,12 +115,15 @@ void CMtrlInfoModifyV2::uSetBtmpNow(int type, int i, int index) {
   m_fixed->RecomputeMap();
 }
 
-void CMtrlInfoModifyV2::uShift(int first, int last, int delta) {
+void CMtrlInfoModifyV2::uShift(int first, int last, int64_t delta) {
   CDilgMgrV2& d = m_fixed->Dilg();
+  auto shifted = [delta](int ms) {
+    return static_cast<int>(std::min<int64_t>(INT_MAX, std::max<int64_t>(INT_MIN, int64_t(ms) + delta)));
+  };
   for (int i = std::max(first, 0); i <= last && i < d.Count(); ++i) {
     const int b = d.BeginMs(i), e = d.EndMs(i);
-    d.SetBeginMs(i, b + delta);
-    d.SetEndMs(i, e + delta);
+    d.SetBeginMs(i, shifted(b));
+    d.SetEndMs(i, shifted(e));
   }
   m_fixed->RecomputeMap();
 }
@@ -240,13 +245,26 @@ int CMtrlInfoModifyV2::uSetTime(int i, int ms, bool begin) {
 
 int CMtrlInfoModifyV2::iShiftDilgTime(int first, int last, int deltaMs) {
   if (!On()) return -1;
+  // the shift is clamped so that every time it moves stays a valid int (and undo is exact)
+  const CDilgMgrV2& d = m_fixed->Dilg();
+  int64_t lo = 0, hi = 0;
+  bool any = false;
+  for (int i = std::max(first, 0); i <= last && i < d.Count(); ++i) {
+    for (int ms : {d.BeginMs(i), d.EndMs(i)}) {
+      lo = any ? std::min<int64_t>(lo, ms) : ms;
+      hi = any ? std::max<int64_t>(hi, ms) : ms;
+      any = true;
+    }
+  }
+  int64_t delta = deltaMs;
+  if (any) delta = std::max<int64_t>(int64_t(INT_MIN) - lo, std::min<int64_t>(int64_t(INT_MAX) - hi, delta));
   SCommand* c = Foldable(kCmd_GroupTime, first, last);
   if (!c) {
     c = Make(kCmd_GroupTime, first);
     c->last = last;
   }
-  c->delta += deltaMs;
-  uShift(first, last, deltaMs);
+  c->delta += delta;
+  uShift(first, last, delta);
   return 0;
 }
 

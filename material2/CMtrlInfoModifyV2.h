@@ -38,7 +38,7 @@ class CMtrlInfoModifyV2 : public NiCwIfo::NmV2::IMtrlInfoModify {
     int beginMs = -1, endMs = -1;             // types 0 and 1
     bool beginSet = false, endSet = false;    // type 2
     int oldBegin = -1, oldEnd = -1, newBegin = -1, newEnd = -1;
-    int delta = 0;                            // type 3
+    int64_t delta = 0;                        // type 3
     bool oldSaved = false;                    // types 4 to 7 and 10
     std::wstring oldText, newText;            // types 4, 5; type 1 keeps both texts here
     int oldValue = -1, newValue = -1;         // types 6, 7, 10; type 1 keeps both bitmap indices
@@ -96,7 +96,7 @@ class CMtrlInfoModifyV2 : public NiCwIfo::NmV2::IMtrlInfoModify {
   std::wstring uText(int type, int i) const;
   void uSetTextNow(int type, int i, const std::wstring& text);
   void uSetBtmpNow(int type, int i, int index);
-  void uShift(int first, int last, int delta);
+  void uShift(int first, int last, int64_t delta);
 
   CMtrlInfoFixedV2* m_fixed;
   CMtrlInfoHistV2* m_hist;

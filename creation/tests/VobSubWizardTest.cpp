@@ -97,6 +97,39 @@ class CScriptedLoader : public IVobSubLoader {
   }
 };
 
+// Passes every call to a real loader and counts the loads.
+class CCountingLoader : public IVobSubLoader {
+ public:
+  CCountingLoader(IVobSubLoader* real, int* loads) : m_Real(real), m_Loads(loads) {}
+  ~CCountingLoader() override { delete m_Real; }
+  int iLoad(const wchar_t* p) override {
+    ++*m_Loads;
+    return m_Real->iLoad(p);
+  }
+  int iClear() override { return m_Real->iClear(); }
+  int iGetLangIndxCount() override { return m_Real->iGetLangIndxCount(); }
+  int iGetLangIndxInfo(int i, char* c, int cl, wchar_t* n, int nl) override {
+    return m_Real->iGetLangIndxInfo(i, c, cl, n, nl);
+  }
+  const unsigned int* iGetPalette() override { return m_Real->iGetPalette(); }
+  int iGetCustomColors(bool* c, const unsigned int** p) override { return m_Real->iGetCustomColors(c, p); }
+  int iSetLangIndx(int i) override { return m_Real->iSetLangIndx(i); }
+  int iGetLangIndx() override { return m_Real->iGetLangIndx(); }
+  int iGetDilgCount() override { return m_Real->iGetDilgCount(); }
+  int iGetDilgImage(int i, int* l, int* t, int* r, int* b, const unsigned int** p) override {
+    return m_Real->iGetDilgImage(i, l, t, r, b, p);
+  }
+  int iGetDilgBeginMs(int i) override { return m_Real->iGetDilgBeginMs(i); }
+  int iGetDilgEndMs(int i) override { return m_Real->iGetDilgEndMs(i); }
+  int iGetDilgPacket(int i, const unsigned char** d, int* pl, int* dl) override {
+    return m_Real->iGetDilgPacket(i, d, pl, dl);
+  }
+
+ private:
+  IVobSubLoader* m_Real;
+  int* m_Loads;
+};
+
 // Writes the output at once as a copy of a real Ogg file.
 class CCopyTranscoder : public NiDll::NiFFmpeg::IAudioTranscoder {
  public:
@@ -375,6 +408,68 @@ class VobSubWizardTest : public QObject {
     QCOMPARE(prompt.Boxes()[0].text, QString("Non subtitle file exist!"));
     QVERIFY(!bare.isComplete());
     QVERIFY(!bare.validatePage());
+  }
+
+  // Both selectors, and a return to the page, read the pair of one load; they keep their own
+  // streams; changed files are read again.
+  void wizardLoadsThePairOnce() {
+    NmTest::CScriptedPrompt prompt;
+    int loads = 0;
+    const auto old = NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory(
+        [&loads] { return new CCountingLoader(CVobSubLoaderDllWrapper::NewVobSubLoader(), &loads); });
+    {
+      NwVobSub::WWizardVobSub w;
+      w.show();
+      w.next();
+      w.InputPage()->MediaInput()->oInputOneFile(QString::fromStdString(NmTestMedia::TwoTrackMkv()));
+      w.InputPage()->VobSubInput()->oInputOneFile(m_Idx);
+      w.next();
+      QTRY_VERIFY_WITH_TIMEOUT(w.AudioPage()->isComplete(), 10000);
+      w.next();
+      QCOMPARE(w.currentId(), w.LangIndxPageId());
+      NwVobSub::VPageVobSubSelLangIndx* page = w.LangIndxPage();
+      TSelVobSubLangIndx* trgt = page->TargetSelector();
+      TSelVobSubLangIndx* natv = page->NativeSelector();
+      QCOMPARE(loads, 1);
+      QCOMPARE(Entries(trgt->Combo()).size(), 3);
+      QCOMPARE(Entries(natv->Combo()).size(), 3);
+      QCOMPARE(trgt->Combo()->currentIndex(), 1);
+      QCOMPARE(natv->Combo()->currentIndex(), 0);
+      QCOMPARE(PixmapSize(trgt->Picture()), LoaderSize(1, 0));
+      QCOMPARE(PixmapSize(natv->Picture()), LoaderSize(0, 0));
+      // Stepping one selector leaves the other on its own stream.
+      QVERIFY(LoaderSize(0, 0) != LoaderSize(1, 0));
+      natv->NextButton()->click();
+      QCOMPARE(natv->CurDilgIndx(), 1);
+      QCOMPARE(PixmapSize(natv->Picture()), LoaderSize(0, 1));
+      trgt->NextButton()->click();
+      QCOMPARE(trgt->CurDilgIndx(), 1);
+      natv->PrevButton()->click();
+      QCOMPARE(PixmapSize(natv->Picture()), LoaderSize(0, 0));
+      trgt->PrevButton()->click();
+      QCOMPARE(PixmapSize(trgt->Picture()), LoaderSize(1, 0));
+
+      w.next();
+      QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.NamePage()));
+      w.back();
+      QCOMPARE(w.currentId(), w.LangIndxPageId());
+      QCOMPARE(loads, 1);
+      QCOMPARE(Entries(trgt->Combo()).size(), 3);
+      QCOMPARE(trgt->Combo()->currentIndex(), 1);
+      QCOMPARE(PixmapSize(natv->Picture()), LoaderSize(0, 0));
+
+      // The index file changed on disk: read again, once.
+      QFile idx(m_Idx);
+      QVERIFY(idx.open(QIODevice::Append));
+      QVERIFY(idx.write("\n") == 1);
+      idx.close();
+      w.next();
+      w.back();
+      QCOMPARE(loads, 2);
+      QCOMPARE(Entries(natv->Combo()).size(), 3);
+      QVERIFY(prompt.Boxes().empty());
+    }
+    NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory(old);
   }
 
   void wizardMakesACoursewareTheLearningModeLoads() {

@@ -3,6 +3,12 @@
 // these too).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 
 #include "material2/CMtrlInfoFixedV2.h"
@@ -157,6 +163,21 @@ TEST(MtrlLoadError, LyingFieldsFailWithTheFormatCode) {
       {"packet size negative", true, [=](CBytes& f) { f.Put16(pRec + 8, 0x8000); }, a},
       {"control offset past the packet", true, [=](CBytes& f) { f.Put16(pRec + 10, 0x7000); }, a},
       {"control offset negative", true, [=](CBytes& f) { f.Put16(pRec + 10, 0xfff0); }, a},
+      // a save would write the header over such a block
+      {"paragraph block inside the file header", false,
+       [](CBytes& f) {
+         const size_t len = SHandText().prgpLen;
+         std::copy(f.b.begin() + kPrgp, f.b.begin() + kPrgp + len, f.b.begin() + 48);
+         f.Put32(32, 48);
+       },
+       a},
+      {"empty paragraph block inside the file header", false,
+       [](CBytes& f) {
+         f.Put32(32, 60);
+         f.Put32(36, 0);
+       },
+       a},
+      {"dialogue block at the file's start", false, [](CBytes& f) { f.Put32(40, 0); }, a},
   });
 }
 
@@ -178,6 +199,38 @@ TEST(MtrlLoadError, MissingFileInTheEditingLoad) {
   EXPECT_EQ(m.LoadForEdit(dir.WPath("none.mf2")), kMtrlV2Err_NotExist);
   EXPECT_EQ(m.LoadReadOnly(dir.WPath("none.mf2")), kMtrlV2Err_Open);
   EXPECT_FALSE(m.Loaded());
+}
+
+// A FIFO would block the open for good: both loads refuse it, and a folder, without opening.
+TEST(MtrlLoadError, NonRegularFilesAreRefusedUnopened) {
+  CTempDir dir;
+  ASSERT_EQ(::mkfifo(dir.Path("fifo.mf2").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(dir.Path("folder.mf2").c_str(), 0755), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int bad = 0;
+    for (const char* name : {"fifo.mf2", "folder.mf2"}) {
+      CMtrlInfoFixedV2 m;
+      bad += m.LoadForEdit(dir.WPath(name)) != kMtrlV2Err_Unreadable;
+      bad += m.LoadReadOnly(dir.WPath(name)) != kMtrlV2Err_Unreadable;
+      bad += m.Loaded();
+    }
+    ::_exit(bad);
+  }
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 300 && done == 0; ++i) {
+    done = ::waitpid(child, &status, WNOHANG);
+    if (done == 0) ::usleep(100 * 1000);
+  }
+  if (done == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "a load blocked on the FIFO";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(MtrlLoadError, LyingPacketsDecodeToNothing) {

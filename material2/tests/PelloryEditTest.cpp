@@ -1,6 +1,7 @@
 // The edit commands of the editable material, with undo and redo, through dlopen.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -141,6 +142,31 @@ TEST(PelloryEdit, Commands) {
          EXPECT_FALSE(u.more);
          EXPECT_EQ(m->getIntfFixed()->iGetDilgBeginMs(1), 1000);
          EXPECT_EQ(m->getIntfFixed()->iGetDilgEndMs(2), 2800);
+       }},
+      {"shifts past the range of times are clamped and undone exactly",
+       [](IMtrlInfo* m) {
+         NiCwIfo::NmV2::IMtrlInfoFixed* f = m->getIntfFixed();
+         m->getIntfModify()->iShiftDilgTime(0, 5, INT_MAX);
+         m->getIntfModify()->iShiftDilgTime(0, 5, INT_MAX);
+         EXPECT_EQ(f->iGetDilgEndMs(5), INT_MAX);
+         EXPECT_EQ(f->iGetDilgBeginMs(0), INT_MAX - 5800);
+         for (int i = 0; i < 6; ++i) {
+           EXPECT_EQ(f->iGetDilgEndMs(i) - f->iGetDilgBeginMs(i), 800) << i;
+           if (i > 0) EXPECT_EQ(f->iGetDilgBeginMs(i) - f->iGetDilgBeginMs(i - 1), 1000) << i;
+         }
+         SUndo u = Undo(m);
+         EXPECT_FALSE(u.more);
+         EXPECT_EQ(f->iGetDilgBeginMs(1), 1000);
+         EXPECT_EQ(f->iGetDilgEndMs(5), 5800);
+         m->getIntfModify()->iShiftDilgTime(2, 3, INT_MIN);
+         EXPECT_EQ(f->iGetDilgBeginMs(2), INT_MIN + 2000);
+         m->getIntfModify()->iShiftDilgTime(2, 3, INT_MIN);
+         EXPECT_EQ(f->iGetDilgBeginMs(2), INT_MIN);
+         EXPECT_EQ(f->iGetDilgEndMs(3), INT_MIN + 1800);
+         EXPECT_EQ(f->iGetDilgBeginMs(4), 4000);
+         Undo(m);
+         EXPECT_EQ(f->iGetDilgBeginMs(2), 2000);
+         EXPECT_EQ(f->iGetDilgEndMs(3), 3800);
        }},
       {"merging one paragraph with itself does nothing",
        [](IMtrlInfo* m) {

@@ -88,7 +88,9 @@ std::vector<CDictdDictionary*> CDictCatalog::DictionariesFor(const std::string& 
 
 SLookupResult CDictCatalog::Lookup(const QString& word, const std::string& langCode) {
   SLookupResult r;
-  for (CDictdDictionary* dict : DictionariesFor(langCode)) {
+  const std::vector<CDictdDictionary*> dicts = DictionariesFor(langCode);
+  r.damaged = dicts.empty() && !NamesFor(langCode).empty();
+  for (CDictdDictionary* dict : dicts) {
     r.haveDictionary = true;
     std::vector<SArticle> found = dict->Lookup(word);
     for (SArticle& a : found)

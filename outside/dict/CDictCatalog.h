@@ -14,6 +14,7 @@ namespace NmDict {
 
 struct SLookupResult {
   bool haveDictionary = false;  // some dictionary of the language could be opened
+  bool damaged = false;         // the language has dictionaries, but none of them opens
   std::vector<SArticle> articles;
 };
 

@@ -62,14 +62,14 @@ void CDictLookup::HoverLookup(const QString& text, int position, const char* lan
   const SLookupResult r = LookupWord(CDictState::Get().Catalog(), word, langCode.toStdString());
   m_bLastShown = !r.haveDictionary || !r.articles.empty();
   if (!r.haveDictionary)
-    ShowPopup(CDictState::NoDictionaryText(langCode).toHtmlEscaped());
+    ShowPopup(CDictState::UnavailableText(r, langCode));
   else if (r.articles.empty())
     HidePopup();
   else
-    ShowPopup(ArticlesHtml(r.articles));
+    ShowPopup(ArticlesText(r.articles));
 }
 
-void CDictLookup::ShowPopup(const QString& html) {
+void CDictLookup::ShowPopup(const QString& text) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return;
   if (!m_pPopup) {
@@ -83,14 +83,14 @@ void CDictLookup::ShowPopup(const QString& html) {
     layout->setContentsMargins(6, 4, 6, 4);
     m_pPopupText = new QLabel(popup);
     m_pPopupText->setObjectName("dictPopupText");
-    m_pPopupText->setTextFormat(Qt::RichText);
+    m_pPopupText->setTextFormat(Qt::PlainText);
     m_pPopupText->setWordWrap(true);
     m_pPopupText->setForegroundRole(QPalette::ToolTipText);
     m_pPopupText->setMaximumWidth(420);
     layout->addWidget(m_pPopupText);
     m_pPopup = popup;
   }
-  m_pPopupText->setText(html);
+  m_pPopupText->setText(text);
   m_pPopup->adjustSize();
   // below and right of the pointer, kept on its screen
   const QPoint cursor = QCursor::pos();

@@ -36,7 +36,7 @@ class CDictLookup : public QObject, public NiDll::NiDict::IDict {
   void sigPopDictChanged(bool enabled);
 
  private:
-  void ShowPopup(const QString& html);
+  void ShowPopup(const QString& text);
   void HidePopup();
 
   bool m_bEnabled = false;

@@ -45,6 +45,14 @@ QString CDictState::NoDictionaryText(const QString& langCode) {
   return QCoreApplication::translate("Dict", "No dictionary installed for \"%1\".").arg(langCode);
 }
 
+QString CDictState::DamagedDictionaryText(const QString& langCode) {
+  return QCoreApplication::translate("Dict", "The dictionary for \"%1\" is damaged and cannot be read.").arg(langCode);
+}
+
+QString CDictState::UnavailableText(const SLookupResult& r, const QString& langCode) {
+  return r.damaged ? DamagedDictionaryText(langCode) : NoDictionaryText(langCode);
+}
+
 SLookupResult LookupWord(CDictCatalog& catalog, const QString& word, const std::string& langCode) {
   SLookupResult result;
   for (const QString& form : LookupForms(word)) {
@@ -55,17 +63,27 @@ SLookupResult LookupWord(CDictCatalog& catalog, const QString& word, const std::
   return result;
 }
 
-QString ArticlesHtml(const std::vector<SArticle>& articles) {
-  QString html;
+namespace {
+QString ShownPart(const QString& text) {
+  QByteArray utf8 = text.toUtf8();
+  if (utf8.size() <= kMaxShownArticleBytes)
+    return text;
+  int cut = kMaxShownArticleBytes;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+    --cut;  // not inside a character
+  utf8.truncate(cut);
+  return QString::fromUtf8(utf8) + QChar(0x2026);
+}
+}  // namespace
+
+QString ArticlesText(const std::vector<SArticle>& articles) {
+  QString text;
   for (const SArticle& a : articles) {
-    if (!html.isEmpty())
-      html += "<hr>";
-    html += "<p><small>" + a.dictName.toHtmlEscaped() + "</small></p>";
-    QString body = a.text.toHtmlEscaped();
-    body.replace('\n', "<br>");
-    html += "<p>" + body + "</p>";
+    if (!text.isEmpty())
+      text += "\n\n";
+    text += a.dictName + "\n" + ShownPart(a.text);
   }
-  return html;
+  return text;
 }
 
 }  // namespace NmDict

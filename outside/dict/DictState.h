@@ -34,6 +34,10 @@ class CDictState {
 
   // "No dictionary installed for \"%1\"."
   static QString NoDictionaryText(const QString& langCode);
+  // "The dictionary for \"%1\" is damaged and cannot be read."
+  static QString DamagedDictionaryText(const QString& langCode);
+  // Why a look-up has nothing to show: no dictionary or a damaged one.
+  static QString UnavailableText(const SLookupResult& r, const QString& langCode);
 
  private:
   CDictState();
@@ -44,7 +48,10 @@ class CDictState {
 // The look-up of a word for display: every form of the word in turn until one has an article.
 SLookupResult LookupWord(CDictCatalog& catalog, const QString& word, const std::string& langCode);
 
-// Articles as rich text for a label or a text view.
-QString ArticlesHtml(const std::vector<SArticle>& articles);
+// Most of one article that is shown, in UTF-8 bytes; a longer one is cut and ends in "…".
+constexpr int kMaxShownArticleBytes = 64 * 1024;
+
+// Articles as plain text for a label or a text view: each under its dictionary's name.
+QString ArticlesText(const std::vector<SArticle>& articles);
 
 }  // namespace NmDict

@@ -32,11 +32,11 @@ void WArticleView::ShowLookup(const QString& word, const QString& langCode) {
   }
   const SLookupResult r = LookupWord(catalog, w, langCode.toStdString());
   if (!r.haveDictionary)
-    ShowMessage(CDictState::NoDictionaryText(langCode));
+    ShowMessage(CDictState::UnavailableText(r, langCode));
   else if (r.articles.empty())
     ShowMessage(tr("No article for \"%1\".").arg(w));
   else
-    m_pText->setHtml(ArticlesHtml(r.articles));
+    m_pText->setPlainText(ArticlesText(r.articles));
 }
 
 void WArticleView::ShowMessage(const QString& text) { m_pText->setPlainText(text); }

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -49,7 +51,7 @@ std::string EntryName(archive_entry* e) {
 
 // Makes each folder of rel below base, one part at a time; a part that exists must be a real
 // folder (a link there could lead out of base). 0 or a code.
-int MakeFolders(const std::string& base, const std::string& rel) {
+int MakeFolders(const std::string& base, const std::string& rel, std::vector<std::string>* made) {
   std::string path = base;
   size_t begin = 0;
   while (begin < rel.size()) {
@@ -66,7 +68,9 @@ int MakeFolders(const std::string& base, const std::string& rel) {
       }
       continue;
     }
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (::mkdir(path.c_str(), 0755) == 0) {
+      made->push_back(path);
+    } else if (errno != EEXIST) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Zip, 1, kFunc, "cannot make %s: %s\n", path.c_str(),
              std::strerror(errno));
       return kFennickErr_WriteFile;
@@ -154,18 +158,73 @@ int CZipUnpacker::iExtractAll(const char* folder) {
   return Extract(-1, folder);
 }
 
+// What a run has written so far: folders it made and files waiting beside their targets. Nothing
+// replaces a target until every entry has been read; a failed run removes all of it.
+struct CZipUnpacker::SRun {
+  std::vector<std::string> madeFolders;                   // in the order they were made
+  std::vector<std::pair<std::string, std::string>> files;  // temp file, target
+  unsigned long long written = 0;
+
+  void Undo() {
+    for (const auto& f : files) ::unlink(f.first.c_str());
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) ::rmdir(it->c_str());
+    files.clear();
+    madeFolders.clear();
+  }
+};
+
+namespace {
+
+// The name as it lands on disk: "/" separators, no trailing "/".
+std::string DiskName(const std::string& name) {
+  std::string rel = name;
+  for (char& c : rel)
+    if (c == '\\') c = '/';
+  while (!rel.empty() && rel.back() == '/')
+    rel.pop_back();
+  return rel;
+}
+
+}  // namespace
+
 int CZipUnpacker::Extract(int index, const std::string& folderIn) {
   std::string folder = folderIn;
   while (folder.size() > 1 && folder.back() == '/')
     folder.pop_back();
-  for (size_t i = 0; i < m_Entries.size(); ++i)
+  unsigned long long declared = 0;
+  std::map<std::string, size_t> seen;
+  for (size_t i = 0; i < m_Entries.size(); ++i) {
     if (index < 0 || size_t(index) == i)
       if (int rc = CheckEntry(m_Entries[i]))
         return rc;
+    if (index < 0 || size_t(index) == i) declared += m_Entries[i].size > 0 ? (unsigned long long)m_Entries[i].size : 0;
+    seen.emplace(DiskName(m_Entries[i].name), 0).first->second++;
+  }
+  for (size_t i = 0; i < m_Entries.size(); ++i) {
+    if ((index < 0 || size_t(index) == i) && seen[DiskName(m_Entries[i].name)] > 1) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Zip, 1, kFunc, "%s: entry \"%s\" refused (the name is there twice).\n",
+             m_Path.c_str(), m_Entries[i].name.c_str());
+      return kFennickErr_DuplicateName;
+    }
+  }
+  if (declared > kMaxExtractBytes) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Zip, 1, kFunc, "%s: %llu bytes refused (more than %llu).\n",
+           m_Path.c_str(), declared, (unsigned long long)kMaxExtractBytes);
+    return kFennickErr_BadArchive;
+  }
+  SRun run;
+  const int rc = ExtractRun(index, folder, &run);
+  if (rc != 0) run.Undo();
+  return rc;
+}
+
+int CZipUnpacker::ExtractRun(int index, const std::string& folder, SRun* run) {
   // the folder and the folders above it are made when missing (the caller's path, links and all)
   for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
     const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (::mkdir(part.c_str(), 0755) == 0) {
+      run->madeFolders.push_back(part);
+    } else if (errno != EEXIST) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Zip, 1, kFunc, "cannot make %s: %s\n", part.c_str(),
              std::strerror(errno));
       return kFennickErr_WriteFile;
@@ -193,26 +252,40 @@ int CZipUnpacker::Extract(int index, const std::string& folderIn) {
         return kFennickErr_BadArchive;
       continue;
     }
-    if (int rc = WriteEntry(r.a, m_Entries[i], folder))
+    if (int rc = WriteEntry(r.a, m_Entries[i], folder, run))
       return rc;
     if (index >= 0)
       break;
   }
+  // every entry is in: the files take their places
+  for (size_t k = 0; k < run->files.size(); ++k) {
+    const auto& f = run->files[k];
+    if (::lstat(f.second.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Zip, 1, kFunc, "%s is a folder.\n", f.second.c_str());
+      return kFennickErr_WriteFile;
+    }
+  }
+  for (size_t k = 0; k < run->files.size(); ++k) {
+    const auto& f = run->files[k];
+    if (::rename(f.first.c_str(), f.second.c_str()) != 0) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Zip, 1, kFunc, "cannot write %s: %s\n", f.second.c_str(),
+             std::strerror(errno));
+      run->files.erase(run->files.begin(), run->files.begin() + long(k));
+      return kFennickErr_WriteFile;
+    }
+  }
+  run->files.clear();
   return 0;
 }
 
-int CZipUnpacker::WriteEntry(archive* a, const SEntry& e, const std::string& folder) {
-  std::string rel = e.name;
-  for (char& c : rel)
-    if (c == '\\') c = '/';
-  if (!rel.empty() && rel.back() == '/')
-    rel.pop_back();
+int CZipUnpacker::WriteEntry(archive* a, const SEntry& e, const std::string& folder, SRun* run) {
+  const std::string rel = DiskName(e.name);
   if (e.isDir)
-    return MakeFolders(folder, rel);
+    return MakeFolders(folder, rel, &run->madeFolders);
 
   const size_t slash = rel.rfind('/');
   const std::string parentRel = slash == std::string::npos ? std::string() : rel.substr(0, slash);
-  if (int rc = MakeFolders(folder, parentRel))
+  if (int rc = MakeFolders(folder, parentRel, &run->madeFolders))
     return rc;
   const std::string target = folder + "/" + rel;
   struct stat st;
@@ -220,7 +293,8 @@ int CZipUnpacker::WriteEntry(archive* a, const SEntry& e, const std::string& fol
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Zip, 1, kFunc, "%s is a folder.\n", target.c_str());
     return kFennickErr_WriteFile;
   }
-  // written beside the target, then renamed over it: a link at the target is replaced, not followed
+  // written beside the target, renamed over it at the end: a link at the target is replaced, not
+  // followed
   std::string temp = target + ".XXXXXX";
   std::vector<char> templ(temp.begin(), temp.end());
   templ.push_back('\0');
@@ -231,9 +305,15 @@ int CZipUnpacker::WriteEntry(archive* a, const SEntry& e, const std::string& fol
     return kFennickErr_WriteFile;
   }
   temp = templ.data();
+  run->files.emplace_back(temp, target);
   ::fchmod(fd, 0644);
+  // no more than the entry declares, and no more than the run may write
+  const unsigned long long room = kMaxExtractBytes - std::min<unsigned long long>(run->written, kMaxExtractBytes);
+  const unsigned long long cap = e.size >= 0 ? std::min<unsigned long long>((unsigned long long)e.size, room) : room;
+  unsigned long long entryBytes = 0;
   bool ok = true;
   int rcData = kFennickErr_WriteFile;
+  const char* why = nullptr;
   std::vector<char> buf(1 << 16);
   for (;;) {
     const la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
@@ -242,8 +322,16 @@ int CZipUnpacker::WriteEntry(archive* a, const SEntry& e, const std::string& fol
     if (n < 0) {
       ok = false;
       rcData = kFennickErr_BadArchive;
+      why = archive_error_string(a) ? archive_error_string(a) : "damaged data";
       break;
     }
+    if ((unsigned long long)n > cap - entryBytes) {
+      ok = false;
+      rcData = kFennickErr_BadArchive;
+      why = "more data than the entry declares or the limit allows";
+      break;
+    }
+    entryBytes += (unsigned long long)n;
     const char* p = buf.data();
     size_t left = size_t(n);
     while (ok && left > 0) {
@@ -260,13 +348,11 @@ int CZipUnpacker::WriteEntry(archive* a, const SEntry& e, const std::string& fol
     if (!ok)
       break;
   }
+  run->written += entryBytes;
   ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
-    ok = false;
   if (!ok) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Zip, 1, kFunc, "extracting \"%s\" failed: %s\n", e.name.c_str(),
-           rcData == kFennickErr_BadArchive && archive_error_string(a) ? archive_error_string(a) : std::strerror(errno));
-    ::unlink(temp.c_str());
+           why ? why : std::strerror(errno));
     return rcData;
   }
   return 0;

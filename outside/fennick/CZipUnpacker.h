@@ -22,9 +22,13 @@ class CZipUnpacker : public NiDll::NiFennick::IUnpacker {
   const char* iGetName(int index) override;
   long long iGetSize(int index) override;
   int iExtract(int index, const char* folder) override;
-  // Every name is checked before anything is written.
+  // Every name is checked before anything is written; a name twice is refused. A run writes no
+  // entry beyond its declared size and no more than kMaxExtractBytes in all; one that fails
+  // leaves nothing it wrote behind.
   int iExtractAll(const char* folder) override;
   int iClose() override;
+
+  static constexpr unsigned long long kMaxExtractBytes = 1ull << 30;
 
  private:
   struct SEntry {
@@ -35,7 +39,9 @@ class CZipUnpacker : public NiDll::NiFennick::IUnpacker {
   };
   // index < 0: every entry.
   int Extract(int index, const std::string& folder);
-  int WriteEntry(archive* a, const SEntry& e, const std::string& folder);
+  struct SRun;
+  int ExtractRun(int index, const std::string& folder, SRun* run);
+  int WriteEntry(archive* a, const SEntry& e, const std::string& folder, SRun* run);
   int CheckEntry(const SEntry& e);
 
   bool m_bOpen = false;

@@ -10,12 +10,18 @@ int Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 
 bool CSubPacketReader::Read(uint64_t filePos, int subStream, std::vector<uint8_t>* out, int* packetLen,
                             int* dataLen) const {
+  return Read(filePos, subStream, UINT64_MAX, SIZE_MAX, out, packetLen, dataLen);
+}
+
+bool CSubPacketReader::Read(uint64_t filePos, int subStream, uint64_t stopAt, size_t maxBytes,
+                            std::vector<uint8_t>* out, int* packetLen, int* dataLen) const {
   *packetLen = 0;
   *dataLen = 0;
   if (filePos >= m_size) return false;
   const size_t start = out->size();
   size_t pos = static_cast<size_t>(filePos);
-  const size_t limit = m_size - pos > kMaxScan ? pos + kMaxScan : m_size;
+  size_t limit = m_size - pos > kMaxScan ? pos + kMaxScan : m_size;
+  if (stopAt > filePos && stopAt < limit) limit = static_cast<size_t>(stopAt);
   size_t want = 0;  // the packet's length once its first two bytes are in
   int id = subStream >= 0 ? 0x20 + subStream : -1;
   auto fail = [&]() {
@@ -46,6 +52,7 @@ bool CSubPacketReader::Read(uint64_t filePos, int subStream, std::vector<uint8_t
         const int sub = m_data[payload];
         if (id < 0 && sub >= 0x20 && sub <= 0x3F) id = sub;
         if (sub == id) {
+          if (next - payload - 1 > maxBytes - (out->size() - start)) return fail();
           out->insert(out->end(), m_data + payload + 1, m_data + next);
           const size_t have = out->size() - start;
           if (want == 0 && have >= 2) {

@@ -17,6 +17,10 @@ class CSubPacketReader {
   // stream, the packet ends beyond the file or its lengths are wrong (0 < data length <= packet
   // length, packet length >= 4).
   bool Read(uint64_t filePos, int subStream, std::vector<uint8_t>* out, int* packetLen, int* dataLen) const;
+  // The same, looking no farther than stopAt (the next packet's position) and appending at most
+  // maxBytes.
+  bool Read(uint64_t filePos, int subStream, uint64_t stopAt, size_t maxBytes, std::vector<uint8_t>* out,
+            int* packetLen, int* dataLen) const;
 
   // Farthest a packet's pieces may lie from its start.
   static constexpr size_t kMaxScan = 16u << 20;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 
 #include "base/DbgGlobal.h"
 #include "base/LangTable.h"
@@ -80,6 +81,29 @@ void ToLittleEndian(const unsigned int* words, int count, uint8_t* bytes) {
 }  // namespace
 
 int CVobSubLoader::iLoad(const wchar_t* pathNoExt) {
+  try {
+    return uLoad(pathNoExt);
+  } catch (...) {
+    return Refuse("NmVobSub::CVobSubLoader::iLoad");
+  }
+}
+
+int CVobSubLoader::LoadFromMemory(const char* idx, size_t idxSize, const uint8_t* sub, size_t subSize) {
+  try {
+    return uLoadFromMemory(idx, idxSize, sub, subSize);
+  } catch (...) {
+    return Refuse("NmVobSub::CVobSubLoader::LoadFromMemory");
+  }
+}
+
+// No exception leaves the loader: a load that runs out of memory is refused and forgotten.
+int CVobSubLoader::Refuse(const char* func) {
+  iClear();
+  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_VoS, 1, func, "The pair could not be loaded (out of memory)\n");
+  return kVobSubErr_Internal;
+}
+
+int CVobSubLoader::uLoad(const wchar_t* pathNoExt) {
   static const char kFunc[] = "NmVobSub::CVobSubLoader::iLoad";
   iClear();
   if (!pathNoExt || !*pathNoExt) return kVobSubErr_NoInput;
@@ -116,7 +140,7 @@ int CVobSubLoader::iLoad(const wchar_t* pathNoExt) {
   return LoadFromMemory(idx.data(), idx.size(), sub.data(), sub.size());
 }
 
-int CVobSubLoader::LoadFromMemory(const char* idx, size_t idxSize, const uint8_t* sub, size_t subSize) {
+int CVobSubLoader::uLoadFromMemory(const char* idx, size_t idxSize, const uint8_t* sub, size_t subSize) {
   static const char kFunc[] = "NmVobSub::CVobSubLoader::LoadFromMemory";
   iClear();
   if (!m_idx.Parse(idx, idxSize)) {
@@ -128,24 +152,55 @@ int CVobSubLoader::LoadFromMemory(const char* idx, size_t idxSize, const uint8_t
   std::copy(m_idx.Custom(), m_idx.Custom() + 4, m_custom);
   m_customOn = m_idx.CustomOn();
 
+  // Each packet is read once per file position and sub-stream, looking no farther than the next
+  // position of the same sub-stream: the packets then never take more than the file.
+  struct SPosition {
+    uint64_t filePos;
+    size_t offset;
+    int packetLen;
+    int dataLen;
+  };
+  std::map<int, std::vector<SPosition>> positions;  // by sub-stream, sorted, once each
+  for (const SIdxStream& in : m_idx.Streams()) {
+    std::vector<SPosition>& list = positions[in.subStream];
+    for (const SIdxPicture& p : in.pictures) list.push_back(SPosition{p.filePos, 0, -1, 0});
+  }
   const CSubPacketReader reader(sub, subSize);
-  m_packets.reserve(subSize);  // the packets never take more than the file
+  m_packets.reserve(subSize);
+  for (auto& key : positions) {
+    std::vector<SPosition>& list = key.second;
+    std::sort(list.begin(), list.end(), [](const SPosition& a, const SPosition& b) { return a.filePos < b.filePos; });
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const SPosition& a, const SPosition& b) { return a.filePos == b.filePos; }),
+               list.end());
+    for (size_t i = 0; i < list.size(); ++i) {
+      SPosition& p = list[i];
+      const uint64_t stopAt = i + 1 < list.size() ? list[i + 1].filePos : UINT64_MAX;
+      p.offset = m_packets.size();
+      if (!reader.Read(p.filePos, key.first, stopAt, subSize - m_packets.size(), &m_packets, &p.packetLen,
+                       &p.dataLen))
+        p.packetLen = p.dataLen = 0;
+    }
+  }
   m_streams.resize(m_idx.Streams().size());
   for (size_t s = 0; s < m_streams.size(); ++s) {
     const SIdxStream& in = m_idx.Streams()[s];
+    const std::vector<SPosition>& list = positions[in.subStream];
     SStream& out = m_streams[s];
     out.code = in.code;
     out.pictures.resize(in.pictures.size());
     for (size_t i = 0; i < in.pictures.size(); ++i) {
       SPicture& p = out.pictures[i];
       p.beginMs = in.pictures[i].beginMs;
-      p.offset = m_packets.size();
-      if (!reader.Read(in.pictures[i].filePos, in.subStream, &m_packets, &p.packetLen, &p.dataLen)) {
-        p.packetLen = p.dataLen = 0;
+      const auto at = std::lower_bound(list.begin(), list.end(), in.pictures[i].filePos,
+                                       [](const SPosition& a, uint64_t pos) { return a.filePos < pos; });
+      p.offset = at->offset;
+      p.packetLen = at->packetLen;
+      p.dataLen = at->dataLen;
+      if (p.packetLen == 0)
         NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_VoS, 1, kFunc,
                "Stream %d, picture %d: no sub-picture packet at file position 0x%llx\n", int(s), int(i),
                static_cast<unsigned long long>(in.pictures[i].filePos));
-      }
     }
   }
   // End times: the packet's own stop, else the next picture's begin, else 5 s.
@@ -251,7 +306,11 @@ int CVobSubLoader::iGetDilgImage(int index, int* left, int* top, int* right, int
   m_decoder.SetPalette(m_customOn, pal16, pal4);
   uint32_t* px = nullptr;
   int w = 0, h = 0;
-  if (m_decoder.GetImage32(m_packets.data() + p->offset, p->packetLen, p->dataLen, &px, &w, &h) != 0) return -1;
+  try {
+    if (m_decoder.GetImage32(m_packets.data() + p->offset, p->packetLen, p->dataLen, &px, &w, &h) != 0) return -1;
+  } catch (...) {
+    return -1;
+  }
   int x1 = 0, y1 = 0;
   m_decoder.GetArea(&x1, &y1, nullptr, nullptr);
   if (left) *left = x1;

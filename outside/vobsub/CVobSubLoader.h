@@ -32,7 +32,8 @@ class CVobSubLoader : public NiDll::NiVobSubDll::IVobSubLoader {
   int iGetDilgEndMs(int index) override;
   int iGetDilgPacket(int index, const unsigned char** data, int* packetLen, int* dataLen) override;
 
-  // The pair from memory (the .sub bytes need not outlive the call); 0 or a loader code.
+  // The pair from memory (the .sub bytes need not outlive the call); 0 or a loader code
+  // (kVobSubErr_Internal when memory runs out).
   int LoadFromMemory(const char* idx, size_t idxSize, const uint8_t* sub, size_t subSize);
 
   // Largest index file read.
@@ -52,6 +53,9 @@ class CVobSubLoader : public NiDll::NiVobSubDll::IVobSubLoader {
   };
 
   const SPicture* Picture(int index) const;
+  int uLoad(const wchar_t* pathNoExt);
+  int uLoadFromMemory(const char* idx, size_t idxSize, const uint8_t* sub, size_t subSize);
+  int Refuse(const char* func);
 
   CIdxFile m_idx;
   unsigned int m_palette[16] = {};

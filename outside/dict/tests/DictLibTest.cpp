@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -113,7 +114,7 @@ class DictLibTest : public QObject {
     Dict()->iEnablePopDict();
     Dict()->HoverLookup("the house is", 5, "en");
     QVERIFY(PopupShown());
-    QCOMPARE(PopupText(), QString("No dictionary installed for &quot;en&quot;."));
+    QCOMPARE(PopupText(), QString("No dictionary installed for \"en\"."));
     Dict()->HoverLookup("the house is", 5, nullptr);
     QVERIFY(!PopupShown());
     Dict()->HoverLookup(QString(), 0, "en");
@@ -137,7 +138,7 @@ class DictLibTest : public QObject {
     QTest::newRow("capital") << "House" << 0 << "en" << "Haus {n}";
     QTest::newRow("possessive") << "my cat's bowl" << 5 << "en" << "Katze";
     QTest::newRow("no article") << "the house is" << 10 << "en" << "";
-    QTest::newRow("no French dictionary") << "la maison" << 5 << "fr" << "No dictionary installed for &quot;fr&quot;.";
+    QTest::newRow("no French dictionary") << "la maison" << 5 << "fr" << "No dictionary installed for \"fr\".";
     QTest::newRow("three-letter code") << "run" << 1 << "eng" << "laufen";
   }
 
@@ -282,6 +283,77 @@ class DictLibTest : public QObject {
     QSignalSpy spy(page, SIGNAL(sigReturn()));
     QTest::mouseClick(ret, Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
+  }
+
+  // A long article is cut to 64 KiB of plain text ending in "…", in the pop-up and on the page,
+  // without holding the GUI thread for long; markup in it is shown as written.
+  void longArticleIsCutAndPlain() {
+    std::string article = "House\n";
+    while (article.size() < (1u << 20)) article += "<b>Haus</b> {n} &amp; \xc3\xa4 ";
+    const SProgramFolder big(MakeDictd({{"house", article}, {"cat", "Katze"}}), false);
+    QCOMPARE(m_pIntf->InitDll(big.appDirs.get(), nullptr), 0);
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    QElapsedTimer clock;
+    clock.start();
+    Dict()->HoverLookup("the house is", 5, "en");
+    QVERIFY(PopupShown());
+    QApplication::processEvents();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QLabel* label = Popup()->findChild<QLabel*>("dictPopupText");
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    const QString shown = PopupText();
+    QVERIFY(shown.startsWith("eng-deu\nHouse\n<b>Haus</b> {n} &amp; \u00e4"));
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    const int articleBytes = shown.mid(QString("eng-deu\n").size()).chopped(1).toUtf8().size();
+    QVERIFY2(articleBytes <= 64 * 1024 && articleBytes > 64 * 1024 - 4, qPrintable(QString::number(articleBytes)));
+    Dict()->iDisablePopDict();
+
+    QWidget host;
+    IWDictMain* page = m_pIntf->NewWDictMain(&host);
+    auto* word = page->findChild<QLineEdit*>("editWord");
+    auto* text = page->findChild<QTextBrowser*>("articleText");
+    page->resize(640, 360);
+    page->show();
+    clock.restart();
+    word->setText("house");
+    QTest::keyClick(word, Qt::Key_Return);
+    QApplication::processEvents();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(text->toPlainText(), shown);
+    // a short article is whole
+    word->setText("cat");
+    QTest::keyClick(word, Qt::Key_Return);
+    QCOMPARE(text->toPlainText(), QString("eng-deu\nKatze"));
+  }
+
+  // A dictionary that is there but cannot be read says so, in the pop-up and on the page.
+  void damagedDictionarySaysSo() {
+    QTemporaryDir dir;
+    const std::string folder = (dir.path() + "/dict").toStdString();
+    WriteDictd(folder, "eng-deu", MakeDictd(SmallEngDeu()), true);
+    WriteFile(folder + "/eng-deu.dict.dz", "this is no dictzip data\n");
+    CAppDirs appDirs(dir.path());
+    QCOMPARE(m_pIntf->InitDll(&appDirs, nullptr), 0);
+    const QString damaged("The dictionary for \"en\" is damaged and cannot be read.");
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    Dict()->HoverLookup("the house is", 5, "en");
+    QVERIFY(PopupShown());
+    QCOMPARE(PopupText(), damaged);
+    Dict()->iDisablePopDict();
+    QWidget host;
+    IWDictMain* page = m_pIntf->NewWDictMain(&host);
+    auto* word = page->findChild<QLineEdit*>("editWord");
+    auto* text = page->findChild<QTextBrowser*>("articleText");
+    word->setText("house");
+    QTest::keyClick(word, Qt::Key_Return);
+    QCOMPARE(text->toPlainText(), damaged);
+    // no dictionary at all for another language is still told apart
+    auto* lang = page->findChild<QComboBox*>("comboLang");
+    lang->setCurrentIndex(lang->findData("fr"));
+    QCOMPARE(text->toPlainText(), QString("No dictionary installed for \"fr\"."));
+    QCOMPARE(m_pIntf->InitDll(m_pPlain->appDirs.get(), nullptr), 0);
   }
 
   void articleViewAlone() {

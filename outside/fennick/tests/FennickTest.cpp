@@ -334,6 +334,117 @@ TEST_F(FennickTest, FailedPackLeavesNoArchive) {
   EXPECT_TRUE(fs::is_empty(m_Dir / "ro"));
 }
 
+// A zip of entries of zeros, deflated, written in pieces: sizes in bytes.
+void WriteZerosZip(const fs::path& path, const std::vector<std::pair<std::string, la_int64_t>>& entries) {
+  archive* a = archive_write_new();
+  ASSERT_EQ(archive_write_set_format_zip(a), ARCHIVE_OK);
+  ASSERT_EQ(archive_write_set_options(a, "zip:compression=deflate"), ARCHIVE_OK);
+  ASSERT_EQ(archive_write_open_filename(a, path.c_str()), ARCHIVE_OK);
+  const std::string zeros(1 << 20, '\0');
+  for (const auto& en : entries) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, en.first.c_str());
+    archive_entry_set_filetype(e, AE_IFREG);
+    archive_entry_set_perm(e, 0644);
+    archive_entry_set_size(e, en.second);
+    ASSERT_EQ(archive_write_header(a, e), ARCHIVE_OK);
+    for (la_int64_t left = en.second; left > 0;) {
+      const size_t n = size_t(std::min<la_int64_t>(left, la_int64_t(zeros.size())));
+      ASSERT_EQ(archive_write_data(a, zeros.data(), n), la_ssize_t(n));
+      left -= la_int64_t(n);
+    }
+    archive_entry_free(e);
+  }
+  ASSERT_EQ(archive_write_close(a), ARCHIVE_OK);
+  archive_write_free(a);
+}
+
+// Sets the uncompressed size that every central-directory record (and local header) declares.
+void DeclareSize(const fs::path& path, uint32_t size) {
+  std::string b = ReadAll(path);
+  auto put = [&](size_t at) {
+    for (int k = 0; k < 4; ++k) b[at + size_t(k)] = char(size >> (8 * k));
+  };
+  for (size_t at = b.find("PK\x01\x02"); at != std::string::npos; at = b.find("PK\x01\x02", at + 4)) put(at + 24);
+  for (size_t at = b.find("PK\x03\x04"); at != std::string::npos; at = b.find("PK\x03\x04", at + 4))
+    if (b.compare(at + 22, 4, std::string(4, '\0')) != 0) put(at + 22);
+  for (size_t at = b.find("PK\x07\x08"); at != std::string::npos; at = b.find("PK\x07\x08", at + 4)) put(at + 12);
+  WriteAll(path, b);
+}
+
+// Unpacking runs in a child under a file-size limit: a run that writes more than the entries
+// declare, or more than the library's total, is ended by the limit instead of passing.
+TEST_F(FennickTest, UnpackingWritesNoMoreThanDeclaredNorThanTheTotal) {
+  struct {
+    const char* what;
+    std::vector<std::pair<std::string, la_int64_t>> entries;
+    uint32_t declare;  // 0: as written
+  } cases[] = {
+      {"8 MiB behind a declared 1000 bytes", {{"small.txt", 1000}, {"big.bin", 8 << 20}}, 1000},
+      {"more than the total", {{"a.bin", (la_int64_t(1) << 30) + 4096}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path zip = m_Dir / "bomb.zip";
+    const fs::path out = m_Dir / "out";
+    WriteZerosZip(zip, c.entries);
+    if (c.declare) DeclareSize(zip, c.declare);
+    ASSERT_LT(fs::file_size(zip), 2u << 20);
+    const int rc = InChild([&] {
+      struct rlimit lim = {2 << 20, 2 << 20};
+      if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 90;
+      auto u = Unpacker();
+      if (u->iOpen(zip.c_str()) != 0) return 91;
+      const int all = u->iExtractAll(out.c_str());
+      return all == kFennickErr_BadArchive ? 0 : 92;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(fs::exists(out)) << "a failed run leaves nothing";
+    fs::remove_all(out);
+  }
+}
+
+TEST_F(FennickTest, ANameTwiceIsRefused) {
+  const fs::path zip = m_Dir / "twice.zip";
+  const fs::path out = m_Dir / "out";
+  WriteRawZip(zip, {{"a.txt", "first"}, {"b.txt", "other"}, {"a.txt", "second"}, {"d/", "", AE_IFDIR}, {"d", "file"}});
+  auto u = Unpacker();
+  ASSERT_EQ(u->iOpen(zip.c_str()), 0);
+  EXPECT_EQ(u->iExtractAll(out.c_str()), kFennickErr_DuplicateName);
+  EXPECT_EQ(u->iExtract(2, out.c_str()), kFennickErr_DuplicateName);
+  EXPECT_EQ(u->iExtract(4, out.c_str()), kFennickErr_DuplicateName);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(u->iExtract(1, out.c_str()), 0);
+  EXPECT_EQ(Tree(out), std::vector<std::string>({"b.txt"}));
+}
+
+TEST_F(FennickTest, AFailedRunRemovesWhatItWrote) {
+  const fs::path zip = m_Dir / "damaged.zip";
+  WriteRawZip(zip, {{"keep/a.txt", "new a"}, {"sub/deeper/b.txt", RandomBytes(3000, 4)}, {"c.bin", RandomBytes(20000, 5)}});
+  {
+    // damage the last entry's data, just before the central directory
+    std::string b = ReadAll(zip);
+    const size_t dir = b.find("PK\x01\x02");
+    ASSERT_NE(dir, std::string::npos);
+    for (size_t k = dir - 5000; k < dir - 4000; ++k) b[k] = char(~b[k]);
+    WriteAll(zip, b);
+  }
+  // into a new folder below a new folder: none of it stays
+  auto u = Unpacker();
+  ASSERT_EQ(u->iOpen(zip.c_str()), 0);
+  EXPECT_EQ(u->iExtractAll((m_Dir / "new/out").c_str()), kFennickErr_BadArchive);
+  EXPECT_FALSE(fs::exists(m_Dir / "new"));
+  // into a folder with files of its own: they stay as they were, and only they
+  WriteAll(m_Dir / "have/keep/a.txt", "old a");
+  WriteAll(m_Dir / "have/mine.txt", "mine");
+  EXPECT_EQ(u->iExtractAll((m_Dir / "have").c_str()), kFennickErr_BadArchive);
+  EXPECT_EQ(Tree(m_Dir / "have"), std::vector<std::string>({"keep/", "keep/a.txt", "mine.txt"}));
+  EXPECT_EQ(ReadAll(m_Dir / "have/keep/a.txt"), "old a");
+  // the good entries still come out one by one
+  EXPECT_EQ(u->iExtract(0, (m_Dir / "have").c_str()), 0);
+  EXPECT_EQ(ReadAll(m_Dir / "have/keep/a.txt"), "new a");
+}
+
 TEST(ZipEntryName, SafeNames) {
   struct {
     const char* name;

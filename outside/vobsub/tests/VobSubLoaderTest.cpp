@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <filesystem>
 #include <memory>
 
@@ -485,6 +490,142 @@ TEST_F(VobSubLoaderTest, LanguageTextsAreCutToTheCallersBuffers) {
   EXPECT_STREQ(code, "");
   EXPECT_NE(l->iGetLangIndxInfo(4, code, 4, name, 32), 0);
   EXPECT_NE(l->iGetLangIndxInfo(-1, code, 4, name, 32), 0);
+}
+
+// Resident-set peak in bytes since the last ResetPeakRss (VmHWM).
+long long PeakRssBytes(const char* key = "VmHWM:") {
+  std::ifstream f("/proc/self/status");
+  std::string word;
+  while (f >> word)
+    if (word == key) {
+      long long kb = 0;
+      f >> kb;
+      return kb * 1024;
+    }
+  return -1;
+}
+
+void ResetPeakRss() {
+  std::ofstream f("/proc/self/clear_refs");
+  f << "5";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+const double kSlowFactor = 4;
+#else
+const double kSlowFactor = 1;
+#endif
+
+// A picture of 500 x 200 whose colours change at nearly every pixel: a packet of about 60 KB.
+SPacket LargestPacket() {
+  SPicture pic(500, 200, 0);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 500; ++x) pic.Set(x, y, uint8_t((x * 5 + y * 3 + x / 3) % 4));
+  SOptions o;
+  o.stopDelay = kStopDelay;
+  return BuildPacket(pic, o);
+}
+
+std::string IdxHead() { return "size: 720x480\n" + VobSubTest::PaletteLine() + "langidx: 0\n"; }
+
+// Shapes that once cost a copy of one packet per index line, or a search through up to 16 MiB of
+// the .sub file per index line.
+struct SHeavyPair {
+  const char* name;
+  std::string idx;
+  std::vector<uint8_t> sub;
+};
+
+SHeavyPair SharedPacketPair(int pictures) {
+  SHeavyPair p{"shared packet", IdxHead() + "id: en, index: 0\n", {}};
+  CPsWriter ps;
+  const SPacket packet = LargestPacket();
+  EXPECT_GT(packet.bytes.size(), 50000u);
+  const uint64_t at = ps.AddPacket(packet.bytes, 0, 90000);
+  for (int i = 0; i < pictures; ++i) p.idx += VobSubTest::IdxTimestamp(1000 + int64_t(i) * 100, at);
+  p.sub = ps.bytes;
+  return p;
+}
+
+// 16 MiB of the smallest packets there are, and a stream whose pictures point at 2,000 of them:
+// none is a sub-picture packet of that stream.
+SHeavyPair LongSearchPair() {
+  SHeavyPair p{"long search", IdxHead() + "id: en, index: 0\n", {}};
+  const uint8_t tiny[6] = {0x00, 0x00, 0x01, 0xBE, 0x00, 0x00};
+  p.sub.reserve(16u << 20);
+  while (p.sub.size() + 6 <= (16u << 20)) p.sub.insert(p.sub.end(), tiny, tiny + 6);
+  for (int i = 0; i < 2000; ++i) p.idx += VobSubTest::IdxTimestamp(1000 + int64_t(i) * 100, uint64_t(i) * 6);
+  return p;
+}
+
+TEST_F(VobSubLoaderTest, SharedAndUnfoundPacketsLoadInBoundedTimeAndMemory) {
+  SHeavyPair shapes[] = {SharedPacketPair(5000), LongSearchPair()};
+  for (const SHeavyPair& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    WritePair(m_dir + "/h", SBuiltPair{shape.idx, shape.sub, {}, {}});
+    auto l = NewLoader();
+    const long long rssBefore = PeakRssBytes("VmRSS:");
+    ResetPeakRss();
+    const auto start = std::chrono::steady_clock::now();
+    const int r = Load(l.get(), m_dir + "/h");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long long grown = PeakRssBytes() - rssBefore;
+    EXPECT_TRUE(r == 0 || (r >= 0x40000 && r <= 0x4000A)) << std::hex << r;
+    EXPECT_LT(seconds, 1.0 * kSlowFactor);
+    EXPECT_LT(grown, 100ll << 20);
+    if (r != 0) continue;
+    // Every picture answers, and the packets handed out take no more than the .sub file.
+    ASSERT_EQ(l->iSetLangIndx(0), 0);
+    std::set<const unsigned char*> distinct;
+    size_t bytes = 0;
+    for (int i = 0; i < l->iGetDilgCount(); ++i) {
+      const unsigned char* data = nullptr;
+      int len = 0, dataLen = 0;
+      if (l->iGetDilgPacket(i, &data, &len, &dataLen) == 0 && distinct.insert(data).second) bytes += size_t(len);
+    }
+    EXPECT_EQ(l->iGetDilgCount(), shape.name[0] == 's' ? 5000 : 2000);
+    EXPECT_LE(bytes, shape.sub.size());
+    if (shape.name[0] == 's') {
+      EXPECT_EQ(distinct.size(), 1u);
+      int left, top, right, bottom;
+      const unsigned int* px = nullptr;
+      EXPECT_EQ(l->iGetDilgImage(4999, &left, &top, &right, &bottom, &px), 0);
+      EXPECT_GE(right - left, 500);
+    } else {
+      EXPECT_TRUE(distinct.empty());
+    }
+  }
+}
+
+// Under an address-space limit, as a 32-bit or a crowded process has: the load answers and the
+// process lives on (an exception crossing the table would end it).
+TEST_F(VobSubLoaderTest, ManySharedPicturesUnderAMemoryLimitDoNotEndTheProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+#else
+  const SHeavyPair shape = SharedPacketPair(40000);
+  WritePair(m_dir + "/h", SBuiltPair{shape.idx, shape.sub, {}, {}});
+  const long long vm = PeakRssBytes("VmSize:");
+  ASSERT_GT(vm, 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit lim{rlim_t(vm + (1536ll << 20)), rlim_t(vm + (1536ll << 20))};
+    setrlimit(RLIMIT_AS, &lim);
+    int code = 3;  // an exception left the loader
+    try {
+      auto l = NewLoader();
+      const int r = Load(l.get(), m_dir + "/h");
+      code = r == 0 ? 0 : (r >= 0x40000 && r <= 0x4000A ? 1 : 2);
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_LE(WEXITSTATUS(status), 1);
+#endif
 }
 
 }  // namespace
