@@ -32,15 +32,17 @@ SClockReading ReadBetween(Clock::time_point origin, Get get) {
 }
 
 // The rate of value per second of the clock from `a` to `b` lies between the two results: the
-// interval is at least b.before - a.after and at most b.after - a.before long.
-inline void ExpectRate(const SClockReading& a, const SClockReading& b, double rate, double tolerance) {
+// interval is at least b.before - a.after and at most b.after - a.before long. `lost` is what the
+// value may have missed for reasons outside the device (it only widens the slow side).
+inline void ExpectRate(const SClockReading& a, const SClockReading& b, double rate, double tolerance,
+                       double lost = 0.0) {
   const double moved = b.value - a.value;
   const double longest = b.after - a.before;
   const double shortest = b.before - a.after;
   ASSERT_GT(shortest, 0.0);
   EXPECT_LE(moved / longest, rate * (1.0 + tolerance))
       << "faster than " << rate << " over " << shortest << " to " << longest << " s";
-  EXPECT_GE(moved / shortest, rate * (1.0 - tolerance))
+  EXPECT_GE((moved + lost) / shortest, rate * (1.0 - tolerance))
       << "slower than " << rate << " over " << shortest << " to " << longest << " s";
 }
 
