@@ -14,11 +14,10 @@ using namespace NmAudioTest;
 namespace {
 
 // How far a position may lead the latest moment that the clock allows (the tempo stage's source
-// times) and lag the earliest one. The output holds 200 ms, so a late player thread is not heard;
-// a larger lag is a stall, a larger lead a skip.
+// times) and lag the earliest one, beside what the machine held the player (SRun::Held). A larger
+// lag is a stall, a larger lead a skip.
 const double kAhead = 0.02;
 const double kBehind = 0.05;
-const double kQueued = 0.2;
 // The pace over about two seconds: a player 5 % fast or slow is outside it.
 const double kPace = 0.02;
 
@@ -32,29 +31,21 @@ std::unique_ptr<IAudioFilePlayer> OpenPlayer(const SAudioIntf* a, const std::str
 // Sound that starts from `from` at some moment between startLo and startHi (seconds since the
 // test's origin) and moves `rate` source seconds per second.
 struct SRun {
+  SRun(double from_, double rate_, double startLo_, double startHi_)
+      : from(from_), rate(rate_), startLo(startLo_), startHi(startHi_), waited0(OthersWaitedSec()) {}
   double from;
   double rate;
   double startLo;
   double startHi;
-  // When the machine held this test's thread longer than the output holds sound, the player's
-  // thread may have been held as long and the output ran dry: the position may lag by that much
-  // more from then on. A player that stalls while this thread runs on time gets no such allowance.
-  double held = 0.0;
-  double lastLook = -1.0;
-  void Looked(const SClockReading& r) {
-    if (lastLook >= 0.0)
-      held += std::max(0.0, r.before - lastLook - kQueued);
-    lastLook = r.after;
-  }
+  double waited0;
+  // What the player's thread waited for a processor since the start: the output may have run
+  // dry for as long, and the position lag by that much more.
+  double Held() const { return std::max(0.0, OthersWaitedSec() - waited0); }
   // The reading lies where the clock puts it, the position held at `end`.
-  void Expect(const SClockReading& r, double end = 1e9) {
-    if (lastLook < 0.0)
-      lastLook = startHi;
-    Looked(r);
-    const double lo = std::min(end, from + std::max(0.0, r.before - startHi) * rate);
+  void Expect(const SClockReading& r, double end = 1e9) const {
+    const double lo = std::min(end, from + std::max(0.0, r.before - startHi - Held()) * rate);
     const double hi = std::min(end, from + std::max(0.0, r.after - startLo) * rate);
-    EXPECT_GE(r.value, lo - kBehind - held * rate)
-        << "behind the clock between " << r.before << " and " << r.after << " s";
+    EXPECT_GE(r.value, lo - kBehind) << "behind the clock between " << r.before << " and " << r.after << " s";
     EXPECT_LE(r.value, hi + kAhead) << "ahead of the clock between " << r.before << " and " << r.after << " s";
   }
 };
@@ -70,7 +61,7 @@ double PlaySpan(IAudioFilePlayer* p, double from, double to, int tempo) {
   EXPECT_NEAR(p->GetPos(), from, 1e-9);
   const Clock::time_point origin = Clock::now();
   EXPECT_EQ(p->Play(), 0);
-  SRun run{from, tempo / 100.0, 0.0, Now(origin)};
+  const SRun run(from, tempo / 100.0, 0.0, Now(origin));
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_Playing);
   SClockReading first, last;
   last.value = from;
@@ -82,11 +73,11 @@ double PlaySpan(IAudioFilePlayer* p, double from, double to, int tempo) {
     if (n == 0)
       first = r;
     last = r;
-    // At least 1.8 s of measure beside what the machine held (see SRun).
-    if ((r.value >= to && r.before - first.after - run.held >= 1.8) || r.after > 20.0)
+    // At least 1.8 s of measure beside what the machine held.
+    if ((r.value >= to && r.before - first.after - run.Held() >= 1.8) || r.after > 20.0)
       break;
   }
-  ExpectRate(first, last, run.rate, kPace, run.held * run.rate);
+  ExpectRate(first, last, run.rate, kPace, run.Held() * run.rate);
   const double stopLo = Now(origin);
   EXPECT_EQ(p->Stop(), 0);
   const double stopHi = Now(origin);
@@ -126,7 +117,7 @@ TEST_F(AudioLib, PlayerPausesResumesAndStopsAtTheEnd) {
   ASSERT_EQ(p->Seek(9.5), 0);
   const Clock::time_point origin = Clock::now();
   ASSERT_EQ(p->Play(), 0);
-  SRun run{9.5, 1.0, 0.0, Now(origin)};
+  const SRun run(9.5, 1.0, 0.0, Now(origin));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double pauseLo = Now(origin);
   ASSERT_EQ(p->Pause(), 0);
@@ -138,7 +129,7 @@ TEST_F(AudioLib, PlayerPausesResumesAndStopsAtTheEnd) {
   EXPECT_NEAR(p->GetPos(), paused, 0.001);
   const double resumeLo = Now(origin);
   ASSERT_EQ(p->Resume(), 0);
-  SRun rest{paused, 1.0, resumeLo, Now(origin)};
+  const SRun rest(paused, 1.0, resumeLo, Now(origin));
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_Playing);
   // The rest (about 0.4 s) is heard with the clock, then the player stops by itself at the end: not
   // before the rest has had its time, and not long after (its thread looks every 10 ms).
@@ -159,7 +150,7 @@ TEST_F(AudioLib, PlayerPausesResumesAndStopsAtTheEnd) {
   }
   ASSERT_GE(stoppedBy, 0.0) << "the player did not stop at the end";
   EXPECT_GE(stoppedBy, rest.startLo + restSec - 0.005) << "stopped before the rest was heard";
-  EXPECT_LE(playingAt, rest.startHi + restSec + rest.held + 0.15) << "still playing after the end";
+  EXPECT_LE(playingAt, rest.startHi + restSec + rest.Held() + 0.15) << "still playing after the end";
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_Stopped);
   EXPECT_NEAR(p->GetPos(), 10.0, 0.001);
   // A seek while playing jumps there at once, and the sound goes on from there.
@@ -168,7 +159,7 @@ TEST_F(AudioLib, PlayerPausesResumesAndStopsAtTheEnd) {
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   const double seekLo = Now(origin);
   ASSERT_EQ(p->Seek(6.0), 0);
-  SRun jumped{6.0, 1.0, seekLo, Now(origin)};
+  const SRun jumped(6.0, 1.0, seekLo, Now(origin));
   const SClockReading afterSeek = ReadBetween(origin, [&] { return p->GetPos(); });
   EXPECT_GE(afterSeek.value, 6.0 - 0.005);
   EXPECT_LE(afterSeek.value, 6.0 + (afterSeek.after - jumped.startLo) + 0.005);

@@ -3,9 +3,16 @@
 // bounds hold on a loaded machine and still see a device that runs fast, slow, stalls or skips.
 #pragma once
 
+#include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace NmAudioTest {
 
@@ -29,6 +36,27 @@ SClockReading ReadBetween(Clock::time_point origin, Get get) {
   r.value = get();
   r.after = Seconds(origin, Clock::now());
   return r;
+}
+
+// Seconds that the other threads of this process (a player's or device's) have spent ready to run
+// but without a processor, as the kernel counts it (0 where it does not). A busy machine may make a
+// player late by as much; a device that stalls or runs slow on its own gets no such allowance.
+inline double OthersWaitedSec() {
+  const long self = static_cast<long>(syscall(SYS_gettid));
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir)
+    return 0.0;
+  double sum = 0.0;
+  while (const dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.' || std::atol(e->d_name) == self)
+      continue;
+    std::ifstream f(std::string("/proc/self/task/") + e->d_name + "/schedstat");
+    unsigned long long ran = 0, waited = 0;
+    if (f >> ran >> waited)
+      sum += waited / 1e9;
+  }
+  closedir(dir);
+  return sum;
 }
 
 // The rate of value per second of the clock from `a` to `b` lies between the two results: the
