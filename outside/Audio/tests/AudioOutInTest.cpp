@@ -54,17 +54,21 @@ TEST_F(AudioLib, OutputPlaysWhatIsWrittenAtRealTimePace) {
   const double firstMs = prev.value;
   double heardLo = 0.0, heardHi = 0.0;  // ms that the clock and the queue allow
   while (written < total) {
+    const double queuedBefore = written / 44.1 - prev.value;
     while (written < total && out->GetFreeBytes() >= 1152) {
       ASSERT_EQ(out->Write(chunk.data(), 1152), 1152);
       written += 1152;
     }
+    const double writtenBy = Since(origin);
     // GetPos counts whole ms: what was queued at the last reading lies in (queued - 1, queued].
+    // What was queued then plays from the reading on, what was written since from the write on.
     const double queued = written / 44.1 - prev.value;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const SClockReading r = readPos();
     EXPECT_GE(r.value, prev.value);
     EXPECT_LE(r.value, written / 44.1);
-    heardLo += std::max(0.0, std::min(queued - 1.0, (r.before - prev.after) * 1000.0));
+    heardLo += std::max({0.0, std::min(queuedBefore - 1.0, (r.before - prev.after) * 1000.0),
+                         std::min(queued - 1.0, (r.before - writtenBy) * 1000.0)});
     heardHi += std::min(queued, (r.after - prev.before) * 1000.0);
     prev = r;
   }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "outside/Audio/tests/AudioLibFixture.h"
 #include "outside/Audio/tests/ClockReading.h"
@@ -32,21 +34,31 @@ std::unique_ptr<IAudioFilePlayer> OpenPlayer(const SAudioIntf* a, const std::str
 // test's origin) and moves `rate` source seconds per second.
 struct SRun {
   SRun(double from_, double rate_, double startLo_, double startHi_)
-      : from(from_), rate(rate_), startLo(startLo_), startHi(startHi_), waited0(OthersWaitedSec()) {}
+      : from(from_), rate(rate_), startLo(startLo_), startHi(startHi_), waited0(ThreadsWaitedSec()) {}
   double from;
   double rate;
   double startLo;
   double startHi;
   double waited0;
-  // What the player's thread waited for a processor since the start: the output may have run
-  // dry for as long, and the position lag by that much more.
-  double Held() const { return std::max(0.0, OthersWaitedSec() - waited0); }
-  // The reading lies where the clock puts it, the position held at `end`.
-  void Expect(const SClockReading& r, double end = 1e9) const {
-    const double lo = std::min(end, from + std::max(0.0, r.before - startHi - Held()) * rate);
-    const double hi = std::min(end, from + std::max(0.0, r.after - startLo) * rate);
-    EXPECT_GE(r.value, lo - kBehind) << "behind the clock between " << r.before << " and " << r.after << " s";
-    EXPECT_LE(r.value, hi + kAhead) << "ahead of the clock between " << r.before << " and " << r.after << " s";
+  std::vector<std::pair<SClockReading, double>> readings;
+  // What the threads waited for a processor since the start: the output may have run dry for as
+  // long, and the position lag by that much more. (The kernel counts a wait when it has ended.)
+  double Held() const { return std::max(0.0, ThreadsWaitedSec() - waited0); }
+  // The reading lies where the clock puts it, the position held at `end`: checked by Check.
+  void Expect(const SClockReading& r, double end = 1e9) { readings.emplace_back(r, end); }
+  // Returns the time held.
+  double Check() {
+    const double held = Held();
+    for (const auto& re : readings) {
+      const SClockReading& r = re.first;
+      const double lo = std::min(re.second, from + std::max(0.0, r.before - startHi - held) * rate);
+      const double hi = std::min(re.second, from + std::max(0.0, r.after - startLo) * rate);
+      EXPECT_GE(r.value, lo - kBehind) << "behind the clock between " << r.before << " and " << r.after
+                                       << " s, " << held << " s held";
+      EXPECT_LE(r.value, hi + kAhead) << "ahead of the clock between " << r.before << " and " << r.after << " s";
+    }
+    readings.clear();
+    return held;
   }
 };
 
@@ -61,7 +73,7 @@ double PlaySpan(IAudioFilePlayer* p, double from, double to, int tempo) {
   EXPECT_NEAR(p->GetPos(), from, 1e-9);
   const Clock::time_point origin = Clock::now();
   EXPECT_EQ(p->Play(), 0);
-  const SRun run(from, tempo / 100.0, 0.0, Now(origin));
+  SRun run(from, tempo / 100.0, 0.0, Now(origin));
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_Playing);
   SClockReading first, last;
   last.value = from;
@@ -77,7 +89,6 @@ double PlaySpan(IAudioFilePlayer* p, double from, double to, int tempo) {
     if ((r.value >= to && r.before - first.after - run.Held() >= 1.8) || r.after > 20.0)
       break;
   }
-  ExpectRate(first, last, run.rate, kPace, run.Held() * run.rate);
   const double stopLo = Now(origin);
   EXPECT_EQ(p->Stop(), 0);
   const double stopHi = Now(origin);
@@ -86,6 +97,8 @@ double PlaySpan(IAudioFilePlayer* p, double from, double to, int tempo) {
   const double stopped = p->GetPos();
   EXPECT_GE(stopped, last.value);
   run.Expect({stopLo, stopped, stopHi});
+  const double held = run.Check();
+  ExpectRate(first, last, run.rate, kPace, held * run.rate);
   return stopped;
 }
 
@@ -117,7 +130,7 @@ TEST_F(AudioLib, PlayerPausesResumesAndStopsAtTheEnd) {
   ASSERT_EQ(p->Seek(9.5), 0);
   const Clock::time_point origin = Clock::now();
   ASSERT_EQ(p->Play(), 0);
-  const SRun run(9.5, 1.0, 0.0, Now(origin));
+  SRun run(9.5, 1.0, 0.0, Now(origin));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double pauseLo = Now(origin);
   ASSERT_EQ(p->Pause(), 0);
@@ -125,11 +138,12 @@ TEST_F(AudioLib, PlayerPausesResumesAndStopsAtTheEnd) {
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_Paused);
   const double paused = p->GetPos();
   run.Expect({pauseLo, paused, pauseHi});
+  run.Check();
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_NEAR(p->GetPos(), paused, 0.001);
   const double resumeLo = Now(origin);
   ASSERT_EQ(p->Resume(), 0);
-  const SRun rest(paused, 1.0, resumeLo, Now(origin));
+  SRun rest(paused, 1.0, resumeLo, Now(origin));
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_Playing);
   // The rest (about 0.4 s) is heard with the clock, then the player stops by itself at the end: not
   // before the rest has had its time, and not long after (its thread looks every 10 ms).
@@ -151,6 +165,7 @@ TEST_F(AudioLib, PlayerPausesResumesAndStopsAtTheEnd) {
   ASSERT_GE(stoppedBy, 0.0) << "the player did not stop at the end";
   EXPECT_GE(stoppedBy, rest.startLo + restSec - 0.005) << "stopped before the rest was heard";
   EXPECT_LE(playingAt, rest.startHi + restSec + rest.Held() + 0.15) << "still playing after the end";
+  rest.Check();
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_Stopped);
   EXPECT_NEAR(p->GetPos(), 10.0, 0.001);
   // A seek while playing jumps there at once, and the sound goes on from there.
@@ -159,12 +174,13 @@ TEST_F(AudioLib, PlayerPausesResumesAndStopsAtTheEnd) {
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   const double seekLo = Now(origin);
   ASSERT_EQ(p->Seek(6.0), 0);
-  const SRun jumped(6.0, 1.0, seekLo, Now(origin));
+  SRun jumped(6.0, 1.0, seekLo, Now(origin));
   const SClockReading afterSeek = ReadBetween(origin, [&] { return p->GetPos(); });
   EXPECT_GE(afterSeek.value, 6.0 - 0.005);
   EXPECT_LE(afterSeek.value, 6.0 + (afterSeek.after - jumped.startLo) + 0.005);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   jumped.Expect(ReadBetween(origin, [&] { return p->GetPos(); }));
+  jumped.Check();
   EXPECT_EQ(p->Close(), 0);
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_None);
   EXPECT_EQ(p->Uninit(), 0);
