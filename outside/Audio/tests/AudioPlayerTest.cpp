@@ -16,10 +16,11 @@ using namespace NmAudioTest;
 namespace {
 
 // How far a position may lead the latest moment that the clock allows (the tempo stage's source
-// times) and lag the earliest one, beside what the machine held the player (SRun::Held). A larger
+// times) and lag the earliest one, beside what the machine held the player (SRun). A larger
 // lag is a stall, a larger lead a skip.
 const double kAhead = 0.02;
 const double kBehind = 0.05;
+const double kWait = 0.02;
 // The pace over about two seconds: a player 5 % fast or slow is outside it.
 const double kPace = 0.02;
 
@@ -32,23 +33,37 @@ std::unique_ptr<IAudioFilePlayer> OpenPlayer(const SAudioIntf* a, const std::str
 
 // Sound that starts from `from` at some moment between startLo and startHi (seconds since the
 // test's origin) and moves `rate` source seconds per second.
+//
+// A busy machine may hold the player's thread, or this thread inside a call that holds the
+// player's lock, until the output has run dry; the position then lags by up to that time. Short
+// waits do not (the output holds 200 ms), so only waits beyond kWait are allowed for, as the
+// kernel counts them; a player that stalls or runs slow on its own gets no allowance.
 struct SRun {
   SRun(double from_, double rate_, double startLo_, double startHi_)
-      : from(from_), rate(rate_), startLo(startLo_), startHi(startHi_), waited0(ThreadsWaitedSec()) {}
+      : from(from_), rate(rate_), startLo(startLo_), startHi(startHi_), waited(OthersWaitedSec()) {}
   double from;
   double rate;
   double startLo;
   double startHi;
-  double waited0;
+  double waited;
+  double held = 0.0;
   std::vector<std::pair<SClockReading, double>> readings;
-  // What the threads waited for a processor since the start: the output may have run dry for as
-  // long, and the position lag by that much more. (The kernel counts a wait when it has ended.)
-  double Held() const { return std::max(0.0, ThreadsWaitedSec() - waited0); }
-  // The reading lies where the clock puts it, the position held at `end`: checked by Check.
-  void Expect(const SClockReading& r, double end = 1e9) { readings.emplace_back(r, end); }
+  void Sample() {
+    const double w = OthersWaitedSec();
+    held += std::max(0.0, w - waited - kWait);
+    waited = w;
+  }
+  // The reading lies where the clock puts it, the position held at `end`: checked by Check, once
+  // the kernel has counted the waits until then.
+  void Expect(const SClockReading& r, double end = 1e9) {
+    Sample();
+    held += std::max(0.0, r.after - r.before - kWait);
+    readings.emplace_back(r, end);
+  }
   // Returns the time held.
   double Check() {
-    const double held = Held();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Sample();
     for (const auto& re : readings) {
       const SClockReading& r = re.first;
       const double lo = std::min(re.second, from + std::max(0.0, r.before - startHi - held) * rate);
@@ -86,7 +101,7 @@ double PlaySpan(IAudioFilePlayer* p, double from, double to, int tempo) {
       first = r;
     last = r;
     // At least 1.8 s of measure beside what the machine held.
-    if ((r.value >= to && r.before - first.after - run.Held() >= 1.8) || r.after > 20.0)
+    if ((r.value >= to && r.before - first.after - run.held >= 1.8) || r.after > 20.0)
       break;
   }
   const double stopLo = Now(origin);
@@ -164,7 +179,7 @@ TEST_F(AudioLib, PlayerPausesResumesAndStopsAtTheEnd) {
   }
   ASSERT_GE(stoppedBy, 0.0) << "the player did not stop at the end";
   EXPECT_GE(stoppedBy, rest.startLo + restSec - 0.005) << "stopped before the rest was heard";
-  EXPECT_LE(playingAt, rest.startHi + restSec + rest.Held() + 0.15) << "still playing after the end";
+  EXPECT_LE(playingAt, rest.startHi + restSec + rest.held + 0.15) << "still playing after the end";
   rest.Check();
   EXPECT_EQ(p->GetStatus(), kAudioPlayerStatus_Stopped);
   EXPECT_NEAR(p->GetPos(), 10.0, 0.001);

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -35,17 +38,16 @@ SClockReading ReadBetween(Clock::time_point origin, Get get) {
   return r;
 }
 
-// Seconds that the threads of this process (the test's and a player's or device's) have spent
-// ready to run but without a processor, as the kernel counts it (0 where it does not). A busy
-// machine may make a player late by as much, also when it held the test's thread inside a call
-// that holds the player's lock; a device that stalls or runs slow on its own gets no allowance.
-inline double ThreadsWaitedSec() {
+// Seconds that the other threads of this process (a player's or device's) have spent ready to run
+// but without a processor, as the kernel counts it when each wait ends (0 where it does not).
+inline double OthersWaitedSec() {
+  const long self = static_cast<long>(syscall(SYS_gettid));
   DIR* dir = opendir("/proc/self/task");
   if (!dir)
     return 0.0;
   double sum = 0.0;
   while (const dirent* e = readdir(dir)) {
-    if (e->d_name[0] == '.')
+    if (e->d_name[0] == '.' || std::atol(e->d_name) == self)
       continue;
     std::ifstream f(std::string("/proc/self/task/") + e->d_name + "/schedstat");
     unsigned long long ran = 0, waited = 0;
