@@ -13,6 +13,15 @@ namespace {
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Microseconds that `step` took on the steady clock: an upper bound for what a stopwatch started
+// and read inside it may show, however long the machine held the thread.
+template <class Step>
+double UsAround(Step step) {
+  const auto t0 = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
 TEST(StopWatchTest, NeverStartedIsZero) {
   CPerfTimer timer(false);
   EXPECT_EQ(timer.GetElapsedUs(), 0.0);
@@ -33,20 +42,25 @@ TEST(StopWatchTest, RunningReadsDoNotStopIt) {
 
 TEST(StopWatchTest, MeasurementsAddUp) {
   CPerfTimer timer(false);
-  timer.Start();
-  SleepMs(20);
-  timer.Stop();
+  const double firstSpan = UsAround([&] {
+    timer.Start();
+    SleepMs(20);
+    timer.Stop();
+  });
   const double first = timer.GetElapsedUs();
   EXPECT_GE(first, 19000.0);
+  EXPECT_LE(first, firstSpan + 1000.0);
   SleepMs(15);  // not counted
   EXPECT_EQ(timer.GetElapsedUs(), first);
-  timer.Start();
-  SleepMs(30);
-  timer.Stop();
+  const double secondSpan = UsAround([&] {
+    timer.Start();
+    SleepMs(30);
+    timer.Stop();
+  });
   const double total = timer.GetElapsedUs();
   EXPECT_GE(total, first + 29000.0);
-  EXPECT_LT(total, first + 30000.0 + 200000.0);
-  EXPECT_LT(total, 50000.0 + 250000.0);
+  // Only the two runs: the pause between them (at least 15 ms) is not in it.
+  EXPECT_LE(total, first + secondSpan + 1000.0);
 }
 
 TEST(StopWatchTest, StopRightAfterStartIsNeverNegative) {
@@ -57,18 +71,28 @@ TEST(StopWatchTest, StopRightAfterStartIsNeverNegative) {
   }
 }
 
+// After a restart the reading holds no more than the time since the restart: the 20 ms before
+// it would show however briefly or long the machine took between the two calls.
 TEST(StopWatchTest, RestartBeginsNearZero) {
   CPerfTimer timer(true);
   SleepMs(20);
-  timer.Restart();
-  EXPECT_LT(timer.GetElapsedUs(), 15000.0);
+  double after = 0.0;
+  double span = UsAround([&] {
+    timer.Restart();
+    after = timer.GetElapsedUs();
+  });
+  EXPECT_LE(after, span + 1000.0);
+  EXPECT_GE(after, 0.0);
   CPerfTimerWrapper wrapper;
   EXPECT_EQ(wrapper.GetElapsedUs(), 0.0);
   wrapper.Restart();
   SleepMs(20);
   EXPECT_GE(wrapper.GetElapsedUs(), 19000.0);
-  wrapper.Restart();
-  EXPECT_LT(wrapper.GetElapsedUs(), 15000.0);
+  span = UsAround([&] {
+    wrapper.Restart();
+    after = wrapper.GetElapsedUs();
+  });
+  EXPECT_LE(after, span + 1000.0);
 }
 
 class CCountingTimer : public CPerfTimer {

@@ -75,11 +75,11 @@ TEST(ThreadV2Test, SuspendHoldsAtTheCheckPointAndResumeGoesOn) {
   EXPECT_EQ(thread.GetState(), kThreadV2Stts_Running);
 
   EXPECT_EQ(thread.Suspend(), 0);
+  // A pass already past its check point ends; none follows, however the machine schedules.
+  const long held = work.passes + 1;
   EXPECT_EQ(thread.GetState(), kThreadV2Stts_Suspended);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  const long held = work.passes;
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(work.passes, held);
+  std::this_thread::sleep_for(std::chrono::milliseconds(90));
+  EXPECT_LE(work.passes, held);
   EXPECT_FALSE(thread.IsStopRequested());  // another thread's look does not block
 
   EXPECT_EQ(thread.Resume(), 0);
@@ -176,12 +176,14 @@ TEST(Win32ThreadTest, SuspendCountsAndTerminateIsCooperative) {
   EXPECT_FALSE(thread->Start(&OwnedWorker, &owner));
   ASSERT_TRUE(Eventually([&] { return owner.passes > 10; }));
   EXPECT_EQ(thread->Suspend(), 0);
+  // A pass already past its check point ends; none follows, however the machine schedules.
+  const long held = owner.passes + 1;
   EXPECT_EQ(thread->Suspend(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  const long held = owner.passes;
+  EXPECT_LE(owner.passes, held);
   EXPECT_EQ(thread->Resume(), 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  EXPECT_EQ(owner.passes, held);  // still suspended once
+  EXPECT_LE(owner.passes, held);  // still suspended once
   EXPECT_EQ(thread->Resume(), 1);
   EXPECT_TRUE(Eventually([&] { return owner.passes > held + 10; }));
   EXPECT_EQ(thread->Resume(), 0);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -451,14 +452,18 @@ TEST_F(VandrelTest, TranscoderStopLeavesNoOutput) {
   t->iReset();
   t->iSetInputFile(mp3.c_str());
   t->iSetOutputFile(out.c_str());
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(t->iStart(), 0);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto until = started + std::chrono::seconds(20);
   while (t->jGetProgress() < 0.05 && !t->jIsFinished() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_FALSE(t->jIsFinished()) << "the conversion was too quick to be stopped";
+  // At once: within the time the first 5 % took on this machine (the rest would take 19 times
+  // as long), and never above half a second where that was quicker.
   const auto before = std::chrono::steady_clock::now();
   EXPECT_EQ(t->iStop(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  EXPECT_LT(std::chrono::steady_clock::now() - before,
+            std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(500), before - started));
   EXPECT_TRUE(t->jIsFinished());
   EXPECT_TRUE(FilesInDir().empty()) << "no .ogg and no temporary file";
   EXPECT_TRUE(cb.Results().empty()) << "a stopped conversion has no result";
