@@ -15,6 +15,7 @@ set_tests_properties(test_creation_group_wizards PROPERTIES LABELS "gui;creation
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_executable(creation_group_wizard_screenshots ${_gw}/tests/GroupWizardScreenshots.cpp)
+  target_link_libraries(creation_group_wizard_screenshots PRIVATE tellimor_creation_page_shot)
   set_target_properties(creation_group_wizard_screenshots PROPERTIES AUTOMOC ON)
   target_compile_options(creation_group_wizard_screenshots PRIVATE ${TELLIMOR_WARNINGS})
   target_include_directories(creation_group_wizard_screenshots PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
