@@ -176,6 +176,19 @@ CFakeOut::~CFakeOut() {
 NiDll::NiAudioDll::IAudioOut* MakeFakeOut() { return new CFakeOut; }
 NiDll::NiAudioDll::IAudioOut* MakeNoOut() { return nullptr; }
 
+// The converter and audio libraries of the program folder, bound once: binding a loaded library
+// again leaves it the log sink it was given.
+bool BindRealLibraries() {
+  static const bool bound = [] {
+    const QString app = TELLIMOR_APP_DIR;
+    if (NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").toUtf8().constData(), true) != 0)
+      return false;
+    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll((app + "/Vandrel.dll").toStdWString().c_str());
+    return true;
+  }();
+  return bound;
+}
+
 // The user's own slider move: the inner slider changes and the wrapper reports it.
 void UserMovesSlider(TSelAudioStrmV3& chooser, int second) { chooser.Slider()->Slider()->setValue(second); }
 
@@ -503,9 +516,7 @@ class TrackChooserTest : public QObject {
   // The film input on the real libraries: a two-track film asks, a one-track WAV does not.
   void filmInputChoosesTheTrackInTheDialog() {
     TSelAudioStrmV3::SetAudioOutFactory(nullptr);
-    const QString app = TELLIMOR_APP_DIR;
-    QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").toUtf8().constData(), true), 0);
-    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll((app + "/Vandrel.dll").toStdWString().c_str());
+    QVERIFY(BindRealLibraries());
     const QString mkv = QString::fromStdString(NmTestMedia::TwoTrackMkv());
     const QString wav = QString::fromStdString(NmTestMedia::ToneWav());
     QVERIFY(!mkv.isEmpty() && !wav.isEmpty());
@@ -558,9 +569,7 @@ class TrackChooserTest : public QObject {
   // The real converter on a film whose tracks carry language tags and titles.
   void filmInputShowsTheTagsOfATaggedFilm() {
     TSelAudioStrmV3::SetAudioOutFactory(nullptr);
-    const QString app = TELLIMOR_APP_DIR;
-    QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").toUtf8().constData(), true), 0);
-    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll((app + "/Vandrel.dll").toStdWString().c_str());
+    QVERIFY(BindRealLibraries());
     const QString mkv = QString::fromStdString(NmTestMedia::TaggedTwoTrackMkv());
     QVERIFY(!mkv.isEmpty());
     NmTest::CScriptedPrompt prompt;
