@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -32,6 +33,32 @@ struct SChooserFailure {
   QString text;
 };
 
+// Titles longer than this are cut in the list; the item's tooltip keeps the whole text.
+const int kShownTitleChars = 48;
+
+// "1 - eng - Commentary": the stream number, then the language tag and the title the file gives.
+// An undetermined language ("und") says nothing and is left out.
+QString TrackText(int index, const QString& language, const QString& title, QString* full) {
+  QStringList parts{QString::number(index)};
+  QStringList whole = parts;
+  if (!language.isEmpty() && language.compare(QLatin1String("und"), Qt::CaseInsensitive) != 0) {
+    parts << language;
+    whole << language;
+  }
+  if (!title.isEmpty()) {
+    whole << title;
+    if (title.size() > kShownTitleChars) {
+      int keep = kShownTitleChars - 1;
+      if (title.at(keep - 1).isHighSurrogate()) --keep;  // never half a character
+      parts << title.left(keep) + QChar(0x2026);
+    } else {
+      parts << title;
+    }
+  }
+  *full = whole.join(QLatin1String(" - "));
+  return parts.join(QLatin1String(" - "));
+}
+
 NiDll::NiAudioDll::IAudioOut* DefaultAudioOut() { return NiDll::NiAudioDll::CAudioDllWrapper::NewAudioOut(); }
 
 TSelAudioStrmV3::AudioOutFactory g_audioOutFactory = nullptr;
@@ -48,6 +75,7 @@ TSelAudioStrmV3::TSelAudioStrmV3(QWidget* parent) : QWidget(parent) {
   mLblAudioIndx = new QLabel(QCoreApplication::translate("CreateCw", "Choose audio track"), this);
   mBoxAudioIndx = new QComboBox(this);
   mBoxAudioIndx->setMinimumWidth(50);
+  mBoxAudioIndx->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   mBttnStart = new QPushButton(QCoreApplication::translate("CreateCw", "Play"), this);
   mBttnStop = new QPushButton(QCoreApplication::translate("CreateCw", "Stop"), this);
   mBttnStop->setEnabled(false);
@@ -162,7 +190,15 @@ int TSelAudioStrmV3::aFillAudioStrms(int initialIndex) {
   mLblAudioIndx->setVisible(n >= 2);
   mBoxAudioIndx->setVisible(n >= 2);
   if (n >= 2) {
-    for (int i = 0; i < n; ++i) mBoxAudioIndx->addItem(QString::number(i));
+    for (int i = 0; i < n; ++i) {
+      char language[16] = {0};
+      char title[512] = {0};
+      if (m_pIAudioProvider->iGetAudioStrmInfo(i, language, sizeof language, title, sizeof title) != 0)
+        language[0] = title[0] = '\0';
+      QString full;
+      mBoxAudioIndx->addItem(TrackText(i, QString::fromUtf8(language).trimmed(), QString::fromUtf8(title).trimmed(), &full));
+      mBoxAudioIndx->setItemData(i, full, Qt::ToolTipRole);
+    }
     mBoxAudioIndx->setCurrentIndex(initialIndex < 0 ? 0 : initialIndex);
   } else if (n == 1) {
     aSelectAudioStrm(0);

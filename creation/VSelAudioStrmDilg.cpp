@@ -77,11 +77,11 @@ int VSelAudioStrmDilg::aInitialize(const QString& mediaPath, NiDll::NiFFmpeg::IA
   mLblMsg->setText(QCoreApplication::translate(
                        "CreateCw",
                        "This media file contains %1 audio streams. So you must choose the correct language.\n"
-                       "  click \"Start Play\" to play this file, \n"
+                       "  click \"%2\" to play this file, \n"
                        "  choose the correct audio track from the following list, \n"
                        "  click on the slider to seek to various location for checking.\n"
                        "  Select another audio track if you do not hear the target language.")
-                       .arg(n));
+                       .arg(QString::number(n), mSelAudioStrm->PlayButton()->text()));
   mDispErr->ClearText();
   return mSelAudioStrm->aSetAudioProvider(provider);
 }

@@ -27,6 +27,7 @@ set_tests_properties(test_creation_update_nomanager PROPERTIES LABELS "gui;creat
 if(XVFB_RUN)
   add_executable(creation_update_screenshots ${_uw}/tests/UpdateWizardScreenshots.cpp)
   tellimor_gui_only(creation_update_screenshots)
+  target_link_libraries(creation_update_screenshots PRIVATE tellimor_creation_page_shot)
   set_target_properties(creation_update_screenshots PROPERTIES AUTOMOC ON)
   target_compile_options(creation_update_screenshots PRIVATE ${TELLIMOR_WARNINGS})
   target_include_directories(creation_update_screenshots PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)

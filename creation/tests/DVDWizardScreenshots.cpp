@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -16,6 +15,7 @@
 #include "creation/VPageSelOutDir.h"
 #include "creation/WWizardDVD.h"
 #include "creation/tests/FakeDVDRipper.h"
+#include "creation/tests/PageShot.h"
 #include "creation/tests/VobSubTestPair.h"
 #include "options/IOption.h"
 #include "outside/testmedia/TestMedia.h"
@@ -42,13 +42,7 @@ class CCopyRipper : public NmTest::CFakeDVDRipper {
   }
 };
 
-bool Save(QWidget* w, const QString& path) {
-  QApplication::processEvents();
-  QTest::qWait(150);
-  const bool ok = w->grab().save(path);
-  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-  return ok;
-}
+bool Save(QWidget* w, const QString& path) { return NmCreationTest::SavePage(*w, path, QSize(600, 450)); }
 
 }  // namespace
 

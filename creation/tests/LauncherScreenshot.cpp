@@ -12,6 +12,7 @@
 
 #include "base/AppDirs.h"
 #include "creation/IWCwCreate.h"
+#include "creation/tests/PageShot.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -33,13 +34,7 @@ int main(int argc, char** argv) {
   page->show();
   if (!QTest::qWaitForWindowExposed(page.get())) return 1;
   bool ok = true;
-  const auto save = [&](const char* name) {
-    QTest::qWait(150);
-    const QString path = out + "/" + name;
-    const bool saved = page->grab().save(path);
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
-    ok = ok && saved;
-  };
+  const auto save = [&](const char* name) { ok = NmCreationTest::SavePage(*page, out + "/" + name) && ok; };
   save("launcher.png");
   // The tools below the creation entries.
   if (auto* scroll = page->findChild<QScrollArea*>()) {

@@ -10,7 +10,10 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -72,6 +75,12 @@ class CFakeProvider : public NiDll::NiFFmpeg::IAudioProvider {
     return 0;
   }
   double jGetPosSec() override { return 0; }
+  int iGetAudioStrmInfo(int index, char* language, int languageSize, char* title, int titleSize) override {
+    const bool known = index >= 0 && index < int(m_Tags.size());
+    std::snprintf(language, size_t(languageSize), "%s", known ? m_Tags[size_t(index)].first.c_str() : "");
+    std::snprintf(title, size_t(titleSize), "%s", known ? m_Tags[size_t(index)].second.c_str() : "");
+    return known ? 0 : NiDll::NiFFmpeg::kTranscodeErr_NoAudioTrack;
+  }
   int iReadPcm(void*, int bytes) override {
     Enter();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -92,6 +101,7 @@ class CFakeProvider : public NiDll::NiFFmpeg::IAudioProvider {
   }
 
   int m_nStreams;
+  std::vector<std::pair<std::string, std::string>> m_Tags;  // language and title per stream
   int m_nRejected = -1;
   int m_nSelected = -1;
   int m_nRate = 22050;
@@ -165,6 +175,19 @@ CFakeOut::~CFakeOut() {
 
 NiDll::NiAudioDll::IAudioOut* MakeFakeOut() { return new CFakeOut; }
 NiDll::NiAudioDll::IAudioOut* MakeNoOut() { return nullptr; }
+
+// The converter and audio libraries of the program folder, bound once: binding a loaded library
+// again leaves it the log sink it was given.
+bool BindRealLibraries() {
+  static const bool bound = [] {
+    const QString app = TELLIMOR_APP_DIR;
+    if (NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").toUtf8().constData(), true) != 0)
+      return false;
+    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll((app + "/Vandrel.dll").toStdWString().c_str());
+    return true;
+  }();
+  return bound;
+}
 
 // The user's own slider move: the inner slider changes and the wrapper reports it.
 void UserMovesSlider(TSelAudioStrmV3& chooser, int second) { chooser.Slider()->Slider()->setValue(second); }
@@ -417,6 +440,46 @@ class TrackChooserTest : public QObject {
     QCOMPARE(provider.m_nReads.load(), reads);
   }
 
+  // Each stream's language tag and title stand beside its number; an untagged stream, an
+  // undetermined language or a stream the provider knows nothing of shows the number alone.
+  void tracksShowTheirLanguageAndTitleBesideTheNumber() {
+    const QString longTitle = QString(60, QChar('x'));
+    CFakeProvider provider(6);
+    provider.m_Tags = {{"rus", "\xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9"},
+                       {"eng", ""},
+                       {"", "Commentary"},
+                       {"und", ""},
+                       {"ger", longTitle.toStdString()}};
+    TSelAudioStrmV3 chooser;
+    QCOMPARE(chooser.aSetAudioProvider(&provider), 0);
+    QStringList texts, tips;
+    for (int i = 0; i < chooser.TrackList()->count(); ++i) {
+      texts << chooser.TrackList()->itemText(i);
+      tips << chooser.TrackList()->itemData(i, Qt::ToolTipRole).toString();
+    }
+    const QString cut = QString(47, QChar('x')) + QChar(0x2026);
+    QCOMPARE(texts, QStringList({QString::fromUtf8("0 - rus - \xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9"),
+                                 "1 - eng", "2 - Commentary", "3", "4 - ger - " + cut, "5"}));
+    QCOMPARE(tips.at(4), "4 - ger - " + longTitle);
+    QCOMPARE(tips.at(1), QString("1 - eng"));
+    // The texts do not change what is selected: the index stays the stream number.
+    chooser.TrackList()->setCurrentIndex(4);
+    QCOMPARE(chooser.jGetSelAudioIdx(), 4);
+    QCOMPARE(provider.m_nSelected, 4);
+  }
+
+  // The dialog's help names the button that the chooser shows.
+  void dialogHelpNamesThePlayButton() {
+    CFakeProvider provider(2);
+    VSelAudioStrmDilg dialog;
+    dialog.aInitialize("/m/film.mkv", &provider);
+    const QString button = dialog.Chooser()->PlayButton()->text();
+    QCOMPARE(button, QString("Play"));
+    QVERIFY2(dialog.MessageLabel()->text().contains("click \"" + button + "\" to play this file"),
+             qPrintable(dialog.MessageLabel()->text()));
+    QVERIFY(!dialog.MessageLabel()->text().contains("Start Play"));
+  }
+
   void dialogShowsTheStreamCountInRedAndTheChoosersErrors() {
     CFakeProvider provider(3);
     VSelAudioStrmDilg dialog;
@@ -453,9 +516,7 @@ class TrackChooserTest : public QObject {
   // The film input on the real libraries: a two-track film asks, a one-track WAV does not.
   void filmInputChoosesTheTrackInTheDialog() {
     TSelAudioStrmV3::SetAudioOutFactory(nullptr);
-    const QString app = TELLIMOR_APP_DIR;
-    QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").toUtf8().constData(), true), 0);
-    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll((app + "/Vandrel.dll").toStdWString().c_str());
+    QVERIFY(BindRealLibraries());
     const QString mkv = QString::fromStdString(NmTestMedia::TwoTrackMkv());
     const QString wav = QString::fromStdString(NmTestMedia::ToneWav());
     QVERIFY(!mkv.isEmpty() && !wav.isEmpty());
@@ -503,6 +564,31 @@ class TrackChooserTest : public QObject {
     QVERIFY(!input.ErrorLine()->text().isEmpty());
     QCOMPARE(input.aGetFile(), QString(""));
     QCOMPARE(prompt.Pending(), size_t(0));
+  }
+
+  // The real converter on a film whose tracks carry language tags and titles.
+  void filmInputShowsTheTagsOfATaggedFilm() {
+    TSelAudioStrmV3::SetAudioOutFactory(nullptr);
+    QVERIFY(BindRealLibraries());
+    const QString mkv = QString::fromStdString(NmTestMedia::TaggedTwoTrackMkv());
+    QVERIFY(!mkv.isEmpty());
+    NmTest::CScriptedPrompt prompt;
+    NmCwCreate::NsInputRaw::TInputAudioSnglChooseAudioTrack input;
+    QStringList seen;
+    prompt.QueueDialog([&](QDialog* d) {
+      auto* dialog = qobject_cast<VSelAudioStrmDilg*>(d);
+      if (!dialog) return int(QDialog::Rejected);
+      for (int i = 0; i < dialog->Chooser()->TrackList()->count(); ++i)
+        seen << dialog->Chooser()->TrackList()->itemText(i);
+      dialog->Chooser()->TrackList()->setCurrentIndex(1);
+      dialog->AcceptButton()->click();
+      return dialog->result();
+    });
+    QCOMPARE(input.oInputOneFile(mkv), 0);
+    QCOMPARE(seen, QStringList({QString::fromUtf8("0 - rus - \xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9 "
+                                                  "\xd0\xb4\xd1\x83\xd0\xb1\xd0\xbb\xd1\x8f\xd0\xb6"),
+                                "1 - eng - Original soundtrack"}));
+    QCOMPARE(input.jGetAudioTrackIdx(), 1);
   }
 
   void cleanupTestCase() { NiDll::NiAudioDll::CAudioDllWrapper::FreeDll(); }

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +20,7 @@
 #include "creation/VPageUpdateInput.h"
 #include "creation/WWizardUpdate.h"
 #include "creation/tests/CreationRunSupport.h"
+#include "creation/tests/PageShot.h"
 #include "manager/tests/StavikTestSupport.h"
 
 using namespace NmCwCreate;
@@ -39,20 +39,9 @@ void Expect(bool ok, const char* what) {
   if (!ok) Fail(what);
 }
 
-// A picture of the wizard as it stands; a page drawn in fewer than 8 colours counts as blank.
+// A picture of the wizard as it stands; blank or smaller than the wizard's minimum counts as a failure.
 void Save(QWizard& w, const QString& folder, const QString& name) {
-  QApplication::processEvents();
-  QTest::qWait(100);
-  const QString path = folder + "/update-" + name + ".png";
-  const QPixmap pix = w.grab();
-  if (pix.isNull() || !pix.save(path)) return Fail("cannot write " + path.toStdString());
-  const QImage img = pix.toImage();
-  QSet<QRgb> colours;
-  for (int y = 0; y < img.height(); y += 2)
-    for (int x = 0; x < img.width() && colours.size() < 64; x += 2) colours.insert(img.pixel(x, y));
-  std::printf("wrote %s (%dx%d, %d+ colours)\n", qPrintable(path), pix.width(), pix.height(), int(colours.size()));
-  if (colours.size() < 8) Fail("blank picture " + path.toStdString());
-  if (pix.width() < 600 || pix.height() < 450) Fail("picture smaller than the wizard's minimum: " + path.toStdString());
+  if (!NmCreationTest::SavePage(w, folder + "/update-" + name + ".png", QSize(600, 450))) ++g_Failures;
 }
 
 bool Write(const QString& path, const QByteArray& bytes) {

@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +23,7 @@
 #include "creation/WWizardSingleBase.h"
 #include "creation/WWizardSnglMusic.h"
 #include "creation/tests/FilmWizardSupport.h"
+#include "creation/tests/PageShot.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "options/IOption.h"
 #include "outside/testmedia/TestMedia.h"
@@ -46,20 +46,9 @@ void Fail(const std::string& m) {
   ++g_Failures;
 }
 
-// A picture of the wizard as it stands; a page drawn in fewer than 8 colours counts as blank.
+// A picture of the wizard as it stands; blank or smaller than the wizard's minimum counts as a failure.
 void Save(QWizard& w, const QString& folder, const QString& name) {
-  QApplication::processEvents();
-  QTest::qWait(100);
-  const QString path = folder + "/" + name + ".png";
-  const QPixmap pix = w.grab();
-  if (pix.isNull() || !pix.save(path)) return Fail("cannot write " + path.toStdString());
-  const QImage img = pix.toImage();
-  QSet<QRgb> colours;
-  for (int y = 0; y < img.height(); y += 2)
-    for (int x = 0; x < img.width() && colours.size() < 64; x += 2) colours.insert(img.pixel(x, y));
-  std::printf("wrote %s (%dx%d, %d+ colours)\n", qPrintable(path), pix.width(), pix.height(), int(colours.size()));
-  if (colours.size() < 8) Fail("blank picture " + path.toStdString());
-  if (pix.width() < 600 || pix.height() < 450) Fail("picture smaller than the wizard's minimum: " + path.toStdString());
+  if (!NmCreationTest::SavePage(w, folder + "/" + name + ".png", QSize(600, 450))) ++g_Failures;
 }
 
 void Expect(bool ok, const char* what) {

@@ -71,6 +71,12 @@ class IAudioProvider {
   // Whole sample frames only: bytes delivered, 0 at the end of the stream, below 0 on an error.
   virtual int iReadPcm(void* buffer, int bytes) = 0;
   virtual ~IAudioProvider() {}
+  // Declared after the destructor, so that every slot above keeps its place. The language tag
+  // and the title that the file gives audio stream `index` (UTF-8, "" when it gives none), each
+  // cut at a character boundary to fit its buffer with the closing 0; a null buffer or a size
+  // below 1 skips that text. 0, or a code (both texts "") when no file is open or the index is
+  // out of range.
+  virtual int iGetAudioStrmInfo(int index, char* language, int languageSize, char* title, int titleSize) = 0;
 };
 
 // Converts one audio stream of a media file into an Ogg Vorbis file on a thread of its own.

@@ -20,6 +20,18 @@ namespace {
 const int kMinRate = 1000;
 const int kMaxRate = 384000;
 const int kBytesPerSample = 2;
+
+// Copies as much of the UTF-8 text as fits with its closing 0, never half a character.
+void CopyWhole(const std::string& text, char* buffer, int size) {
+  if (!buffer || size < 1)
+    return;
+  size_t n = std::min(text.size(), size_t(size - 1));
+  if (n < text.size())
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+      --n;  // text[n] continues a character: cut before that character's first byte
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+}
 }  // namespace
 
 CAudioProvider::CAudioProvider() : m_frame(av_frame_alloc()) {}
@@ -84,6 +96,17 @@ int CAudioProvider::jGetAudioStrmCount() {
 int CAudioProvider::jGetDecodableStrmCount() {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_src.DecodableStreamCount();
+}
+
+int CAudioProvider::iGetAudioStrmInfo(int index, char* language, int languageSize, char* title, int titleSize) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::string lang, name;
+  const bool known = m_src.StreamTags(index, &lang, &name);
+  CopyWhole(lang, language, languageSize);
+  CopyWhole(name, title, titleSize);
+  if (!known)
+    return m_src.IsOpen() ? kTranscodeErr_NoAudioTrack : kTranscodeErr_NoInputStream;
+  return 0;
 }
 
 int CAudioProvider::iSelectAudioStrm(int index) {

@@ -28,6 +28,7 @@ class CAudioProvider : public NiDll::NiFFmpeg::IAudioProvider {
   int iSeekSec(double seconds) override;
   double jGetPosSec() override;
   int iReadPcm(void* buffer, int bytes) override;
+  int iGetAudioStrmInfo(int index, char* language, int languageSize, char* title, int titleSize) override;
 
  private:
   int OutRate() const;

@@ -95,6 +95,17 @@ int CMediaSource::FirstDecodable() const {
   return -1;
 }
 
+bool CMediaSource::StreamTags(int index, std::string* language, std::string* title) const {
+  if (!m_fmt || index < 0 || index >= int(m_audio.size()))
+    return false;
+  const AVDictionary* tags = m_fmt->streams[m_audio[size_t(index)]]->metadata;
+  const AVDictionaryEntry* lang = av_dict_get(tags, "language", nullptr, 0);
+  const AVDictionaryEntry* name = av_dict_get(tags, "title", nullptr, 0);
+  *language = lang && lang->value ? lang->value : "";
+  *title = name && name->value ? name->value : "";
+  return true;
+}
+
 int CMediaSource::Select(int index) {
   if (!m_fmt)
     return kTranscodeErr_NoInputStream;

@@ -29,6 +29,8 @@ class CMediaSource {
   int AudioStreamCount() const { return int(m_audio.size()); }
   int DecodableStreamCount() const;
   int FirstDecodable() const;  // index among the audio streams, -1 when none
+  // The "language" and "title" tags of audio stream `index` ("" when absent); false for a bad index.
+  bool StreamTags(int index, std::string* language, std::string* title) const;
 
   // Opens the decoder of audio stream `index` (0 .. count-1); 0 or a converter code.
   int Select(int index);

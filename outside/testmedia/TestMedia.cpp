@@ -135,6 +135,20 @@ const std::string& TwoTrackMkv() {
                In("twotracks.mkv")});
 }
 
+const std::string& TaggedTwoTrackMkv() {
+  return Make("tagged.mkv",
+              {"ffmpeg -nostdin -y -f lavfi -i testsrc=size=64x48:rate=10:duration=3 "
+               "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 "
+               "-f lavfi -i sine=frequency=880:sample_rate=22050:duration=3 "
+               "-map 0:v -map 1:a -map 2:a -c:v mpeg4 -c:a:0 libvorbis -ac:a:0 2 "
+               "-c:a:1 libmp3lame -ac:a:1 1 "
+               "-metadata:s:a:0 language=rus -metadata:s:a:0 " +
+               ShellQuote("title=\xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9 "
+                          "\xd0\xb4\xd1\x83\xd0\xb1\xd0\xbb\xd1\x8f\xd0\xb6") +
+               " -metadata:s:a:1 language=eng -metadata:s:a:1 " + ShellQuote("title=Original soundtrack") + " " +
+               In("tagged.mkv")});
+}
+
 const std::string& TextFilmAvi() {
   return Make("film.avi", {"printf 'This is not a film, only text.\\n' > " + In("film.avi")});
 }

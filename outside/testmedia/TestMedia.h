@@ -31,6 +31,10 @@ std::string StereoMp3Seconds(int seconds);
 // stereo) and 3.0 s of 880 Hz (MP3, 22050 Hz mono) ("twotracks.mkv").
 const std::string& TwoTrackMkv();
 
+// The tracks of TwoTrackMkv with language tags and titles: track 0 "rus", "Русский дубляж";
+// track 1 "eng", "Original soundtrack" ("tagged.mkv").
+const std::string& TaggedTwoTrackMkv();
+
 // A text file that only bears a film's name ("film.avi").
 const std::string& TextFilmAvi();
 

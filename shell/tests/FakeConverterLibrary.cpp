@@ -56,6 +56,11 @@ class CFakeProvider : public IAudioProvider {
   int iSeekSec(double) override { return 0; }
   double jGetPosSec() override { return 0; }
   int iReadPcm(void*, int) override { return 0; }
+  int iGetAudioStrmInfo(int, char* language, int languageSize, char* title, int titleSize) override {
+    if (language && languageSize > 0) *language = '\0';
+    if (title && titleSize > 0) *title = '\0';
+    return 0;
+  }
 
  private:
   double m_Duration = 0;

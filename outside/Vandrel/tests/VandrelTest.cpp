@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -258,6 +259,66 @@ TEST_F(VandrelTest, ProviderListsAndSelectsTheTracksOfAFilm) {
   }
   EXPECT_TRUE(IsConverterCode(p->iSelectAudioStrm(2)));
   EXPECT_TRUE(IsConverterCode(p->iSelectAudioStrm(-1)));
+}
+
+TEST_F(VandrelTest, ProviderGivesTheLanguageAndTitleOfEachTrack) {
+  const std::string tagged = NmTestMedia::TaggedTwoTrackMkv();
+  const std::string plain = NmTestMedia::TwoTrackMkv();
+  ASSERT_FALSE(tagged.empty());
+  ASSERT_FALSE(plain.empty());
+  const std::string russian = "\xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9 "
+                              "\xd0\xb4\xd1\x83\xd0\xb1\xd0\xbb\xd1\x8f\xd0\xb6";  // "Русский дубляж"
+  auto p = NewProvider();
+  char lang[16], title[64];
+  // Nothing open yet: a code and two empty texts.
+  std::strcpy(lang, "x");
+  std::strcpy(title, "x");
+  EXPECT_TRUE(IsConverterCode(p->iGetAudioStrmInfo(0, lang, sizeof lang, title, sizeof title)));
+  EXPECT_STREQ(lang, "");
+  EXPECT_STREQ(title, "");
+
+  ASSERT_EQ(p->iOpenFile(tagged.c_str()), 0);
+  struct {
+    int index;
+    const char* lang;
+    std::string title;
+  } const cases[] = {{0, "rus", russian}, {1, "eng", "Original soundtrack"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    ASSERT_EQ(p->iGetAudioStrmInfo(c.index, lang, sizeof lang, title, sizeof title), 0);
+    EXPECT_STREQ(lang, c.lang);
+    EXPECT_EQ(std::string(title), c.title);
+  }
+  // Asking does not change which track plays.
+  ASSERT_EQ(p->iSelectAudioStrm(1), 0);
+  ASSERT_EQ(p->iGetAudioStrmInfo(0, lang, sizeof lang, title, sizeof title), 0);
+  p->iSetOutputFormat(22050, 2);
+  EXPECT_NEAR(ToneFrequency(ReadAll(p.get(), 4096), 2, 0, 22050), 880.0, 8.0);
+
+  // A small buffer keeps whole characters only: "Ру" (4 bytes) fits 6 bytes, half of "с" does not.
+  char small[6];
+  ASSERT_EQ(p->iGetAudioStrmInfo(0, nullptr, 0, small, sizeof small), 0);
+  EXPECT_EQ(std::string(small), russian.substr(0, 4));
+  char tiny[1] = {'x'};
+  ASSERT_EQ(p->iGetAudioStrmInfo(1, tiny, sizeof tiny, nullptr, 0), 0);
+  EXPECT_EQ(tiny[0], '\0');
+
+  // Out of range: a code and empty texts.
+  std::strcpy(lang, "x");
+  std::strcpy(title, "x");
+  for (int bad : {2, -1}) {
+    EXPECT_TRUE(IsConverterCode(p->iGetAudioStrmInfo(bad, lang, sizeof lang, title, sizeof title)));
+    EXPECT_STREQ(lang, "");
+    EXPECT_STREQ(title, "");
+  }
+
+  // Untagged tracks give empty texts.
+  ASSERT_EQ(p->iOpenFile(plain.c_str()), 0);
+  for (int i : {0, 1}) {
+    ASSERT_EQ(p->iGetAudioStrmInfo(i, lang, sizeof lang, title, sizeof title), 0);
+    EXPECT_TRUE(std::string(lang).empty() || std::string(lang) == "und") << lang;
+    EXPECT_STREQ(title, "");
+  }
 }
 
 TEST_F(VandrelTest, ProviderRefusesWhatIsNoMedia) {
