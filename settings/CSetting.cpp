@@ -146,6 +146,12 @@ int CSetting::LoadFromSettingFile(const wchar_t* fileName) {
   m_pMtrlMake->Reset();
   m_pRuleMgr->LoadDefaultRules();
 
+  // A first start has no settings file yet: the defaults hold and the first save writes it.
+  NmPlatform::SFileStat st;
+  if (NmPlatform::StatFile(path, &st) == NmPlatform::kStatNotFound) {
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Set, 0, kFunc, "file %s not exist!\n", path.c_str());
+    return -1;
+  }
   switch (NmUtils::NmFile::CFileMode::CheckChangeToRW(m_SettingFileName.c_str())) {
     case NmUtils::NmFile::kFileMode_ReadWrite:
       break;

@@ -99,6 +99,8 @@ TEST_F(ProgramRun, FreshFolderIsMadeLoggedAndSavedTwice) {
 
   const QString log = Read("Usr/appdbg.log");
   const QStringList lines = log.split('\n');
+  // The files a first start lacks (option file, settings file) are no errors.
+  EXPECT_TRUE(lines.filter("Err: ").isEmpty()) << log.toStdString();
   const QStringList start = lines.filter("Tellimor start!");
   const QStringList ver = lines.filter("Ver: 1.3.0");
   ASSERT_EQ(start.size(), 1) << log.toStdString();

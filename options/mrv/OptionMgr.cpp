@@ -7,6 +7,7 @@
 #include "base/DbgGlobal.h"
 #include "options/json/JsonReader.h"
 #include "options/json/JsonWriter.h"
+#include "options/mrv/Access.h"
 #include "options/mrv/MrvLog.h"
 
 mrv::COptionMgr* g_pOptionMgr = nullptr;
@@ -38,6 +39,9 @@ void COptionMgr::aConfigUser() {
   try {
     std::unique_ptr<std::istream> in(io::Open(m_sOptionFile));
     aLoadConfig(*in);
+  } catch (const acs::AcsNotFound& e) {
+    // A first start has no option file yet: the defaults hold.
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Opt, 0, kFunc, "%s\n", e.GetChainedMessage().c_str());
   } catch (const Exception& e) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, kFunc, "%s\n", e.GetChainedMessage().c_str());
   } catch (const json::Exception& e) {

@@ -221,7 +221,9 @@ TEST_F(OptionMgrFixture, FirstStartGivesTheDefaultsAndGoldenFile) {
   EXPECT_EQ(mgr->aGetOption("App/Ask Before Exit")->GetBool(), true);
   EXPECT_EQ(mgr->aGetOption("Lang/Target Language Proficiency")->GetString(), "Novice");
   EXPECT_EQ(mgr->aGetOption("Plain/Begin_Offset")->GetInt(), -3000);
-  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "File or path not found."), 1);
+  // A first start lacks the option file: information, not an error.
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Ifo, "File or path not found."), 1);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, ""), 0);
   // The sink saw the start and the open.
   ASSERT_GE(sink.RecordCount(), 2u);
   EXPECT_EQ(sink.Record(0)->Text(), "New COptionMgr object");

@@ -69,7 +69,9 @@ void ExpectPresets(ISettingPlayRuleMgr* rules) {
 
 TEST_F(SettingFile, FirstRunWritesDefaults) {
   std::unique_ptr<ISetting> s = Load(-1);
-  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "not exist!"), 1);
+  // A first start lacks the settings file: information, not an error.
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Ifo, "not exist!"), 1);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, ""), 0);
   EXPECT_TRUE(s->GetGlbl()->GetShowTips());
   EXPECT_EQ(s->GetGlbl()->GetLrnMode(), 0);
   EXPECT_STREQ(s->GetGlbl()->GetLrnMtrl(), "");
