@@ -152,6 +152,7 @@ int TIPlaySoundDilgLstnV2::iResume() {
 int TIPlaySoundDilgLstnV2::iPlayItem(const SPlaySoundItem* item) {
   if (!item) return -1;
   m_nPlayCount = 0;
+  m_bItemEnded = false;
   int result;
   if (m_CurItem.dilgIndex == -1) {
     mPlaySoundDilg->SetTempo(item->tempo);
@@ -226,7 +227,8 @@ void TIPlaySoundDilgLstnV2::mPlayRules_sigChanged(int) {
 void TIPlaySoundDilgLstnV2::mPlaySoundDilg_sigPlayEnded() {
   // Only a play of the item counts; after its last play the audio runs on until the next item,
   // and a range end the watch reports again then (it restarts on the last resume) is no new play.
-  if (m_nState != kPlaying || m_nPlayCount >= std::max(1, m_CurItem.repeatTimes)) return;
+  // A repeat count lowered below the plays already made ends the item at this range end.
+  if (m_nState != kPlaying || m_bItemEnded) return;
   if (m_CurItem.pauseMs > 0) {
     mPlaySoundDilg->Pause();
     mTimerWaitPause->setInterval(m_CurItem.pauseMs);
@@ -248,6 +250,7 @@ void TIPlaySoundDilgLstnV2::aNextRepeat() {
   if (m_nState != kPlaying) return;
   ++m_nPlayCount;
   if (m_nPlayCount >= m_CurItem.repeatTimes) {
+    m_bItemEnded = true;
     emit sigPlayEnded();
     return;
   }

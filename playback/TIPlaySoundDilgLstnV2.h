@@ -90,6 +90,8 @@ class TIPlaySoundDilgLstnV2 : public QObject, public IPlaySoundDilgV2 {
   UiBase::TSoundVolume* mSoundVolume;
   NiCwIfo::NiCwSetting::IPlayDilgRuleRepeat* m_pRule = nullptr;
   int m_nPlayCount = 0;
+  // The current item has reported its end (sigPlayEnded); later range ends are no new play.
+  bool m_bItemEnded = false;
   TPlaySoundDilgV2* mPlaySoundDilg;
   SPlaySoundItem m_CurItem;
   QTimer* mTimerWaitPause;

@@ -1,6 +1,7 @@
 #include "playback/TPlaySoundBaseV2.h"
 
 #include <QString>
+#include <QTimer>
 #include <cmath>
 #include <climits>
 
@@ -111,10 +112,11 @@ int TPlaySoundBaseV2::iPlay(int beginMs, int endMs) {
   m_nEndMs = endMs;
   NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_LrD, 0, kFunc, "Play:   CurPos: %d \n", jGetCurPosMs());
   if (m_pPlayer->Seek(beginMs / 1000.0) != 0) {
-    // The range lies beyond the audio.
+    // The range lies beyond the audio. Told once the call has returned: a receiver that plays
+    // again from here would otherwise recurse.
     iStop();
     lock.unlock();
-    emit sigAudioPlayCwEnded();
+    QTimer::singleShot(0, this, [this] { emit sigAudioPlayCwEnded(); });
     return 0;
   }
   switch (m_nPlayState) {

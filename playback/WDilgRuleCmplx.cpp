@@ -132,9 +132,19 @@ int VDilgRuleComplexItemRepeat::SetItem(NiCwIfo::NiCwSetting::IPlayDilgRuleItemC
   return uFillPlans();
 }
 
+void VDilgRuleComplexItemRepeat::SetItemSource(NiCwIfo::NiCwSetting::IPlayDilgRuleCmplx* rule, int dilgClass) {
+  m_pISourceRule = rule;
+  mnSourceClass = dilgClass;
+}
+
+NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* VDilgRuleComplexItemRepeat::Item() const {
+  return m_pISourceRule ? m_pISourceRule->getIntfItemByType(mnSourceClass) : m_pIItem;
+}
+
 int VDilgRuleComplexItemRepeat::uSelectPlanOfItem() {
-  if (!m_pIItem) return -1;
-  const char* stored = m_pIItem->iGetItemName();
+  NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* item = Item();
+  if (!item) return -1;
+  const char* stored = item->iGetItemName();
   const QByteArray want(stored ? stored : "");
   const int at = mPlanNames.indexOf(want);
   if (at >= 0) mComboPlan->setCurrentIndex(at);
@@ -179,7 +189,8 @@ bool VDilgRuleComplexItemRepeat::CurrentPlanName(QByteArray* name) const {
 
 void VDilgRuleComplexItemRepeat::mComboPlan_currentIndexChanged(int) {
   QByteArray name;
-  if (m_pIItem && CurrentPlanName(&name)) m_pIItem->iSetItemName(name.constData());
+  NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* item = Item();
+  if (item && CurrentPlanName(&name)) item->iSetItemName(name.constData());
   emit sigRulePlayParamChanged();
   uShowPlanSummary();
 }
@@ -245,21 +256,32 @@ int VDilgRuleComplexItem::SetItem(NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* 
   return item ? 0 : -1;
 }
 
+void VDilgRuleComplexItem::SetItemSource(NiCwIfo::NiCwSetting::IPlayDilgRuleCmplx* rule, int dilgClass) {
+  m_pISourceRule = rule;
+  mnSourceClass = dilgClass;
+  mRepeat->SetItemSource(rule, dilgClass);
+}
+
+NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* VDilgRuleComplexItem::Item() const {
+  return m_pISourceRule ? m_pISourceRule->getIntfItemByType(mnSourceClass) : m_pIItem;
+}
+
 int VDilgRuleComplexItem::WriteBack() {
-  if (!m_pIItem) return -1;
+  NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* item = Item();
+  if (!item) return -1;
   if (isHidden()) {
-    if (m_pIItem->iGetEn()) m_pIItem->iSetEn(false);
+    if (item->iGetEn()) item->iSetEn(false);
     return 0;
   }
-  m_pIItem->iSetEn(mGroup->isChecked());
+  item->iSetEn(mGroup->isChecked());
   int relation = 0;
   int number = 0;
   mCmprRange->GetCmprRange(&relation, &number);
-  m_pIItem->iSetCmpNt(relation);
-  m_pIItem->iSetCmpNum(number);
+  item->iSetCmpNt(relation);
+  item->iSetCmpNum(number);
   // With no scheme listed the stored name stays.
   QByteArray name;
-  if (mRepeat->CurrentPlanName(&name)) m_pIItem->iSetItemName(name.constData());
+  if (mRepeat->CurrentPlanName(&name)) item->iSetItemName(name.constData());
   return 0;
 }
 
@@ -328,6 +350,7 @@ void WDilgRuleCmplx::uRefresh() {
   RefreshPrgpPanel();
   for (int cls = 1; cls <= 3; ++cls) {
     NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* item = m_pIRule ? m_pIRule->getIntfItemByType(cls) : nullptr;
+    mItem[cls - 1]->SetItemSource(m_pIRule, cls);
     mItem[cls - 1]->SetItem(item);
     // Group 0 is never shown; a group without an item is hidden and never written.
     mItem[cls - 1]->setHidden(cls == 1 || !item);

@@ -54,6 +54,9 @@ class VDilgRuleComplexItemRepeat : public QWidget {
   explicit VDilgRuleComplexItemRepeat(QWidget* parent = nullptr);
   // Stores the item, fills the list again, selects the item's scheme and shows its summary.
   int SetItem(NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* item);
+  // From now on the item is taken from the rule at every use (a load of the courseware replaces
+  // the rule's item objects).
+  void SetItemSource(NiCwIfo::NiCwSetting::IPlayDilgRuleCmplx* rule, int dilgClass);
   // Fills the scheme list from the settings again; the item's scheme stays selected.
   int uFillPlans();
   // -1 without an item.
@@ -62,7 +65,7 @@ class VDilgRuleComplexItemRepeat : public QWidget {
   // The stored name of the scheme the combo shows; false when it shows none.
   bool CurrentPlanName(QByteArray* name) const;
 
-  NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* Item() const { return m_pIItem; }
+  NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* Item() const;
   QComboBox* ComboPlan() const { return mComboPlan; }
   QToolButton* BttnEdit() const { return mBttnEdit; }
   QLabel* LabelSummary() const { return mLabelSummary; }
@@ -80,6 +83,8 @@ class VDilgRuleComplexItemRepeat : public QWidget {
   void uDisconnectCombo();
 
   NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* m_pIItem;
+  NiCwIfo::NiCwSetting::IPlayDilgRuleCmplx* m_pISourceRule = nullptr;
+  int mnSourceClass = 0;
   QComboBox* mComboPlan;
   QToolButton* mBttnEdit;
   QLabel* mLabelSummary;
@@ -93,12 +98,14 @@ class VDilgRuleComplexItem : public QWidget {
  public:
   VDilgRuleComplexItem(int group, QWidget* parent = nullptr);
   int SetItem(NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* item);
+  // The group and its scheme choice take the item from the rule at every use.
+  void SetItemSource(NiCwIfo::NiCwSetting::IPlayDilgRuleCmplx* rule, int dilgClass);
   // Shown: tick, range and scheme name; hidden: only an enabled item is disabled.
   int WriteBack();
   bool IsTicked() const;
 
   int Group() const { return mnGroup; }
-  NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* Item() const { return m_pIItem; }
+  NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* Item() const;
   QGroupBox* GroupBox() const { return mGroup; }
   NmLrnBase::NmRule::VCmprRange* CmprRange() const { return mCmprRange; }
   VDilgRuleComplexItemRepeat* Repeat() const { return mRepeat; }
@@ -111,6 +118,8 @@ class VDilgRuleComplexItem : public QWidget {
 
  private:
   NiCwIfo::NiCwSetting::IPlayDilgRuleItemCmplx* m_pIItem;
+  NiCwIfo::NiCwSetting::IPlayDilgRuleCmplx* m_pISourceRule = nullptr;
+  int mnSourceClass = 0;
   int mnGroup;
   QGroupBox* mGroup;
   NmLrnBase::NmRule::VCmprRange* mCmprRange;

@@ -93,15 +93,25 @@ int VDilgRuleMediumItem::SetItem(NiCwIfo::NiCwSetting::IPlayDilgRuleItemMedium* 
   return 0;
 }
 
+void VDilgRuleMediumItem::SetItemSource(NiCwIfo::NiCwSetting::IPlayDilgRuleMedium* rule, int dilgClass) {
+  m_pISourceRule = rule;
+  mnSourceClass = dilgClass;
+}
+
+NiCwIfo::NiCwSetting::IPlayDilgRuleItemMedium* VDilgRuleMediumItem::Item() const {
+  return m_pISourceRule ? m_pISourceRule->getIntfItemByType(mnSourceClass) : m_pIItem;
+}
+
 int VDilgRuleMediumItem::WriteBack() {
-  if (!m_pIItem || isHidden()) return -1;
-  m_pIItem->iSetEn(mGroup->isChecked());
+  NiCwIfo::NiCwSetting::IPlayDilgRuleItemMedium* item = Item();
+  if (!item || isHidden()) return -1;
+  item->iSetEn(mGroup->isChecked());
   int relation = 0;
   int number = 0;
   mCmprRange->GetCmprRange(&relation, &number);
-  m_pIItem->iSetCmpNt(relation);
-  m_pIItem->iSetCmpNum(number);
-  NiCwIfo::NiCwSetting::IPlayDilgRuleRepeat* repeat = m_pIItem->getIntfRepeat();
+  item->iSetCmpNt(relation);
+  item->iSetCmpNum(number);
+  NiCwIfo::NiCwSetting::IPlayDilgRuleRepeat* repeat = item->getIntfRepeat();
   if (repeat) {
     repeat->iSetRptTms(mRepeatTimes->GetRepeatTimes());
     SPlayPause pause{0, 0};
@@ -192,6 +202,7 @@ void WDilgRuleMedium::uRefresh() {
                          (cls == 3 && mnRuleKind == 1);
     if (item && disable) item->iSetEn(false);
     VDilgRuleMediumItem* group = mItem[cls - 1];
+    group->SetItemSource(m_pIRule, cls);
     group->SetItem(item);
     // A group without an item is never shown, so it is never written.
     group->setHidden(!item || !uKindShowsGroup(cls - 1));

@@ -42,12 +42,15 @@ class VDilgRuleMediumItem : public QWidget {
  public:
   VDilgRuleMediumItem(int group, QWidget* parent = nullptr);
   int SetItem(NiCwIfo::NiCwSetting::IPlayDilgRuleItemMedium* item);
+  // From now on the group takes its item from the rule at every use: a load of the courseware
+  // replaces the rule's item objects, so none is kept from one use to the next.
+  void SetItemSource(NiCwIfo::NiCwSetting::IPlayDilgRuleMedium* rule, int dilgClass);
   // Writes only while the group is shown and has an item.
   int WriteBack();
   bool IsTicked() const;
 
   int Group() const { return mnGroup; }
-  NiCwIfo::NiCwSetting::IPlayDilgRuleItemMedium* Item() const { return m_pIItem; }
+  NiCwIfo::NiCwSetting::IPlayDilgRuleItemMedium* Item() const;
   QGroupBox* GroupBox() const { return mGroup; }
   NmLrnBase::NmRule::VCmprRange* CmprRange() const { return mCmprRange; }
   NmLrnBase::NmRule::TLabelRepeatTimes* RepeatTimes() const { return mRepeatTimes; }
@@ -62,6 +65,8 @@ class VDilgRuleMediumItem : public QWidget {
  private:
   int mnGroup;
   NiCwIfo::NiCwSetting::IPlayDilgRuleItemMedium* m_pIItem;
+  NiCwIfo::NiCwSetting::IPlayDilgRuleMedium* m_pISourceRule = nullptr;
+  int mnSourceClass = 0;
   QGroupBox* mGroup;
   NmLrnBase::NmRule::VCmprRange* mCmprRange;
   NmLrnBase::NmRule::TLabelRepeatTimes* mRepeatTimes;

@@ -36,6 +36,8 @@ class IPlayCwBaseV2 {
 class IPlayCwBaseDilgV2 : public IPlayCwBaseV2 {
  public:
   virtual int iSeekToDilgIndx(int dilgIndx, bool bPlay) = 0;
+  // To the first dialogue in the learning scope, without starting; -1 when none is in scope.
+  virtual int iSeekToBegin() = 0;
 
  protected:
   ~IPlayCwBaseDilgV2() = default;

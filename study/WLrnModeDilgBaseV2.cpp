@@ -142,6 +142,9 @@ void WLrnModeDilgBaseV2::vShowOpenedPos() {
   vRefreshRuleSelector();
 }
 
-void WLrnModeDilgBaseV2::vSeekToStart() { m_pIPlayCw->iSeekToDilgIndx(0, false); }
+// A new pass begins on the first dialogue of the learning scope.
+void WLrnModeDilgBaseV2::vSeekToStart() {
+  if (m_pIPlayCw->iSeekToBegin() == 0) m_pIDrawCw->iSetPlayDilgIndx(m_pIPlayCw->jGetCurPos());
+}
 
 }  // namespace NmLrnMode

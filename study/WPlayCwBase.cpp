@@ -20,6 +20,8 @@ WPlayCwBase::~WPlayCwBase() = default;
 int WPlayCwBase::vSetSetting(NmSetting::ISetting*) { return 0; }
 
 void WPlayCwBase::uSetCw(NiCwIfo::ICwIfo* cw) {
+  // A period belongs to the courseware it was begun on.
+  if (cw != m_pICw) m_bLrnRunning = false;
   m_pICw = cw;
   m_pIDilg = cw ? cw->getIntfDilg() : nullptr;
   m_pIPrgp = cw ? cw->getIntfPrgp() : nullptr;
@@ -28,15 +30,35 @@ void WPlayCwBase::uSetCw(NiCwIfo::ICwIfo* cw) {
 
 bool WPlayCwBase::uLoaded() const { return m_pICw && m_pICw->iGetIsLoaded(); }
 
-void WPlayCwBase::uSetStts(int state) { m_nPlayStts = state; }
+namespace {
+
+std::function<int()>& LrnClock() {
+  static std::function<int()> clock;
+  return clock;
+}
+
+int NowS() { return LrnClock() ? LrnClock()() : static_cast<int>(std::time(nullptr)); }
+
+}  // namespace
+
+void WPlayCwBase::SetLrnClock(std::function<int()> clock) { LrnClock() = std::move(clock); }
+
+void WPlayCwBase::uSetStts(int state) {
+  // Whatever stops or closes the player ends the running period there, so that none is resumed
+  // after the player stood still.
+  if (state != kPlayStts_Playing && state != kPlayStts_Paused) uEndLrn();
+  m_nPlayStts = state;
+}
 
 void WPlayCwBase::uBeginLrn() {
-  if (m_pIPriv) m_pIPriv->iBeginLrn(m_nLrnModeKind, static_cast<int>(std::time(nullptr)));
+  if (m_bLrnRunning || !m_pIPriv) return;
+  m_bLrnRunning = m_pIPriv->iBeginLrn(m_nLrnModeKind, NowS()) == 0;
 }
 
 void WPlayCwBase::uEndLrn() {
-  if (m_nPlayStts == kPlayStts_Playing && m_pIPriv)
-    m_pIPriv->iEndLrn(m_nLrnModeKind, static_cast<int>(std::time(nullptr)));
+  if (!m_bLrnRunning) return;
+  m_bLrnRunning = false;
+  if (m_pIPriv) m_pIPriv->iEndLrn(m_nLrnModeKind, NowS());
 }
 
 QString WPlayCwBase::uCwEndedOption() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "study/EnPlayStts.h"
 
@@ -44,6 +45,8 @@ class WPlayCwBase : public QWidget {
   // The 108-pixel column that the screen places in its side panel.
   QFrame* jGetSideFrame() const { return m_pSideFrame; }
   int jGetLrnModeKind() const { return m_nLrnModeKind; }
+  // The seconds since 1970 with which learning periods are stamped; empty: the system clock.
+  static void SetLrnClock(std::function<int()> clock);
 
  protected:
   // Fetches the play rules of the opened courseware.
@@ -66,8 +69,9 @@ class WPlayCwBase : public QWidget {
   bool uLoaded() const;
   bool uOpened() const { return m_nPlayStts >= kPlayStts_Stopped && m_nPlayStts <= kPlayStts_Paused; }
   void uSetStts(int state);
+  // A period begins unless one of this player runs already.
   void uBeginLrn();
-  // Only while playing.
+  // Ends the period that this player began, playing or paused; nothing when none runs.
   void uEndLrn();
   // The option "Study/Cw Ended", empty when missing.
   static QString uCwEndedOption();
@@ -77,6 +81,7 @@ class WPlayCwBase : public QWidget {
   QFrame* m_pSideFrame;
   int m_nLrnModeKind = 5;
   int m_nPlayStts = kPlayStts_Closed;
+  bool m_bLrnRunning = false;
   NiCwIfo::ICwIfo* m_pICw = nullptr;
   NiCwIfo::ICwIfoDilg* m_pIDilg = nullptr;
   NiCwIfo::ICwIfoPrgp* m_pIPrgp = nullptr;

@@ -91,6 +91,7 @@ int WPlayCwBaseDilg::iCloseCw() {
     return -1;
   }
   if (m_nPlayStts == kPlayStts_Playing || m_nPlayStts == kPlayStts_Paused) oCtrlStopPlaying();
+  vHideRulePopups();
   int dilg = m_pIPlayCtrl->jGetCurDilgIndx();
   if (dilg < 0) dilg = 0;
   if (m_pIDilg && dilg < m_pIDilg->iGetDilgCount()) {
@@ -114,7 +115,23 @@ int WPlayCwBaseDilg::uStartOrResume() {
   if (m_nPlayStts != kPlayStts_Stopped) return -1;
   SPlayOper step;
   m_pIPlayCtrl->jGetCurOper(&step);
-  uTakeStep(step);
+  // A play starts in the learning scope: on the current dialogue when it is in scope, else on the
+  // next one that is, else on the first. A step that is no dialogue to play is never played.
+  SPlayOper inScope;
+  m_pIPlayCtrl->iSeekToDilgIndx(step.dilgIndx < 0 ? 0 : step.dilgIndx, true, &inScope);
+  if (inScope.type != kNxtOper_Seek) m_pIPlayCtrl->iSeekToBegin(&inScope);
+  if (inScope.type != kNxtOper_Seek) {
+    uNoScopeWarning();
+    return -1;
+  }
+  if (inScope.dilgIndx != step.dilgIndx) {
+    mThumbnail->iSetPlayMark(inScope.dilgIndx);
+    emit sigPlayDilgIndx(inScope.dilgIndx);
+    int prgp = 0;
+    NmGlblDef::GetPrgpIndxByMs((inScope.beginMs + inScope.endMs) / 2, m_pICw, &prgp);
+    mPlayBttn->iSetCurPrgp(prgp);
+  }
+  uTakeStep(inScope);
   // The period begins only once the driver took the play.
   if (uPlayFirstItem() != 0) return -1;
   uBeginLrn();
@@ -141,6 +158,15 @@ int WPlayCwBaseDilg::iSeekToDilgIndx(int dilgIndx, bool bPlay) {
   const int rc = oSeekToDilgIndx(kPlayCtrlReason_SeekPlay, dilgIndx);
   if (m_nPlayStts == kPlayStts_Playing) uBeginLrn();
   return rc;
+}
+
+int WPlayCwBaseDilg::iSeekToBegin() {
+  CLogScope log("NmPlayCw::WPlayCwBaseDilg::iSeekToBegin");
+  if (!uLoaded() || !uOpened()) return -1;
+  SPlayOper step;
+  m_pIPlayCtrl->iSeekToBegin(&step);
+  if (step.type != kNxtOper_Seek) return -1;
+  return uProcPlayCtrl(kPlayCtrlReason_Seek, step);
 }
 
 void WPlayCwBaseDilg::uTakeStep(const SPlayOper& step) {
@@ -363,7 +389,23 @@ void WPlayCwBaseDilg::mPlaySound_sigPlayEnded() {
   uProcPlayCtrl(kPlayCtrlReason_PlayEnded, step);
 }
 
-void WPlayCwBaseDilg::mPlaySound_sigPlayCwEnded() { vProcCwFinished(kPlayCtrlReason_PlayEnded); }
+// The range lies beyond the end of the audio (a replaced or cut audio file): the player stops
+// there and says so once; the courseware-end choice would only play into the same wall again.
+void WPlayCwBaseDilg::mPlaySound_sigPlayCwEnded() {
+  if (!uLoaded() || (m_nPlayStts != kPlayStts_Playing && m_nPlayStts != kPlayStts_Paused)) return;
+  m_pIPlaySound->iStop();
+  uEndLrn();
+  uSetStts(kPlayStts_Stopped);
+  vRefreshCtrlStts();
+  const wchar_t* path = nullptr;
+  if (!m_pICw->iGetAudioFile(&path) || !path) path = L"";
+  const QString file = QString::fromWCharArray(path);
+  STUDY_LOG(NmDbg::kDbgLvl_Err, "NmPlayCw::WPlayCwBaseDilg::mPlaySound_sigPlayCwEnded",
+            "Dialogue %d (%d ms) lies beyond the end of the audio %s\n", m_CurOper.dilgIndx, m_CurOper.beginMs,
+            file.toUtf8().constData());
+  NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"),
+                    Tr("PlayMtrlBase", "The audio file ends before this dialogue:\n%1").arg(file));
+}
 
 void WPlayCwBaseDilg::mThumbnail_sigThumbnailDilgIndxClicked(int a_DilgIdx) {
   SPlayOper step;

@@ -39,6 +39,7 @@ class WPlayCwBaseDilg : public WPlayCwBase, public IPlayCwBaseDilgV2 {
   int jGetPlayStts() override { return m_nPlayStts; }
   int jGetCurPos() override;
   int iSeekToDilgIndx(int dilgIndx, bool bPlay) override;
+  int iSeekToBegin() override;
 
   VPlayBttnDilg* jGetPlayBttn() const { return mPlayBttn; }
   NmThumbnail::WThumbnailLrnDilg* jGetThumbnail() const { return mThumbnail; }
@@ -57,6 +58,9 @@ class WPlayCwBaseDilg : public WPlayCwBase, public IPlayCwBaseDilgV2 {
   int vRefreshCtrlStts() override;
   virtual int vProcPrgpFinished(int reason);
   virtual int vProcCwFinished(int reason);
+  // Closes the open rule popups, which write into the courseware's rule as they close; before the
+  // courseware goes, since a load replaces the rule's items.
+  virtual void vHideRulePopups() {}
 
   int uProcPlayCtrl(int reason, const NmPlayCtrlV2::SPlayOper& step);
   int oSeekToDilgIndx(int reason, int dilgIndx);

@@ -56,6 +56,7 @@ class WPlayCwListen : public WPlayCwBaseDilg {
   void mRule_sigRuleChanged();
 
  protected:
+  void vHideRulePopups() override;
   int vLoadRuleSetting() override;
   int vRefreshCtrlStts() override;
   // The controller plays the complex rule's schemes from the program settings.

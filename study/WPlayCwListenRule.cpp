@@ -5,6 +5,7 @@
 #include "playback/WDilgRuleCmplx.h"
 #include "playback/WDilgRuleMedium.h"
 #include "playback/WDilgRuleSimple.h"
+#include "playback/WRuleBase.h"
 #include "study/CPlayCtrlLstn.h"
 #include "study/WPlayCwListen.h"
 
@@ -26,6 +27,14 @@ QWidget* WPlayCwListen::jGetRulePopup(int ruleType) const {
   if (ruleType >= 1 && ruleType <= 5) return mRuleMedium[ruleType - 1];
   if (ruleType == 6) return mRuleCmplx;
   return nullptr;
+}
+
+void WPlayCwListen::vHideRulePopups() {
+  QWidget* popups[] = {mRuleSimple, mRuleMedium[0], mRuleMedium[1], mRuleMedium[2],
+                       mRuleMedium[3], mRuleMedium[4], mRuleCmplx};
+  for (QWidget* w : popups)
+    if (auto* popup = qobject_cast<NmPlayRule::NmCommon::WRuleBase*>(w))
+      if (popup->isVisible()) popup->uHideFrame();
 }
 
 void WPlayCwListen::mBttnPlayRule_clicked() {

@@ -290,11 +290,14 @@ void AudioObjectTest::playBeyondTheAudio() {
   obj->iInitialize();
   obj->iOpen(L"/media/a.ogg");  // 600 s
   QCOMPARE(obj->iPlay(700000, -1), 0);
-  QCOMPARE(cwEnded.count(), 1);
+  // Reported only after the call has returned, so that a receiver may play again at once.
+  QCOMPARE(cwEnded.count(), 0);
   QCOMPARE(obj->PlayState(), 0);
   QCOMPARE(Fake()->Count("Stop"), 1);
   QCOMPARE(Fake()->Count("Play"), 0);
+  QTRY_COMPARE(cwEnded.count(), 1);
   QTest::qWait(kQuiet);
+  QCOMPARE(cwEnded.count(), 1);
   QCOMPARE(ended.count(), 0);
   QCOMPARE(obj->iPlay(1000, -1), 0);
   QCOMPARE(obj->PlayState(), 1);

@@ -47,6 +47,8 @@ class DriversTest : public QObject {
   void pauseDuringTheWait();
   void repeatWithoutPauseSeeksAtOnce();
   void ruleCombosActOnTheItem();
+  void fewerRepeatsThanPlayedEndsTheItem_data();
+  void fewerRepeatsThanPlayedEndsTheItem();
   void noRuleNoCombos();
   void refusedItemFallsBackToStopped();
   void stoppedAudioIsPlayedNotRunOn();
@@ -257,6 +259,37 @@ void DriversTest::ruleCombosActOnTheItem() {
   QCOMPARE(drv.TimerWaitPause()->interval(), 4500);
 }
 
+void DriversTest::fewerRepeatsThanPlayedEndsTheItem_data() {
+  QTest::addColumn<int>("pauseMs");
+  QTest::newRow("no pause") << 0;
+  QTest::newRow("pause") << 300;
+}
+
+// The repeat combo lowered to 1 during the second of three plays: that play's range end ends the
+// item, once, and the audio is not played again.
+void DriversTest::fewerRepeatsThanPlayedEndsTheItem() {
+  QFETCH(int, pauseMs);
+  TIPlaySoundDilgLstnV2 drv(m_parent.get());
+  NmPlayTest::FakePlayDilgRuleRepeat rule(3, 0, 0, 100);
+  QSignalSpy ended(&drv, &TIPlaySoundDilgLstnV2::sigPlayEnded);
+  drv.iInitialize();
+  drv.iOpen(L"/media/a.ogg");
+  drv.SetRule(&rule);
+  const SPlaySoundItem item = {0, 1000, 2000, 3, pauseMs, 100, 0};
+  QCOMPARE(drv.iPlayItem(&item), 0);
+  Advance(1000);
+  QTRY_COMPARE(Fake()->Count("Seek"), 2);  // the second play
+  Choose(drv.RepeatTimesCombo()->Combo(), "1");
+  QCOMPARE(drv.CurrentItem().repeatTimes, 1);
+  QCOMPARE(ended.count(), 0);
+  Advance(1000);  // the end of the second play
+  QTRY_COMPARE(ended.count(), 1);
+  QCOMPARE(Fake()->Count("Seek"), 2);
+  QTest::qWait(kQuiet + pauseMs);
+  QCOMPARE(ended.count(), 1);
+  QCOMPARE(Fake()->Count("Seek"), 2);
+}
+
 void DriversTest::noRuleNoCombos() {
   TIPlaySoundDilgLstnV2 drv(m_parent.get());
   QVERIFY(drv.RepeatTimesCombo()->isHidden());
@@ -334,8 +367,11 @@ void DriversTest::rangeBeyondTheAudio() {
   drv.iOpen(L"/media/a.ogg");
   const SPlaySoundItem item = {0, 700000, 701000, 2, 0, 100, 0};
   QCOMPARE(drv.iPlayItem(&item), 0);
-  QCOMPARE(cwEnded.count(), 1);
+  // Reported after the call has returned.
+  QCOMPARE(cwEnded.count(), 0);
+  QTRY_COMPARE(cwEnded.count(), 1);
   QTest::qWait(kQuiet);
+  QCOMPARE(cwEnded.count(), 1);
   QCOMPARE(ended.count(), 0);
 }
 

@@ -126,6 +126,13 @@ class TListRule : public TRule<TIntf> {
     items.emplace_back(new TIt(cls, en));
     return items.back().get();
   }
+  // As a load of the courseware does: every item object is replaced by a new one with the same
+  // values, and the old ones are freed.
+  void ReplaceItems() {
+    std::vector<std::unique_ptr<TIt>> fresh;
+    for (auto& i : items) fresh.emplace_back(new TIt(*i));
+    items = std::move(fresh);
+  }
   std::vector<std::unique_ptr<TIt>> items;
 };
 using RuleMedium = TListRule<NiCwIfo::NiCwSetting::IPlayDilgRuleMedium, ItemMedium>;
@@ -361,6 +368,56 @@ class RulePopupsTest : public QObject {
     ShowPopupHere(&popup);
     popup.uHideFrame();
     QCOMPARE(ruleSpy.count(), 1);
+  }
+
+  // The courseware reloads while the popup is open (the next courseware of "Repeat Lib", the
+  // translation): the writes of the range change and of the hide reach the rule's new items.
+  void MediumPopupWritesIntoTheItemsAfterAReload() {
+    RuleMedium rule;
+    MakeMedium(&rule);
+    FakeCtrl ctrl;
+    WDilgRuleMedium popup(4);
+    popup.SetPlayCtrl(&ctrl);
+    QSignalSpy ruleSpy(&popup, &NmCommon::WRuleBase::sigRuleChanged);
+    popup.SetRule(&rule, 1);
+    ShowPopupHere(&popup);
+    rule.ReplaceItems();
+    QComboBox* repeat = popup.Item(1)->RepeatTimes()->Combo();
+    repeat->setCurrentIndex(repeat->currentIndex() + 1);
+    popup.Item(1)->CmprRange()->NumberCombo()->setCurrentIndex(3);
+    QCOMPARE(rule.getIntfItemByType(2)->cmpNum, 3);
+    rule.ReplaceItems();
+    popup.uHideFrame();
+    QCOMPARE(ruleSpy.count(), 1);
+    QCOMPARE(rule.getIntfItemByType(2)->rep.Times(), 3);
+    QCOMPARE(rule.getIntfItemByType(2)->cmpNum, 3);
+    QCOMPARE(popup.Item(1)->Item(), rule.getIntfItemByType(2));
+  }
+
+  void ComplexPopupWritesIntoTheItemsAfterAReload() {
+    RuleCmplx rule;
+    rule.Add(1, true);
+    rule.Add(2, true);
+    rule.Add(3, true);
+    FakeCtrl ctrl;
+    WDilgRuleCmplx popup;
+    popup.SetPlayCtrl(&ctrl);
+    QSignalSpy ruleSpy(&popup, &NmCommon::WRuleBase::sigRuleChanged);
+    popup.SetRule(&rule, 1);
+    ShowPopupHere(&popup);
+    rule.ReplaceItems();
+    VDilgRuleComplexItemRepeat* rep = popup.Item(1)->Repeat();
+    rep->ComboPlan()->setCurrentIndex(rep->ComboPlan()->findText("Preset Speak"));
+    QCOMPARE(rule.getIntfItemByType(2)->name, std::string("Preset Speak"));
+    rule.ReplaceItems();
+    popup.Item(1)->CmprRange()->NumberCombo()->setCurrentIndex(2);
+    QCOMPARE(rule.getIntfItemByType(2)->cmpNum, 2);
+    rule.ReplaceItems();
+    popup.uHideFrame();
+    QCOMPARE(ruleSpy.count(), 1);
+    QVERIFY(!rule.getIntfItemByType(1)->en);  // the hidden group's item, disabled at the write
+    QCOMPARE(rule.getIntfItemByType(2)->name, std::string("Preset Speak"));
+    QCOMPARE(rule.getIntfItemByType(2)->cmpNum, 2);
   }
 
   void MediumGroupAndRangeMessages() {

@@ -120,6 +120,7 @@ class FramesTest : public QObject {
   void extnPositionsInsideOneDilgSearchNothing();
   void playFromBegin_data();
   void playFromBegin();
+  void repeatLibPassesStayInTheScope();
   void exportFailureIsShown_data();
   void exportFailureIsShown();
   void exportWindow_data();
@@ -549,6 +550,33 @@ void FramesTest::playFromBegin() {
     QCOMPARE(player->jGetCurPos(), fromBegin ? 0 : 2);
     QCOMPARE(Seeks().last(), fromBegin ? 1000 : 6000);
   }
+}
+
+// "Repeat Lib" with a one-courseware library: at each end the study page plays the same
+// courseware from its begin. Only dialogue 1 is in scope; dialogue 0 (1000-3000) is never played.
+void FramesTest::repeatLibPassesStayInTheScope() {
+  m_env->option.iSetText("Study/Cw Ended", "Repeat Lib");
+  for (int d = 0; d < Cw().DilgCount(); ++d) Cw().SetLevel(2, d, d == 1 ? 1 : 0);
+  Cw().Rules().iSetRuleType(6);
+  Cw().Rules().Cmplx().AddItem(kDilgClass_Diff, true, kCmpRltn_GE, 1);
+  ILrnModeFrame* f = Open(kLrnMode_Listen, 0);
+  NmPlayCw::IPlayCwBaseV2* player = PlayerOf(f);
+  int passes = 0;
+  connect(f, &ILrnModeFrame::sigLrnModeCwEnded, this, [&] {
+    ++passes;
+    f->iCtrlPlay(true);
+  });
+  QCOMPARE(f->iCtrlPlay(true), 0);
+  for (int pass = 1; pass <= 3; ++pass) {
+    QCOMPARE(player->jGetPlayStts(), int(kPlayStts_Playing));
+    QCOMPARE(player->jGetCurPos(), 1);
+    m_env->fakes.pool.Advance(1800);  // dialogue 1: 3200-5000, once
+    QTRY_COMPARE(passes, pass);
+  }
+  QVERIFY(!Seeks().isEmpty());
+  QVERIFY2(!Seeks().contains(1000), qPrintable(QString::number(Seeks().size())));
+  for (int ms : Seeks()) QCOMPARE(ms, 3200);
+  QCOMPARE(m_env->fakes.prompt.Count(EnPromptCall::Box), 0);
 }
 
 void FramesTest::exportFailureIsShown_data() {

@@ -55,6 +55,7 @@ class ListenPlayerTest : public QObject {
   void cleanup() {
     m_player.reset();
     m_env.reset();
+    WPlayCwBase::SetLrnClock({});
   }
 
   void opensOnTheStoredPosition_data();
@@ -63,6 +64,10 @@ class ListenPlayerTest : public QObject {
   void audioThatDoesNotOpen();
   void playPauseAndKeys();
   void refusedStartBeginsNoPeriod();
+  void periodsEndWhenPausedToo();
+  void audioShorterThanTheCourseware_data();
+  void audioShorterThanTheCourseware();
+  void playStartsInTheScope();
   void stripClicks();
   void cwEnded_data();
   void cwEnded();
@@ -228,6 +233,124 @@ void ListenPlayerTest::refusedStartBeginsNoPeriod() {
   Click(kPlayBttn_Play);
   QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Playing));
   QCOMPARE(Calls("iBeginLrn"), 1);
+}
+
+// Closing or stopping a paused player ends its period there; a later play begins a new one, so
+// the time the player stood still is never counted.
+void ListenPlayerTest::periodsEndWhenPausedToo() {
+  int now = 1000;
+  WPlayCwBase::SetLrnClock([&now] { return now; });
+  Open();
+  Click(kPlayBttn_Play);
+  now = 1060;
+  QVERIFY(Press(Qt::Key_Space));
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Paused));
+  now = 1070;
+  QCOMPARE(m_player->iCloseCw(), 0);
+  QCOMPARE(Calls("iEndLrn"), 1);
+  QCOMPARE(Cw().RunningMode(), 5);
+  QCOMPARE(Cw().Hist(1).totalS, 70);
+  QCOMPARE(Cw().Hist(1).last, 1070);
+  now = 1100;
+  QCOMPARE(m_player->iDeActivate(), 0);
+  QCOMPARE(Calls("iEndLrn"), 1);
+  QCOMPARE(Cw().Hist(1).totalS, 70);
+
+  // Pause, stop, a long idle, play, stop: 20 s and 5 s.
+  QCOMPARE(m_player->iActivate(), 0);
+  QCOMPARE(m_player->iOpenCw(), 0);
+  now = 2000;
+  Click(kPlayBttn_Play);
+  now = 2015;
+  QVERIFY(Press(Qt::Key_Space));
+  now = 2020;
+  Click(kPlayBttn_Stop);
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Stopped));
+  QCOMPARE(Cw().Hist(1).totalS, 90);
+  QCOMPARE(Cw().RunningMode(), 5);
+  now = 5000;
+  Click(kPlayBttn_Play);
+  QCOMPARE(Cw().RunningMode(), 1);
+  now = 5005;
+  Click(kPlayBttn_Stop);
+  QCOMPARE(Cw().Hist(1).totalS, 95);
+  QCOMPARE(Calls("iBeginLrn"), 3);
+  QCOMPARE(Calls("iEndLrn"), 3);
+
+  // A step to another dialogue while paused stops the player, and ends the period as well.
+  now = 6000;
+  Click(kPlayBttn_Play);
+  now = 6004;
+  QVERIFY(Press(Qt::Key_Space));
+  Click(kPlayBttn_FwdDilg);
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Stopped));
+  QCOMPARE(Cw().Hist(1).totalS, 99);
+  QCOMPARE(Cw().RunningMode(), 5);
+}
+
+void ListenPlayerTest::audioShorterThanTheCourseware_data() {
+  QTest::addColumn<QString>("option");
+  QTest::newRow("Repeat Current") << "Repeat Current";
+  QTest::newRow("Repeat Lib") << "Repeat Lib";
+  QTest::newRow("No Repeat") << "No Repeat";
+}
+
+// An audio of 0.5 s under a courseware of 600 s: the first dialogue (1 s) lies beyond it. The
+// player stops with one box naming the file, whatever the end option, and plays nothing more.
+void ListenPlayerTest::audioShorterThanTheCourseware() {
+  QFETCH(QString, option);
+  m_env->SetCwEnded(option.toUtf8().constData());
+  m_env->fakes.pool.SetLength(0.5);
+  Open();
+  QSignalSpy ended(m_player.get(), &WPlayCwBaseDilg::sigCwEnded);
+  QSignalSpy played(m_player.get(), &WPlayCwBaseDilg::sigPlayDilgIndx);
+  Click(kPlayBttn_Play);
+  QTRY_COMPARE(m_player->jGetPlayStts(), int(kPlayStts_Stopped));
+  const int seeks = m_env->Fake()->Count("Seek");
+  QTest::qWait(200);
+  QCOMPARE(m_env->Fake()->Count("Seek"), seeks);
+  QCOMPARE(m_env->Fake()->Count("Play"), 0);
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Stopped));
+  const auto boxes = m_env->fakes.prompt.Boxes();
+  QCOMPARE(int(boxes.size()), 1);
+  QVERIFY2(boxes[0].text.contains("/tmp/fake/fake.ogg"), qPrintable(boxes[0].text));
+  QCOMPARE(m_env->fakes.log->Count(NmDbg::kDbgLvl_Err, "beyond the end of the audio"), 1);
+  QCOMPARE(ended.count(), 0);
+  QCOMPARE(played.count(), 0);
+  QCOMPARE(Cw().RunningMode(), 5);
+  QVERIFY(m_player->jGetPlayBttn()->isEnabled());
+  // Play again: the same single report.
+  Click(kPlayBttn_Play);
+  QTRY_COMPARE(m_env->fakes.prompt.Count(EnPromptCall::Box), 2);
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Stopped));
+}
+
+// Dialogue 1 is the only one in scope (listening difficulty 1 or more); the stored position lies
+// on dialogue 0. Play starts on dialogue 1 and dialogue 0 is never played.
+void ListenPlayerTest::playStartsInTheScope() {
+  for (int d = 0; d < Cw().DilgCount(); ++d) Cw().SetLevel(2, d, d == 1 ? 1 : 0);
+  Cw().Rules().iSetRuleType(6);
+  auto* item = Cw().Rules().Cmplx().AddItem(kDilgClass_Diff, true, kCmpRltn_GE, 1);
+  Open(1500);
+  QCOMPARE(m_player->jGetCurPos(), 0);
+  QSignalSpy played(m_player.get(), &WPlayCwBaseDilg::sigPlayDilgIndx);
+  QVERIFY(Press(Qt::Key_X));
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Playing));
+  QCOMPARE(Item().dilgIndex, 1);
+  QCOMPARE(m_player->jGetThumbnail()->jGetPlayMark(), 1);
+  QCOMPARE(played.count(), 1);
+  QCOMPARE(played.last().at(0).toInt(), 1);
+  for (const auto& c : m_env->Fake()->CallsOf("Seek")) QVERIFY(qRound(c.arg * 1000) != 1000);
+  // Nothing in scope any more: the play is refused with the scope message.
+  Click(kPlayBttn_Stop);
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Stopped));
+  item->iSetEn(false);
+  QVERIFY(!m_player->jGetPlayCtrl()->jHasDilgInScope());
+  const int seeks = m_env->Fake()->Count("Seek");
+  QVERIFY(Press(Qt::Key_X));
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Stopped));
+  QCOMPARE(m_env->Fake()->Count("Seek"), seeks);
+  QCOMPARE(int(m_env->fakes.prompt.Boxes("Error").size()), 1);
 }
 
 void ListenPlayerTest::stripClicks() {
