@@ -9,6 +9,7 @@
 
 #include "xmlstore/CIXmlParser.h"
 #include "xmlstore/CXmlDepthScan.h"
+#include "xmlstore/tests/XmlTreeDepth.h"
 
 namespace {
 
@@ -28,20 +29,6 @@ void Walk(NmXml::IXmlElement* elem, int depth) {
   }
 }
 
-// Element nesting of the tree TinyXML built.
-int TreeDepth(const TiXmlNode* top) {
-  int deepest = 0;
-  std::vector<std::pair<const TiXmlNode*, int>> todo{{top, 0}};
-  while (!todo.empty()) {
-    const auto [node, depth] = todo.back();
-    todo.pop_back();
-    if (depth > deepest) deepest = depth;
-    for (const TiXmlNode* c = node->FirstChild(); c; c = c->NextSibling())
-      todo.push_back({c, depth + (c->ToElement() ? 1 : 0)});
-  }
-  return deepest;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);
   if (doc.LoadFromMemory(bytes, size)) {
     // the count before the parse must be the depth TinyXML reached
-    const int depth = TreeDepth(doc.TinyDocument());
+    const int depth = NmTest::XmlTreeDepth(doc.TinyDocument());
     if (depth > NmXml::kXmlMaxDepth || depth != NmXml::CIXmlDocument::NestingDepth(bytes, size)) __builtin_trap();
     Walk(doc.RootElement(nullptr), 0);
     Walk(doc.RootElement("Tellimor"), 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "xmlstore/CXmlDepthScan.h"
+#include "xmlstore/tests/XmlTreeDepth.h"
 
 using namespace XmlTest;
 using NmXml::CIXmlDocument;
@@ -19,20 +20,6 @@ std::string Repeated(const std::string& piece, int times) {
 
 std::string Nested(int levels, const std::string& inner = "") {
   return Repeated("<a>", levels) + inner + Repeated("</a>", levels);
-}
-
-// Element nesting of the tree TinyXML built, counted with an explicit stack.
-int TreeDepth(const TiXmlNode* top) {
-  int deepest = 0;
-  std::vector<std::pair<const TiXmlNode*, int>> todo{{top, 0}};
-  while (!todo.empty()) {
-    const auto [node, depth] = todo.back();
-    todo.pop_back();
-    if (depth > deepest) deepest = depth;
-    for (const TiXmlNode* c = node->FirstChild(); c; c = c->NextSibling())
-      todo.push_back({c, depth + (c->ToElement() ? 1 : 0)});
-  }
-  return deepest;
 }
 
 struct DepthCase {
@@ -83,7 +70,7 @@ TEST(XmlDepth, CountMatchesTheTreeTinyXmlBuilds) {
     SCOPED_TRACE(c.name);
     CIXmlDocument doc;
     ASSERT_TRUE(doc.LoadFromMemory(c.bytes.data(), c.bytes.size()));
-    EXPECT_EQ(TreeDepth(doc.TinyDocument()), c.depth);
+    EXPECT_EQ(NmTest::XmlTreeDepth(doc.TinyDocument()), c.depth);
     EXPECT_EQ(CIXmlDocument::NestingDepth(c.bytes.data(), c.bytes.size()), c.depth);
   }
 }
