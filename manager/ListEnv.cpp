@@ -1,5 +1,7 @@
 #include "manager/ListEnv.h"
 
+#include <QHash>
+
 #include "AppServices.h"
 #include "StavikIntf.h"
 #include "manager/CCwTreeItem.h"
@@ -13,10 +15,26 @@ namespace UiStavik {
 
 using NiDll::NiStavik::ICwTreeItem;
 
+namespace {
+
+// One icon per file, shared by every row: a file is read and decoded once. GUI thread only.
+QHash<QString, QIcon>& IconCache() {
+  static QHash<QString, QIcon> cache;
+  return cache;
+}
+
+}  // namespace
+
 QIcon ListIcon(const char* fileName) {
   if (!NmStavik::g_pAppDirs) return QIcon();
-  return QIcon(NmStavik::g_pAppDirs->GetImagesDir() + QLatin1String(fileName));
+  const QString path = NmStavik::g_pAppDirs->GetImagesDir() + QLatin1String(fileName);
+  QHash<QString, QIcon>& cache = IconCache();
+  auto it = cache.constFind(path);
+  if (it == cache.constEnd()) it = cache.insert(path, QIcon(path));
+  return *it;
 }
+
+void ReleaseListIcons() { IconCache().clear(); }
 
 QObject* ManagerObject(NiDll::NiStavik::IStavik* mgr) {
   if (!mgr || mgr != GetIntf()->GetStavik()) return nullptr;

@@ -20,7 +20,10 @@ namespace UiStavik {
 class CListTreeModelBase;
 
 // The icon of a file in the program's images folder (a null icon without a folder provider).
+// Every call for one file gives the same shared icon.
 QIcon ListIcon(const char* fileName);
+// Drops the shared icons (at the library's uninitialisation, while the application exists).
+void ReleaseListIcons();
 
 // The signal source of mgr when it is this library's manager object, else null.
 QObject* ManagerObject(NiDll::NiStavik::IStavik* mgr);

@@ -7,6 +7,7 @@
 #include "manager/CQuendel.h"
 #include "manager/CStavik.h"
 #include "manager/CStavikMain.h"
+#include "manager/ListEnv.h"
 #include "manager/StavikGlobal.h"
 #include "manager/StavikWidgetFactory.h"
 
@@ -31,6 +32,7 @@ int InitDll(IAppDirs* appDirs, NmDbg::IDbgLog* log, NiDll::NiNorvelDll::IDllNorv
 }
 
 int UninitDll() {
+  UiStavik::ReleaseListIcons();
   if (!g_pMain) return 0;
   g_pMain->Close();
   delete g_pMain;

@@ -97,6 +97,7 @@ class ListWidgetsTest : public QObject {
 
   void topRowAndDoubleClick();
   void currentCourseware();
+  void oneIconPerFile();
   void contextMenuOfLocalList();
   void expandAllStopsAtForty();
   void networkMenusAndCommands();
@@ -240,6 +241,32 @@ void ListWidgetsTest::currentCourseware() {
   list->iSetCurCw(W("/a" + m_R + "/Lib/cwA").c_str());
   QCOMPARE(IconImage(lib2.data(Qt::DecorationRole)), FileImage("list_lib.png"));
   QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{lib2});
+}
+
+// Rows of one kind share one icon (one file read and decoded), in one list and across lists.
+void ListWidgetsTest::oneIconPerFile() {
+  auto keyOf = [](const QModelIndex& i) { return i.data(Qt::DecorationRole).value<QIcon>().cacheKey(); };
+  IListAllLrn* first = m_tbl->NewListAllLrn(m_parent.get());
+  IListAllLrn* second = m_tbl->NewListAllLrn(m_parent.get());
+  first->iRefresh();
+  second->iRefresh();
+  QAbstractItemModel* m = viewOf(first)->model();
+  QAbstractItemModel* m2 = viewOf(second)->model();
+  const QModelIndex root = m->index(0, 0);
+  const QModelIndex lib = Row(m, root, "Lib");
+  const QModelIndex sub = Row(m, lib, "Sub");
+  const QModelIndex cwA = Row(m, lib, "cwA");
+  const QModelIndex cwB = Row(m, sub, "cwB");
+  const QModelIndex cwC = Row(m, root, "cwC");
+  QVERIFY(cwA.isValid() && cwB.isValid() && cwC.isValid() && sub.isValid());
+  QVERIFY(!IconImage(cwA.data(Qt::DecorationRole)).isNull());
+  QCOMPARE(keyOf(cwB), keyOf(cwA));
+  QCOMPARE(keyOf(cwC), keyOf(cwA));
+  QCOMPARE(keyOf(sub), keyOf(lib));
+  QCOMPARE(keyOf(root), keyOf(lib));
+  QVERIFY(keyOf(cwA) != keyOf(lib));
+  const QModelIndex otherCwA = Row(m2, Row(m2, m2->index(0, 0), "Lib"), "cwA");
+  QCOMPARE(keyOf(otherCwA), keyOf(cwA));
 }
 
 void ListWidgetsTest::contextMenuOfLocalList() {
