@@ -28,14 +28,6 @@ namespace NmStavik {
 // Shared by every item of one root. The tree lock guards the tree and the taking of index
 // snapshots; the write lock orders the writes of the index file, so that the disk is never
 // touched under the tree lock and an older snapshot never replaces a newer one.
-struct SRootCtx {
-  std::recursive_mutex mutex;
-  QThread* home = nullptr;
-  uint64_t snapshots = 0;  // under mutex
-  std::mutex writeMutex;
-  uint64_t written = 0;  // under writeMutex
-};
-
 // What the index file holds of one existing item, copied under the tree lock.
 struct SIndexEntry {
   int kind = 0;
@@ -45,6 +37,22 @@ struct SIndexEntry {
   int tm = 0;
   QString hash;
   std::vector<SIndexEntry> children;
+};
+
+bool operator==(const SIndexEntry& a, const SIndexEntry& b);
+inline bool operator!=(const SIndexEntry& a, const SIndexEntry& b) { return !(a == b); }
+
+struct SRootCtx {
+  std::recursive_mutex mutex;
+  QThread* home = nullptr;
+  uint64_t snapshots = 0;  // under mutex
+  bool indexIncomplete = false;  // under mutex: the file being read lacked something it should hold
+  std::mutex writeMutex;  // taken after mutex, never before it
+  uint64_t written = 0;  // under writeMutex
+  // What the index file on disk holds, when known (read in full, or written): an equal tree
+  // is not written again. Under writeMutex.
+  bool onDiskKnown = false;
+  std::vector<SIndexEntry> onDisk;
 };
 
 struct SIndexSnapshot {

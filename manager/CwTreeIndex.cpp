@@ -1,6 +1,7 @@
 // Reading and writing the index file Stavik.dat of a root.
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,11 @@ bool ReadFlag(NmXml::IXmlElement* e, const char* name, bool* out) {
 
 }  // namespace
 
+bool operator==(const SIndexEntry& a, const SIndexEntry& b) {
+  return a.kind == b.kind && a.name == b.name && std::equal(a.ndUp, a.ndUp + 3, b.ndUp) &&
+         std::equal(a.hvNw, a.hvNw + 4, b.hvNw) && a.tm == b.tm && a.hash == b.hash && a.children == b.children;
+}
+
 int CCwTreeItemBase::oLoadChildFromXmlElem(NmXml::IXmlElement* elem) {
   for (NmXml::IXmlElement* e = elem->FirstChildElement("Item"); e; e = e->NextSiblingElement("Item")) {
     std::unique_ptr<CCwTreeItem> item(
@@ -45,9 +51,11 @@ int CCwTreeItem::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
   const char* failure = nullptr;
   const char* name = nullptr;
   const char* type = nullptr;
+  bool complete = true;
   if (elem->GetAttrText("Name", &name) != 0 || !name) {
     failure = "Cannot get name xml elem!";
   } else if (!IsUsableName(QString::fromUtf8(name))) {
+    m_pCtx->indexIncomplete = true;
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "unusable name xml elem: %s\n", name);
     return -1;
   } else if (elem->GetAttrText("Type", &type) != 0 || !type) {
@@ -56,32 +64,53 @@ int CCwTreeItem::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
   if (!failure) {
     SetName(QString::fromUtf8(name));
     m_nKind = ItemTypeFromText(type);
+    // Anything the writer would put differently makes the file worth writing again.
+    complete = m_nKind == NiDll::NiStavik::kItemType_Cw || m_nKind == NiDll::NiStavik::kItemType_Lib;
     if (m_nKind == NiDll::NiStavik::kItemType_Cw) {
       NmXml::IXmlElement* hash = elem->FirstChildElement("Hash");
       if (!hash) {
         failure = "Cannot get hash xml elem!";
       } else {
         SetHash(QString::fromUtf8(hash->GetText()));
-        if (NmXml::IXmlElement* nd = elem->FirstChildElement("NdUp")) {
+        NmXml::IXmlElement* nd = elem->FirstChildElement("NdUp");
+        complete = complete && nd;
+        if (nd) {
           bool v;
-          if (v = NdUp(kNdUp_Cw), ReadFlag(nd, "Cw", &v)) m_NdUp[kNdUp_Cw].store(v);
-          else NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "cannot find attr %s cw_is_uploaded", "Cw");
-          if (v = NdUp(kNdUp_Tg), ReadFlag(nd, "Tg", &v)) m_NdUp[kNdUp_Tg].store(v);
-          else NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "%s", "cannot find attr trgt_is_uploaded");
-          if (v = NdUp(kNdUp_Ts), ReadFlag(nd, "Ts", &v)) m_NdUp[kNdUp_Ts].store(v);
-          else NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "%s", "cannot find attr tran_is_uploaded");
+          if (v = NdUp(kNdUp_Cw), ReadFlag(nd, "Cw", &v)) {
+            m_NdUp[kNdUp_Cw].store(v);
+          } else {
+            complete = false;
+            NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "cannot find attr %s cw_is_uploaded", "Cw");
+          }
+          if (v = NdUp(kNdUp_Tg), ReadFlag(nd, "Tg", &v)) {
+            m_NdUp[kNdUp_Tg].store(v);
+          } else {
+            complete = false;
+            NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "%s", "cannot find attr trgt_is_uploaded");
+          }
+          if (v = NdUp(kNdUp_Ts), ReadFlag(nd, "Ts", &v)) {
+            m_NdUp[kNdUp_Ts].store(v);
+          } else {
+            complete = false;
+            NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "%s", "cannot find attr tran_is_uploaded");
+          }
         }
-        if (NmXml::IXmlElement* hv = elem->FirstChildElement("HvNw")) {
+        NmXml::IXmlElement* hv = elem->FirstChildElement("HvNw");
+        complete = complete && hv;
+        if (hv) {
           static const char* const kNames[kHvNwCount] = {"Mn", "Ts", "DfMn", "DfTs"};
           for (int f = 0; f < kHvNwCount; ++f) {
             bool v = HvNw(f);
-            if (ReadFlag(hv, kNames[f], &v))
+            if (ReadFlag(hv, kNames[f], &v)) {
               m_HvNw[f].store(v);
-            else if (f == kHvNw_Mn)
-              NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "cannot find attr %s", "Mn");
+            } else {
+              complete = false;
+              if (f == kHvNw_Mn) NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "cannot find attr %s", "Mn");
+            }
           }
           const char* tm = nullptr;
           if (hv->GetAttrText("Tm", &tm) == 0 && tm) m_nTm.store(std::atoi(tm));
+          else complete = false;
         }
       }
     } else {
@@ -89,9 +118,11 @@ int CCwTreeItem::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
     }
   }
   if (failure) {
+    m_pCtx->indexIncomplete = true;
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 2, kFunc, "%s\n", failure);
     return -1;
   }
+  if (!complete) m_pCtx->indexIncomplete = true;
   return 0;
 }
 
@@ -148,6 +179,10 @@ int CCwTreeItem::aSaveToXmlElem(const SIndexEntry& entry, NmXml::IXmlElement* el
 int CCwTreeRootItem::aLoadXml() {
   static const char* const kFunc = "NmStavik::CCwTreeRootItem::aLoadXml";
   const QString path = IndexPath();
+  {
+    std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
+    m_pCtx->onDiskKnown = false;
+  }
   if (!QFileInfo::exists(path)) return -1;
   std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
   const bool parsed = doc->LoadFile(path.toStdWString().c_str());
@@ -167,7 +202,15 @@ int CCwTreeRootItem::aLoadXml() {
     }
     return -1;
   }
+  m_pCtx->indexIncomplete = !parsed;
   oLoadChildFromXmlElem(root);
+  if (!m_pCtx->indexIncomplete) {
+    std::vector<SIndexEntry> read;
+    SnapshotChildren(&read);
+    std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
+    m_pCtx->onDisk.swap(read);
+    m_pCtx->onDiskKnown = true;
+  }
   return 0;
 }
 
@@ -181,6 +224,11 @@ SIndexSnapshot CCwTreeRootItem::TakeIndexSnapshot() {
 int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
   std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
   if (snapshot.generation <= m_pCtx->written) return 0;
+  const QString path = IndexPath();
+  if (m_pCtx->onDiskKnown && snapshot.children == m_pCtx->onDisk && QFileInfo::exists(path)) {
+    m_pCtx->written = snapshot.generation;
+    return 0;
+  }
   std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
   doc->NewDocument();
   NmXml::IXmlElement* root = doc->AddRootElement("Root");
@@ -189,10 +237,11 @@ int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
     return 0;
   }
   oSaveChildToXmlElem(snapshot.children, root);
-  const QString path = IndexPath();
-  if (doc->SaveFile(path.toStdWString().c_str()))
+  if (doc->SaveFile(path.toStdWString().c_str())) {
     m_pCtx->written = snapshot.generation;
-  else
+    m_pCtx->onDisk = snapshot.children;
+    m_pCtx->onDiskKnown = true;
+  } else
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml", "cannot save %s\n",
            path.toUtf8().constData());
   return 0;

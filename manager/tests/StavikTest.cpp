@@ -2,15 +2,19 @@
 // and the manager of old material.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <chrono>
 #include <cwchar>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -402,6 +406,82 @@ TEST_F(StavikLib, DestroyingDuringAParseOfTwoThousandReturnsAtOnce) {
   EXPECT_LT(saved.count(HashOf(9).toLatin1()), 2000);
   QThread::msleep(100);
   EXPECT_EQ(ReadFile(R + "/Stavik.dat"), saved);
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+}
+
+// A start and a close that change nothing leave the index file as it was (same bytes, same
+// time, same file); any change of the tree, or a file that lacks something, is written.
+TEST_F(StavikLib, IndexIsWrittenOnlyWhenTheTreeChanged) {
+  MakeLibTree();
+  const int threadsBefore = ThreadCount();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); }));
+  Table()->UninitDll();
+  const QString index = R + "/Stavik.dat";
+  const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+
+  struct SCase {
+    const char* what;
+    std::function<void()> before;   // on disk, before the start
+    std::function<void()> during;   // while the root is open
+    bool written;
+    const char* holds;              // text the index holds afterwards
+  };
+  const SCase cases[] = {
+      {"nothing changed", [] {}, [] {}, false, "cwA"},
+      {"a new courseware on disk", [&] { ASSERT_TRUE(MakeCw(R + "/cwD", {HashOf(0xD), "D", {}, {}, true})); },
+       [] {}, true, "Name=\"cwD\""},
+      {"nothing changed after that", [] {}, [] {}, false, "cwD"},
+      {"a flag set while open", [] {},
+       [&] {
+         ICwTreeItem* a = Rel("\\Lib\\cwA");
+         ASSERT_NE(a, nullptr);
+         ASSERT_EQ(a->iSetHaveNewMain(true), 0);
+       },
+       true, "Mn=\"true\""},
+      {"a courseware removed", [&] { ASSERT_TRUE(QFile::remove(R + "/cwC.mt1")); }, [] {}, true, "cwB"},
+      {"an index without a refresh time",
+       [&] {
+         QByteArray bytes = ReadFile(index);
+         ASSERT_TRUE(bytes.contains(" Tm=\"0\""));
+         bytes.replace(" Tm=\"0\"", "");
+         ASSERT_TRUE(WriteFile(index, bytes));
+       },
+       [] {}, true, "Tm=\"0\""},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    {
+      QFile f(index);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const QByteArray bytes = ReadFile(index);
+    struct stat st {};
+    ASSERT_EQ(::stat(index.toLocal8Bit().constData(), &st), 0);
+    const ino_t inode = st.st_ino;
+
+    ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+    m_pStavik = Table()->GetStavik();
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    c.during();
+    // The parse worker has ended before the close.
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsBefore; }, 5000)) << ThreadCount();
+    Table()->UninitDll();
+
+    ASSERT_EQ(::stat(index.toLocal8Bit().constData(), &st), 0);
+    const QByteArray after = ReadFile(index);
+    EXPECT_TRUE(after.contains(c.holds)) << after.toStdString();
+    if (c.written) {
+      EXPECT_NE(after, bytes);
+      EXPECT_NE(QFileInfo(index).lastModified().toUTC(), old);
+    } else {
+      EXPECT_EQ(after, bytes);
+      EXPECT_EQ(QFileInfo(index).lastModified().toUTC(), old);
+      EXPECT_EQ(st.st_ino, inode);
+    }
+  }
   ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
 }
 
