@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStringList>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
 #include <chrono>
 #include <ctime>
@@ -81,10 +82,19 @@ void logInitialize() {
   NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Mai, 1, "logInitialize", "Ver: 1.3.0\n");
 }
 
+namespace {
+
+void AudioLoaded(int result) {
+  if (result != 0) NiDll::NiAudioDll::CErrorProcessing::ShowPlayerError(result, QString(), nullptr);
+}
+
+}  // namespace
+
 void InitDlls() {
   const QString dll = GetDllDir();
-  const int audio = NiDll::NiAudioDll::CAudioDllWrapper::SetDll(Local8(dll + "Audio.dll").c_str(), true);
-  if (audio != 0) NiDll::NiAudioDll::CErrorProcessing::ShowPlayerError(audio, QString(), nullptr);
+  // The audio library and its decoders are loaded once the window is up (or when playback needs
+  // them first), not on the way to the first show.
+  NiDll::NiAudioDll::CAudioDllWrapper::SetDllLater(Local8(dll + "Audio.dll").c_str(), true, &AudioLoaded);
   NiDll::NiZemlin::CZemlinDllWrapper::SetDll(Local8(dll + "Zemlin.dll").c_str());
   NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll(Wide(dll + "Vandrel.dll").c_str());
   NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetDll(Wide(GetScribaDllPath()).c_str());
@@ -134,6 +144,7 @@ int RunMainWindow(UIMain::WFormMain** window, QApplication* app) {
   InitDiffColorTable(6);
   *window = new UIMain::WFormMain(nullptr);
   (*window)->uShowAtPlace();
+  QTimer::singleShot(0, app, [] { NiDll::NiAudioDll::CAudioDllWrapper::LoadInBackground(); });
   QObject::connect(app, &QApplication::lastWindowClosed, app, &QApplication::quit);
   if (g_StartHook) g_StartHook(app, *window);
   return app->exec();

@@ -1,6 +1,8 @@
-// Binding of the audio library: loaded and initialised at SetDll; its forwarders never load. A
-// library that some other part of the process already loaded is taken as it is, without being
-// initialised again. GetAudioLenMs measures an audio file through the library's decoder.
+// Binding of the audio library: loaded and initialised at SetDll, or once after SetDllLater (by
+// the first forwarder or by LoadInBackground, whichever comes first); its forwarders never load
+// again after that one attempt. A library that some other part of the process already loaded is
+// taken as it is, without being initialised again. GetAudioLenMs measures an audio file through
+// the library's decoder.
 #pragma once
 
 #include "outside/Audio.h"
@@ -17,8 +19,22 @@ class CAudioDllWrapper {
   static int SetDll(const char* path, bool owned);
   // The load of path (recorded as the binding's path): 0, -1 or InitDll's answer.
   static int uLoadModule(const char* path);
+  // With report, a load failure's box and log line are left in *report instead of shown.
+  static int uLoadModule(const char* path, CDllBinding::SLoadReport* report);
 
-  // Null unless the library is loaded and initialised. The player comes initialised.
+  // Records the path and the ownership and leaves the load for later: it runs exactly once, on
+  // the thread of the first forwarder that needs the library or on the worker of
+  // LoadInBackground; a forwarder called meanwhile waits for it. The load's boxes and then
+  // done(result), when done is given, run on the GUI thread (queued when the load ran elsewhere).
+  static void SetDllLater(const char* path, bool owned, void (*done)(int result));
+  // Starts a load left for later on a worker thread; nothing when none is waiting.
+  static void LoadInBackground();
+  // Waits for a load that is running; runs one left for later.
+  static void EnsureLoadAttempted();
+
+  // Null unless the library is loaded and initialised. The player comes initialised; while a
+  // load left for later has not run, it is one that loads the library at its first real use
+  // (and then answers -1 to what needs the library when that load failed).
   static IAudioFilePlayer* NewAudioFilePlayer();
   static IAudioDecoder* NewAudioDecoder(int mode);
   static IAudioOut* NewAudioOut();

@@ -62,14 +62,23 @@ int CDllBinding::SetDll(const wchar_t* path, NmDbg::IDbgLog* sink) {
 
 int CDllBinding::Load() {
   SPending pending;
+  const int result = Load(&pending);
+  aReport(pending);
+  return result;
+}
+
+int CDllBinding::Load(SLoadReport* keep) {
+  SPending pending;
   int result;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     result = aLoadLocked(&pending);
   }
-  aReport(pending);
+  if (keep) *keep = pending;
   return result;
 }
+
+void CDllBinding::Report(const SLoadReport& report) { aReport(report); }
 
 void* CDllBinding::Table() {
   SPending pending;

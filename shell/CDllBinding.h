@@ -70,8 +70,19 @@ class CDllBinding {
   int SetDll(const std::string& pathUtf8, NmDbg::IDbgLog* sink = nullptr);
   int SetDll(const wchar_t* path, NmDbg::IDbgLog* sink = nullptr);
 
+  // A failure's box and log line, kept for later when the load runs off the GUI thread.
+  struct SLoadReport {
+    int code = 0;  // 0: nothing to report
+    std::string name;
+    SSysErr err;
+  };
+
   // Loads the library: 0, -1 on a load failure, or the initialisation's result.
   int Load();
+  // The same, with the failure's report left in *keep for Report instead of shown.
+  int Load(SLoadReport* keep);
+  // Shows the box (on the GUI thread only) and writes the log line of a kept report.
+  void Report(const SLoadReport& report);
   // The table for a forwarder: loads first when no attempt counts yet; null when not available.
   void* Table();
   // Uninitialises and frees; the binding is then as after SetDll. 0.
@@ -94,11 +105,7 @@ class CDllBinding {
   SSysErr LastError();  // of the last reported or silent failure
 
  private:
-  struct SPending {
-    int code = 0;
-    std::string name;
-    SSysErr err;
-  };
+  typedef SLoadReport SPending;
   int aLoadLocked(SPending* pending);
   void aFail(SPending* pending, int code, unsigned reportBit, const std::string& name, const SSysErr& err);
   void aReport(const SPending& pending);

@@ -20,6 +20,7 @@ function(shell_audio_fake name source)
 endfunction()
 shell_audio_fake(fake_audio FakeAudioLibrary.cpp FAKE_AUDIO_INIT_RESULT=0)
 shell_audio_fake(fake_audio_nocard FakeAudioLibrary.cpp FAKE_AUDIO_INIT_RESULT=0x20000006)
+shell_audio_fake(fake_audio_slow FakeAudioLibrary.cpp FAKE_AUDIO_INIT_RESULT=0 FAKE_AUDIO_INIT_DELAY_MS=300)
 shell_audio_fake(fake_vandrel FakeConverterLibrary.cpp FAKE_CONVERTER_EXPORT=GetConverterIntf FAKE_CONVERTER_VERSION=1)
 shell_audio_fake(fake_vandrel_v2 FakeConverterLibrary.cpp FAKE_CONVERTER_EXPORT=GetConverterIntf FAKE_CONVERTER_VERSION=2)
 shell_audio_fake(fake_vandrel_noexport FakeConverterLibrary.cpp FAKE_CONVERTER_EXPORT=GetIntf FAKE_CONVERTER_VERSION=1)
@@ -30,5 +31,5 @@ tellimor_gtest(test_shell_audio
     ${_aud}/tests/AudioBindingTest.cpp
     ${_aud}/tests/ConverterBindingTest.cpp
   LIBS shell tellimor_test_prompt tellimor_test_log tellimor_testmedia
-  DEPENDS Audio Vandrel fake_audio fake_audio_nocard fake_vandrel fake_vandrel_v2 fake_vandrel_noexport)
+  DEPENDS Audio Vandrel fake_audio fake_audio_nocard fake_audio_slow fake_vandrel fake_vandrel_v2 fake_vandrel_noexport)
 target_compile_definitions(test_shell_audio PRIVATE SHELL_FAKE_DIR="${_aud_fakes}")

@@ -14,6 +14,10 @@
 // TELLIMOR_PROBE_SCREENSHOT=<path without .png>: the screen on the page shown first and then on
 // the courseware page, as <path>.png and <path>_courseware.png (needs a real display).
 // TELLIMOR_PROBE_CLOSE_MS: how long after the show the close comes (300 by default).
+// TELLIMOR_PROBE_AUDIO=<audio file>: the report gets "audio-at-show<TAB>1" or "...0" (whether the
+// audio library was in the process at the first show) and, before the close, "play<TAB>open
+// result<TAB>position in ms after 300 ms of play" from a file player of the playback factory, or
+// "play<TAB>none" when there is no player.
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -24,9 +28,12 @@
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "base/PromptService.h"
 #include "options/IOption.h"
@@ -34,6 +41,7 @@
 #include "app/VStudyMain.h"
 #include "app/WFormMain.h"
 #include "base/AppDirs.h"
+#include "playback/AudioPlayerFactory.h"
 #include "shell/VStatusBar.h"
 
 namespace {
@@ -102,12 +110,37 @@ void GrabScreen(const QString& file) {
   if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(file);
 }
 
+bool AudioInProcess() {
+  const QByteArray so = (QCoreApplication::applicationDirPath() + "/Audio.so").toLocal8Bit();
+  void* handle = dlopen(so.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+void PlayBriefly(CProbePrompt* prompt, const QString& file) {
+  std::unique_ptr<NiDll::NiAudioDll::IAudioFilePlayer> player(NmPlaySoundV2::NewAudioFilePlayer());
+  if (!player) {
+    prompt->Write("play\tnone");
+    return;
+  }
+  const int opened = player->Open(file.toStdWString().c_str());
+  if (opened == 0) player->Play();
+  Wait(300);
+  prompt->Write(QString("play\t%1\t%2").arg(opened).arg(static_cast<int>(player->GetPos() * 1000)));
+  player->Stop();
+  player->Close();
+  player->Uninit();
+}
+
 void ProbeHook(QApplication*, UIMain::WFormMain* window) {
   if (!window) {
     static CProbePrompt prompt;
     NmPrompt::SetPromptService(&prompt);
     return;
   }
+  if (!Env("TELLIMOR_PROBE_AUDIO").isEmpty())
+    static_cast<CProbePrompt*>(NmPrompt::GetPromptService())
+        ->Write(QString("audio-at-show\t%1").arg(AudioInProcess() ? 1 : 0));
   if (std::getenv("TELLIMOR_PROBE_PRINT_SHOWN")) {
     // The window has just been shown: the wall-clock time, for the start-up benchmark.
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -135,6 +168,7 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
       Wait(500);
       GrabScreen(shot + "_courseware.png");
     }
+    if (!Env("TELLIMOR_PROBE_AUDIO").isEmpty()) PlayBriefly(prompt, Env("TELLIMOR_PROBE_AUDIO"));
     for (const QString& rel : Env("TELLIMOR_PROBE_OPEN").split(',', Qt::SkipEmptyParts))
       window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + rel);
     const QStringList place = Env("TELLIMOR_PROBE_PLACE").split(',', Qt::SkipEmptyParts);

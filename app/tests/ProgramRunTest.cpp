@@ -155,6 +155,48 @@ TEST_F(ProgramRunNoStavik, OneLoadErrorNoRoot) {
   EXPECT_FALSE(QFileInfo::exists(m_App + "Courseware/Stavik.dat"));
 }
 
+// The audio library is not loaded on the way to the first show; playback has it afterwards.
+TEST_F(ProgramRun, AudioComesAfterTheFirstShowAndPlays) {
+  const QString ogg = QString(TELLIMOR_BINARY_DIR) + "/demo/Welcome.ogg";
+  SRun run = Run("D1", false, QString(), {{"TELLIMOR_PROBE_AUDIO", ogg}, {"TELLIMOR_AUDIO_DRIVER", "null"}});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(Failures(run).isEmpty()) << run.report.join('\n').toStdString();
+  EXPECT_EQ(run.report.filter("audio-at-show\t"), QStringList({"audio-at-show\t0"}));
+  const QStringList play = run.report.filter("play\t");
+  ASSERT_EQ(play.size(), 1) << run.report.join('\n').toStdString();
+  const QStringList v = play[0].split('\t');
+  ASSERT_EQ(v.size(), 3) << play[0].toStdString();
+  EXPECT_EQ(v[1], "0");
+  EXPECT_GT(v[2].toInt(), 50) << "the player's position moves";
+  EXPECT_TRUE(run.report.filter("box\t").isEmpty()) << run.report.join('\n').toStdString();
+}
+
+// Without a usable audio library: its load error once, whatever plays afterwards; no player.
+class ProgramRunNoAudio : public ProgramRun, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    m_Left << "Audio.so";
+    ProgramRun::SetUp();
+    if (std::string(GetParam()) == "broken") Write("Audio.so", "not a library\n");
+  }
+};
+
+TEST_P(ProgramRunNoAudio, OneLoadErrorAndNoPlayer) {
+  const QString ogg = QString(TELLIMOR_BINARY_DIR) + "/demo/Welcome.ogg";
+  SRun run = Run("Ok,D1", false, QString(), {{"TELLIMOR_PROBE_AUDIO", ogg}});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(Failures(run).isEmpty()) << run.report.join('\n').toStdString();
+  const QStringList boxes = run.report.filter(QRegExp("^box\t"));
+  ASSERT_EQ(boxes.size(), 1) << run.report.join('\n').toStdString();
+  EXPECT_TRUE(boxes[0].startsWith("box\tError\tCannot load dll")) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[0].contains("Audio.so")) << boxes[0].toStdString();
+  EXPECT_EQ(run.report.filter("play\t"), QStringList({"play\tnone"}));
+  EXPECT_EQ(run.report.filter("dialog\t"), QStringList({"dialog\tUIBase::TMessageBox"}));
+  EXPECT_EQ(Read("Usr/appdbg.log").count("Cannot load dll"), 1) << Read("Usr/appdbg.log").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingOrBroken, ProgramRunNoAudio, ::testing::Values("missing", "broken"));
+
 class ProgramRunNoDict : public ProgramRun {
  protected:
   void SetUp() override {

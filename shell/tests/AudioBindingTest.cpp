@@ -4,9 +4,15 @@
 
 #include <dlfcn.h>
 
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "BindingTestSupport.h"
 #include "FakeAudioCalls.h"
@@ -97,6 +103,29 @@ const std::string& Ogg2500ms() {
                : std::string();
   }();
   return path;
+}
+
+// What the binding answered to a load left for later, and on which thread.
+std::atomic<int> g_DoneCalls{0};
+std::atomic<int> g_DoneResult{0};
+std::thread::id g_DoneThread;
+void RecordDone(int result) {
+  g_DoneThread = std::this_thread::get_id();
+  g_DoneResult = result;
+  ++g_DoneCalls;
+}
+void ResetDone() {
+  g_DoneCalls = 0;
+  g_DoneResult = 0;
+  g_DoneThread = std::thread::id();
+}
+
+// The application object whose event loop receives what a worker's load reports.
+void EnsureCoreApp() {
+  static int argc = 1;
+  static char name[] = "test_shell_audio";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) static QCoreApplication app(argc, argv);
 }
 
 }  // namespace
@@ -315,4 +344,173 @@ TEST_F(AudioBinding, PlayerComesInitialised) {
   EXPECT_EQ(calls->playerInits.load(), 1);
   delete player;
   EXPECT_EQ(calls->alive.load(), 0);
+}
+
+TEST_F(AudioBinding, LoadLeftForLaterRunsOnceAtTheFirstUse) {
+  ResetDone();
+  const std::string dll = FakeDll("fake_audio");
+  CAudioDllWrapper::SetDllLater(dll.c_str(), true, &RecordDone);
+  EXPECT_FALSE(InProcess(app.path + "/Audio.so"));
+  EXPECT_EQ(g_DoneCalls.load(), 0);
+
+  NiDll::NiAudioDll::IAudioDecoder* decoder = CAudioDllWrapper::NewAudioDecoder(0);
+  ASSERT_NE(decoder, nullptr);
+  delete decoder;
+  CFakeAudio calls(app.path + "/Audio.so");
+  ASSERT_TRUE(calls.Loaded());
+  EXPECT_EQ(calls->initDll.load(), 1);
+  // Loaded on this (the GUI) thread: answered at once.
+  EXPECT_EQ(g_DoneCalls.load(), 1);
+  EXPECT_EQ(g_DoneResult.load(), 0);
+  EXPECT_EQ(g_DoneThread, std::this_thread::get_id());
+
+  NiDll::NiAudioDll::IAudioFilePlayer* player = CAudioDllWrapper::NewAudioFilePlayer();
+  EXPECT_NE(player, nullptr);
+  delete player;
+  CAudioDllWrapper::LoadInBackground();  // nothing is waiting any more
+  EXPECT_TRUE(CAudioDllWrapper::IsLoaded());
+  EXPECT_EQ(calls->initDll.load(), 1);
+  EXPECT_EQ(g_DoneCalls.load(), 1);
+  EXPECT_TRUE(prompt.Boxes().empty());
+}
+
+TEST_F(AudioBinding, CallersDuringABackgroundLoadWaitForTheWholeTable) {
+  EnsureCoreApp();
+  ResetDone();
+  const std::string dll = FakeDll("fake_audio_slow");  // InitDll takes 300 ms
+  CAudioDllWrapper::SetDllLater(dll.c_str(), true, &RecordDone);
+  CAudioDllWrapper::LoadInBackground();
+  std::atomic<int> got{0};
+  std::vector<std::thread> callers;
+  for (int i = 0; i < 4; ++i)
+    callers.emplace_back([&got] {
+      NiDll::NiAudioDll::IAudioDecoder* d = CAudioDllWrapper::NewAudioDecoder(0);
+      if (d) ++got;
+      delete d;
+    });
+  NiDll::NiAudioDll::IAudioDecoder* mine = CAudioDllWrapper::NewAudioDecoder(0);
+  for (std::thread& t : callers) t.join();
+  EXPECT_NE(mine, nullptr);
+  delete mine;
+  EXPECT_EQ(got.load(), 4);
+  CFakeAudio calls(app.path + "/Audio.so");
+  ASSERT_TRUE(calls.Loaded());
+  EXPECT_EQ(calls->initDll.load(), 1);
+  // The answer reaches the GUI thread through its event loop when the worker loaded.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g_DoneCalls.load(), 1);
+  EXPECT_EQ(g_DoneResult.load(), 0);
+  EXPECT_EQ(g_DoneThread, std::this_thread::get_id());
+  EXPECT_TRUE(prompt.Boxes().empty());
+}
+
+TEST_F(AudioBinding, MissingLibraryLeftForLaterIsReportedOnceOnTheGuiThread) {
+  EnsureCoreApp();
+  ResetDone();
+  const std::string dll = app.path + "/Audio.dll";
+  CAudioDllWrapper::SetDllLater(dll.c_str(), true, &RecordDone);
+  CAudioDllWrapper::LoadInBackground();
+  // The worker's report arrives through the event loop.
+  for (int i = 0; i < 1000 && g_DoneCalls.load() == 0; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(g_DoneThread, std::this_thread::get_id());
+  ASSERT_EQ(prompt.Boxes().size(), 1u);
+  EXPECT_TRUE(prompt.Boxes()[0].text.startsWith(
+      QString::fromStdString("Cannot load dll \"" + app.path + "/Audio.so\"!\n")));
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "Cannot load dll " + app.path + "/Audio.so!\n"), 1);
+  EXPECT_EQ(g_DoneCalls.load(), 1);
+  EXPECT_EQ(g_DoneResult.load(), -1);
+
+  app.Add("fake_audio", "Audio.so");  // now there, but no second attempt
+  EXPECT_EQ(CAudioDllWrapper::NewAudioDecoder(0), nullptr);
+  EXPECT_EQ(CAudioDllWrapper::NewAudioFilePlayer(), nullptr);
+  CAudioDllWrapper::LoadInBackground();
+  CAudioDllWrapper::EnsureLoadAttempted();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(InProcess(app.path + "/Audio.so"));
+  EXPECT_EQ(prompt.Boxes().size(), 1u);
+  EXPECT_EQ(g_DoneCalls.load(), 1);
+}
+
+TEST_F(AudioBinding, PlayerCodeOfALoadLeftForLaterIsAnsweredOnceAndNotRetried) {
+  ResetDone();
+  const std::string dll = FakeDll("fake_audio_nocard");
+  CAudioDllWrapper::SetDllLater(dll.c_str(), true, &RecordDone);
+  EXPECT_EQ(CAudioDllWrapper::NewAudioDecoder(0), nullptr);
+  EXPECT_EQ(g_DoneCalls.load(), 1);
+  EXPECT_EQ(g_DoneResult.load(), 0x20000006);
+  EXPECT_TRUE(prompt.Boxes().empty());  // the caller's answer shows the player code's box
+  EXPECT_EQ(CAudioDllWrapper::NewAudioFilePlayer(), nullptr);
+  CFakeAudio calls(app.path + "/Audio.so");
+  ASSERT_TRUE(calls.Loaded());
+  EXPECT_EQ(calls->initDll.load(), 1);
+  EXPECT_EQ(g_DoneCalls.load(), 1);
+}
+
+TEST_F(AudioBinding, FreeBeforeALoadLeftForLaterNeverLoads) {
+  ResetDone();
+  const std::string dll = FakeDll("fake_audio");
+  CAudioDllWrapper::SetDllLater(dll.c_str(), true, &RecordDone);
+  EXPECT_EQ(CAudioDllWrapper::FreeDll(), 0);
+  EXPECT_EQ(CAudioDllWrapper::NewAudioDecoder(0), nullptr);
+  CAudioDllWrapper::LoadInBackground();
+  EXPECT_FALSE(InProcess(app.path + "/Audio.so"));
+  EXPECT_EQ(g_DoneCalls.load(), 0);
+}
+
+// A player asked for before the load left for later: the library comes with its first Open; what
+// was set before is handed on.
+TEST_F(AudioBinding, PlayerBeforeTheLoadLoadsAtItsFirstOpen) {
+  ResetDone();
+  const std::string dll = FakeDll("fake_audio");
+  CAudioDllWrapper::SetDllLater(dll.c_str(), true, &RecordDone);
+  std::unique_ptr<NiDll::NiAudioDll::IAudioFilePlayer> player(CAudioDllWrapper::NewAudioFilePlayer());
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->GetStatus(), NiDll::NiAudioDll::kAudioPlayerStatus_None);
+  EXPECT_EQ(player->GetVolume(), 255);
+  EXPECT_EQ(player->SetVolume(300), 0);
+  EXPECT_EQ(player->GetVolume(), 255);
+  EXPECT_EQ(player->SetVolume(80), 0);
+  EXPECT_EQ(player->SetTempo(120), 0);
+  EXPECT_EQ(player->GetVolume(), 80);
+  EXPECT_EQ(player->GetPos(), 0.0);
+  EXPECT_EQ(player->GetDuration(), 0.0);
+  EXPECT_FALSE(InProcess(app.path + "/Audio.so"));
+  EXPECT_EQ(g_DoneCalls.load(), 0);
+
+  // The stand-in's player opens nothing: its own answer comes back.
+  EXPECT_EQ(player->Open(L"/m/2.5"), NiDll::NiAudioDll::kAudioPlayerErr_FileNotFound);
+  CFakeAudio calls(app.path + "/Audio.so");
+  ASSERT_TRUE(calls.Loaded());
+  EXPECT_EQ(calls->initDll.load(), 1);
+  EXPECT_EQ(calls->playerInits.load(), 1);
+  EXPECT_EQ(calls->playerVolume.load(), 80);
+  EXPECT_EQ(calls->playerTempo.load(), 120);
+  EXPECT_EQ(g_DoneCalls.load(), 1);
+  EXPECT_EQ(player->GetVolume(), 255);  // the stand-in's own answer now
+  EXPECT_EQ(player->Uninit(), 0);
+  player.reset();
+  EXPECT_EQ(calls->alive.load(), 0);
+}
+
+TEST_F(AudioBinding, PlayerBeforeAMissingLibraryFailsItsOpenAndTheLoadIsReportedOnce) {
+  ResetDone();
+  CAudioDllWrapper::SetDllLater((app.path + "/Audio.dll").c_str(), true, &RecordDone);
+  std::unique_ptr<NiDll::NiAudioDll::IAudioFilePlayer> first(CAudioDllWrapper::NewAudioFilePlayer());
+  std::unique_ptr<NiDll::NiAudioDll::IAudioFilePlayer> second(CAudioDllWrapper::NewAudioFilePlayer());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->Open(L"/m/2.5"), -1);
+  EXPECT_EQ(first->Play(), -1);
+  EXPECT_EQ(second->Open(L"/m/2.5"), -1);
+  EXPECT_EQ(second->Seek(1.0), -1);
+  EXPECT_EQ(prompt.Boxes().size(), 1u);
+  EXPECT_EQ(g_DoneCalls.load(), 1);
+  EXPECT_EQ(g_DoneResult.load(), -1);
+  // Once the attempt is over, no player at all, as without a library.
+  EXPECT_EQ(CAudioDllWrapper::NewAudioFilePlayer(), nullptr);
+  EXPECT_EQ(first->Uninit(), 0);
+  EXPECT_EQ(first->Close(), 0);
 }

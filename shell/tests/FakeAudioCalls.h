@@ -15,6 +15,8 @@ struct SFakeAudioCalls {
   char openedPath[256] = {};  // UTF-8 bytes as the object received them
   int selectedStream = -1;
   std::atomic<int> playerInits{0};
+  std::atomic<int> playerVolume{-1};  // the last SetVolume and SetTempo of a player
+  std::atomic<int> playerTempo{-1};
   std::atomic<int> alive{0};  // objects made and not yet deleted
 };
 

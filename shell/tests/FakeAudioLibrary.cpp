@@ -1,10 +1,13 @@
 // A stand-in of the audio library for the binding tests. Its decoder opens any path whose last
 // component is a number, and answers that number as the duration in seconds; every other path
-// fails to open. FAKE_AUDIO_INIT_RESULT is what InitDll answers.
+// fails to open. FAKE_AUDIO_INIT_RESULT is what InitDll answers, after FAKE_AUDIO_INIT_DELAY_MS
+// when that is given.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <thread>
 
 #include "FakeAudioCalls.h"
 #include "outside/Audio.h"
@@ -76,14 +79,17 @@ class CFakePlayer : public IAudioFilePlayer {
   int GetStatus() override { return kAudioPlayerStatus_None; }
   int Seek(double) override { return 0; }
   double GetPos() override { return 0; }
-  int SetVolume(int) override { return 0; }
+  int SetVolume(int volume) override { return g_Calls.playerVolume = volume, 0; }
   int GetVolume() override { return 255; }
-  int SetTempo(int) override { return 0; }
+  int SetTempo(int percent) override { return g_Calls.playerTempo = percent, 0; }
   double GetDuration() override { return 0; }
 };
 
 int GetIntfVersion() { return kAudioIntfVersion; }
 int InitDll(NmDbg::IDbgLog* log) {
+#ifdef FAKE_AUDIO_INIT_DELAY_MS
+  std::this_thread::sleep_for(std::chrono::milliseconds(FAKE_AUDIO_INIT_DELAY_MS));
+#endif
   ++g_Calls.initDll;
   g_Calls.initSink = log;
   return FAKE_AUDIO_INIT_RESULT;
