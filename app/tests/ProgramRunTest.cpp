@@ -262,6 +262,22 @@ TEST_F(ProgramRunFirstStart, OneCoursewareAndNoRememberedNameOpensIt) {
   EXPECT_EQ(state[2], "Welcome");
 }
 
+// A courseware opened at start plays through the audio library.
+TEST_F(ProgramRunFirstStart, CoursewareOpenedAtStartHasItsAudio) {
+  CopyDemo("Courseware/Demo");
+  const QString ogg = m_App + "Courseware/Demo/Welcome.ogg";
+  SRun run = Run("D1", false, QString(),
+                 {{"TELLIMOR_PROBE_STATE", "1"}, {"TELLIMOR_PROBE_AUDIO", ogg}, {"TELLIMOR_AUDIO_DRIVER", "null"}});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(Failures(run).isEmpty()) << run.report.join('\n').toStdString();
+  EXPECT_TRUE(Line(run, "state").startsWith("2\t")) << run.report.join('\n').toStdString();
+  const QStringList play = Line(run, "play").split('\t');
+  ASSERT_EQ(play.size(), 2) << run.report.join('\n').toStdString();
+  EXPECT_EQ(play[0], "0");
+  EXPECT_GT(play[1].toInt(), 50);
+  EXPECT_TRUE(run.report.filter("box\t").isEmpty()) << run.report.join('\n').toStdString();
+}
+
 TEST_F(ProgramRunFirstStart, NoCoursewareShowsTheHint) {
   SRun run = Run("D1", false, QString(), {{"TELLIMOR_PROBE_STATE", "1"}});
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
