@@ -38,10 +38,22 @@ void SetIntFromField(const char* key, const QLineEdit* edit) {
   if (ok) g_pOption->iSetInt(key, v);
 }
 
+// Takes only what is, or on the way to, a whole number of the range: an out-of-range digit is
+// refused as it is typed.
+class CRangeValidator : public QIntValidator {
+ public:
+  CRangeValidator(int bottom, int top, QObject* parent) : QIntValidator(bottom, top, parent) {}
+  State validate(QString& input, int& pos) const override {
+    if (input.isEmpty() || (input == QLatin1String("-") && bottom() < 0)) return Intermediate;
+    const State s = QIntValidator::validate(input, pos);
+    return s == Acceptable ? Acceptable : Invalid;
+  }
+};
+
 QLineEdit* NewField(int bottom, int top) {
   QLineEdit* edit = new QLineEdit;
   edit->setMaximumWidth(50);
-  edit->setValidator(new QIntValidator(bottom, top, edit));
+  edit->setValidator(new CRangeValidator(bottom, top, edit));
   return edit;
 }
 

@@ -18,3 +18,8 @@ tellimor_qttest(test_editor_bars
 target_compile_definitions(test_editor_bars PRIVATE TELLIMOR_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
 set_tests_properties(test_editor_bars PROPERTIES LABELS "gui;editor")
 
+tellimor_qttest(test_editor_settings
+  SOURCES ${_ept}/SettingsTest.cpp
+  LIBS tellimor_editor_play tellimor_test_prompt tellimor_test_log)
+target_compile_definitions(test_editor_settings PRIVATE TELLIMOR_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+set_tests_properties(test_editor_settings PROPERTIES LABELS "gui;editor")
