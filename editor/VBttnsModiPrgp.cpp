@@ -82,7 +82,7 @@ VBttnsModiPrgp::VBttnsModiPrgp(QWidget* parent) : QWidget(parent) {
       {mBttnPrev, kPrev},     {mBttnNext, kNext},     {mBttnAutoPrgp, kAutoPrgp}, {mBttnAdd, kAdd},
       {mBttnDel, kDel}};
   for (const auto& b : ids) mGrpBttns->addButton(b.first, b.second);
-  connect(mGrpBttns, qOverload<int>(&QButtonGroup::buttonClicked), this, &VBttnsModiPrgp::sigBttnClicked);
+  connect(mGrpBttns, &QButtonGroup::idClicked, this, &VBttnsModiPrgp::sigBttnClicked);
 }
 
 QToolButton* VBttnsModiPrgp::Bttn(int id) const {

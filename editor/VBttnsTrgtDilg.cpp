@@ -91,9 +91,9 @@ VBttnsTrgtDilg::VBttnsTrgtDilg(QWidget* parent)
     layout->addWidget(b);
     m_Bttns[def.id] = b;
   }
-  connect(mGrpPlay, qOverload<int>(&QButtonGroup::buttonClicked), this, &VBttnsTrgtDilg::sigPlayBttnClicked);
-  connect(mGrpSeek, qOverload<int>(&QButtonGroup::buttonClicked), this, &VBttnsTrgtDilg::sigSeekBttnClicked);
-  connect(mGrpCtrl, qOverload<int>(&QButtonGroup::buttonClicked), this, &VBttnsTrgtDilg::sigCtrlBttnClicked);
+  connect(mGrpPlay, &QButtonGroup::idClicked, this, &VBttnsTrgtDilg::sigPlayBttnClicked);
+  connect(mGrpSeek, &QButtonGroup::idClicked, this, &VBttnsTrgtDilg::sigSeekBttnClicked);
+  connect(mGrpCtrl, &QButtonGroup::idClicked, this, &VBttnsTrgtDilg::sigCtrlBttnClicked);
 }
 
 QToolButton* VBttnsTrgtDilg::Bttn(int id) const {
