@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+#include "base/GlblDef.h"
 #include "editor/ModiBttnLook.h"
 #include "study/PlayBttnLook.h"
 
@@ -140,7 +141,7 @@ int VBttnsTrgtDilg::iUpdateActvPos(int Type, int Indx, int BeginMs, int EndMs) {
     int k = Indx;
     if (Type == NmGlblDef::kActvPos_Insert && Indx == -1) {
       NmGlblDef::SDilgPosByMs pos;
-      dilgs->iGetDilgPosByMs((BeginMs + EndMs) / 2, &pos, -1);
+      dilgs->iGetDilgPosByMs(NmGlblDef::MiddleMs(BeginMs, EndMs), &pos, -1);
       k = pos.Indx;
     }
     first = k >= 1;
