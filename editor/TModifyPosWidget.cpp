@@ -37,10 +37,11 @@ TModifyPosWidget::TModifyPosWidget(QWidget* parent) : QWidget(parent) {
   grid->addWidget(m_pBoxSecond, 1, 4);
   grid->addWidget(new QLabel(":", this), 1, 5);
   grid->addWidget(m_pBoxMiniSec, 1, 6);
-  m_pBoxHour->setMaximumWidth(38);
-  m_pBoxMinute->setMaximumWidth(38);
-  m_pBoxSecond->setMaximumWidth(38);
-  m_pBoxMiniSec->setMaximumWidth(48);
+  // The widths are limits, widened where this platform's font needs more to show the values.
+  m_pBoxHour->setMaximumWidth(std::max(38, m_pBoxHour->sizeHint().width()));
+  m_pBoxMinute->setMaximumWidth(std::max(38, m_pBoxMinute->sizeHint().width()));
+  m_pBoxSecond->setMaximumWidth(std::max(38, m_pBoxSecond->sizeHint().width()));
+  m_pBoxMiniSec->setMaximumWidth(std::max(48, m_pBoxMiniSec->sizeHint().width()));
 
   connect(m_pBoxHour, &UIBase::QZelSpinBox::sigUserAct, this, &TModifyPosWidget::mBoxHour_sigUserAct);
   connect(m_pBoxMinute, &UIBase::QZelSpinBox::sigUserAct, this, &TModifyPosWidget::mBoxMinute_sigUserAct);

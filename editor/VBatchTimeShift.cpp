@@ -36,8 +36,8 @@ VBatchTimeShift::VBatchTimeShift(QWidget* parent, Qt::WindowFlags flags) : QWidg
   m_pBoxFrom = new UIBase::QZelSpinBox(this);
   m_pBoxTo = new UIBase::QZelSpinBox(this);
   for (UIBase::QZelSpinBox* box : {m_pBoxFrom, m_pBoxTo}) {
-    box->setMaximumWidth(50);
     box->setMaximum(9999);
+    box->setMaximumWidth(std::max(50, box->sizeHint().width()));
   }
   m_pBttnFromFirst = RangeButton("Begin", this);
   m_pBttnFromCur = RangeButton("Cur", this);
@@ -58,8 +58,9 @@ VBatchTimeShift::VBatchTimeShift(QWidget* parent, Qt::WindowFlags flags) : QWidg
   grid->setColumnStretch(2, 2);
   QLabel* from = new QLabel(Tr("From:"), this);
   QLabel* to = new QLabel(Tr("To:"), this);
-  from->setMaximumWidth(30);
-  to->setMaximumWidth(30);
+  // Limits, widened where this platform's font needs more.
+  from->setMaximumWidth(std::max(30, from->sizeHint().width()));
+  to->setMaximumWidth(std::max(30, to->sizeHint().width()));
   grid->addWidget(from, 0, 0);
   grid->addWidget(m_pBoxFrom, 0, 1);
   grid->addWidget(m_pBttnFromFirst, 0, 2);

@@ -3,6 +3,7 @@
 // Norvel.so. Screenshots of the batch window and a time editor go to the build's screenshots.
 #include <QComboBox>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -390,12 +391,16 @@ void TimeEditorsGuiTest::Screenshots() {
   win.show();
   QVERIFY(QTest::qWaitForWindowExposed(&win));
   Save(&win, "editor_batch_time_shift.png");
-  TModifyPosWidget editor;
-  editor.iSetFileLength(4 * 3600000);
-  editor.SetTime(3 * 3600000 + 25 * 60000 + 7 * 1000 + 450);
-  editor.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&editor));
-  Save(&editor, "editor_time_editor.png");
+  // As its owners hold it: in a row of a layout.
+  QWidget row;
+  QHBoxLayout* layout = new QHBoxLayout(&row);
+  TModifyPosWidget* editor = new TModifyPosWidget(&row);
+  layout->addWidget(editor);
+  editor->iSetFileLength(4 * 3600000);
+  editor->SetTime(3 * 3600000 + 25 * 60000 + 7 * 1000 + 450);
+  row.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&row));
+  Save(&row, "editor_time_editor.png");
 }
 
 QTEST_MAIN(TimeEditorsGuiTest)
