@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <mutex>
 
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 
 class QTimer;
 

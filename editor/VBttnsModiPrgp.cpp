@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "editor/ModiBttnLook.h"
-#include "study/PlayBttnLook.h"
+#include "playback/PlayBttnLook.h"
 
 namespace NmPlayCwModi {
 namespace NmChpt {

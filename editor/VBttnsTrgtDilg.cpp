@@ -7,7 +7,7 @@
 
 #include "base/GlblDef.h"
 #include "editor/ModiBttnLook.h"
-#include "study/PlayBttnLook.h"
+#include "playback/PlayBttnLook.h"
 
 namespace NmPlayCwModi {
 namespace NmDilg {

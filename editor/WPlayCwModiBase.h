@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/IPlayCwModi.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 
 namespace NmDrawAudio {
 class IWDrawAudioModi;

@@ -12,7 +12,7 @@
 #include "base/HotKeyTable.h"
 #include "editor/VBttnsModiPrgp.h"
 #include "editor/VBttnsTrgtDilg.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 using NmPlayCwModi::NmChpt::VBttnsModiPrgp;
 using NmPlayCwModi::NmDilg::VBttnsTrgtDilg;

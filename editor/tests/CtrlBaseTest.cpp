@@ -11,7 +11,7 @@
 #include "editor/WPlayCwModiBase.h"
 #include "editor/WPlayCwModiBaseSmpl.h"
 #include "playback/tests/PlaybackTestEnv.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 #include "views/IWDrawAudioModi.h"
 
 using NmPlayCwModi::WPlayCwModiBase;
