@@ -150,10 +150,17 @@ void TDilgPixmapItem::aLoadPixmap() {
     m_pDilg->iGetDilgTrgtVobSub(m_nMergDilgIdx, m_nMaxWidth, &pixels, &w, &h, 1.0);
   else
     m_pDilg->iGetDilgNatvVobSub(m_nMergDilgIdx, m_nMaxWidth, &pixels, &w, &h, 1.0);
-  if (!pixels || w <= 0 || h <= 0) return;
-  // The pixels stay the library's; the pixmap is made from them at once.
-  const QImage img(reinterpret_cast<const uchar*>(pixels), w, h, w * 4, QImage::Format_ARGB32);
-  setPixmap(QPixmap::fromImage(img));
+  if (w <= 0 || h <= 0) return;
+  if (pixels) {
+    // The pixels stay the library's; the pixmap is made from them at once.
+    const QImage img(reinterpret_cast<const uchar*>(pixels), w, h, w * 4, QImage::Format_ARGB32);
+    setPixmap(QPixmap::fromImage(img));
+  } else {
+    // No bitmap: the size the courseware answers, blank.
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    setPixmap(QPixmap::fromImage(img));
+  }
   m_nWidth = w;
   m_nHeight = h;
 }

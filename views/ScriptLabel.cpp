@@ -106,7 +106,7 @@ void WDrawLabelPosBase::uCalcMark() {
   }
 }
 
-void WDrawLabelPosBase::aPaint(int numberBase) {
+void WDrawLabelPosBase::aPaint() {
   QPainter p(this);
   const int w = width();
   const QPen oldPen = p.pen();
@@ -123,7 +123,7 @@ void WDrawLabelPosBase::aPaint(int numberBase) {
   p.setPen(Qt::black);
   for (const SLabelEntry& e : m_Entries) {
     if (e.type == 0) {
-      p.drawText(QRect(0, e.top, w, e.bottom - e.top), Qt::AlignCenter, QString::asprintf("%d", e.index + numberBase));
+      p.drawText(QRect(0, e.top, w, e.bottom - e.top), Qt::AlignCenter, jNumberText(e));
     } else {
       const int m = (e.top + e.bottom) / 2;
       p.drawLine(0, m, w, m);
@@ -133,7 +133,7 @@ void WDrawLabelPosBase::aPaint(int numberBase) {
   }
 }
 
-void WDrawLabelDilgIndx::paintEvent(QPaintEvent*) { aPaint(1); }
+void WDrawLabelDilgIndx::paintEvent(QPaintEvent*) { aPaint(); }
 
 void WDrawLabelDilgIndx::mouseMoveEvent(QMouseEvent* event) {
   setCursor(aEntryAt(event->pos().y(), true) ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -144,7 +144,7 @@ void WDrawLabelDilgIndx::mouseReleaseEvent(QMouseEvent* event) {
   if (e && e->index != -1) emit sigLabelDilgClicked(e->index);
 }
 
-void WDrawLabelAllEvt::paintEvent(QPaintEvent*) { aPaint(0); }
+void WDrawLabelAllEvt::paintEvent(QPaintEvent*) { aPaint(); }
 
 void WDrawLabelAllEvt::mouseMoveEvent(QMouseEvent* event) {
   setCursor(aEntryAt(event->pos().y(), false) ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -70,19 +70,21 @@ class WDrawLabelPosBase : public WDrawLabelBase {
   bool jMarkShown() const { return m_bMarkShown; }
   int jMarkTop() const { return m_nMarkTop; }
   int jMarkBottom() const { return m_nMarkBottom; }
+  // The number written beside a dialogue entry.
+  QString jNumberText(const SLabelEntry& e) const { return QString::asprintf("%d", e.index + m_nNumberBase); }
 
  signals:
   void sigLabelDilgClicked(int a_DilgIdx);
 
  protected:
   void uCalcMark();
-  // The marker and the numbers; index + numberBase is written for a dialogue.
-  void aPaint(int numberBase);
+  void aPaint();
 
   NmGlblDef::SDrawPos m_ActvPos;
   int m_nMarkTop = 0;
   int m_nMarkBottom = 0;
   bool m_bMarkShown = false;
+  int m_nNumberBase = 1;
 };
 
 class WDrawLabelDilgIndx : public WDrawLabelPosBase {
@@ -101,7 +103,7 @@ class WDrawLabelAllEvt : public WDrawLabelPosBase {
   Q_OBJECT
 
  public:
-  explicit WDrawLabelAllEvt(QWidget* parent = nullptr) : WDrawLabelPosBase(parent) {}
+  explicit WDrawLabelAllEvt(QWidget* parent = nullptr) : WDrawLabelPosBase(parent) { m_nNumberBase = 0; }
 
  signals:
   void sigActvPosClicked(NmGlblDef::SDrawPos a_DrawPos);
