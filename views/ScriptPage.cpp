@@ -280,7 +280,8 @@ QFrame* BuildToolPage(TPage* page, QLayout* row, QToolBar* bar) {
   auto* col = new QVBoxLayout(page);
   col->setSpacing(0);
   col->setContentsMargins(0, 0, 0, 0);
-  col->addLayout(row);
+  // The script row takes the height; the empty tool frame only what is left.
+  col->addLayout(row, 1);
   col->addSpacing(8);
   col->addWidget(tools);
   auto* second = new QHBoxLayout;
