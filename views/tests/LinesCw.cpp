@@ -81,6 +81,13 @@ NiCwIfo::ICwIfo* CLinesCw::Make(const std::vector<SLine>& lines, int lenMs) {
   n->iCreateNatvFile(base.c_str(), nn);
   n->iSetHash(kHash);
   n->iSetLang("de");
+  bool natvPictures = false;
+  for (const SLine& l : lines) natvPictures = natvPictures || l.natvPicture;
+  if (natvPictures) {
+    const uint8_t palette[64] = {};
+    const uint8_t colours[16] = {};
+    n->iSetVobSubHdr(false, palette, colours);
+  }
   int ti = 0;
   for (int i = 0; i < nn; ++i) {
     const SLine& l = lines[i];
@@ -90,6 +97,13 @@ NiCwIfo::ICwIfo* CLinesCw::Make(const std::vector<SLine>& lines, int lenMs) {
     n->iSetDilgBeginMs(i, l.beginMs + (l.natvUnconfirmed ? 100 : 0));
     n->iSetDilgEndMs(i, l.endMs);
     n->iSetDilgTranTxt(i, l.natv ? l.natv : "");
+    if (l.natvPicture) {
+      const uint8_t packet[16] = {0, 16, 0, 8, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+      if (n->iSetVobSubPacket(i, packet, 16, 8) != 0) {
+        m_Error = "native picture not stored";
+        return nullptr;
+      }
+    }
   }
   if (n->iUpdateNatvFile() != 0) {
     m_Error = "native file not written";

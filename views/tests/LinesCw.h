@@ -22,6 +22,8 @@ struct SLine {
   // The native line gets a name of its own and starts 100 ms later: a pair that waits for
   // confirmation.
   bool natvUnconfirmed = false;
+  // The native line carries a bitmap subtitle.
+  bool natvPicture = false;
 };
 
 class CLinesCw {
