@@ -4,10 +4,10 @@ tellimor_render_svgs(_editor_ctrl_pngs 26
   ${_ec}/images/plain_seek2firstunbind.svg
   ${_ec}/images/plain_bindbegin.svg
   ${_ec}/images/plain_bindend.svg
-  ${_ec}/images/plain_bindcancel.svg
-  ${_ec}/images/modi_tran_confirm.svg
-  ${_ec}/images/modi_tran_rmvs.svg)
+  ${_ec}/images/plain_bindcancel.svg)
+# The translation bar's confirm and remove icons are the script views' own.
 add_custom_target(editor_ctrl_images ALL DEPENDS ${_editor_ctrl_pngs})
+add_dependencies(editor_ctrl_images views_script_images)
 tellimor_static_library(tellimor_editor_ctrl
   SOURCES
     ${_ec}/CDilgPlainOper.h ${_ec}/CDilgPlainOper.cpp
