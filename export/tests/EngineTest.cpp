@@ -356,10 +356,10 @@ TEST_F(ExptEngine, ParagraphRepeatsWriteFromTheCacheWithTheirLines) {
   for (const auto& l : lines) texts.push_back(l.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"one", "one", "one", "two", "three", "two", "three", "two", "three"}));
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].ms, lines[i - 1].ms) << i;
-  long rate = 0;
-  int ch = 0;
-  const auto pcm = Decode(Bytes(out.base + ".mp3"), &rate, &ch);
-  EXPECT_EQ(Onsets(pcm, ch, rate).size(), 9u);
+  // Nine renditions of 77 chunks each, no pauses, and the encoder's flushed frames.
+  const int len = ZemlinMs(Bytes(out.base + ".mp3"));
+  EXPECT_GE(len, 9 * 77 * 576 * 1000.0 / 44100 - 30);
+  EXPECT_LE(len, 9 * 77 * 576 * 1000.0 / 44100 + 5 * 1152 * 1000.0 / 44100);
 }
 
 // A long export of generated audio, stopped part way.
