@@ -28,7 +28,7 @@
 #include "shell/CLameDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
 #include "shell/tests/FakeAudioDecoder.h"
-#include "study/tests/support/FakeCw.h"
+#include "export/tests/ToneCw.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ std::vector<uint8_t> Bytes(const std::string& path) {
   return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-// The fixture audio: 44.1 kHz stereo Ogg, tones over [0, 1000], [2000, 3000], [4000, 5000] ms.
+// The fixture: a courseware made through the data library's creators, its audio a 44.1 kHz stereo
+// Ogg with tones over [0, 1000], [2000, 3000], [4000, 5000] ms, two paragraphs.
 class CEnv : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -61,12 +62,11 @@ class CEnv : public ::testing::Environment {
     setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
     char t[] = "/tmp/expteng-XXXXXX";
     dir = mkdtemp(t);
-    ogg = dir + "/tones.ogg";
-    const std::string cmd =
-        "ffmpeg -v error -y -f lavfi -i \"aevalsrc='0.5*sin(2*PI*440*t)*lt(mod(t\\,2)\\,1)':s=44100:d=6\" "
-        "-ac 2 -c:a libvorbis -q:a 6 '" + ogg + "'";
-    ok = std::system(cmd.c_str()) == 0;
-    const std::string app = TELLIMOR_APP_DIR;
+    base = dir + "/tones";
+    ogg = base + ".ogg";
+    const std::string made = NmExptTest::MakeToneCw(NmExptTest::ThreeTonesPlan(app, base));
+    ok = made.empty();
+    if (!ok) std::fprintf(stderr, "fixture: %s\n", made.c_str());
     ok = ok && NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").c_str(), true) == 0;
     NiDll::NiZemlin::CZemlinDllWrapper::SetDll((app + "/Zemlin.dll").c_str());
     try {
@@ -75,35 +75,43 @@ class CEnv : public ::testing::Environment {
       ok = false;
     }
   }
+  // Audio.so stays bound to the end: the codec libraries it brings in (OpenMP, pixman) keep
+  // their start-up allocations for the process, which an unload would strand.
   void TearDown() override {
     NmExptMp3::UnloadLameDll();
     NiDll::NiZemlin::CZemlinDllWrapper::FreeDll();
-    NiDll::NiAudioDll::CAudioDllWrapper::FreeDll();
     std::system(("rm -rf '" + dir + "'").c_str());
   }
-  std::string dir, ogg;
+  // The fixture courseware, loaded afresh.
+  std::unique_ptr<NiCwIfo::ICwIfo> Tones() const { return NmExptTest::LoadToneCw(app, base); }
+  // A courseware of its own under the fixture's folder; null when it cannot be made.
+  std::unique_ptr<NiCwIfo::ICwIfo> Make(NmExptTest::SToneCwPlan plan, const std::string& name) const {
+    plan.libDir = app;
+    plan.dirBaseName = dir + "/" + name;
+    const std::string made = NmExptTest::MakeToneCw(plan);
+    if (!made.empty()) {
+      ADD_FAILURE() << name << ": " << made;
+      return nullptr;
+    }
+    return NmExptTest::LoadToneCw(app, plan.dirBaseName);
+  }
+  const std::string app = TELLIMOR_APP_DIR;
+  std::string dir, base, ogg;
   bool ok = false;
 };
 CEnv* g_Env = static_cast<CEnv*>(::testing::AddGlobalTestEnvironment(new CEnv));
 
-class CToneCw : public NmStudyTest::FakeCw {
- public:
-  explicit CToneCw(const std::string& audio) : m_Audio(audio.begin(), audio.end()) {
-    ClearDilgs();
-    AddDilg(0, 1000, "one", "eins");
-    AddDilg(2000, 3000, "two", "zwei");
-    AddDilg(4000, 5000, "three", "drei");
-    SetPrgpEnds({1500, 6000});
-    SetAudioLenMs(6000);
-  }
-  bool iGetAudioFile(const wchar_t** path) override {
-    *path = m_Audio.c_str();
-    return true;
-  }
-
- private:
-  std::wstring m_Audio;
-};
+// A courseware of its own that names an audio file it does not have (for the generated-PCM decoder).
+std::unique_ptr<NiCwIfo::ICwIfo> NoAudioCw(std::vector<NmExptTest::SToneDilg> dilgs, int lenMs,
+                                           std::vector<int> prgpDlmtMs = {}) {
+  static int s_Made = 0;
+  NmExptTest::SToneCwPlan plan;
+  plan.audio = false;
+  plan.lenMs = lenMs;
+  plan.dilgs = std::move(dilgs);
+  plan.prgpDlmtMs = std::move(prgpDlmtMs);
+  return g_Env->Make(plan, "generated" + std::to_string(++s_Made));
+}
 
 struct SOut {
   SOut() {
@@ -231,15 +239,56 @@ class ExptEngine : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(g_Env->ok) << "fixture audio or program-folder libraries missing"; }
 };
 
+// The fixture as the engines see it, read back through the data library.
+TEST_F(ExptEngine, TheFixtureCoursewareReadsBackAsMade) {
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  ASSERT_EQ(d->iGetDilgCount(), 3);
+  const char* trgt[] = {"one", "two", "three"};
+  const char* natv[] = {"eins", "zwei", "drei"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d->iGetDilgBeginMs(i), 2000 * i);
+    EXPECT_EQ(d->iGetDilgEndMs(i), 2000 * i + 1000);
+    EXPECT_STREQ(d->iGetDilgTrgtTxt(i), trgt[i]);
+    EXPECT_STREQ(d->iGetDilgNatvTxt(i), natv[i]);
+  }
+  EXPECT_EQ(cw->getIntfGlbl()->iGetAuLenMs(), 6000);
+  NiCwIfo::ICwIfoPrgp* p = cw->getIntfPrgp();
+  ASSERT_EQ(p->iGetPrgpCount(), 2);
+  int first = -1, last = -1, begin = -1, end = -1;
+  p->iGetPrgpDilgRange(0, &first, &last);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 0);
+  p->iGetPrgpDilgRange(1, &first, &last);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 2);
+  p->iGetPrgpTimeRange(0, &begin, &end);
+  EXPECT_EQ(begin, 0);
+  EXPECT_EQ(end, 1500);
+  const wchar_t* audio = nullptr;
+  ASSERT_TRUE(cw->iGetAudioFile(&audio));
+  EXPECT_EQ(QString::fromWCharArray(audio).toStdString(), g_Env->ogg);
+  // 44.1 kHz stereo, tones where the dialogues are.
+  FILE* pr = ::popen(("ffprobe -v error -show_entries stream=sample_rate,channels -of csv=p=0 '" + g_Env->ogg + "'").c_str(), "r");
+  ASSERT_TRUE(pr);
+  char buf[64] = {0};
+  ASSERT_TRUE(std::fgets(buf, sizeof buf, pr));
+  ::pclose(pr);
+  EXPECT_EQ(std::string(buf).substr(0, 7), "44100,2");
+  EXPECT_NEAR(FfprobeSeconds(g_Env->ogg), 6.0, 0.05);
+}
+
 TEST_F(ExptEngine, DialogueExportFramesLengthsAndLrc) {
-  CToneCw cw(g_Env->ogg);
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
   CIExptDilgRule rule;
   SimpleRule(&rule, 2, 1, 1);
   CIExptTxtRule txt(true, true, false, false);
   SOut out;
   CEngineDilg e;
   ASSERT_EQ(e.aInitialize(), 0);
-  ASSERT_EQ(e.aSetCw(&cw, &rule, &txt), 0);
+  ASSERT_EQ(e.aSetCw(cw.get(), &rule, &txt), 0);
   ASSERT_EQ(e.aGetOperCount(), 3);
   ASSERT_EQ(e.iStart(out.base), 0) << QString::fromStdWString(e.iGetErrText()).toStdString();
   ASSERT_TRUE(WaitEnd(e));
@@ -283,14 +332,15 @@ TEST_F(ExptEngine, DialogueExportFramesLengthsAndLrc) {
 }
 
 TEST_F(ExptEngine, BothTextsMakeOneLine) {
-  CToneCw cw(g_Env->ogg);
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
   CIExptDilgRule rule;
   SimpleRule(&rule, 1, 0, 0);
   CIExptTxtRule txt(true, true, true, false);
   SOut out;
   CEngineDilg e;
   e.aInitialize();
-  e.aSetCw(&cw, &rule, &txt);
+  e.aSetCw(cw.get(), &rule, &txt);
   ASSERT_EQ(e.iStart(out.base), 0);
   ASSERT_TRUE(WaitEnd(e));
   e.aStop(false);
@@ -312,16 +362,19 @@ TEST_F(ExptEngine, PausesAreSplicedInSecondsAndFifths) {
       {1100, 2, 9, 0},      // 99: none
   };
   for (const auto& c : cases) {
-    CToneCw cw(g_Env->ogg);
-    cw.ClearDilgs();
-    cw.AddDilg(0, c.dilgEnd, "one");
+    NmExptTest::SToneCwPlan plan;
+    plan.lenMs = 3000;
+    plan.dilgs = {{0, c.dilgEnd, "one", ""}};
+    plan.tones = {{0, 1000, "", ""}};  // a quiet end of a longer dialogue parts its renditions
+    auto cw = g_Env->Make(plan, "pause" + std::to_string(c.dilgEnd) + "-" + std::to_string(c.pauseValue));
+    ASSERT_TRUE(cw);
     CIExptDilgRule rule;
     SimpleRule(&rule, 2, c.pauseType, c.pauseValue);
     CIExptTxtRule txt(false, true, false, false);
     SOut out;
     CEngineDilg e;
     e.aInitialize();
-    e.aSetCw(&cw, &rule, &txt);
+    e.aSetCw(cw.get(), &rule, &txt);
     ASSERT_EQ(e.iStart(out.base), 0);
     ASSERT_TRUE(WaitEnd(e));
     e.aStop(false);
@@ -337,7 +390,8 @@ TEST_F(ExptEngine, PausesAreSplicedInSecondsAndFifths) {
 }
 
 TEST_F(ExptEngine, ParagraphRepeatsWriteFromTheCacheWithTheirLines) {
-  CToneCw cw(g_Env->ogg);
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
   CIExptDilgRule rule;
   SimpleRule(&rule, 1, 0, 0);
   rule.iSetPrgpMode(true);
@@ -346,7 +400,7 @@ TEST_F(ExptEngine, ParagraphRepeatsWriteFromTheCacheWithTheirLines) {
   SOut out;
   CEngineDilg e;
   e.aInitialize();
-  e.aSetCw(&cw, &rule, &txt);
+  e.aSetCw(cw.get(), &rule, &txt);
   ASSERT_EQ(e.iStart(out.base), 0);
   ASSERT_TRUE(WaitEnd(e));
   EXPECT_DOUBLE_EQ(e.iGetProgress(), 1.0);
@@ -367,13 +421,11 @@ struct SLongExport {
   explicit SLongExport(int seconds) {
     pcm.frames = int64_t(seconds) * 44100;
     pcm.sample = NmFakeAudio::Tone(440, 0.5, 44100, 16);
-    cw.ClearDilgs();
-    cw.AddDilg(0, seconds * 1000, "long");
-    cw.SetAudioLenMs(seconds * 1000);
+    cw = NoAudioCw({{0, seconds * 1000, "long", ""}}, seconds * 1000);
     SimpleRule(&rule, 1, 0, 0);
   }
   SFakePcm pcm;
-  NmStudyTest::FakeCw cw;
+  std::unique_ptr<NiCwIfo::ICwIfo> cw;
   CIExptDilgRule rule;
   CIExptTxtRule txt;
 };
@@ -396,7 +448,8 @@ TEST_F(ExptEngine, StopWithRemoveLeavesNothingAndTheOlderFileKeepsItsBytes) {
   { std::ofstream(out.base + ".mp3", std::ios::binary) << "older bytes"; }
   CEngineDilg e;
   e.aInitialize();
-  e.aSetCw(&x.cw, &x.rule, &x.txt);
+  ASSERT_TRUE(x.cw);
+  e.aSetCw(x.cw.get(), &x.rule, &x.txt);
   ASSERT_EQ(e.iStart(out.base), 0);
   ASSERT_TRUE(WaitSomeBytes(out));
   ASSERT_TRUE(e.iIsExporting()) << "ended before the stop";
@@ -416,25 +469,29 @@ TEST_F(ExptEngine, StopWithRemoveLeavesNothingAndTheOlderFileKeepsItsBytes) {
 }
 
 TEST_F(ExptEngine, MissingAudioFailsWithTheDecoderTextAndWritesNoFile) {
-  CToneCw cw(g_Env->dir + "/no-such.ogg");
+  NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan("", "");
+  plan.audio = false;
+  auto cw = g_Env->Make(plan, "no-audio");
+  ASSERT_TRUE(cw);
   CIExptDilgRule rule;
   SimpleRule(&rule, 1, 0, 0);
   CIExptTxtRule txt;
   SOut out;
   CEngineDilg e;
   e.aInitialize();
-  e.aSetCw(&cw, &rule, &txt);
+  e.aSetCw(cw.get(), &rule, &txt);
   EXPECT_EQ(e.iStart(out.base), -1);
   EXPECT_FALSE(e.iIsExporting());
   EXPECT_EQ(QString::fromStdWString(e.iGetErrText()),
             NiDll::NiAudioDll::CErrorProcessing::GetDecoderErrText(
-                0x20400001, QString::fromStdString(g_Env->dir + "/no-such.ogg")));
+                0x20400001, QString::fromStdString(g_Env->dir + "/no-audio.ogg")));
   EXPECT_FALSE(e.iGetErrText().empty());
   EXPECT_TRUE(out.Files().empty());
 }
 
 TEST_F(ExptEngine, WithoutTheAudioLibrariesTheStartFails) {
-  CToneCw cw(g_Env->ogg);
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
   CIExptDilgRule rule;
   SimpleRule(&rule, 1, 0, 0);
   CIExptTxtRule txt;
@@ -444,21 +501,25 @@ TEST_F(ExptEngine, WithoutTheAudioLibrariesTheStartFails) {
   seam.SetNone(true);
   CEngineDilg e;
   e.aInitialize();
-  e.aSetCw(&cw, &rule, &txt);
+  e.aSetCw(cw.get(), &rule, &txt);
   EXPECT_EQ(e.iStart(out.base), -1);
   EXPECT_EQ(e.iGetErrText(), L"Cannot export without the audio libraries.");
   EXPECT_TRUE(out.Files().empty());
 }
 
 TEST_F(ExptEngine, AnLrcFileThatCannotBeCreatedFailsTheStart) {
-  CToneCw cw(g_Env->ogg);
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
   CIExptDilgRule rule;
   SimpleRule(&rule, 1, 0, 0);
   CIExptTxtRule txt;
   SOut out;
   CEngineDilg e;
   e.aInitialize();
-  e.aSetCw(&cw, &rule, &txt);
+  e.aSetCw(cw.get(), &rule, &txt);
+  // The sanitizer's first type check of a virtual call opens a pipe: done here, before the limit.
+  NmExptMp3::NsExptTxt::IExptTxtRule* asked = &txt;
+  ASSERT_TRUE(asked->iIsExptLrc());
   // Room for one more open file: the MP3 file's, not the LRC file's.
   const int next = ::dup(0);
   ASSERT_GE(next, 0);
@@ -500,7 +561,8 @@ TEST_F(ExptEngine, AFailedWriteEndsTheWorkerAndMovesNothing) {
   { std::ofstream(out.base + ".mp3", std::ios::binary) << "older bytes"; }
   CEngineDilg e;
   e.aInitialize();
-  e.aSetCw(&x.cw, &x.rule, &x.txt);
+  ASSERT_TRUE(x.cw);
+  e.aSetCw(x.cw.get(), &x.rule, &x.txt);
   {
     SFsizeLimit limit(100000);
     ASSERT_EQ(e.iStart(out.base), 0);
@@ -518,16 +580,15 @@ TEST_F(ExptEngine, AFailedWriteEndsTheWorkerAndMovesNothing) {
 // Peak of the decoded export of generated PCM, from startMs on.
 int DecodedPeak(const SFakePcm& pcm, int lenMs, int* loudMs = nullptr) {
   CFakeDecoderSeam seam(pcm);
-  NmStudyTest::FakeCw cw;
-  cw.ClearDilgs();
-  cw.AddDilg(0, lenMs, "x");
+  auto cw = NoAudioCw({{0, lenMs, "x", ""}}, lenMs);
+  if (!cw) return -1;
   CIExptDilgRule rule;
   SimpleRule(&rule, 1, 0, 0);
   CIExptTxtRule txt(false, true, false, false);
   SOut out;
   CEngineDilg e;
   e.aInitialize();
-  e.aSetCw(&cw, &rule, &txt);
+  e.aSetCw(cw.get(), &rule, &txt);
   if (e.iStart(out.base) != 0) return -1;
   WaitEnd(e);
   e.aStop(false);
@@ -585,14 +646,15 @@ TEST_F(ExptEngine, UnusableFormatsAreRefusedWithTheirLogLines) {
     pcm.bits = c.bits;
     pcm.rate = c.rate;
     CFakeDecoderSeam seam(pcm);
-    CToneCw cw(g_Env->ogg);
+    auto cw = g_Env->Tones();
+    ASSERT_TRUE(cw);
     CIExptDilgRule rule;
     SimpleRule(&rule, 1, 0, 0);
     CIExptTxtRule txt;
     SOut out;
     CEngineDilg e;
     e.aInitialize();
-    e.aSetCw(&cw, &rule, &txt);
+    e.aSetCw(cw.get(), &rule, &txt);
     Log().Clear();
     EXPECT_EQ(e.iStart(out.base), -1) << c.line;
     EXPECT_EQ(Log().Count(NmDbg::kDbgLvl_Err, c.line), 1) << c.line;
@@ -603,31 +665,25 @@ TEST_F(ExptEngine, UnusableFormatsAreRefusedWithTheirLogLines) {
 
 // ---- time engine ----
 
-class CGapCw : public NmStudyTest::FakeCw {
- public:
-  CGapCw() {
-    ClearDilgs();
-    AddDilg(0, 1000, "a");
-    AddDilg(2500, 3500, "b");   // 1500 after a
-    AddDilg(5500, 6500, "c");   // 2000 after b
-    AddDilg(9000, 10000, "d");  // 2500 after c
-    SetPrgpEnds({5000, 14000});
-    SetAudioLenMs(14000);
-  }
-};
+// Dialogues 1500, 2000 and 2500 ms apart; paragraphs (a, b) and (c, d).
+std::unique_ptr<NiCwIfo::ICwIfo> GapCw() {
+  return NoAudioCw({{0, 1000, "a", ""}, {2500, 3500, "b", ""}, {5500, 6500, "c", ""}, {9000, 10000, "d", ""}},
+                   14000, {5000});
+}
 
 TEST_F(ExptEngine, TimeExportLinesFollowTheGaps) {
   SFakePcm pcm;
   pcm.frames = 14 * 44100;
   pcm.sample = NmFakeAudio::Tone(440, 0.5, 44100, 16);
   CFakeDecoderSeam seam(pcm);
-  CGapCw cw;
+  auto cw = GapCw();
+  ASSERT_TRUE(cw);
   CIExptTimeRule rule;
   CIExptTxtRule txt;
   SOut out;
   CEngineTime e;
   e.aInitialize();
-  ASSERT_EQ(e.aSetCw(&cw, &rule, &txt), 0);
+  ASSERT_EQ(e.aSetCw(cw.get(), &rule, &txt), 0);
   ASSERT_EQ(e.iStart(out.base), 0);
   ASSERT_TRUE(WaitEnd(e));
   EXPECT_DOUBLE_EQ(e.iGetProgress(), 1.0);
@@ -651,7 +707,8 @@ TEST_F(ExptEngine, TimeExportRepeatsEachParagraphWithItsLines) {
   pcm.frames = 14 * 44100;
   pcm.sample = NmFakeAudio::Tone(440, 0.5, 44100, 16);
   CFakeDecoderSeam seam(pcm);
-  CGapCw cw;
+  auto cw = GapCw();
+  ASSERT_TRUE(cw);
   CIExptTimeRule rule;
   rule.iSetPrgpMode(true);
   rule.iSetPrgpRptTms(3);
@@ -659,7 +716,7 @@ TEST_F(ExptEngine, TimeExportRepeatsEachParagraphWithItsLines) {
   SOut out;
   CEngineTime e;
   e.aInitialize();
-  ASSERT_EQ(e.aSetCw(&cw, &rule, &txt), 0);
+  ASSERT_EQ(e.aSetCw(cw.get(), &rule, &txt), 0);
   ASSERT_EQ(e.aGetOperCount(), 2);
   ASSERT_EQ(e.iStart(out.base), 0);
   ASSERT_TRUE(WaitEnd(e));
