@@ -125,10 +125,11 @@ void CEngineBase::uFailStart() {
 }
 
 int CEngineBase::iStart(const std::string& outBase) {
+  // A running or unjoined worker still reads the names and the flags.
+  if (iIsExporting() || m_Thread.joinable()) return -1;
   uSetErr(QString());
   m_OutBase = outBase;
   m_bWriteFailed.store(false);
-  if (iIsExporting() || m_Thread.joinable()) return -1;
   if (!m_pDecoder || !m_pZemlin || !m_pCw) {
     uSetErr(QCoreApplication::translate(kCtx, "Cannot export without the audio libraries."));
     return -1;

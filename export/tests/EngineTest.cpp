@@ -468,6 +468,24 @@ TEST_F(ExptEngine, StopWithRemoveLeavesNothingAndTheOlderFileKeepsItsBytes) {
   EXPECT_EQ(seam.Calls().made, 1);
 }
 
+TEST_F(ExptEngine, AStartDuringAnExportIsRefusedAndLeavesItsOutputsWhereTheyWere) {
+  SLongExport x(600);
+  CFakeDecoderSeam seam(x.pcm);
+  SOut out, other;
+  CEngineDilg e;
+  e.aInitialize();
+  ASSERT_TRUE(x.cw);
+  e.aSetCw(x.cw.get(), &x.rule, &x.txt);
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitSomeBytes(out));
+  EXPECT_EQ(e.iStart(other.base), -1);
+  EXPECT_TRUE(e.iIsExporting());
+  EXPECT_EQ(e.aStop(false), 0);
+  EXPECT_EQ(out.Files(), (std::vector<std::string>{"out.lrc", "out.mp3"}));
+  EXPECT_TRUE(other.Files().empty());
+  EXPECT_GT(NmLameTest::Mpg123Samples(Bytes(out.base + ".mp3")), 44100 / 2);
+}
+
 TEST_F(ExptEngine, MissingAudioFailsWithTheDecoderTextAndWritesNoFile) {
   NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan("", "");
   plan.audio = false;
