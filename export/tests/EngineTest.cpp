@@ -269,7 +269,7 @@ TEST_F(ExptEngine, TheFixtureCoursewareReadsBackAsMade) {
   const wchar_t* audio = nullptr;
   ASSERT_TRUE(cw->iGetAudioFile(&audio));
   EXPECT_EQ(QString::fromWCharArray(audio).toStdString(), g_Env->ogg);
-  // 44.1 kHz stereo, tones where the dialogues are.
+  // 44.1 kHz stereo, six seconds (the tones are found in the exports below).
   FILE* pr = ::popen(("ffprobe -v error -show_entries stream=sample_rate,channels -of csv=p=0 '" + g_Env->ogg + "'").c_str(), "r");
   ASSERT_TRUE(pr);
   char buf[64] = {0};
