@@ -49,6 +49,8 @@ SSetup& Setup() {
       return x;
     }
     x->dir = t;
+    // The courseware and the outputs go with the run.
+    std::atexit([] { std::system(("rm -rf '" + Setup().dir + "'").c_str()); });
     x->base = x->dir + "/cw";
     x->ogg = x->base + ".ogg";
     const std::string app = TELLIMOR_APP_DIR;
