@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -16,6 +17,7 @@
 
 #include "outside/Dict.h"
 #include "outside/dict/CDictCatalog.h"
+#include "outside/dict/CDictdIndex.h"
 #include "outside/dict/tests/DictdFixture.h"
 #include "platform/PlatformLibrary.h"
 
@@ -140,6 +142,62 @@ void BM_OpenIndex(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenIndex)->Unit(benchmark::kMillisecond);
+
+// The first hover of a language on an index file: opened, searched in place, the article read.
+// With the system's dictionary when it is installed, else the generated one.
+std::string IndexFile() {
+  const std::string system = "/usr/share/dictd/freedict-eng-deu.index";
+  return fs::exists(system) ? system : (Dictionary().appDir / "dict/eng-deu.index").string();
+}
+
+void BM_FirstLookupInPlace(benchmark::State& state) {
+  const std::string path = IndexFile();
+  size_t hits = 0;
+  for (auto _ : state) {
+    NmDict::CDictdIndex idx;
+    std::string err;
+    if (!idx.LoadFile(path, &err)) {
+      state.SkipWithError(err.c_str());
+      break;
+    }
+    hits += idx.Find("house").size() + idx.Find("tree").size();
+    state.PauseTiming();
+    idx.WaitChecked();  // the worker's check is timed by BM_IndexCheck
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(hits);
+  state.SetLabel(path);
+}
+BENCHMARK(BM_FirstLookupInPlace)->Unit(benchmark::kMillisecond);
+
+// The worker's part: the order check of the whole file.
+void BM_IndexCheck(benchmark::State& state) {
+  const std::string path = IndexFile();
+  for (auto _ : state) {
+    NmDict::CDictdIndex idx;
+    std::string err;
+    idx.LoadFile(path, &err);
+    idx.WaitChecked();
+    benchmark::DoNotOptimize(idx.Count());
+  }
+}
+BENCHMARK(BM_IndexCheck)->Unit(benchmark::kMillisecond);
+
+// The table the index needs when it is not in order: read, folded and sorted.
+void BM_IndexTable(benchmark::State& state) {
+  const std::string path = IndexFile();
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string text;
+    char buf[65536];
+    for (size_t n; f && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    if (f) std::fclose(f);
+    NmDict::CDictdIndex idx;
+    idx.Parse(text.data(), text.size());
+    benchmark::DoNotOptimize(idx.Find("house").size());
+  }
+}
+BENCHMARK(BM_IndexTable)->Unit(benchmark::kMillisecond);
 
 void BM_ZcatWholeData(benchmark::State& state) {
   const std::string cmd = "zcat " + (Dictionary().appDir / "dict/eng-deu.dict.dz").string() + " > /dev/null";

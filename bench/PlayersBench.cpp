@@ -24,7 +24,7 @@
 #include "study/EnPlayBttn.h"
 #include "study/VPlayBttnDilg.h"
 #include "study/WPlayCwListen.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 using namespace NiDll::NiAudioDll;
 using Clock = std::chrono::steady_clock;

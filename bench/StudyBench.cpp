@@ -13,7 +13,7 @@
 
 #include "study/WThumbnailLrnDilg.h"
 #include "study/WThumbnailLrnTime.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 using namespace NmPlayCw::NmThumbnail;
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the dictd index reader, then looks up every headword it kept (and a few
 // words of its own) against 4 KiB of article data, so that offsets and lengths from the index meet
-// the bounds checks of the data.
+// the bounds checks of the data; then searches the same text in place.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        false, &err))
     return 0;
   volatile size_t sink = 0;
-  const size_t n = dict.Index().Count();
+  const size_t n = dict.Index().TableCount();
   for (size_t i = 0; i < n && i < 256; ++i) {
     const auto& e = dict.Index().At(i);
     for (const auto& a : dict.Lookup(QString::fromUtf8(e.headword.data(), int(e.headword.size()))))
@@ -26,5 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const char* w : {"", "a", "house", "\xc3\x84rger"})
     sink = sink + dict.Lookup(QString::fromUtf8(w)).size();
+  // the search over the text itself, in order or not
+  NmDict::CDictdIndex inPlace;
+  inPlace.AttachInPlace(index.data(), index.size());
+  for (size_t i = 0; i < n && i < 64; ++i) {
+    const auto& e = dict.Index().At(i);
+    sink = sink + inPlace.FindInText(QString::fromUtf8(e.headword.data(), int(e.headword.size()))).size();
+  }
+  for (const char* w : {"a", "house", "zz"})
+    sink = sink + inPlace.Find(QString::fromUtf8(w)).size() + inPlace.FindInText(QString::fromUtf8(w)).size();
   return 0;
 }

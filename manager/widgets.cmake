@@ -49,5 +49,5 @@ add_dependencies(Stavik stavik_list_images)
 
 tellimor_qttest(test_stavik_lists
   SOURCES ${_stvw}/tests/ListWidgetsTest.cpp
-  LIBS shell tellimor_ui
+  LIBS tellimor_stavik_test_support tellimor_ui
   DEPENDS Stavik Norvel stavik_list_images)

@@ -133,6 +133,16 @@ IAudioFilePlayer* NewLoadedPlayer() {
   return player;
 }
 
+std::mutex& FactoryLock() {
+  static std::mutex s_Lock;
+  return s_Lock;
+}
+
+FnNewAudioDecoder& DecoderFactory() {
+  static FnNewAudioDecoder s_Factory;
+  return s_Factory;
+}
+
 bool InProcess(const std::string& path) {
   if (path.empty()) return false;  // "" would name the program itself
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
@@ -264,7 +274,20 @@ IAudioFilePlayer* CAudioDllWrapper::NewAudioFilePlayer() {
   return NewLoadedPlayer();
 }
 
+FnNewAudioDecoder SetAudioDecoderFactory(FnNewAudioDecoder factory) {
+  std::lock_guard<std::mutex> g(FactoryLock());
+  FnNewAudioDecoder previous = std::move(DecoderFactory());
+  DecoderFactory() = std::move(factory);
+  return previous;
+}
+
 IAudioDecoder* CAudioDllWrapper::NewAudioDecoder(int mode) {
+  FnNewAudioDecoder factory;
+  {
+    std::lock_guard<std::mutex> g(FactoryLock());
+    factory = DecoderFactory();
+  }
+  if (factory) return factory(mode);
   const SAudioIntf* t = Table();
   return t ? t->NewAudioDecoder(mode) : nullptr;
 }

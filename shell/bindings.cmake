@@ -38,3 +38,6 @@ tellimor_gtest(test_shell_bindings
   LIBS shell tellimor_test_prompt tellimor_test_log
   DEPENDS Norvel fake_norvel_v2 fake_norvel_noexport fake_norvel_inited fake_norvel_slow fake_frame_v3 fake_pellory)
 target_compile_definitions(test_shell_bindings PRIVATE SHELL_FAKE_DIR="${_bnd_fakes}")
+
+# The LAME encoder's binding.
+target_sources(shell PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CLameDllWrapper.cpp)

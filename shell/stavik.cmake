@@ -16,3 +16,9 @@ tellimor_gtest(test_shell_stavik
   LIBS shell tellimor_stavik_test_support tellimor_test_prompt tellimor_test_log
   DEPENDS Stavik Norvel fake_stavik_v2)
 target_compile_definitions(test_shell_stavik PRIVATE FAKE_V2_DIR="${CMAKE_CURRENT_BINARY_DIR}/fake_v2")
+
+# The network library's courseware page over this binding.
+tellimor_qttest(test_network_manager_page
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkManagerPageTest.cpp
+  LIBS shell tellimor_stavik_test_support tellimor_test_log tellimor_platform tellimor_ui
+  DEPENDS Network Stavik Norvel stavik_list_images)

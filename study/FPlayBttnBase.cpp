@@ -6,8 +6,8 @@
 #include <QToolButton>
 
 #include "AppCwSettingIntf.h"
-#include "study/EnPlayStts.h"
-#include "study/PlayBttnLook.h"
+#include "playback/EnPlayStts.h"
+#include "playback/PlayBttnLook.h"
 
 namespace NmPlayCw {
 namespace NmPlayCwLrn {

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 
 class QComboBox;
 class QFrame;

@@ -12,7 +12,7 @@
 #include "AppCwIfo.h"
 #include "base/HotKeyTable.h"
 #include "shell/CErrorProcessing.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/IPlayMtrlDilgBase.h"
 #include "study/LrnModeShared.h"
 #include "study/StudyLog.h"

@@ -9,7 +9,7 @@
 #include "AppCwIfo.h"
 #include "outside/Dict.h"
 #include "shell/CErrorProcessing.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
 #include "study/LrnModeShared.h"
 #include "study/StudyDraw.h"

@@ -10,7 +10,7 @@
 
 #include "AppCwIfo.h"
 #include "base/HotKeyTable.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
 #include "study/LrnModeShared.h"
 #include "study/StudyDraw.h"

@@ -7,7 +7,7 @@
 
 #include "AppCwIfo.h"
 #include "cwdata/PosConvert.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
 #include "study/WDrawCwLrn.h"
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 
 class QFrame;
 

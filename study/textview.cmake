@@ -13,7 +13,7 @@ tellimor_qt_pch(tellimor_study_textview)
 
 tellimor_static_library(tellimor_study_textview_testsupport
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/support/FakeCwText.cpp
-  LIBS tellimor_study_testsupport Qt5::Widgets)
+  LIBS tellimor_playback_testsupport Qt5::Widgets)
 
 tellimor_qttest(test_study_textview
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/TextViewTest.cpp

@@ -1,6 +1,9 @@
 #include "subtitles/TextLineReader.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <wx/string.h>
@@ -67,7 +70,13 @@ void TextLineReader::Open() {
   if (m_open) return;
   m_file = NmPlatform::FileOpen(ToNarrow(m_fileName), "rb");
   if (!m_file) throw NmUtils::CExeption("Failed opening file for reading.", 0x40002);
-  m_buf.resize(kBufSize);
+  // a small file gets a buffer of its size: most subtitle files are far below the block size
+  struct stat st;
+  size_t size = kBufSize;
+  if (fstat(fileno(m_file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      static_cast<uint64_t>(st.st_size) < kBufSize)
+    size = static_cast<size_t>(st.st_size) + 1;
+  m_buf.resize(size);
   m_open = true;
 }
 

@@ -15,15 +15,18 @@ class ICwTranslator : public QObject {
 
  public:
   explicit ICwTranslator(QObject* parent = nullptr) : QObject(parent) {}
-  // Translates the courseware's native text into the language; returns when the run has ended
-  // (it serves events meanwhile). 0 or a failure code.
+  // Translates the courseware's missing native texts into the language; returns when the run
+  // has ended (it serves events meanwhile). 0, or 0x50402 when a language is not supported.
   virtual int iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) = 0;
 
  signals:
+  // After each batch: the first and the last dialogue index that its scan looked at.
+  void sigDilgTransed(int a_BeginIdx, int a_EndIdx);
+  // After a run's translations were written and saved.
   void sigCwTranslated();
 };
 
-// Makes the translator. Null when none is available. A test may put its own factory in front.
+// Makes the translator (the built-in one unless a test put its own factory in front).
 ICwTranslator* CreateCwTranslator(QObject* parent);
 typedef ICwTranslator* (*TranslatorFactory)(QObject* parent);
 // Replaces the factory (null: the built-in one); returns the previous one.

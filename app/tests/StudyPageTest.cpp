@@ -30,7 +30,7 @@
 #include "app/VStudyMain.h"
 #include "app/WFormMain.h"
 #include "base/tests/RecordingLog.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
 #include "study/WDrawCwLrn.h"
 #include "study/WLrnModeBaseV2.h"

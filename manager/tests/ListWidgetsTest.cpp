@@ -20,7 +20,7 @@
 #include "AppServices.h"
 #include "StavikIntf.h"
 #include "StavikWidgets.h"
-#include "shell/CwIfoDlls.h"
+#include "manager/tests/StavikTestSupport.h"
 
 using namespace NiDll::NiStavik;
 
@@ -139,9 +139,7 @@ void ListWidgetsTest::setRoot(const QString& root) {
 
 void ListWidgetsTest::initTestCase() {
   RegisterUiMetaTypes();
-  SetCwIfoDllPaths(L"", W(QStringLiteral(TELLIMOR_APP_DIR "/Norvel.so")).c_str(), nullptr);
-  NiDll::NiNorvelDll::IDllNorvel* norvel = nullptr;
-  GetCwIfoDlls(nullptr, &norvel);
+  NiDll::NiNorvelDll::IDllNorvel* norvel = StavikTest::Norvel();
   QVERIFY(norvel);
   m_lib = dlopen(TELLIMOR_APP_DIR "/Stavik.so", RTLD_NOW | RTLD_LOCAL);
   QVERIFY2(m_lib, dlerror());

@@ -21,8 +21,6 @@
 #include "QuendelIntf.h"
 #include "base/tests/RecordingLog.h"
 #include "manager/tests/StavikTestSupport.h"
-#include "shell/CQuendelUtils.h"
-#include "shell/CStavikUtils.h"
 
 using namespace StavikTest;
 using NiDll::NiStavik::ICwTreeItem;
@@ -693,16 +691,7 @@ TEST_F(StavikLib, RememberedNameInAnotherCaseIsFoundWhenNothingMatchesExactly) {
     ASSERT_NE(byRel, nullptr);
     EXPECT_EQ(Q(byRel->iGetFullName()), R + c.found);
     EXPECT_EQ(byFull, byRel);
-    // The program opens what it remembered under the name the files have.
-    const std::wstring given = W(full);
-    const wchar_t* out = nullptr;
-    EXPECT_EQ(NiDll::NiStavik::CStavikUtils::FindCwToOpen(m_pStavik, given.c_str(), &out), 0);
-    ASSERT_NE(out, nullptr);
-    EXPECT_EQ(Q(out), R + c.found);
-    EXPECT_TRUE(QFile::exists(Q(out) + ".mt1"));
-    if (full == R + c.found) {
-      EXPECT_EQ(out, given.c_str());  // an exact name is handed back as given
-    }
+    EXPECT_TRUE(QFile::exists(Q(byRel->iGetFullName()) + ".mt1"));
   }
 }
 
@@ -743,9 +732,19 @@ TEST_F(StavikLib, HashTextHandedOutNeverChangesUnderItsReader) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(StavikLib, OldMaterialListerWalksEachFolderOnceThroughLinks) {
-  using NiDll::NiQuendel::CQuendelUtils;
   using NiDll::NiQuendel::IQuendelItem;
   auto name = [](IQuendelItem* i) { return QString::fromUtf16(i->iGetName()); };
+  std::function<int(IQuendelItem*)> count = [&](IQuendelItem* i) {
+    if (i->iGetType() == NiDll::NiQuendel::kQuendelItem_Mtrl) return 1;
+    int n = 0;
+    for (int k = 0; k < i->iGetChildCount(); ++k) n += count(i->iGetChild(k));
+    return n;
+  };
+  auto total = [&](NiDll::NiQuendel::IQuendel* q) {
+    int n = 0;
+    for (int r = 0; r < q->iGetRootCount(); ++r) n += count(q->iGetRootItem(r));
+    return n;
+  };
   std::function<QString(IQuendelItem*)> outline = [&](IQuendelItem* i) {
     QStringList kids;
     for (int k = 0; k < i->iGetChildCount(); ++k) kids << outline(i->iGetChild(k));
@@ -763,7 +762,7 @@ TEST_F(StavikLib, OldMaterialListerWalksEachFolderOnceThroughLinks) {
   {
     // One link to its own folder: listed once, not forty levels deep.
     auto q = lister();
-    EXPECT_EQ(CQuendelUtils::GetTotalMtrlCount(q.get()), 1);
+    EXPECT_EQ(total(q.get()), 1);
     ASSERT_EQ(outline(q->iGetRootItem(0)), "R[A]");
   }
   // Two links to the folder itself, one to an ancestor, a second way to the same folder.
@@ -773,12 +772,12 @@ TEST_F(StavikLib, OldMaterialListerWalksEachFolderOnceThroughLinks) {
   ASSERT_TRUE(symlink("..", (R + "/Sub/up").toUtf8().constData()) == 0);
   ASSERT_TRUE(symlink("Sub", (R + "/Other").toUtf8().constData()) == 0);
   auto q = lister();
-  EXPECT_EQ(CQuendelUtils::GetTotalMtrlCount(q.get()), 2);
+  EXPECT_EQ(total(q.get()), 2);
   const QString tree = outline(q->iGetRootItem(0));
   EXPECT_TRUE(tree == "R[A,Sub[B]]" || tree == "R[A,Other[B]]") << tree.toStdString();
   ASSERT_TRUE(WriteFile(R + "/Sub/C.mf2", "x"));
   EXPECT_EQ(q->iRefresh(), 0);
-  EXPECT_EQ(CQuendelUtils::GetTotalMtrlCount(q.get()), 3);
+  EXPECT_EQ(total(q.get()), 3);
   IQuendelItem* sub = q->iGetItemByFullName(W(R + "/Sub").c_str());
   if (!sub) sub = q->iGetItemByFullName(W(R + "/Other").c_str());
   ASSERT_NE(sub, nullptr);

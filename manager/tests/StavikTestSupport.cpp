@@ -9,7 +9,8 @@
 #include <QXmlStreamReader>
 #include <memory>
 
-#include "shell/CMtrlInfoV3DllWrapper.h"
+#include "NorvelIntf.h"
+#include "platform/PlatformLibrary.h"
 
 using namespace NiCwIfo::NiV3;
 
@@ -23,11 +24,34 @@ void EnsureApp() {
   if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }
 
+namespace {
+
+// The data library's table behind the interface the manager takes. The library is the same loaded
+// file as the program's binding uses when a test also binds it, so it is initialised only once.
+class CNorvelTable : public NiDll::NiNorvelDll::IDllNorvel {
+ public:
+  explicit CNorvelTable(NiDll::NiNorvelDll::SNorvelIntf* t) : m_t(t) {}
+  ICwFmtGlbl* GetCwFmtGlbl() override { return m_t->GetCwFmtGlbl(); }
+  ICwIfo* NewCwIfo() override { return m_t->NewCwIfo(); }
+  ICwCreate* NewCwCreate() override { return m_t->NewCwCreate(); }
+  ICwGet* NewCwGet() override { return m_t->NewCwGet(); }
+  ICwNet* NewCwNet() override { return m_t->NewCwNet(); }
+  ICwFiles* NewCwFiles() override { return m_t->NewCwFiles(); }
+
+ private:
+  NiDll::NiNorvelDll::SNorvelIntf* m_t;
+};
+
+}  // namespace
+
 NiDll::NiNorvelDll::IDllNorvel* Norvel() {
-  static NiDll::NiNorvelDll::IDllNorvel* s_Norvel = [] {
-    NiDll::NiNorvelDll::CMtrlInfoV3DllWrapper::SetDll(W(QString(TELLIMOR_APP_DIR) + "/Norvel.dll").c_str(),
-                                                      nullptr);
-    return NiDll::NiNorvelDll::CMtrlInfoV3DllWrapper::GetIDllNorvel();
+  static NiDll::NiNorvelDll::IDllNorvel* s_Norvel = []() -> NiDll::NiNorvelDll::IDllNorvel* {
+    void* lib = NmPlatform::LoadLibraryFile(std::string(TELLIMOR_APP_DIR) + "/Norvel.so");
+    if (!lib) return nullptr;
+    auto get = reinterpret_cast<NiDll::NiNorvelDll::PfnGetIntf>(NmPlatform::LibrarySymbol(lib, "GetIntf"));
+    NiDll::NiNorvelDll::SNorvelIntf* t = get ? get() : nullptr;
+    if (!t || (!t->IsInited() && t->InitDll(nullptr) != 0)) return nullptr;
+    return new CNorvelTable(t);
   }();
   return s_Norvel;
 }

@@ -70,10 +70,7 @@ std::vector<CDictdDictionary*> CDictCatalog::DictionariesFor(const std::string& 
       const SFound& f = m_Found[name];
       auto dict = std::make_unique<CDictdDictionary>();
       std::string err;
-      if (dict->Open(name, f.indexPath, f.dataPath, &err)) {
-        NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Dic, 1, "NmDict::CDictCatalog::DictionariesFor",
-               "%s: %zu headwords from %s.\n", name.c_str(), dict->Index().Count(), f.dataPath.c_str());
-      } else {
+      if (!dict->Open(name, f.indexPath, f.dataPath, &err)) {
         NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Dic, 1, "NmDict::CDictCatalog::DictionariesFor",
                "%s cannot be used: %s\n", name.c_str(), err.c_str());
         dict.reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -291,6 +292,42 @@ TEST(QuendelUtils, FindMtrlToOpenOverTheBuiltLister) {
   EXPECT_EQ(CQuendelUtils::FindMtrlToOpen(q.get(), known.c_str(), &out), 0);
   EXPECT_EQ(out, known.c_str());
   q.reset();
+  StavikTest::Table()->UninitDll();
+}
+
+TEST(StavikUtils, RememberedNameInAnotherCaseOpensUnderTheFilesName) {
+  EnsureApp();
+  StavikTest::CTestAppDirs dirs;
+  ASSERT_EQ(StavikTest::Table()->InitDll(&dirs, nullptr, StavikTest::Norvel()), 0);
+  IStavik* mgr = StavikTest::Table()->GetStavik();
+  ASSERT_NE(mgr, nullptr);
+  QTemporaryDir tmp;
+  const QString R = tmp.path() + "/R";
+  for (const char* d : {"/Lib", "/lib", "/Two"}) ASSERT_TRUE(QDir().mkpath(R + d));
+  ASSERT_TRUE(StavikTest::MakeCw(R + "/Lib/x", {StavikTest::HashOf(1), "x", {}, {}, false}));
+  ASSERT_TRUE(StavikTest::MakeCw(R + "/lib/y", {StavikTest::HashOf(2), "y", {}, {}, false}));
+  ASSERT_TRUE(StavikTest::MakeCw(R + "/Two/B", {StavikTest::HashOf(3), "B", {}, {}, false}));
+  ASSERT_TRUE(StavikTest::MakeCw(R + "/Two/b", {StavikTest::HashOf(4), "b", {}, {}, false}));
+  ASSERT_EQ(mgr->iSetRootDir(StavikTest::W(R).c_str()), 0);
+  const struct {
+    const char* given;
+    const char* found;
+  } cases[] = {
+      {"/Two/b", "/Two/b"}, {"/Two/B", "/Two/B"}, {"/TWO/b", "/Two/b"}, {"/two/B", "/Two/B"},
+      {"/LIB/y", "/lib/y"}, {"/LIB/X", "/Lib/x"}, {"/lib/y", "/lib/y"}, {"/lib/X", "/Lib/x"},
+      {"/Lib/Y", "/lib/y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const std::wstring given = StavikTest::W(R + c.given);
+    const wchar_t* out = nullptr;
+    EXPECT_EQ(CStavikUtils::FindCwToOpen(mgr, given.c_str(), &out), 0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(Q(out), R + c.found);
+    EXPECT_TRUE(QFile::exists(Q(out) + ".mt1"));
+    if (QString(c.given) == c.found) EXPECT_EQ(out, given.c_str());  // an exact name is handed back as given
+  }
+  ASSERT_EQ(mgr->iSetRootDir(StavikTest::W(tmp.path()).c_str()), 0);  // its workers end before tmp goes
   StavikTest::Table()->UninitDll();
 }
 

@@ -9,7 +9,7 @@
 #include "playback/TPlaySoundAbsTime.h"
 #include "playback/WAbsTimeRule.h"
 #include "study/CPlayCtrlTime.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/VPlayBttnTime.h"
 #include "study/WPlayCwExtn.h"
 #include "study/WThumbnailLrnTime.h"

@@ -4,7 +4,7 @@
 
 #include "CwErr.h"
 #include "cwdata/PosConvert.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 using NmStudyTest::FakeCw;
 

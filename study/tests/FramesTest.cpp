@@ -12,7 +12,7 @@
 
 #include "base/HotKeyTable.h"
 #include "shell/CErrorProcessing.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/ExptSnglCw.h"
 #include "study/IPlayCwBaseV2.h"
 #include "study/StudyDraw.h"

@@ -16,7 +16,7 @@
 #include "base/tests/ScriptedPrompt.h"
 #include "playback/tests/support/FakeImitAudio.h"
 #include "shell/CErrorProcessing.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/ExptSnglCw.h"
 #include "study/FPlayCwImitate.h"
 #include "study/StudyDraw.h"

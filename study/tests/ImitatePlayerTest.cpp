@@ -16,7 +16,7 @@
 #include "study/CPlayCtrlDilg.h"
 #include "study/FPlayBttnDilg.h"
 #include "study/FPlayCwImitate.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 using namespace NmPlayCw::NmPlayCwLrn;
 using NmPlaySound::TPlaySoundImitate;

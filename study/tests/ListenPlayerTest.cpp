@@ -15,7 +15,7 @@
 #include "playback/WRuleBase.h"
 #include "study/CPlayCtrlLstn.h"
 #include "study/CThumbDrawDilg.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/VPlayBttnDilg.h"
 #include "study/WPlayCwListen.h"
 #include "study/WThumbnailLrnDilg.h"

@@ -6,9 +6,9 @@
 
 #include "base/AppDirs.h"
 #include "base/HotKeyTable.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/FPlayBttnDilg.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 using namespace NmPlayCw::NmPlayCwLrn;
 using NmStudyTest::FakePlayCtrlDilg;

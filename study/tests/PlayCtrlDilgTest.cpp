@@ -7,7 +7,7 @@
 
 #include "base/tests/RecordingLog.h"
 #include "study/CPlayCtrlDilg.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 using namespace NmPlayCtrl;
 using NmStudyTest::FakeCw;

@@ -12,7 +12,7 @@
 #include "platform/PlatformText.h"
 #include "settings/ISetting.h"
 #include "study/CPlayCtrlLstn.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 using namespace NmPlayCtrlV2;
 using NmStudyTest::FakeCw;

@@ -4,7 +4,7 @@
 
 #include "base/tests/RecordingLog.h"
 #include "study/CPlayCtrlTime.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 using namespace NmPlayCtrlV2;
 using NmStudyTest::FakeCw;

@@ -10,7 +10,7 @@
 #include "base/HotKeyTable.h"
 #include "options/IOption.h"
 #include "playback/tests/PlaybackTestEnv.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 namespace NmStudyTest {
 

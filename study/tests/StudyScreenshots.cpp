@@ -11,12 +11,12 @@
 
 #include "base/AppDirs.h"
 #include "base/HotKeyTable.h"
-#include "study/EnPlayStts.h"
+#include "playback/EnPlayStts.h"
 #include "study/VPlayBttnDilg.h"
 #include "study/VPlayBttnTime.h"
 #include "study/WThumbnailLrnDilg.h"
 #include "study/WThumbnailLrnTime.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 using namespace NmPlayCw;
 using namespace NmPlayCw::NmThumbnail;

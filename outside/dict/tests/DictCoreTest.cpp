@@ -4,6 +4,11 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -75,9 +80,9 @@ TEST(DictdIndex, LineEndsFieldsAndBadLines) {
   for (const auto& f : found) {
     const auto hits = idx.Find(QString::fromUtf8(f.word));
     ASSERT_EQ(hits.size(), 1u) << f.word;
-    EXPECT_EQ(hits[0]->headword, f.headword);
-    EXPECT_EQ(hits[0]->offset, f.offset);
-    EXPECT_EQ(hits[0]->length, f.length);
+    EXPECT_EQ(hits[0].headword, f.headword);
+    EXPECT_EQ(hits[0].offset, f.offset);
+    EXPECT_EQ(hits[0].length, f.length);
   }
   for (const char* missing : {"ca", "cats", "", "no tabs here", "x"})
     EXPECT_TRUE(idx.Find(QString::fromUtf8(missing)).empty()) << missing;
@@ -90,10 +95,118 @@ TEST(DictdIndex, SameHeadwordKeepsIndexOrderAndUnsortedIndexIsSearched) {
   idx.Parse(text.data(), text.size());
   const auto banks = idx.Find("BANK");
   ASSERT_EQ(banks.size(), 2u);
-  EXPECT_EQ(banks[0]->headword, "Bank");
-  EXPECT_EQ(banks[1]->headword, "bank");
+  EXPECT_EQ(banks[0].headword, "Bank");
+  EXPECT_EQ(banks[1].headword, "bank");
   EXPECT_EQ(idx.Find("zebra").size(), 1u);
   EXPECT_EQ(idx.Find("Apple").size(), 1u);
+}
+
+// An index file as dictd writes it: folded headwords in byte order.
+std::string SortedIndex(size_t words, const char* eol) {
+  std::vector<std::string> heads;
+  for (size_t i = 0; i < words; ++i) heads.push_back("w" + std::to_string(i * 7919 % 100003));
+  heads.push_back("\xc3\xa4rger");  // folded, above every ASCII headword
+  std::sort(heads.begin(), heads.end());
+  std::string text;
+  for (size_t i = 0; i < heads.size(); ++i) {
+    // a second entry of every tenth headword
+    for (int k = 0; k < (i % 10 == 0 ? 2 : 1); ++k)
+      text += heads[i] + "\t" + Base64Number(i * 3 + k) + "\t" + Base64Number(k + 1) + eol;
+  }
+  return text;
+}
+
+std::string WriteTemp(const fs::path& dir, const std::string& name, const std::string& text) {
+  const fs::path p = dir / name;
+  FILE* f = std::fopen(p.c_str(), "wb");
+  if (!f) return {};
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  return p.string();
+}
+
+std::string Describe(const std::vector<SIndexEntry>& hits) {
+  std::string s;
+  for (const SIndexEntry& e : hits)
+    s += std::string(e.headword) + "@" + std::to_string(e.offset) + "+" + std::to_string(e.length) + ";";
+  return s;
+}
+
+TEST(DictdIndex, IndexFileInOrderIsSearchedInPlaceAndFindsWhatTheTableFinds) {
+  const fs::path dir = fs::temp_directory_path() / ("dictidx" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const char* eol : {"\n", "\r\n"}) {
+    SCOPED_TRACE(eol[0] == '\r' ? "CR LF" : "LF");
+    // Debian's files begin with entries of an empty headword, which no look-up reaches
+    const std::string text = std::string("\tFVrr\tDD") + eol + "\tkrTE\t6" + eol + SortedIndex(3000, eol);
+    CDictdIndex table;
+    table.Parse(text.data(), text.size());
+    CDictdIndex file;
+    std::atomic<int> checked{0};
+    std::string err;
+    ASSERT_TRUE(file.LoadFile(WriteTemp(dir, "a.index", text), &err, [&] { ++checked; })) << err;
+    // answered before the check has ended, and the same after it
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < table.TableCount(); i += 7) {
+        const QString w = QString::fromUtf8(table.At(i).headword.data(), int(table.At(i).headword.size()));
+        ASSERT_EQ(Describe(file.Find(w)), Describe(table.Find(w))) << w.toStdString();
+        ASSERT_EQ(Describe(file.Find(w.toUpper())), Describe(table.Find(w))) << w.toStdString();
+      }
+      for (const char* miss : {"w", "w1x", "a", "zzz", "\xc3\xa4", "\xc3\x84RGERN"})
+        EXPECT_TRUE(file.Find(QString::fromUtf8(miss)).empty()) << miss;
+      EXPECT_EQ(Describe(file.Find(QString::fromUtf8("\xc3\x84RGER"))), Describe(table.Find("\xc3\xa4rger")));
+      file.WaitChecked();
+    }
+    EXPECT_EQ(checked.load(), 1);
+    EXPECT_TRUE(file.InPlace());
+    EXPECT_EQ(file.Count(), table.Count());
+    EXPECT_EQ(file.BadLines(), 2u);
+    EXPECT_EQ(file.FirstBadLine(), 1u);
+    EXPECT_EQ(file.TableCount(), 0u);  // no table was built
+  }
+  fs::remove_all(dir);
+}
+
+TEST(DictdIndex, IndexFileOutOfOrderFallsBackToTheTable) {
+  const fs::path dir = fs::temp_directory_path() / ("dictidx2" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const struct {
+    const char* what;
+    std::string text;
+    size_t count;
+  } cases[] = {
+      {"unsorted", "zebra\tA\tB\nBank\tB\tB\napple\tC\tB\nbank\tD\tB\n", 4},
+      {"not folded", "apple\tA\tB\nBank\tB\tB\nbank\tC\tB\n", 3},
+      {"bad line", "apple\tA\tB\nno tabs\nbank\tC\tB\n", 2},
+      {"blank line", "apple\tA\tB\n\nbank\tC\tB\n", 2},
+      {"folded umlaut out of order", "\xc3\xa4rger\tA\tB\nbank\tC\tB\n", 2},
+      {"upper-case umlaut", "bank\tC\tB\n\xc3\x84rger\tA\tB\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDictdIndex table;
+    table.Parse(c.text.data(), c.text.size());
+    CDictdIndex file;
+    std::string err;
+    ASSERT_TRUE(file.LoadFile(WriteTemp(dir, "b.index", c.text), &err)) << err;
+    file.WaitChecked();
+    EXPECT_FALSE(file.InPlace());
+    EXPECT_EQ(file.Count(), c.count);
+    EXPECT_EQ(file.BadLines(), table.BadLines());
+    for (const char* w : {"BANK", "apple", "zebra", "\xc3\x84rger", "x"})
+      EXPECT_EQ(Describe(file.Find(QString::fromUtf8(w))), Describe(table.Find(QString::fromUtf8(w)))) << w;
+  }
+  // a folder, a missing file and an empty file
+  CDictdIndex idx;
+  std::string err;
+  EXPECT_FALSE(idx.LoadFile(dir.string(), &err));
+  EXPECT_FALSE(idx.LoadFile((dir / "none.index").string(), &err));
+  EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
+  ASSERT_TRUE(idx.LoadFile(WriteTemp(dir, "empty.index", ""), &err)) << err;
+  idx.WaitChecked();
+  EXPECT_TRUE(idx.Find("a").empty());
+  EXPECT_EQ(idx.Count(), 0u);
+  fs::remove_all(dir);
 }
 
 std::string TestData(size_t n) {

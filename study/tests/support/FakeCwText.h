@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "outside/Dict.h"
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 namespace NmStudyTest {
 

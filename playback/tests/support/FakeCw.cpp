@@ -1,4 +1,4 @@
-#include "study/tests/support/FakeCw.h"
+#include "playback/tests/support/FakeCw.h"
 
 #include <algorithm>
 

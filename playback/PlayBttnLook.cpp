@@ -1,4 +1,4 @@
-#include "study/PlayBttnLook.h"
+#include "playback/PlayBttnLook.h"
 
 #include <QCoreApplication>
 #include <QIcon>

@@ -1,0 +1,203 @@
+// The export engines over the program folder's Audio, Zemlin and lame_enc libraries on a generated
+// courseware of 10 minutes (200 dialogues of 2 s, one every 3 s, 44.1 kHz stereo Ogg Vorbis),
+// beside the same work done by the ffmpeg and lame command-line tools:
+// - dialogue export, Simple rule, repeat 1, no pause, against ffmpeg cutting the same spans
+//   (atrim, concat) to s16le piped into `lame -r --cbr -b 128 -m j`;
+// - time export of the whole file against `ffmpeg -i cw.ogg -f s16le - | lame -r --cbr -b 128 -m j`.
+// Wall time of one export per iteration; three repetitions with their minimum, median and maximum.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppCwIfo.h"
+#include "export/ExptEngine.h"
+#include "export/tests/ToneCw.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CLameDllWrapper.h"
+#include "shell/CZemlinDllWrapper.h"
+
+namespace {
+
+using namespace NmExptMp3::NsEngine;
+using namespace NmExptMp3::NsRule;
+using NmExptMp3::NsExptTxt::CIExptTxtRule;
+
+const int kDilgs = 200;
+
+struct SSetup {
+  std::string dir, base, ogg, error;
+  std::unique_ptr<NiCwIfo::ICwIfo> cw;
+  std::vector<NmExptTest::SToneDilg> dilgs;
+};
+
+SSetup& Setup() {
+  static SSetup* s = [] {
+    auto* x = new SSetup;
+    if (!std::getenv("TELLIMOR_AUDIO_DRIVER")) setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+    char t[] = "/tmp/exptbench-XXXXXX";
+    if (!mkdtemp(t)) {
+      x->error = "no temporary folder";
+      return x;
+    }
+    x->dir = t;
+    // The courseware and the outputs go with the run.
+    std::atexit([] { std::system(("rm -rf '" + Setup().dir + "'").c_str()); });
+    x->base = x->dir + "/cw";
+    x->ogg = x->base + ".ogg";
+    const std::string app = TELLIMOR_APP_DIR;
+    NmExptTest::SToneCwPlan plan;
+    plan.libDir = app;
+    plan.dirBaseName = x->base;
+    plan.lenMs = kDilgs * 3000;
+    for (int i = 0; i < kDilgs; ++i)
+      plan.dilgs.push_back({3000 * i + 500, 3000 * i + 2500, "line " + std::to_string(i), "Zeile"});
+    plan.prgpDlmtMs = {plan.lenMs / 2};
+    x->dilgs = plan.dilgs;
+    x->error = NmExptTest::MakeToneCw(plan);
+    if (!x->error.empty()) return x;
+    x->cw = NmExptTest::LoadToneCw(app, x->base, &x->error);
+    if (!x->cw) return x;
+    if (NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").c_str(), true) != 0) {
+      x->error = "Audio.so does not load";
+      return x;
+    }
+    NiDll::NiZemlin::CZemlinDllWrapper::SetDll((app + "/Zemlin.dll").c_str());
+    try {
+      NmExptMp3::LoadLameDll((app + "/lame_enc.dll").c_str());
+    } catch (...) {
+      x->error = "lame_enc.so does not load";
+    }
+    return x;
+  }();
+  return *s;
+}
+
+double Median(const std::vector<double>& in) {
+  std::vector<double> v = in;
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+template <class TEngine, class TRule>
+void RunEngine(benchmark::State& state, TRule& rule) {
+  SSetup& s = Setup();
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  CIExptTxtRule txt;
+  const std::string out = s.dir + "/engine";
+  double mp3Bytes = 0;
+  for (auto _ : state) {
+    TEngine e;
+    e.aInitialize();
+    e.aSetCw(s.cw.get(), &rule, &txt);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (e.iStart(out) != 0) {
+      state.SkipWithError("the export does not start");
+      return;
+    }
+    while (e.iIsExporting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto t1 = std::chrono::steady_clock::now();
+    e.aStop(false);
+    if (!e.iGetErrText().empty()) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    std::ifstream f(out + ".mp3", std::ios::binary | std::ios::ate);
+    mp3Bytes = double(f.tellg());
+  }
+  state.counters["mp3_bytes"] = mp3Bytes;
+}
+
+void RunShell(benchmark::State& state, const std::string& cmd, const std::string& mp3) {
+  SSetup& s = Setup();
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  double mp3Bytes = 0;
+  for (auto _ : state) {
+    std::remove(mp3.c_str());
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(cmd.c_str());
+    const auto t1 = std::chrono::steady_clock::now();
+    if (rc != 0) {
+      state.SkipWithError("ffmpeg | lame failed");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    std::ifstream f(mp3, std::ios::binary | std::ios::ate);
+    mp3Bytes = double(f.tellg());
+  }
+  state.counters["mp3_bytes"] = mp3Bytes;
+}
+
+void BM_DialogueExport_200Dilgs(benchmark::State& state) {
+  CIExptDilgRule rule;
+  IExptDilgRuleItem* it = rule.iInsertItem(0);
+  it->iSetType(2);
+  IExptDilgRuleItemRepeat* r = it->iInsertRepeat(0);
+  r->iSetRptTms(1);
+  r->iSetPause(0, 0);
+  RunEngine<CEngineDilg>(state, rule);
+}
+
+void BM_FfmpegLame_SameSpans(benchmark::State& state) {
+  SSetup& s = Setup();
+  const std::string script = s.dir + "/spans.txt", mp3 = s.dir + "/peer-spans.mp3";
+  {
+    std::ofstream f(script);
+    for (size_t i = 0; i < s.dilgs.size(); ++i)
+      f << "[0:a]atrim=start=" << s.dilgs[i].beginMs / 1000.0 << ":end=" << s.dilgs[i].endMs / 1000.0
+        << ",asetpts=PTS-STARTPTS[a" << i << "];\n";
+    for (size_t i = 0; i < s.dilgs.size(); ++i) f << "[a" << i << "]";
+    f << "concat=n=" << s.dilgs.size() << ":v=0:a=1[out]\n";
+  }
+  RunShell(state,
+           "ffmpeg -v error -y -i '" + s.ogg + "' -filter_complex_script '" + script +
+               "' -map '[out]' -f s16le -ac 2 -ar 44100 - | lame --quiet -r --cbr -b 128 -m j - '" + mp3 + "'",
+           mp3);
+}
+
+void BM_TimeExport_Whole(benchmark::State& state) {
+  CIExptTimeRule rule;
+  RunEngine<CEngineTime>(state, rule);
+}
+
+void BM_FfmpegLame_Whole(benchmark::State& state) {
+  SSetup& s = Setup();
+  const std::string mp3 = s.dir + "/peer-whole.mp3";
+  RunShell(state,
+           "ffmpeg -v error -y -i '" + s.ogg + "' -f s16le - | lame --quiet -r --cbr -b 128 -m j - '" + mp3 + "'",
+           mp3);
+}
+
+void Configure(benchmark::internal::Benchmark* b) {
+  b->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+      ->ComputeStatistics("med", Median);
+}
+
+BENCHMARK(BM_DialogueExport_200Dilgs)->Apply(Configure);
+BENCHMARK(BM_FfmpegLame_SameSpans)->Apply(Configure);
+BENCHMARK(BM_TimeExport_Whole)->Apply(Configure);
+BENCHMARK(BM_FfmpegLame_Whole)->Apply(Configure);
+
+}  // namespace
+
+BENCHMARK_MAIN();

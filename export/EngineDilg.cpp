@@ -1,0 +1,119 @@
+#include "AppCwIfo.h"
+#include "export/ExptEngine.h"
+#include "outside/Audio.h"
+#include "platform/PlatformRandom.h"
+
+namespace NmExptMp3 {
+namespace NsEngine {
+
+CEngineDilg::CEngineDilg() = default;
+
+CEngineDilg::~CEngineDilg() { aUninitialize(); }
+
+int CEngineDilg::aSetCw(NiCwIfo::ICwIfo* cw, NsRule::IExptDilgRules* rule, NsExptTxt::IExptTxtRule* txtRule) {
+  uSetCw(cw, txtRule);
+  m_pRule = rule;
+  return m_Ctrl.aBuild(cw, rule);
+}
+
+double CEngineDilg::iGetProgress() {
+  const int n = aGetOperCount();
+  return n > 0 ? double(m_OperDone.load()) / n : 0.0;
+}
+
+bool CEngineDilg::uPrepare() {
+  m_Pause1s.Clear();
+  m_Pause200.Clear();
+  for (int i = 0; i < m_FramesPerChunk * 2; ++i)
+    m_Pcm16[size_t(i)] = int16_t(int(NmPlatform::Rand15() / 32767.0 * 6.0 - 3.0));
+  for (double t = 0; m_State.load() != kWork_StopAsked; t += m_FramesPerChunk) {
+    const uint32_t len = uEncodeChunk();
+    const int ms = int(t * 1000 / m_Rate);
+    if (ms <= 200) m_Pause200.Write(m_Out.data(), int(len));
+    if (ms > 1000) break;
+    m_Pause1s.Write(m_Out.data(), int(len));
+  }
+  return true;
+}
+
+bool CEngineDilg::uWriteBlock(const uint8_t* data, size_t len, bool buffered) {
+  if (!uWriteMp3(data, len)) return false;
+  if (buffered && len) m_Rendition.Write(data, int(len));
+  return true;
+}
+
+void CEngineDilg::uExptOper(int op, SExptCacheItem* item) {
+  SExptOper o{};
+  if (m_Ctrl.aGetOper(op, &o) != 0) return;
+  const bool buffered = o.RptTms >= 2 || item;
+  if (item) item->RptTms = o.RptTms;
+  if (buffered) m_Rendition.Clear();
+  m_pDecoder->SetTempo(o.Tempo);
+  if (m_pTxtRule->iIsExptLrc()) {
+    const std::string text = uDilgText(o.Indx);
+    uLrcLine(uLenMs(), text.c_str());
+    if (item) item->Text = text;
+  }
+  if (o.Type == 0) m_pDecoder->Seek(o.BeginMs / 1000.0);
+  for (double t = 0; !uStopAsked();) {
+    if (uReadChunk() <= 0) break;
+    const uint32_t len = uEncodeChunk();
+    if (!uWriteBlock(m_Out.data(), len, buffered)) return;
+    t += m_FramesPerChunk;
+    const int ms = int(t * 10.0 * o.Tempo / m_Rate);
+    if (ms >= o.LenMs) break;
+  }
+  if (o.PauseMs > 0) {
+    const int seconds = o.PauseMs / 1000;
+    const int fifths = (o.PauseMs % 1000 + 100) / 200;
+    int size = uReadWhole(m_Pause1s);
+    for (int i = 0; i < seconds; ++i)
+      if (!uWriteBlock(m_Copy.data(), size_t(size), buffered)) return;
+    size = uReadWhole(m_Pause200);
+    for (int i = 0; i < fifths; ++i)
+      if (!uWriteBlock(m_Copy.data(), size_t(size), buffered)) return;
+  }
+  if (buffered) {
+    const int size = uReadWhole(m_Rendition);
+    if (item) item->Data.Write(m_Copy.data(), size);
+    for (int i = 1; i < o.RptTms; ++i)
+      if (!uWriteMp3(m_Copy.data(), size_t(size))) return;
+  }
+}
+
+void CEngineDilg::uWork() {
+  m_OperDone.store(0);
+  const int groups = m_Ctrl.aGetGroupCount();
+  for (int g = 0; g < groups && !uStopAsked(); ++g) {
+    const int R = m_pRule->iGetPrgpRptTms();
+    const bool cached = m_pRule->iIsPrgpMode() && R >= 2;
+    if (cached) m_Cache.clear();
+    int first = -1, last = -1;
+    m_Ctrl.aGetGroup(g, &first, &last);
+    if (first < 0) continue;
+    for (int op = first; op <= last && !uStopAsked(); ++op) {
+      if (cached) {
+        m_Cache.emplace_back(new SExptCacheItem);
+        uExptOper(op, m_Cache.back().get());
+      } else {
+        uExptOper(op, nullptr);
+      }
+      m_OperDone.fetch_add(1);
+    }
+    if (!cached) continue;
+    for (int r = 1; r < R && !uStopAsked(); ++r) {
+      for (auto& item : m_Cache) {
+        if (uStopAsked()) break;
+        if (m_pTxtRule->iIsExptLrc()) uLrcLine(uLenMs(), item->Text.c_str());
+        const int size = uReadWhole(item->Data);
+        const int n = r == R - 1 ? 1 : item->RptTms;
+        for (int k = 0; k < n; ++k)
+          if (!uWriteMp3(m_Copy.data(), size_t(size))) break;
+      }
+    }
+  }
+  m_Cache.clear();
+}
+
+}  // namespace NsEngine
+}  // namespace NmExptMp3

@@ -1,0 +1,357 @@
+#include "export/ExptEngine.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "AppCwIfo.h"
+#include "base/DbgGlobal.h"
+#include "outside/Audio.h"
+#include "outside/Zemlin.h"
+#include "shell/AudioErrorProcessing.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CZemlinDllWrapper.h"
+
+namespace NmExptMp3 {
+namespace NsEngine {
+
+namespace {
+
+const char kCtx[] = "ExptMp3";
+const char kFunc[] = "NmExptMp3::NsEngine::CEngineBase::iStart";
+
+}  // namespace
+
+CEngineBase::CEngineBase() : m_pZemlin(NiDll::NiZemlin::CZemlinDllWrapper::NewZemlin()) {}
+
+CEngineBase::~CEngineBase() {
+  aUninitialize();
+  if (m_pEncoder) m_pEncoder->aCloseStream();
+  if (m_pLrc) m_pLrc->aClose();
+  delete m_pZemlin;
+}
+
+bool CEngineBase::iIsExporting() {
+  const int s = m_State.load();
+  return s == kWork_Running || s == kWork_StopAsked;
+}
+
+std::wstring CEngineBase::iGetErrText() {
+  std::lock_guard<std::mutex> g(m_Lock);
+  return m_ErrText;
+}
+
+void CEngineBase::uSetErr(const QString& text) {
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_ErrText = text.toStdWString();
+}
+
+int CEngineBase::aInitialize() {
+  if (!m_pDecoder) {
+    m_pDecoder = NiDll::NiAudioDll::CAudioDllWrapper::NewAudioDecoder(NiDll::NiAudioDll::kAudioDecoderMode_Export);
+    if (m_pDecoder) m_pDecoder->Init();
+  }
+  m_FramesPerChunk = 576;
+  if (m_Pcm.empty()) m_Pcm.assign(4608, 0);
+  if (m_Out.empty()) m_Out.assign(88200, 0);
+  m_Pcm16.assign(size_t(m_FramesPerChunk) * 2, 0);
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_State.store(kWork_Idle);
+  return 0;
+}
+
+void CEngineBase::uSetCw(NiCwIfo::ICwIfo* cw, NsExptTxt::IExptTxtRule* txtRule) {
+  m_pCw = cw;
+  m_pDilg = cw ? cw->getIntfDilg() : nullptr;
+  m_pTxtRule = txtRule;
+}
+
+bool CEngineBase::uOpenTemp(const std::string& finalPath, std::string* tempPath, FILE** file) {
+  std::string tmpl = finalPath + ".part-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  ::fchmod(fd, 0644);
+  *file = ::fdopen(fd, "wb");
+  if (!*file) {
+    ::close(fd);
+    ::unlink(name.data());
+    return false;
+  }
+  *tempPath = name.data();
+  return true;
+}
+
+void CEngineBase::uRemoveTemps() {
+  if (!m_TmpMp3.empty()) ::unlink(m_TmpMp3.c_str());
+  if (!m_TmpLrc.empty()) ::unlink(m_TmpLrc.c_str());
+  m_TmpMp3.clear();
+  m_TmpLrc.clear();
+}
+
+bool CEngineBase::uMoveIntoPlace() {
+  bool ok = true;
+  if (!m_TmpMp3.empty()) ok = std::rename(m_TmpMp3.c_str(), (m_OutBase + ".mp3").c_str()) == 0;
+  if (ok && !m_TmpLrc.empty()) ok = std::rename(m_TmpLrc.c_str(), (m_OutBase + ".lrc").c_str()) == 0;
+  if (!ok) uRemoveTemps();
+  m_TmpMp3.clear();
+  m_TmpLrc.clear();
+  return ok;
+}
+
+void CEngineBase::uFailStart() {
+  if (m_pDecoder) m_pDecoder->Close();
+  if (m_pEncoder) {
+    m_pEncoder->aCloseStream();
+    m_pEncoder.reset();
+  }
+  if (m_pLrc) {
+    m_pLrc->aClose();
+    m_pLrc.reset();
+  }
+  if (m_pMp3) {
+    std::fclose(m_pMp3);
+    m_pMp3 = nullptr;
+  }
+  uRemoveTemps();
+}
+
+int CEngineBase::iStart(const std::string& outBase) {
+  // A running or unjoined worker still reads the names and the flags.
+  if (iIsExporting() || m_Thread.joinable()) return -1;
+  uSetErr(QString());
+  m_OutBase = outBase;
+  m_bWriteFailed.store(false);
+  if (!m_pDecoder || !m_pZemlin || !m_pCw) {
+    uSetErr(QCoreApplication::translate(kCtx, "Cannot export without the audio libraries."));
+    return -1;
+  }
+  const std::string mp3Path = outBase + ".mp3";
+  if (!uOpenTemp(mp3Path, &m_TmpMp3, &m_pMp3)) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "Cannot create the mp3 file.\n");
+    QDir().mkpath(QFileInfo(QString::fromStdString(mp3Path)).absolutePath());
+    if (!uOpenTemp(mp3Path, &m_TmpMp3, &m_pMp3)) return -1;
+  }
+  m_bLrc = m_pTxtRule && m_pTxtRule->iIsExptLrc();
+  if (m_bLrc) {
+    if (!m_pLrc) m_pLrc.reset(new NsExptTxt::CWriteLrc);
+    std::string lrcTmp = outBase + ".lrc.part-XXXXXX";
+    std::vector<char> name(lrcTmp.begin(), lrcTmp.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0) {
+      ::close(fd);
+      m_TmpLrc = name.data();
+    }
+    if (fd < 0 || m_pLrc->aOpen(m_TmpLrc.c_str()) != 0) {
+      uSetErr(QCoreApplication::translate(kCtx, "Cannot create the lrc file:\n  %1")
+                  .arg(QString::fromStdString(outBase + ".lrc")));
+      uFailStart();
+      return -1;
+    }
+    ::chmod(m_TmpLrc.c_str(), 0644);
+  }
+  const wchar_t* audio = nullptr;
+  m_pCw->iGetAudioFile(&audio);
+  const int code = m_pDecoder->Open(audio ? audio : L"");
+  if (code != 0) {
+    uSetErr(NiDll::NiAudioDll::CErrorProcessing::GetDecoderErrText(
+        code, audio ? QString::fromWCharArray(audio) : QString()));
+    uFailStart();
+    return -1;
+  }
+  int rate = 0, channels = 0, bits = 0;
+  const int fmt = m_pDecoder->GetFormat(&rate, &channels, &bits);
+  if (fmt < 0) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "GetWaveFmt error: %d \n", fmt);
+    uFailStart();
+    return -1;
+  }
+  bool ok = true;
+  if (channels != 1 && channels != 2) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "Chnl count:%d  only support 1 or 2 channels\n",
+           channels);
+    ok = false;
+  }
+  if (ok && bits != 8 && bits != 16) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "m_BitsPerSmpl: %d\n", bits);
+    ok = false;
+  }
+  if (ok && (rate < 4000 || rate > 96000)) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "Smpl rate: %d\n", rate);
+    ok = false;
+  }
+  if (!ok) {
+    uFailStart();
+    return -1;
+  }
+  if (channels != 2 || bits != 16)
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Exp, 1, kFunc, "Chnl count:%d  m_BitsPerSmpl: %d\n", channels, bits);
+  m_Rate = rate;
+  m_Channels = channels;
+  m_Bits = bits;
+  if (!m_pEncoder) m_pEncoder.reset(new CMp3Encoder);
+  try {
+    if (m_pEncoder->aInitStream(128, uint32_t(rate), 0) != 0) ok = false;
+  } catch (const std::exception& e) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "%s\n", e.what());
+    ok = false;
+  }
+  if (!ok) {
+    uFailStart();
+    return -1;
+  }
+  m_pZemlin->iReset();
+  if (!uPrepare()) {
+    uFailStart();
+    return -1;
+  }
+  {
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_State.store(kWork_Running);
+  }
+  m_Thread = std::thread(&CEngineBase::uRun, this);
+  return 0;
+}
+
+void CEngineBase::uRun(CEngineBase* self) {
+  self->uWork();
+  self->uEnd();
+}
+
+void CEngineBase::uEnd() {
+  m_pDecoder->Close();
+  if (m_pEncoder) {
+    uint32_t len = 0;
+    if (m_pEncoder->aDeinitStream(m_Out.data(), &len) == 0 && len > 0) uWriteMp3(m_Out.data(), len);
+    m_pEncoder->aCloseStream();
+    m_pEncoder.reset();
+  }
+  bool lrcOk = true;
+  if (m_pLrc) {
+    lrcOk = m_pLrc->aClose() == 0;
+    m_pLrc.reset();
+  }
+  bool mp3Ok = !m_bWriteFailed.load();
+  if (m_pMp3) {
+    if (std::fflush(m_pMp3) != 0 || std::ferror(m_pMp3)) mp3Ok = false;
+    if (std::fclose(m_pMp3) != 0) mp3Ok = false;
+    m_pMp3 = nullptr;
+  }
+  if (!mp3Ok || !lrcOk) {
+    m_bWriteFailed.store(true);
+    uSetErr(QCoreApplication::translate(kCtx, "Cannot write the mp3 file:\n  %1")
+                .arg(QString::fromStdString(m_OutBase + ".mp3")));
+    uRemoveTemps();
+  }
+  std::lock_guard<std::mutex> g(m_Lock);
+  // A stopped export leaves its files to aStop.
+  if (m_State.load() != kWork_StopAsked && !m_bWriteFailed.load()) uMoveIntoPlace();
+  m_State.store(kWork_Ended);
+}
+
+int CEngineBase::uReadChunk() {
+  const int sampleBytes = (m_Bits + 7) / 8;
+  const int want = sampleBytes * m_FramesPerChunk * m_Channels;
+  const int got = m_pDecoder->Read(m_Pcm.data(), want);
+  if (got <= 0) return got;
+  const int frames = std::min(m_FramesPerChunk, got / (sampleBytes * m_Channels));
+  int16_t* out = m_Pcm16.data();
+  const uint8_t* in = m_Pcm.data();
+  for (int i = 0; i < frames; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      const int k = i * m_Channels + (m_Channels == 2 ? c : 0);
+      int16_t v;
+      if (sampleBytes == 1)
+        v = int16_t((int(in[k]) - 128) * 256);
+      else
+        v = int16_t(uint16_t(in[2 * k] | (in[2 * k + 1] << 8)));
+      out[2 * i + c] = v;
+    }
+  }
+  std::fill(out + 2 * frames, out + 2 * m_FramesPerChunk, int16_t(0));
+  return got;
+}
+
+uint32_t CEngineBase::uEncodeChunk() {
+  m_OutLen = 0;
+  m_pEncoder->aEncodeChunk(m_Pcm16.data(), uint32_t(m_FramesPerChunk * 2), m_Out.data(), &m_OutLen);
+  return m_OutLen;
+}
+
+bool CEngineBase::uWriteMp3(const uint8_t* data, size_t len) {
+  if (len == 0) return !m_bWriteFailed.load();
+  if (m_bWriteFailed.load()) return false;
+  if (!m_pMp3 || std::fwrite(data, 1, len, m_pMp3) != len) {
+    m_bWriteFailed.store(true);
+    return false;
+  }
+  m_pZemlin->iAddMp3Data(data, int(len));
+  return true;
+}
+
+int CEngineBase::uLenMs() { return m_pZemlin->jGetLenMs(); }
+
+void CEngineBase::uLrcLine(int ms, const char* text) {
+  if (m_pLrc && m_pLrc->aWriteLine(ms, text) != 0) m_bWriteFailed.store(true);
+}
+
+std::string CEngineBase::uDilgText(int d) {
+  std::string text;
+  if (m_pTxtRule->iIsTrgtTxt()) {
+    const char* t = m_pDilg->iGetDilgTrgtTxt(d);
+    if (t) text += t;
+  }
+  if (m_pTxtRule->iIsNatvTxt()) {
+    const char* t = m_pDilg->iGetDilgNatvTxt(d);
+    if (t) text += t;
+  }
+  return text;
+}
+
+int CEngineBase::uReadWhole(NmUtils::NmDataBuf::CExpDataBufMem& buf) {
+  buf.Rewind();
+  const int size = buf.GetDataSize();
+  if (int(m_Copy.size()) < size) m_Copy.resize(size_t((size + 1023) / 1024 * 1024));
+  return size > 0 ? buf.Read(m_Copy.data(), size) : 0;
+}
+
+int CEngineBase::aStop(bool removeFiles) {
+  {
+    std::lock_guard<std::mutex> g(m_Lock);
+    if (m_State.load() == kWork_Running) m_State.store(kWork_StopAsked);
+  }
+  if (m_Thread.joinable()) m_Thread.join();
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_State.store(kWork_Idle);
+  // What a stopped export left: removed, or kept as partial files.
+  if (removeFiles)
+    uRemoveTemps();
+  else
+    uMoveIntoPlace();
+  return 0;
+}
+
+int CEngineBase::aUninitialize() {
+  if (iIsExporting() || m_Thread.joinable()) aStop(true);
+  if (m_pDecoder) {
+    m_pDecoder->Uninit();
+    delete m_pDecoder;
+    m_pDecoder = nullptr;
+  }
+  m_Pcm.clear();
+  m_Pcm16.clear();
+  m_Out.clear();
+  return 0;
+}
+
+}  // namespace NsEngine
+}  // namespace NmExptMp3

@@ -1,0 +1,177 @@
+// The export engines: one courseware rendered into an MP3 file (and an LRC file beside it) on a
+// worker thread, polled by the export windows. The outputs are written to temporary files in the
+// output folder and moved onto their names only when the export ends without error.
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/CExpDataBuf.h"
+#include "export/ExptPlayCtrl.h"
+#include "export/ExptRules.h"
+#include "export/Mp3Encoder.h"
+#include "export/WriteLrc.h"
+
+namespace NiCwIfo {
+class ICwIfo;
+class ICwIfoDilg;
+}  // namespace NiCwIfo
+namespace NiDll {
+namespace NiAudioDll {
+class IAudioDecoder;
+}
+namespace NiZemlin {
+class IZemlin;
+}
+}  // namespace NiDll
+
+namespace NmExptMp3 {
+namespace NsEngine {
+
+enum EnWorkStts { kWork_Idle = 0, kWork_Running = 1, kWork_StopAsked = 2, kWork_Ended = 3 };
+
+class IExptEngine {
+ public:
+  virtual double iGetProgress() = 0;
+  virtual bool iIsExporting() = 0;
+  virtual ~IExptEngine() {}
+  // The message of the last failed start or write; empty when there is none.
+  virtual std::wstring iGetErrText() = 0;
+};
+
+struct SExptCacheItem {
+  std::string Text;
+  int RptTms = 1;
+  NmUtils::NmDataBuf::CExpDataBufMem Data{4096, 16};
+};
+
+// What both engines share: start-up checks, the chunk pipeline, the outputs, the stop protocol.
+class CEngineBase : public IExptEngine {
+ public:
+  CEngineBase();
+  ~CEngineBase() override;
+  bool iIsExporting() override;
+  std::wstring iGetErrText() override;
+
+  int aInitialize();
+  int iStart(const std::string& outBase);
+  int aStop(bool removeFiles);
+  int aUninitialize();
+  int State() const { return m_State.load(); }
+
+ protected:
+  // After the format checks and the encoder: the engine's own preparation; false fails the start.
+  virtual bool uPrepare() = 0;
+  virtual void uWork() = 0;
+
+  bool uStopAsked() const { return m_State.load() == kWork_StopAsked || m_bWriteFailed.load(); }
+  // Reads one chunk and turns it into 576 frames of 16-bit stereo in m_Pcm16, the part after a
+  // short read silent; the bytes read (0 or less at the end).
+  int uReadChunk();
+  // Encodes m_Pcm16; the MP3 bytes made are in m_Out.
+  uint32_t uEncodeChunk();
+  // Writes MP3 bytes to the file and the MP3-length object; false after a failed write.
+  bool uWriteMp3(const uint8_t* data, size_t len);
+  int uLenMs();
+  void uLrcLine(int ms, const char* text);
+  std::string uDilgText(int d);
+  // Reads a block buffer whole into the copy buffer; its size.
+  int uReadWhole(NmUtils::NmDataBuf::CExpDataBufMem& buf);
+  void uSetCw(NiCwIfo::ICwIfo* cw, NsExptTxt::IExptTxtRule* txtRule);
+
+  NiCwIfo::ICwIfo* m_pCw = nullptr;
+  NiCwIfo::ICwIfoDilg* m_pDilg = nullptr;
+  NsExptTxt::IExptTxtRule* m_pTxtRule = nullptr;
+  NiDll::NiAudioDll::IAudioDecoder* m_pDecoder = nullptr;
+  NiDll::NiZemlin::IZemlin* m_pZemlin = nullptr;
+  std::unique_ptr<NsExptTxt::CWriteLrc> m_pLrc;
+  std::unique_ptr<CMp3Encoder> m_pEncoder;
+  int m_Rate = 0, m_Channels = 0, m_Bits = 0;
+  int m_FramesPerChunk = 576;
+  std::vector<uint8_t> m_Pcm;     // as read, 4608 bytes
+  std::vector<int16_t> m_Pcm16;   // 576 frames of 16-bit stereo
+  std::vector<uint8_t> m_Out;     // 88,200 bytes
+  uint32_t m_OutLen = 0;
+  std::vector<uint8_t> m_Copy;
+  std::atomic<int> m_State{kWork_Idle};
+
+ private:
+  static void uRun(CEngineBase* self);
+  void uEnd();
+  void uFailStart();
+  void uSetErr(const QString& text);
+  bool uOpenTemp(const std::string& finalPath, std::string* tempPath, FILE** file);
+  void uRemoveTemps();
+  bool uMoveIntoPlace();
+
+  std::mutex m_Lock;  // every change of the state, and the error text
+  std::wstring m_ErrText;
+  std::string m_OutBase;
+  std::string m_TmpMp3, m_TmpLrc;
+  FILE* m_pMp3 = nullptr;
+  bool m_bLrc = false;
+  std::atomic<bool> m_bWriteFailed{false};
+  std::thread m_Thread;
+};
+
+class CEngineDilg : public CEngineBase {
+ public:
+  CEngineDilg();
+  ~CEngineDilg() override;
+  int aSetCw(NiCwIfo::ICwIfo* cw, NsRule::IExptDilgRules* rule, NsExptTxt::IExptTxtRule* txtRule);
+  int aGetOperCount() const { return m_Ctrl.aGetOperCount(); }
+  double iGetProgress() override;
+  const CPlayCtrlExptDilg& PlayCtrl() const { return m_Ctrl; }
+
+ protected:
+  bool uPrepare() override;
+  void uWork() override;
+
+ private:
+  void uExptOper(int op, SExptCacheItem* item);
+  bool uWriteBlock(const uint8_t* data, size_t len, bool buffered);
+
+  NsRule::IExptDilgRules* m_pRule = nullptr;
+  CPlayCtrlExptDilg m_Ctrl;
+  NmUtils::NmDataBuf::CExpDataBufMem m_Rendition{65536, 16};
+  NmUtils::NmDataBuf::CExpDataBufMem m_Pause1s{65536, 16};
+  NmUtils::NmDataBuf::CExpDataBufMem m_Pause200{65536, 16};
+  std::vector<std::unique_ptr<SExptCacheItem>> m_Cache;
+  std::atomic<int> m_OperDone{0};
+};
+
+class CEngineTime : public CEngineBase {
+ public:
+  CEngineTime();
+  ~CEngineTime() override;
+  int aSetCw(NiCwIfo::ICwIfo* cw, NsRule::IExptTimeRule* rule, NsExptTxt::IExptTxtRule* txtRule);
+  int aGetOperCount() const { return m_Ctrl.aGetSpanCount(); }
+  double iGetProgress() override;
+
+ protected:
+  bool uPrepare() override;
+  void uWork() override;
+
+ private:
+  void uExptSpan(int i);
+  int uExptGap(int d, int spanEnd, SExptCacheItem* item);
+  int uExptDilg(int d, int spanEnd, SExptCacheItem* item);
+  bool uChunkTo(SExptCacheItem* item);
+  int uPosMs();
+
+  NsRule::IExptTimeRule* m_pRule = nullptr;
+  CPlayCtrlExptTime m_Ctrl;
+  int m_AuLenMs = 0;
+  bool m_bCaching = false;
+  std::vector<std::unique_ptr<SExptCacheItem>> m_Cache;
+  std::atomic<double> m_PosPart{0}, m_RptPart{0};
+  double m_PosShare = 1;
+};
+
+}  // namespace NsEngine
+}  // namespace NmExptMp3

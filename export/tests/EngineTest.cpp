@@ -1,0 +1,756 @@
+// The export engines over the real audio, MP3-length and encoder libraries of the program folder,
+// and over a decoder of generated PCM for the format and short-read cases.
+#include <gtest/gtest.h>
+#include <mpg123.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QString>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/tests/RecordingLog.h"
+#include "export/ExptEngine.h"
+#include "outside/Zemlin.h"
+#include "outside/lame_enc/tests/LameEncHelper.h"
+#include "shell/AudioErrorProcessing.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CLameDllWrapper.h"
+#include "shell/CZemlinDllWrapper.h"
+#include "shell/tests/FakeAudioDecoder.h"
+#include "export/tests/ToneCw.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace NmExptMp3::NsEngine;
+using namespace NmExptMp3::NsRule;
+using NmExptMp3::NsExptTxt::CIExptTxtRule;
+using NmFakeAudio::CFakeDecoderSeam;
+using NmFakeAudio::SFakePcm;
+
+NmTest::CRecordingLog& Log() {
+  static NmTest::CRecordingLog s_Log;
+  return s_Log;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+std::vector<uint8_t> Bytes(const std::string& path) {
+  const std::string s = Slurp(path);
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+// The fixture: a courseware made through the data library's creators, its audio a 44.1 kHz stereo
+// Ogg with tones over [0, 1000], [2000, 3000], [4000, 5000] ms, two paragraphs.
+class CEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    NmDbg::g_pDbgLog.store(&Log());
+    setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+    char t[] = "/tmp/expteng-XXXXXX";
+    dir = mkdtemp(t);
+    base = dir + "/tones";
+    ogg = base + ".ogg";
+    const std::string made = NmExptTest::MakeToneCw(NmExptTest::ThreeTonesPlan(app, base));
+    ok = made.empty();
+    if (!ok) std::fprintf(stderr, "fixture: %s\n", made.c_str());
+    ok = ok && NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").c_str(), true) == 0;
+    NiDll::NiZemlin::CZemlinDllWrapper::SetDll((app + "/Zemlin.dll").c_str());
+    try {
+      NmExptMp3::LoadLameDll((app + "/lame_enc.dll").c_str());
+    } catch (...) {
+      ok = false;
+    }
+  }
+  // Audio.so stays bound to the end: the codec libraries it brings in (OpenMP, pixman) keep
+  // their start-up allocations for the process, which an unload would strand.
+  void TearDown() override {
+    NmExptMp3::UnloadLameDll();
+    NiDll::NiZemlin::CZemlinDllWrapper::FreeDll();
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  // The fixture courseware, loaded afresh.
+  std::unique_ptr<NiCwIfo::ICwIfo> Tones() const { return NmExptTest::LoadToneCw(app, base); }
+  // A courseware of its own under the fixture's folder; null when it cannot be made.
+  std::unique_ptr<NiCwIfo::ICwIfo> Make(NmExptTest::SToneCwPlan plan, const std::string& name) const {
+    plan.libDir = app;
+    plan.dirBaseName = dir + "/" + name;
+    const std::string made = NmExptTest::MakeToneCw(plan);
+    if (!made.empty()) {
+      ADD_FAILURE() << name << ": " << made;
+      return nullptr;
+    }
+    return NmExptTest::LoadToneCw(app, plan.dirBaseName);
+  }
+  const std::string app = TELLIMOR_APP_DIR;
+  std::string dir, base, ogg;
+  bool ok = false;
+};
+CEnv* g_Env = static_cast<CEnv*>(::testing::AddGlobalTestEnvironment(new CEnv));
+
+// A courseware of its own that names an audio file it does not have (for the generated-PCM decoder).
+std::unique_ptr<NiCwIfo::ICwIfo> NoAudioCw(std::vector<NmExptTest::SToneDilg> dilgs, int lenMs,
+                                           std::vector<int> prgpDlmtMs = {}) {
+  static int s_Made = 0;
+  NmExptTest::SToneCwPlan plan;
+  plan.audio = false;
+  plan.lenMs = lenMs;
+  plan.dilgs = std::move(dilgs);
+  plan.prgpDlmtMs = std::move(prgpDlmtMs);
+  return g_Env->Make(plan, "generated" + std::to_string(++s_Made));
+}
+
+struct SOut {
+  SOut() {
+    char t[] = "/tmp/exptout-XXXXXX";
+    dir = mkdtemp(t);
+    base = dir + "/out";
+  }
+  ~SOut() { std::system(("rm -rf '" + dir + "'").c_str()); }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  std::string dir, base;
+};
+
+// Waits for the worker without a tight bound (ends after minutes at most).
+template <class TEngine>
+bool WaitEnd(TEngine& e) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (e.iIsExporting()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Decoded PCM, interleaved; *rate and *channels as found.
+std::vector<int16_t> Decode(const std::vector<uint8_t>& mp3, long* rate, int* channels) {
+  std::vector<int16_t> pcm;
+  int err = 0;
+  mpg123_handle* mh = mpg123_new(nullptr, &err);
+  mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  mpg123_format_none(mh);
+  for (long r : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+    mpg123_format(mh, r, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  mpg123_open_feed(mh);
+  mpg123_feed(mh, mp3.data(), mp3.size());
+  std::vector<unsigned char> out(1 << 16);
+  for (;;) {
+    size_t done = 0;
+    const int rc = mpg123_read(mh, out.data(), out.size(), &done);
+    const int16_t* s = reinterpret_cast<const int16_t*>(out.data());
+    pcm.insert(pcm.end(), s, s + done / 2);
+    if (rc == MPG123_NEW_FORMAT || (rc == MPG123_OK && done > 0)) continue;
+    break;
+  }
+  int enc = 0;
+  mpg123_getformat(mh, rate, channels, &enc);
+  mpg123_delete(mh);
+  return pcm;
+}
+
+int ZemlinMs(const std::vector<uint8_t>& mp3) {
+  std::unique_ptr<NiDll::NiZemlin::IZemlin> z(NiDll::NiZemlin::CZemlinDllWrapper::NewZemlin());
+  if (!z) return -1;
+  z->iAddMp3Data(mp3.data(), int(mp3.size()));
+  return z->jGetLenMs();
+}
+
+double FfprobeSeconds(const std::string& path) {
+  FILE* p = ::popen(("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'").c_str(), "r");
+  if (!p) return -1;
+  char buf[64] = {0};
+  const bool got = std::fgets(buf, sizeof buf, p) != nullptr;
+  ::pclose(p);
+  return got ? std::atof(buf) : -1;
+}
+
+// Start times (ms) of loud stretches of at least 100 ms that follow at least quietMs of quiet;
+// the left channel. (The encoder's last frames, flushed at the end, are shorter.)
+std::vector<double> Onsets(const std::vector<int16_t>& pcm, int channels, long rate, double quietMs = 60) {
+  std::vector<double> v;
+  if (channels < 1 || rate < 1) return v;
+  const long quiet = long(quietMs * rate / 1000);
+  long start = -1, lastLoud = -quiet - 1;
+  auto close = [&]() {
+    if (start >= 0 && lastLoud - start >= rate / 10) v.push_back(start * 1000.0 / rate);
+  };
+  const size_t frames = pcm.size() / size_t(channels);
+  for (size_t i = 0; i < frames; ++i) {
+    if (std::abs(int(pcm[i * size_t(channels)])) > 6000) {
+      if (long(i) - lastLoud > quiet) {
+        close();
+        start = long(i);
+      }
+      lastLoud = long(i);
+    }
+  }
+  close();
+  return v;
+}
+
+struct SLrcLine {
+  int ms;
+  std::string text;
+};
+std::vector<SLrcLine> ParseLrc(const std::string& s) {
+  std::vector<SLrcLine> v;
+  size_t at = 3;
+  while (at < s.size()) {
+    const size_t end = s.find("\r\n", at);
+    const std::string line = s.substr(at, end - at);
+    int m = 0, sec = 0, h = 0;
+    std::sscanf(line.c_str(), "[%d:%d.%d]", &m, &sec, &h);
+    v.push_back({(m * 60 + sec) * 1000 + h * 10, line.substr(line.find(']') + 1)});
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return v;
+}
+
+void SimpleRule(CIExptDilgRule* rule, int rptTms, int pauseType, int pauseValue) {
+  IExptDilgRuleItem* it = rule->iInsertItem(0);
+  it->iSetType(2);
+  IExptDilgRuleItemRepeat* r = it->iInsertRepeat(0);
+  r->iSetRptTms(rptTms);
+  r->iSetPause(pauseType, pauseValue);
+}
+
+class ExptEngine : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(g_Env->ok) << "fixture audio or program-folder libraries missing"; }
+};
+
+// The fixture as the engines see it, read back through the data library.
+TEST_F(ExptEngine, TheFixtureCoursewareReadsBackAsMade) {
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  ASSERT_EQ(d->iGetDilgCount(), 3);
+  const char* trgt[] = {"one", "two", "three"};
+  const char* natv[] = {"eins", "zwei", "drei"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d->iGetDilgBeginMs(i), 2000 * i);
+    EXPECT_EQ(d->iGetDilgEndMs(i), 2000 * i + 1000);
+    EXPECT_STREQ(d->iGetDilgTrgtTxt(i), trgt[i]);
+    EXPECT_STREQ(d->iGetDilgNatvTxt(i), natv[i]);
+  }
+  EXPECT_EQ(cw->getIntfGlbl()->iGetAuLenMs(), 6000);
+  NiCwIfo::ICwIfoPrgp* p = cw->getIntfPrgp();
+  ASSERT_EQ(p->iGetPrgpCount(), 2);
+  int first = -1, last = -1, begin = -1, end = -1;
+  p->iGetPrgpDilgRange(0, &first, &last);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 0);
+  p->iGetPrgpDilgRange(1, &first, &last);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 2);
+  p->iGetPrgpTimeRange(0, &begin, &end);
+  EXPECT_EQ(begin, 0);
+  EXPECT_EQ(end, 1500);
+  const wchar_t* audio = nullptr;
+  ASSERT_TRUE(cw->iGetAudioFile(&audio));
+  EXPECT_EQ(QString::fromWCharArray(audio).toStdString(), g_Env->ogg);
+  // 44.1 kHz stereo, six seconds (the tones are found in the exports below).
+  FILE* pr = ::popen(("ffprobe -v error -show_entries stream=sample_rate,channels -of csv=p=0 '" + g_Env->ogg + "'").c_str(), "r");
+  ASSERT_TRUE(pr);
+  char buf[64] = {0};
+  ASSERT_TRUE(std::fgets(buf, sizeof buf, pr));
+  ::pclose(pr);
+  EXPECT_EQ(std::string(buf).substr(0, 7), "44100,2");
+  EXPECT_NEAR(FfprobeSeconds(g_Env->ogg), 6.0, 0.05);
+}
+
+TEST_F(ExptEngine, DialogueExportFramesLengthsAndLrc) {
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 2, 1, 1);
+  CIExptTxtRule txt(true, true, false, false);
+  SOut out;
+  CEngineDilg e;
+  ASSERT_EQ(e.aInitialize(), 0);
+  ASSERT_EQ(e.aSetCw(cw.get(), &rule, &txt), 0);
+  ASSERT_EQ(e.aGetOperCount(), 3);
+  ASSERT_EQ(e.iStart(out.base), 0) << QString::fromStdWString(e.iGetErrText()).toStdString();
+  ASSERT_TRUE(WaitEnd(e));
+  EXPECT_DOUBLE_EQ(e.iGetProgress(), 1.0);
+  EXPECT_EQ(e.aStop(false), 0);
+  EXPECT_EQ(out.Files(), (std::vector<std::string>{"out.lrc", "out.mp3"}));
+
+  const std::vector<uint8_t> mp3 = Bytes(out.base + ".mp3");
+  size_t end = 0;
+  const auto frames = NmLameTest::WalkLayer3Frames(mp3, &end);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(end, mp3.size());
+  EXPECT_FALSE(NmLameTest::HoldsTag(mp3, frames[0]));
+  for (const auto& f : frames) {
+    ASSERT_EQ(f.versionBits, 3);
+    ASSERT_EQ(f.layerBits, 1);
+    ASSERT_EQ(f.bitrateIndex, 9);  // 128 kbit/s
+    ASSERT_EQ(f.mode, 1);
+    ASSERT_TRUE(f.privateBit && f.copyright && f.original);
+    ASSERT_FALSE(f.protectedByCrc);
+    ASSERT_EQ(f.sampleRate, 44100);
+  }
+  const double frameMs = 1152 * 1000.0 / 44100;
+  const int zem = ZemlinMs(mp3);
+  EXPECT_NEAR(NmLameTest::Mpg123Samples(mp3) * 1000.0 / 44100, zem, frameMs);
+  EXPECT_NEAR(FfprobeSeconds(out.base + ".mp3") * 1000.0, zem, frameMs);
+
+  const std::string lrc = Slurp(out.base + ".lrc");
+  ASSERT_EQ(lrc.substr(0, 18), "\xEF\xBB\xBF[00:00.00]one\r\n");
+  const auto lines = ParseLrc(lrc);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].text, "two");
+  EXPECT_EQ(lines[2].text, "three");
+  long rate = 0;
+  int ch = 0;
+  const auto pcm = Decode(mp3, &rate, &ch);
+  const auto on = Onsets(pcm, ch, rate);
+  // Each dialogue twice: the onsets of renditions 0, 2 and 4 are the lines' tones.
+  ASSERT_EQ(on.size(), 6u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(lines[i].ms, on[2 * i], 2 * frameMs) << lines[i].text;
+}
+
+TEST_F(ExptEngine, BothTextsMakeOneLine) {
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 1, 0, 0);
+  CIExptTxtRule txt(true, true, true, false);
+  SOut out;
+  CEngineDilg e;
+  e.aInitialize();
+  e.aSetCw(cw.get(), &rule, &txt);
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitEnd(e));
+  e.aStop(false);
+  const auto lines = ParseLrc(Slurp(out.base + ".lrc"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "oneeins");
+  EXPECT_EQ(lines[2].text, "threedrei");
+}
+
+TEST_F(ExptEngine, PausesAreSplicedInSecondsAndFifths) {
+  struct SCase {
+    int dilgEnd, pauseType, pauseValue;
+    int wantPauseMs;  // the blocks the pause is made of
+  } cases[] = {
+      {1000, 1, 2, 2000},   // 2000: two one-second blocks
+      {1000, 2, 250, 2600}, // 2500: two and three 200-ms blocks
+      {1099, 2, 100, 1000}, // 1099: one
+      {1000, 2, 15, 200},   // 150: one 200-ms block
+      {1100, 2, 9, 0},      // 99: none
+  };
+  for (const auto& c : cases) {
+    NmExptTest::SToneCwPlan plan;
+    plan.lenMs = 3000;
+    plan.dilgs = {{0, c.dilgEnd, "one", ""}};
+    plan.tones = {{0, 1000, "", ""}};  // a quiet end of a longer dialogue parts its renditions
+    auto cw = g_Env->Make(plan, "pause" + std::to_string(c.dilgEnd) + "-" + std::to_string(c.pauseValue));
+    ASSERT_TRUE(cw);
+    CIExptDilgRule rule;
+    SimpleRule(&rule, 2, c.pauseType, c.pauseValue);
+    CIExptTxtRule txt(false, true, false, false);
+    SOut out;
+    CEngineDilg e;
+    e.aInitialize();
+    e.aSetCw(cw.get(), &rule, &txt);
+    ASSERT_EQ(e.iStart(out.base), 0);
+    ASSERT_TRUE(WaitEnd(e));
+    e.aStop(false);
+    long rate = 0;
+    int ch = 0;
+    const auto pcm = Decode(Bytes(out.base + ".mp3"), &rate, &ch);
+    const auto on = Onsets(pcm, ch, rate);
+      ASSERT_EQ(on.size(), 2u) << c.wantPauseMs;
+    const double chunks = std::ceil(c.dilgEnd * 44.1 / 576);
+    const double pause = on[1] - on[0] - chunks * 576 * 1000.0 / 44100;
+    EXPECT_NEAR(pause, c.wantPauseMs, 70) << "pause of " << c.dilgEnd << "/" << c.pauseType << "/" << c.pauseValue;
+  }
+}
+
+TEST_F(ExptEngine, ParagraphRepeatsWriteFromTheCacheWithTheirLines) {
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 1, 0, 0);
+  rule.iSetPrgpMode(true);
+  rule.iSetPrgpRptTms(3);
+  CIExptTxtRule txt;
+  SOut out;
+  CEngineDilg e;
+  e.aInitialize();
+  e.aSetCw(cw.get(), &rule, &txt);
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitEnd(e));
+  EXPECT_DOUBLE_EQ(e.iGetProgress(), 1.0);
+  e.aStop(false);
+  const auto lines = ParseLrc(Slurp(out.base + ".lrc"));
+  std::vector<std::string> texts;
+  for (const auto& l : lines) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"one", "one", "one", "two", "three", "two", "three", "two", "three"}));
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].ms, lines[i - 1].ms) << i;
+  // Nine renditions of 77 chunks each, no pauses, and the encoder's flushed frames.
+  const int len = ZemlinMs(Bytes(out.base + ".mp3"));
+  EXPECT_GE(len, 9 * 77 * 576 * 1000.0 / 44100 - 30);
+  EXPECT_LE(len, 9 * 77 * 576 * 1000.0 / 44100 + 5 * 1152 * 1000.0 / 44100);
+}
+
+// A long export of generated audio, stopped part way.
+struct SLongExport {
+  explicit SLongExport(int seconds) {
+    pcm.frames = int64_t(seconds) * 44100;
+    pcm.sample = NmFakeAudio::Tone(440, 0.5, 44100, 16);
+    cw = NoAudioCw({{0, seconds * 1000, "long", ""}}, seconds * 1000);
+    SimpleRule(&rule, 1, 0, 0);
+  }
+  SFakePcm pcm;
+  std::unique_ptr<NiCwIfo::ICwIfo> cw;
+  CIExptDilgRule rule;
+  CIExptTxtRule txt;
+};
+
+// Waits until the temporary MP3 holds some bytes.
+bool WaitSomeBytes(const SOut& out) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < until) {
+    for (const auto& f : fs::directory_iterator(out.dir))
+      if (f.path().filename().string().rfind("out.mp3.", 0) == 0 && fs::file_size(f.path()) > 20000) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+TEST_F(ExptEngine, StopWithRemoveLeavesNothingAndTheOlderFileKeepsItsBytes) {
+  SLongExport x(600);
+  CFakeDecoderSeam seam(x.pcm);
+  SOut out;
+  { std::ofstream(out.base + ".mp3", std::ios::binary) << "older bytes"; }
+  CEngineDilg e;
+  e.aInitialize();
+  ASSERT_TRUE(x.cw);
+  e.aSetCw(x.cw.get(), &x.rule, &x.txt);
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitSomeBytes(out));
+  ASSERT_TRUE(e.iIsExporting()) << "ended before the stop";
+  EXPECT_EQ(e.aStop(true), 0);
+  EXPECT_FALSE(e.iIsExporting());
+  EXPECT_EQ(out.Files(), std::vector<std::string>{"out.mp3"});
+  EXPECT_EQ(Slurp(out.base + ".mp3"), "older bytes");
+
+  // Stopped, the engine starts again; a stop that keeps the files leaves decodable parts.
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitSomeBytes(out));
+  EXPECT_EQ(e.aStop(false), 0);
+  EXPECT_EQ(out.Files(), (std::vector<std::string>{"out.lrc", "out.mp3"}));
+  EXPECT_GT(NmLameTest::Mpg123Samples(Bytes(out.base + ".mp3")), 44100 / 2);
+  EXPECT_EQ(ParseLrc(Slurp(out.base + ".lrc")).size(), 1u);
+  EXPECT_EQ(seam.Calls().made, 1);
+}
+
+TEST_F(ExptEngine, AStartDuringAnExportIsRefusedAndLeavesItsOutputsWhereTheyWere) {
+  SLongExport x(600);
+  CFakeDecoderSeam seam(x.pcm);
+  SOut out, other;
+  CEngineDilg e;
+  e.aInitialize();
+  ASSERT_TRUE(x.cw);
+  e.aSetCw(x.cw.get(), &x.rule, &x.txt);
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitSomeBytes(out));
+  EXPECT_EQ(e.iStart(other.base), -1);
+  EXPECT_TRUE(e.iIsExporting());
+  EXPECT_EQ(e.aStop(false), 0);
+  EXPECT_EQ(out.Files(), (std::vector<std::string>{"out.lrc", "out.mp3"}));
+  EXPECT_TRUE(other.Files().empty());
+  EXPECT_GT(NmLameTest::Mpg123Samples(Bytes(out.base + ".mp3")), 44100 / 2);
+}
+
+TEST_F(ExptEngine, MissingAudioFailsWithTheDecoderTextAndWritesNoFile) {
+  NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan("", "");
+  plan.audio = false;
+  auto cw = g_Env->Make(plan, "no-audio");
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 1, 0, 0);
+  CIExptTxtRule txt;
+  SOut out;
+  CEngineDilg e;
+  e.aInitialize();
+  e.aSetCw(cw.get(), &rule, &txt);
+  EXPECT_EQ(e.iStart(out.base), -1);
+  EXPECT_FALSE(e.iIsExporting());
+  EXPECT_EQ(QString::fromStdWString(e.iGetErrText()),
+            NiDll::NiAudioDll::CErrorProcessing::GetDecoderErrText(
+                0x20400001, QString::fromStdString(g_Env->dir + "/no-audio.ogg")));
+  EXPECT_FALSE(e.iGetErrText().empty());
+  EXPECT_TRUE(out.Files().empty());
+}
+
+TEST_F(ExptEngine, WithoutTheAudioLibrariesTheStartFails) {
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 1, 0, 0);
+  CIExptTxtRule txt;
+  SOut out;
+  SFakePcm pcm;
+  CFakeDecoderSeam seam(pcm);
+  seam.SetNone(true);
+  CEngineDilg e;
+  e.aInitialize();
+  e.aSetCw(cw.get(), &rule, &txt);
+  EXPECT_EQ(e.iStart(out.base), -1);
+  EXPECT_EQ(e.iGetErrText(), L"Cannot export without the audio libraries.");
+  EXPECT_TRUE(out.Files().empty());
+}
+
+TEST_F(ExptEngine, AnLrcFileThatCannotBeCreatedFailsTheStart) {
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 1, 0, 0);
+  CIExptTxtRule txt;
+  SOut out;
+  CEngineDilg e;
+  e.aInitialize();
+  e.aSetCw(cw.get(), &rule, &txt);
+  // The sanitizer's first type check of a virtual call opens a pipe: done here, before the limit.
+  NmExptMp3::NsExptTxt::IExptTxtRule* asked = &txt;
+  ASSERT_TRUE(asked->iIsExptLrc());
+  // Room for one more open file: the MP3 file's, not the LRC file's.
+  const int next = ::dup(0);
+  ASSERT_GE(next, 0);
+  ::close(next);
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit l = saved;
+  l.rlim_cur = rlim_t(next + 1);
+  setrlimit(RLIMIT_NOFILE, &l);
+  const int started = e.iStart(out.base);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(started, -1);
+  EXPECT_EQ(QString::fromStdWString(e.iGetErrText()),
+            QString("Cannot create the lrc file:\n  %1").arg(QString::fromStdString(out.base + ".lrc")));
+  EXPECT_TRUE(out.Files().empty());
+  EXPECT_FALSE(e.iIsExporting());
+}
+
+struct SFsizeLimit {
+  explicit SFsizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    old = signal(SIGXFSZ, SIG_IGN);
+    rlimit l = saved;
+    l.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  ~SFsizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old);
+  }
+  rlimit saved{};
+  sighandler_t old;
+};
+
+TEST_F(ExptEngine, AFailedWriteEndsTheWorkerAndMovesNothing) {
+  SLongExport x(60);
+  CFakeDecoderSeam seam(x.pcm);
+  SOut out;
+  { std::ofstream(out.base + ".mp3", std::ios::binary) << "older bytes"; }
+  CEngineDilg e;
+  e.aInitialize();
+  ASSERT_TRUE(x.cw);
+  e.aSetCw(x.cw.get(), &x.rule, &x.txt);
+  {
+    SFsizeLimit limit(100000);
+    ASSERT_EQ(e.iStart(out.base), 0);
+    ASSERT_TRUE(WaitEnd(e));
+  }
+  EXPECT_EQ(e.State(), kWork_Ended);
+  const QString err = QString::fromStdWString(e.iGetErrText());
+  EXPECT_TRUE(err.startsWith("Cannot write the mp3 file:\n  ")) << err.toStdString();
+  EXPECT_TRUE(err.endsWith("out.mp3"));
+  e.aStop(false);
+  EXPECT_EQ(out.Files(), std::vector<std::string>{"out.mp3"});
+  EXPECT_EQ(Slurp(out.base + ".mp3"), "older bytes");
+}
+
+// Peak of the decoded export of generated PCM, from startMs on.
+int DecodedPeak(const SFakePcm& pcm, int lenMs, int* loudMs = nullptr) {
+  CFakeDecoderSeam seam(pcm);
+  auto cw = NoAudioCw({{0, lenMs, "x", ""}}, lenMs);
+  if (!cw) return -1;
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 1, 0, 0);
+  CIExptTxtRule txt(false, true, false, false);
+  SOut out;
+  CEngineDilg e;
+  e.aInitialize();
+  e.aSetCw(cw.get(), &rule, &txt);
+  if (e.iStart(out.base) != 0) return -1;
+  WaitEnd(e);
+  e.aStop(false);
+  long rate = 0;
+  int ch = 0;
+  const auto dec = Decode(Bytes(out.base + ".mp3"), &rate, &ch);
+  int peak = 0;
+  long first = -1, last = -1;
+  for (size_t i = 0; i < dec.size(); ++i) {
+    const int a = std::abs(int(dec[i]));
+    peak = std::max(peak, a);
+    if (a > 3000) {
+      if (first < 0) first = long(i);
+      last = long(i);
+    }
+  }
+  if (loudMs) *loudMs = first < 0 ? 0 : int((last - first) / ch * 1000 / rate);
+  return peak;
+}
+
+TEST_F(ExptEngine, EightBitPcmIsUnsigned) {
+  SFakePcm pcm;
+  pcm.bits = 8;
+  pcm.frames = 44100;
+  pcm.sample = NmFakeAudio::Constant(128);
+  EXPECT_LT(DecodedPeak(pcm, 1000), 328);  // 1 % of full scale
+  // Mono 8-bit tones are still heard.
+  pcm.channels = 1;
+  pcm.sample = NmFakeAudio::Tone(440, 0.5, 44100, 8);
+  EXPECT_GT(DecodedPeak(pcm, 1000), 8000);
+}
+
+TEST_F(ExptEngine, AShortLastReadIsFollowedBySilence) {
+  SFakePcm pcm;
+  pcm.frames = 576 * 20 + 400;
+  pcm.lastReadBytes = 100;  // 25 frames
+  pcm.sample = NmFakeAudio::Tone(1000, 0.5, 44100, 16);
+  int loudMs = 0;
+  ASSERT_GT(DecodedPeak(pcm, 5000, &loudMs), 8000);
+  const double want = (576 * 20 + 25) * 1000.0 / 44100;  // 261.8 ms; stale samples would add 12.5
+  EXPECT_NEAR(loudMs, want, 6);
+}
+
+TEST_F(ExptEngine, UnusableFormatsAreRefusedWithTheirLogLines) {
+  struct SCase {
+    int channels, bits, rate;
+    const char* line;
+  } cases[] = {{3, 16, 44100, "Chnl count:3  only support 1 or 2 channels\n"},
+               {2, 24, 44100, "m_BitsPerSmpl: 24\n"},
+               {2, 16, 3999, "Smpl rate: 3999\n"},
+               {2, 16, 96001, "Smpl rate: 96001\n"}};
+  for (const auto& c : cases) {
+    SFakePcm pcm;
+    pcm.channels = c.channels;
+    pcm.bits = c.bits;
+    pcm.rate = c.rate;
+    CFakeDecoderSeam seam(pcm);
+    auto cw = g_Env->Tones();
+    ASSERT_TRUE(cw);
+    CIExptDilgRule rule;
+    SimpleRule(&rule, 1, 0, 0);
+    CIExptTxtRule txt;
+    SOut out;
+    CEngineDilg e;
+    e.aInitialize();
+    e.aSetCw(cw.get(), &rule, &txt);
+    Log().Clear();
+    EXPECT_EQ(e.iStart(out.base), -1) << c.line;
+    EXPECT_EQ(Log().Count(NmDbg::kDbgLvl_Err, c.line), 1) << c.line;
+    EXPECT_TRUE(out.Files().empty()) << c.line;
+    EXPECT_EQ(e.State(), kWork_Idle);
+  }
+}
+
+// ---- time engine ----
+
+// Dialogues 1500, 2000 and 2500 ms apart; paragraphs (a, b) and (c, d).
+std::unique_ptr<NiCwIfo::ICwIfo> GapCw() {
+  return NoAudioCw({{0, 1000, "a", ""}, {2500, 3500, "b", ""}, {5500, 6500, "c", ""}, {9000, 10000, "d", ""}},
+                   14000, {5000});
+}
+
+TEST_F(ExptEngine, TimeExportLinesFollowTheGaps) {
+  SFakePcm pcm;
+  pcm.frames = 14 * 44100;
+  pcm.sample = NmFakeAudio::Tone(440, 0.5, 44100, 16);
+  CFakeDecoderSeam seam(pcm);
+  auto cw = GapCw();
+  ASSERT_TRUE(cw);
+  CIExptTimeRule rule;
+  CIExptTxtRule txt;
+  SOut out;
+  CEngineTime e;
+  e.aInitialize();
+  ASSERT_EQ(e.aSetCw(cw.get(), &rule, &txt), 0);
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitEnd(e));
+  EXPECT_DOUBLE_EQ(e.iGetProgress(), 1.0);
+  e.aStop(false);
+  const auto lines = ParseLrc(Slurp(out.base + ".lrc"));
+  std::vector<std::string> texts;
+  for (const auto& l : lines) texts.push_back(l.text);
+  ASSERT_EQ(texts, (std::vector<std::string>{"", "a", "b", "c", "", "d"}));
+  EXPECT_EQ(lines[0].ms, 0);
+  EXPECT_EQ(lines[1].ms, 0);
+  const double frameMs = 1152 * 1000.0 / 44100;
+  EXPECT_NEAR(lines[2].ms, 2500, 3 * frameMs);
+  EXPECT_NEAR(lines[3].ms, 5500, 3 * frameMs);
+  EXPECT_NEAR(lines[4].ms, 6500 + 2000, 3 * frameMs);
+  EXPECT_NEAR(lines[5].ms, 9000, 3 * frameMs);
+  EXPECT_NEAR(ZemlinMs(Bytes(out.base + ".mp3")), 14000, 3 * frameMs);
+}
+
+TEST_F(ExptEngine, TimeExportRepeatsEachParagraphWithItsLines) {
+  SFakePcm pcm;
+  pcm.frames = 14 * 44100;
+  pcm.sample = NmFakeAudio::Tone(440, 0.5, 44100, 16);
+  CFakeDecoderSeam seam(pcm);
+  auto cw = GapCw();
+  ASSERT_TRUE(cw);
+  CIExptTimeRule rule;
+  rule.iSetPrgpMode(true);
+  rule.iSetPrgpRptTms(3);
+  CIExptTxtRule txt;
+  SOut out;
+  CEngineTime e;
+  e.aInitialize();
+  ASSERT_EQ(e.aSetCw(cw.get(), &rule, &txt), 0);
+  ASSERT_EQ(e.aGetOperCount(), 2);
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitEnd(e));
+  EXPECT_DOUBLE_EQ(e.iGetProgress(), 1.0);
+  e.aStop(false);
+  const auto lines = ParseLrc(Slurp(out.base + ".lrc"));
+  std::vector<std::string> texts;
+  for (const auto& l : lines) texts.push_back(l.text);
+  // Paragraph 0 (a, b) and 1 (c, d), each three times, empty lines included.
+  const std::vector<std::string> p0 = {"", "a", "b"}, p1 = {"", "c", "", "d"};
+  std::vector<std::string> want;
+  for (int i = 0; i < 3; ++i) want.insert(want.end(), p0.begin(), p0.end());
+  for (int i = 0; i < 3; ++i) want.insert(want.end(), p1.begin(), p1.end());
+  EXPECT_EQ(texts, want);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i].ms, lines[i - 1].ms) << i;
+  EXPECT_NEAR(ZemlinMs(Bytes(out.base + ".mp3")), 3 * 14000, 12 * 1152 * 1000.0 / 44100);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+[[["\u00e9\ud83d\ude00\"x\n",-1.5e3,true,false,null]]]

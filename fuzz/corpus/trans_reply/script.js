@@ -1,0 +1,1 @@
+(function(){while(1){}})()

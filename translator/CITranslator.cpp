@@ -1,0 +1,89 @@
+#include "translator/CITranslator.h"
+
+#include <QRegularExpression>
+
+#include "base/DbgGlobal.h"
+#include "translator/SupportedLang.h"
+#include "translator/Translator.h"
+
+namespace NmTranslator {
+
+CITranslator::CITranslator() : m_pTranslator(new CTranslator) {}
+
+CITranslator::~CITranslator() { delete m_pTranslator; }
+
+int CITranslator::iInit(const char* src, const char* dst) {
+  m_bReady = false;
+  CSupportedLang langs;
+  if (!langs.IsSupported(src) || !langs.IsSupported(dst)) return kErrTransNotReady;
+  m_pTranslator->aSetLang(src, dst);
+  m_bReady = true;
+  return 0;
+}
+
+int CITranslator::iTransText(const char* text, const char** out) {
+  if (!m_bReady) return kErrTransNotReady;
+  return m_pTranslator->aTransText(text, out);
+}
+
+int CITranslator::iNewBatch() {
+  if (!m_bReady) return kErrTransNotReady;
+  m_Batch.clear();
+  m_Results.clear();
+  return 0;
+}
+
+int CITranslator::iAddText(const char* id, const char* text) {
+  m_Batch += QString(" < _p_ %1 > %2 ").arg(QString::fromUtf8(id ? id : ""), QString::fromUtf8(text ? text : "").trimmed());
+  return 0;
+}
+
+int CITranslator::iTransBatch() {
+  if (!m_bReady) return kErrTransNotReady;
+  const char kFunc[] = "NmTranslator::CITranslator::iTransBatch";
+  m_Batch = m_Batch.trimmed();
+  try {
+    const char* out = nullptr;
+    m_pTranslator->aTransText(m_Batch.toUtf8().constData(), &out);
+    QString reply = QString::fromUtf8(out ? out : "");
+    if (reply.isEmpty()) throw "Can not get any parsed string!";
+    if (NmDbg::IDbgLog* log = NmDbg::CurrentDbgLog()) {
+      log->LogText("\n");
+      log->Log(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Trn, 0, kFunc, "before parse batch result:\n");
+      log->LogText((reply.toUtf8() + "\n").constData());
+    }
+    reply.replace(QLatin1String("< _p_"), QLatin1String("<_p_"), Qt::CaseInsensitive);
+    const QStringList pieces = reply.split(QLatin1String("<_p_"), Qt::SkipEmptyParts, Qt::CaseInsensitive);
+    int stored = 0;
+    for (QString piece : pieces) {
+      piece = piece.trimmed();
+      if (piece.isEmpty()) continue;
+      const int gt = piece.indexOf('>');
+      const QString id = gt < 0 ? piece : piece.left(gt).trimmed();
+      if (id.isEmpty()) continue;
+      QString text = gt < 0 ? piece : piece.mid(gt + 1);
+      text = text.replace(QLatin1String(" ."), QLatin1String(".")).trimmed();
+      if (text.isEmpty()) continue;
+      m_Results[id] = text.toUtf8();
+      ++stored;
+    }
+    if (stored == 0) throw "Cannot parse any dilg!";
+  } catch (const char* message) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 0, kFunc, "%s\n", message);
+  }
+  return 0;
+}
+
+int CITranslator::iGetTransText(const char* id, const char** out) {
+  QByteArray& text = m_Results[QString::fromUtf8(id ? id : "")];
+  if (out) *out = text.constData();
+  return 0;
+}
+
+int CITranslator::iClearBatch() {
+  m_Batch.clear();
+  m_Results.clear();
+  return 0;
+}
+
+}  // namespace NmTranslator

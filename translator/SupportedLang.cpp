@@ -1,0 +1,42 @@
+#include "translator/SupportedLang.h"
+
+namespace NmTranslator {
+
+namespace {
+
+const char* const kLangs[][2] = {
+    {"af", "Afrikaans"}, {"sq", "Albanian"}, {"ar", "Arabic"}, {"az", "Azerbaijani"},
+    {"eu", "Basque"}, {"bn", "Bengali"}, {"be", "Belarusian"}, {"bg", "Bulgarian"},
+    {"ca", "Catalan"}, {"zh-CN", "Chinese Simplified"}, {"zh-TW", "Chinese Traditional"},
+    {"hr", "Croatian"}, {"cs", "Czech"}, {"da", "Danish"}, {"nl", "Dutch"}, {"en", "English"},
+    {"eo", "Esperanto"}, {"et", "Estonian"}, {"tl", "Filipino"}, {"fi", "Finnish"},
+    {"fr", "French"}, {"gl", "Galician"}, {"ka", "Georgian"}, {"de", "German"}, {"el", "Greek"},
+    {"gu", "Gujarati"}, {"ht", "Haitian Creole"}, {"iw", "Hebrew"}, {"hi", "Hindi"},
+    {"hu", "Hungarian"}, {"is", "Icelandic"}, {"id", "Indonesian"}, {"ga", "Irish"},
+    {"it", "Italian"}, {"ja", "Japanese"}, {"kn", "Kannada"}, {"ko", "Korean"}, {"la", "Latin"},
+    {"lv", "Latvian"}, {"lt", "Lithuanian"}, {"mk", "Macedonian"}, {"ms", "Malay"},
+    {"mt", "Maltese"}, {"no", "Norwegian"}, {"fa", "Persian"}, {"pl", "Polish"},
+    {"pt", "Portuguese"}, {"ro", "Romanian"}, {"ru", "Russian"}, {"sr", "Serbian"},
+    {"sk", "Slovak"}, {"sl", "Slovenian"}, {"es", "Spanish"}, {"sw", "Swahili"},
+    {"sv", "Swedish"}, {"ta", "Tamil"}, {"te", "Telugu"}, {"th", "Thai"}, {"tr", "Turkish"},
+    {"uk", "Ukrainian"}, {"ur", "Urdu"}, {"vi", "Vietnamese"}, {"cy", "Welsh"}, {"yi", "Yiddish"},
+};
+
+}  // namespace
+
+CSupportedLang::CSupportedLang() {
+  m_Rows.reserve(static_cast<int>(sizeof kLangs / sizeof kLangs[0]));
+  for (const auto& row : kLangs) m_Rows.push_back({QString::fromLatin1(row[0]), QString::fromLatin1(row[1])});
+}
+
+CSupportedLang::~CSupportedLang() = default;
+
+bool CSupportedLang::IsSupported(const char* code) const {
+  if (!code || !*code) return false;
+  const QString wanted = QString::fromLatin1(code);
+  for (const TransLangRow& row : m_Rows)
+    if (row.code.contains(wanted, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+}  // namespace NmTranslator

@@ -1,0 +1,249 @@
+// The courseware translator over real courseware of the built Norvel.so and a local service: when
+// a run starts, its batches, what is saved, and that every courseware call stays on the calling
+// thread (recorded through pass-through courseware).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/tests/RecordingLog.h"
+#include "platform/PlatformText.h"
+#include "shell/CMtrlInfoV3DllWrapper.h"
+#include "shell/CwIfoDlls.h"
+#include "shell/tests/RecordingCwIfo.h"
+#include "translator/CICwTranslator.h"
+#include "translator/ITranslator.h"
+#include "translator/tests/LocalService.h"
+
+using NmTransTest::CLocalService;
+using NmTransTest::SSeenRequest;
+
+namespace {
+
+std::wstring W(const std::string& s) { return NmPlatform::Utf8ToWide(s); }
+
+class CwTranslate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/cwtrans-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    base = dir + "/cw";
+    NiDll::NiNorvelDll::CMtrlInfoV3DllWrapper::SetDll(W(std::string(TELLIMOR_APP_DIR) + "/Norvel.dll").c_str(),
+                                                      nullptr);
+    NmTransTest::ConfigureService(service.BaseUrl());
+    service.SetHandler([](QTcpSocket* s, const SSeenRequest& r) { CLocalService::Answer(s, 200, CLocalService::GoodReply(r.q)); });
+    translator.reset(new NmTranslator::CICwTranslator(nullptr, [this] {
+      copy = new NmTestCw::CRecordingCwIfo(NewCwIfo(), true);
+      return copy;
+    }));
+    QObject::connect(translator.get(), &NmTranslator::CICwTranslator::sigDilgTransed,
+                     [this](int b, int e) { ranges.push_back({b, e}); });
+    QObject::connect(translator.get(), &NmTranslator::CICwTranslator::sigCwTranslated, [this] { ++done; });
+  }
+  void TearDown() override {
+    translator.reset();
+    given.reset();
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+
+  // n dialogues "line i"; those in `translated` get a native text.
+  void Make(int n, const std::vector<int>& translated, const char* trgt = "en", const char* natv = "de") {
+    std::vector<std::string> t, nat(n);
+    for (int i = 0; i < n; ++i) t.push_back("line " + std::to_string(i));
+    for (int i : translated) nat[i] = "Zeile " + std::to_string(i);
+    ASSERT_EQ(NmTestCw::MakeTextCw(W(base), t, nat, trgt, natv), "");
+  }
+  // The courseware as the study page holds it, behind a recorder.
+  void Open(EnCwLoadMode mode = kCwLoad_Lrn) {
+    NiCwIfo::ICwIfo* cw = NewCwIfo();
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), mode), 0);
+    given.reset(new NmTestCw::CRecordingCwIfo(cw, true));
+  }
+  std::unique_ptr<NiCwIfo::ICwIfo> Fresh() {
+    std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+    EXPECT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    return cw;
+  }
+  QByteArray Files() {
+    QByteArray all;
+    for (const char* ext : {".mt1", ".mn1", ".mh1"}) {
+      QFile f(QString::fromStdString(base + ext));
+      EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << ext;
+      all += f.readAll() + "|";
+    }
+    return all;
+  }
+  void ExpectAllCallsHere() {
+    const std::thread::id here = std::this_thread::get_id();
+    for (NmTestCw::CRecordingCwIfo* rec : {given.get(), copy}) {
+      if (!rec) continue;
+      for (const NmTestCw::SCwCall& c : rec->CallsNotOn(here)) ADD_FAILURE() << c.ifc << "::" << c.name << " off the calling thread";
+      for (const NmTestCw::SCwCall& c : rec->Calls()) EXPECT_EQ(c.qthread, QThread::currentThread()) << c.name;
+    }
+  }
+
+  NmTransTest::SAppFirst app;
+  NmTest::CScopedRecordingLog log;
+  CLocalService service;
+  std::string dir, base;
+  std::unique_ptr<NmTestCw::CRecordingCwIfo> given;
+  NmTestCw::CRecordingCwIfo* copy = nullptr;
+  std::unique_ptr<NmTranslator::CICwTranslator> translator;
+  std::vector<std::pair<int, int>> ranges;
+  int done = 0;
+};
+
+TEST_F(CwTranslate, TwentyFiveInThreeBatchesSavedOnceOnTheCallingThread) {
+  Make(25, {});
+  Open();
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+  EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{0, 9}, {9, 19}, {19, 24}}));
+  EXPECT_EQ(service.Seen().size(), 3);
+  EXPECT_EQ(done, 1);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Count("iUpdateToFiles"), 1);
+  EXPECT_EQ(copy->Count("iSetDilgNatvTxt"), 25);
+  EXPECT_EQ(copy->Count("iClearUndoRedoList"), 1);
+  EXPECT_EQ(given->Count("iUpdateToFiles"), 0);
+  ExpectAllCallsHere();
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh = Fresh();
+  ASSERT_EQ(fresh->getIntfDilg()->iGetDilgCount(), 25);
+  for (int i = 0; i < 25; ++i)
+    EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(i), ("LINE " + std::to_string(i)).c_str()) << i;
+  // the courseware that was handed in is not changed in memory
+  EXPECT_STREQ(given->Real()->getIntfDilg()->iGetDilgNatvTxt(0), "");
+}
+
+TEST_F(CwTranslate, ACoursewareOpenForEditingIsNotChangedInPlace) {
+  Make(3, {0});
+  Open(kCwLoad_Modi);
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(given->Count("iSetDilgNatvTxt"), 0);
+  EXPECT_STREQ(given->Real()->getIntfDilg()->iGetDilgNatvTxt(1), "");
+  EXPECT_STREQ(Fresh()->getIntfDilg()->iGetDilgNatvTxt(1), "LINE 1");
+  ExpectAllCallsHere();
+}
+
+TEST_F(CwTranslate, WhenARunStarts) {
+  const struct {
+    const char* name;
+    int count;
+    std::vector<int> translated;
+    bool runs;
+  } cases[] = {
+      {"2 of 3", 3, {0}, true},
+      {"1 of 3", 3, {0, 1}, false},
+      {"first 20 of 100", 100, [] { std::vector<int> v; for (int i = 20; i < 100; ++i) v.push_back(i); return v; }(), true},
+      {"19 of first 21 of 100", 100, [] { std::vector<int> v{3, 8}; for (int i = 21; i < 100; ++i) v.push_back(i); return v; }(), false},
+      {"all translated", 4, {0, 1, 2, 3}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(c.count, c.translated);
+    Open();
+    const QByteArray before = Files();
+    const int seen = service.Seen().size();
+    done = 0;
+    EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+    EXPECT_EQ(service.Seen().size() > seen, c.runs);
+    EXPECT_EQ(done, c.runs ? 1 : 0);
+    if (!c.runs) {
+      EXPECT_EQ(Files(), before);
+    }
+  }
+}
+
+TEST_F(CwTranslate, LanguagesAndTheCallersCode) {
+  Make(3, {}, "--", "de");
+  Open();
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), NmTranslator::kErrTransNotReady);
+  Make(3, {}, "en", "he");
+  Open();
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), NmTranslator::kErrTransNotReady);
+  EXPECT_TRUE(service.Seen().isEmpty());
+  Make(3, {}, "en", "--");
+  Open();
+  EXPECT_EQ(translator->iTranslateCw(given.get(), ""), NmTranslator::kErrTransNotReady);
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "fr"), 0);
+  ASSERT_EQ(service.Seen().size(), 1);
+  EXPECT_TRUE(service.Seen()[0].line.contains("&sl=en&tl=fr&"));
+  EXPECT_STREQ(Fresh()->getIntfNatv()->iGetLang(), "fr");
+  ExpectAllCallsHere();
+}
+
+TEST_F(CwTranslate, ACutReplyLeavesTheFilesAsTheyWere) {
+  Make(3, {});
+  Open();
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest&) {
+    s->write("HTTP/1.1 200 OK\r\nContent-Length: 4000\r\n\r\n[[[\"<_P_ 0 > LINE 0\"],[\"<_P_ 1 > LI");
+    s->disconnectFromHost();
+  });
+  const QByteArray before = Files();
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+  EXPECT_EQ(service.Seen().size(), 1);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(Files(), before);
+  ExpectAllCallsHere();
+}
+
+TEST_F(CwTranslate, ACallFromATimerDuringARunStartsNothing) {
+  Make(25, {});
+  Open();
+  // each answer comes late, so the timer fires inside the run
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest& r) {
+    const QByteArray body = CLocalService::GoodReply(r.q);
+    QTimer::singleShot(150, s, [s, body] { CLocalService::Answer(s, 200, body); });
+  });
+  int nested = -1;
+  bool nestedInRun = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    nestedInRun = done == 0;
+    nested = translator->iTranslateCw(given.get(), "de");
+  });
+  timer.start(50);
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+  EXPECT_TRUE(nestedInRun);
+  EXPECT_EQ(nested, 0);
+  ASSERT_EQ(service.Seen().size(), 3);
+  QStringList qs;
+  for (const SSeenRequest& r : service.Seen()) qs << r.q;
+  qs.removeDuplicates();
+  EXPECT_EQ(qs.size(), 3);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(copy->Count("iUpdateToFiles"), 1);
+  ExpectAllCallsHere();
+}
+
+TEST_F(CwTranslate, WithoutAServiceNothingStarts) {
+  NmTransTest::ConfigureService("");
+  Make(3, {});
+  Open();
+  const QByteArray before = Files();
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Wrn, "Translation service not configured.\n"), 1);
+  EXPECT_TRUE(service.Seen().isEmpty());
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(done, 0);
+}
+
+TEST(CwTranslatorFactory, MakesTheTranslatorUnlessOneIsPutInFront) {
+  NmTransTest::EnsureAppAndOptions();
+  std::unique_ptr<NiMod::NiTranslator::ICwTranslator> made(NiMod::NiTranslator::CreateCwTranslator(nullptr));
+  EXPECT_NE(dynamic_cast<NmTranslator::CICwTranslator*>(made.get()), nullptr);
+  auto none = [](QObject*) -> NiMod::NiTranslator::ICwTranslator* { return nullptr; };
+  EXPECT_EQ(NiMod::NiTranslator::SetCwTranslatorFactory(none), nullptr);
+  EXPECT_EQ(NiMod::NiTranslator::CreateCwTranslator(nullptr), nullptr);
+  EXPECT_EQ(NiMod::NiTranslator::SetCwTranslatorFactory(nullptr), none);
+}
+
+}  // namespace

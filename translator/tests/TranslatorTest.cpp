@@ -1,0 +1,292 @@
+// The supported languages, the reply reader, the request against a local service and the batch
+// translator's markers.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <chrono>
+#include <string>
+
+#include "base/tests/RecordingLog.h"
+#include "translator/ArrayLiteral.h"
+#include "translator/CITranslator.h"
+#include "translator/SupportedLang.h"
+#include "translator/Translator.h"
+#include "translator/tests/LocalService.h"
+
+using NmTransTest::CLocalService;
+using NmTransTest::SSeenRequest;
+
+namespace {
+
+// Error lines of the translator's module that hold the fragment.
+int TrnErrors(NmTest::CScopedRecordingLog& log, const std::string& fragment = std::string()) {
+  int n = 0;
+  for (const NmTest::SLogLine& l : log->Lines())
+    if (l.level == NmDbg::kDbgLvl_Err && l.module == NmDbg::kDbgMod_Trn && l.text.find(fragment) != std::string::npos) ++n;
+  return n;
+}
+
+TEST(SupportedLang, ContainmentWithoutCaseAndNoEmptyCode) {
+  NmTranslator::CSupportedLang langs;
+  for (const char* yes : {"zh", "cn", "tl", "ZH-cn", "zh-TW", "iw", "n", "de"}) EXPECT_TRUE(langs.IsSupported(yes)) << yes;
+  for (const char* no : {"he", "jv", "--", "pt-BR", "zh-HK", "x", ""}) EXPECT_FALSE(langs.IsSupported(no)) << no;
+  EXPECT_FALSE(langs.IsSupported(nullptr));
+}
+
+struct SReplyCase {
+  const char* body;
+  const char* text;
+  NmTranslator::EnReplyResult result;
+};
+
+TEST(ArrayLiteral, ReadsTheSegmentsAsDataOnly) {
+  const SReplyCase cases[] = {
+      {"[[[\"A\"],[\"B\"]]]", "AB", NmTranslator::kReply_Ok},
+      {"[[[\"A\"],,[\"B\"]]]", "AB", NmTranslator::kReply_Ok},
+      {" [ [ [\"A\" , \"a\"] , [\"B\",\"b\",null,true,false,-1.5e3] ] , null , \"en\" ] \r\n", "AB", NmTranslator::kReply_Ok},
+      {"[[[\"\\u00e9\\\"\\\\\\/\\n\"]]]", "\xC3\xA9\"\\/\n", NmTranslator::kReply_Ok},
+      {"[[[\"\\ud83d\\ude00\"]]]", "\xF0\x9F\x98\x80", NmTranslator::kReply_Ok},
+      {"[[[\"\xC3\xA9\"]]]", "\xC3\xA9", NmTranslator::kReply_Ok},
+      {"[[[1],[\"B\"],\"C\",[[\"D\"]]]]", "B", NmTranslator::kReply_Ok},
+      {"[1]", "", NmTranslator::kReply_Ok},
+      {"[]", "", NmTranslator::kReply_Ok},
+      {"[[[\"A\"],]]", "A", NmTranslator::kReply_Ok},
+      {"", "", NmTranslator::kReply_NotArray},
+      {"<html><body>Error 404</body></html>", "", NmTranslator::kReply_NotArray},
+      {"(function(){while(1){}})()", "", NmTranslator::kReply_NotArray},
+      {"[[[\"A\"]]];while(1){}", "", NmTranslator::kReply_NotArray},
+      {"[[[\"A\"+\"B\"]]]", "", NmTranslator::kReply_NotArray},
+      {"[[['A']]]", "", NmTranslator::kReply_NotArray},
+      {"[[[\"A\"]]", "", NmTranslator::kReply_NotArray},
+      {"[[[\"A\\x41\"]]]", "", NmTranslator::kReply_NotArray},
+      {"[[[\"A\nB\"]]]", "", NmTranslator::kReply_NotArray},
+      {"[[[tru]]]", "", NmTranslator::kReply_NotArray},
+      {"[[[1.]]]", "", NmTranslator::kReply_NotArray},
+      {"{\"0\":[[\"A\"]]}", "", NmTranslator::kReply_NotArray},
+  };
+  for (const SReplyCase& c : cases) {
+    QString text = "stale";
+    EXPECT_EQ(NmTranslator::ReadTranslation(QByteArray(c.body), &text), c.result) << c.body;
+    EXPECT_EQ(text.toStdString(), c.text) << c.body;
+  }
+}
+
+TEST(ArrayLiteral, LimitsDepthAndSize) {
+  QString text;
+  EXPECT_EQ(NmTranslator::ReadTranslation(QByteArray(100000, '['), &text), NmTranslator::kReply_NotArray);
+  const QByteArray deep64 = QByteArray(64, '[') + QByteArray(64, ']');
+  const QByteArray deep65 = QByteArray(65, '[') + QByteArray(65, ']');
+  EXPECT_EQ(NmTranslator::ReadTranslation(deep64, &text), NmTranslator::kReply_Ok);
+  EXPECT_EQ(NmTranslator::ReadTranslation(deep65, &text), NmTranslator::kReply_NotArray);
+  QByteArray big = "[[[\"" + QByteArray(2 * 1024 * 1024, 'a') + "\"]]]";
+  EXPECT_EQ(NmTranslator::ReadTranslation(big, &text), NmTranslator::kReply_TooLarge);
+  EXPECT_TRUE(text.isEmpty());
+  QByteArray justFits = "[[[\"" + QByteArray(1024 * 1024 - 8, 'a') + "\"]]]";
+  ASSERT_EQ(justFits.size(), 1024 * 1024);
+  EXPECT_EQ(NmTranslator::ReadTranslation(justFits, &text), NmTranslator::kReply_Ok);
+  EXPECT_EQ(text.size(), 1024 * 1024 - 8);
+}
+
+class Request : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NmTransTest::EnsureAppAndOptions();
+    ASSERT_GT(service.Port(), 0);
+  }
+  // One request through the translator; its answer.
+  std::string Translate(const char* text) {
+    NmTranslator::CTranslator t;
+    t.aSetLang("en", "de");
+    const char* out = nullptr;
+    EXPECT_EQ(t.aTransText(text, &out), 0);
+    return out ? out : "<null>";
+  }
+  NmTransTest::SAppFirst app;
+  NmTest::CScopedRecordingLog log;
+  CLocalService service;
+};
+
+TEST_F(Request, SendsTheQueryAndTheSixHeaders) {
+  NmTransTest::ConfigureService(service.BaseUrl(), 10000, "svc.example:81", "http://svc.example:81/");
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest&) { CLocalService::Answer(s, 200, "[[[\"X\"]]]"); });
+  EXPECT_EQ(Translate("a=b"), "X");
+  ASSERT_EQ(service.Seen().size(), 1);
+  const SSeenRequest& r = service.Seen()[0];
+  EXPECT_EQ(r.line.toStdString(),
+            "GET /translate_a/t?client=t&sl=en&tl=de&hl=en&sc=2&ie=UTF-8&oe=UTF-8&prev=btn&ssel=3&tsel=3&q=a%3Db "
+            "HTTP/1.1");
+  EXPECT_EQ(r.Header("Accept").toStdString(), "text/html,application/xhtml+xml, application/xml;q=0.9,*/*;q=0.8");
+  EXPECT_EQ(r.Header("Accept-Encoding").toStdString(), "tgzip, deflate");
+  EXPECT_EQ(r.Header("Accept-Language").toStdString(), "zh-cn,zh;q=0.8,en-us;q=0.5,en;q=0.3");
+  EXPECT_EQ(r.Header("Connection").toStdString(), "keep-alive");
+  EXPECT_EQ(r.Header("Host").toStdString(), "svc.example:81");
+  EXPECT_EQ(r.Header("Referer").toStdString(), "http://svc.example:81/");
+}
+
+TEST_F(Request, HostAndRefererDefaultToTheServiceUrl) {
+  NmTransTest::ConfigureService(service.BaseUrl());
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest&) { CLocalService::Answer(s, 200, "[[[\"X\"]]]"); });
+  EXPECT_EQ(Translate("x"), "X");
+  ASSERT_EQ(service.Seen().size(), 1);
+  const std::string host = "127.0.0.1:" + std::to_string(service.Port());
+  EXPECT_EQ(service.Seen()[0].Header("Host").toStdString(), host);
+  EXPECT_EQ(service.Seen()[0].Header("Referer").toStdString(), "http://" + host + "/");
+}
+
+TEST_F(Request, TextTravelsAsOneQueryValue) {
+  NmTransTest::ConfigureService(service.BaseUrl());
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest&) { CLocalService::Answer(s, 200, "[[[\"X\"]]]"); });
+  const struct {
+    const char* text;
+    const char* q;
+  } cases[] = {{"a//b", "q=a%2Fb"}, {"a/b", "q=a%2Fb"}, {"\xC3\xA9", "q=%C3%A9"}, {"x&y#z+w", "q=x%26y%23z%2Bw"},
+               {"a b~", "q=a%20b~"}};
+  for (const auto& c : cases) {
+    Translate(c.text);
+    ASSERT_FALSE(service.Seen().isEmpty());
+    const QByteArray line = service.Seen().last().line;
+    EXPECT_TRUE(line.endsWith(QByteArray("&") + c.q + " HTTP/1.1")) << c.text << " -> " << line.toStdString();
+    EXPECT_EQ(line.count("&"), 10) << line.toStdString();
+  }
+}
+
+struct SBadCase {
+  const char* name;
+  int status;
+  QByteArray body;
+  QByteArray headers;
+  const char* logLine;
+};
+
+TEST_F(Request, GoodRepliesAndBadOnesEachWithTheirLogLine) {
+  NmTransTest::ConfigureService(service.BaseUrl());
+  SBadCase current;
+  service.SetHandler([&](QTcpSocket* s, const SSeenRequest&) {
+    CLocalService::Answer(s, current.status, current.body, current.headers);
+  });
+  const SBadCase cases[] = {
+      {"two segments", 200, "[[[\"A\"],[\"B\"]]]", "", nullptr},
+      {"hole", 200, "[[[\"A\"],,[\"B\"]]]", "", nullptr},
+      {"equals", 200, "[[[\"x%3Dy\"]]]", "", nullptr},
+      {"empty", 200, "", "", "Translation reply is not an array literal.\n"},
+      {"html", 200, "<html><body>Service down</body></html>", "", "Translation reply is not an array literal.\n"},
+      {"script", 200, "(function(){while(1){}})()", "", "Translation reply is not an array literal.\n"},
+      {"brackets", 200, QByteArray(100000, '['), "", "Translation reply is not an array literal.\n"},
+      {"2 MiB", 200, "[[[\"" + QByteArray(2 * 1024 * 1024, 'a') + "\"]]]", "",
+       "Translation reply is larger than 1048576 bytes.\n"},
+      {"500", 500, "[[[\"A\"]]]", "", "Translation service answered HTTP 500.\n"},
+      {"redirect", 302, "[[[\"A\"]]]", "Location: http://other.invalid/translate_a/t\r\n",
+       "Translation service answered HTTP 302.\n"},
+  };
+  const char* expected[] = {"AB", "AB", "x=y"};
+  int i = 0;
+  for (const SBadCase& c : cases) {
+    current = c;
+    log->Clear();
+    const int seen = service.Seen().size();
+    const std::string text = Translate("a");
+    EXPECT_EQ(service.Seen().size(), seen + 1) << c.name;
+    if (c.logLine) {
+      EXPECT_EQ(text, "") << c.name;
+      EXPECT_EQ(TrnErrors(log, c.logLine), 1) << c.name;
+    } else {
+      EXPECT_EQ(text, expected[i]) << c.name;
+      EXPECT_EQ(TrnErrors(log), 0) << c.name;
+    }
+    ++i;
+  }
+}
+
+TEST_F(Request, ASilentServiceEndsAfterTheTimeout) {
+  NmTransTest::ConfigureService(service.BaseUrl(), 300);
+  service.SetHandler([](QTcpSocket*, const SSeenRequest&) {});
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(Translate("a"), "");
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_GE(ms, 290);
+  EXPECT_LT(ms, 15000);  // far below the 20 s default
+  EXPECT_EQ(TrnErrors(log, "Translation request timed out after 300 ms.\n"), 1);
+  EXPECT_EQ(service.Seen().size(), 1);
+}
+
+TEST_F(Request, AClosedPortAndACutReplyGiveNothing) {
+  NmTransTest::ConfigureService(service.BaseUrl());
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest&) {
+    s->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n[[[\"A\"],[\"B");
+    s->disconnectFromHost();
+  });
+  EXPECT_EQ(Translate("a"), "");
+  EXPECT_EQ(TrnErrors(log), 1);
+  quint16 closed = 0;
+  {
+    CLocalService gone;
+    closed = gone.Port();
+  }
+  NmTransTest::ConfigureService(QString("http://127.0.0.1:%1").arg(closed));
+  log->Clear();
+  EXPECT_EQ(Translate("a"), "");
+  EXPECT_EQ(TrnErrors(log), 1);
+}
+
+TEST_F(Request, WithoutAUsableServiceUrlNothingIsSent) {
+  for (const char* url : {"", "ftp://127.0.0.1:21", "http://127.0.0.1:1/path", "not a url"}) {
+    NmTransTest::ConfigureService(url);
+    log->Clear();
+    EXPECT_EQ(Translate("a"), "") << url;
+    EXPECT_EQ(TrnErrors(log, "Translation service not configured.\n"), 1) << url;
+  }
+  EXPECT_TRUE(service.Seen().isEmpty());
+}
+
+class Batch : public Request {};
+
+TEST_F(Batch, MarkersGoOutTrimmedAndComeBackSplit) {
+  NmTransTest::ConfigureService(service.BaseUrl());
+  QByteArray reply;
+  service.SetHandler([&](QTcpSocket* s, const SSeenRequest&) { CLocalService::Answer(s, 200, reply); });
+  NmTranslator::CITranslator t;
+  ASSERT_EQ(t.iInit("en", "de"), 0);
+  ASSERT_EQ(t.iNewBatch(), 0);
+  t.iAddText("3", " x ");
+  t.iAddText("7", "y");
+  EXPECT_EQ(t.BatchText().toStdString(), " < _p_ 3 > x  < _p_ 7 > y ");
+  reply = "[[[\"<_p_ 3 > X . Z .\"],[\"< _p_ 7 > Y ?\"],[\"<_P_ 9 > W !\"],[\"< _P_ lone\"]]]";
+  ASSERT_EQ(t.iTransBatch(), 0);
+  ASSERT_EQ(service.Seen().size(), 1);
+  EXPECT_EQ(service.Seen()[0].q.toStdString(), "< _p_ 3 > x  < _p_ 7 > y");
+  EXPECT_EQ(t.BatchText().toStdString(), "< _p_ 3 > x  < _p_ 7 > y");
+  const struct {
+    const char* id;
+    const char* text;
+  } expect[] = {{"3", "X. Z."}, {"7", "Y ?"}, {"9", "W !"}, {"lone", "lone"}, {"5", ""}};
+  for (const auto& e : expect) {
+    const char* out = nullptr;
+    EXPECT_EQ(t.iGetTransText(e.id, &out), 0);
+    EXPECT_STREQ(out, e.text) << e.id;
+  }
+}
+
+TEST_F(Batch, NotReadyBeforeInitAndAnUnreadableReplyLeavesNoResults) {
+  NmTransTest::ConfigureService(service.BaseUrl());
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest&) { CLocalService::Answer(s, 200, "[[[\"no markers\"]]]x"); });
+  NmTranslator::CITranslator t;
+  EXPECT_EQ(t.iAddText("1", "a"), 0);
+  EXPECT_EQ(t.iTransBatch(), NmTranslator::kErrTransNotReady);
+  EXPECT_EQ(t.iNewBatch(), NmTranslator::kErrTransNotReady);
+  EXPECT_EQ(t.BatchText().toStdString(), " < _p_ 1 > a ");
+  EXPECT_TRUE(service.Seen().isEmpty());
+  EXPECT_EQ(t.iInit("en", "he"), NmTranslator::kErrTransNotReady);
+  EXPECT_EQ(t.iTransBatch(), NmTranslator::kErrTransNotReady);
+  EXPECT_EQ(t.iInit("", "de"), NmTranslator::kErrTransNotReady);
+  ASSERT_EQ(t.iInit("en", "de"), 0);
+  EXPECT_EQ(t.iTransBatch(), 0);
+  EXPECT_EQ(service.Seen().size(), 1);
+  EXPECT_EQ(TrnErrors(log, "Can not get any parsed string!\n"), 1);
+  const char* out = nullptr;
+  t.iGetTransText("1", &out);
+  EXPECT_STREQ(out, "");
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include "views/ScriptItems.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cmath>
+
+#include "base/AppDirs.h"
+#include "base/DbgGlobal.h"
+
+namespace UiDrawCwModi {
+namespace UiScriptModi {
+namespace UiDilgItemModi {
+
+namespace {
+
+QPen BorderPen(const QColor& c) {
+  QPen pen(c);
+  pen.setWidth(1);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+}  // namespace
+
+TDilgItemBase::TDilgItemBase(EnLangType lang, NiCwIfo::ICwIfo* cw, int dilg)
+    : m_Lang(lang),
+      m_nMergDilgIdx(dilg),
+      m_pCw(cw),
+      m_pDilg(cw ? cw->getIntfDilg() : nullptr),
+      m_pTrgt(cw ? cw->getIntfTrgt() : nullptr),
+      m_pNatv(cw ? cw->getIntfNatv() : nullptr) {}
+
+bool TDilgItemBase::jIsTranConfirmed() const {
+  int kind = 0;
+  if (!m_pDilg || m_pDilg->iGetDilgMergInfo(m_nMergDilgIdx, &kind, nullptr, nullptr) != 0) return false;
+  return kind == 1;
+}
+
+bool TDilgItemBase::jIsValid() const { return m_pDilg && m_pDilg->iGetDilgIsValid(m_nMergDilgIdx); }
+
+// ---- text ----
+
+TDilgTextItem::TDilgTextItem(EnLangType lang, NiCwIfo::ICwIfo* cw, int dilg, int textWidth, QGraphicsItem* parent)
+    : QGraphicsTextItem(parent), TDilgItemBase(lang, cw, dilg) {
+  setTextWidth(textWidth);
+  aLoadText();
+  aSetEditable(false);
+  connect(document(), &QTextDocument::contentsChanged, this, &TDilgTextItem::doc_contentsChanged);
+}
+
+void TDilgTextItem::aLoadText() {
+  setDefaultTextColor(Qt::black);
+  setFont(QFont("Times New Roman", 14));
+  const char* t = nullptr;
+  if (m_pDilg) t = m_Lang == kLang_Trgt ? m_pDilg->iGetDilgTrgtTxt(m_nMergDilgIdx) : m_pDilg->iGetDilgNatvTxt(m_nMergDilgIdx);
+  m_Committed = QString::fromUtf8(t ? t : "");
+  setPlainText(m_Committed);
+}
+
+void TDilgTextItem::aSetEditable(bool on) {
+  if (on) {
+    setTextInteractionFlags(Qt::TextEditorInteraction);
+    setCursor(Qt::IBeamCursor);
+    m_bInEditMode = true;
+  } else {
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setFlag(QGraphicsItem::ItemIsSelectable, false);
+    setFlag(QGraphicsItem::ItemIsFocusable, false);
+    setCursor(Qt::ArrowCursor);
+    m_bInEditMode = false;
+    QTextCursor c = textCursor();
+    c.clearSelection();
+    setTextCursor(c);
+  }
+}
+
+void TDilgTextItem::doc_contentsChanged() {
+  const QString text = toPlainText();
+  if (text == m_Committed) return;
+  m_Committed = text;
+  bool confirmChanged = false;
+  int kind = 0, trgt = -1, natv = -1;
+  if (m_pDilg) m_pDilg->iGetDilgMergInfo(m_nMergDilgIdx, &kind, &trgt, &natv);
+  NiCwIfo::ICwIfoModi* modi = m_pCw ? m_pCw->getIntfModi() : nullptr;
+  const QByteArray utf8 = text.toUtf8();
+  if (m_Lang == kLang_Trgt) {
+    if (trgt != -1 && modi) modi->iSetDilgTrgtTxt(m_nMergDilgIdx, utf8.constData());
+  } else {
+    confirmChanged = kind == 2 || kind == 3;
+    if (modi) modi->iSetDilgNatvTxt(m_nMergDilgIdx, utf8.constData());
+  }
+  emit sigDilgTxtChanged(m_nMergDilgIdx, confirmChanged);
+}
+
+void TDilgTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+  QRectF r = boundingRect();
+  r.setWidth(r.width() - 1);
+  r.setHeight(r.height() - 1);
+  const bool valid = jIsValid();
+  const bool editing = textInteractionFlags() & Qt::TextEditable;
+  painter->save();
+  painter->setPen(BorderPen(valid ? QColor(0, 0, 0, 128) : QColor(255, 0, 0, 128)));
+  painter->drawRoundedRect(r, 2.0, 2.0);
+  QColor fill;
+  if (valid)
+    fill = editing ? QColor(225, 225, 225, 100) : QColor(200, 200, 200, 150);
+  else
+    fill = editing ? QColor(225, 0, 0, 20) : QColor(200, 0, 0, 60);
+  painter->fillRect(r, fill);
+  painter->restore();
+  QGraphicsTextItem::paint(painter, option, widget);
+}
+
+void TDilgTextItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
+  m_bHasSelection = !textCursor().selectedText().isEmpty();
+  emit sigContextMenu(this, event);
+}
+
+void TDilgTextItem::focusOutEvent(QFocusEvent* event) {
+  NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Mdi, 1, "TDilgTextItem::focusOutEvent", "+++\n");
+  if (!m_bInEditMode) {
+    QTextCursor c = textCursor();
+    c.clearSelection();
+    setTextCursor(c);
+  }
+  QGraphicsTextItem::focusOutEvent(event);
+  NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Mdi, 1, "TDilgTextItem::focusOutEvent", "---\n");
+}
+
+// ---- bitmap ----
+
+TDilgPixmapItem::TDilgPixmapItem(EnLangType lang, NiCwIfo::ICwIfo* cw, int dilg, int maxWidth, QGraphicsItem* parent)
+    : TDilgItemBase(lang, cw, dilg), QGraphicsPixmapItem(parent), m_nMaxWidth(maxWidth) {
+  setCursor(Qt::PointingHandCursor);
+  aLoadPixmap();
+}
+
+void TDilgPixmapItem::aLoadPixmap() {
+  uint32_t* pixels = nullptr;
+  int w = 0, h = 0;
+  if (!m_pDilg) return;
+  if (m_Lang == kLang_Trgt)
+    m_pDilg->iGetDilgTrgtVobSub(m_nMergDilgIdx, m_nMaxWidth, &pixels, &w, &h, 1.0);
+  else
+    m_pDilg->iGetDilgNatvVobSub(m_nMergDilgIdx, m_nMaxWidth, &pixels, &w, &h, 1.0);
+  if (w <= 0 || h <= 0) return;
+  if (pixels) {
+    // The pixels stay the library's; the pixmap is made from them at once.
+    const QImage img(reinterpret_cast<const uchar*>(pixels), w, h, w * 4, QImage::Format_ARGB32);
+    setPixmap(QPixmap::fromImage(img));
+  } else {
+    // No bitmap: the size the courseware answers, blank.
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    setPixmap(QPixmap::fromImage(img));
+  }
+  m_nWidth = w;
+  m_nHeight = h;
+}
+
+void TDilgPixmapItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+  const QRectF b = boundingRect();
+  painter->save();
+  painter->setPen(BorderPen(QColor(0, 0, 0, 128)));
+  painter->drawRoundedRect(QRectF(b.x() + 1, b.y() + 1, b.width() - 1, b.height() - 1), 2.0, 2.0);
+  painter->restore();
+  QGraphicsPixmapItem::paint(painter, option, widget);
+}
+
+// ---- buttons ----
+
+TGraphicsBttnBase::TGraphicsBttnBase(int dilg, QGraphicsItem* parentItem, QObject* parent)
+    : QObject(parent), QGraphicsPixmapItem(parentItem), m_nMergDilgIdx(dilg) {
+  setCursor(Qt::PointingHandCursor);
+  setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+}
+
+QPainterPath TGraphicsBttnBase::shape() const {
+  QPainterPath p;
+  p.addEllipse(boundingRect());
+  return p;
+}
+
+void TGraphicsBttnBase::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+  painter->save();
+  painter->setPen(BorderPen(QColor(0, 0, 0, 128)));
+  painter->drawRoundedRect(boundingRect(), 2.0, 2.0);
+  painter->restore();
+  QGraphicsPixmapItem::paint(painter, option, widget);
+}
+
+TGraphicsBttnDelete::TGraphicsBttnDelete(EnLangType lang, int dilg, QGraphicsItem* parentItem, QObject* parent)
+    : TGraphicsBttnBase(dilg, parentItem, parent), m_Lang(lang) {
+  setToolTip(QApplication::translate("DrawMtrlModi", "Delete this bitmap subtitle."));
+  setPixmap(QPixmap(GetImagesDir() + "modi_tran_rmvs.png"));
+}
+
+void TGraphicsBttnDelete::mousePressEvent(QGraphicsSceneMouseEvent*) { emit sigClicked(m_Lang, m_nMergDilgIdx); }
+
+TGraphicsBttnConfirm::TGraphicsBttnConfirm(int dilg, QGraphicsItem* parentItem, QObject* parent)
+    : TGraphicsBttnBase(dilg, parentItem, parent) {
+  setToolTip(QApplication::translate("DrawMtrlModi", "Confirm this translation."));
+  QPixmap pix(GetImagesDir() + "modi_tran_confirm.png");
+  if (!pix.isNull()) pix = pix.scaled(24, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  setPixmap(pix);
+}
+
+void TGraphicsBttnConfirm::mousePressEvent(QGraphicsSceneMouseEvent*) { emit sigClicked(m_nMergDilgIdx); }
+
+// ---- arrow ----
+
+TDilgItemArrow::TDilgItemArrow(TDilgTextItem* start, TDilgTextItem* end, QGraphicsItem* parent, QGraphicsScene* scene)
+    : QGraphicsLineItem(parent), m_pStart(start), m_pEnd(end), m_Color(255, 0, 255, 255) {
+  setFlag(QGraphicsItem::ItemIsSelectable, false);
+  setPen(QPen(m_Color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  aUpdateStyle();
+  if (scene) scene->addItem(this);
+}
+
+void TDilgItemArrow::aUpdateStyle() {
+  QPen p = pen();
+  p.setStyle(m_pStart && m_pStart->jIsTranConfirmed() ? Qt::SolidLine : Qt::DotLine);
+  p.setColor(m_Color);
+  setPen(p);
+}
+
+void TDilgItemArrow::aUpdatePosition() {
+  setLine(QLineF(mapFromItem(m_pEnd, 0, 0), mapFromItem(m_pStart, 0, 0)));
+}
+
+int TDilgItemArrow::jGetDilgIdx() const { return m_pStart ? m_pStart->m_nMergDilgIdx : -1; }
+
+QRectF TDilgItemArrow::boundingRect() const {
+  const qreal extra = (pen().width() + 20) / 2.0;
+  const QLineF l = line();
+  return QRectF(l.p1(), QSizeF(l.p2().x() - l.p1().x(), l.p2().y() - l.p1().y()))
+      .normalized()
+      .adjusted(-extra, -extra, extra, extra);
+}
+
+QPainterPath TDilgItemArrow::shape() const {
+  QPainterPath p = QGraphicsLineItem::shape();
+  p.addPolygon(m_Head1);
+  p.addPolygon(m_Head2);
+  return p;
+}
+
+void TDilgItemArrow::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  m_bDrawn = false;
+  if (!m_pStart || !m_pEnd || m_pEnd->collidesWithItem(m_pStart)) return;
+  const QRectF nb = m_pStart->boundingRect();
+  const QRectF tb = m_pEnd->boundingRect();
+  const QPointF np = m_pStart->pos();
+  const QPointF tp = m_pEnd->pos();
+  const QLineF l(np.x() + nb.right(), np.y() + nb.top() + nb.height() / 2, tp.x() + tb.left(),
+                 tp.y() + tb.top() + tb.height() / 2);
+  prepareGeometryChange();
+  setLine(l);
+  painter->setPen(QPen(m_Color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  painter->setBrush(m_Color);
+  const double dx = l.x2() - l.x1();
+  const double dy = l.y2() - l.y1();
+  const double len = l.length();
+  double a = len > 0 ? std::acos(dx / len) : 0.0;
+  if (dy >= 0) a = 6.28318 - a;
+  const QPointF o1(std::sin(a + 1.3194678) * 15, std::cos(a + 1.3194678) * 15);
+  const QPointF o2(std::sin(a + 3.14159 - 1.3194678) * 15, std::cos(a + 3.14159 - 1.3194678) * 15);
+  m_Head1 = QPolygonF() << l.p1() << l.p1() + o1 << l.p1() + o2;
+  m_Head2 = QPolygonF() << l.p2() << l.p2() - o1 << l.p2() - o2;
+  painter->drawPolygon(m_Head1);
+  painter->drawPolygon(m_Head2);
+  painter->setPen(pen());
+  painter->drawLine(l);
+  m_bDrawn = true;
+}
+
+}  // namespace UiDilgItemModi
+}  // namespace UiScriptModi
+}  // namespace UiDrawCwModi
