@@ -151,6 +151,8 @@ void WPlayCwModiPrgp::uTakeChangedPos(int ms) {
 }
 
 void WPlayCwModiPrgp::mPrgpBttns_sigBttnClicked(int id) {
+  // Without audio neither seeking nor editing.
+  if (Closed(m_nPlayStts)) return;
   switch (id) {
     case VBttnsModiPrgp::kPlay2s:
     case VBttnsModiPrgp::kPlay5s:

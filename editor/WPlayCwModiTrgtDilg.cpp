@@ -209,7 +209,7 @@ void WPlayCwModiTrgtDilg::mBttnGroupPlayCtrl_clicked(int id) {
 void WPlayCwModiTrgtDilg::mBttnGroupSeekCtrl_clicked(int aBttn) {
   NmModi::CModiLogScope scope("NmPlayCwModi::NmDilg::WPlayCwModiTrgtDilg::mBttnGroupSeekCtrl_clicked");
   setFocus(Qt::OtherFocusReason);
-  if (!m_pICwIfoDilg) return;
+  if (!m_pICwIfoDilg || Closed(m_nPlayStts)) return;
   const int n = m_pICwIfoDilg->iGetDilgCount();
   int k = -1;
   switch (aBttn) {
@@ -231,7 +231,7 @@ void WPlayCwModiTrgtDilg::mBttnGroupCtrl_clicked(int id) {
     mBttnAddSel_clicked();
     return;
   }
-  if (m_ActivePos.Type != kActvPos_Dilg || !m_pICwIfoDilg) return;
+  if (m_ActivePos.Type != kActvPos_Dilg || !m_pICwIfoDilg || Closed(m_nPlayStts)) return;
   const int i = m_ActivePos.Indx;
   const int m = MiddleMs(m_pICwIfoDilg->iGetDilgBeginMs(i), m_pICwIfoDilg->iGetDilgEndMs(i));
   switch (id) {
@@ -249,6 +249,8 @@ void WPlayCwModiTrgtDilg::mBttnGroupCtrl_clicked(int id) {
 void WPlayCwModiTrgtDilg::mBttnAddSel_clicked() {
   setFocus(Qt::OtherFocusReason);
   uStopIfPlaying();
+  // Without audio the page offers nothing to add.
+  if (Closed(m_nPlayStts)) return;
   SActvPos sel{0, -1, -1, -1};
   if (mDrawAudio) mDrawAudio->jGetActvPos(&sel);
   if (sel.Type != kActvPos_Insert || !m_pICwIfoDilg || !m_pICwIfoModi) return;
