@@ -37,6 +37,8 @@ int OptInt(const char* key, int fallback) {
 
 bool Hot(int action, int code) { return NmAppBase::g_pHotKeys && NmAppBase::g_pHotKeys->IsHotKey(action, code); }
 
+bool Closed(EnPlayStts s) { return s == kPlayStts_Closed || s == kPlayStts_OpenNoAudio; }
+
 }  // namespace
 
 WPlayCwModiDilgPlain::WPlayCwModiDilgPlain(QWidget* parent, NmDrawAudio::IWDrawAudioModi* audio)
@@ -228,6 +230,7 @@ void WPlayCwModiDilgPlain::uFinishBindStep(int e) {
 }
 
 int WPlayCwModiDilgPlain::uBindNextText() {
+  if (Closed(m_nPlayStts)) return -1;
   if (m_ActivePos.Type == kActvPos_Gap || m_ActivePos.Type == kActvPos_MarkGap) {
     const SActvPos p = uViewPos();
     if (!mDilgPlainOper->jCanStartBind(p.BeginMs)) return -1;
@@ -251,6 +254,7 @@ int WPlayCwModiDilgPlain::uBindNextText() {
 }
 
 int WPlayCwModiDilgPlain::uAddNewDilg() {
+  if (Closed(m_nPlayStts)) return -1;
   if (m_ActivePos.Type == kActvPos_Gap || m_ActivePos.Type == kActvPos_MarkDilg) {
     const SActvPos p = uViewPos();
     const int b = mDilgPlainOper->jApplyOverlap(uApplyOffset(p.BeginMs, true), false, m_ActivePos.Indx);
@@ -275,6 +279,8 @@ int WPlayCwModiDilgPlain::uAddNewDilg() {
 
 void WPlayCwModiDilgPlain::mBttnGroupCtrl_clicked(int id) {
   uCancelPause();
+  // Without audio there is nothing to bind, seek to or delete.
+  if (Closed(m_nPlayStts)) return;
   switch (id) {
     case VBttnsDilgPlain::kSeekUnbind:
       mBttnSeek2FirstUnbind_clicked();
@@ -330,6 +336,7 @@ void WPlayCwModiDilgPlain::mBttnGroupSeekCtrl_clicked(int aBttn) {
   NmModi::CModiLogScope scope("NmPlayCwModi::NmDilg::WPlayCwModiDilgPlain::mBttnGroupSeekCtrl_clicked");
   setFocus(Qt::OtherFocusReason);
   uCancelPause();
+  if (Closed(m_nPlayStts)) return;
   const SActvPos p = uViewPos();
   SActvPos q;
   if (aBttn == VBttnsDilgPlain::kSeekBack) {
@@ -354,6 +361,7 @@ void WPlayCwModiDilgPlain::mBttnGroupSeekCtrl_clicked(int aBttn) {
 }
 
 void WPlayCwModiDilgPlain::mBttnSeek2FirstUnbind_clicked() {
+  if (Closed(m_nPlayStts)) return;
   SActvPos p;
   mDilgPlainOper->jGetFirstUnbindPos(&p);
   uMoveTo(p, kMoveView | kMoveAnnounce | kMoveResume);

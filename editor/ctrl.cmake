@@ -1,13 +1,12 @@
-# The play controllers of the plain-text and translation modes with their button bars.
+# The play controllers of the editor's modes with their button bars and the paragraph list.
 set(_ec ${CMAKE_CURRENT_LIST_DIR})
 tellimor_render_svgs(_editor_ctrl_pngs 26
   ${_ec}/images/plain_seek2firstunbind.svg
   ${_ec}/images/plain_bindbegin.svg
   ${_ec}/images/plain_bindend.svg
-  ${_ec}/images/plain_bindcancel.svg)
-# The translation bar's confirm and remove icons are the script views' own.
+  ${_ec}/images/plain_bindcancel.svg
+  ${_ec}/images/modi_dilg_batch.svg)
 add_custom_target(editor_ctrl_images ALL DEPENDS ${_editor_ctrl_pngs})
-add_dependencies(editor_ctrl_images views_script_images)
 tellimor_static_library(tellimor_editor_ctrl
   SOURCES
     ${_ec}/CDilgPlainOper.h ${_ec}/CDilgPlainOper.cpp
@@ -15,10 +14,14 @@ tellimor_static_library(tellimor_editor_ctrl
     ${_ec}/WPlayCwModiDilgPlain.h ${_ec}/WPlayCwModiDilgPlain.cpp
     ${_ec}/VBttnsTran.h ${_ec}/VBttnsTran.cpp
     ${_ec}/WPlayCwModiTran.h ${_ec}/WPlayCwModiTran.cpp
+    ${_ec}/WPlayCwModiTrgtDilg.h ${_ec}/WPlayCwModiTrgtDilg.cpp
+    ${_ec}/FModiPrgpInfo.h ${_ec}/FModiPrgpInfo.cpp
+    ${_ec}/WPlayCwModiPrgp.h ${_ec}/WPlayCwModiPrgp.cpp
   LIBS tellimor_editor_play tellimor_editor_lines tellimor_views_lines tellimor_views_intf tellimor_options
-       base_widgets base_app Qt5::Widgets)
+       shell base_widgets base_app Qt5::Widgets)
 set_target_properties(tellimor_editor_ctrl PROPERTIES AUTOMOC ON)
-add_dependencies(tellimor_editor_ctrl editor_ctrl_images editor_play_images)
+# The translation bar's two icons are the script pages' own.
+add_dependencies(tellimor_editor_ctrl editor_ctrl_images editor_play_images views_script_images)
 tellimor_qt_pch(tellimor_editor_ctrl)
 target_link_libraries(tellimor_editor PUBLIC tellimor_editor_ctrl)
 

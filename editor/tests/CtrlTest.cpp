@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "base/AppDirs.h"
@@ -18,6 +19,21 @@
 #include "editor/VBttnsTran.h"
 #include "editor/WPlayCwModiDilgPlain.h"
 #include "editor/WPlayCwModiTran.h"
+#include "editor/WPlayCwModiTrgtDilg.h"
+#include "editor/WPlayCwModiPrgp.h"
+#include "editor/FModiPrgpInfo.h"
+#include "editor/TModifyPosWidget.h"
+#include "editor/FPlayMtrlModiPrgpAutoPrgp.h"
+#include "editor/VBatchTimeShift.h"
+#include "editor/VBttnsTrgtDilg.h"
+#include "editor/VBttnsModiPrgp.h"
+#include "shell/TMessageBox.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include "options/IOption.h"
 #include "playback/tests/PlaybackTestEnv.h"
 #include "views/IWDrawAudioModi.h"
@@ -26,6 +42,12 @@
 using NmGlblDef::SActvPos;
 using NmPlayCwModi::NmDilg::VBttnsDilgPlain;
 using NmPlayCwModi::NmDilg::WPlayCwModiDilgPlain;
+using NmPlayCwModi::NmChpt::FModiPrgpInfo;
+using NmPlayCwModi::NmChpt::FPlayMtrlModiPrgpAutoPrgp;
+using NmPlayCwModi::NmChpt::VBttnsModiPrgp;
+using NmPlayCwModi::NmChpt::WPlayCwModiPrgp;
+using NmPlayCwModi::NmDilg::VBttnsTrgtDilg;
+using NmPlayCwModi::NmDilg::WPlayCwModiTrgtDilg;
 using NmPlayCwModi::NmTran::VBttnsTran;
 using NmPlayCwModi::NmTran::WPlayCwModiTran;
 
@@ -73,6 +95,7 @@ class CScriptedAudio : public NmDrawAudio::IWDrawAudioModi {
 
  signals:
   void sigDisplayPlayDilg(NmGlblDef::SActvPos a_MousePos, NmGlblDef::EnPlayDilgType a_Type);
+  void sigDisplayNewDilgCanSet();
 
  private:
   int Hit(const char* op) {
@@ -128,10 +151,28 @@ class CtrlTest : public QObject {
   void tranPrevNextFromTimePos();
   void tranConfirmAll();
   void tranPanelPicture();
+  void plainHotkeysSpaceAndD();
+  void plainNoPauseAfterBinding();
+  void audioThatFailsToOpen();
+  void dilgRepeat_data();
+  void dilgRepeat();
+  void dilgPlayDilgTypes();
+  void dilgSeeksAndPlayButtons();
+  void dilgAddSelection();
+  void dilgNewSpanOptions();
+  void dilgDeleteActive();
+  void dilgCloseHidesBatch();
+  void prgpAutoWarningAndUndo();
+  void prgpAutoRepeatedTimeOnce();
+  void prgpSeeks();
+  void prgpAddDeleteSpace();
+  void prgpListMergeAndDoubleClick();
+  void prgpListOneParagraphAndDrag();
+  void prgpListPicture();
 
  private:
   // A plain controller activated and opened on cw; the fake player made for it.
-  NmPlayTest::FakeAudioFilePlayer* OpenPlain(WPlayCwModiDilgPlain& c, NiCwIfo::ICwIfo* cw);
+  NmPlayTest::FakeAudioFilePlayer* OpenPlain(NmPlayCwModi::WPlayCwModiBase& c, NiCwIfo::ICwIfo* cw);
   void Options(const char* json);
 
   QTemporaryDir m_AppDir;
@@ -175,7 +216,7 @@ void CtrlTest::cleanup() {
   delete m_pEnv;
 }
 
-NmPlayTest::FakeAudioFilePlayer* CtrlTest::OpenPlain(WPlayCwModiDilgPlain& c, NiCwIfo::ICwIfo* cw) {
+NmPlayTest::FakeAudioFilePlayer* CtrlTest::OpenPlain(NmPlayCwModi::WPlayCwModiBase& c, NiCwIfo::ICwIfo* cw) {
   c.iSetCw(cw);
   c.iActivate();
   if (c.iOpenCw() != 0) return nullptr;
@@ -505,6 +546,624 @@ void CtrlTest::tranPanelPicture() {
   SActvPos p{2, 1, 2000, 3000};
   c.iSetActvPos(&p);
   Shoot(*c.BttnPanel(), "editor_tran_bar.png");
+}
+
+namespace {
+
+QKeyEvent Key(int key) { return QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier); }
+
+// Lets the player reach the end of the span it plays and reports it.
+void EndSpan(NmPlayTest::CFakeEnv& env, NmPlayCwModi::WPlayCwModiBase& c) {
+  env.pool.Advance(c.PlaySound()->EndMs() < 0 ? 600000 : c.PlaySound()->EndMs() - c.PlaySound()->BeginMs() + 100);
+  c.PlaySound()->m_TimerCheckDilgEnd_timeout();
+}
+
+// Splits the courseware's paragraphs at each time, as one edit.
+void Dlmts(NiCwIfo::ICwIfo* cw, const std::vector<int>& ms) {
+  cw->getIntfModi()->iBeginCommand();
+  for (int t : ms) cw->getIntfModi()->iInsertPrgp(t);
+  cw->getIntfModi()->iEndCommand();
+}
+
+std::vector<int> PrgpEnds(NiCwIfo::ICwIfo* cw) {
+  std::vector<int> v;
+  for (int i = 0; i < cw->getIntfPrgp()->iGetPrgpCount(); ++i) {
+    int ms = 0;
+    cw->getIntfPrgp()->iGetPrgpEndMs(i, &ms);
+    v.push_back(ms);
+  }
+  return v;
+}
+
+// n touching dialogues of 1000 ms from 500, with longer silences before some.
+std::vector<std::pair<int, int>> Touching(int n, const std::map<int, int>& gaps) {
+  std::vector<std::pair<int, int>> t;
+  int end = 0;
+  for (int d = 0; d < n; ++d) {
+    auto g = gaps.find(d);
+    const int begin = end + (d == 0 ? 500 : (g == gaps.end() ? 0 : g->second));
+    end = begin + 1000;
+    t.emplace_back(begin, end);
+  }
+  return t;
+}
+
+void Undo(NiCwIfo::ICwIfo* cw) {
+  bool more = false;
+  int ms = 0;
+  cw->getIntfModi()->iUndo(&more, &ms);
+}
+
+SActvPos PosArg(const QSignalSpy& spy, int i) { return qvariant_cast<SActvPos>(spy.at(i).at(0)); }
+
+// The automatic-paragraphing dialog's answer: Start with its preset count.
+NmTest::CScriptedPrompt::DialogAction StartAuto() {
+  return [](QDialog* d) {
+    auto* a = qobject_cast<FPlayMtrlModiPrgpAutoPrgp*>(d);
+    if (!a) return 0;
+    a->jStartBttn()->click();
+    return a->result();
+  };
+}
+
+}  // namespace
+
+void CtrlTest::plainHotkeysSpaceAndD() {
+  NiCwIfo::ICwIfo* cw = m_pCws->Make(Unbound(), 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiDilgPlain c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  c.iSeekToFirstUnbind(true);
+  audio->script = SActvPos{4, -1, 0, -1};
+  c.mBttnGroupPlayCtrl_clicked(VBttnsDilgPlain::kPlay);
+  QKeyEvent space = Key(Qt::Key_Space);
+  QVERIFY(c.iKeyPressEvent(&space));
+  QCOMPARE(int(c.PlayStts()), 4);
+  QVERIFY(c.iKeyPressEvent(&space));
+  QCOMPARE(int(c.PlayStts()), 3);
+  // D during an open binding: back to the gap, at the binding's begin.
+  audio->script = SActvPos{4, -1, 5000, -1};
+  QKeyEvent a = Key(Qt::Key_A);
+  QVERIFY(c.iKeyPressEvent(&a));
+  QCOMPARE(c.ActivePos().Type, 6);
+  audio->script = SActvPos{6, 0, 4000, 6000};
+  QKeyEvent d = Key(Qt::Key_D);
+  QVERIFY(c.iKeyPressEvent(&d));
+  QCOMPARE(c.ActivePos().Type, 4);
+  QCOMPARE(c.ActivePos().BeginMs, 4000);
+  QCOMPARE(c.Bttns()->BindStts(), 0);
+  QCOMPARE(cw->getIntfDilg()->iGetDilgBeginMs(0), -1);
+}
+
+void CtrlTest::plainNoPauseAfterBinding() {
+  Options("{\"Plain\":{\"Pause_Added\":0}}\n");
+  NiCwIfo::ICwIfo* cw = m_pCws->Make(Unbound(), 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiDilgPlain c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  c.iSeekToFirstUnbind(true);
+  audio->script = SActvPos{4, -1, 0, -1};
+  c.mBttnGroupPlayCtrl_clicked(VBttnsDilgPlain::kPlay);
+  audio->script = SActvPos{4, -1, 5000, -1};
+  c.mBttnGroupCtrl_clicked(VBttnsDilgPlain::kBind);
+  audio->script = SActvPos{6, 0, 4000, 8000};
+  c.mBttnGroupCtrl_clicked(VBttnsDilgPlain::kBind);
+  QCOMPARE(cw->getIntfDilg()->iGetDilgEndMs(0), 7500);
+  QCOMPARE(int(c.PlayStts()), 3);
+  QVERIFY(m_pPause->starts.empty());
+  QVERIFY(!c.PauseTimer()->isActive());
+}
+
+// Audio that cannot be opened: state 1, controls off, requests do nothing, the courseware stays.
+void CtrlTest::audioThatFailsToOpen() {
+  const std::vector<std::pair<int, int>> times{{1000, 2000}, {3000, 4000}, {6000, 7000}};
+  auto fail = [this](NmPlayCwModi::WPlayCwModiBase& c, NiCwIfo::ICwIfo* cw) {
+    c.iSetCw(cw);
+    c.iActivate();
+    m_pEnv->pool.Last()->SetOpenResult(0x20000001);
+    return c.iOpenCw();
+  };
+  {
+    NiCwIfo::ICwIfo* cw = m_pCws->Make(Unbound(), 60000);
+    QVERIFY2(cw, m_pCws->Error().c_str());
+    CScriptedAudio* audio = new CScriptedAudio;
+    WPlayCwModiDilgPlain c(nullptr, audio);
+    QCOMPARE(fail(c, cw), -1);
+    QCOMPARE(int(c.PlayStts()), 1);
+    QVERIFY(!audio->isEnabled() && !c.BttnPanel()->isEnabled());
+    audio->script = SActvPos{4, -1, 0, -1};
+    c.mBttnGroupPlayCtrl_clicked(VBttnsDilgPlain::kPlay);
+    c.mBttnGroupSeekCtrl_clicked(VBttnsDilgPlain::kSeekFwd);
+    c.mBttnGroupCtrl_clicked(VBttnsDilgPlain::kBind);
+    c.mBttnGroupCtrl_clicked(VBttnsDilgPlain::kBind);
+    QCOMPARE(m_pEnv->pool.Last()->Count("Play"), 0);
+    QCOMPARE(int(c.PlayStts()), 1);
+    QCOMPARE(cw->getIntfDilg()->iGetDilgBeginMs(0), -1);
+  }
+  {
+    NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(times, 60000);
+    QVERIFY2(cw, m_pCws->Error().c_str());
+    CScriptedAudio* audio = new CScriptedAudio;
+    WPlayCwModiTrgtDilg c(nullptr, audio);
+    QCOMPARE(fail(c, cw), -1);
+    QCOMPARE(int(c.PlayStts()), 1);
+    QVERIFY(!audio->isEnabled() && !c.BttnPanel()->isEnabled());
+    audio->script = SActvPos{3, 2, 4500, 5500};
+    c.mBttnGroupPlayCtrl_clicked(VBttnsTrgtDilg::kPlay);
+    c.mBttnGroupSeekCtrl_clicked(VBttnsTrgtDilg::kSeekBegin);
+    c.mBttnGroupCtrl_clicked(VBttnsTrgtDilg::kAdd);
+    QKeyEvent home = Key(Qt::Key_Home);
+    c.iKeyPressEvent(&home);
+    QCOMPARE(m_pEnv->pool.Last()->Count("Play"), 0);
+    QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), 3);
+    QCOMPARE(c.ActivePos().Type, 0);
+  }
+  {
+    NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(times, 60000);
+    QVERIFY2(cw, m_pCws->Error().c_str());
+    Dlmts(cw, {2500});
+    CScriptedAudio* audio = new CScriptedAudio;
+    WPlayCwModiPrgp c(nullptr, audio);
+    QCOMPARE(fail(c, cw), -1);
+    QCOMPARE(int(c.PlayStts()), 1);
+    QVERIFY(!audio->isEnabled() && !c.BttnPanel()->isEnabled() && !c.PrgpInfo()->isEnabled());
+    // The player's own message about the file was the last box.
+    const size_t asked = m_pEnv->prompt.Calls().size();
+    audio->script = SActvPos{9, 0, 5000, -1};
+    for (int id : {VBttnsModiPrgp::kPlay2s, VBttnsModiPrgp::kFirst, VBttnsModiPrgp::kAdd, VBttnsModiPrgp::kAutoPrgp})
+      c.mPrgpBttns_sigBttnClicked(id);
+    QCOMPARE(m_pEnv->pool.Last()->Count("Play"), 0);
+    QCOMPARE(PrgpEnds(cw).size(), size_t(2));
+    QCOMPARE(m_pEnv->prompt.Calls().size(), asked);
+  }
+}
+
+void CtrlTest::dilgRepeat_data() {
+  QTest::addColumn<QString>("opts");
+  QTest::addColumn<int>("ends");
+  QTest::addColumn<int>("plays");
+  QTest::addColumn<int>("state");
+  QTest::newRow("three") << "{\"ModiTrgt\":{\"Repeat_Count\":3,\"Repeat_Contin\":false}}" << 5 << 3 << 2;
+  QTest::newRow("once") << "{\"ModiTrgt\":{\"Repeat_Count\":1,\"Repeat_Contin\":false}}" << 5 << 1 << 2;
+  QTest::newRow("on and on") << "{\"ModiTrgt\":{\"Repeat_Count\":3,\"Repeat_Contin\":true}}" << 10 << 11 << 3;
+}
+
+void CtrlTest::dilgRepeat() {
+  QFETCH(QString, opts);
+  QFETCH(int, ends);
+  QFETCH(int, plays);
+  QFETCH(int, state);
+  Options((opts + "\n").toUtf8().constData());
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes({{1000, 2000}, {3000, 4000}}, 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiTrgtDilg c(nullptr, audio);
+  auto* player = OpenPlain(c, cw);
+  QVERIFY(player);
+  audio->script = SActvPos{2, 0, 1000, 2000};
+  c.mBttnGroupPlayCtrl_clicked(VBttnsTrgtDilg::kPlay);
+  for (int i = 0; i < ends && c.PlayStts() == 3; ++i) {
+    EndSpan(*m_pEnv, c);
+    QCOMPARE(c.PlaySound()->BeginMs(), 1000);
+  }
+  // Each pass starts the player: the first by Play, the later ones by Resume at the span's begin.
+  QCOMPARE(player->Count("Play") + player->Count("Resume"), plays);
+  QCOMPARE(int(c.PlayStts()), state);
+}
+
+void CtrlTest::dilgPlayDilgTypes() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes({{1000, 1600}, {3000, 8000}}, 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiTrgtDilg c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  // Type 2 on 600 ms: the whole dialogue.
+  emit audio->sigDisplayPlayDilg(SActvPos{2, 0, 1000, 1600}, NmGlblDef::kPlayDilg_LastSecond);
+  QCOMPARE(int(c.PlayStts()), 3);
+  QCOMPARE(c.PlaySound()->BeginMs(), 1000);
+  QCOMPARE(c.PlaySound()->EndMs(), 1600);
+  // On 5 s: the last second first, then the whole on each repeat.
+  emit audio->sigDisplayPlayDilg(SActvPos{2, 1, 3000, 8000}, NmGlblDef::kPlayDilg_LastSecond);
+  QCOMPARE(c.PlaySound()->BeginMs(), 7000);
+  QCOMPARE(c.PlaySound()->EndMs(), 8000);
+  for (int pass = 0; pass < 2; ++pass) {
+    EndSpan(*m_pEnv, c);
+    QCOMPARE(int(c.PlayStts()), 3);
+    QCOMPARE(c.PlaySound()->BeginMs(), 3000);
+    QCOMPARE(c.PlaySound()->EndMs(), 8000);
+  }
+  EndSpan(*m_pEnv, c);
+  QCOMPARE(int(c.PlayStts()), 2);
+}
+
+void CtrlTest::dilgSeeksAndPlayButtons() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes({{1000, 2000}, {3000, 4000}, {6000, 7000}}, 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiTrgtDilg c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  // 500 ms before a selection from 200: from 0.
+  audio->script = SActvPos{3, 0, 200, 900};
+  c.mBttnGroupPlayCtrl_clicked(VBttnsTrgtDilg::kPlay500Before);
+  QCOMPARE(c.PlaySound()->BeginMs(), 0);
+  QCOMPARE(c.PlaySound()->EndMs(), 200);
+  // A selection of none plays nothing.
+  c.oCtrlStop();
+  audio->script = SActvPos{0, -1, -1, -1};
+  c.mBttnGroupPlayCtrl_clicked(VBttnsTrgtDilg::kPlay2End);
+  QCOMPARE(int(c.PlayStts()), 2);
+  QSignalSpy moved(&c, &WPlayCwModiTrgtDilg::sigActvPosChanged);
+  SActvPos d0{2, 0, 1000, 2000};
+  c.iSeekToActvPos(&d0, false);
+  QCOMPARE(moved.count(), 0);
+  c.mBttnGroupSeekCtrl_clicked(VBttnsTrgtDilg::kSeekPrev);
+  QCOMPARE(moved.count(), 0);
+  COMPARE_POS(c.ActivePos(), d0);
+  QKeyEvent end = Key(Qt::Key_End);
+  QVERIFY(c.iKeyPressEvent(&end));
+  COMPARE_POS(c.ActivePos(), (SActvPos{2, 2, 6000, 7000}));
+  QCOMPARE(moved.count(), 1);
+  QCOMPARE(c.PlaySound()->BeginMs(), 6000);
+  c.mBttnGroupSeekCtrl_clicked(VBttnsTrgtDilg::kSeekBegin);
+  COMPARE_POS(c.ActivePos(), d0);
+  // From a time without index, next goes to dialogue 0 and previous does nothing.
+  audio->script = SActvPos{1, -1, 500, -1};
+  c.mDrawAudio_sigDisplayActvPosChanged(SActvPos{1, -1, 500, -1});
+  const int before = moved.count();
+  c.mBttnGroupSeekCtrl_clicked(VBttnsTrgtDilg::kSeekPrev);
+  QCOMPARE(moved.count(), before);
+  c.mBttnGroupSeekCtrl_clicked(VBttnsTrgtDilg::kSeekNext);
+  COMPARE_POS(c.ActivePos(), d0);
+
+  // Last without dialogues does nothing.
+  NiCwIfo::ICwIfo* none = m_pCws->MakeTimes({}, 60000);
+  QVERIFY2(none, m_pCws->Error().c_str());
+  CScriptedAudio* audio2 = new CScriptedAudio;
+  WPlayCwModiTrgtDilg e(nullptr, audio2);
+  QVERIFY(OpenPlain(e, none));
+  QSignalSpy eMoved(&e, &WPlayCwModiTrgtDilg::sigActvPosChanged);
+  e.mBttnGroupSeekCtrl_clicked(VBttnsTrgtDilg::kSeekEnd);
+  QCOMPARE(eMoved.count(), 0);
+  QCOMPARE(int(e.PlayStts()), 2);
+}
+
+void CtrlTest::dilgAddSelection() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes({{1000, 2000}, {3000, 4000}}, 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiTrgtDilg c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  QSignalSpy changed(&c, &WPlayCwModiTrgtDilg::sigCwChanged);
+  struct {
+    SActvPos sel;
+    int at;
+  } cases[] = {{{3, 2, 5000, 6000}, 2}, {{3, 1, 2200, 3400}, 1}, {{3, 0, 100, 600}, 0}};
+  for (const auto& k : cases) {
+    audio->script = k.sel;
+    const int n = cw->getIntfDilg()->iGetDilgCount();
+    c.mBttnGroupCtrl_clicked(VBttnsTrgtDilg::kAdd);
+    QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), n + 1);
+    QCOMPARE(cw->getIntfDilg()->iGetDilgBeginMs(k.at), k.sel.BeginMs);
+    QCOMPARE(cw->getIntfDilg()->iGetDilgEndMs(k.at), k.sel.EndMs);
+    QCOMPARE(c.ActivePos().Type, 2);
+    QCOMPARE(c.ActivePos().Indx, k.at);
+    QCOMPARE(PosArg(changed, changed.count() - 1).Indx, k.at);
+    Undo(cw);
+    QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), n);
+  }
+  // Anything but a selected span adds nothing.
+  audio->script = SActvPos{1, -1, 5000, -1};
+  c.mBttnAddSel_clicked();
+  QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), 2);
+}
+
+void CtrlTest::dilgNewSpanOptions() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes({{1000, 2000}}, 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiTrgtDilg c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  audio->script = SActvPos{3, 1, 5000, 6000};
+  emit audio->sigDisplayNewDilgCanSet();
+  QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), 1);
+  QCOMPARE(m_pEnv->prompt.Calls().size(), size_t(0));
+  Options("{\"ModiTrgt\":{\"Add_Auto\":false,\"Pop_Window_Add\":true}}\n");
+  QString asked;
+  m_pEnv->prompt.QueueDialog([&asked](QDialog* d) {
+    if (auto* box = qobject_cast<UIBase::TMessageBox*>(d)) asked = box->TextLabel()->text();
+    return int(QDialog::Accepted);
+  });
+  emit audio->sigDisplayNewDilgCanSet();
+  QCOMPARE(asked, QString("Add new dialogue?"));
+  QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), 2);
+  QCOMPARE(cw->getIntfDilg()->iGetDilgBeginMs(1), 5000);
+  // Declined: nothing.
+  audio->script = SActvPos{3, 2, 8000, 9000};
+  m_pEnv->prompt.QueueDialog(int(QDialog::Rejected));
+  emit audio->sigDisplayNewDilgCanSet();
+  QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), 2);
+  // Add_Auto adds without asking.
+  Options("{\"ModiTrgt\":{\"Add_Auto\":true,\"Pop_Window_Add\":true}}\n");
+  emit audio->sigDisplayNewDilgCanSet();
+  QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), 3);
+  QCOMPARE(m_pEnv->prompt.Pending(), size_t(0));
+}
+
+void CtrlTest::dilgDeleteActive() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes({{1000, 2000}, {3000, 5000}, {6000, 7000}}, 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiTrgtDilg c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  // Selecting a dialogue on the page plays it.
+  c.mDrawAudio_sigDisplayActvPosChanged(SActvPos{2, 1, 3000, 5000});
+  QCOMPARE(int(c.PlayStts()), 3);
+  QCOMPARE(c.PlaySound()->BeginMs(), 3000);
+  QVERIFY(c.Bttns()->Bttn(VBttnsTrgtDilg::kDel)->isEnabled());
+  QSignalSpy changed(&c, &WPlayCwModiTrgtDilg::sigCwChanged);
+  c.mBttnGroupCtrl_clicked(VBttnsTrgtDilg::kDel);
+  QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), 2);
+  QCOMPARE(int(c.PlayStts()), 2);
+  QCOMPARE(c.ActivePos().Type, 1);
+  QCOMPARE(c.ActivePos().BeginMs, 4000);
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(PosArg(changed, 0).BeginMs, 4000);
+  // Merging the first with the next: the merged dialogue covers the former middle.
+  SActvPos d0{2, 0, 1000, 2000};
+  c.iSeekToActvPos(&d0, false);
+  c.mBttnGroupCtrl_clicked(VBttnsTrgtDilg::kMergeNext);
+  QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), 1);
+  COMPARE_POS(c.ActivePos(), (SActvPos{2, 0, 1000, 7000}));
+  QCOMPARE(changed.count(), 2);
+}
+
+void CtrlTest::dilgCloseHidesBatch() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes({{1000, 2000}, {3000, 5000}}, 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiTrgtDilg c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  QVERIFY(!c.BatchWindow());
+  c.BatchBttn()->click();
+  QVERIFY(c.BatchWindow());
+  QVERIFY(c.BatchWindow()->isVisible());
+  QVERIFY(c.BatchBttn()->isDown());
+  QCOMPARE(c.iCloseCw(), 0);
+  QVERIFY(!c.BatchWindow()->isVisible());
+  QVERIFY(!c.BatchBttn()->isDown());
+  QVERIFY(!c.BttnPanel()->isEnabled());
+}
+
+void CtrlTest::prgpAutoWarningAndUndo() {
+  const auto times = Touching(44, {});
+  const int dlmt = (times[21].second + times[22].first) / 2;
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(times, 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiPrgp c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  QSignalSpy changed(&c, &WPlayCwModiPrgp::sigCwChanged);
+  // One paragraph: no warning.
+  m_pEnv->prompt.QueueDialog(StartAuto());
+  c.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kAutoPrgp);
+  QCOMPARE(m_pEnv->prompt.Count(NmTest::EnPromptCall::Box), 0);
+  QCOMPARE(PrgpEnds(cw), (std::vector<int>{dlmt, 60000}));
+  QCOMPARE(changed.count(), 1);
+  // Three paragraphs, No: nothing changes and no dialog runs.
+  Undo(cw);
+  Dlmts(cw, {5000, 30000});
+  const std::vector<int> three{5000, 30000, 60000};
+  QCOMPARE(PrgpEnds(cw), three);
+  m_pEnv->prompt.QueueButton(QMessageBox::No);
+  c.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kAutoPrgp);
+  QCOMPARE(PrgpEnds(cw), three);
+  QCOMPARE(m_pEnv->prompt.Count(NmTest::EnPromptCall::Dialog), 1);
+  const auto warn = m_pEnv->prompt.Boxes();
+  QCOMPARE(warn.size(), size_t(1));
+  QCOMPARE(warn[0].text, QString("Paragraph information exists.\n Do you really wanna paragraphing?"));
+  QCOMPARE(warn[0].title, QString("Warning"));
+  // Yes and accepted, then one undo brings the three back.
+  m_pEnv->prompt.QueueButton(QMessageBox::Yes);
+  m_pEnv->prompt.QueueDialog(StartAuto());
+  c.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kAutoPrgp);
+  QCOMPARE(PrgpEnds(cw), (std::vector<int>{dlmt, 60000}));
+  Undo(cw);
+  QCOMPARE(PrgpEnds(cw), three);
+  // Cancelled: nothing.
+  m_pEnv->prompt.QueueButton(QMessageBox::Yes);
+  m_pEnv->prompt.QueueDialog(int(QDialog::Rejected));
+  c.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kAutoPrgp);
+  QCOMPARE(PrgpEnds(cw), three);
+
+  // Too few dialogues: an accepted run still leaves one paragraph.
+  NiCwIfo::ICwIfo* few = m_pCws->MakeTimes(Touching(10, {}), 60000);
+  QVERIFY2(few, m_pCws->Error().c_str());
+  Dlmts(few, {3000, 6000});
+  CScriptedAudio* audio2 = new CScriptedAudio;
+  WPlayCwModiPrgp c2(nullptr, audio2);
+  QVERIFY(OpenPlain(c2, few));
+  m_pEnv->prompt.QueueButton(QMessageBox::Yes);
+  m_pEnv->prompt.QueueDialog(StartAuto());
+  c2.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kAutoPrgp);
+  QCOMPARE(PrgpEnds(few), std::vector<int>{60000});
+  QCOMPARE(m_pEnv->prompt.Pending(), size_t(0));
+}
+
+// Two delimiters that snap to one silence make one paragraph boundary, not an empty paragraph.
+void CtrlTest::prgpAutoRepeatedTimeOnce() {
+  const auto times = Touching(66, {{26, 100}, {40, 100}, {30, 200}, {36, 200}, {33, 1000}});
+  const int dlmt = (times[32].second + times[33].first) / 2;
+  std::vector<int> got;
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(times, 90000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  NmPlayCwModi::NmChpt::ComputePrgpDlmts(cw->getIntfDilg(), 22, &got);
+  QCOMPARE(got, (std::vector<int>{dlmt, dlmt}));
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiPrgp c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  m_pEnv->prompt.QueueDialog(StartAuto());
+  c.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kAutoPrgp);
+  QCOMPARE(PrgpEnds(cw), (std::vector<int>{dlmt, 90000}));
+  QCOMPARE(c.PrgpInfo()->Model()->rowCount(), 2);
+}
+
+void CtrlTest::prgpSeeks() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(Touching(20, {}), 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  Dlmts(cw, {1000, 10000});
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiPrgp c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  QSignalSpy moved(&c, &WPlayCwModiPrgp::sigActvPosChanged);
+  struct {
+    SActvPos from;
+    int bttn;
+    int to;
+    int playBegin, playEnd;
+  } cases[] = {
+      {{8, 1, 10000, -1}, VBttnsModiPrgp::kNext, 1, 8000, 12000},
+      {{8, 0, 1000, -1}, VBttnsModiPrgp::kPrev, 0, 0, 3000},
+      {{8, 0, 1000, -1}, VBttnsModiPrgp::kLast, 1, 8000, 12000},
+      {{8, 1, 10000, -1}, VBttnsModiPrgp::kFirst, 0, 0, 3000},
+  };
+  for (const auto& k : cases) {
+    c.iSeekToActvPos(&k.from, false);
+    const int n = moved.count();
+    c.mPrgpBttns_sigBttnClicked(k.bttn);
+    QCOMPARE(moved.count(), n + 1);
+    QCOMPARE(c.ActivePos().Type, 8);
+    QCOMPARE(c.ActivePos().Indx, k.to);
+    QCOMPARE(int(c.PlayStts()), 3);
+    QCOMPARE(c.PlaySound()->BeginMs(), k.playBegin);
+    QCOMPARE(c.PlaySound()->EndMs(), k.playEnd);
+    QCOMPARE(c.PrgpInfo()->CurPrgp(), k.to + 1);
+  }
+}
+
+void CtrlTest::prgpAddDeleteSpace() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(Touching(20, {}), 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  Dlmts(cw, {1000, 10000});
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiPrgp c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  QSignalSpy changed(&c, &WPlayCwModiPrgp::sigCwChanged);
+  audio->script = SActvPos{9, 0, 5000, -1};
+  c.mAudioDisplay_sigDisplayActvPosChanged(audio->script);
+  QVERIFY(c.Bttns()->Bttn(VBttnsModiPrgp::kAdd)->isEnabled());
+  c.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kAdd);
+  QCOMPARE(PrgpEnds(cw), (std::vector<int>{1000, 5000, 10000, 60000}));
+  QCOMPARE(changed.count(), 1);
+  const SActvPos added = PosArg(changed, 0);
+  QCOMPARE(added.Type, 8);
+  QCOMPARE(added.Indx, 1);
+  QCOMPARE(added.BeginMs, 5000);
+  QCOMPARE(c.PrgpInfo()->Model()->rowCount(), 4);
+  // Deleting it leaves a time position at its time.
+  c.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kDel);
+  QCOMPARE(PrgpEnds(cw), (std::vector<int>{1000, 10000, 60000}));
+  QCOMPARE(c.ActivePos().Type, 1);
+  QCOMPARE(c.ActivePos().BeginMs, 5000);
+  QCOMPARE(changed.count(), 2);
+  // Space pauses and resumes.
+  c.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kPlay2s);
+  QCOMPARE(int(c.PlayStts()), 3);
+  QCOMPARE(c.PlaySound()->BeginMs(), 3000);
+  QKeyEvent space = Key(Qt::Key_Space);
+  QVERIFY(c.iKeyPressEvent(&space));
+  QCOMPARE(int(c.PlayStts()), 4);
+  QVERIFY(c.iKeyPressEvent(&space));
+  QCOMPARE(int(c.PlayStts()), 3);
+  QKeyEvent other = Key(Qt::Key_F7);
+  QVERIFY(!c.iKeyPressEvent(&other));
+}
+
+void CtrlTest::prgpListMergeAndDoubleClick() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(Touching(20, {}), 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  Dlmts(cw, {3000, 6000, 9000, 12000, 15000});
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiPrgp c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  FModiPrgpInfo* list = c.PrgpInfo();
+  QCOMPARE(list->Model()->rowCount(), 6);
+  QVERIFY(!list->Selection()->hasSelection());
+  QCOMPARE(list->Model()->item(2, 0)->text(), QString("#3"));
+  QCOMPARE(list->Model()->item(2, 1)->text(), NmUtils::MsToTimeText(6000));
+  list->Selection()->select(list->Model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QVERIFY(!list->MergeBttn()->isEnabled());
+  QCOMPARE(list->CurPrgp(), 1);
+  list->Selection()->select(list->Model()->index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QVERIFY(list->MergeBttn()->isEnabled());
+  QSignalSpy changed(&c, &WPlayCwModiPrgp::sigCwChanged);
+  list->MergeBttn()->click();
+  QCOMPARE(PrgpEnds(cw), (std::vector<int>{3000, 15000, 60000}));
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(list->Model()->rowCount(), 3);
+  // Double-clicking the first row: no position, the first two seconds.
+  emit list->View()->doubleClicked(list->Model()->index(0, 1));
+  QCOMPARE(c.ActivePos().Type, 0);
+  QCOMPARE(c.PlaySound()->BeginMs(), 0);
+  QCOMPARE(c.PlaySound()->EndMs(), 2000);
+  // The third row: the delimiter before it.
+  emit list->View()->doubleClicked(list->Model()->index(2, 0));
+  COMPARE_POS(c.ActivePos(), (SActvPos{8, 1, 15000, -1}));
+  QCOMPARE(c.PlaySound()->BeginMs(), 13000);
+  QCOMPARE(list->Group()->title(), QString("Current Paragraph No.3"));
+}
+
+void CtrlTest::prgpListOneParagraphAndDrag() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(Touching(6, {}), 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiPrgp c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  FModiPrgpInfo* list = c.PrgpInfo();
+  QCOMPARE(list->Model()->rowCount(), 1);
+  QCOMPARE(list->Model()->item(0, 0)->text(), QString("#1"));
+  QCOMPARE(list->Model()->item(0, 1)->text(), NmUtils::MsToTimeText(0));
+  QCOMPARE(list->Model()->item(0, 2)->text(), NmUtils::MsToTimeText(60000));
+  list->View()->selectAll();
+  QVERIFY(list->Selection()->hasSelection());
+  QVERIFY(!list->MergeBttn()->isEnabled());
+
+  // Three paragraphs; the middle one in the group; delimiter 0 dragged from 3000 to 3500.
+  Dlmts(cw, {3000, 5000});
+  SActvPos d0{8, 0, 3000, -1};
+  c.iSetActvPos(&d0);
+  QCOMPARE(list->CurPrgp(), 1);
+  QCOMPARE(list->BeginEditor()->jGetTime(), 3000);
+  QVERIFY(!list->BeginEditor()->isEnabled());
+  QCOMPARE(cw->getIntfModi()->iSetPrgpDlmtMs(0, 3500), 0);
+  QSignalSpy dlmt(&c, &WPlayCwModiPrgp::sigDlmtTimeChanged);
+  emit audio->sigDisplayTimeChanged(SActvPos{8, 0, 3500, -1});
+  QCOMPARE(dlmt.count(), 1);
+  QCOMPARE(list->Model()->item(0, 2)->text(), NmUtils::MsToTimeText(3500));
+  QCOMPARE(list->Model()->item(1, 1)->text(), NmUtils::MsToTimeText(3500));
+  QCOMPARE(list->Model()->item(1, 2)->text(), NmUtils::MsToTimeText(5000));
+  QCOMPARE(list->BeginEditor()->jGetTime(), 3000);
+  QCOMPARE(list->iUpdateDlmtTime(3), -1);
+}
+
+void CtrlTest::prgpListPicture() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(Touching(20, {}), 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  Dlmts(cw, {4000, 9000, 15000});
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiPrgp c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  SActvPos d1{8, 1, 9000, -1};
+  c.iSeekToActvPos(&d1, false);
+  // The list as the controller lays it out below the audio page.
+  c.resize(820, 420);
+  c.show();
+  QApplication::processEvents();
+  QTest::qWait(30);
+  QDir().mkpath(TELLIMOR_SCREENSHOTS);
+  QVERIFY(c.PrgpInfo()->grab().save(QString(TELLIMOR_SCREENSHOTS) + "/editor_prgp_list.png"));
+  Shoot(*c.BttnPanel(), "editor_prgp_bar.png");
 }
 
 QTEST_MAIN(CtrlTest)
