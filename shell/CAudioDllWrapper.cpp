@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "base/DbgGlobal.h"
 
@@ -36,6 +37,16 @@ const SAudioIntf* Table() {
   if (!binding.Attempted()) return nullptr;
   // Counted as attempted, the frame hands out its table without loading.
   return static_cast<const SAudioIntf*>(binding.Table());
+}
+
+std::mutex& FactoryLock() {
+  static std::mutex s_Lock;
+  return s_Lock;
+}
+
+FnNewAudioDecoder& DecoderFactory() {
+  static FnNewAudioDecoder s_Factory;
+  return s_Factory;
 }
 
 bool InProcess(const std::string& path) {
@@ -83,7 +94,20 @@ IAudioFilePlayer* CAudioDllWrapper::NewAudioFilePlayer() {
   return player;
 }
 
+FnNewAudioDecoder SetAudioDecoderFactory(FnNewAudioDecoder factory) {
+  std::lock_guard<std::mutex> g(FactoryLock());
+  FnNewAudioDecoder previous = std::move(DecoderFactory());
+  DecoderFactory() = std::move(factory);
+  return previous;
+}
+
 IAudioDecoder* CAudioDllWrapper::NewAudioDecoder(int mode) {
+  FnNewAudioDecoder factory;
+  {
+    std::lock_guard<std::mutex> g(FactoryLock());
+    factory = DecoderFactory();
+  }
+  if (factory) return factory(mode);
   const SAudioIntf* t = Table();
   return t ? t->NewAudioDecoder(mode) : nullptr;
 }

@@ -3,6 +3,8 @@
 // initialised again. GetAudioLenMs measures an audio file through the library's decoder.
 #pragma once
 
+#include <functional>
+
 #include "outside/Audio.h"
 #include "shell/CDllBinding.h"
 
@@ -31,6 +33,26 @@ class CAudioDllWrapper {
   static bool IsLoaded();
   static bool IsOwned();
   static CDllBinding& Binding();
+};
+
+// Where NewAudioDecoder gets its decoders: the library by default. Tests put a factory of their
+// own in its place; it is asked for every decoder while it is set.
+typedef std::function<IAudioDecoder*(int mode)> FnNewAudioDecoder;
+
+// Replaces the factory and answers the previous one; an empty function restores the library's.
+FnNewAudioDecoder SetAudioDecoderFactory(FnNewAudioDecoder factory);
+
+// Puts a decoder factory in place for the life of the object.
+class CScopedDecoderFactory {
+ public:
+  explicit CScopedDecoderFactory(FnNewAudioDecoder factory)
+      : m_Previous(SetAudioDecoderFactory(std::move(factory))) {}
+  ~CScopedDecoderFactory() { SetAudioDecoderFactory(m_Previous); }
+  CScopedDecoderFactory(const CScopedDecoderFactory&) = delete;
+  CScopedDecoderFactory& operator=(const CScopedDecoderFactory&) = delete;
+
+ private:
+  FnNewAudioDecoder m_Previous;
 };
 
 // The length of an audio file in milliseconds (cut toward zero), -1 when the library is not
