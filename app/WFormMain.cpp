@@ -36,8 +36,6 @@
 
 namespace UIMain {
 
-UiBase::TPauseProgress* g_pPauseProgress = nullptr;
-
 namespace {
 
 const char* const kOptShowTips = "App/Show Tips When Start";

@@ -113,7 +113,4 @@ class WFormMain : public QWidget {
   int m_iPrevPage = 0;
 };
 
-// The pause progress bar in the main window's status bar; null while there is no window.
-extern UiBase::TPauseProgress* g_pPauseProgress;
-
 }  // namespace UIMain

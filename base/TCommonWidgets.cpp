@@ -132,6 +132,12 @@ void TPauseProgress::paintEvent(QPaintEvent*) {
 
 }  // namespace UiBase
 
+namespace UIMain {
+
+UiBase::TPauseProgress* g_pPauseProgress = nullptr;
+
+}  // namespace UIMain
+
 namespace NmUtils {
 
 QString SecondsToTimeText(int s) {

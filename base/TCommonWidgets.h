@@ -109,6 +109,14 @@ class TPauseProgress : public QWidget {
 
 }  // namespace UiBase
 
+namespace UIMain {
+
+// The pause progress bar in the main window's status bar; the main window sets it, null while
+// there is no window.
+extern UiBase::TPauseProgress* g_pPauseProgress;
+
+}  // namespace UIMain
+
 namespace NmUtils {
 
 // "m:ss" style durations: minutes and seconds with two digits, hours unpadded when not 0.

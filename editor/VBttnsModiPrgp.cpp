@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+#include "cwdata/PosConvert.h"
 #include "editor/ModiBttnLook.h"
 #include "playback/PlayBttnLook.h"
 
@@ -121,8 +122,13 @@ int VBttnsModiPrgp::iUpdateActvPos(NmGlblDef::SActvPos pos) {
 
   bool first = false, last = false;
   if ((atDlmt || inPrgp) && n >= 2) {
-    // A position inside a paragraph names the delimiter before it (-1: the first paragraph).
-    const int k = pos.Indx;
+    // A position inside a paragraph names the delimiter before it; without one, find it by time.
+    int k = pos.Indx;
+    if (inPrgp && k == -1) {
+      NmGlblDef::SActvPos found;
+      NmGlblDef::MsToPrgpActvPos(pos.BeginMs, m_pICwIfo, &found);
+      k = found.Indx;
+    }
     first = k >= 1;
     last = k <= n - 3;
   }

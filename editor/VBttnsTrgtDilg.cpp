@@ -8,6 +8,7 @@
 #include "base/GlblDef.h"
 #include "editor/ModiBttnLook.h"
 #include "playback/PlayBttnLook.h"
+#include "views/CTrgtDilgOper.h"
 
 namespace NmPlayCwModi {
 namespace NmDilg {
@@ -156,9 +157,11 @@ int VBttnsTrgtDilg::iUpdateActvPos(int Type, int Indx, int BeginMs, int EndMs) {
     Bttn(id)->setEnabled(span);
   Bttn(kAdd)->setEnabled(Type == NmGlblDef::kActvPos_Insert);
 
-  // The line edits of a dialogue depend on the checks of the line-operation object, which the bar
-  // does not consult yet: they stay off.
-  for (int id : {kDel, kSplit, kMergePrev, kMergeNext}) Bttn(id)->setEnabled(false);
+  const bool dilg = Type == NmGlblDef::kActvPos_Dilg && m_pDilgOper;
+  Bttn(kDel)->setEnabled(dilg && m_pDilgOper->jCanDelDilg(Indx));
+  Bttn(kSplit)->setEnabled(dilg && m_pDilgOper->jCanSplit(Indx));
+  Bttn(kMergePrev)->setEnabled(dilg && m_pDilgOper->jCanMergePrev(Indx));
+  Bttn(kMergeNext)->setEnabled(dilg && m_pDilgOper->jCanMergeNext(Indx));
   return 0;
 }
 

@@ -32,7 +32,7 @@ tellimor_static_library(tellimor_editor_play
     ${_ep}/VSettingsPlain.cpp
     ${_ep}/VSettingsTrgtDilg.cpp
     ${_ep}/IPlayCwModi.h
-  LIBS tellimor_views_intf tellimor_playback tellimor_options base_widgets base_app Qt5::Widgets)
+  LIBS tellimor_views_intf tellimor_views_lines tellimor_playback tellimor_options base_widgets base_app Qt5::Widgets)
 set_target_properties(tellimor_editor_play PROPERTIES AUTOMOC ON)
 tellimor_qt_pch(tellimor_editor_play)
 add_dependencies(tellimor_editor_play editor_play_images study_images ruleedit_images)

@@ -13,6 +13,8 @@
 #include "editor/VBttnsModiPrgp.h"
 #include "editor/VBttnsTrgtDilg.h"
 #include "playback/tests/support/FakeCw.h"
+#include "views/CTrgtDilgOper.h"
+#include "views/tests/LinesCw.h"
 
 using NmPlayCwModi::NmChpt::VBttnsModiPrgp;
 using NmPlayCwModi::NmDilg::VBttnsTrgtDilg;
@@ -76,6 +78,7 @@ class BarsTest : public QObject {
   void dilgBarStartsDisabled();
   void dilgBarEnabling_data();
   void dilgBarEnabling();
+  void dilgBarLineEdits();
   void dilgBarPauseAndStop();
   void dilgBarClicks();
   void dilgBarPicture();
@@ -206,6 +209,48 @@ void BarsTest::dilgBarEnabling() {
   QVERIFY2(on == enabled, qPrintable(Describe(on) + " != " + Describe(enabled)));
 }
 
+// The four line edits follow the checks of the line-operation object on a real courseware.
+void BarsTest::dilgBarLineEdits() {
+  NmLinesTest::CLinesCw cws;
+  NiCwIfo::ICwIfo* cw = cws.Make({{0, 1000, "Hello", "Hallo"},
+                                  {1200, 2000, "world", "Welt"},
+                                  {3000, 4000, "pic", nullptr, true},
+                                  {7000, 8000, "End.", "Ende."}});
+  QVERIFY2(cw, cws.Error().c_str());
+  QCOMPARE(cw->getIntfDilg()->iGetDilgCount(), 4);
+  NmPlayCwModi::NmDilg::CTrgtDilgOper oper;
+  oper.iSetCw(cw);
+  VBttnsTrgtDilg bar(nullptr);
+  bar.iSetCw(cw);
+  bar.iSetDilgOper(&oper);
+  bar.iSetPlayStts(2);
+  const int edits[] = {21, 22, 23, 24};
+  struct {
+    int type, indx;
+    Ids on;
+  } cases[] = {
+      {2, 0, {21, 22, 24}},  // no merge before the first
+      {2, 1, {21, 22, 23}},  // the next one is a picture
+      {2, 2, {21}},          // a picture is neither split nor merged
+      {2, 3, {21, 22}},      // the one before is a picture; none after the last
+      {3, 1, {}},            // a span is no dialogue
+  };
+  for (const auto& c : cases) {
+    bar.iUpdateActvPos(2, 0, 0, 1000);
+    bar.iUpdateActvPos(c.type, c.indx, cw->getIntfDilg()->iGetDilgBeginMs(c.indx),
+                       cw->getIntfDilg()->iGetDilgEndMs(c.indx));
+    const Ids on = Enabled(bar, edits);
+    QVERIFY2(on == c.on, qPrintable(QString("type %1 indx %2: ").arg(c.type).arg(c.indx) + Describe(on) +
+                                     " != " + Describe(c.on)));
+  }
+  // Without the line-operation object the edits stay off.
+  VBttnsTrgtDilg bare(nullptr);
+  bare.iSetCw(cw);
+  bare.iSetPlayStts(2);
+  bare.iUpdateActvPos(2, 1, 1200, 2000);
+  QCOMPARE(Enabled(bare, edits), Ids{});
+}
+
 void BarsTest::dilgBarPauseAndStop() {
   VBttnsTrgtDilg bar(nullptr);
   bar.iSetCw(m_pCw);
@@ -311,6 +356,10 @@ void BarsTest::prgpBarEnabling_data() {
   QTest::newRow("inside the first of three") << three << 9 << -1 << 5000 << Ids{0, 1, 2, 3, 7, 9, 10, 11};
   QTest::newRow("inside the second of three") << three << 9 << 0 << 15000 << Ids{0, 1, 2, 3, 7, 9, 10, 11};
   QTest::newRow("inside the last of three") << three << 9 << 1 << 25000 << Ids{0, 1, 2, 3, 6, 8, 10, 11};
+  QTest::newRow("inside the last of three, delimiter found by time") << three << 9 << -1 << 25000
+                                                                  << Ids{0, 1, 2, 3, 6, 8, 10, 11};
+  QTest::newRow("inside the second of three, delimiter found by time") << three << 9 << -1 << 15000
+                                                                    << Ids{0, 1, 2, 3, 7, 9, 10, 11};
   QTest::newRow("time") << three << 1 << -1 << 15000 << Ids{10};
   QTest::newRow("dialogue") << three << 2 << 1 << 15000 << Ids{10};
   QTest::newRow("one paragraph, delimiter") << std::vector<int>{600000} << 8 << 0 << 600000 << Ids{0, 1, 2, 3, 10, 12};

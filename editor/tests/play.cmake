@@ -14,7 +14,8 @@ set_tests_properties(test_editor_ctrl_base PROPERTIES LABELS "gui;editor")
 
 tellimor_qttest(test_editor_bars
   SOURCES ${_ept}/BarsTest.cpp
-  LIBS tellimor_editor_play tellimor_playback_testsupport tellimor_test_log)
+  LIBS tellimor_editor_play tellimor_playback_testsupport tellimor_views_lines_testcw tellimor_test_log
+  DEPENDS Norvel)
 target_compile_definitions(test_editor_bars PRIVATE TELLIMOR_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
 set_tests_properties(test_editor_bars PROPERTIES LABELS "gui;editor")
 
