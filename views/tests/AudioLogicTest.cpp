@@ -270,3 +270,40 @@ TEST(AudioTimeScale, Ticks) {
   EXPECT_EQ(FAudioTimeScale::LabelLeft(4, 30), 0);
   EXPECT_EQ(FAudioTimeScale::LabelLeft(100, 30), 85);
 }
+
+// ---- drawer lists from any source ----
+
+namespace {
+struct STableSource {
+  std::vector<std::pair<int, int>> dilgs;
+  std::vector<int> prgpEnds;
+  int iGetDilgCount() { return static_cast<int>(dilgs.size()); }
+  int iGetDilgBeginMs(int i) { return dilgs[i].first; }
+  int iGetDilgEndMs(int i) { return dilgs[i].second; }
+  int iGetPrgpCount() { return static_cast<int>(prgpEnds.size()); }
+  int iGetPrgpEndMs(int i, int* ms) {
+    *ms = prgpEnds[i];
+    return 0;
+  }
+};
+}  // namespace
+
+TEST(ThumbDrawOps, ListsFromATableSource) {
+  STableSource src{{{10, 20}, {30, 40}}, {100, 200, 300}};
+  std::vector<NmPlayCw::NmThumbnail::SThumbDilgItem> d;
+  NmPlayCw::NmThumbnail::LoadDilgItems(&src, &d);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[1].dilgIndx, 1);
+  EXPECT_EQ(d[1].beginMs, 30);
+  EXPECT_EQ(d[1].endMs, 40);
+  std::vector<NmPlayCw::NmThumbnail::SThumbPrgpDlmt> p;
+  NmPlayCw::NmThumbnail::LoadPrgpDlmtItems(&src, &p);
+  ASSERT_EQ(p.size(), 2u);  // the last paragraph's end is no delimiter
+  EXPECT_EQ(p[1].dlmtMs, 200);
+  src.prgpEnds = {100};
+  NmPlayCw::NmThumbnail::LoadPrgpDlmtItems(&src, &p);
+  EXPECT_TRUE(p.empty());
+  STableSource* none = nullptr;
+  NmPlayCw::NmThumbnail::LoadDilgItems(none, &d);
+  EXPECT_TRUE(d.empty());
+}
