@@ -37,11 +37,7 @@ void CThumbDrawDilgBase::SetCw(NiCwIfo::ICwIfo* cw) {
 bool CThumbDrawDilgBase::uLoaded() const { return m_pICw && m_pICw->iGetIsLoaded() && m_pIDilg; }
 
 void CThumbDrawDilgBase::LoadDilgs() {
-  m_Items.clear();
-  if (!m_pIDilg) return;
-  const int n = m_pIDilg->iGetDilgCount();
-  m_Items.reserve(n > 0 ? n : 0);
-  for (int i = 0; i < n; ++i) m_Items.push_back({i, m_pIDilg->iGetDilgBeginMs(i), m_pIDilg->iGetDilgEndMs(i)});
+  LoadDilgItems(m_pIDilg, &m_Items);
 }
 
 void CThumbDrawDilgBase::CoveredColumns(int beginMs, int endMs, double scale, int w, int* x1, int* x2) {

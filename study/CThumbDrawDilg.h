@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "study/TThumbDrawOps.h"
+
 class QPainter;
 
 namespace NiCwIfo {
@@ -15,12 +17,6 @@ class ICwIfoDilg;
 
 namespace NmPlayCw {
 namespace NmThumbnail {
-
-struct SThumbDilgItem {
-  int dilgIndx;
-  int beginMs;
-  int endMs;
-};
 
 struct SThumbPixelDilg {
   int state;     // 2 a dialogue covers the column, 4 a gap

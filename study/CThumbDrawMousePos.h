@@ -2,6 +2,8 @@
 // from a saved layer.
 #pragma once
 
+#include "study/TThumbDrawOps.h"
+
 class QPixmap;
 
 namespace NmPlayCw {
@@ -12,16 +14,13 @@ class CThumbDrawMousePos {
   CThumbDrawMousePos();
   virtual ~CThumbDrawMousePos();
 
-  void SetMouseX(int x) { m_nMouseX = x; }
-  int MouseX() const { return m_nMouseX; }
+  void SetMouseX(int x) { m_Marker.mouseX = x; }
+  int MouseX() const { return m_Marker.mouseX; }
   // Restores what was drawn last from background, then draws the lines that lie in 0 .. w - 1.
   void Draw(QPixmap* target, const QPixmap& background, int w, int h);
 
  private:
-  int m_nPlayX = -1;
-  int m_nPlayXDrawn = -1;
-  int m_nMouseX = -1;
-  int m_nMouseXDrawn = -1;
+  SThumbMarker m_Marker;
 };
 
 }  // namespace NmThumbnail

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "study/TThumbDrawOps.h"
+
 class QPainter;
 
 namespace NiCwIfo {
@@ -12,11 +14,6 @@ class ICwIfo;
 
 namespace NmPlayCw {
 namespace NmThumbnail {
-
-struct SThumbPrgpDlmt {
-  int prgpIndx;
-  int dlmtMs;
-};
 
 class CThumbDrawPrgpDlmtBase {
  public:

@@ -1,0 +1,27 @@
+# The editor's audio pages: waveform views with their strategies and sampler, the thumbnail
+# strip, the zoom slider and the time scale.
+set(_au ${CMAKE_CURRENT_LIST_DIR})
+
+tellimor_static_library(tellimor_views_audio_core
+  SOURCES
+    ${_au}/AudioDrawWaveform.h ${_au}/AudioDrawWaveform.cpp
+    ${_au}/AudioDrawStrategies.h ${_au}/AudioDrawStrategies.cpp
+    ${_au}/AudioZoomScale.h ${_au}/AudioZoomScale.cpp
+  LIBS tellimor_views_intf shell base_widgets base_app Qt5::Widgets)
+set_target_properties(tellimor_views_audio_core PROPERTIES AUTOMOC ON)
+
+tellimor_static_library(tellimor_views_audio
+  SOURCES
+    ${_au}/AudioWaveViews.h ${_au}/AudioWaveViews.cpp
+    ${_au}/AudioThumbnail.h ${_au}/AudioThumbnail.cpp
+    ${_au}/AudioPage.h ${_au}/AudioPage.cpp
+  LIBS tellimor_views_audio_core tellimor_platform Qt5::Widgets)
+set_target_properties(tellimor_views_audio PROPERTIES AUTOMOC ON)
+tellimor_qt_pch(tellimor_views_audio)
+target_link_libraries(tellimor_views PUBLIC tellimor_views_audio)
+
+tellimor_gtest(test_views_audio_logic
+  SOURCES ${_au}/tests/AudioLogicTest.cpp
+  LIBS tellimor_views_audio tellimor_views_lines_testcw tellimor_fake_decoder tellimor_test_prompt tellimor_test_log
+  DEPENDS Norvel)
+
