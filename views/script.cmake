@@ -6,12 +6,9 @@ tellimor_render_svgs(_script_pngs 24
   ${_sv}/images/common_txt_copy.svg
   ${_sv}/images/common_txt_paste.svg
   ${_sv}/images/common_txt_delete.svg
-  ${_sv}/images/common_txt_selall.svg)
-# The translation buttons' pictures are rendered once, by the editor's images when it has them.
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/editor/images/modi_tran_confirm.svg)
-  tellimor_render_svgs(_script_tran_pngs 24 ${_sv}/images/modi_tran_rmvs.svg ${_sv}/images/modi_tran_confirm.svg)
-  list(APPEND _script_pngs ${_script_tran_pngs})
-endif()
+  ${_sv}/images/common_txt_selall.svg
+  ${_sv}/images/modi_tran_rmvs.svg
+  ${_sv}/images/modi_tran_confirm.svg)
 add_custom_target(views_script_images ALL DEPENDS ${_script_pngs})
 
 tellimor_static_library(tellimor_views_script
