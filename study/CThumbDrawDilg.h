@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "study/TThumbDrawOps.h"
+#include "playback/TThumbDrawOps.h"
 
 class QPainter;
 

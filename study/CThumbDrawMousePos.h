@@ -2,7 +2,7 @@
 // from a saved layer.
 #pragma once
 
-#include "study/TThumbDrawOps.h"
+#include "playback/TThumbDrawOps.h"
 
 class QPixmap;
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "study/TThumbDrawOps.h"
+#include "playback/TThumbDrawOps.h"
 
 class QPainter;
 

@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <algorithm>
 
-#include "study/TThumbDrawOps.h"
+#include "playback/TThumbDrawOps.h"
 
 namespace NmDrawAudioWave {
 

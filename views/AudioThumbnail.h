@@ -11,7 +11,7 @@
 
 #include "AppCwIfo.h"
 #include "base/GlblDefMeta.h"
-#include "study/TThumbDrawOps.h"
+#include "playback/TThumbDrawOps.h"
 
 namespace NmThumbnail {
 
