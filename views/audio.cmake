@@ -2,6 +2,9 @@
 # strip, the zoom slider and the time scale.
 set(_au ${CMAKE_CURRENT_LIST_DIR})
 
+tellimor_render_svgs(_audio_pngs 24 ${_au}/images/common_zoomin.svg ${_au}/images/common_zoomout.svg)
+add_custom_target(views_audio_images ALL DEPENDS ${_audio_pngs})
+
 tellimor_static_library(tellimor_views_audio_core
   SOURCES
     ${_au}/AudioDrawWaveform.h ${_au}/AudioDrawWaveform.cpp
@@ -9,6 +12,7 @@ tellimor_static_library(tellimor_views_audio_core
     ${_au}/AudioZoomScale.h ${_au}/AudioZoomScale.cpp
   LIBS tellimor_views_intf shell base_widgets base_app Qt5::Widgets)
 set_target_properties(tellimor_views_audio_core PROPERTIES AUTOMOC ON)
+add_dependencies(tellimor_views_audio_core views_audio_images)
 
 tellimor_static_library(tellimor_views_audio
   SOURCES
