@@ -1,5 +1,7 @@
 #include "editor/VSettingsPlain.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -52,7 +54,10 @@ class CRangeValidator : public QIntValidator {
 
 QLineEdit* NewField(int bottom, int top) {
   QLineEdit* edit = new QLineEdit;
-  edit->setMaximumWidth(50);
+  // 50 pixels, or what the widest value of the range needs in the font at hand
+  const QString widest = QString::number(bottom).size() > QString::number(top).size() ? QString::number(bottom)
+                                                                                       : QString::number(top);
+  edit->setMaximumWidth(std::max(50, edit->fontMetrics().horizontalAdvance(widest) + 16));
   edit->setValidator(new CRangeValidator(bottom, top, edit));
   return edit;
 }

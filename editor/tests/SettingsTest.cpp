@@ -210,6 +210,9 @@ void SettingsTest::plainFieldsRefuseOutOfRange() {
     QTest::keyClicks(r.edit, r.typed);
     QCOMPARE(r.edit->text(), QString(r.shown));
   }
+  // the widest value of each range fits its field
+  for (QLineEdit* e : {d.EditOffsetBegin(), d.EditOffsetEnd()})
+    QVERIFY2(e->maximumWidth() >= e->fontMetrics().horizontalAdvance("-3000") + 8, qPrintable(e->objectName()));
 }
 
 void SettingsTest::plainPicture() {
