@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -157,6 +159,11 @@ int FModiPrgpInfo::iRefreshList(const SActvPos* pos) {
     m_pICwIfoPrgp->iGetPrgpTimeRange(i, &b, &e);
     mModel->appendRow({Cell(QString("#%1").arg(i + 1)), Cell(NmUtils::MsToTimeText(b)), Cell(NmUtils::MsToTimeText(e))});
   }
+  // every column as wide as its texts, and the view wide enough to show the three
+  QHeaderView* header = mPrgpView->header();
+  for (int c = 0; c < mModel->columnCount(); ++c) mPrgpView->resizeColumnToContents(c);
+  mPrgpView->setMinimumWidth(header->length() + 2 * mPrgpView->frameWidth() +
+                             mPrgpView->verticalScrollBar()->sizeHint().width());
   if (pos) iSelectActvPos(pos);
   return 0;
 }

@@ -1161,6 +1161,14 @@ void CtrlTest::prgpListPicture() {
   c.show();
   QApplication::processEvents();
   QTest::qWait(30);
+  // all three columns stand whole inside the view
+  auto* view = c.PrgpInfo()->findChild<QTreeView*>();
+  QVERIFY(view);
+  QVERIFY2(view->header()->length() <= view->viewport()->width(),
+           qPrintable(QString("%1 > %2").arg(view->header()->length()).arg(view->viewport()->width())));
+  for (int col = 0; col < 3; ++col)
+    QVERIFY(view->columnWidth(col) >= view->fontMetrics().horizontalAdvance(
+                                          view->model()->index(0, col).data().toString()));
   QDir().mkpath(TELLIMOR_SCREENSHOTS);
   QVERIFY(c.PrgpInfo()->grab().save(QString(TELLIMOR_SCREENSHOTS) + "/editor_prgp_list.png"));
   Shoot(*c.BttnPanel(), "editor_prgp_bar.png");
