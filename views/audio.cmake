@@ -29,3 +29,10 @@ tellimor_gtest(test_views_audio_logic
   LIBS tellimor_views_audio tellimor_views_lines_testcw tellimor_fake_decoder tellimor_test_prompt tellimor_test_log
   DEPENDS Norvel)
 
+
+tellimor_qttest(test_views_audio_page
+  SOURCES ${_au}/tests/AudioPageTest.cpp
+  LIBS tellimor_views_audio tellimor_views_lines_testcw tellimor_fake_decoder tellimor_test_cwrec tellimor_test_prompt tellimor_test_log
+  DEPENDS Norvel views_audio_images)
+target_compile_definitions(test_views_audio_page PRIVATE TELLIMOR_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+set_tests_properties(test_views_audio_page PROPERTIES LABELS "gui;views")
