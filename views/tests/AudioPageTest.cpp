@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <cmath>
 #include <QtTest>
 #include <memory>
 #include <string>
@@ -689,6 +690,24 @@ void AudioPageTest::pageScrollJoinsWhileScrolling() {
 
 void AudioPageTest::screenshots() {
   QDir().mkpath(TELLIMOR_SCREENSHOTS);
+  // Speech-like bursts inside the dialogues, for the eye.
+  NmFakeAudio::SFakePcm pcm;
+  pcm.rate = 8000;
+  pcm.channels = 1;
+  pcm.bits = 16;
+  pcm.frames = 8000 * 60;
+  pcm.sample = [](int64_t f, int) {
+    const int ms = static_cast<int>(f / 8);
+    static const int spans[][2] = {{1000, 3000}, {3500, 6000}, {6000, 8200}, {9000, 12500}, {14000, 15500}, {17000, 19000}};
+    for (const auto& s : spans)
+      if (ms >= s[0] + 100 && ms < s[1] - 100) {
+        const double env = 0.3 + 0.6 * std::fabs(std::sin((ms - s[0]) / 180.0));
+        return static_cast<int>(env * 20000 * std::sin(f * 0.31) * std::sin(f * 0.013));
+      }
+    return static_cast<int>(200 * std::sin(f * 0.7));
+  };
+  m_pSeam.reset();
+  m_pSeam.reset(new NmFakeAudio::CFakeDecoderSeam(pcm));
   CRecordingCwIfo* cw = Make({{1000, 3000}, {3500, 6000}, {6000, 8200}, {9000, 12500}, {14000, 15500}, {17000, 19000}},
                              60000, {8600, 16000});
   QVERIFY(cw);
