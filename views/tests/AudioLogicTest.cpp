@@ -339,6 +339,5 @@ TEST(AudioSamplerRealDecoder, SpeechIsHighAndPaddedSilenceFlat) {
   printf("speech ends at column %d\n", last);
   s.aCloseCw();
   }
-  // The decoder is gone before its library.
-  NiDll::NiAudioDll::CAudioDllWrapper::FreeDll();
+  // The library stays loaded to the end of the process, as in the program.
 }
