@@ -273,6 +273,11 @@ TEST(AudioTimeScale, Ticks) {
   EXPECT_GT(majors, 1);
   EXPECT_EQ(FAudioTimeScale::LabelLeft(4, 30), 0);
   EXPECT_EQ(FAudioTimeScale::LabelLeft(100, 30), 85);
+  // Near the right edge the label ends at the edge; one wider than the scale starts at 0.
+  EXPECT_EQ(FAudioTimeScale::LabelLeftIn(100, 30, 800), 85);
+  EXPECT_EQ(FAudioTimeScale::LabelLeftIn(795, 30, 800), 770);
+  EXPECT_EQ(FAudioTimeScale::LabelLeftIn(4, 30, 800), 0);
+  EXPECT_EQ(FAudioTimeScale::LabelLeftIn(10, 30, 20), 0);
 }
 
 // ---- drawer lists from any source ----

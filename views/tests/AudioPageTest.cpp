@@ -76,6 +76,9 @@ class AudioPageTest : public QObject {
   void playingCursor();
   void zeroSizeDrawsOnePixel();
   void leavingRemovesTheMouseLine();
+  void withoutDecoderFlatWaveAndWorkingMarks();
+  void refreshWithoutPositionRedrawsDelimiters();
+  void plainViewClickAndDrag();
 
   void beginDraggedPastItsEnd();
   void dragOutsideFollowsAndReleasesAtTheEdge();
@@ -258,6 +261,73 @@ void AudioPageTest::leavingRemovesTheMouseLine() {
   QApplication::sendEvent(v, &leave);
   QCOMPARE(v->jMouseX(), -1);
   QCOMPARE(v->jViewPixmap().toImage(), v->jCleanPixmap().toImage());
+}
+
+void AudioPageTest::withoutDecoderFlatWaveAndWorkingMarks() {
+  CRecordingCwIfo* cw = Make({{2000, 4000}, {6000, 8000}}, 60000);
+  QVERIFY(cw);
+  m_pSeam->SetNone(true);
+  auto* v = View<VDrawWaveModiTrgtDilg>(cw);
+  m_pSeam->SetNone(false);
+  QVERIFY(v);
+  QVERIFY(!v->Strategy()->Sampler().jHasDecoder());
+  QCOMPARE(Pixel(v->jViewPixmap(), 130, kRow), kOnDilg);
+  QCOMPARE(Pixel(v->jViewPixmap(), 530, kRow), kOutside);
+  QVERIFY(Pixel(v->jViewPixmap(), 530, 50) != kOutside);
+  QCOMPARE(Pixel(v->jViewPixmap(), 530, 45), kOutside);
+  QCOMPARE(Pixel(v->jViewPixmap(), 530, 55), kOutside);
+  // The marks still work: a drag writes the courseware.
+  Press(v, 200);
+  Drag(v, 230);
+  Release(v, 230);
+  QCOMPARE(cw->Real()->getIntfDilg()->iGetDilgEndMs(0), 4600);
+}
+
+void AudioPageTest::refreshWithoutPositionRedrawsDelimiters() {
+  CRecordingCwIfo* cw = Make({{1000, 3000}, {5000, 7000}}, 60000, {4000});
+  QVERIFY(cw);
+  auto* v = View<VDrawWaveModiPrgp>(cw);
+  QVERIFY(v);
+  QCOMPARE(v->Delimiters()->jRecords().size(), size_t(1));
+  QCOMPARE(v->Delimiters()->jRecords()[0].x, 200);
+  QVERIFY(Pixel(v->jViewPixmap(), 197, 10) != kOutside);
+  QVERIFY(cw->Real()->getIntfModi()->iSetPrgpDlmtMs(0, 4600) >= 0);
+  v->iRefreshActvPos(nullptr);
+  QCOMPARE(v->jBegin(), 0);
+  QCOMPARE(v->Delimiters()->jRecords().size(), size_t(1));
+  QCOMPARE(v->Delimiters()->jRecords()[0].x, 230);
+  // The picture shows it at the new column, not at the old one.
+  QCOMPARE(Pixel(v->jViewPixmap(), 190, 10), kOutside);
+  QVERIFY(Pixel(v->jViewPixmap(), 227, 10) != kOutside);
+  QCOMPARE(Pixel(v->jViewPixmap(), 197, 10), kOutside);
+}
+
+void AudioPageTest::plainViewClickAndDrag() {
+  CRecordingCwIfo* cw = Make({{2000, 4000}, {6000, 8000}}, 60000);
+  QVERIFY(cw);
+  auto* v = View<VDrawWaveModiDilgPlain>(cw);
+  QVERIFY(v);
+  QSignalSpy actv(v, &IWDrawWave::sigWaveActvPosChanged);
+  QCOMPARE(Pixel(v->jViewPixmap(), 130, kRow), kOnDilg);
+  // A click off the dialogues leaves a time.
+  Press(v, 500);
+  Release(v, 500);
+  QCOMPARE(actv.count(), 1);
+  QCOMPARE(actv.at(0).at(0).value<SActvPos>().Type, int(kActvPos_Time));
+  QCOMPARE(actv.at(0).at(0).value<SActvPos>().BeginMs, 10000);
+  // A click on a dialogue selects it; its background turns active.
+  Press(v, 330);
+  Release(v, 330);
+  QCOMPARE(actv.count(), 2);
+  QCOMPARE(actv.at(1).at(0).value<SActvPos>().Indx, 1);
+  QCOMPARE(Pixel(v->jViewPixmap(), 330, kRow), kOnActive);
+  // A Ctrl drag of the whole dialogue keeps its length inside the audio.
+  Press(v, 330, Qt::ControlModifier);
+  QCOMPARE(v->jDragMode(), int(VDrawWaveModiDilgBase::kDragWhole));
+  Drag(v, 0, Qt::ControlModifier);
+  Release(v, 0, Qt::ControlModifier);
+  QCOMPARE(cw->Real()->getIntfDilg()->iGetDilgBeginMs(1), 0);
+  QCOMPARE(cw->Real()->getIntfDilg()->iGetDilgEndMs(1), 2000);
 }
 
 // ---- dialogue views ----
