@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
 #include <QtTest>
@@ -102,6 +103,7 @@ class AudioPageTest : public QObject {
   void pageZoomFillsShortAudio();
   void pageWheelAccumulatesAndCtrlZooms();
   void pageScrollJoinsWhileScrolling();
+  void pageZoomButtonsAndScaleDrag();
 
   void screenshots();
 
@@ -754,6 +756,40 @@ void AudioPageTest::pageScrollJoinsWhileScrolling() {
   QCOMPARE(page->jBegin(), 100800);
   page->mAudioTimeScale_sigScroll(-800);
   QCOMPARE(page->View()->jBegin(), 100000);
+}
+
+void AudioPageTest::pageZoomButtonsAndScaleDrag() {
+  CRecordingCwIfo* cw = Make({{2000, 4000}}, 600000);
+  QVERIFY(cw);
+  auto* page = View<NmDrawAudio::WDrawAudioModiDilg>(cw, 900, 160);
+  QVERIFY(page);
+  QToolButton *in = nullptr, *out = nullptr;
+  for (QToolButton* b : page->ZoomSlider()->findChildren<QToolButton*>()) {
+    if (b->toolTip() == "Zoom In") in = b;
+    if (b->toolTip() == "Zoom Out") out = b;
+  }
+  QVERIFY(in && out);
+  page->ZoomSlider()->iSetValue(85);
+  for (int want : {90, 98, 100}) {
+    QTest::mouseClick(in, Qt::LeftButton);
+    QCOMPARE(page->ZoomSlider()->jValue(), want);
+    QCOMPARE(page->View()->jZoom(), page->ZoomOf(NmDrawAudio::NmComm::TAudioZoomSlider::FactorOf(want)));
+  }
+  QCOMPARE(page->View()->jZoom(), 300);
+  for (int want : {92, 84, 79}) {
+    QTest::mouseClick(out, Qt::LeftButton);
+    QCOMPARE(page->ZoomSlider()->jValue(), want);
+  }
+  // Dragging the time scale 50 columns to the left scrolls 50 columns of time on.
+  page->View()->iSetBeginTime(100000);
+  const int zoom = page->View()->jZoom();
+  QWidget* scale = page->TimeScale();
+  QTest::mousePress(scale, Qt::LeftButton, Qt::NoModifier, QPoint(400, 8));
+  QMouseEvent move(QEvent::MouseMove, QPointF(350, 8), scale->mapToGlobal(QPoint(350, 8)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(scale, &move);
+  QTest::mouseRelease(scale, Qt::LeftButton, Qt::NoModifier, QPoint(350, 8));
+  QCOMPARE(page->View()->jBegin(), 100000 + 50 * zoom / 100);
+  QCOMPARE(page->jBegin(), page->View()->jBegin());
 }
 
 // ---- pictures to look at ----
