@@ -1,6 +1,7 @@
 #include "views/AudioDrawStrategies.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPoint>
 #include <algorithm>
@@ -398,13 +399,22 @@ void CAudioDrawPrgpDlmt::aDraw(QPainter* p) const {
   }
   p->setBrush(Qt::NoBrush);
   p->setPen(QPen(Qt::red));
+  QFont f = p->font();
+  f.setPointSize(8);
+  p->setFont(f);
+  const QFontMetrics fm(f);
+  const int th = fm.height();
+  // The labels are as wide as their text: a fixed box cuts off longer numbers.
   for (const SRecord& r : m_Records) {
     if (r.x < 0 || r.x >= m_nWidth) continue;
     if (r.Type == NmGlblDef::kActvPos_Dlmt) {
-      p->drawText(QRect(r.x + 6, h - 18, 24, 12), Qt::AlignLeft | Qt::AlignVCenter, QString("No.%1").arg(r.Indx + 2));
-      p->drawText(QRect(r.x - 30, h - 18, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QString("No.%1").arg(r.Indx + 1));
+      const QString after = QString("No.%1").arg(r.Indx + 2), before = QString("No.%1").arg(r.Indx + 1);
+      const int wa = fm.horizontalAdvance(after) + 2, wb = fm.horizontalAdvance(before) + 2;
+      p->drawText(QRect(r.x + 7, h - th - 4, wa, th), Qt::AlignLeft | Qt::AlignVCenter, after);
+      p->drawText(QRect(r.x - 7 - wb, h - th - 4, wb, th), Qt::AlignRight | Qt::AlignVCenter, before);
     } else {
-      p->drawText(QRect(r.x - 12, h - 18, 24, 16), Qt::AlignCenter, QString("New"));
+      const int w = fm.horizontalAdvance("New") + 2;
+      p->drawText(QRect(r.x - w / 2, h - th - 4, w, th), Qt::AlignCenter, QString("New"));
     }
   }
 }

@@ -432,6 +432,8 @@ void VDrawWaveModiDilgBase::uMouseUpdateDilgTime(int x, bool final) {
     case kDragBegin:
     case kDragEnd:
       (m_nDragMode == kDragBegin ? m_Drag.BeginMs : m_Drag.EndMs) = t;
+      // Past the other bound the two swap, and the drag goes on with the other one.
+      if (m_Drag.BeginMs > m_Drag.EndMs) m_nDragMode = m_nDragMode == kDragBegin ? kDragEnd : kDragBegin;
       uClampPair(&m_Drag.BeginMs, &m_Drag.EndMs);
       if (dilg) uWriteDilg(m_Drag.Indx, m_Drag.BeginMs, m_Drag.EndMs);
       else if (m_bPlain && m_Drag.Type == kActvPos_MarkDilg) m_ActivePos.BeginMs = m_Drag.BeginMs;

@@ -121,7 +121,7 @@ void FAudioTimeScale::paintEvent(QPaintEvent* event) {
       p.drawLine(t.x, 0, t.x, 6);
       const QString label = NmUtils::SecondsToTimeText(t.ms / 1000);
       const QRect r = p.boundingRect(QRect(0, 0, 1000, 20), Qt::AlignLeft | Qt::AlignTop, label);
-      p.drawText(QPointF(LabelLeft(t.x, r.width()), 12.0), label);
+      p.drawText(QPointF(LabelLeftIn(t.x, r.width(), width()), 12.0), label);
     } else {
       p.drawLine(t.x, 0, t.x, 4);
     }

@@ -55,6 +55,11 @@ class FAudioTimeScale : public QFrame {
   static void uCalcTicks(int msPer100, int begin, int width, std::vector<STick>* ticks);
   // Left edge of a label of that width centred on x, never before 0.
   static int LabelLeft(int x, int width) { return x - width / 2 > 0 ? x - width / 2 : 0; }
+  // Same, and a label near the right edge ends at the edge (total columns wide).
+  static int LabelLeftIn(int x, int width, int total) {
+    const int l = LabelLeft(x, width);
+    return l + width > total ? (total - width > 0 ? total - width : 0) : l;
+  }
 
   int m_nMsPer100 = 2000;
   int m_nBeginMs = 0;

@@ -26,6 +26,13 @@ target_link_libraries(tellimor_views PUBLIC tellimor_views_audio)
 
 tellimor_gtest(test_views_audio_logic
   SOURCES ${_au}/tests/AudioLogicTest.cpp
-  LIBS tellimor_views_audio tellimor_views_lines_testcw tellimor_fake_decoder tellimor_test_prompt tellimor_test_log
-  DEPENDS Norvel)
+  LIBS tellimor_views_audio tellimor_views_lines_testcw tellimor_fake_decoder tellimor_testmedia tellimor_test_prompt tellimor_test_log
+  DEPENDS Norvel Audio)
 
+
+tellimor_qttest(test_views_audio_page
+  SOURCES ${_au}/tests/AudioPageTest.cpp
+  LIBS tellimor_views_audio tellimor_views_lines_testcw tellimor_fake_decoder tellimor_test_cwrec tellimor_test_prompt tellimor_test_log
+  DEPENDS Norvel views_audio_images)
+target_compile_definitions(test_views_audio_page PRIVATE TELLIMOR_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+set_tests_properties(test_views_audio_page PROPERTIES LABELS "gui;views")

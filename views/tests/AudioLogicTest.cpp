@@ -2,8 +2,12 @@
 // dialogue strategy, the delimiter strategy, the strip's column maps, ticks and zoom steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "outside/testmedia/TestMedia.h"
+#include "shell/CAudioDllWrapper.h"
 #include "shell/tests/FakeAudioDecoder.h"
 #include "views/AudioDrawStrategies.h"
 #include "views/AudioThumbnail.h"
@@ -269,6 +273,11 @@ TEST(AudioTimeScale, Ticks) {
   EXPECT_GT(majors, 1);
   EXPECT_EQ(FAudioTimeScale::LabelLeft(4, 30), 0);
   EXPECT_EQ(FAudioTimeScale::LabelLeft(100, 30), 85);
+  // Near the right edge the label ends at the edge; one wider than the scale starts at 0.
+  EXPECT_EQ(FAudioTimeScale::LabelLeftIn(100, 30, 800), 85);
+  EXPECT_EQ(FAudioTimeScale::LabelLeftIn(795, 30, 800), 770);
+  EXPECT_EQ(FAudioTimeScale::LabelLeftIn(4, 30, 800), 0);
+  EXPECT_EQ(FAudioTimeScale::LabelLeftIn(10, 30, 20), 0);
 }
 
 // ---- drawer lists from any source ----
@@ -306,4 +315,34 @@ TEST(ThumbDrawOps, ListsFromATableSource) {
   STableSource* none = nullptr;
   NmPlayCw::NmThumbnail::LoadDilgItems(none, &d);
   EXPECT_TRUE(d.empty());
+}
+
+TEST(AudioSamplerRealDecoder, SpeechIsHighAndPaddedSilenceFlat) {
+  ASSERT_EQ(NiDll::NiAudioDll::CAudioDllWrapper::SetDll(TELLIMOR_APP_DIR "/Audio.so", true), 0);
+  const std::string path = NmTestMedia::SpokenOgg();
+  ASSERT_FALSE(path.empty());
+  const std::wstring wpath(path.begin(), path.end());
+  {
+  NmComm::CAudioDrawWaveform s;
+  s.iSetWidth(1000);
+  ASSERT_EQ(s.aOpenCw(wpath.c_str()), 0);
+  ASSERT_TRUE(s.jHasDecoder());
+  s.aReadWindow(0, 1000, 100);  // 10 ms a column over the 10 s
+  std::vector<int> span(1000);
+  for (int c = 0; c < 1000; ++c) span[c] = s.jBottom()[c] - s.jTop()[c];
+  // The first 0.3 s are padding.
+  for (int c = 0; c < 25; ++c) EXPECT_LE(span[c], 2) << c;
+  int loud = 0, last = 0;
+  for (int c = 30; c < 1000; ++c)
+    if (span[c] >= 20) ++loud, last = c;
+  EXPECT_GT(loud, 200);
+  EXPECT_GT(*std::max_element(span.begin(), span.end()), 60);
+  EXPECT_GT(last, 500);
+  // After the last word the padding runs to the end: flat.
+  EXPECT_LT(last, 985);
+  for (int c = last + 15; c < 1000; ++c) EXPECT_LE(span[c], 2) << c;
+  printf("speech ends at column %d\n", last);
+  s.aCloseCw();
+  }
+  // The library stays loaded to the end of the process, as in the program.
 }
