@@ -121,6 +121,7 @@ class EditorsTest : public QObject {
   void Shot(QWidget* w, const char* name) {
     const QString dir = QString(TELLIMOR_APP_DIR) + "/../screenshots";
     QDir().mkpath(dir);
+    QCoreApplication::processEvents();
     w->adjustSize();
     QCoreApplication::processEvents();
     QVERIFY(w->grab().save(dir + "/" + name + ".png"));
@@ -203,6 +204,9 @@ void EditorsTest::outputProposesFreeName() {
   prompt.QueueFile(lrcOnly);
   w.mBttnBrowse_clicked();
   QCOMPARE(w.FileLine()->text(), QString("Lesson.mp3"));
+  w.resize(520, w.sizeHint().height());
+  w.show();
+  Shot(&w, "export_output_dir_file");
 
   VOutputDir g;
   prompt.QueueFile(taken);
@@ -212,6 +216,8 @@ void EditorsTest::outputProposesFreeName() {
   g.mBttnBrowse_clicked();
   QCOMPARE(g.aGetOutputPath("Lesson"), lrcOnly + "Lesson");
   QCOMPARE(prompt.Pending(), size_t(0));
+  g.show();
+  Shot(&g, "export_output_dir");
 }
 
 void EditorsTest::outputTypedNames_data() {
