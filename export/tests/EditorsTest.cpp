@@ -511,6 +511,7 @@ void EditorsTest::schemeEditorSavedAndUnsaved() {
   prompt.QueueDialog([&](QDialog* d) {
     auto* e = qobject_cast<NmLrnBase::NmRuleEdit::VPlayRepeatRuleEditor*>(d);
     openedOn = e ? e->CurPlan() : -2;
+    if (d->parentWidget() != ch || !(d->windowFlags() & Qt::WindowSystemMenuHint)) openedOn = -3;
     return int(QDialog::Rejected);
   });
   QTest::mouseClick(ch->BttnEdit(), Qt::LeftButton);
@@ -705,6 +706,20 @@ void EditorsTest::kindEditorsWithoutRule() {
   complex.show();
   complex.WriteRule(&rule);
   QCOMPARE(ItemTypes(&rule), QString("0 1 2"));
+
+  // The groups each medium kind offers, and so writes while all are checked.
+  const char* const offered[6] = {"", "0", "0 2", "1 2", "0 1 2", "0 1 2"};
+  for (int kind = 1; kind <= 5; ++kind) {
+    VRuleEditDilgMedium m(kind);
+    QVERIFY(!m.Item(0));
+    m.show();
+    QStringList shown;
+    for (int g = 0; g < 3; ++g)
+      if (m.Item(g)->isVisible()) shown << QString::number(g);
+    QCOMPARE(shown.join(' '), QString(offered[kind]));
+    m.WriteRule(&rule);
+    QCOMPARE(ItemTypes(&rule), QString(offered[kind]));
+  }
 }
 
 // ---- dialogue rule editor ----
