@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,10 +59,12 @@ Cw::IPlayDilgRuleItemCmplx* CmplxItem(NiCwIfo::ICwIfo* cw, int dilgClass) {
   return Lstn(cw)->getIntfRuleCmplx()->getIntfItemByType(dilgClass);
 }
 
+// Written on the UTF-8 bytes of the path, the form the engine writes.
 void Touch(const QString& path) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write("x");
+  FILE* f = std::fopen(path.toUtf8().constData(), "wb");
+  QVERIFY(f);
+  std::fputc('x', f);
+  std::fclose(f);
 }
 
 struct SRep {
@@ -215,6 +218,10 @@ void EditorsTest::outputProposesFreeName() {
   prompt.QueueFile(m_Tmp.path() + "/lrconly");  // no trailing "/": added when joined
   g.mBttnBrowse_clicked();
   QCOMPARE(g.aGetOutputPath("Lesson"), lrcOnly + "Lesson");
+  // Names outside ASCII are tested on their UTF-8 path, as the engine writes them.
+  const QString word = QString::fromUtf8("\xc3\x9c" "bung \xe6\x97\xa5\xf0\x9f\x8e\xb5");
+  Touch(lrcOnly + word + ".mp3");
+  QCOMPARE(g.aGetOutputPath(word), lrcOnly + word + "_0");
   QCOMPARE(prompt.Pending(), size_t(0));
   g.show();
   Shot(&g, "export_output_dir");
