@@ -839,7 +839,7 @@ void EditorsTest::timeEditor() {
   struct SCase {
     bool mode;
     int count, tempo, tempoBack;
-  } cases[] = {{true, 3, 80, 80}, {true, 3, 85, 90}, {false, 4, 100, 100}};
+  } cases[] = {{true, 3, 80, 80}, {true, 3, 85, 90}, {false, 4, 100, 100}, {true, 6, 100, 100}};
   for (const SCase& c : cases) {
     CwPtr cw = MakeCw([&](NiCwIfo::ICwIfo* x) {
       Extn(x)->iSetPrgpMode(c.mode);
