@@ -1,0 +1,169 @@
+#include "export/ExptOutputDir.h"
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "base/AppDirs.h"
+#include "base/PromptService.h"
+
+namespace NmExptMp3 {
+namespace NmCommon {
+
+namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("UiExptMp3", text); }
+
+bool FileExists(const QString& path) {
+  struct stat st;
+  return ::stat(path.toUtf8().constData(), &st) == 0;
+}
+
+bool DirExists(const QString& path) {
+  struct stat st;
+  return !path.isEmpty() && ::stat(path.toUtf8().constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Resets a folder line that names no folder to the default output folder, made when missing.
+void CheckDirLine(QLineEdit* line) {
+  if (DirExists(line->text())) return;
+  const QString def = NmAppBase::GetOutputDir();
+  line->setText(def);
+  if (!DirExists(def)) QDir().mkpath(def);
+}
+
+QPushButton* MakeBttn(const char* text, const char* tip, QWidget* parent) {
+  QPushButton* b = new QPushButton(Tr(text), parent);
+  b->setToolTip(Tr(tip));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+// Label and the folder row; the folder line is read-only.
+QLineEdit* BuildDirRows(QWidget* w, QVBoxLayout* v, QPushButton** browse, QPushButton** open) {
+  v->setSpacing(5);
+  v->addWidget(new QLabel(Tr("Mp3 file is saved in: "), w));
+  QHBoxLayout* row = new QHBoxLayout;
+  row->addSpacing(20);
+  QLineEdit* line = new QLineEdit(NmAppBase::GetOutputDir(), w);
+  line->setReadOnly(true);
+  row->addWidget(line);
+  *browse = MakeBttn("Browse", "Browse the output directory", w);
+  *open = MakeBttn("Open", "Open the output directory", w);
+  row->addWidget(*browse);
+  row->addWidget(*open);
+  v->addLayout(row);
+  return line;
+}
+
+// The chosen folder, or empty when the chooser was cancelled.
+QString BrowseDir(QWidget* parent, const QString& current) {
+  return NmPrompt::GetExistingDirectory(parent, QString(), current);
+}
+
+void OpenDir(const QString& dir) { QDesktopServices::openUrl(QUrl::fromLocalFile(dir)); }
+
+}  // namespace
+
+QString AddTrailingSlash(const QString& folder) {
+  if (folder.endsWith('/')) return folder;
+  return folder + '/';
+}
+
+QString GetUniqueMp3Name(const QString& folder, const QString& name) {
+  if (!FileExists(folder + name + ".mp3")) return name;
+  for (int i = 0;; ++i) {
+    const QString cand = name + '_' + QString::number(i);
+    if (!FileExists(folder + cand + ".mp3")) return cand;
+  }
+}
+
+QString GetUniqueMp3Path(const QString& folder, const QString& name) {
+  return folder + GetUniqueMp3Name(folder, name);
+}
+
+VOutputDir::VOutputDir(QWidget* parent) : QWidget(parent) {
+  QVBoxLayout* v = new QVBoxLayout(this);
+  mLineDir = BuildDirRows(this, v, &mBttnBrowse, &mBttnOpen);
+  connect(mBttnBrowse, &QPushButton::clicked, this, &VOutputDir::mBttnBrowse_clicked);
+  connect(mBttnOpen, &QPushButton::clicked, this, &VOutputDir::mBttnOpen_clicked);
+}
+
+void VOutputDir::aCheckOutputDir() { CheckDirLine(mLineDir); }
+
+QString VOutputDir::aGetOutputPath(const QString& cwName) {
+  aCheckOutputDir();
+  return GetUniqueMp3Path(AddTrailingSlash(mLineDir->text()), cwName);
+}
+
+void VOutputDir::mBttnBrowse_clicked() {
+  const QString dir = BrowseDir(this, mLineDir->text());
+  if (!dir.isEmpty()) mLineDir->setText(dir);
+}
+
+void VOutputDir::mBttnOpen_clicked() { OpenDir(mLineDir->text()); }
+
+VOutputDirFile::VOutputDirFile(QWidget* parent) : QWidget(parent) {
+  QVBoxLayout* v = new QVBoxLayout(this);
+  mLineDir = BuildDirRows(this, v, &mBttnBrowse, &mBttnOpen);
+  v->addWidget(new QLabel(Tr("The name of mp3 file is: "), this));
+  QHBoxLayout* row = new QHBoxLayout;
+  row->addSpacing(20);
+  mLineFile = new QLineEdit(this);
+  row->addWidget(mLineFile);
+  v->addLayout(row);
+  connect(mBttnBrowse, &QPushButton::clicked, this, &VOutputDirFile::mBttnBrowse_clicked);
+  connect(mBttnOpen, &QPushButton::clicked, this, &VOutputDirFile::mBttnOpen_clicked);
+}
+
+void VOutputDirFile::aCheckOutputDir() { CheckDirLine(mLineDir); }
+
+int VOutputDirFile::aSetCwName(const QString& name) {
+  m_CwName = name;
+  aRefreshFileName();
+  return 0;
+}
+
+void VOutputDirFile::aRefreshFileName() {
+  aCheckOutputDir();
+  mLineFile->setText(GetUniqueMp3Name(AddTrailingSlash(mLineDir->text()), m_CwName) + ".mp3");
+}
+
+QString VOutputDirFile::aGetOutputPath() {
+  aCheckOutputDir();
+  const QString folder = AddTrailingSlash(mLineDir->text());
+  const QString typed = mLineFile->text();
+  if (typed.isEmpty()) return folder + GetUniqueMp3Name(folder, m_CwName);
+  QString name = typed;
+  const int cut = typed.lastIndexOf(".mp3", -1, Qt::CaseInsensitive);
+  if (cut >= 0) name = typed.left(cut);
+  const QString path = folder + name;
+  if (FileExists(path + ".mp3")) {
+    const QMessageBox::StandardButton b =
+        NmPrompt::ShowBox(this, QMessageBox::Question, Tr("Export"),
+                          Tr("\"%1\" exists already. Replace it?").arg(path + ".mp3"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (b != QMessageBox::Yes) return QString();
+  }
+  return path;
+}
+
+void VOutputDirFile::mBttnBrowse_clicked() {
+  const QString dir = BrowseDir(this, mLineDir->text());
+  if (dir.isEmpty()) return;
+  mLineDir->setText(dir);
+  aRefreshFileName();
+}
+
+void VOutputDirFile::mBttnOpen_clicked() { OpenDir(mLineDir->text()); }
+
+}  // namespace NmCommon
+}  // namespace NmExptMp3

@@ -1,0 +1,75 @@
+// Where the export writes: the output folder and, for a single export, the MP3 file name
+// proposed from the courseware's name. Nothing is written here; the paths go to the engine.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+namespace NmExptMp3 {
+namespace NmCommon {
+
+// The first free name: name, name_0, name_1 ... for which folder + name + ".mp3" is missing.
+// folder ends in "/".
+QString GetUniqueMp3Name(const QString& folder, const QString& name);
+// folder + GetUniqueMp3Name(folder, name).
+QString GetUniqueMp3Path(const QString& folder, const QString& name);
+// The folder with a trailing "/".
+QString AddTrailingSlash(const QString& folder);
+
+class VOutputDir : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit VOutputDir(QWidget* parent = nullptr);
+  // The full path of the next free MP3 for that name, without extension.
+  QString aGetOutputPath(const QString& cwName);
+  void aCheckOutputDir();
+
+  QLineEdit* DirLine() const { return mLineDir; }
+  QPushButton* BttnBrowse() const { return mBttnBrowse; }
+  QPushButton* BttnOpen() const { return mBttnOpen; }
+
+ public slots:
+  void mBttnBrowse_clicked();
+  void mBttnOpen_clicked();
+
+ private:
+  QLineEdit* mLineDir;
+  QPushButton* mBttnBrowse;
+  QPushButton* mBttnOpen;
+};
+
+class VOutputDirFile : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit VOutputDirFile(QWidget* parent = nullptr);
+  int aSetCwName(const QString& name);
+  void aRefreshFileName();
+  // The full output path without extension; empty when the learner declined to replace an
+  // existing file of the typed name.
+  QString aGetOutputPath();
+  void aCheckOutputDir();
+
+  QLineEdit* DirLine() const { return mLineDir; }
+  QLineEdit* FileLine() const { return mLineFile; }
+  QPushButton* BttnBrowse() const { return mBttnBrowse; }
+  QPushButton* BttnOpen() const { return mBttnOpen; }
+
+ public slots:
+  void mBttnBrowse_clicked();
+  void mBttnOpen_clicked();
+
+ private:
+  QLineEdit* mLineDir;
+  QLineEdit* mLineFile;
+  QString m_CwName;
+  QPushButton* mBttnBrowse;
+  QPushButton* mBttnOpen;
+};
+
+}  // namespace NmCommon
+}  // namespace NmExptMp3

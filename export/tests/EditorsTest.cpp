@@ -1,0 +1,898 @@
+// The export's output widgets and rule editors, offscreen, over coursewares written and loaded
+// through the courseware library, with the repeat schemes of a settings file of their own.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AppCwIfo.h"
+#include "base/AppDirs.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "export/ExptOutputDir.h"
+#include "export/ExptRulePrgp.h"
+#include "export/ExptTxtRuleEdit.h"
+#include "export/RuleEditDilg.h"
+#include "export/RuleEditDilgKinds.h"
+#include "export/RuleEditTime.h"
+#include "export/RuleSchemeChooser.h"
+#include "export/tests/ToneCw.h"
+#include "playback/TRuleLabels.h"
+#include "playback/VPlayRepeatRuleEditor.h"
+#include "settings/ISetting.h"
+#include "shell/AppSetting.h"
+#include "shell/DiffColor.h"
+
+using namespace NmExptMp3;
+using namespace NmExptMp3::NsRuleEdit;
+using NmExptMp3::NmCommon::VOutputDir;
+using NmExptMp3::NmCommon::VOutputDirFile;
+using NmTest::CScriptedPrompt;
+using NmTest::EnPromptCall;
+namespace Cw = NiCwIfo::NiCwSetting;
+using CwPtr = std::unique_ptr<NiCwIfo::ICwIfo>;
+
+namespace {
+
+void FailTest(const std::string& m) { QFAIL(m.c_str()); }
+
+Cw::IPlayLstnRulesMgr* Lstn(NiCwIfo::ICwIfo* cw) {
+  return cw->getIntfPriv()->getIntfSetting()->getIntfListen()->getIntfRulesMgr();
+}
+Cw::IPlayExtnRule* Extn(NiCwIfo::ICwIfo* cw) {
+  return cw->getIntfPriv()->getIntfSetting()->getIntfExtn()->getIntfPlayRule();
+}
+Cw::IPlayDilgRuleItemCmplx* CmplxItem(NiCwIfo::ICwIfo* cw, int dilgClass) {
+  return Lstn(cw)->getIntfRuleCmplx()->getIntfItemByType(dilgClass);
+}
+
+// Written on the UTF-8 bytes of the path, the form the engine writes.
+void Touch(const QString& path) {
+  FILE* f = std::fopen(path.toUtf8().constData(), "wb");
+  QVERIFY(f);
+  std::fputc('x', f);
+  std::fclose(f);
+}
+
+struct SRep {
+  int times, type, value, tempo;
+};
+QString RepText(NsRule::IExptDilgRuleItemRepeat* r) {
+  SPlayPause p{};
+  r->iGetPause(&p);
+  return QString("%1,%2:%3,%4").arg(r->iGetRptTms()).arg(p.type).arg(p.value).arg(r->iGetTempo());
+}
+// Item types in order, "0 1 2".
+QString ItemTypes(NsRule::IExptDilgRules* rule) {
+  QStringList t;
+  for (int i = 0; i < rule->iGetItemCount(); ++i) t << QString::number(rule->iGetItem(i)->iGetType());
+  return t.join(' ');
+}
+
+// Records the URLs handed to the desktop services.
+class CUrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
+
+}  // namespace
+
+class EditorsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir m_Tmp;
+  QString m_Out;  // the default output folder
+  int m_nCw = 0;
+
+  // A fresh courseware whose learning history holds what `set` chose, saved and loaded again.
+  CwPtr MakeCw(const std::function<void(NiCwIfo::ICwIfo*)>& set) {
+    const std::string app = TELLIMOR_APP_DIR;
+    const std::string base = (m_Tmp.path() + "/cw" + QString::number(++m_nCw)).toStdString();
+    NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan(app, base);
+    plan.audio = false;
+    const std::string made = NmExptTest::MakeToneCw(plan);
+    if (!made.empty()) {
+      qWarning("%s", made.c_str());
+      return nullptr;
+    }
+    CwPtr cw = NmExptTest::LoadToneCw(app, base);
+    if (!cw) return nullptr;
+    set(cw.get());
+    if (cw->iUpdateToFiles() != 0) return nullptr;
+    cw.reset();
+    return NmExptTest::LoadToneCw(app, base);
+  }
+
+  void Shot(QWidget* w, const char* name) {
+    const QString dir = QString(TELLIMOR_APP_DIR) + "/../screenshots";
+    QDir().mkpath(dir);
+    QCoreApplication::processEvents();
+    w->adjustSize();
+    QCoreApplication::processEvents();
+    QVERIFY(w->grab().save(dir + "/" + name + ".png"));
+  }
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+
+  void outputProposesFreeName();
+  void outputTypedNames_data();
+  void outputTypedNames();
+  void outputTypedExistingAsks();
+  void outputDeletedFolderFallsBack();
+  void outputBrowseCancelAndOpen();
+
+  void prgpGroupStyle();
+  void prgpCheckStyle();
+
+  void schemeRowsAndRepeats();
+  void schemePauseTexts_data();
+  void schemePauseTexts();
+  void schemeEditorSavedAndUnsaved();
+  void schemeEmptyList();
+
+  void simpleEditor();
+  void mediumEditor();
+  void complexEditorImportantGroup();
+  void kindEditorsWithoutRule();
+
+  void dilgEditorOpensOnKind();
+  void dilgEditorParagraphPerKind();
+  void dilgEditorGetRule();
+
+  void timeEditor();
+  void textEditor();
+};
+
+void EditorsTest::initTestCase() {
+  QVERIFY(m_Tmp.isValid());
+  QCOMPARE(NmAppBase::SetAppDirs(m_Tmp.path() + "/app/"), 0);
+  m_Out = NmAppBase::GetOutputDir();
+  InitDiffColorTable(6);
+  // The schemes: a settings file written with the defaults, then loaded as the program does.
+  const std::wstring file = (m_Tmp.path() + "/appSetting").toStdWString();
+  {
+    std::unique_ptr<NmSetting::ISetting> first(NmSetting::CreateSetting());
+    first->LoadFromSettingFile(file.c_str());
+    QCOMPARE(first->UpdateToSettingFile(), 0);
+  }
+  g_pSetting = NmSetting::CreateSetting();
+  QCOMPARE(g_pSetting->LoadFromSettingFile(file.c_str()), 0);
+  QCOMPARE(g_pSetting->GetPlayRuleMgr()->GetRuleCount(), 3);
+}
+
+void EditorsTest::cleanupTestCase() {
+  delete g_pSetting;
+  g_pSetting = nullptr;
+}
+
+// ---- output widgets ----
+
+void EditorsTest::outputProposesFreeName() {
+  CScriptedPrompt prompt(FailTest);
+  const QString taken = m_Tmp.path() + "/taken/";
+  const QString lrcOnly = m_Tmp.path() + "/lrconly/";
+  QDir().mkpath(taken);
+  QDir().mkpath(lrcOnly);
+  Touch(taken + "Lesson.mp3");
+  Touch(taken + "Lesson_0.mp3");
+  Touch(lrcOnly + "Lesson.lrc");
+
+  VOutputDirFile w;
+  QCOMPARE(w.DirLine()->text(), m_Out);
+  prompt.QueueFile(taken);
+  w.aSetCwName("Lesson");
+  w.mBttnBrowse_clicked();
+  QCOMPARE(w.DirLine()->text(), taken);
+  QCOMPARE(w.FileLine()->text(), QString("Lesson_1.mp3"));
+  prompt.QueueFile(lrcOnly);
+  w.mBttnBrowse_clicked();
+  QCOMPARE(w.FileLine()->text(), QString("Lesson.mp3"));
+  w.resize(520, w.sizeHint().height());
+  w.show();
+  Shot(&w, "export_output_dir_file");
+
+  VOutputDir g;
+  prompt.QueueFile(taken);
+  g.mBttnBrowse_clicked();
+  QCOMPARE(g.aGetOutputPath("Lesson"), taken + "Lesson_1");
+  prompt.QueueFile(m_Tmp.path() + "/lrconly");  // no trailing "/": added when joined
+  g.mBttnBrowse_clicked();
+  QCOMPARE(g.aGetOutputPath("Lesson"), lrcOnly + "Lesson");
+  // Names outside ASCII are tested on their UTF-8 path, as the engine writes them.
+  const QString word = QString::fromUtf8("\xc3\x9c" "bung \xe6\x97\xa5\xf0\x9f\x8e\xb5");
+  Touch(lrcOnly + word + ".mp3");
+  QCOMPARE(g.aGetOutputPath(word), lrcOnly + word + "_0");
+  QCOMPARE(prompt.Pending(), size_t(0));
+  g.show();
+  Shot(&g, "export_output_dir");
+}
+
+void EditorsTest::outputTypedNames_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("upper case extension") << "Talk.MP3" << "Talk";
+  QTest::newRow("extension inside") << "a.mp3.old" << "a";
+  QTest::newRow("last of two") << "x.mp3y.Mp3" << "x.mp3y";
+  QTest::newRow("no extension") << "Song" << "Song";
+  QTest::newRow("empty: the free name") << "" << "Lesson_1";
+}
+
+void EditorsTest::outputTypedNames() {
+  QFETCH(QString, typed);
+  QFETCH(QString, name);
+  CScriptedPrompt prompt(FailTest);
+  const QString dir = m_Tmp.path() + "/typed/";
+  QDir().mkpath(dir);
+  Touch(dir + "Lesson.mp3");
+  Touch(dir + "Lesson_0.mp3");
+  VOutputDirFile w;
+  prompt.QueueFile(dir);
+  w.mBttnBrowse_clicked();
+  w.aSetCwName("Lesson");
+  w.FileLine()->setText(typed);
+  QCOMPARE(w.aGetOutputPath(), dir + name);
+  QCOMPARE(prompt.Count(EnPromptCall::Box), 0);
+}
+
+void EditorsTest::outputTypedExistingAsks() {
+  CScriptedPrompt prompt(FailTest);
+  const QString dir = m_Tmp.path() + "/exists/";
+  QDir().mkpath(dir);
+  Touch(dir + "Talk.mp3");
+  VOutputDirFile w;
+  prompt.QueueFile(dir);
+  w.mBttnBrowse_clicked();
+  w.aSetCwName("Lesson");
+  w.FileLine()->setText("Talk.mp3");
+
+  prompt.QueueButton(QMessageBox::No);
+  QCOMPARE(w.aGetOutputPath(), QString());
+  QCOMPARE(prompt.Count(EnPromptCall::Box), 1);
+  const NmTest::SPromptCall box = prompt.Boxes().back();
+  QCOMPARE(box.text, QString("\"%1\" exists already. Replace it?").arg(dir + "Talk.mp3"));
+  QVERIFY(box.buttons.testFlag(QMessageBox::Yes) && box.buttons.testFlag(QMessageBox::No));
+  QFile f(dir + "Talk.mp3");
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("x"));
+
+  prompt.QueueButton(QMessageBox::Yes);
+  QCOMPARE(w.aGetOutputPath(), dir + "Talk");
+  // Only the MP3 counts: an LRC of the typed name asks nothing.
+  Touch(dir + "Alone.lrc");
+  w.FileLine()->setText("Alone");
+  QCOMPARE(w.aGetOutputPath(), dir + "Alone");
+  QCOMPARE(prompt.Count(EnPromptCall::Box), 2);
+}
+
+void EditorsTest::outputDeletedFolderFallsBack() {
+  CScriptedPrompt prompt(FailTest);
+  const QString gone = m_Tmp.path() + "/gone/";
+  QDir().mkpath(gone);
+  VOutputDirFile w;
+  VOutputDir g;
+  prompt.QueueFile(gone);
+  w.mBttnBrowse_clicked();
+  prompt.QueueFile(gone);
+  g.mBttnBrowse_clicked();
+  QCOMPARE(w.DirLine()->text(), gone);
+  QVERIFY(QDir(gone).removeRecursively());
+  QVERIFY(QDir(m_Out).removeRecursively());
+
+  w.aSetCwName("Lesson");
+  QCOMPARE(w.DirLine()->text(), m_Out);
+  QVERIFY(QFileInfo(m_Out).isDir());
+  QCOMPARE(w.FileLine()->text(), QString("Lesson.mp3"));
+
+  QVERIFY(QDir(m_Out).removeRecursively());
+  QCOMPARE(g.aGetOutputPath("Lesson"), m_Out + "Lesson");
+  QCOMPARE(g.DirLine()->text(), m_Out);
+  QVERIFY(QFileInfo(m_Out).isDir());
+  // A plain file is no folder either.
+  Touch(m_Tmp.path() + "/plainfile");
+  prompt.QueueFile(m_Tmp.path() + "/plainfile");
+  g.mBttnBrowse_clicked();
+  QCOMPARE(g.aGetOutputPath("Lesson"), m_Out + "Lesson");
+}
+
+void EditorsTest::outputBrowseCancelAndOpen() {
+  CScriptedPrompt prompt(FailTest);
+  const QString dir = m_Tmp.path() + "/keep/";
+  QDir().mkpath(dir);
+  VOutputDirFile w;
+  prompt.QueueFile(dir);
+  w.mBttnBrowse_clicked();
+  w.aSetCwName("Lesson");
+  w.FileLine()->setText("Typed");
+  prompt.QueueFile(QString());  // cancelled
+  w.mBttnBrowse_clicked();
+  QCOMPARE(prompt.Count(EnPromptCall::Folder), 2);
+  QCOMPARE(prompt.Calls().back().dir, dir);
+  QCOMPARE(w.DirLine()->text(), dir);
+  QCOMPARE(w.FileLine()->text(), QString("Typed"));
+
+  VOutputDir g;
+  prompt.QueueFile(QString());
+  g.mBttnBrowse_clicked();
+  QCOMPARE(g.DirLine()->text(), m_Out);
+
+  CUrlRecorder rec;
+  QDesktopServices::setUrlHandler("file", &rec, "open");
+  QTest::mouseClick(w.BttnOpen(), Qt::LeftButton);
+  g.mBttnOpen_clicked();
+  QDesktopServices::unsetUrlHandler("file");
+  QCOMPARE(rec.urls.size(), 2);
+  QCOMPARE(rec.urls[0], QUrl::fromLocalFile(dir));
+  QCOMPARE(rec.urls[1], QUrl::fromLocalFile(m_Out));
+}
+
+// ---- paragraph part ----
+
+void EditorsTest::prgpGroupStyle() {
+  VExptRulePrgp p(0);
+  bool mode = true;
+  int count = 0;
+  QVERIFY(p.GroupPrgp() && !p.CheckPrgp());
+  QCOMPARE(p.ComboRepeat()->count(), 5);
+  p.show();
+  p.SetPrgp(true, 3);
+  QVERIFY(p.GroupPrgp()->isChecked());
+  QCOMPARE(p.ComboRepeat()->currentText(), QString("3"));
+  p.GetPrgp(&mode, &count);
+  QCOMPARE(mode, true);
+  QCOMPARE(count, 3);
+  p.hide();
+  p.GetPrgp(&mode, &count);
+  QCOMPARE(mode, false);
+  QCOMPARE(count, 1);
+  p.show();
+
+  p.SetPrgp(false, 1);
+  QCOMPARE(p.ComboRepeat()->currentIndex(), -1);
+  QCOMPARE(p.ComboRepeat()->currentText(), QString());
+  p.GetPrgp(&mode, &count);
+  QCOMPARE(mode, false);
+  QCOMPARE(count, 1);
+
+  p.SetPrgp(true, 6);
+  QCOMPARE(p.ComboRepeat()->currentText(), QString("6"));
+  p.GetPrgp(&mode, &count);
+  QCOMPARE(mode, true);
+  QCOMPARE(count, 6);
+  for (int other : {0, 7, -2}) {
+    p.SetPrgp(true, other);
+    QCOMPARE(p.ComboRepeat()->currentText(), QString("6"));
+  }
+  p.SetPrgp(true, 2);
+  p.GetPrgp(&mode, &count);
+  QCOMPARE(count, 2);
+  Shot(&p, "export_prgp_group");
+}
+
+void EditorsTest::prgpCheckStyle() {
+  VExptRulePrgp p(1);
+  QVERIFY(p.CheckPrgp() && !p.GroupPrgp());
+  p.show();
+  QVERIFY(!p.CheckPrgp()->isChecked());
+  QVERIFY(!p.ComboRepeat()->isEnabled());
+  QTest::mouseClick(p.CheckPrgp(), Qt::LeftButton);
+  QVERIFY(p.CheckPrgp()->isChecked());
+  QVERIFY(p.ComboRepeat()->isEnabled());
+  QTest::mouseClick(p.CheckPrgp(), Qt::LeftButton);
+  QVERIFY(!p.ComboRepeat()->isEnabled());
+  p.SetPrgp(true, 4);
+  QVERIFY(p.ComboRepeat()->isEnabled());
+  bool mode = false;
+  int count = 0;
+  p.GetPrgp(&mode, &count);
+  QCOMPARE(mode, true);
+  QCOMPARE(count, 4);
+  p.SetPrgp(false, 4);
+  QVERIFY(!p.ComboRepeat()->isEnabled());
+  p.GetPrgp(&mode, &count);
+  QCOMPARE(mode, false);
+  QCOMPARE(count, 4);
+  Shot(&p, "export_prgp_check");
+}
+
+// ---- scheme chooser ----
+
+void EditorsTest::schemeRowsAndRepeats() {
+  CwPtr cw = MakeCw([](NiCwIfo::ICwIfo* c) {
+    CmplxItem(c, kDilgClass_Diff)->iSetItemName("Preset Listen");
+    CmplxItem(c, kDilgClass_Other)->iSetItemName("Preset Speak");
+  });
+  QVERIFY(cw);
+  TRuleEditDilgComplexItemRepeat ch;
+  QCOMPARE(ch.ComboPlan()->count(), 3);
+  QCOMPARE(ch.ComboPlan()->currentIndex(), 0);
+  ch.SetSchemeName(CmplxItem(cw.get(), kDilgClass_Diff));
+  QCOMPARE(ch.ComboPlan()->currentText(), QString("Preset Listen"));
+  QCOMPARE(ch.RowsLabel()->text(), QString("#1: 1, 1S, 100% \n#2: 3, 1S, 70% \n"));
+  QCOMPARE(ch.RowsLabel()->toolTip(),
+           QString("#1: repeat 1 times, pause 1Seconds, tempo 100% \n#2: repeat 3 times, pause 1Seconds, "
+                   "tempo 70% \n"));
+
+  NsRule::CIExptDilgRuleItem item;
+  item.iInsertRepeat(0)->iSetRptTms(9);
+  item.iInsertRepeat(0);
+  QCOMPARE(ch.WriteRepeats(&item), 0);
+  QCOMPARE(item.iGetRepeatCount(), 2);
+  QCOMPARE(RepText(item.iGetRepeat(0)), QString("1,1:1,100"));
+  QCOMPARE(RepText(item.iGetRepeat(1)), QString("3,1:1,70"));
+  QCOMPARE(item.iGetRepeat(1)->iGetNoise(), 0);
+
+  ch.SetSchemeName(CmplxItem(cw.get(), kDilgClass_Other));
+  QCOMPARE(ch.RowsLabel()->text(), QString("#1: 1, 1S, 100% \n#2: 3, Dilg, 70% \n"));
+  ch.WriteRepeats(&item);
+  QCOMPARE(RepText(item.iGetRepeat(1)), QString("3,2:100,70"));
+  // A name that matches no scheme keeps the selection.
+  CwPtr none = MakeCw([](NiCwIfo::ICwIfo* c) { CmplxItem(c, kDilgClass_Diff)->iSetItemName("Gone"); });
+  QVERIFY(none);
+  ch.SetSchemeName(CmplxItem(none.get(), kDilgClass_Diff));
+  QCOMPARE(ch.ComboPlan()->currentText(), QString("Preset Speak"));
+  ch.ReloadSchemes();
+  QCOMPARE(ch.ComboPlan()->currentIndex(), 0);
+}
+
+void EditorsTest::schemePauseTexts_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QString>("shortText");
+  QTest::addColumn<QString>("longText");
+  QTest::newRow("none") << 0 << 5 << "None" << "None";
+  QTest::newRow("seconds") << 1 << 5 << "5S" << "5Seconds";
+  QTest::newRow("length once") << 2 << 100 << "Dilg" << "DilgLen";
+  QTest::newRow("length 1.5") << 2 << 150 << "1.5Dilg" << "1.5*DilgLen";
+  QTest::newRow("length 0.7") << 2 << 70 << "0.7Dilg" << "0.7*DilgLen";
+  QTest::newRow("length 3") << 2 << 300 << "3Dilg" << "3*DilgLen";
+  QTest::newRow("plus 3") << 3 << 3 << "Dilg+3S" << "DilgLen+3Sec";
+  QTest::newRow("minus 3") << 3 << -3 << "Dilg-3S" << "DilgLen-3Sec";
+  QTest::newRow("plus 0") << 3 << 0 << "Dilg0S" << "DilgLen0Sec";
+  QTest::newRow("other type") << 7 << 1 << "" << "";
+}
+
+void EditorsTest::schemePauseTexts() {
+  QFETCH(int, type);
+  QFETCH(int, value);
+  QFETCH(QString, shortText);
+  QFETCH(QString, longText);
+  QCOMPARE(SchemePauseText(type, value, false), shortText);
+  QCOMPARE(SchemePauseText(type, value, true), longText);
+
+  // The same through a scheme of the settings, shown in the rows label.
+  if (type < 0 || type > 3) return;
+  NmSetting::ISettingPlayRuleMgr* mgr = g_pSetting->GetPlayRuleMgr();
+  const int at = mgr->GetRuleCount();
+  NmSetting::ISettingPlayRule* rule = mgr->InsertRule(at);
+  rule->SetName("Probe");
+  while (rule->GetItemCount() > 0) rule->DeleteItem(0);
+  NmSetting::ISettingPlayRuleRepeatItem* row = rule->InsertItem(0);
+  row->SetRepeatTimes(2);
+  row->SetPause(EnPauseType(type), value);
+  row->SetTempo(90);
+  TRuleEditDilgComplexItemRepeat ch;
+  ch.ComboPlan()->setCurrentIndex(at);
+  QCOMPARE(ch.RowsLabel()->text(), QString("#1: 2, %1, 90% \n").arg(shortText));
+  QCOMPARE(ch.RowsLabel()->toolTip(), QString("#1: repeat 2 times, pause %1, tempo 90% \n").arg(longText));
+  mgr->DeleteRule(at);
+}
+
+void EditorsTest::schemeEditorSavedAndUnsaved() {
+  CScriptedPrompt prompt(FailTest);
+  CwPtr cw = MakeCw([](NiCwIfo::ICwIfo* c) {
+    Lstn(c)->iSetRuleType(kPlayRule_Cmplx);
+    CmplxItem(c, kDilgClass_Diff)->iSetItemName("Preset Listen");
+  });
+  QVERIFY(cw);
+  VRuleEditDilgComplex ed;
+  ed.SetStudyRule(Lstn(cw.get())->getIntfRuleCmplx());
+  ed.show();
+  TRuleEditDilgComplexItemRepeat* ch = ed.Item(1)->Scheme();
+  QCOMPARE(ch->ComboPlan()->currentText(), QString("Preset Listen"));
+  ch->ComboPlan()->setCurrentIndex(2);  // the learner's pick
+  QCOMPARE(ch->RowsLabel()->text(), QString("#1: 1, 1S, 100% \n#2: 3, Dilg, 70% \n"));
+  QSignalSpy spy(ch, &TRuleEditDilgComplexItemRepeat::sigRuleChanged);
+
+  // Left without saving: nothing is emitted, the pick stays.
+  int openedOn = -1;
+  prompt.QueueDialog([&](QDialog* d) {
+    auto* e = qobject_cast<NmLrnBase::NmRuleEdit::VPlayRepeatRuleEditor*>(d);
+    openedOn = e ? e->CurPlan() : -2;
+    if (d->parentWidget() != ch || !(d->windowFlags() & Qt::WindowSystemMenuHint)) openedOn = -3;
+    return int(QDialog::Rejected);
+  });
+  QTest::mouseClick(ch->BttnEdit(), Qt::LeftButton);
+  QCOMPARE(openedOn, 2);
+  QCOMPARE(spy.count(), 0);
+  QCOMPARE(ch->ComboPlan()->currentIndex(), 2);
+
+  // Saved with a new scheme: every group offers it and shows the courseware's scheme again.
+  NmSetting::ISettingPlayRuleMgr* mgr = g_pSetting->GetPlayRuleMgr();
+  prompt.QueueDialog([&](QDialog*) {
+    mgr->InsertRule(mgr->GetRuleCount())->SetName("Mine");
+    return 2;
+  });
+  QTest::mouseClick(ch->BttnEdit(), Qt::LeftButton);
+  QCOMPARE(spy.count(), 1);
+  for (int g = 0; g < 3; ++g) {
+    QCOMPARE(ed.Item(g)->Scheme()->ComboPlan()->count(), 4);
+    QCOMPARE(ed.Item(g)->Scheme()->ComboPlan()->itemText(3), QString("Mine"));
+  }
+  QCOMPARE(ch->ComboPlan()->currentText(), QString("Preset Listen"));
+  QCOMPARE(ch->RowsLabel()->text(), QString("#1: 1, 1S, 100% \n#2: 3, 1S, 70% \n"));
+  QCOMPARE(prompt.Count(EnPromptCall::Dialog), 2);
+  Shot(&ed, "export_rule_complex");
+  mgr->DeleteRule(3);
+}
+
+void EditorsTest::schemeEmptyList() {
+  NmSetting::ISetting* saved = g_pSetting;
+  std::unique_ptr<NmSetting::ISetting> empty(NmSetting::CreateSetting());
+  NmSetting::ISettingPlayRuleMgr* mgr = empty->GetPlayRuleMgr();
+  while (mgr->GetRuleCount() > 0) mgr->DeleteRule(0);
+  g_pSetting = empty.get();
+  TRuleEditDilgComplexItemRepeat ch;
+  g_pSetting = saved;
+  QCOMPARE(ch.ComboPlan()->count(), 0);
+  QCOMPARE(ch.RowsLabel()->text(), QString());
+  NsRule::CIExptDilgRuleItem item;
+  item.iInsertRepeat(0);
+  ch.WriteRepeats(&item);
+  QCOMPARE(item.iGetRepeatCount(), 0);
+}
+
+// ---- kind editors ----
+
+void EditorsTest::simpleEditor() {
+  struct SCase {
+    int times, pauseType, pauseValue, tempo;
+    const char* written;
+  } cases[] = {{3, 1, 5, 70, "3,1:5,70"}, {4, 1, 5, 75, "1,1:5,80"}, {2, 2, 150, 100, "2,2:150,100"}};
+  for (const SCase& c : cases) {
+    CwPtr cw = MakeCw([&](NiCwIfo::ICwIfo* x) {
+      Cw::IPlayDilgRuleRepeat* r = Lstn(x)->getIntfRuleSmpl()->getIntfRepeat();
+      r->iSetRptTms(c.times);
+      r->iSetPause(c.pauseType, c.pauseValue);
+      r->iSetTempo(c.tempo);
+    });
+    QVERIFY(cw);
+    VRuleEditDilgSimple ed;
+    ed.SetStudyRule(Lstn(cw.get())->getIntfRuleSmpl());
+    QVERIFY(!ed.RepeatTimes());
+    ed.show();
+    QVERIFY(ed.RepeatTimes());
+    NsRule::CIExptDilgRule rule;
+    rule.iInsertItem(0);
+    rule.iInsertItem(0);
+    QCOMPARE(ed.WriteRule(&rule), 0);
+    QCOMPARE(ItemTypes(&rule), QString("2"));
+    QCOMPARE(rule.iGetItem(0)->iGetRepeatCount(), 1);
+    QCOMPARE(RepText(rule.iGetItem(0)->iGetRepeat(0)), QString(c.written));
+    QVERIFY(rule.iGetItem(0)->iIsEnable());
+    QCOMPARE(rule.iGetItem(0)->iGetOption(), 2);
+    if (c.times == 3) Shot(&ed, "export_rule_simple");
+  }
+}
+
+void EditorsTest::mediumEditor() {
+  CwPtr cw = MakeCw([](NiCwIfo::ICwIfo* x) {
+    Cw::IPlayDilgRuleMedium* m3 = Lstn(x)->getIntfRuleMedium(3);
+    for (int i = 0; i < m3->iGetItemCount(); ++i) {
+      Cw::IPlayDilgRuleItemMedium* it = m3->getIntfItem(i);
+      it->iSetEn(true);
+      if (it->iGetType() == kDilgClass_Diff) {
+        it->iSetCmpNt(3);
+        it->iSetCmpNum(4);
+        it->getIntfRepeat()->iSetRptTms(5);
+        it->getIntfRepeat()->iSetPause(3, -3);
+        it->getIntfRepeat()->iSetTempo(60);
+      }
+    }
+    // Kind 4: two items of the difficult class, the later one counts.
+    Cw::IPlayDilgRuleMedium* m4 = Lstn(x)->getIntfRuleMedium(4);
+    m4->getIntfItem(0)->iSetType(kDilgClass_Diff);
+    m4->getIntfItem(0)->iSetCmpNum(1);
+    m4->getIntfItem(1)->iSetType(kDilgClass_Diff);
+    m4->getIntfItem(1)->iSetCmpNum(5);
+  });
+  QVERIFY(cw);
+  QVERIFY(Lstn(cw.get())->getIntfRuleMedium(4)->iGetItemCount() >= 2);
+
+  VRuleEditDilgMedium ed(3);
+  ed.SetStudyRule(Lstn(cw.get())->getIntfRuleMedium(3));
+  ed.show();
+  QVERIFY(!ed.Item(0)->isVisible());
+  QVERIFY(ed.Item(1)->isVisible() && ed.Item(2)->isVisible());
+  QVERIFY(!ed.Item(2)->Range()->isVisible());
+  NsRule::CIExptDilgRule rule;
+  ed.WriteRule(&rule);
+  QCOMPARE(ItemTypes(&rule), QString("1 2"));
+  NsRule::IExptDilgRuleItem* diff = rule.iGetItem(0);
+  QCOMPARE(diff->iGetCmpRltn(), 3);
+  QCOMPARE(diff->iGetCmpNum(), 4);
+  QCOMPARE(RepText(diff->iGetRepeat(0)), QString("5,3:-3,60"));
+  QCOMPARE(diff->iGetOption(), 2);
+  ed.Item(1)->GroupBox()->setChecked(false);
+  ed.WriteRule(&rule);
+  QCOMPARE(ItemTypes(&rule), QString("2"));
+  QCOMPARE(rule.iGetItem(0)->iGetRepeatCount(), 1);
+  Shot(&ed, "export_rule_medium");
+  // Not on screen: nothing is written, what was there goes.
+  ed.hide();
+  ed.WriteRule(&rule);
+  QCOMPARE(rule.iGetItemCount(), 0);
+
+  VRuleEditDilgMedium four(4);
+  four.SetStudyRule(Lstn(cw.get())->getIntfRuleMedium(4));
+  four.show();
+  int relation = -1, number = -1;
+  four.Item(1)->Range()->GetCmprRange(&relation, &number);
+  QCOMPARE(number, 5);
+  QCOMPARE(four.Item(1)->Range()->NumberCombo()->count(), 6);
+
+  // Kind 5 lays the difficult group above the important one and still writes important first.
+  VRuleEditDilgMedium five(5);
+  five.SetStudyRule(Lstn(cw.get())->getIntfRuleMedium(5));
+  five.show();
+  five.layout()->activate();
+  QVERIFY(five.Item(1)->y() < five.Item(0)->y());
+  for (int g = 0; g < 3; ++g) five.Item(g)->GroupBox()->setChecked(true);
+  five.WriteRule(&rule);
+  QCOMPARE(ItemTypes(&rule), QString("0 1 2"));
+}
+
+void EditorsTest::complexEditorImportantGroup() {
+  struct SCase {
+    const char* name;
+    std::function<void(NiCwIfo::ICwIfo*)> set;
+    const char* types;
+  } cases[] = {
+      {"enabled", [](NiCwIfo::ICwIfo* x) { CmplxItem(x, kDilgClass_Impt)->iSetEn(true); }, "0 1 2"},
+      {"disabled", [](NiCwIfo::ICwIfo* x) { CmplxItem(x, kDilgClass_Impt)->iSetEn(false); }, "1 2"},
+      {"missing",
+       [](NiCwIfo::ICwIfo* x) {
+         Cw::IPlayDilgRuleItemCmplx* impt = CmplxItem(x, kDilgClass_Impt);
+         impt->iSetEn(false);
+         impt->iSetType(kDilgClass_None);
+       },
+       "0 1 2"},
+  };
+  for (const SCase& c : cases) {
+    CwPtr cw = MakeCw([&](NiCwIfo::ICwIfo* x) {
+      c.set(x);
+      CmplxItem(x, kDilgClass_Diff)->iSetEn(true);
+      CmplxItem(x, kDilgClass_Other)->iSetEn(true);
+      CmplxItem(x, kDilgClass_Other)->iSetItemName("Preset Listen");
+    });
+    QVERIFY2(cw, c.name);
+    VRuleEditDilgComplex ed;
+    ed.SetStudyRule(Lstn(cw.get())->getIntfRuleCmplx());
+    ed.show();
+    QVERIFY(!ed.Item(0)->isVisible());
+    NsRule::CIExptDilgRule rule;
+    ed.WriteRule(&rule);
+    QVERIFY2(ItemTypes(&rule) == c.types, c.name);
+    NsRule::IExptDilgRuleItem* other = rule.iGetItem(rule.iGetItemCount() - 1);
+    QCOMPARE(other->iGetRepeatCount(), 2);
+    QCOMPARE(RepText(other->iGetRepeat(1)), QString("3,1:1,70"));
+  }
+}
+
+void EditorsTest::kindEditorsWithoutRule() {
+  VRuleEditDilgSimple simple;
+  simple.show();
+  NsRule::CIExptDilgRule rule;
+  simple.WriteRule(&rule);
+  QCOMPARE(RepText(rule.iGetItem(0)->iGetRepeat(0)), QString("1,1:1,100"));
+  VRuleEditDilgMedium medium(4);
+  medium.show();
+  medium.WriteRule(&rule);
+  QCOMPARE(ItemTypes(&rule), QString("0 1 2"));
+  QCOMPARE(RepText(rule.iGetItem(2)->iGetRepeat(0)), QString("1,1:1,100"));
+  VRuleEditDilgComplex complex;
+  complex.show();
+  complex.WriteRule(&rule);
+  QCOMPARE(ItemTypes(&rule), QString("0 1 2"));
+
+  // The groups each medium kind offers, and so writes while all are checked.
+  const char* const offered[6] = {"", "0", "0 2", "1 2", "0 1 2", "0 1 2"};
+  for (int kind = 1; kind <= 5; ++kind) {
+    VRuleEditDilgMedium m(kind);
+    QVERIFY(!m.Item(0));
+    m.show();
+    QStringList shown;
+    for (int g = 0; g < 3; ++g)
+      if (m.Item(g)->isVisible()) shown << QString::number(g);
+    QCOMPARE(shown.join(' '), QString(offered[kind]));
+    m.WriteRule(&rule);
+    QCOMPARE(ItemTypes(&rule), QString(offered[kind]));
+  }
+}
+
+// ---- dialogue rule editor ----
+
+void EditorsTest::dilgEditorOpensOnKind() {
+  for (int kind = 0; kind < 7; ++kind) {
+    CwPtr cw = MakeCw([&](NiCwIfo::ICwIfo* x) {
+      Lstn(x)->iSetRuleType(kind);
+      Cw::IPlayDilgRuleMedium* m3 = Lstn(x)->getIntfRuleMedium(3);
+      m3->iSetPrgpMode(true);
+      m3->iSetPrgpRepeatTimes(4);
+    });
+    QVERIFY(cw);
+    WRuleEditDilg ed;
+    ed.SetCw(cw.get());
+    ed.show();
+    const int expect = (kind == 3 || kind == 6) ? kind : 0;
+    QCOMPARE(ed.CurKind(), expect);
+    for (int k = 0; k < 7; ++k) {
+      QCOMPARE(ed.Bttn(k)->isDown(), k == expect);
+      QCOMPARE(ed.Editor(k)->isVisible(), k == expect);
+      QCOMPARE(ed.Bttn(k)->isVisible(), k == 0 || k == 3 || k == 6);
+    }
+    if (kind == 3) {
+      QVERIFY(ed.Prgp()->GroupPrgp()->isChecked());
+      QCOMPARE(ed.Prgp()->ComboRepeat()->currentText(), QString("4"));
+      Shot(&ed, "export_rule_dilg_difficulty");
+    }
+  }
+}
+
+void EditorsTest::dilgEditorParagraphPerKind() {
+  CwPtr cw = MakeCw([](NiCwIfo::ICwIfo* x) {
+    Lstn(x)->iSetRuleType(0);
+    Lstn(x)->getIntfRuleSmpl()->iSetPrgpMode(true);
+    Lstn(x)->getIntfRuleSmpl()->iSetPrgpRepeatTimes(5);
+    Lstn(x)->getIntfRuleSmpl()->getIntfRepeat()->iSetRptTms(2);
+    Lstn(x)->getIntfRuleCmplx()->iSetPrgpMode(false);
+    Lstn(x)->getIntfRuleCmplx()->iSetPrgpRepeatTimes(3);
+  });
+  QVERIFY(cw);
+  WRuleEditDilg ed;
+  ed.SetCw(cw.get());
+  ed.show();
+  Shot(&ed, "export_rule_dilg_simple");
+  QVERIFY(ed.Prgp()->GroupPrgp()->isChecked());
+  QCOMPARE(ed.Prgp()->ComboRepeat()->currentText(), QString("5"));
+  QTest::mouseClick(ed.Bttn(6), Qt::LeftButton);
+  QCOMPARE(ed.CurKind(), 6);
+  QVERIFY(ed.Complex()->isVisible() && !ed.Simple()->isVisible());
+  QVERIFY(!ed.Prgp()->GroupPrgp()->isChecked());
+  QCOMPARE(ed.Prgp()->ComboRepeat()->currentText(), QString("3"));
+  ed.Prgp()->ComboRepeat()->setCurrentIndex(0);
+  QTest::mouseClick(ed.Bttn(0), Qt::LeftButton);
+  QVERIFY(ed.Prgp()->GroupPrgp()->isChecked());
+  QCOMPARE(ed.Prgp()->ComboRepeat()->currentText(), QString("5"));
+  // Clicking the current kind keeps everything.
+  ed.Simple()->RepeatTimes()->SetRepeatTimes(10);
+  QTest::mouseClick(ed.Bttn(0), Qt::LeftButton);
+  QCOMPARE(ed.Prgp()->ComboRepeat()->currentText(), QString("5"));
+  QCOMPARE(ed.Simple()->RepeatTimes()->GetRepeatTimes(), 10);
+  // The complex kind kept the count chosen while it was current.
+  QCOMPARE(ed.Rule(6)->iGetPrgpRptTms(), 2);
+
+  // A second SetCw after the first show does not reload the shown editor.
+  CwPtr other = MakeCw([](NiCwIfo::ICwIfo* x) { Lstn(x)->getIntfRuleSmpl()->getIntfRepeat()->iSetRptTms(20); });
+  QVERIFY(other);
+  ed.SetCw(other.get());
+  QCOMPARE(ed.Simple()->RepeatTimes()->GetRepeatTimes(), 10);
+}
+
+void EditorsTest::dilgEditorGetRule() {
+  CwPtr cw = MakeCw([](NiCwIfo::ICwIfo* x) {
+    Lstn(x)->iSetRuleType(3);
+    Lstn(x)->getIntfRuleMedium(3)->iSetPrgpMode(true);
+    Lstn(x)->getIntfRuleMedium(3)->iSetPrgpRepeatTimes(3);
+  });
+  QVERIFY(cw);
+  WRuleEditDilg ed;
+  ed.SetCw(cw.get());
+  ed.show();
+  NsRule::IExptDilgRules* a = ed.GetRule();
+  const QString first = ItemTypes(a);
+  const QString firstRep = RepText(a->iGetItem(0)->iGetRepeat(0));
+  NsRule::IExptDilgRules* b = ed.GetRule();
+  QCOMPARE(a, b);
+  QCOMPARE(ItemTypes(b), first);
+  QCOMPARE(RepText(b->iGetItem(0)->iGetRepeat(0)), firstRep);
+  QCOMPARE(b->iIsPrgpMode(), true);
+  QCOMPARE(b->iGetPrgpRptTms(), 3);
+
+  VRuleEditDilgMedium* m = ed.Medium(3);
+  m->Item(1)->GroupBox()->setChecked(false);
+  m->Item(2)->GroupBox()->setChecked(false);
+  ed.Prgp()->ComboRepeat()->setCurrentIndex(4);
+  NsRule::IExptDilgRules* none = ed.GetRule();
+  QCOMPARE(none->iGetItemCount(), 0);
+  QCOMPARE(none->iIsPrgpMode(), true);
+  QCOMPARE(none->iGetPrgpRptTms(), 6);
+
+  ed.hide();
+  NsRule::IExptDilgRules* hidden = ed.GetRule();
+  QCOMPARE(hidden->iIsPrgpMode(), false);
+  QCOMPARE(hidden->iGetPrgpRptTms(), 1);
+}
+
+// ---- time and text ----
+
+void EditorsTest::timeEditor() {
+  struct SCase {
+    bool mode;
+    int count, tempo, tempoBack;
+  } cases[] = {{true, 3, 80, 80}, {true, 3, 85, 90}, {false, 4, 100, 100}, {true, 6, 100, 100}};
+  for (const SCase& c : cases) {
+    CwPtr cw = MakeCw([&](NiCwIfo::ICwIfo* x) {
+      Extn(x)->iSetPrgpMode(c.mode);
+      Extn(x)->iSetPrgpRepeatTimes(c.count);
+      Extn(x)->iSetTempo(c.tempo);
+    });
+    QVERIFY(cw);
+    WRuleEditTime ed;
+    ed.SetCw(cw.get());
+    ed.show();
+    QCOMPARE(ed.Prgp()->CheckPrgp()->isChecked(), c.mode);
+    QCOMPARE(ed.Prgp()->ComboRepeat()->isEnabled(), c.mode);
+    QCOMPARE(ed.Prgp()->ComboRepeat()->currentText(), QString::number(c.count));
+    QCOMPARE(ed.Tempo()->GetTempo(), c.tempoBack);
+    NsRule::IExptTimeRule* r = ed.GetRule();
+    QCOMPARE(r, ed.GetRule());
+    QCOMPARE(r->iIsPrgpMode(), c.mode);
+    QCOMPARE(r->iGetPrgpRptTms(), c.count);
+    QCOMPARE(r->iGetTempo(), c.tempoBack);
+    QCOMPARE(r->iGetOption(), 0);
+    if (c.tempo == 80) Shot(&ed, "export_rule_time");
+    ed.hide();
+    QCOMPARE(ed.GetRule()->iIsPrgpMode(), false);
+    QCOMPARE(ed.GetRule()->iGetPrgpRptTms(), 1);
+  }
+}
+
+void EditorsTest::textEditor() {
+  NsExptTxt::VExptTxtRuleEdit ed;
+  ed.show();
+  NsExptTxt::IExptTxtRule* r = ed.GetRule();
+  QVERIFY(r->iIsExptLrc());
+  QVERIFY(r->iIsTrgtTxt());
+  QVERIFY(!r->iIsNatvTxt());
+  QVERIFY(!r->iGetOption());
+  Shot(&ed, "export_rule_text");
+
+  ed.CheckNatv()->setChecked(true);
+  ed.GroupLrc()->setChecked(false);
+  QVERIFY(!ed.CheckTrgt()->isEnabled());
+  r = ed.GetRule();
+  QCOMPARE(r, ed.GetRule());
+  QVERIFY(!r->iIsExptLrc());
+  QVERIFY(r->iIsTrgtTxt());
+  QVERIFY(r->iIsNatvTxt());
+
+  ed.GroupLrc()->setChecked(true);
+  ed.CheckTrgt()->setChecked(false);
+  ed.CheckNatv()->setChecked(false);
+  QVERIFY(!ed.GetRule()->iIsExptLrc());
+  ed.CheckNatv()->setChecked(true);
+  QVERIFY(ed.GetRule()->iIsExptLrc());
+}
+
+QTEST_MAIN(EditorsTest)
+#include "EditorsTest.moc"
