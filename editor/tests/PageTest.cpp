@@ -11,8 +11,13 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
+#include <csignal>
+#include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "StavikIntf.h"
@@ -115,6 +120,7 @@ class PageTest : public QObject {
   void plainImport();
   void plainImportRefusedFile();
   void plainImportViaButton();
+  void sizeLimitedSave();
   void screenshots();
 
  private:
@@ -697,16 +703,13 @@ void PageTest::plainImportViaButton() {
   m_pEnv->prompt.QueueFile(path);
   m_pEnv->prompt.QueueDialog(int(QDialog::Rejected));
   plain->OpenButton()->click();
-  const bool asked = m_pEnv->prompt.Count(EnPromptCall::Dialog) == 1;
-  if (asked) {
-    QVERIFY(!plain->OpenTimer()->isActive());
-    QCOMPARE(page->Cw()->getIntfDilg()->iGetDilgCount(), 9);
-    m_pEnv->prompt.QueueFile(path);
-    m_pEnv->prompt.QueueDialog(int(QDialog::Accepted));
-    plain->OpenButton()->click();
-  } else {
-    m_pEnv->prompt.Clear();
-  }
+  // Plain ASCII has several candidates without a certain UTF one: the picker asks.
+  QCOMPARE(m_pEnv->prompt.Count(EnPromptCall::Dialog), 1);
+  QVERIFY(!plain->OpenTimer()->isActive());
+  QCOMPARE(page->Cw()->getIntfDilg()->iGetDilgCount(), 9);
+  m_pEnv->prompt.QueueFile(path);
+  m_pEnv->prompt.QueueDialog(int(QDialog::Accepted));
+  plain->OpenButton()->click();
   QCOMPARE(plain->FilePath(), path);
   QTRY_VERIFY(page->Cw()->getIntfDilg()->iGetDilgCount() == 2);
   QTRY_VERIFY(page->IsChanged());
@@ -717,6 +720,50 @@ void PageTest::plainImportViaButton() {
   page->ModeButton(1)->click();
   QCOMPARE(m_pEnv->prompt.Boxes("Information").size(), size_t(1));
   QCOMPARE(page->CurrentMode(), 1);
+}
+
+// The courseware's files by name.
+static std::map<QString, QByteArray> CwFiles(const QString& base) {
+  const QFileInfo fi(base);
+  std::map<QString, QByteArray> out;
+  const QDir dir(fi.absolutePath());
+  for (const QString& name : dir.entryList({fi.fileName() + ".*"}, QDir::Files))
+    out[name] = ReadAll(dir.filePath(name));
+  return out;
+}
+
+void PageTest::sizeLimitedSave() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  const auto before = CwFiles(base);
+  QCOMPARE(before.size(), size_t(3));
+  auto page = Open(base, 1);
+  Edit(page.get(), "too big to write");
+  const pid_t pid = fork();
+  QVERIFY(pid >= 0);
+  if (pid == 0) {
+    // A file may not grow beyond 16 bytes here; the write fails instead of killing the child.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{16, 16};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    KeyTo(page.get(), Qt::Key_S);
+    int code = 0;
+    if (m_pEnv->prompt.Boxes("Error").size() != 1) code |= 1;
+    if (!page->SaveButton()->isEnabled()) code |= 2;
+    if (page->iIsCwSaved()) code |= 4;
+    if (!page->IsChanged()) code |= 8;
+    _exit(code);
+  }
+  int status = 0;
+  QCOMPARE(waitpid(pid, &status, 0), pid);
+  QVERIFY(WIFEXITED(status));
+  QCOMPARE(WEXITSTATUS(status), 0);
+  const auto after = CwFiles(base);
+  QCOMPARE(after.size(), before.size());
+  for (const auto& f : before) QVERIFY2(after.at(f.first) == f.second, qPrintable(f.first));
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+  QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+  QCOMPARE(Trgt(fresh.get(), 0), QString("one"));
 }
 
 void PageTest::screenshots() {
