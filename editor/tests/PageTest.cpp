@@ -31,6 +31,7 @@
 #include "options/IOption.h"
 #include "playback/tests/PlaybackTestEnv.h"
 #include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CharsetChoice.h"
 #include "shell/CwIfoDlls.h"
 #include "views/tests/LinesCw.h"
 
@@ -118,9 +119,12 @@ class PageTest : public QObject {
   void infoDialogs();
   void infoIndexAndLabel();
   void plainImport();
+  void charsetRule_data();
+  void charsetRule();
   void plainImportRefusedFile();
   void plainImportViaButton();
   void sizeLimitedSave();
+  void killedDuringSave();
   void screenshots();
 
  private:
@@ -671,6 +675,26 @@ void PageTest::plainImport() {
   QCOMPARE(d->iGetDilgCount(), 0);
 }
 
+void PageTest::charsetRule_data() {
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<double>("confidence");
+  QTest::addColumn<bool>("asks");
+  QTest::newRow("utf-8 at 0.995") << 2 << "UTF-8" << 0.995 << false;
+  QTest::newRow("utf-8 at 0.99") << 2 << "UTF-8" << 0.99 << true;
+  QTest::newRow("lower-case utf at 0.995") << 3 << "utf-16le" << 0.995 << false;
+  QTest::newRow("one candidate") << 1 << "KOI8-R" << 0.2 << false;
+  QTest::newRow("other set, sure") << 2 << "ISO-8859-1" << 1.0 << true;
+}
+
+void PageTest::charsetRule() {
+  QFETCH(int, count);
+  QFETCH(QString, name);
+  QFETCH(double, confidence);
+  QFETCH(bool, asks);
+  QCOMPARE(NiDll::NiScribasLoader::CharsetNeedsQuestion(count, name, confidence), asks);
+}
+
 void PageTest::plainImportRefusedFile() {
   const QString base = MakeCw(Fixture());
   QVERIFY(!base.isEmpty());
@@ -761,6 +785,39 @@ void PageTest::sizeLimitedSave() {
   const auto after = CwFiles(base);
   QCOMPARE(after.size(), before.size());
   for (const auto& f : before) QVERIFY2(after.at(f.first) == f.second, qPrintable(f.first));
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+  QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+  QCOMPARE(Trgt(fresh.get(), 0), QString("one"));
+}
+
+// Dies at once when a write runs into the size limit: the new file is being written then.
+static void KillSelf(int) { kill(getpid(), SIGKILL); }
+
+void PageTest::killedDuringSave() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  const auto before = CwFiles(base);
+  QCOMPARE(before.size(), size_t(3));
+  auto page = Open(base, 1);
+  Edit(page.get(), "never written");
+  const pid_t pid = fork();
+  QVERIFY(pid >= 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, KillSelf);
+    rlimit lim{16, 16};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    KeyTo(page.get(), Qt::Key_S);
+    _exit(3);
+  }
+  int status = 0;
+  QCOMPARE(waitpid(pid, &status, 0), pid);
+  QVERIFY(WIFSIGNALED(status));
+  QCOMPARE(WTERMSIG(status), SIGKILL);
+  const auto after = CwFiles(base);
+  for (const auto& f : before) {
+    QVERIFY2(after.count(f.first), qPrintable(f.first));
+    QVERIFY2(after.at(f.first) == f.second, qPrintable(f.first));
+  }
   std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
   QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
   QCOMPARE(Trgt(fresh.get(), 0), QString("one"));
