@@ -25,6 +25,10 @@
 #include "base/HotKeyTable.h"
 #include "base/TPickLang.h"
 #include "editor/PlainImport.h"
+#include "editor/VBttnsTran.h"
+#include "editor/VBttnsTrgtDilg.h"
+#include "editor/WPlayCwModiTran.h"
+#include "editor/WPlayCwModiTrgtDilg.h"
 #include "editor/VModiInfo.h"
 #include "editor/WModiContainerV2.h"
 #include "editor/WModiFrames.h"
@@ -125,6 +129,8 @@ class PageTest : public QObject {
   void plainImportViaButton();
   void sizeLimitedSave();
   void killedDuringSave();
+  void editsThroughControls_data();
+  void editsThroughControls();
   void screenshots();
 
  private:
@@ -821,6 +827,50 @@ void PageTest::killedDuringSave() {
   std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
   QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
   QCOMPARE(Trgt(fresh.get(), 0), QString("one"));
+}
+
+void PageTest::editsThroughControls_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("posMs");
+  QTest::addColumn<int>("button");
+  QTest::addColumn<int>("answer");
+  using NmPlayCwModi::NmDilg::VBttnsTrgtDilg;
+  using NmPlayCwModi::NmTran::VBttnsTran;
+  QTest::newRow("dialog delete") << 1 << 11000 << int(VBttnsTrgtDilg::kDel) << 0;
+  QTest::newRow("dialog merge touching") << 1 << 6500 << int(VBttnsTrgtDilg::kMergePrev) << 0;
+  QTest::newRow("translation confirm") << 2 << 11000 << int(VBttnsTran::kConfirm) << 0;
+  QTest::newRow("translation confirm all") << 2 << 11000 << int(VBttnsTran::kConfirmAll) << int(QMessageBox::Ok);
+}
+
+void PageTest::editsThroughControls() {
+  QFETCH(int, mode);
+  QFETCH(int, posMs);
+  QFETCH(int, button);
+  QFETCH(int, answer);
+  if (answer) m_pEnv->prompt.QueueButton(QMessageBox::StandardButton(answer));
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, mode, posMs);
+  const std::string before = NmLinesTest::Dump(page->Cw());
+  if (mode == 1)
+    static_cast<NmModiFrame::WModiTrgtDilg*>(page->Frame(1))->Ctrl()->mBttnGroupCtrl_clicked(button);
+  else
+    static_cast<NmModiFrame::WModiTran*>(page->Frame(2))->Ctrl()->mBttnGroupCtrl_clicked(button);
+  const std::string after = NmLinesTest::Dump(page->Cw());
+  QVERIFY(after != before);
+  // The change travelled up: controller, frame, page.
+  QVERIFY(page->IsChanged());
+  QVERIFY(page->SaveButton()->isEnabled());
+  QVERIFY(page->UndoButton()->isEnabled());
+  KeyTo(page.get(), Qt::Key_Z);
+  QCOMPARE(NmLinesTest::Dump(page->Cw()), before);
+  KeyTo(page.get(), Qt::Key_Y);
+  QCOMPARE(NmLinesTest::Dump(page->Cw()), after);
+  KeyTo(page.get(), Qt::Key_S);
+  QVERIFY(page->iIsCwSaved());
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+  QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+  QCOMPARE(NmLinesTest::Dump(fresh.get()), after);
 }
 
 void PageTest::screenshots() {
