@@ -377,7 +377,9 @@ bool WModiContainerV2::mBttnSave_Clicked() {
   setFocus(Qt::OtherFocusReason);
   if (uSaveCw() != 0) return false;
   m_bChanged = false;
-  uSetActions(false);
+  // The undo and redo lists stay, and so do their buttons: an Undo after the save is an edit.
+  mBttnSave->setEnabled(false);
+  mBttnReload->setEnabled(false);
   m_nSaved = 1;
   return true;
 }

@@ -426,9 +426,9 @@ void PageTest::undoAfterSaveStaysChanged() {
   KeyTo(page.get(), Qt::Key_S);
   QVERIFY(page->iIsCwSaved());
   // The undo list survives the save; its Undo makes memory differ from disk.
-  QVERIFY(!page->UndoButton()->isEnabled());
-  page->UndoButton()->setEnabled(true);
-  page->UndoButton()->click();
+  QVERIFY(!page->SaveButton()->isEnabled());
+  QVERIFY(page->UndoButton()->isEnabled());
+  KeyTo(page.get(), Qt::Key_Z);
   QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
   QVERIFY(page->SaveButton()->isEnabled());
   QVERIFY(page->IsChanged());
@@ -474,19 +474,24 @@ void PageTest::hotkeysFollowButtons() {
   const QString base = MakeCw(Fixture());
   QVERIFY(!base.isEmpty());
   auto page = Open(base, 1);
-  Edit(page.get(), "saved");
-  KeyTo(page.get(), Qt::Key_S);
-  // Undo is off after the save: Ctrl+Z changes nothing.
+  // A step in the list that the page was never told of: Undo stays off, Ctrl+Z leaves it.
+  page->Cw()->getIntfModi()->iSetDilgTrgtTxt(0, "unreported");
+  QVERIFY(!page->UndoButton()->isEnabled());
   KeyTo(page.get(), Qt::Key_Z);
-  QCOMPARE(Trgt(page->Cw(), 0), QString("saved"));
+  QCOMPARE(Trgt(page->Cw(), 0), QString("unreported"));
   QVERIFY(!page->IsChanged());
-  QVERIFY(!page->SaveButton()->isEnabled());
-  // Ctrl+Y without a redo step, Ctrl+S without a change: nothing.
-  KeyTo(page.get(), Qt::Key_Y);
-  QCOMPARE(Trgt(page->Cw(), 0), QString("saved"));
-  m_pSpy->refreshed.clear();
+  QVERIFY(!page->RedoButton()->isEnabled());
+  // Ctrl+S with Save off writes nothing.
   KeyTo(page.get(), Qt::Key_S);
   QVERIFY(m_pSpy->refreshed.empty());
+  QVERIFY(!page->iIsCwSaved());
+  // Ctrl+Y with Redo off: the step undone by the button stays undone.
+  emit page->CurrentFrame()->sigCwChanged(true);
+  page->UndoButton()->click();
+  QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
+  page->RedoButton()->setEnabled(false);
+  KeyTo(page.get(), Qt::Key_Y);
+  QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
 }
 
 void PageTest::failedLoadIsReported() {
