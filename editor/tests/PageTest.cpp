@@ -111,6 +111,7 @@ class PageTest : public QObject {
   void handoverTimes();
   void returnQuestion();
   void modeHotkeys();
+  void reload();
   void tranSaveStoresNativeOption();
   void failedSaveKeepsEverything();
   void failedSaveCancelsReturnAndSwitch();
@@ -333,6 +334,34 @@ void PageTest::returnQuestion() {
   std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
   QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
   QCOMPARE(Trgt(fresh.get(), 0), QString("kept"));
+}
+
+void PageTest::reload() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1, 11000);
+  // Unchanged: no question, nothing read.
+  page->ReloadButton()->setEnabled(true);
+  page->ReloadButton()->click();
+  QVERIFY(m_pEnv->prompt.Calls().empty());
+  QVERIFY(!page->ReloadButton()->isEnabled());
+  Edit(page.get(), "edited");
+  m_pEnv->prompt.QueueButton(QMessageBox::No);
+  page->ReloadButton()->click();
+  QCOMPARE(Trgt(page->Cw(), 0), QString("edited"));
+  QVERIFY(page->IsChanged());
+  m_pEnv->prompt.QueueButton(QMessageBox::Yes);
+  page->ReloadButton()->click();
+  const auto asked = m_pEnv->prompt.Boxes("Question");
+  QCOMPARE(asked.size(), size_t(2));
+  QCOMPARE(asked[1].text, QString("Courseware is changed. Are you sure to load from hard disk?"));
+  QCOMPARE(asked[1].defaultButton, QMessageBox::No);
+  QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
+  QVERIFY(!page->IsChanged());
+  QVERIFY(!page->SaveButton()->isEnabled());
+  QVERIFY(!page->UndoButton()->isEnabled());
+  // The position stays on the dialogue it was on.
+  QCOMPARE(static_cast<NmModiFrame::WModiBase*>(page->CurrentFrame())->jActvPos().Indx, 4);
 }
 
 void PageTest::modeHotkeys() {
