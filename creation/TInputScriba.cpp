@@ -1,32 +1,9 @@
 #include "creation/TInputScriba.h"
 
-#include <QDialog>
 #include <QListWidget>
-
-#include "shell/TPickCharsetDilg.h"
 
 namespace NmCwCreate {
 namespace NsInputRaw {
-
-bool CharsetNeedsQuestion(int candidateCount, const QString& name, double confidence) {
-  if (candidateCount <= 1) return false;
-  return !(name.toUpper().startsWith("UTF") && confidence > 0.99);
-}
-
-int PickFileCharset(QWidget* parent, const QString& path, QString& charset) {
-  NiDll::NiScribasLoader::TPickCharsetDilg dialog(parent);
-  dialog.aOpenTextFile(path);
-  const int n = dialog.aGetCharsetCount();
-  QString name;
-  double confidence = 0;
-  dialog.aGetSelCharset(&name, &confidence);
-  if (CharsetNeedsQuestion(n, name, confidence)) {
-    if (dialog.aExec() != QDialog::Accepted) return -1;
-    dialog.aGetSelCharset(&name, &confidence);
-  }
-  charset = name;
-  return 0;
-}
 
 TInputScribaSngl::TInputScribaSngl(QWidget* parent) : TInputRawSngl(parent) {}
 

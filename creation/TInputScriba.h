@@ -6,16 +6,14 @@
 #include <QPair>
 
 #include "creation/TInputRaw.h"
+#include "shell/CharsetChoice.h"
 
 namespace NmCwCreate {
 namespace NsInputRaw {
 
-// Whether the learner must confirm the picker's selected candidate: not when there is at most
-// one candidate, nor for a "UTF…" set above 0.99 confidence.
-bool CharsetNeedsQuestion(int candidateCount, const QString& name, double confidence);
-
-// The charset of a file through the picker (asking when needed): 0, or -1 when cancelled.
-int PickFileCharset(QWidget* parent, const QString& path, QString& charset);
+// The charset rule is the shell's, shared with the editor's plain import.
+using NiDll::NiScribasLoader::CharsetNeedsQuestion;
+using NiDll::NiScribasLoader::PickFileCharset;
 
 class TInputScribaSngl : public TInputRawSngl {
   Q_OBJECT

@@ -36,7 +36,7 @@
 #include "study/WLrnModeBaseV2.h"
 #include "study/WPlayCwBase.h"
 #include "translator/ICwTranslator.h"
-#include "editor/WModiPlaceholder.h"
+#include "editor/WModiContainerV2.h"
 
 using NmTest::CScriptedPrompt;
 
@@ -403,9 +403,9 @@ class StudyPageTest : public QObject {
     const auto boxes = m_Prompt->Boxes("Information");
     QCOMPARE(boxes.size(), size_t(1));
     QVERIFY(boxes[0].buttons == (QMessageBox::Yes | QMessageBox::No));
-    auto* editor = qobject_cast<NiModify::WModiPlaceholder*>(w->StudyPage()->EditorPage());
+    auto* editor = qobject_cast<NmModify::WModiContainerV2*>(w->StudyPage()->EditorPage());
     QVERIFY(editor);
-    QCOMPARE(editor->Mode(), 4);
+    QCOMPARE(editor->CurrentMode(), 4);
     QVERIFY(!IsOpen(Frame(w.get())));
     m_Prompt->Clear();
   }
@@ -421,9 +421,9 @@ class StudyPageTest : public QObject {
     m_Prompt->QueueButton(QMessageBox::Yes);
     w->StudyPage()->mBttnLrnMode_Click(0);
     QCOMPARE(m_Prompt->Boxes("Information").size(), size_t(1));
-    auto* editor = qobject_cast<NiModify::WModiPlaceholder*>(w->StudyPage()->EditorPage());
+    auto* editor = qobject_cast<NmModify::WModiContainerV2*>(w->StudyPage()->EditorPage());
     QVERIFY(editor);
-    QCOMPARE(editor->Mode(), 4);
+    QCOMPARE(editor->CurrentMode(), 4);
     QCOMPARE(w->StudyPage()->CurrentMode(), 1);
     m_Prompt->Clear();
   }

@@ -1,0 +1,930 @@
+// The editor page over a real courseware of the built Norvel, with the fake audio player, every
+// box and dialog answered through the scripted prompt and a spy standing in for the manager.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+#include <csignal>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "StavikIntf.h"
+#include "base/AppDirs.h"
+#include "base/HotKeyTable.h"
+#include "base/TPickLang.h"
+#include "editor/PlainImport.h"
+#include "editor/VBttnsTran.h"
+#include "editor/VBttnsTrgtDilg.h"
+#include "editor/WPlayCwModiTran.h"
+#include "editor/WPlayCwModiTrgtDilg.h"
+#include "editor/VModiInfo.h"
+#include "editor/WModiContainerV2.h"
+#include "editor/WModiFrames.h"
+#include "options/IOption.h"
+#include "playback/tests/PlaybackTestEnv.h"
+#include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CharsetChoice.h"
+#include "shell/CwIfoDlls.h"
+#include "views/tests/LinesCw.h"
+
+using NmModify::WModiContainerV2;
+using NmTest::EnPromptCall;
+
+namespace {
+
+// Records what the page hands the manager; every other operation is unused.
+class CStavikSpy : public NiDll::NiStavik::IStavik {
+ public:
+  int iSetCwFileExt(const wchar_t*) override { return 0; }
+  int iSetRootDir(const wchar_t*) override { return 0; }
+  int iAddRootDir(const wchar_t*) override { return 0; }
+  const wchar_t* iGetRootDir() override { return L""; }
+  int iSave() override { return 0; }
+  int iGetRootCount() override { return 0; }
+  NiDll::NiStavik::ICwTreeItem* iGetRootItem(int) override { return nullptr; }
+  NiDll::NiStavik::ICwTreeItem* iGetItemByRelFullName(const wchar_t*) override { return nullptr; }
+  NiDll::NiStavik::ICwTreeItem* iGetItemByFullName(const wchar_t*) override { return nullptr; }
+  NiDll::NiStavik::ICwTreeItem* iGetCwItemByHash(const wchar_t*) override { return nullptr; }
+  int iRefresh() override { return 0; }
+  int iRefreshAll() override { return 0; }
+  int iAddCw(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override { return 0; }
+  int iAddCwItem(const wchar_t*) override { return 0; }
+  int iRefreshCwUploadStatus(const wchar_t* fullName) override {
+    refreshed.push_back(QString::fromWCharArray(fullName));
+    return 0;
+  }
+  int iRefreshCwUploadStatusRel(const wchar_t*) override { return 0; }
+  std::vector<QString> refreshed;
+};
+
+CStavikSpy* g_pSpy = nullptr;
+NiDll::NiStavik::IStavik* SpySource() { return g_pSpy; }
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Eight dialogues, two touching, two native lines waiting, one native-only line, pictures.
+std::vector<NmLinesTest::SLine> Fixture() {
+  return {{1000, 2000, "one", "eins"},
+          {3000, 4000, "two", "zwei", false, true},
+          {5000, 6000, "three", "drei"},
+          {6000, 7000, "four", "vier"},
+          {10000, 12000, "five", "fuenf", false, true},
+          {13000, 14000, "six", "sechs", true},
+          {15000, 16000, "seven", "sieben", false, false, true},
+          {16500, 17000, nullptr, "lone"},
+          {18000, 19000, "eight", "acht"}};
+}
+
+void KeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+  QKeyEvent e(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+class PageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void unboundAsksForPlain_data();
+  void unboundAsksForPlain();
+  void switchWithChanges_data();
+  void switchWithChanges();
+  void handoverTimes();
+  void returnQuestion();
+  void modeHotkeys();
+  void reload();
+  void tranSaveStoresNativeOption();
+  void failedSaveKeepsEverything();
+  void failedSaveCancelsReturnAndSwitch();
+  void undoAfterSaveStaysChanged();
+  void undoAfterInfoEditStaysChanged();
+  void undoToStartIsUnchanged();
+  void hotkeysFollowButtons();
+  void failedLoadIsReported();
+  void framePositions();
+  void infoDialogs();
+  void infoIndexAndLabel();
+  void plainImport();
+  void charsetRule_data();
+  void charsetRule();
+  void plainImportRefusedFile();
+  void plainImportViaButton();
+  void sizeLimitedSave();
+  void killedDuringSave();
+  void editsThroughControls_data();
+  void editsThroughControls();
+  void screenshots();
+
+ private:
+  // A courseware written from lines and its folder and base name; the page opened on it.
+  QString MakeCw(const std::vector<NmLinesTest::SLine>& lines);
+  std::unique_ptr<WModiContainerV2> Open(const QString& base, int mode, int posMs = 0);
+  // An edit made through the editing part and reported the way the controllers report it.
+  void Edit(WModiContainerV2* page, const char* text);
+  void Options(const char* json);
+  QString Trgt(NiCwIfo::ICwIfo* cw, int i);
+
+  QTemporaryDir m_AppDir;
+  NmPlayTest::CFakeEnv* m_pEnv = nullptr;
+  NmLinesTest::CLinesCw* m_pCws = nullptr;
+  CStavikSpy* m_pSpy = nullptr;
+};
+
+void PageTest::initTestCase() {
+  NmAppBase::InitGlobalHotKey();
+  NmGlblDef::RegisterMetaTypes();
+  QVERIFY(m_AppDir.isValid());
+  QVERIFY(NmAppBase::SetAppDirs(m_AppDir.path() + "/") == 0);
+  QDir().mkpath(GetImagesDir());
+  const QDir built(TELLIMOR_APP_DIR "/images");
+  for (const QString& png : built.entryList({"*.png"})) QFile::copy(built.filePath(png), GetImagesDir() + png);
+  NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetDll(
+      QString(TELLIMOR_APP_DIR "/scriba.dll").toStdWString().c_str());
+}
+
+void PageTest::Options(const char* json) {
+  const QString path = m_AppDir.path() + "/CfgApp";
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(json);
+  f.close();
+  QCOMPARE(NmOption::InitializeOption(path.toUtf8().constData()), 0);
+}
+
+void PageTest::init() {
+  m_pEnv = new NmPlayTest::CFakeEnv;
+  m_pEnv->pool.SetLength(20.0);
+  m_pCws = new NmLinesTest::CLinesCw;
+  m_pSpy = new CStavikSpy;
+  g_pSpy = m_pSpy;
+  NmModify::SetStavikSource(&SpySource);
+  Options("{\"Lang\": {\"Native Language\": \"fr\", \"Target Language\": \"en\"}}\n");
+}
+
+void PageTest::cleanup() {
+  NmModify::SetStavikSource(nullptr);
+  g_pSpy = nullptr;
+  delete m_pSpy;
+  delete m_pCws;
+  delete m_pEnv;
+}
+
+QString PageTest::MakeCw(const std::vector<NmLinesTest::SLine>& lines) {
+  NiCwIfo::ICwIfo* cw = m_pCws->Make(lines, 20000);
+  if (!cw) return QString();
+  return QString::fromWCharArray(cw->iGetDirBaseName());
+}
+
+std::unique_ptr<WModiContainerV2> PageTest::Open(const QString& base, int mode, int posMs) {
+  std::unique_ptr<WModiContainerV2> page(new WModiContainerV2(nullptr));
+  page->resize(1100, 700);
+  const std::wstring w = base.toStdWString();
+  page->iOpenCw(w.c_str(), mode, posMs);
+  page->show();
+  QApplication::processEvents();
+  return page;
+}
+
+void PageTest::Edit(WModiContainerV2* page, const char* text) {
+  page->Cw()->getIntfModi()->iSetDilgTrgtTxt(0, text);
+  emit page->CurrentFrame()->sigCwChanged(true);
+}
+
+QString PageTest::Trgt(NiCwIfo::ICwIfo* cw, int i) {
+  const char* t = cw->getIntfDilg()->iGetDilgTrgtTxt(i);
+  return QString::fromUtf8(t ? t : "");
+}
+
+void PageTest::unboundAsksForPlain_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<int>("boxes");
+  QTest::addColumn<int>("opened");
+  QTest::newRow("dialog yes") << 1 << int(QMessageBox::Yes) << 1 << 4;
+  QTest::newRow("dialog no") << 1 << int(QMessageBox::No) << 1 << 1;
+  QTest::newRow("paragraph no") << 3 << int(QMessageBox::No) << 1 << 3;
+  QTest::newRow("plain never asks") << 4 << 0 << 0 << 4;
+}
+
+void PageTest::unboundAsksForPlain() {
+  QFETCH(int, mode);
+  QFETCH(int, answer);
+  QFETCH(int, boxes);
+  QFETCH(int, opened);
+  const QString base = MakeCw({{1000, 2000, "bound", "a"}, {-1, -1, "loose", "b"}});
+  QVERIFY2(!base.isEmpty(), m_pCws->Error().c_str());
+  if (answer) m_pEnv->prompt.QueueButton(QMessageBox::StandardButton(answer));
+  auto page = Open(base, mode);
+  const auto asked = m_pEnv->prompt.Boxes("Information");
+  QCOMPARE(int(asked.size()), boxes);
+  if (boxes) {
+    QCOMPARE(asked[0].text, QString("There are dialogues which are not binded. \n Go to the plain text mode?"));
+    QVERIFY(asked[0].buttons == (QMessageBox::Yes | QMessageBox::No));
+  }
+  QCOMPARE(page->CurrentMode(), opened);
+  QVERIFY(page->ModeButton(opened)->isDown());
+}
+
+void PageTest::switchWithChanges_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("onDisk");
+  QTest::addColumn<QString>("inMemory");
+  QTest::addColumn<bool>("saveOn");
+  QTest::newRow("save") << int(QMessageBox::Save) << 3 << "edited" << "edited" << false;
+  QTest::newRow("no") << int(QMessageBox::No) << 3 << "one" << "one" << false;
+  QTest::newRow("cancel") << int(QMessageBox::Cancel) << 1 << "one" << "edited" << true;
+}
+
+void PageTest::switchWithChanges() {
+  QFETCH(int, answer);
+  QFETCH(int, mode);
+  QFETCH(QString, onDisk);
+  QFETCH(QString, inMemory);
+  QFETCH(bool, saveOn);
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  Edit(page.get(), "edited");
+  QVERIFY(page->SaveButton()->isEnabled());
+  m_pEnv->prompt.QueueButton(QMessageBox::StandardButton(answer));
+  page->ModeButton(3)->click();
+  const auto asked = m_pEnv->prompt.Boxes("Question");
+  QCOMPARE(asked.size(), size_t(1));
+  QCOMPARE(asked[0].text, QString("Courseware is changed, Saved to hard disk?"));
+  QCOMPARE(asked[0].defaultButton, QMessageBox::Save);
+  QCOMPARE(page->CurrentMode(), mode);
+  QCOMPARE(Trgt(page->Cw(), 0), inMemory);
+  QCOMPARE(page->SaveButton()->isEnabled(), saveOn);
+  QCOMPARE(page->UndoButton()->isEnabled(), saveOn);
+  QCOMPARE(page->IsChanged(), saveOn);
+  QCOMPARE(page->iIsCwSaved(), answer == int(QMessageBox::Save));
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+  QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+  QCOMPARE(Trgt(fresh.get(), 0), onDisk);
+}
+
+void PageTest::handoverTimes() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  // Translation on the dialogue 10000-12000 hands over its middle.
+  auto page = Open(base, 2, 11000);
+  auto* tran = page->Frame(2);
+  QCOMPARE(static_cast<NmModiFrame::WModiBase*>(tran)->jActvPos().Indx, 4);
+  page->ModeButton(1)->click();
+  QCOMPARE(page->CurrentMode(), 1);
+  auto* dilg = static_cast<NmModiFrame::WModiBase*>(page->Frame(1));
+  QCOMPARE(dilg->jActvPos().Type, 2);
+  QCOMPARE(dilg->jActvPos().Indx, 4);
+  // Dialog hands over the begin.
+  QCOMPARE(dilg->jGetActvPosMs(), 10000);
+  page->ModeButton(2)->click();
+  QCOMPARE(tran->jGetActvPosMs(), 11000);
+  QVERIFY(!dilg->jOpened());
+}
+
+void PageTest::returnQuestion() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  {
+    auto page = Open(base, 1);
+    QSignalSpy ret(page.get(), &NiModify::IModiContainer::sigReturn);
+    Edit(page.get(), "kept");
+    m_pEnv->prompt.QueueButton(QMessageBox::Cancel);
+    page->ReturnButton()->click();
+    QCOMPARE(ret.count(), 0);
+    QVERIFY(page->IsChanged());
+    m_pEnv->prompt.QueueButton(QMessageBox::Yes);
+    page->ReturnButton()->click();
+    QCOMPARE(ret.count(), 1);
+    QVERIFY(page->iIsCwSaved());
+    QCOMPARE(m_pEnv->prompt.Boxes("Info").size(), size_t(2));
+    QCOMPARE(m_pEnv->prompt.Boxes("Info")[0].text, QString("Courseware is changed, save it before closing?"));
+    QCOMPARE(m_pSpy->refreshed.size(), size_t(1));
+    QCOMPARE(m_pSpy->refreshed[0], base);
+  }
+  {
+    auto page = Open(base, 1);
+    QSignalSpy ret(page.get(), &NiModify::IModiContainer::sigReturn);
+    Edit(page.get(), "dropped");
+    m_pEnv->prompt.QueueButton(QMessageBox::No);
+    page->ReturnButton()->click();
+    QCOMPARE(ret.count(), 1);
+    QVERIFY(!page->iIsCwSaved());
+  }
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+  QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+  QCOMPARE(Trgt(fresh.get(), 0), QString("kept"));
+}
+
+void PageTest::reload() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1, 11000);
+  // Unchanged: no question, nothing read.
+  page->ReloadButton()->setEnabled(true);
+  page->ReloadButton()->click();
+  QVERIFY(m_pEnv->prompt.Calls().empty());
+  QVERIFY(!page->ReloadButton()->isEnabled());
+  Edit(page.get(), "edited");
+  m_pEnv->prompt.QueueButton(QMessageBox::No);
+  page->ReloadButton()->click();
+  QCOMPARE(Trgt(page->Cw(), 0), QString("edited"));
+  QVERIFY(page->IsChanged());
+  m_pEnv->prompt.QueueButton(QMessageBox::Yes);
+  page->ReloadButton()->click();
+  const auto asked = m_pEnv->prompt.Boxes("Question");
+  QCOMPARE(asked.size(), size_t(2));
+  QCOMPARE(asked[1].text, QString("Courseware is changed. Are you sure to load from hard disk?"));
+  QCOMPARE(asked[1].defaultButton, QMessageBox::No);
+  QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
+  QVERIFY(!page->IsChanged());
+  QVERIFY(!page->SaveButton()->isEnabled());
+  QVERIFY(!page->UndoButton()->isEnabled());
+  // The position stays on the dialogue it was on.
+  QCOMPARE(static_cast<NmModiFrame::WModiBase*>(page->CurrentFrame())->jActvPos().Indx, 4);
+}
+
+void PageTest::modeHotkeys() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  const std::vector<std::pair<int, int>> keys = {{Qt::Key_3, 3}, {Qt::Key_2, 2}, {Qt::Key_1, 1}};
+  for (const auto& k : keys) {
+    KeyTo(page.get(), k.first);
+    QCOMPARE(page->CurrentMode(), k.second);
+    QVERIFY(page->ModeButton(k.second)->isDown());
+  }
+  // The hotkey asks like the button.
+  Edit(page.get(), "x");
+  m_pEnv->prompt.QueueButton(QMessageBox::Cancel);
+  KeyTo(page.get(), Qt::Key_2);
+  QCOMPARE(m_pEnv->prompt.Boxes("Question").size(), size_t(1));
+  QCOMPARE(page->CurrentMode(), 1);
+}
+
+void PageTest::tranSaveStoresNativeOption() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 2);
+  page->Cw()->getIntfNatv()->iSetLang("--");
+  Edit(page.get(), "t");
+  KeyTo(page.get(), Qt::Key_S);
+  QVERIFY(page->iIsCwSaved());
+  QVERIFY(!page->SaveButton()->isEnabled());
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+  QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+  QCOMPARE(QString(fresh->getIntfNatv()->iGetLang()), QString("fr"));
+  QCOMPARE(m_pSpy->refreshed.size(), size_t(1));
+  QCOMPARE(m_pSpy->refreshed[0], base);
+}
+
+void PageTest::failedSaveKeepsEverything() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  Edit(page.get(), "lost?");
+  // The folder goes away under the page: the write cannot succeed.
+  const QString dir = QFileInfo(base).absolutePath();
+  const QString moved = dir + "_away";
+  QVERIFY(QDir().rename(dir, moved));
+  KeyTo(page.get(), Qt::Key_S);
+  QVERIFY(QDir().rename(moved, dir));
+  const auto errors = m_pEnv->prompt.Boxes("Error");
+  QCOMPARE(errors.size(), size_t(1));
+  QVERIFY(!errors[0].text.isEmpty());
+  QVERIFY(page->SaveButton()->isEnabled());
+  QVERIFY(page->ReloadButton()->isEnabled());
+  QVERIFY(page->UndoButton()->isEnabled());
+  QVERIFY(page->IsChanged());
+  QVERIFY(!page->iIsCwSaved());
+  QVERIFY(m_pSpy->refreshed.empty());
+  // Once the folder is back the same Save writes.
+  page->SaveButton()->click();
+  QVERIFY(page->iIsCwSaved());
+  QVERIFY(!page->IsChanged());
+}
+
+void PageTest::failedSaveCancelsReturnAndSwitch() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  QSignalSpy ret(page.get(), &NiModify::IModiContainer::sigReturn);
+  Edit(page.get(), "pending");
+  const QString dir = QFileInfo(base).absolutePath();
+  const QString moved = dir + "_away";
+  QVERIFY(QDir().rename(dir, moved));
+  m_pEnv->prompt.QueueButton(QMessageBox::Yes);
+  page->ReturnButton()->click();
+  QCOMPARE(ret.count(), 0);
+  m_pEnv->prompt.QueueButton(QMessageBox::Save);
+  page->ModeButton(3)->click();
+  QVERIFY(QDir().rename(moved, dir));
+  QCOMPARE(page->CurrentMode(), 1);
+  QCOMPARE(m_pEnv->prompt.Boxes("Error").size(), size_t(2));
+  QVERIFY(page->IsChanged());
+  QVERIFY(page->UndoButton()->isEnabled());
+  QCOMPARE(Trgt(page->Cw(), 0), QString("pending"));
+  QVERIFY(!page->iIsCwSaved());
+}
+
+void PageTest::undoAfterSaveStaysChanged() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  Edit(page.get(), "saved");
+  KeyTo(page.get(), Qt::Key_S);
+  QVERIFY(page->iIsCwSaved());
+  // The undo list survives the save; its Undo makes memory differ from disk.
+  QVERIFY(!page->SaveButton()->isEnabled());
+  QVERIFY(page->UndoButton()->isEnabled());
+  KeyTo(page.get(), Qt::Key_Z);
+  QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
+  QVERIFY(page->SaveButton()->isEnabled());
+  QVERIFY(page->IsChanged());
+  QSignalSpy ret(page.get(), &NiModify::IModiContainer::sigReturn);
+  m_pEnv->prompt.QueueButton(QMessageBox::Cancel);
+  page->ReturnButton()->click();
+  QCOMPARE(m_pEnv->prompt.Boxes("Info").size(), size_t(1));
+  QCOMPARE(ret.count(), 0);
+}
+
+void PageTest::undoAfterInfoEditStaysChanged() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  page->Cw()->getIntfTrgt()->iSetDscr("about");
+  emit page->CurrentFrame()->sigCwChanged(false);
+  Edit(page.get(), "e");
+  page->UndoButton()->click();
+  QVERIFY(!page->UndoButton()->isEnabled());
+  QVERIFY(page->IsChanged());
+  QVERIFY(page->SaveButton()->isEnabled());
+}
+
+void PageTest::undoToStartIsUnchanged() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  Edit(page.get(), "e");
+  page->UndoButton()->click();
+  QVERIFY(!page->IsChanged());
+  QVERIFY(!page->SaveButton()->isEnabled());
+  QVERIFY(!page->UndoButton()->isEnabled());
+  QVERIFY(page->RedoButton()->isEnabled());
+  page->RedoButton()->click();
+  QCOMPARE(Trgt(page->Cw(), 0), QString("e"));
+  QVERIFY(page->IsChanged());
+  QVERIFY(page->SaveButton()->isEnabled());
+  QVERIFY(page->ReloadButton()->isEnabled());
+  QVERIFY(page->UndoButton()->isEnabled());
+}
+
+void PageTest::hotkeysFollowButtons() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  // A step in the list that the page was never told of: Undo stays off, Ctrl+Z leaves it.
+  page->Cw()->getIntfModi()->iSetDilgTrgtTxt(0, "unreported");
+  QVERIFY(!page->UndoButton()->isEnabled());
+  KeyTo(page.get(), Qt::Key_Z);
+  QCOMPARE(Trgt(page->Cw(), 0), QString("unreported"));
+  QVERIFY(!page->IsChanged());
+  QVERIFY(!page->RedoButton()->isEnabled());
+  // Ctrl+S with Save off writes nothing.
+  KeyTo(page.get(), Qt::Key_S);
+  QVERIFY(m_pSpy->refreshed.empty());
+  QVERIFY(!page->iIsCwSaved());
+  // Ctrl+Y with Redo off: the step undone by the button stays undone.
+  emit page->CurrentFrame()->sigCwChanged(true);
+  page->UndoButton()->click();
+  QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
+  page->RedoButton()->setEnabled(false);
+  KeyTo(page.get(), Qt::Key_Y);
+  QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
+}
+
+void PageTest::failedLoadIsReported() {
+  NmTest::CScopedRecordingLog log;
+  auto page = Open(m_AppDir.path() + "/nothing/here", 1);
+  const auto errors = m_pEnv->prompt.Boxes("Error");
+  QCOMPARE(errors.size(), size_t(1));
+  QVERIFY(!errors[0].text.isEmpty());
+  QVERIFY(!page->ModeButton(2)->isEnabled());
+  QVERIFY(!page->SaveButton()->isEnabled());
+  auto* frame = static_cast<NmModiFrame::WModiBase*>(page->CurrentFrame());
+  QVERIFY(!frame->jToolFrame()->isEnabled());
+  KeyTo(page.get(), Qt::Key_3);
+  QCOMPARE(page->CurrentMode(), 1);
+}
+
+void PageTest::framePositions() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1, 8000);
+  auto* dilg = static_cast<NmModiFrame::WModiBase*>(page->Frame(1));
+  QCOMPARE(dilg->jActvPos().Type, 1);
+  QCOMPARE(dilg->jActvPos().BeginMs, 8000);
+  dilg->iDeActivate();
+  dilg->iActivate(5500);
+  QCOMPARE(dilg->jActvPos().Type, 2);
+  QCOMPARE(dilg->jActvPos().Indx, 2);
+  // A click on the active line without force-play changes nothing.
+  QSignalSpy changed(dilg, &NmModiFrame::IModiFrame::sigCwChanged);
+  const NmGlblDef::SActvPos before = dilg->jActvPos();
+  dilg->mDrawCw_sigDilgItemClicked(2, false);
+  QCOMPARE(dilg->jActvPos().Indx, before.Indx);
+  QCOMPARE(dilg->jActvPos().Type, before.Type);
+  QCOMPARE(changed.count(), 0);
+  // Paragraph at the end of the courseware's only paragraph selects that delimiter.
+  m_pEnv->prompt.Clear();
+  page->ModeButton(3)->click();
+  auto* prgp = static_cast<NmModiFrame::WModiBase*>(page->Frame(3));
+  int begin = 0, end = 0;
+  QVERIFY(page->Cw()->getIntfPrgp()->iGetPrgpCount() >= 1);
+  page->Cw()->getIntfPrgp()->iGetPrgpTimeRange(0, &begin, &end);
+  prgp->iDeActivate();
+  prgp->iActivate(end);
+  QCOMPARE(prgp->jActvPos().Type, 8);
+  prgp->iDeActivate();
+  prgp->iActivate(end - 1);
+  QVERIFY(prgp->jActvPos().Type != 8);
+  // Undo in Plain without a time places a time position at -1.
+  page->ModeButton(4)->click();
+  auto* plain = static_cast<NmModiFrame::WModiBase*>(page->Frame(4));
+  const int none = -1;
+  plain->iUpdateActvPos(&none);
+  // The controller places the time -1 in the gap before the first dialogue.
+  QCOMPARE(plain->jActvPos().Type, 4);
+  QCOMPARE(plain->jActvPos().Indx, -1);
+}
+
+void PageTest::infoDialogs() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  auto* frame = static_cast<NmModiFrame::WModiTrgtDilg*>(page->Frame(1));
+  QSignalSpy changed(frame, &NmModiFrame::IModiFrame::sigCwChanged);
+  int result = -1;
+  // No edit: 0, nothing reported.
+  m_pEnv->prompt.QueueDialog([&result](QDialog* d) {
+    d->show();
+    d->reject();
+    result = d->result();
+    return d->result();
+  });
+  frame->InfoButton()->click();
+  QCOMPARE(result, 0);
+  QCOMPARE(changed.count(), 0);
+  // Apply then Cancel: 2 and sigCwChanged(false).
+  m_pEnv->prompt.QueueDialog([&result](QDialog* d) {
+    auto* info = qobject_cast<NmModiFrame::VModiTrgtInfo*>(d);
+    d->show();
+    info->GroupEdit()->setText("Films");
+    if (!info->OkButton()->isEnabled() || !info->ApplyButton()->isEnabled()) return -7;
+    info->ApplyButton()->click();
+    info->CancelButton()->click();
+    result = d->result();
+    return d->result();
+  });
+  frame->InfoButton()->click();
+  QCOMPARE(result, 2);
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(changed.at(0).at(0).toBool(), false);
+  QVERIFY(page->SaveButton()->isEnabled());
+  QCOMPARE(QString(page->Cw()->getIntfTrgt()->iGetGroupNm()), QString("Films"));
+  // OK after editing only the description writes every field; "--" becomes the option's "en".
+  NiCwIfo::ICwIfoTrgt* trgt = page->Cw()->getIntfTrgt();
+  trgt->iSetLang("--");
+  trgt->iSetIdx(7);
+  trgt->iSetSubGroupNm("sub");
+  {
+    NmModiFrame::VModiTrgtInfo info(page->Cw(), frame, Qt::Window);
+    QCOMPARE(info.IndexBox()->currentText(), QString("7"));
+    info.show();
+    info.DscrEdit()->setPlainText("new words");
+    info.OkButton()->click();
+    QCOMPARE(info.result(), 2);
+  }
+  QCOMPARE(QString(trgt->iGetLang()), QString("en"));
+  QCOMPARE(QString(trgt->iGetDscr()), QString("new words"));
+  QCOMPARE(QString(trgt->iGetSubGroupNm()), QString("sub"));
+  QCOMPARE(trgt->iGetIdx(), 7);
+  // Native dialog from Translation.
+  m_pEnv->prompt.QueueButton(QMessageBox::Save);
+  page->ModeButton(2)->click();
+  QCOMPARE(page->CurrentMode(), 2);
+  m_pEnv->prompt.Clear();
+  auto* tran = static_cast<NmModiFrame::WModiTran*>(page->Frame(2));
+  QSignalSpy tranChanged(tran, &NmModiFrame::IModiFrame::sigCwChanged);
+  m_pEnv->prompt.QueueDialog([](QDialog* d) {
+    auto* info = qobject_cast<NmModiFrame::VModiNatvInfo*>(d);
+    if (!info) return -7;
+    d->show();
+    info->DscrEdit()->setPlainText("Beschreibung");
+    info->OkButton()->click();
+    return d->result();
+  });
+  tran->InfoButton()->click();
+  QCOMPARE(tranChanged.count(), 1);
+  QCOMPARE(QString(page->Cw()->getIntfNatv()->iGetDscr()), QString("Beschreibung"));
+  QCOMPARE(QString(page->Cw()->getIntfNatv()->iGetLang()), QString("de"));
+}
+
+void PageTest::infoIndexAndLabel() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  NiCwIfo::ICwIfoTrgt* trgt = page->Cw()->getIntfTrgt();
+  const std::vector<std::pair<int, QString>> cases = {{30, "30"}, {-1, "-1"}, {23, "23"}};
+  for (const auto& c : cases) {
+    trgt->iSetIdx(c.first);
+    NmModiFrame::VModiTrgtInfo info(page->Cw(), nullptr, Qt::Window);
+    QCOMPARE(info.IndexBox()->count(), c.first == 23 ? 24 : 25);
+    QCOMPARE(info.IndexBox()->itemText(0), QString("0"));
+    QCOMPARE(info.IndexBox()->itemText(23), QString("23"));
+    QCOMPARE(info.IndexBox()->currentText(), c.second);
+    QVERIFY(!info.OkButton()->isEnabled());
+  }
+  NmModiFrame::VModiTrgtInfo info(page->Cw(), nullptr, Qt::Window);
+  info.LangPicker()->mPickLangDilg_sigLangIDClicked("fr");
+  QString name;
+  QCOMPARE(NmAppBase::NmLang::CLangCodeTable::GetName(0, "fr", &name), 0);
+  QCOMPARE(info.LangLabel()->text(), QString("in target language (%1)").arg(name));
+  QVERIFY(info.ApplyButton()->isEnabled());
+}
+
+void PageTest::plainImport() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 4);
+  const QString path = m_AppDir.path() + "/five.txt";
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("First line.\nSecond line here.\nThird.\n"
+            "This is the first long sentence of four. This is the second long sentence of four. "
+            "This is the third long sentence of four. This is the fourth long sentence of four.\n"
+            "Last one.\n");
+  }
+  QStringList pieces = NmModiFrame::PlainLinePieces(
+      "This is the first long sentence of four. This is the second long sentence of four. "
+      "This is the third long sentence of four. This is the fourth long sentence of four.");
+  QVERIFY(pieces.size() >= 4);
+  QCOMPARE(NmModiFrame::PlainLinePieces("Short one. Two. Three. Four. Five. Six.").size(), 1);
+  const int before = page->Cw()->getIntfDilg()->iGetDilgCount();
+  QSignalSpy changed(page->CurrentFrame(), &NmModiFrame::IModiFrame::sigCwChanged);
+  QCOMPARE(NmModiFrame::ImportPlainText(page.get(), page->Cw(), path, "UTF-8"), 0);
+  NiCwIfo::ICwIfoDilg* d = page->Cw()->getIntfDilg();
+  QCOMPARE(d->iGetDilgCount(), 4 + pieces.size());
+  QCOMPARE(Trgt(page->Cw(), 0), QString("First line."));
+  QCOMPARE(Trgt(page->Cw(), 3), pieces[0]);
+  QCOMPARE(Trgt(page->Cw(), 3 + pieces.size()), QString("Last one."));
+  for (int i = 0; i < d->iGetDilgCount(); ++i) QCOMPARE(d->iGetDilgBeginMs(i), -1);
+  // One undo brings the old dialogues back.
+  emit page->CurrentFrame()->sigCwChanged(true);
+  page->UndoButton()->click();
+  QCOMPARE(d->iGetDilgCount(), before);
+  QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
+  // Zero lines remove every dialogue.
+  const QString empty = m_AppDir.path() + "/empty.txt";
+  {
+    QFile f(empty);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  }
+  QCOMPARE(NmModiFrame::ImportPlainText(page.get(), page->Cw(), empty, "UTF-8"), 0);
+  QCOMPARE(d->iGetDilgCount(), 0);
+}
+
+void PageTest::charsetRule_data() {
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<double>("confidence");
+  QTest::addColumn<bool>("asks");
+  QTest::newRow("utf-8 at 0.995") << 2 << "UTF-8" << 0.995 << false;
+  QTest::newRow("utf-8 at 0.99") << 2 << "UTF-8" << 0.99 << true;
+  QTest::newRow("lower-case utf at 0.995") << 3 << "utf-16le" << 0.995 << false;
+  QTest::newRow("one candidate") << 1 << "KOI8-R" << 0.2 << false;
+  QTest::newRow("other set, sure") << 2 << "ISO-8859-1" << 1.0 << true;
+}
+
+void PageTest::charsetRule() {
+  QFETCH(int, count);
+  QFETCH(QString, name);
+  QFETCH(double, confidence);
+  QFETCH(bool, asks);
+  QCOMPARE(NiDll::NiScribasLoader::CharsetNeedsQuestion(count, name, confidence), asks);
+}
+
+void PageTest::plainImportRefusedFile() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 4);
+  const int before = page->Cw()->getIntfDilg()->iGetDilgCount();
+  QCOMPARE(NmModiFrame::ImportPlainText(page.get(), page->Cw(), m_AppDir.path() + "/missing.txt", "UTF-8"), -1);
+  const auto errors = m_pEnv->prompt.Boxes("Error");
+  QCOMPARE(errors.size(), size_t(1));
+  QVERIFY(!errors[0].text.isEmpty());
+  QCOMPARE(page->Cw()->getIntfDilg()->iGetDilgCount(), before);
+  QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
+}
+
+void PageTest::plainImportViaButton() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 4);
+  auto* plain = static_cast<NmModiFrame::WModiDilgPlain*>(page->Frame(4));
+  const QString path = m_AppDir.path() + "/two.txt";
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Alpha line.\nBeta line.\n");
+  }
+  // Cancel in the file dialog: nothing.
+  m_pEnv->prompt.QueueFile(QString());
+  plain->OpenButton()->click();
+  QVERIFY(!plain->OpenTimer()->isActive());
+  // A picker shown is cancelled: nothing imported.
+  m_pEnv->prompt.QueueFile(path);
+  m_pEnv->prompt.QueueDialog(int(QDialog::Rejected));
+  plain->OpenButton()->click();
+  // Plain ASCII has several candidates without a certain UTF one: the picker asks.
+  QCOMPARE(m_pEnv->prompt.Count(EnPromptCall::Dialog), 1);
+  QVERIFY(!plain->OpenTimer()->isActive());
+  QCOMPARE(page->Cw()->getIntfDilg()->iGetDilgCount(), 9);
+  m_pEnv->prompt.QueueFile(path);
+  m_pEnv->prompt.QueueDialog(int(QDialog::Accepted));
+  plain->OpenButton()->click();
+  QCOMPARE(plain->FilePath(), path);
+  QTRY_VERIFY(page->Cw()->getIntfDilg()->iGetDilgCount() == 2);
+  QTRY_VERIFY(page->IsChanged());
+  QVERIFY(page->UndoButton()->isEnabled());
+  // Dialog mode then asks the plain-mode question.
+  m_pEnv->prompt.QueueButton(QMessageBox::Save);
+  m_pEnv->prompt.QueueButton(QMessageBox::No);
+  page->ModeButton(1)->click();
+  QCOMPARE(m_pEnv->prompt.Boxes("Information").size(), size_t(1));
+  QCOMPARE(page->CurrentMode(), 1);
+}
+
+// The courseware's files by name.
+static std::map<QString, QByteArray> CwFiles(const QString& base) {
+  const QFileInfo fi(base);
+  std::map<QString, QByteArray> out;
+  const QDir dir(fi.absolutePath());
+  for (const QString& name : dir.entryList({fi.fileName() + ".*"}, QDir::Files))
+    out[name] = ReadAll(dir.filePath(name));
+  return out;
+}
+
+void PageTest::sizeLimitedSave() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  const auto before = CwFiles(base);
+  QCOMPARE(before.size(), size_t(3));
+  auto page = Open(base, 1);
+  Edit(page.get(), "too big to write");
+  const pid_t pid = fork();
+  QVERIFY(pid >= 0);
+  if (pid == 0) {
+    // A file may not grow beyond 16 bytes here; the write fails instead of killing the child.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{16, 16};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    KeyTo(page.get(), Qt::Key_S);
+    int code = 0;
+    if (m_pEnv->prompt.Boxes("Error").size() != 1) code |= 1;
+    if (!page->SaveButton()->isEnabled()) code |= 2;
+    if (page->iIsCwSaved()) code |= 4;
+    if (!page->IsChanged()) code |= 8;
+    _exit(code);
+  }
+  int status = 0;
+  QCOMPARE(waitpid(pid, &status, 0), pid);
+  QVERIFY(WIFEXITED(status));
+  QCOMPARE(WEXITSTATUS(status), 0);
+  const auto after = CwFiles(base);
+  QCOMPARE(after.size(), before.size());
+  for (const auto& f : before) QVERIFY2(after.at(f.first) == f.second, qPrintable(f.first));
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+  QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+  QCOMPARE(Trgt(fresh.get(), 0), QString("one"));
+}
+
+// Dies at once when a write runs into the size limit: the new file is being written then.
+static void KillSelf(int) { kill(getpid(), SIGKILL); }
+
+void PageTest::killedDuringSave() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  const auto before = CwFiles(base);
+  QCOMPARE(before.size(), size_t(3));
+  auto page = Open(base, 1);
+  Edit(page.get(), "never written");
+  const pid_t pid = fork();
+  QVERIFY(pid >= 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, KillSelf);
+    rlimit lim{16, 16};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    KeyTo(page.get(), Qt::Key_S);
+    _exit(3);
+  }
+  int status = 0;
+  QCOMPARE(waitpid(pid, &status, 0), pid);
+  QVERIFY(WIFSIGNALED(status));
+  QCOMPARE(WTERMSIG(status), SIGKILL);
+  const auto after = CwFiles(base);
+  for (const auto& f : before) {
+    QVERIFY2(after.count(f.first), qPrintable(f.first));
+    QVERIFY2(after.at(f.first) == f.second, qPrintable(f.first));
+  }
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+  QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+  QCOMPARE(Trgt(fresh.get(), 0), QString("one"));
+}
+
+void PageTest::editsThroughControls_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("posMs");
+  QTest::addColumn<int>("button");
+  QTest::addColumn<int>("answer");
+  using NmPlayCwModi::NmDilg::VBttnsTrgtDilg;
+  using NmPlayCwModi::NmTran::VBttnsTran;
+  QTest::newRow("dialog delete") << 1 << 11000 << int(VBttnsTrgtDilg::kDel) << 0;
+  QTest::newRow("dialog merge touching") << 1 << 6500 << int(VBttnsTrgtDilg::kMergePrev) << 0;
+  QTest::newRow("translation confirm") << 2 << 11000 << int(VBttnsTran::kConfirm) << 0;
+  QTest::newRow("translation confirm all") << 2 << 11000 << int(VBttnsTran::kConfirmAll) << int(QMessageBox::Ok);
+}
+
+void PageTest::editsThroughControls() {
+  QFETCH(int, mode);
+  QFETCH(int, posMs);
+  QFETCH(int, button);
+  QFETCH(int, answer);
+  if (answer) m_pEnv->prompt.QueueButton(QMessageBox::StandardButton(answer));
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, mode, posMs);
+  const std::string before = NmLinesTest::Dump(page->Cw());
+  if (mode == 1)
+    static_cast<NmModiFrame::WModiTrgtDilg*>(page->Frame(1))->Ctrl()->mBttnGroupCtrl_clicked(button);
+  else
+    static_cast<NmModiFrame::WModiTran*>(page->Frame(2))->Ctrl()->mBttnGroupCtrl_clicked(button);
+  const std::string after = NmLinesTest::Dump(page->Cw());
+  QVERIFY(after != before);
+  // The change travelled up: controller, frame, page.
+  QVERIFY(page->IsChanged());
+  QVERIFY(page->SaveButton()->isEnabled());
+  QVERIFY(page->UndoButton()->isEnabled());
+  KeyTo(page.get(), Qt::Key_Z);
+  QCOMPARE(NmLinesTest::Dump(page->Cw()), before);
+  KeyTo(page.get(), Qt::Key_Y);
+  QCOMPARE(NmLinesTest::Dump(page->Cw()), after);
+  KeyTo(page.get(), Qt::Key_S);
+  QVERIFY(page->iIsCwSaved());
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+  QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+  QCOMPARE(NmLinesTest::Dump(fresh.get()), after);
+}
+
+void PageTest::screenshots() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1, 10500);
+  QDir().mkpath(TELLIMOR_SCREENSHOTS);
+  const std::vector<std::pair<int, const char*>> modes = {
+      {1, "editor_page_dialog.png"}, {2, "editor_page_translation.png"},
+      {3, "editor_page_paragraph.png"}, {4, "editor_page_plain.png"}};
+  for (const auto& m : modes) {
+    page->ModeButton(m.first)->click();
+    QCOMPARE(page->CurrentMode(), m.first);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    const QPixmap pix = page->grab();
+    QVERIFY(!pix.isNull());
+    QVERIFY(pix.save(QString(TELLIMOR_SCREENSHOTS) + "/" + m.second));
+  }
+}
+
+QTEST_MAIN(PageTest)
+#include "PageTest.moc"

@@ -1,0 +1,20 @@
+// The character set of a chosen text file: the picker's selected candidate, confirmed by the
+// learner unless it is certain.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace NiDll {
+namespace NiScribasLoader {
+
+// Whether the learner must confirm the picker's selected candidate: not when there is at most
+// one candidate, nor for a "UTF…" set above 0.99 confidence.
+bool CharsetNeedsQuestion(int candidateCount, const QString& name, double confidence);
+
+// The charset of a file through the picker (asking when needed): 0, or -1 when cancelled.
+int PickFileCharset(QWidget* parent, const QString& path, QString& charset);
+
+}  // namespace NiScribasLoader
+}  // namespace NiDll
