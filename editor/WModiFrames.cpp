@@ -32,11 +32,6 @@ namespace {
 
 int NowSec() { return static_cast<int>(std::time(nullptr)); }
 
-void PlaceScript(QWidget* script) {
-  script->setMinimumSize(500, 240);
-  script->setFocusPolicy(Qt::NoFocus);
-}
-
 }  // namespace
 
 WModiBase::WModiBase(QWidget* parent) : IModiFrame(parent) {}
@@ -54,6 +49,18 @@ void WModiBase::uBorrowTool(QWidget* tool) {
 }
 
 bool WModiBase::uLoaded() const { return m_pCw && m_pCw->iGetIsLoaded(); }
+
+void WModiBase::uLayOutPage(QWidget* ctrl, int ctrlStretch, QWidget* script, int scriptStretch) {
+  auto* box = new QVBoxLayout(this);
+  box->setSpacing(0);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(m_pToolFrame);
+  box->addWidget(ctrl, ctrlStretch);
+  box->addWidget(script, scriptStretch);
+  script->setMinimumSize(500, 240);
+  script->setFocusPolicy(Qt::NoFocus);
+  script->setFocus(Qt::OtherFocusReason);
+}
 
 void WModiBase::uInitToolFrame() {
   m_pToolFrame = new QFrame(this);
@@ -275,14 +282,7 @@ WModiTrgtDilg::WModiTrgtDilg(QWidget* parent) : WModiBase(parent) {
   uBorrowTool(m_pDraw->jToolFrame());
   m_pToolLayout->addStretch();
   m_pToolLayout->addWidget(mBttnSetting);
-  auto* box = new QVBoxLayout(this);
-  box->setSpacing(0);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(m_pToolFrame);
-  box->addWidget(m_pCtrl, 1);
-  box->addWidget(m_pDraw, 2);
-  PlaceScript(m_pDraw);
-  m_pDraw->setFocus(Qt::OtherFocusReason);
+  uLayOutPage(m_pCtrl, 1, m_pDraw, 2);
   connect(mBttnInfo, &QToolButton::clicked, this, &WModiTrgtDilg::mBttnInfo_clicked);
   connect(mBttnSetting, &QToolButton::clicked, this, &WModiTrgtDilg::mBttnSetting_clicked);
   connect(m_pCtrl, &NmPlayCwModi::NmDilg::WPlayCwModiTrgtDilg::sigTimeChanged, this,
@@ -321,15 +321,8 @@ WModiTran::WModiTran(QWidget* parent) : WModiBase(parent) {
   m_pToolLayout->addWidget(mBttnInfo);
   uBorrowTool(m_pDraw->jToolFrame());
   m_pToolLayout->addStretch();
-  auto* box = new QVBoxLayout(this);
-  box->setSpacing(0);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(m_pToolFrame);
-  box->addWidget(m_pCtrl);
+  uLayOutPage(m_pCtrl, 0, m_pDraw, 1);
   m_pCtrl->hide();
-  box->addWidget(m_pDraw, 1);
-  PlaceScript(m_pDraw);
-  m_pDraw->setFocus(Qt::OtherFocusReason);
   connect(mBttnInfo, &QToolButton::clicked, this, &WModiTran::mBttnInfo_clicked);
   uConnectChildren();
 }
@@ -355,14 +348,7 @@ WModiPrgp::WModiPrgp(QWidget* parent) : WModiBase(parent) {
   uBorrowTool(m_pCtrl->BttnPanel());
   m_pToolLayout->addSpacing(20);
   m_pToolLayout->addStretch();
-  auto* box = new QVBoxLayout(this);
-  box->setSpacing(0);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(m_pToolFrame);
-  box->addWidget(m_pCtrl, 1);
-  box->addWidget(m_pDraw, 2);
-  PlaceScript(m_pDraw);
-  m_pDraw->setFocus(Qt::OtherFocusReason);
+  uLayOutPage(m_pCtrl, 1, m_pDraw, 2);
   connect(m_pCtrl, &NmPlayCwModi::NmChpt::WPlayCwModiPrgp::sigDlmtTimeChanged, this,
           &WModiPrgp::mPlayCw_sigDlmtTimeChanged);
   connect(m_pDraw, &UiDrawCwModi::WDrawCwModiPrgp::sigActvPosClicked, this, &WModiPrgp::mDrawCw_sigActvPosClicked);
@@ -414,14 +400,7 @@ WModiDilgPlain::WModiDilgPlain(QWidget* parent) : WModiBase(parent) {
   uBorrowTool(m_pDraw->jToolFrame());
   m_pToolLayout->addStretch();
   m_pToolLayout->addWidget(mBttnSetting);
-  auto* box = new QVBoxLayout(this);
-  box->setSpacing(0);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(m_pToolFrame);
-  box->addWidget(m_pCtrl, 1);
-  box->addWidget(m_pDraw, 2);
-  PlaceScript(m_pDraw);
-  m_pDraw->setFocus(Qt::OtherFocusReason);
+  uLayOutPage(m_pCtrl, 1, m_pDraw, 2);
   connect(mBttnOpen, &QToolButton::clicked, this, &WModiDilgPlain::mBttnOpenPlainFile_clicked);
   connect(mBttnInfo, &QToolButton::clicked, this, &WModiDilgPlain::mBttnInfo_clicked);
   connect(mBttnSetting, &QToolButton::clicked, this, &WModiDilgPlain::mBttnSetting_clicked);

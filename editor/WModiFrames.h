@@ -99,6 +99,8 @@ class WModiBase : public IModiFrame {
   int uCtrlStop();
   int uCloseCw();
   void uInitToolFrame();
+  // The tool row above the controller and the script page, which takes no focus of its own.
+  void uLayOutPage(QWidget* ctrl, int ctrlStretch, QWidget* script, int scriptStretch);
   void uConnectChildren();
   // Places a widget that another piece owns into the tool row; it goes back before the row dies.
   void uBorrowTool(QWidget* tool);
