@@ -62,6 +62,12 @@ int TDispSingleMsg::SetMsg(const QString& text) {
   return 0;
 }
 
+int TDispSingleMsg::SetErrMsg(const QString& text) {
+  aSetColour(Qt::red);
+  setText(text);
+  return 0;
+}
+
 int TDispSingleMsg::ClearText() {
   aSetColour(Qt::black);
   setText(QString());

@@ -34,8 +34,12 @@ class TDispSingleMsg : public QLabel {
 
  public:
   explicit TDispSingleMsg(QWidget* parent = nullptr);
+  // Black.
   int SetMsg(const QString& text);
+  // Red.
+  int SetErrMsg(const QString& text);
   int ClearText();
+  int ClearMsg() { return ClearText(); }
 
  private:
   void aSetColour(const QColor& colour);

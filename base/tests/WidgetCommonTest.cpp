@@ -37,6 +37,12 @@ void WidgetCommonTest::errorAndMessageLabels() {
   QCOMPARE(msg.SetMsg("hello"), 0);
   QCOMPARE(msg.text(), QString("hello"));
   QCOMPARE(msg.palette().color(QPalette::WindowText), QColor(Qt::black));
+  QCOMPARE(msg.SetErrMsg("bad"), 0);
+  QCOMPARE(msg.text(), QString("bad"));
+  QCOMPARE(msg.palette().color(QPalette::WindowText), QColor(Qt::red));
+  QCOMPARE(msg.ClearMsg(), 0);
+  QCOMPARE(msg.text(), QString());
+  QCOMPARE(msg.palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 void WidgetCommonTest::messageList() {

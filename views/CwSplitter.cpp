@@ -1,0 +1,150 @@
+#include "views/CwSplitter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "AppCwIfo.h"
+#include "base/PromptService.h"
+#include "base/TDispMsg.h"
+#include "shell/CErrorProcessing.h"
+#include "shell/CwIfoDlls.h"
+#include "views/CwSplitWriter.h"
+#include "views/SplitEditer.h"
+#include "views/SplitThumbnail.h"
+
+namespace NmSplitter {
+
+namespace {
+QString Tr(const char* text) { return QCoreApplication::translate("Split", text); }
+}  // namespace
+
+WCwSplitter::WCwSplitter(QWidget* parent) : NmCwTools::ICwSplitter(parent) {
+  setMinimumSize(600, 200);
+  setWindowTitle(QCoreApplication::translate("Split", "Split", "Split Courseware"));
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  m_pCw.reset(NewCwGet());
+  m_pWriter.reset(new CCwSplitWriter);
+
+  QHBoxLayout* top = new QHBoxLayout;
+  top->setSpacing(1);
+  top->setContentsMargins(0, 0, 0, 0);
+  top->addWidget(new QLabel(Tr("Split into: "), this));
+  mComboSegCount = new QComboBox(this);
+  mComboSegCount->setFocusPolicy(Qt::NoFocus);
+  mComboSegCount->setToolTip(Tr("Split into: "));
+  top->addWidget(mComboSegCount);
+  top->addStretch();
+  mBttnSplit = new QToolButton(this);
+  mBttnSplit->setText(Tr("Split"));
+  mBttnSplit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  QFont f = mBttnSplit->font();
+  f.setPointSize(12);
+  f.setWeight(QFont::Normal);
+  mBttnSplit->setFont(f);
+  mBttnSplit->setFocusPolicy(Qt::NoFocus);
+  top->addWidget(mBttnSplit);
+
+  QVBoxLayout* v = new QVBoxLayout(this);
+  v->setContentsMargins(8, 8, 8, 4);
+  v->setSpacing(1);
+  v->addLayout(top);
+  v->addSpacing(10);
+  v->addWidget(new QLabel(QCoreApplication::translate("Spit", "Please drag the boundary if you want to change it."), this));
+  mSegEditer = new VSplitEditer(this);
+  mSegEditer->setFixedHeight(48);
+  v->addWidget(mSegEditer);
+  mThumb = new NmThumbnail::WThumbnailSplit(this);
+  mThumb->setFixedHeight(24);
+  v->addWidget(mThumb);
+  mLabelDrop = new QLabel(this);
+  v->addWidget(mLabelDrop);
+  v->addStretch();
+  mMsg = new NmUtils::UiBase::TDispSingleMsg(this);
+  v->addWidget(mMsg);
+
+  mSegEditer->iSetCwGet(m_pCw.get());
+  m_pWriter->iSetCwGet(m_pCw.get());
+  mThumb->iSetCw(m_pCw.get());
+
+  connect(mComboSegCount, qOverload<int>(&QComboBox::currentIndexChanged), this,
+          &WCwSplitter::mComboSegCount_currentIndexChanged);
+  connect(mBttnSplit, &QToolButton::clicked, this, &WCwSplitter::mBttnSplit_clicked);
+  connect(mSegEditer, &VSplitEditer::sigDroppableChanged, this, &WCwSplitter::mSegEditer_sigDroppableChanged);
+}
+
+WCwSplitter::~WCwSplitter() = default;
+
+void WCwSplitter::aDisable() {
+  mComboSegCount->setEnabled(false);
+  mBttnSplit->setEnabled(false);
+  mSegEditer->setEnabled(false);
+}
+
+int WCwSplitter::iOpenCw(const wchar_t* dirBaseName) {
+  m_Path = QString::fromWCharArray(dirBaseName ? dirBaseName : L"");
+  if (!m_pCw) {
+    aDisable();
+    return -1;
+  }
+  const int r = m_pCw->iLoadFromDirBaseName(dirBaseName ? dirBaseName : L"");
+  if (r != 0) {
+    aDisable();
+    NiCwIfo::CErrorProcessing::ShowError(r, m_Path, this);
+    return -1;
+  }
+  mThumb->iOpenCw();
+  NiCwIfo::ICwGetTrgt* trgt = m_pCw->getIntfTrgtGet();
+  const int prgps = trgt ? trgt->iGetPrgpCount() : 0;
+  if (prgps < 2) {
+    aDisable();
+    mMsg->SetErrMsg(Tr("Cannot split, paragraph first!"));
+    return -1;
+  }
+  mMsg->ClearMsg();
+  for (int c = 2; c <= prgps; ++c) mComboSegCount->addItem(QString::number(c), c);
+  const int start = prgps / 2 > 2 ? prgps / 2 : 2;
+  mComboSegCount->setCurrentIndex(mComboSegCount->findData(start));
+  return 0;
+}
+
+void WCwSplitter::done(int r) { QDialog::done(m_iResult >= 1 ? m_iResult : r); }
+
+void WCwSplitter::mComboSegCount_currentIndexChanged(int index) {
+  if (index < 0) return;
+  mSegEditer->uPrepareScale();
+  mSegEditer->iSetSegCount(index + 2);
+}
+
+void WCwSplitter::mSegEditer_sigDroppableChanged(bool a_bDroppable) {
+  mLabelDrop->setText(a_bDroppable ? Tr("Can drop now!") : QString());
+}
+
+void WCwSplitter::mBttnSplit_clicked() {
+  const QStringList existing = m_pWriter->jExistingFiles(mSegEditer, m_Path);
+  if (!existing.isEmpty() &&
+      NmPrompt::ShowBox(this, QMessageBox::Question, Tr("Split"), Tr("Some segment files exist already. Replace them?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return;
+  setCursor(Qt::WaitCursor);
+  mMsg->SetMsg(Tr("Splitting now..."));
+  const int r = m_pWriter->iSplit(mSegEditer, m_Path);
+  setCursor(Qt::ArrowCursor);
+  if (r != 0) {
+    mMsg->SetErrMsg(Tr("Cannot split the courseware: %1").arg(m_pWriter->jError()));
+    return;
+  }
+  mMsg->SetMsg(Tr("Splitting is finished!"));
+  m_iResult = NmCwTools::kCwSplitDone;
+}
+
+}  // namespace NmSplitter
+
+namespace NmCwTools {
+
+ICwSplitter* CreateCwSplitter(QWidget* parent) { return new NmSplitter::WCwSplitter(parent); }
+
+}  // namespace NmCwTools

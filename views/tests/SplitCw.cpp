@@ -1,0 +1,105 @@
+#include "views/tests/SplitCw.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "base/CGetHash.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformText.h"
+#include "shell/CwIfoDlls.h"
+
+namespace NmSplitTest {
+
+void BindCwLibrary(const std::string& libDir) {
+  static std::string bound;
+  if (bound == libDir) return;
+  SetCwIfoDllPaths(NmPlatform::Utf8ToWide(libDir + "/Pellory.dll").c_str(),
+                   NmPlatform::Utf8ToWide(libDir + "/Norvel.dll").c_str(), nullptr);
+  bound = libDir;
+}
+
+std::string MakeToneOgg(const std::string& path, int lenMs, int rate, int periodMs, int toneMs) {
+  char expr[256];
+  std::snprintf(expr, sizeof expr, "if(lt(mod(t\\,%.3f)\\,%.3f)\\,0.4*sin(2*PI*440*t)\\,0)", periodMs / 1000.0,
+                toneMs / 1000.0);
+  char cmd[1024];
+  std::snprintf(cmd, sizeof cmd,
+                "ffmpeg -nostdin -v error -y -f lavfi -i \"aevalsrc=exprs=%s:s=%d:d=%.3f\" -c:a libvorbis -q:a 2 \"%s\"",
+                expr, rate, lenMs / 1000.0, path.c_str());
+  if (std::system(cmd) != 0 || !NmPlatform::FileExists(path)) return "ffmpeg cannot make " + path;
+  return std::string();
+}
+
+std::vector<SCwDilg> DilgsOnTones(int lenMs, int periodMs, int toneMs) {
+  std::vector<SCwDilg> out;
+  for (int k = 0; static_cast<long long>(k) * periodMs + toneMs <= lenMs; ++k) {
+    const int b = k * periodMs;
+    out.push_back({b, b + toneMs, "t" + std::to_string(k), "n" + std::to_string(k)});
+  }
+  return out;
+}
+
+std::string MakeSplitCw(const SSplitCwPlan& plan) {
+  const std::string ogg = plan.dirBaseName + ".ogg";
+  NmPlatform::RemoveFile(ogg);
+  std::string hash = "00112233445566778899AABBCCDDEEFF";
+  if (plan.audio) {
+    const std::string e = MakeToneOgg(ogg, plan.lenMs, plan.rate, plan.periodMs, plan.toneMs);
+    if (!e.empty()) return e;
+    NmUtils::NmHash::CGetHash h;
+    const char* text = h.GetFileHash(NmPlatform::Utf8ToWide(ogg).c_str(), 0);
+    if (!text || !*text) return "no hash of " + ogg;
+    hash = text;
+    for (char& c : hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  std::unique_ptr<NiCwIfo::ICwCreate> cr(NewCwCreate());
+  if (!cr) return "no courseware creator";
+  const std::wstring base = NmPlatform::Utf8ToWide(plan.dirBaseName);
+  const int n = static_cast<int>(plan.dilgs.size());
+  NiCwIfo::ICwCreateTrgt* t = cr->getIntfTrgtCreate();
+  if (t->iCreateTrgtFile(base.c_str(), static_cast<int>(plan.dlmtMs.size()) + 1, n, "ogg", plan.lenMs) != 0)
+    return "target not created";
+  t->iSetHash(hash.c_str());
+  t->iSetLang("en");
+  t->iSetGroupNm(plan.group.c_str());
+  t->iSetSubGroupNm(plan.subGroup.c_str());
+  t->iSetCwNm(plan.name.c_str());
+  for (size_t j = 0; j < plan.dlmtMs.size(); ++j)
+    if (t->iSetPrgpDlmtMs(static_cast<int>(j), plan.dlmtMs[j]) != 0) return "delimiter refused";
+  for (int i = 0; i < n; ++i) {
+    t->iSetDilgBeginMs(i, plan.dilgs[size_t(i)].beginMs);
+    t->iSetDilgEndMs(i, plan.dilgs[size_t(i)].endMs);
+    t->iSetDilgOrigTxt(i, plan.dilgs[size_t(i)].trgt.c_str());
+  }
+  if (t->iUpdateTrgtFile() != 0) return "target not written";
+  if (plan.natv) {
+    NiCwIfo::ICwCreateNatv* v = cr->getIntfNatvCreate();
+    if (v->iCreateNatvFile(base.c_str(), n) != 0) return "native not created";
+    v->iSetHash(hash.c_str());
+    v->iSetLang("de");
+    for (int i = 0; i < n; ++i) {
+      v->iSetDilgName(i, t->iGetDilgName(i));
+      v->iSetDilgBeginMs(i, plan.dilgs[size_t(i)].beginMs);
+      v->iSetDilgEndMs(i, plan.dilgs[size_t(i)].endMs);
+      v->iSetDilgTranTxt(i, plan.dilgs[size_t(i)].natv.c_str());
+    }
+    if (v->iUpdateNatvFile() != 0) return "native not written";
+  }
+  if (plan.priv) {
+    NiCwIfo::ICwCreatePriv* p = cr->getIntfPrivCreate();
+    if (p->iCreatePrivFile(base.c_str(), n) != 0) return "history not created";
+    p->iSetHash(hash.c_str());
+    for (int mode = 0; mode < 4; ++mode) p->iSetLrnTotalS(mode, plan.lrnTotalS);
+    for (int i = 0; i < n; ++i) {
+      p->iSetDilgName(i, t->iGetDilgName(i));
+      p->iSetDilgBeginMs(i, plan.dilgs[size_t(i)].beginMs);
+      p->iSetDilgEndMs(i, plan.dilgs[size_t(i)].endMs);
+      for (int k = 1; k <= 6; ++k) p->iSetDilgDiff(i, k, static_cast<uint8_t>((i + k) % 6));
+    }
+    if (p->iUpdatePrivFile() != 0) return "history not written";
+  }
+  return std::string();
+}
+
+}  // namespace NmSplitTest
