@@ -90,7 +90,7 @@ std::string MakeSplitCw(const SSplitCwPlan& plan) {
     NiCwIfo::ICwCreatePriv* p = cr->getIntfPrivCreate();
     if (p->iCreatePrivFile(base.c_str(), n) != 0) return "history not created";
     p->iSetHash(hash.c_str());
-    for (int mode = 0; mode < 4; ++mode) p->iSetLrnTotalS(mode, plan.lrnTotalS);
+    for (int mode = 0; mode < 3; ++mode) p->iSetLrnTotalS(mode, plan.lrnTotalS);
     for (int i = 0; i < n; ++i) {
       p->iSetDilgName(i, t->iGetDilgName(i));
       p->iSetDilgBeginMs(i, plan.dilgs[size_t(i)].beginMs);
