@@ -448,8 +448,8 @@ void VStudyMain::mBttnModify_triggered(QAction* action) {
   NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
   if (frame) frame->iDeActivate();
   if (NmCwTools::ICwSplitter* splitter = NmCwTools::CreateCwSplitter(this)) {
-    splitter->iOpenCw(name.c_str());
-    const int result = NmPrompt::ExecDialog(splitter);
+    // -1: nothing to split, the dialog is not shown.
+    const int result = splitter->iOpenCw(name.c_str()) == 0 ? NmPrompt::ExecDialog(splitter) : -1;
     delete splitter;
     if (result == NmCwTools::kCwSplitDone)
       if (NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik()) mgr->iRefresh();

@@ -8,7 +8,7 @@ namespace NmCwTools {
 class ICwSplitter : public QDialog {
  public:
   explicit ICwSplitter(QWidget* parent = nullptr) : QDialog(parent) {}
-  // Opens the courseware (folder and base name); 0.
+  // Opens the courseware (folder and base name): 0 when it can be split, else -1 (nothing to show).
   virtual int iOpenCw(const wchar_t* dirBaseName) = 0;
 };
 

@@ -479,6 +479,16 @@ class StudyPageTest : public QObject {
     QCOMPARE(w->StudyPage()->CurrentMode(), 1);
   }
 
+  // A courseware of one paragraph cannot be split: the splitter's window is not run.
+  void splitOfOneParagraphRunsNoDialog() {
+    auto w = Window("\\Lib\\cwA", 1);
+    QVERIFY(IsOpen(Frame(w.get())));
+    w->StudyPage()->mBttnModify_triggered(w->StudyPage()->ActionSplit());
+    QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Dialog), 0);
+    QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Box), 0);
+    QVERIFY(IsOpen(Frame(w.get())));
+  }
+
   void closeAsksOrNotAndSavesTheLearningState() {
     auto w = Window("\\Lib\\cwA", 1);
     w->show();
