@@ -4,34 +4,12 @@
 
 #include <QString>
 #include <QStringList>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "AppCwIfo.h"
 #include "outside/Audio.h"
-
-namespace NiDll {
-namespace NiAudioSplitter {
-
-// The source audio file, read by the audio splitter.
-class CFileAudioSrc : public ICmprAudioSource {
- public:
-  ~CFileAudioSrc() override = default;
-  // 0, or -1 when the file cannot be opened for reading.
-  int Open(const wchar_t* path);
-  void Close();
-  bool IsOpen() const { return m_pFile != nullptr; }
-  unsigned Read(void* buffer, unsigned bytes) override;
-  int Seek(int offset, int origin) override;
-  int Tell() override;
-
- private:
-  FILE* m_pFile = nullptr;
-};
-
-}  // namespace NiAudioSplitter
-}  // namespace NiDll
+#include "views/CFileAudioSrc.h"
 
 namespace NmSplitter {
 

@@ -5,19 +5,27 @@ tellimor_static_library(tellimor_views_split_model
   SOURCES ${_spl}/SplitModel.h ${_spl}/SplitModel.cpp
   LIBS Qt5::Core)
 
+tellimor_static_library(tellimor_views_split_src
+  SOURCES ${_spl}/CFileAudioSrc.h ${_spl}/CFileAudioSrc.cpp
+  LIBS tellimor_platform)
+
 tellimor_static_library(tellimor_views_split
   SOURCES
     ${_spl}/SplitEditer.h ${_spl}/SplitEditer.cpp
     ${_spl}/SplitThumbnail.h ${_spl}/SplitThumbnail.cpp
     ${_spl}/CwSplitWriter.h ${_spl}/CwSplitWriter.cpp
     ${_spl}/CwSplitter.h ${_spl}/CwSplitter.cpp
-  LIBS tellimor_views_split_model shell base_widgets base_data base_app tellimor_platform Qt5::Widgets)
+  LIBS tellimor_views_split_model tellimor_views_split_src shell base_widgets base_data base_app tellimor_platform Qt5::Widgets)
 set_target_properties(tellimor_views_split PROPERTIES AUTOMOC ON)
 target_link_libraries(tellimor_views PUBLIC tellimor_views_split)
 
 tellimor_gtest(test_views_split_model
   SOURCES ${_spl}/tests/SplitModelTest.cpp
   LIBS tellimor_views_split_model)
+
+tellimor_gtest(test_views_split_source
+  SOURCES ${_spl}/tests/FileAudioSrcTest.cpp
+  LIBS tellimor_views_split_src)
 
 tellimor_static_library(tellimor_views_split_testcw
   SOURCES ${_spl}/tests/SplitCw.h ${_spl}/tests/SplitCw.cpp

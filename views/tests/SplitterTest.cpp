@@ -102,6 +102,7 @@ class SplitterTest : public QObject {
   void songSplitsIntoTwo();
   void numbering_data();
   void numbering();
+  void missingAudioWritesNothing_data();
   void missingAudioWritesNothing();
   void noAudioSplitterWritesNothing();
   void refusedWriteKeepsEarlierSegments();
@@ -367,11 +368,23 @@ void SplitterTest::numbering() {
   QCOMPARE(QString(cw->getIntfTrgtGet()->iGetCwNm()), "Song_" + names.last());
 }
 
+void SplitterTest::missingAudioWritesNothing_data() {
+  QTest::addColumn<QByteArray>("audio");
+  QTest::newRow("missing") << QByteArray();
+  QTest::newRow("not Ogg") << QByteArray("RIFF\0\0\0\0WAVEfmt not an ogg stream at all", 40);
+}
+
 void SplitterTest::missingAudioWritesNothing() {
+  QFETCH(QByteArray, audio);
   SSplitCwPlan plan = SongPlan();
   plan.audio = false;
   const QString base = Make(plan);
   QVERIFY(!base.isEmpty());
+  if (!audio.isEmpty()) {
+    QFile f(base + ".ogg");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(audio), qint64(audio.size()));
+  }
   int r = -2;
   auto d = Open(base, &r);
   QCOMPARE(r, 0);
@@ -380,6 +393,7 @@ void SplitterTest::missingAudioWritesNothing() {
   QCOMPARE(d->jMessage()->text(), QString("Cannot split the courseware: %1").arg(base + ".ogg"));
   QCOMPARE(SegFiles(QFileInfo(base).path()), QStringList());
   QCOMPARE(d->jResult(), -1);
+  QCOMPARE(m_pPrompt->Count(NmTest::EnPromptCall::Box), 0);
   QTimer::singleShot(0, d.get(), [&] { d->close(); });
   QCOMPARE(d->exec(), 0);
 }

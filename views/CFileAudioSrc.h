@@ -1,0 +1,28 @@
+// The source audio file as the audio library's splitter reads it.
+#pragma once
+
+#include <cstdio>
+
+#include "outside/Audio.h"
+
+namespace NiDll {
+namespace NiAudioSplitter {
+
+// The source audio file, read by the audio splitter.
+class CFileAudioSrc : public ICmprAudioSource {
+ public:
+  ~CFileAudioSrc() override = default;
+  // 0, or -1 when the file cannot be opened for reading.
+  int Open(const wchar_t* path);
+  void Close();
+  bool IsOpen() const { return m_pFile != nullptr; }
+  unsigned Read(void* buffer, unsigned bytes) override;
+  int Seek(int offset, int origin) override;
+  int Tell() override;
+
+ private:
+  FILE* m_pFile = nullptr;
+};
+
+}  // namespace NiAudioSplitter
+}  // namespace NiDll

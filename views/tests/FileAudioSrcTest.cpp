@@ -1,0 +1,82 @@
+// The byte source of the audio splitter over a real file: reading, the three seek origins and
+// a file that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "views/CFileAudioSrc.h"
+
+using NiDll::NiAudioSplitter::CFileAudioSrc;
+
+namespace {
+
+class FileAudioSrcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tellimor_src_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    m_Dir = tmpl;
+    // A name outside ASCII: the path reaches the file system as UTF-8.
+    m_Path = m_Dir + "/Lied \xc3\xbc\xe2\x82\xac.ogg";
+    FILE* f = std::fopen(m_Path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 100; ++i) std::fputc(i, f);
+    std::fclose(f);
+  }
+  void TearDown() override {
+    std::remove(m_Path.c_str());
+    rmdir(m_Dir.c_str());
+  }
+  std::string m_Dir, m_Path;
+};
+
+}  // namespace
+
+TEST_F(FileAudioSrcTest, ReadsAndSeeksFromEachOrigin) {
+  const std::wstring path = std::wstring(m_Dir.begin(), m_Dir.end()) + L"/Lied \u00fc\u20ac.ogg";
+  CFileAudioSrc src;
+  ASSERT_EQ(src.Open(path.c_str()), 0);
+  unsigned char buf[16] = {};
+  EXPECT_EQ(src.Read(buf, 10), 10u);
+  EXPECT_EQ(buf[9], 9);
+  EXPECT_EQ(src.Tell(), 10);
+  struct SCase {
+    int offset, origin, tell;
+  };
+  const SCase cases[] = {
+      {20, 0, 20},   // from the start
+      {5, 1, 25},    // from the current position
+      {-10, 2, 90},  // from the end
+      {3, 7, 3},     // any other origin counts as the start
+      {-1, 1, 2},
+  };
+  for (const SCase& c : cases) {
+    EXPECT_EQ(src.Seek(c.offset, c.origin), 0) << c.offset << " " << c.origin;
+    EXPECT_EQ(src.Tell(), c.tell) << c.offset << " " << c.origin;
+    ASSERT_EQ(src.Read(buf, 1), 1u);
+    EXPECT_EQ(buf[0], c.tell) << c.offset << " " << c.origin;
+    src.Seek(-1, 1);
+  }
+  // Reading over the end gives what is left.
+  EXPECT_EQ(src.Seek(-4, 2), 0);
+  EXPECT_EQ(src.Read(buf, 16), 4u);
+  EXPECT_EQ(buf[3], 99);
+  EXPECT_EQ(src.Read(buf, 16), 0u);
+  // A seek before the start fails.
+  EXPECT_NE(src.Seek(-1, 0), 0);
+  src.Close();
+  EXPECT_FALSE(src.IsOpen());
+  EXPECT_EQ(src.Read(buf, 4), 0u);
+}
+
+TEST_F(FileAudioSrcTest, MissingFileDoesNotOpen) {
+  const std::wstring missing = std::wstring(m_Dir.begin(), m_Dir.end()) + L"/none.ogg";
+  CFileAudioSrc src;
+  EXPECT_EQ(src.Open(missing.c_str()), -1);
+  EXPECT_FALSE(src.IsOpen());
+  EXPECT_EQ(src.Tell(), -1);
+  EXPECT_NE(src.Seek(0, 0), 0);
+}
