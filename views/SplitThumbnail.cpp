@@ -72,7 +72,7 @@ int WThumbnailSplit::iOpenCw() {
 }
 
 int WThumbnailSplit::iCloseCw() {
-  m_Shown.fill(m_Bg);
+  if (!m_Shown.isNull()) m_Shown.fill(m_Bg);
   update();
   return 0;
 }

@@ -112,6 +112,7 @@ class SplitterTest : public QObject {
   void pressAndCursorOnlyOverTheLine();
   void labelsFollowTheDraggedLine();
   void releaseWithoutDragRedraws();
+  void stripShowsDialoguesAndDelimiters();
   void emptyAudioDrawsNothing();
   void screenshots();
 
@@ -595,6 +596,32 @@ void SplitterTest::releaseWithoutDragRedraws() {
   QCOMPARE(spy.at(0).at(0).toBool(), false);
   QVERIFY(v->jShown().cacheKey() != key);
   QCOMPARE(v->jBounds(), (std::vector<int>{2, 4}));
+}
+
+void SplitterTest::stripShowsDialoguesAndDelimiters() {
+  const QString base = Make(SevenPlan());
+  QVERIFY(!base.isEmpty());
+  auto d = Open(base);
+  NmSplitter::NmThumbnail::WThumbnailSplit* strip = d->jStrip();
+  QCOMPARE(strip->height(), 24);
+  QCOMPARE(d->jEditer()->height(), 48);
+  const double ppm = strip->jPixelsPerMs();
+  QCOMPARE(ppm, double(strip->width()) / 120000);
+  const QImage img = strip->jShown().toImage();
+  QCOMPARE(img.width(), strip->width());
+  auto at = [&](int x, int y) { return QColor(img.pixel(x, y)); };
+  const QColor dilg(73, 40, 111), dlmt(73, 140, 211), bg(Qt::lightGray);
+  // Dialogue 0 is [0, 1000], the gap [1000, 2000] is silent.
+  QCOMPARE(at(int(500 * ppm), 2), dilg);
+  QCOMPARE(at(int(500 * ppm), 24 * 3 / 4 + 2), bg);
+  QCOMPARE(at(int(1500 * ppm + 0.5), 2), bg);
+  // Delimiters run the full height, below the dialogue marks too.
+  for (int ms : {15500, 45500, 90500}) {
+    const int x = int(ms * ppm + 0.5);
+    QCOMPARE(at(x, 24 * 3 / 4 + 2), dlmt);
+    QCOMPARE(at(x, 2), dlmt);
+  }
+  QCOMPARE(at(int(38000 * ppm + 0.5), 24 * 3 / 4 + 2), bg);
 }
 
 void SplitterTest::emptyAudioDrawsNothing() {
