@@ -141,9 +141,9 @@ bool CCwSplitWriter::uSplitSeg(int s) {
   m_SegBase = m_Path + "_" + numText;
   m_SegAudio = m_SegBase + "." + m_AuExt;
   double realBegin = 0, realLen = 0;
-  m_Written << m_SegAudio;
   if (m_pSplitter->Split(beginMs / 1000.0, endMs / 1000.0, W(m_SegAudio).c_str(), &realBegin, &realLen) != 0)
     return aFail(0, m_SegAudio);
+  m_Written << m_SegAudio;
   const int startMs = static_cast<int>(realBegin * 1000);
   m_iSegLenMs = static_cast<int>(realLen * 1000);
   m_pCreate.reset(NewCwCreate());
@@ -184,7 +184,6 @@ bool CCwSplitWriter::uCreateTrgtFile(const QString& numText, int startMs, int en
   const std::vector<int> kept = KeptDlmts(ends, startMs, endMs);
   const std::vector<int> dilgs = ChosenDilgs(m_pTrgt, startMs, endMs);
   const std::string ext = m_AuExt.toStdString();
-  m_Written << file;
   int r = t->iCreateTrgtFile(W(m_SegBase).c_str(), static_cast<int>(kept.size()) + 1, static_cast<int>(dilgs.size()),
                              ext.c_str(), m_iSegLenMs);
   if (r != 0) return aFail(r, file);
@@ -215,7 +214,9 @@ bool CCwSplitWriter::uCreateTrgtFile(const QString& numText, int startMs, int en
       t->iSetVobSubPacket(i, bytes, packetLen, dataLen);
   }
   r = t->iUpdateTrgtFile();
-  return r == 0 ? true : aFail(r, file);
+  if (r != 0) return aFail(r, file);
+  m_Written << file;
+  return true;
 }
 
 bool CCwSplitWriter::uCreateNatvFile(int startMs, int endMs) {
@@ -223,7 +224,6 @@ bool CCwSplitWriter::uCreateNatvFile(int startMs, int endMs) {
   const QString file = m_SegBase + "." + Ext(GetCwFmtGlbl()->iGetNatvExtn());
   if (!c || !m_pNatv) return aFail(0, file);
   const std::vector<int> dilgs = ChosenDilgs(m_pNatv, startMs, endMs);
-  m_Written << file;
   int r = c->iCreateNatvFile(W(m_SegBase).c_str(), static_cast<int>(dilgs.size()));
   if (r != 0) return aFail(r, file);
   c->iSetHash(m_Hash.c_str());
@@ -248,7 +248,9 @@ bool CCwSplitWriter::uCreateNatvFile(int startMs, int endMs) {
       c->iSetVobSubPacket(i, bytes, packetLen, dataLen);
   }
   r = c->iUpdateNatvFile();
-  return r == 0 ? true : aFail(r, file);
+  if (r != 0) return aFail(r, file);
+  m_Written << file;
+  return true;
 }
 
 bool CCwSplitWriter::uCreatePrivFile(int startMs, int endMs) {
@@ -256,7 +258,6 @@ bool CCwSplitWriter::uCreatePrivFile(int startMs, int endMs) {
   const QString file = m_SegBase + "." + Ext(GetCwFmtGlbl()->iGetPrivExtn());
   if (!c || !m_pPriv) return aFail(0, file);
   const std::vector<int> dilgs = ChosenDilgs(m_pPriv, startMs, endMs);
-  m_Written << file;
   int r = c->iCreatePrivFile(W(m_SegBase).c_str(), static_cast<int>(dilgs.size()));
   if (r != 0) return aFail(r, file);
   c->iSetHash(m_Hash.c_str());
@@ -268,7 +269,9 @@ bool CCwSplitWriter::uCreatePrivFile(int startMs, int endMs) {
     for (int kind = 1; kind <= 6; ++kind) c->iSetDilgDiff(i, kind, m_pPriv->iGetDilgDiff(d, kind));
   }
   r = c->iUpdatePrivFile();
-  return r == 0 ? true : aFail(r, file);
+  if (r != 0) return aFail(r, file);
+  m_Written << file;
+  return true;
 }
 
 }  // namespace NmSplitter

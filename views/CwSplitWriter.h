@@ -26,8 +26,9 @@ class CCwSplitWriter {
   // The files of the segments that a split into segments->jGetSegCount() would write and that
   // exist already.
   QStringList jExistingFiles(VSplitEditer* segments, const QString& cwDirBaseName) const;
-  // 0 when every segment was written. On the first failure -1: the files of that segment are
-  // removed, earlier segments stay, and jError() names what failed.
+  // 0 when every segment was written. On the first failure -1: the files that this run wrote
+  // for that segment are removed (a file that failed to be written is left as it was), earlier
+  // segments stay, and jError() names what failed.
   int iSplit(VSplitEditer* segments, const QString& cwDirBaseName);
   const QString& jError() const { return m_Error; }
 
@@ -54,7 +55,7 @@ class CCwSplitWriter {
   QString m_SegBase, m_SegAudio;
   std::string m_Hash;
   int m_iSegLenMs = 0;
-  QStringList m_Written;  // files of the segment being written
+  QStringList m_Written;  // files of the segment being written, as far as written
   QString m_Error;
 };
 

@@ -106,6 +106,7 @@ class SplitterTest : public QObject {
   void missingAudioWritesNothing();
   void noAudioSplitterWritesNothing();
   void refusedWriteKeepsEarlierSegments();
+  void failedCutLeavesTheOldFile();
   void existingFilesAskFirst();
   void splittingAgainAsksOnce();
   void canDropAtTable();
@@ -442,6 +443,30 @@ void SplitterTest::refusedWriteKeepsEarlierSegments() {
   QCOMPARE(cw->getIntfTrgtGet()->iGetDilgCount(), 31);
   QTimer::singleShot(0, d.get(), [&] { d->close(); });
   QCOMPARE(d->exec(), 0);
+}
+
+void SplitterTest::failedCutLeavesTheOldFile() {
+  const QString base = Make(SongPlan());
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  {
+    QFile f(base + "_2.ogg");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("old audio");
+  }
+  // The audio library writes the cut beside it first: a folder there makes the cut fail.
+  QVERIFY(QDir(dir).mkdir("Song_2.ogg.part"));
+  auto d = Open(base);
+  m_pPrompt->QueueButton(QMessageBox::Yes);
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  QVERIFY(IsRed(d->jMessage()));
+  QCOMPARE(d->jMessage()->text(), QString("Cannot split the courseware: %1").arg(base + "_2.ogg"));
+  QCOMPARE(SegFiles(dir), (QStringList{"Song_1.mh1", "Song_1.mn1", "Song_1.mt1", "Song_1.ogg", "Song_2.ogg",
+                                       "Song_2.ogg.part"}));
+  QFile f(base + "_2.ogg");
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("old audio"));
+  QCOMPARE(d->jResult(), -1);
 }
 
 void SplitterTest::existingFilesAskFirst() {
