@@ -212,6 +212,7 @@ class GroupTest : public QObject {
   void walkStopDuringLastAndRestart();
   void walkStopAfterLastEnded();
   void walkWorkerErrorCountsAsFailed();
+  void walkNoDialogueGoesOn();
 };
 
 void GroupTest::initTestCase() {
@@ -553,9 +554,46 @@ void GroupTest::walkStopDuringLastAndRestart() {
   QCOMPARE(rec.ticks.front().file, out + "/A_0.mp3");
   page->BttnStop()->click();
   QVERIFY(Wait([&] { return page->CtrlStts() == kGroupCtrl_Idle; }));
+
+  // Back and Next again: the same page, given the new selection.
+  QVERIFY(w->button(QWizard::BackButton)->isEnabled());
+  w->button(QWizard::BackButton)->click();
+  QCOMPARE(w->currentPage(), static_cast<QWizardPage*>(w->SelPage()));
+  ClickRow(w.get(), 2);
+  w->button(QWizard::NextButton)->click();
+  QCOMPARE(ShownPage(w.get()), page);
+  QCOMPARE(w->Sel()->CwList, QStringList({m_Lib + "/A", m_Lib + "/B"}));
+  QCOMPARE(page->Progress()->SttsLine()->text(), QString("Waiting command. Press Start to start   2 in total"));
   w->reject();
   QVERIFY(!w->isVisible());
   QCOMPARE(prompt.Boxes("Warning").size(), size_t(2));
+}
+
+// A courseware with nothing to export holds the walk with its box, counts as failed, and the
+// next one is exported.
+void GroupTest::walkNoDialogueGoesOn() {
+  NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan(TELLIMOR_APP_DIR, (m_Tmp.path() + "/Silent").toStdString());
+  plan.dilgs.clear();
+  plan.prgpDlmtMs.clear();
+  const std::string made = NmExptTest::MakeToneCw(plan);
+  if (!made.empty()) QSKIP(made.c_str());
+  CScriptedPrompt prompt(FailTest);
+  prompt.QueueButton(QMessageBox::Yes);
+  const QStringList list{m_Tmp.path() + "/Silent", m_Lib + "/A"};
+  VExptGroupDilg page;
+  page.aSetCwList(&list);
+  const QString out = NewOutDir();
+  page.OutputDir()->DirLine()->setText(out);
+  page.BttnStart()->click();
+  QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
+  QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished, but with error!\n",
+                                              "Converting finished successful.\n", "All converting finished.\n"}));
+  const auto boxes = prompt.Boxes("Warning");
+  QCOMPARE(boxes.size(), size_t(1));
+  QCOMPARE(boxes[0].text, QString("No dialogue"));
+  QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Yes));
+  QCOMPARE(prompt.Pending(), size_t(0));
+  QCOMPARE(Entries(out).filter(".mp3"), QStringList{"A.mp3"});
 }
 
 // Stop between the end of the last export and the tick that would see it: stopped, no end, the
