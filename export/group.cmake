@@ -25,5 +25,5 @@ tellimor_qttest(test_export_group
   SOURCES ${_eg}/tests/GroupTest.cpp ${_eg_qrc_cpp}
   LIBS tellimor_export_group tellimor_export_tonecw tellimor_settings tellimor_stavik_test_support
     tellimor_test_prompt tellimor_test_log
-  DEPENDS Norvel Pellory Audio Zemlin lame_enc Stavik ruleedit_images tellimor_creation_wizards)
+  DEPENDS Norvel Pellory Audio Zemlin lame_enc Stavik ruleedit_images)
 set_tests_properties(test_export_group PROPERTIES LABELS "gui;export")

@@ -213,6 +213,7 @@ class GroupTest : public QObject {
   void walkStopAfterLastEnded();
   void walkWorkerErrorCountsAsFailed();
   void walkNoDialogueGoesOn();
+  void walkFirstMissing();
 };
 
 void GroupTest::initTestCase() {
@@ -645,6 +646,22 @@ void GroupTest::walkWorkerErrorCountsAsFailed() {
   QVERIFY(!rec.Saw(0, kGroupCtrl_OneDone));
   QCOMPARE(page.Progress()->SttsLine()->text(), QString("All exporting finished"));
   QVERIFY(!Entries(out).contains("A.mp3"));
+  QCOMPARE(prompt.Calls().size(), size_t(0));
+}
+
+// A first courseware that does not load: the editors keep their rules, the walk goes on.
+void GroupTest::walkFirstMissing() {
+  CScriptedPrompt prompt(FailTest);
+  const QStringList list{m_Lib + "/Gone", m_Lib + "/A"};
+  VExptGroupTime page;
+  page.aSetCwList(&list);
+  const QString out = NewOutDir();
+  page.OutputDir()->DirLine()->setText(out);
+  page.BttnStart()->click();
+  QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
+  QCOMPARE(TickLines(kTimeTick), QStringList({"Converting finished, but with error!\n",
+                                              "Converting finished successful.\n", "All converting finished.\n"}));
+  QCOMPARE(Entries(out).filter(".mp3"), QStringList{"A.mp3"});
   QCOMPARE(prompt.Calls().size(), size_t(0));
 }
 
