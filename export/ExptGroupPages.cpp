@@ -29,7 +29,7 @@ QString Tr(const char* ctx, const char* text) { return QCoreApplication::transla
 
 VExptGroupBase::VExptGroupBase(QWidget* parent, NsEngine::CEngineBase* engine, const char* className)
     : QWidget(parent), m_pEngine(engine) {
-  const QString prefix = QStringLiteral("NmExptMp3::NsExptGroup::") + QLatin1String(className) + "::";
+  const std::string prefix = std::string("NmExptMp3::NsExptGroup::") + className + "::";
   m_TickFunc = prefix + "mTimerCtrl_tick";
   m_StartFunc = prefix + "uStartOne";
   m_pEngine->aInitialize();
@@ -128,7 +128,7 @@ void VExptGroupBase::mBttnStop_clicked() {
 }
 
 void VExptGroupBase::uLogOne(const char* text) {
-  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Exp, 1, m_TickFunc.toLatin1().constData(), "%s", text);
+  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Exp, 1, m_TickFunc.c_str(), "%s", text);
 }
 
 void VExptGroupBase::mTimerCtrl_tick() {
@@ -189,7 +189,7 @@ int VExptGroupBase::uStartOne(int index) {
   if (!m_pCw) return -1;
   if (m_pCw->iLoadFromDirBaseName(m_pCwList->at(index).toStdWString().c_str(), kCwLoad_Lrn) != 0) return -1;
   const int count = uEngineSetCw(m_pCw, m_pTxtRule);
-  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Exp, 1, m_StartFunc.toLatin1().constData(),
+  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Exp, 1, m_StartFunc.c_str(),
          "count of Exporting operation is %d \n", count);
   if (count < 1) {
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Warning"), Tr("ExptMp3", "No dialogue"),

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <string>
 
 #include "export/ExptGroupTypes.h"
 
@@ -96,8 +97,8 @@ class VExptGroupBase : public QWidget {
   NsExptTxt::IExptTxtRule* m_pTxtRule = nullptr;
   NsEngine::CEngineBase* m_pEngine;
   NiCwIfo::ICwIfo* m_pCw = nullptr;
-  QString m_TickFunc;
-  QString m_StartFunc;
+  std::string m_TickFunc;   // the method names the log shows
+  std::string m_StartFunc;
 };
 
 class VExptGroupTime : public VExptGroupBase {

@@ -485,6 +485,7 @@ void GroupTest::walkSkipsMissingAndEnds() {
   QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished successful.\n",
                                               "Converting finished, but with error!\n",
                                               "Converting finished successful.\n", "All converting finished.\n"}));
+  QVERIFY(Log().Has("NmExptMp3::NsExptGroup::VExptGroupDilg::uStartOne", "count of Exporting operation is "));
   QVERIFY(rec.Saw(0, kGroupCtrl_OneDone));
   QVERIFY(rec.Saw(1, kGroupCtrl_OneFailed));
   QVERIFY(rec.Saw(2, kGroupCtrl_OneDone));
