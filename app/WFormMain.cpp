@@ -466,7 +466,11 @@ void WFormMain::mListCwLrn_sigExptCws(NiDll::NiStavik::ICwTreeItem* a_ExptItem) 
     } else {
       NiExptMp3::IExptGroup* group = NiExptMp3::CreateExptGroup(this);
       if (!group) return;
-      window = group;
+      window = dynamic_cast<QDialog*>(group);
+      if (!window) {
+        delete group;
+        return;
+      }
       group->iSetCwTreeItem(a_ExptItem);
     }
     NmPrompt::ExecDialog(window);

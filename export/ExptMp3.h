@@ -18,9 +18,10 @@ class IExptSingle : public QDialog {
   virtual int iOpenCw(const wchar_t* dirBaseName) = 0;
 };
 
-class IExptGroup : public QDialog {
+// The group export window; its maker also derives it from QDialog.
+class IExptGroup {
  public:
-  explicit IExptGroup(QWidget* parent = nullptr) : QDialog(parent) {}
+  virtual ~IExptGroup() {}
   virtual int iSetCwTreeItem(NiDll::NiStavik::ICwTreeItem* item) = 0;
 };
 

@@ -1,0 +1,64 @@
+// The progress of a group export: how many coursewares are done, the time spent and left, and
+// the current file's share (its line and bar stay hidden).
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "export/ExptGroupTypes.h"
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace NmExptMp3 {
+namespace NsEngine {
+class IExptEngine;
+}
+namespace NsExptGroup {
+
+class FExptProgress : public QWidget {
+  Q_OBJECT
+
+ public:
+  FExptProgress(NsEngine::IExptEngine* engine, QWidget* parent = nullptr);
+  int aSetTotal(int n);
+  int aStart();
+  int aSetCurFileName(const QString& name);
+  int aSetStts(int status, int index);
+
+  int Stts() const { return m_Stts; }
+  int Total() const { return m_Total; }
+  int Finished() const { return m_Finished; }
+  int Elapsed() const { return m_Elapsed; }
+  QString CurFileName() const { return m_CurFileName; }
+  QLabel* SttsLine() const { return mLabelStts; }
+  QLabel* TimeLine() const { return mLabelTime; }
+  QProgressBar* TotalBar() const { return mBarTotal; }
+  QLabel* ItemLine() const { return mLabelItem; }
+  QProgressBar* ItemBar() const { return mBarItem; }
+  QTimer* ItemTimer() const { return mTimerOneExpt; }
+  QTimer* TotalTimer() const { return mTimerTotal; }
+
+ public slots:
+  void mTimerOneExpt_tick();
+  void mTimerTotal_tick();
+
+ private:
+  int m_Stts = kGroupCtrl_Idle;
+  int m_Total = 1;
+  int m_Finished = 0;
+  QString m_CurFileName;
+  QLabel* mLabelStts;
+  QLabel* mLabelTime;
+  QProgressBar* mBarTotal;
+  QLabel* mLabelItem;
+  QProgressBar* mBarItem;
+  QTimer* mTimerOneExpt;
+  QTimer* mTimerTotal;
+  int m_Elapsed = 0;
+  NsEngine::IExptEngine* m_pEngine;
+};
+
+}  // namespace NsExptGroup
+}  // namespace NmExptMp3
