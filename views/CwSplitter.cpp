@@ -102,6 +102,9 @@ int WCwSplitter::iOpenCw(const wchar_t* dirBaseName) {
   if (prgps < 2) {
     aDisable();
     mMsg->SetErrMsg(Tr("Cannot split, paragraph first!"));
+    // The caller shows no dialog that cannot split, so the learner is told here.
+    NmPrompt::ShowBox(this, QMessageBox::Information, Tr("Split"), Tr("Cannot split, paragraph first!"),
+                      QMessageBox::Ok, QMessageBox::Ok);
     return -1;
   }
   mMsg->ClearMsg();

@@ -485,7 +485,9 @@ class StudyPageTest : public QObject {
     QVERIFY(IsOpen(Frame(w.get())));
     w->StudyPage()->mBttnModify_triggered(w->StudyPage()->ActionSplit());
     QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Dialog), 0);
-    QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Box), 0);
+    const std::vector<NmTest::SPromptCall> boxes = m_Prompt->Boxes();
+    QCOMPARE(int(boxes.size()), 1);
+    QCOMPARE(boxes[0].text, QString("Cannot split, paragraph first!"));
     QVERIFY(IsOpen(Frame(w.get())));
   }
 

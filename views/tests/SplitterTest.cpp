@@ -229,6 +229,9 @@ void SplitterTest::oneParagraphCannotSplit() {
   QVERIFY(!d->jSplitButton()->isEnabled());
   QVERIFY(!d->jEditer()->isEnabled());
   QCOMPARE(d->jCombo()->count(), 0);
+  const std::vector<NmTest::SPromptCall> boxes = m_pPrompt->Boxes("Split");
+  QCOMPARE(int(boxes.size()), 1);
+  QCOMPARE(boxes[0].text, QString("Cannot split, paragraph first!"));
 }
 
 void SplitterTest::unloadableCoursewareShowsTheError() {
