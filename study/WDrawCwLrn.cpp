@@ -28,7 +28,7 @@ int ForwardKeep(int) { return 1; }
 int BackKeep(int) { return 0; }
 
 // Rows 10 pixels apart; a page up stops once a pass changes nothing and needs a drawn window;
-// row 0 on top is shown again when played; a redraw needs a first or a played row.
+// a played row 0 on top rebuilds the window; a redraw needs a first or a played row.
 const NmPlayCw::NmScriptScroll::SScrollRules kViewRules{10, ForwardKeep, BackKeep, false, true, false, true};
 
 }  // namespace

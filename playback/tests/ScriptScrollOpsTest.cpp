@@ -61,29 +61,10 @@ int KeepOne(int) { return 1; }
 int KeepNone(int) { return 0; }
 int KeepByPage(int v) { return v >= 12 ? 3 : (v >= 7 ? 2 : (v >= 3 ? 1 : 0)); }
 
-SScrollRules LineAboveRules() {
-  SScrollRules r;
-  r.rowGap = 20;
-  r.forwardKeep = KeepOne;
-  r.backKeep = KeepByPage;
-  r.backToLineAbove = true;
-  r.backNeedsDrawnPage = false;
-  r.lineZeroAtTopInView = true;
-  r.redrawNeedsStart = false;
-  return r;
-}
-
-SScrollRules StallRules() {
-  SScrollRules r;
-  r.rowGap = 10;
-  r.forwardKeep = KeepOne;
-  r.backKeep = KeepNone;
-  r.backToLineAbove = false;
-  r.backNeedsDrawnPage = true;
-  r.lineZeroAtTopInView = false;
-  r.redrawNeedsStart = true;
-  return r;
-}
+// Gap, forward keep, back keep, back to the line above, back needs a drawn page, line 0 at the
+// top in view, redraw needs a start: the two sets of rules the pages use.
+SScrollRules LineAboveRules() { return SScrollRules{20, KeepOne, KeepByPage, true, false, true, false}; }
+SScrollRules StallRules() { return SScrollRules{10, KeepOne, KeepNone, false, true, false, true}; }
 
 struct CFixture {
   CFakePage page;
