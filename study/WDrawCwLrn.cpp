@@ -23,7 +23,13 @@ using UiDrawScriptLrn::WDrawScriptLrnTime;
 
 namespace {
 
-enum { kHotLineUp = 27, kHotLineDown = 28, kHotPageUp = 29, kHotPageDown = 30 };
+// A page down keeps the last complete row, a page up none of the old window.
+int ForwardKeep(int) { return 1; }
+int BackKeep(int) { return 0; }
+
+// Rows 10 pixels apart; a page up stops once a pass changes nothing and needs a drawn window;
+// a played row 0 on top rebuilds the window; a redraw needs a first or a played row.
+const NmPlayCw::NmScriptScroll::SScrollRules kViewRules{10, ForwardKeep, BackKeep, false, true, false, true};
 
 }  // namespace
 
@@ -31,7 +37,9 @@ WDrawCwLrnBase::WDrawCwLrnBase(QWidget* parent)
     : QWidget(parent),
       m_pScrollBar(new UIBase::TScrollBar(this)),
       m_pLabelPos(new WDrawLabelLrnPos(this)),
-      m_pKeyTimer(new NmDbg::CPerfTimerWrapper) {
+      m_pKeyTimer(new NmDbg::CPerfTimerWrapper),
+      m_Scroll(this, kViewRules) {
+  m_Scroll.State().shown = 0;
   m_pLabelPos->setMinimumSize(20, 30);
   m_pScrollBar->setOrientation(Qt::Vertical);
   m_pScrollBar->setFocusPolicy(Qt::NoFocus);
@@ -81,11 +89,12 @@ int WDrawCwLrnBase::bSetCw(NiCwIfo::ICwIfo* cw) {
 int WDrawCwLrnBase::bSetDrawSetting(NiCwIfo::NiCwSetting::ISettingDrawDilg* setting) {
   NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnBase::iSetDrawSetting");
   m_pDrawSetting = setting;
-  m_nFirstEvt = -1;
-  m_nShownCount = 0;
-  m_nEvtCount = m_pEvt ? std::max(m_pEvt->iGetEvtCount(), 0) : 0;
+  NmPlayCw::NmScriptScroll::SScrollState& st = m_Scroll.State();
+  st.top = -1;
+  st.shown = 0;
+  st.count = m_pEvt ? std::max(m_pEvt->iGetEvtCount(), 0) : 0;
   m_bLoaded = true;
-  m_pScrollBar->setMaximum(m_nEvtCount);
+  m_pScrollBar->setMaximum(st.count);
   if (setting) {
     m_bShowTrgt = setting->iGetShowTarget();
     m_bShowNatv = setting->iGetShowNative();
@@ -98,9 +107,10 @@ int WDrawCwLrnBase::bSetDrawSetting(NiCwIfo::NiCwSetting::ISettingDrawDilg* sett
 
 int WDrawCwLrnBase::bOpenCw() {
   NmPlayCw::CLogScope log("UiDrawCw::WDrawCwLrnBase::iOpenCw");
-  m_nFirstEvt = -1;
-  m_nShownCount = 0;
-  m_nEvtCount = 0;
+  NmPlayCw::NmScriptScroll::SScrollState& st = m_Scroll.State();
+  st.top = -1;
+  st.shown = 0;
+  st.count = 0;
   m_bLoaded = false;
   m_pScrollBar->setMaximum(m_pCw && m_pEvt && m_pCw->iGetIsLoaded() ? m_pEvt->iGetEvtCount() : 0);
   uClearLabels();
@@ -111,13 +121,12 @@ int WDrawCwLrnBase::bOpenCw() {
 
 void WDrawCwLrnBase::uRebuildAfterSetting() {
   if (isVisible()) {
-    if (m_nFirstEvt >= 0) {
-      const int first = m_nFirstEvt;
-      uDrawFromEvt(first);
-      m_pScrollBar->setValue(m_nFirstEvt);
+    if (m_Scroll.State().top >= 0) {
+      uDrawFromEvt(m_Scroll.State().top);
+      m_pScrollBar->setValue(m_Scroll.State().top);
     }
   } else {
-    m_nShownCount = 0;
+    m_Scroll.State().shown = 0;
   }
 }
 
@@ -141,128 +150,45 @@ int WDrawCwLrnBase::bRefreshView() {
   return 0;
 }
 
-int WDrawCwLrnBase::uDrawFromEvt(int evt) {
-  if (m_nEvtCount <= 0) return -1;
-  const int i = std::max(0, std::min(evt, m_nEvtCount - 1));
-  if (!isVisible()) return 0;
+void WDrawCwLrnBase::ScrollBegin(int top) {
   ++m_nRebuilds;
   for (WDrawLabelBase* l : m_LevelLabels)
     if (uLabelShown(l)) l->iClear();
   m_pLabelPos->iClear();
-  m_pTrgtView->iReload(i);
-  m_pNatvView->iReload(i);
-  int y = 10;
-  int e = i;
-  for (; e < m_nEvtCount; ++e) {
-    int bottom = 0;
-    const bool noFit = uAddEvtRow(e, y, &bottom);
-    if (noFit) break;
-    y = bottom + 10;
-  }
-  m_nShownCount = e - i;
-  m_nFirstEvt = i;
-  m_pTrgtView->iRefreshCur();
-  m_pNatvView->iRefreshCur();
-  for (WDrawLabelBase* l : m_LevelLabels)
-    if (uLabelShown(l)) l->iUpdate();
-  m_pLabelPos->iUpdate();
-  return 0;
+  m_pTrgtView->iReload(top);
+  m_pNatvView->iReload(top);
 }
 
-bool WDrawCwLrnBase::uAddEvtRow(int evt, int y, int* bottom) {
+bool WDrawCwLrnBase::ScrollRowViews(int evt, int y, int* bottom) {
   int natvBottom = 0;
   int trgtBottom = 0;
   bool noFit = false;
   if (m_bShowNatv && m_pNatvView->iAddEvtItem(evt, y, &natvBottom) == 1) noFit = true;
   if (m_bShowTrgt && m_pTrgtView->iAddEvtItem(evt, y, &trgtBottom) == 1) noFit = true;
-  *bottom = std::max({natvBottom, trgtBottom, y + 25});
-  for (WDrawLabelBase* l : m_LevelLabels)
-    if (uLabelShown(l)) l->iAddEntry(evt, y, *bottom);
-  m_pLabelPos->iAddEntry(evt, y, *bottom);
+  *bottom = std::max(natvBottom, trgtBottom);
   return noFit;
 }
 
-int WDrawCwLrnBase::uScrollToEvt(int evt) {
-  if (m_nEvtCount <= 0) return -1;
-  if (!isVisible()) return 0;
-  const int target = std::max(0, std::min(evt, m_nEvtCount - 1));
-  uDrawFromEvt(target);
-  m_pScrollBar->setValue(target);
-  return 0;
+void WDrawCwLrnBase::ScrollRowLabels(int evt, int y, int bottom) {
+  for (WDrawLabelBase* l : m_LevelLabels)
+    if (uLabelShown(l)) l->iAddEntry(evt, y, bottom);
+  m_pLabelPos->iAddEntry(evt, y, bottom);
 }
 
-int WDrawCwLrnBase::uLineDown() { return uScrollToEvt(m_nFirstEvt + 1); }
-
-int WDrawCwLrnBase::uLineUp() { return uScrollToEvt(m_nFirstEvt - 1); }
-
-int WDrawCwLrnBase::uPageDown() { return uScrollToEvt(std::max(m_nFirstEvt + m_nShownCount - 1, 0)); }
-
-int WDrawCwLrnBase::uPageUp() {
-  if (m_nEvtCount <= 0) return -1;
-  if (!isVisible()) return m_nFirstEvt;
-  int step = m_nShownCount;
-  if (m_nFirstEvt + m_nShownCount >= m_nEvtCount - 1) step = height() / 80;
-  if (m_nPageUpStep != 0) step = (step + m_nPageUpStep) / 2;
-  m_nPageUpStep = step;
-  const int oldFirst = m_nFirstEvt;
-  int target = m_nFirstEvt - step;
-  uScrollToEvt(target);
-  // Bring the old top row back into the window; stop once a pass changes nothing.
-  for (int pass = 0; pass < m_nEvtCount && m_nFirstEvt + m_nShownCount <= oldFirst; ++pass) {
-    const int prevFirst = m_nFirstEvt;
-    const int prevShown = m_nShownCount;
-    target += (oldFirst - m_nShownCount - m_nFirstEvt) + 1;
-    uScrollToEvt(target);
-    if (m_nFirstEvt == prevFirst && m_nShownCount == prevShown) break;
-  }
-  return m_nFirstEvt;
+void WDrawCwLrnBase::ScrollEnd() {
+  m_pTrgtView->iRefreshCur();
+  m_pNatvView->iRefreshCur();
+  for (WDrawLabelBase* l : m_LevelLabels)
+    if (uLabelShown(l)) l->iUpdate();
+  m_pLabelPos->iUpdate();
 }
 
-int WDrawCwLrnBase::uRedrawCur() {
-  if (!isVisible()) return 0;
-  int start = m_nFirstEvt;
-  if (start < 0 && m_PlayPos.EvtIndx != -1) start = m_PlayPos.EvtIndx;
-  if (start >= 0) {
-    uDrawFromEvt(start);
-    m_pScrollBar->setValue(start);
-  }
-  return 0;
-}
+void WDrawCwLrnBase::ScrollSetBar(int value) { m_pScrollBar->setValue(value); }
 
-int WDrawCwLrnBase::uShowEvt(int pIn) {
-  if (m_nEvtCount <= 0 || !isVisible()) return -1;
-  const int c = m_nEvtCount;
-  const int p = std::max(0, std::min(pIn, c - 1));
-  const int f = m_nFirstEvt;
-  const int n = m_nShownCount;
-  const int l = f + n;
-  if (f + 1 <= p && p < l - 2) return 0;
-  if (l >= c && f <= p && p < l) return 0;
-  if (f == -1) {
-    uDrawFromEvt(p - 2);
-    if (m_nShownCount < 3) uDrawFromEvt(p - 1);
-  } else if (n >= 7) {
-    if (p <= f || p >= l - 3) uDrawFromEvt(p - 2);
-    if (m_nShownCount < 3) uDrawFromEvt(p - 1);
-  } else if (n >= 2) {
-    if (p <= f || p >= l - 1) uDrawFromEvt(p - 1);
-    if (m_nShownCount < 3) uDrawFromEvt(p - 1);
-  } else {
-    if (f <= p && p <= l - 1) {
-      m_pScrollBar->setValue(p);
-      return 0;
-    }
-    uDrawFromEvt(p);
-    m_pScrollBar->setValue(p);
-    return 0;
-  }
-  if (m_nShownCount < 2) uDrawFromEvt(p);
-  m_pScrollBar->setValue(p);
-  return 0;
-}
+double WDrawCwLrnBase::ScrollKeyClockUs() { return m_pKeyTimer->GetElapsedUs(); }
 
 int WDrawCwLrnBase::bShowPlayed(int p) {
-  if (uShowEvt(p) < 0) m_nFirstEvt = p - 1;
+  m_Scroll.Follow(p);
   if (m_bShowTrgt) m_pTrgtView->iSetPlayPos(m_PlayPos);
   if (m_bShowNatv) m_pNatvView->iSetPlayPos(m_PlayPos);
   m_pLabelPos->iSetDrawPos(m_PlayPos);
@@ -274,51 +200,13 @@ bool WDrawCwLrnBase::bKeyPressEvent(QKeyEvent* event) {
   NmAppBase::IHotKey* keys = NmAppBase::g_pHotKeys;
   if (!event || !keys) return false;
   const int code = event->key() | static_cast<int>(event->modifiers());
-  const double elapsed = m_pKeyTimer->GetElapsedUs() - m_dLastKeyUs;
-  if (elapsed < 500.0) {
-    for (int action = kHotLineUp; action <= kHotPageDown; ++action)
-      if (keys->IsHotKey(action, code)) return true;
-    return false;
-  }
-  bool used = true;
-  if (keys->IsHotKey(kHotLineUp, code))
-    uLineUp();
-  else if (keys->IsHotKey(kHotLineDown, code))
-    uLineDown();
-  else if (keys->IsHotKey(kHotPageUp, code))
-    uPageUp();
-  else if (keys->IsHotKey(kHotPageDown, code))
-    uPageDown();
-  else
-    used = false;
-  m_dLastKeyUs = m_pKeyTimer->GetElapsedUs();
-  return used;
+  return m_Scroll.Key(keys, code) == NmPlayCw::NmScriptScroll::kKeyTaken;
 }
 
-void WDrawCwLrnBase::mDrawScript_sigMouseWheeled(int a_Steps) { uScrollToEvt(m_nFirstEvt - a_Steps); }
+void WDrawCwLrnBase::mDrawScript_sigMouseWheeled(int a_Steps) { m_Scroll.Wheel(a_Steps); }
 
 void WDrawCwLrnBase::mScrollBarPos_actionTriggered(int action) {
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-      uLineDown();
-      break;
-    case QAbstractSlider::SliderSingleStepSub:
-      uLineUp();
-      break;
-    case QAbstractSlider::SliderPageStepAdd:
-      uPageDown();
-      break;
-    case QAbstractSlider::SliderPageStepSub:
-      uPageUp();
-      break;
-    case QAbstractSlider::SliderToMinimum:
-    case QAbstractSlider::SliderToMaximum:
-    case QAbstractSlider::SliderMove:
-      uScrollToEvt(m_pScrollBar->sliderPosition());
-      break;
-    default:
-      break;
-  }
+  m_Scroll.BarAction(action, m_pScrollBar->sliderPosition());
 }
 
 void WDrawCwLrnBase::resizeEvent(QResizeEvent* event) {
@@ -390,7 +278,7 @@ int WDrawCwLrnDilg::SetShowLevelMarks(bool showImpt, bool showDiff) {
   if (m_bShowNatv) m_pNatvDilg->iSetShowMarks(showImpt, showDiff);
   m_pLabelImpt->setVisible(showImpt);
   m_pLabelDiff->setVisible(showDiff);
-  if (m_nFirstEvt >= 0) uRedrawCur();
+  if (jGetFirstEvt() >= 0) uRedrawCur();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/GlblDef.h"
+#include "playback/TScriptScrollOps.h"
 
 class QKeyEvent;
 
@@ -71,19 +72,19 @@ class WDrawCwLrnBase : public QWidget {
   ~WDrawCwLrnBase() override;
 
   // Scrolling; each clamps its target and rebuilds the window from it.
-  int uScrollToEvt(int evt);
-  int uLineDown();
-  int uLineUp();
-  int uPageDown();
-  int uPageUp();
-  int uRedrawCur();
+  int uScrollToEvt(int evt) { return m_Scroll.ScrollTo(evt); }
+  int uLineDown() { return m_Scroll.LineDown(); }
+  int uLineUp() { return m_Scroll.LineUp(); }
+  int uPageDown() { return m_Scroll.PageForward(); }
+  int uPageUp() { return m_Scroll.PageBack(); }
+  int uRedrawCur() { return m_Scroll.Redraw(m_PlayPos.EvtIndx); }
   // Keeps event p in view; -1 without events or while hidden.
-  int uShowEvt(int p);
+  int uShowEvt(int p) { return m_Scroll.MakeVisible(p); }
 
-  int jGetFirstEvt() const { return m_nFirstEvt; }
-  int jGetShownCount() const { return m_nShownCount; }
-  int jGetEvtCount() const { return m_nEvtCount; }
-  int jGetPageUpStep() const { return m_nPageUpStep; }
+  int jGetFirstEvt() const { return m_Scroll.State().top; }
+  int jGetShownCount() const { return m_Scroll.State().shown; }
+  int jGetEvtCount() const { return m_Scroll.State().count; }
+  int jGetPageUpStep() const { return m_Scroll.State().pageBack; }
   bool jGetLoaded() const { return m_bLoaded; }
   const NmGlblDef::SDrawPos& jGetPlayPos() const { return m_PlayPos; }
   UIBase::TScrollBar* jGetScrollBar() const { return m_pScrollBar; }
@@ -118,8 +119,7 @@ class WDrawCwLrnBase : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
-  int uDrawFromEvt(int evt);
-  bool uAddEvtRow(int evt, int y, int* bottom);
+  int uDrawFromEvt(int evt) { return m_Scroll.LayoutFrom(evt); }
   void uClearLabels();
   void uRebuildAfterSetting();
   bool uLabelShown(UiDrawLabel::WDrawLabelBase* label) const;
@@ -129,9 +129,6 @@ class WDrawCwLrnBase : public QWidget {
   NiCwIfo::NiCwSetting::ISettingDrawDilg* m_pDrawSetting = nullptr;
   bool m_bShowTrgt = true;
   bool m_bShowNatv = true;
-  int m_nFirstEvt = -1;
-  int m_nShownCount = 0;
-  int m_nPageUpStep = 0;
   NmGlblDef::SDrawPos m_PlayPos;
   UIBase::TScrollBar* m_pScrollBar;
   QList<UiDrawLabel::WDrawLabelBase*> m_LevelLabels;
@@ -139,13 +136,26 @@ class WDrawCwLrnBase : public QWidget {
   UiDrawScriptLrn::IDrawScriptLrnBase* m_pTrgtView = nullptr;
   UiDrawScriptLrn::IDrawScriptLrnBase* m_pNatvView = nullptr;
   std::unique_ptr<NmDbg::CPerfTimerWrapper> m_pKeyTimer;
-  double m_dLastKeyUs = 0.0;
-  int m_nEvtCount = 0;
   bool m_bLoaded = false;
 
   UiDrawScriptLrn::WDrawScriptLrnBase* m_pTrgtWidget = nullptr;
   UiDrawScriptLrn::WDrawScriptLrnBase* m_pNatvWidget = nullptr;
   int m_nRebuilds = 0;
+
+ private:
+  friend class NmPlayCw::NmScriptScroll::TScriptScroll<WDrawCwLrnBase>;
+  bool ScrollShown() const { return isVisible(); }
+  int ScrollHeight() const { return height(); }
+  void ScrollBegin(int top);
+  bool ScrollRowViews(int evt, int y, int* bottom);
+  void ScrollRowLabels(int evt, int y, int bottom);
+  void ScrollEnd();
+  void ScrollSetBar(int value);
+  int ScrollPageForward() { return uPageDown(); }
+  int ScrollPageBack() { return uPageUp(); }
+  double ScrollKeyClockUs();
+
+  NmPlayCw::NmScriptScroll::TScriptScroll<WDrawCwLrnBase> m_Scroll;
 };
 
 class WDrawCwLrnDilg : public WDrawCwLrnBase, public IDrawCwLrnDilg {

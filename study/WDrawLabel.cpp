@@ -28,10 +28,7 @@ int WDrawLabelBase::iClear() {
 }
 
 bool WDrawLabelBase::iAddEntry(int evt, int y, int bottom) {
-  int kind = 0;
-  int index = -1;
-  if (m_pEvt) m_pEvt->iGetEvtInfo(evt, &kind, &index);
-  m_Entries.push_back(SLabelEntry{evt, kind == 1 ? 0 : 1, index, y + 2, bottom + 2});
+  NmPlayCw::NmScriptLabel::AddEntry(&m_Entries, m_pEvt, NmPlayCw::NmScriptLabel::TypeDilgIfKind1, evt, y, bottom);
   return height() < bottom;
 }
 
@@ -40,18 +37,8 @@ int WDrawLabelBase::iUpdate() {
   return 0;
 }
 
-const SLabelEntry* WDrawLabelBase::aDilgEntryAt(int y) const {
-  for (const SLabelEntry& e : m_Entries)
-    if (e.top < y && y < e.bottom && e.type == 0) return &e;
-  return nullptr;
-}
-
 void WDrawLabelBase::mouseMoveEvent(QMouseEvent* event) {
-  const int y = event->pos().y();
-  bool inDilg = false;
-  for (const SLabelEntry& e : m_Entries)
-    if (e.type == 0 && e.top < y && y < e.bottom) inDilg = true;
-  setCursor(inDilg ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setCursor(aDilgEntryAt(event->pos().y()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 // ---- position columns ----
@@ -79,43 +66,8 @@ int WDrawLabelPosBase::iSetDrawPos(const NmGlblDef::SDrawPos& pos) {
 }
 
 void WDrawLabelPosBase::uCalcMark() {
-  m_bMarkValid = false;
-  const int n = m_Entries.size();
-  if (n == 0 || m_PlayPos.Kind == NmGlblDef::kEvtPos_Unresolved) return;
-  const int first = m_Entries[0].evt;
-  const int k = m_PlayPos.EvtIndx - first;
-  switch (m_PlayPos.Kind) {
-    case NmGlblDef::kEvtPos_OnEvt:
-      if (k >= 0 && k < n) {
-        m_nMarkTop = m_Entries[k].top;
-        m_nMarkBottom = m_Entries[k].bottom;
-        m_bMarkValid = true;
-      }
-      break;
-    case NmGlblDef::kEvtPos_AfterEvt:
-      if (k >= 0 && k < n) {
-        m_nMarkTop = m_Entries[k].bottom;
-        m_nMarkBottom = k + 1 < n ? m_Entries[k + 1].top : m_Entries[k].bottom + 20;
-        m_bMarkValid = true;
-      }
-      break;
-    case NmGlblDef::kEvtPos_BeforeFirst:
-      if (first == 0) {
-        m_nMarkTop = 2;
-        m_nMarkBottom = m_Entries[0].top;
-        m_bMarkValid = true;
-      }
-      break;
-    case NmGlblDef::kEvtPos_AfterLast:
-      if (m_pEvt && m_Entries[n - 1].evt == m_pEvt->iGetEvtCount() - 1) {
-        m_nMarkTop = m_Entries[n - 1].bottom;
-        m_nMarkBottom = m_Entries[n - 1].bottom + 20;
-        m_bMarkValid = true;
-      }
-      break;
-    default:
-      break;
-  }
+  m_bMarkValid = NmPlayCw::NmScriptLabel::CalcMark(m_Entries, m_pEvt, m_PlayPos.Kind, m_PlayPos.EvtIndx, &m_nMarkTop,
+                                                   &m_nMarkBottom);
 }
 
 void WDrawLabelPosBase::mouseReleaseEvent(QMouseEvent* event) {
@@ -138,11 +90,7 @@ void WDrawLabelLrnPos::paintEvent(QPaintEvent*) {
   p.setOpacity(0.8);
   p.setPen(Qt::black);
   for (const SLabelEntry& e : m_Entries) {
-    if (e.type != 1) continue;
-    const int mid = (e.top + e.bottom) / 2;
-    p.drawLine(0, mid, w, mid);
-    p.drawLine(w / 4, mid - 5, 3 * w / 4, mid - 5);
-    p.drawLine(w / 4, mid + 5, 3 * w / 4, mid + 5);
+    if (e.type == 1) NmPlayCw::NmScriptLabel::DrawDlmtSign(&p, e, w);
   }
 
   if (m_bMarkValid) {

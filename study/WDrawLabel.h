@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "base/GlblDef.h"
+#include "playback/TScriptLabelOps.h"
 
 class QAction;
 class QMenu;
@@ -20,13 +21,7 @@ class ICwIfoEvt;
 namespace UiDrawCw {
 namespace UiDrawLabel {
 
-struct SLabelEntry {
-  int evt;
-  int type;  // 0 dialogue, 1 end of paragraph
-  int index;
-  int top;
-  int bottom;
-};
+using SLabelEntry = NmPlayCw::NmScriptLabel::SLabelEntry;
 
 class WDrawLabelBase : public QWidget {
   Q_OBJECT
@@ -46,7 +41,7 @@ class WDrawLabelBase : public QWidget {
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   // The first dialogue entry strictly around y, or null.
-  const SLabelEntry* aDilgEntryAt(int y) const;
+  const SLabelEntry* aDilgEntryAt(int y) const { return NmPlayCw::NmScriptLabel::EntryAt(m_Entries, y, true); }
 
   NiCwIfo::ICwIfo* m_pCw = nullptr;
   NiCwIfo::ICwIfoDilg* m_pDilg = nullptr;

@@ -21,23 +21,13 @@ int WDrawLabelBase::iClear() {
 }
 
 bool WDrawLabelBase::iAddEntry(int line, int y, int bottom) {
-  int kind = 0, index = -1;
-  if (m_pEvt) m_pEvt->iGetEvtInfo(line, &kind, &index);
-  m_Entries.append(SLabelEntry{line, kind == 2 ? 1 : 0, index, y + 2, bottom + 2});
+  NmPlayCw::NmScriptLabel::AddEntry(&m_Entries, m_pEvt, NmPlayCw::NmScriptLabel::TypeDlmtIfKind2, line, y, bottom);
   return height() < bottom;
 }
 
 int WDrawLabelBase::iUpdate() {
   update();
   return 0;
-}
-
-const SLabelEntry* WDrawLabelBase::aEntryAt(int y, bool dilgOnly) const {
-  for (const SLabelEntry& e : m_Entries) {
-    if (dilgOnly && e.type != 0) continue;
-    if (e.top < y && y < e.bottom) return &e;
-  }
-  return nullptr;
 }
 
 WDrawLabelPosBase::WDrawLabelPosBase(QWidget* parent) : WDrawLabelBase(parent) {
@@ -67,43 +57,8 @@ int WDrawLabelPosBase::iSetDrawPos(const NmGlblDef::SDrawPos& pos) {
 }
 
 void WDrawLabelPosBase::uCalcMark() {
-  m_bMarkShown = false;
-  const int n = m_Entries.size();
-  if (m_ActvPos.Kind == 0 || n == 0) return;
-  const int first = m_Entries[0].line;
-  const int k = m_ActvPos.EvtIndx - first;
-  switch (m_ActvPos.Kind) {
-    case 1:
-      if (k >= 0 && k < n) {
-        m_nMarkTop = m_Entries[k].top;
-        m_nMarkBottom = m_Entries[k].bottom;
-        m_bMarkShown = true;
-      }
-      break;
-    case 2:
-      if (k >= 0 && k < n) {
-        m_nMarkTop = m_Entries[k].bottom;
-        m_nMarkBottom = k + 1 < n ? m_Entries[k + 1].top : m_Entries[k].bottom + 20;
-        m_bMarkShown = true;
-      }
-      break;
-    case 3:
-      if (first == 0) {
-        m_nMarkTop = 2;
-        m_nMarkBottom = m_Entries[0].top;
-        m_bMarkShown = true;
-      }
-      break;
-    case 4:
-      if (m_pEvt && m_Entries[n - 1].line == m_pEvt->iGetEvtCount() - 1) {
-        m_nMarkTop = m_Entries[n - 1].bottom;
-        m_nMarkBottom = m_nMarkTop + 20;
-        m_bMarkShown = true;
-      }
-      break;
-    default:
-      break;
-  }
+  m_bMarkShown = NmPlayCw::NmScriptLabel::CalcMark(m_Entries, m_pEvt, m_ActvPos.Kind, m_ActvPos.EvtIndx, &m_nMarkTop,
+                                                   &m_nMarkBottom);
 }
 
 void WDrawLabelPosBase::aPaint() {
@@ -125,10 +80,7 @@ void WDrawLabelPosBase::aPaint() {
     if (e.type == 0) {
       p.drawText(QRect(0, e.top, w, e.bottom - e.top), Qt::AlignCenter, jNumberText(e));
     } else {
-      const int m = (e.top + e.bottom) / 2;
-      p.drawLine(0, m, w, m);
-      p.drawLine(w / 4, m - 5, 3 * w / 4, m - 5);
-      p.drawLine(w / 4, m + 5, 3 * w / 4, m + 5);
+      NmPlayCw::NmScriptLabel::DrawDlmtSign(&p, e, w);
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include "AppCwIfo.h"
 #include "base/GlblDefMeta.h"
+#include "playback/TScriptLabelOps.h"
 
 namespace UiDrawCwModi {
 namespace UiDrawLabel {
@@ -25,13 +26,7 @@ class IDrawLabelModi {
   ~IDrawLabelModi() = default;
 };
 
-struct SLabelEntry {
-  int line;
-  int type;  // 0 dialogue, 1 paragraph delimiter
-  int index;
-  int top;
-  int bottom;
-};
+using SLabelEntry = NmPlayCw::NmScriptLabel::SLabelEntry;
 
 class WDrawLabelBase : public QWidget, public IDrawLabelModi {
   Q_OBJECT
@@ -49,7 +44,9 @@ class WDrawLabelBase : public QWidget, public IDrawLabelModi {
 
  protected:
   // The first entry with top < y < bottom, dialogues only when dilgOnly; null for none.
-  const SLabelEntry* aEntryAt(int y, bool dilgOnly) const;
+  const SLabelEntry* aEntryAt(int y, bool dilgOnly) const {
+    return NmPlayCw::NmScriptLabel::EntryAt(m_Entries, y, dilgOnly);
+  }
 
   NiCwIfo::ICwIfo* m_pCw = nullptr;
   NiCwIfo::ICwIfoEvt* m_pEvt = nullptr;

@@ -15,12 +15,20 @@ namespace UiDrawCwModi {
 
 namespace {
 
-enum { kHotLineUp = 27, kHotLineDown = 28, kHotPageUp = 29, kHotPageDown = 30 };
+// A page forward keeps 1 to 3 lines of the old page, a page back 0 to 3.
+int ForwardKeep(int shown) { return shown > 8 ? 3 : (shown >= 5 ? 2 : 1); }
+int BackKeep(int v) { return v >= 12 ? 3 : (v >= 7 ? 2 : (v >= 3 ? 1 : 0)); }
+
+// Lines 20 pixels apart; a page back always moves and ends on the line above the old top; a
+// hidden page still counts its page back; line 0 at the top is in view; a redraw before any
+// layout starts at line 0.
+const NmPlayCw::NmScriptScroll::SScrollRules kPageRules{20, ForwardKeep, BackKeep, true, false, true, false};
 
 }  // namespace
 
 WDrawCwModiBase::WDrawCwModiBase(QWidget* parent)
-    : IDrawCwModiBase(parent), m_pScrollBar(new UIBase::TScrollBar(this)), m_pKeyTimer(new NmDbg::CPerfTimerWrapper) {
+    : IDrawCwModiBase(parent), m_pScrollBar(new UIBase::TScrollBar(this)), m_pKeyTimer(new NmDbg::CPerfTimerWrapper),
+      m_Scroll(this, kPageRules) {
   m_pScrollBar->setOrientation(Qt::Vertical);
   m_pScrollBar->setFocusPolicy(Qt::NoFocus);
   m_pScrollBar->setRange(0, 0);
@@ -64,136 +72,63 @@ int WDrawCwModiBase::iSetCw(NiCwIfo::ICwIfo* cw) {
 }
 
 int WDrawCwModiBase::iOpenCw() {
-  m_nTopLine = -1;
-  m_nVisible = 0;
-  m_nLineCount = m_pEvt ? std::max(m_pEvt->iGetEvtCount(), 0) : 0;
-  m_pScrollBar->setMaximum(m_nLineCount);
+  NmPlayCw::NmScriptScroll::SScrollState& st = m_Scroll.State();
+  st.top = -1;
+  st.shown = 0;
+  st.count = m_pEvt ? std::max(m_pEvt->iGetEvtCount(), 0) : 0;
+  m_pScrollBar->setMaximum(st.count);
   m_pView->iReset();
   m_pLabel->iClear();
   return uEnableTools();
 }
 
 int WDrawCwModiBase::iCloseCw() {
-  m_nTopLine = -1;
-  m_nVisible = 0;
+  m_Scroll.State().top = -1;
+  m_Scroll.State().shown = 0;
   m_pScrollBar->setMaximum(m_pCw && m_pEvt && m_pCw->iGetIsLoaded() ? m_pEvt->iGetEvtCount() : 0);
   m_pView->iReset();
   m_pLabel->iClear();
   return uDisableTools();
 }
 
-int WDrawCwModiBase::aLayoutFrom(int tIn) {
-  const int t = std::min(std::max(tIn, 0), m_nLineCount - 1);
-  if (t < 0) return -1;
-  if (!isVisible()) return 0;
+void WDrawCwModiBase::ScrollBegin(int top) {
   m_pLabel->iReset();
-  m_pView->iSetTopDilg(t);
-  int y = 10;
-  int i = t;
-  for (; i < m_nLineCount; ++i) {
-    int bottom = 0;
-    const int r = m_pView->iUpdateDilg(i, y, &bottom);
-    const int lineBottom = std::max(bottom, y + 25);
-    m_pLabel->iAddEntry(i, y, lineBottom);
-    if (r == 1) break;
-    y = lineBottom + 20;
-  }
-  m_nVisible = i - t;
-  m_nTopLine = t;
+  m_pView->iSetTopDilg(top);
+}
+
+bool WDrawCwModiBase::ScrollRowViews(int line, int y, int* bottom) { return m_pView->iUpdateDilg(line, y, bottom) == 1; }
+
+void WDrawCwModiBase::ScrollRowLabels(int line, int y, int bottom) { m_pLabel->iAddEntry(line, y, bottom); }
+
+void WDrawCwModiBase::ScrollEnd() {
   m_pView->iUpdateLayout();
   m_pLabel->iUpdate();
-  return 0;
 }
 
-int WDrawCwModiBase::ScrollTo(int tIn) {
-  const int t = std::min(std::max(tIn, 0), m_nLineCount - 1);
-  if (t < 0) return -1;
-  if (!isVisible()) return 0;
-  aLayoutFrom(t);
-  m_pScrollBar->setValue(t);
-  return 0;
-}
-
-int WDrawCwModiBase::aRelayout() {
-  if (!isVisible()) return 0;
-  int t = m_nTopLine;
-  if (t < 0 && m_ActvPos.EvtIndx != -1) t = m_ActvPos.EvtIndx;
-  aLayoutFrom(t);
-  m_pScrollBar->setValue(t);
-  return 0;
-}
+void WDrawCwModiBase::ScrollSetBar(int value) { m_pScrollBar->setValue(value); }
 
 int WDrawCwModiBase::uScrollForward() {
-  const int v = m_nVisible;
-  const int k = v > 8 ? 3 : (v >= 5 ? 2 : 1);
-  ScrollTo(m_nTopLine + v - k);
-  return m_nTopLine;
+  m_Scroll.PageForward();
+  return m_Scroll.State().top;
 }
 
-int WDrawCwModiBase::uScrollBackward() {
-  const int old = m_nTopLine;
-  int v = m_nVisible;
-  if (old + v >= m_nLineCount - 1) v = height() / 80;
-  if (m_nPageEstimate != 0) v = (v + m_nPageEstimate) / 2;
-  m_nPageEstimate = v;
-  const int k = v >= 12 ? 3 : (v >= 7 ? 2 : (v >= 3 ? 1 : 0));
-  int t = old - v + k;
-  if (t >= old) t = old - 1;
-  ScrollTo(t);
-  while (m_nTopLine + m_nVisible <= old && t != old - 1) {
-    t = t + (old - m_nVisible - m_nTopLine) + 1;
-    ScrollTo(t);
-  }
-  return m_nTopLine;
-}
-
-int WDrawCwModiBase::aMakeVisible(int lineIn) {
-  if (m_nLineCount <= 0 || !isVisible()) return -1;
-  const int L = std::min(std::max(lineIn, 0), m_nLineCount - 1);
-  const int top = m_nTopLine;
-  const int v = m_nVisible;
-  if ((L == 0 && top == 0) || (top + 1 <= L && L < top + v - 2) ||
-      (top + v >= m_nLineCount && top <= L && L < top + v))
-    return 0;
-  bool laid = false;
-  if (top == -1) {
-    aLayoutFrom(L - 2);
-    laid = true;
-  } else if (v >= 7) {
-    if (L <= top || L >= top + v - 3) {
-      aLayoutFrom(L - 2);
-      laid = true;
-    }
-  } else if (v >= 2) {
-    if (L <= top || L >= top + v - 1) {
-      aLayoutFrom(L - 1);
-      laid = true;
-    }
-  } else if (L < top || L > top + v - 1) {
-    aLayoutFrom(L);
-  }
-  if (laid) {
-    if (m_nVisible < 3) aLayoutFrom(L - 1);
-    if (m_nVisible < 2) aLayoutFrom(L);
-  }
-  m_pScrollBar->setValue(L);
-  return 0;
-}
+int WDrawCwModiBase::uScrollBackward() { return m_Scroll.PageBack(); }
 
 int WDrawCwModiBase::iSetDrawPos(const NmGlblDef::SDrawPos& pos) {
   m_ActvPos = pos;
-  if (aMakeVisible(pos.EvtIndx) == -1) m_nTopLine = pos.EvtIndx - 1;
+  m_Scroll.Follow(pos.EvtIndx);
   m_pView->iSetActvDilg(pos.EvtIndx);
   m_pLabel->iSetDrawPos(m_ActvPos);
   return 0;
 }
 
 int WDrawCwModiBase::iUpdateDilgCount() {
-  m_nLineCount = m_pEvt ? std::max(m_pEvt->iGetEvtCount(), 0) : 0;
+  const int count = m_pEvt ? std::max(m_pEvt->iGetEvtCount(), 0) : 0;
+  m_Scroll.State().count = count;
   // The maximum follows the count both ways, so that added lines can be reached with the bar.
   const int value = m_pScrollBar->value();
-  m_pScrollBar->setMaximum(m_nLineCount);
-  if (value > m_nLineCount) m_pScrollBar->setValue(m_nLineCount - 1);
+  m_pScrollBar->setMaximum(count);
+  if (value > count) m_pScrollBar->setValue(count - 1);
   aRelayout();
   if (m_pCw && m_pEvt) NmGlblDef::LocateMsInEvents(m_ActvPos.Ms, m_pCw, &m_ActvPos, m_ActvPos.EvtIndx);
   m_ActvPos.Kind = 0;
@@ -206,56 +141,23 @@ bool WDrawCwModiBase::iKeyPressEvent(QKeyEvent* event) {
   NmAppBase::IHotKey* keys = NmAppBase::g_pHotKeys;
   if (!event || !keys) return false;
   const int code = event->key() | static_cast<int>(event->modifiers());
-  if (aKeyClockUs() - m_dLastKeyUs < 500.0) {
-    for (int action = kHotLineUp; action <= kHotPageDown; ++action)
-      if (keys->IsHotKey(action, code)) return true;
-    return false;
+  switch (m_Scroll.Key(keys, code)) {
+    case NmPlayCw::NmScriptScroll::kKeyTaken:
+      return true;
+    case NmPlayCw::NmScriptScroll::kKeyDropped:
+      return false;
+    default:
+      return uKeyPressEvent(event);
   }
-  bool used = true;
-  if (keys->IsHotKey(kHotLineUp, code))
-    ScrollTo(m_nTopLine - 1);
-  else if (keys->IsHotKey(kHotLineDown, code))
-    ScrollTo(m_nTopLine + 1);
-  else if (keys->IsHotKey(kHotPageUp, code))
-    uScrollBackward();
-  else if (keys->IsHotKey(kHotPageDown, code))
-    uScrollForward();
-  else
-    used = false;
-  m_dLastKeyUs = aKeyClockUs();
-  if (used) return true;
-  return uKeyPressEvent(event);
 }
 
-void WDrawCwModiBase::mDrawScript_sigMouseWheeled(int a_Steps) { ScrollTo(m_nTopLine - a_Steps); }
+void WDrawCwModiBase::mDrawScript_sigMouseWheeled(int a_Steps) { m_Scroll.Wheel(a_Steps); }
 
 void WDrawCwModiBase::mDrawScriptModi_sigScrptDilgItemClicked(int a_DilgIdx) { emit sigDrawDilgItemClicked(a_DilgIdx, true); }
 
 void WDrawCwModiBase::mDrawLabelDilgIndx_sigLabelDilgClicked(int a_DilgIdx) { emit sigDrawDilgItemClicked(a_DilgIdx, true); }
 
-void WDrawCwModiBase::mScrollBarPos_actionTriggered(int action) {
-  switch (action) {
-    case 1:
-      ScrollTo(m_nTopLine + 1);
-      break;
-    case 2:
-      ScrollTo(m_nTopLine - 1);
-      break;
-    case 3:
-      uScrollForward();
-      break;
-    case 4:
-      uScrollBackward();
-      break;
-    case 5:
-    case 6:
-    case 7:
-      ScrollTo(m_pScrollBar->sliderPosition());
-      break;
-    default:
-      break;
-  }
-}
+void WDrawCwModiBase::mScrollBarPos_actionTriggered(int action) { m_Scroll.BarAction(action, m_pScrollBar->sliderPosition()); }
 
 void WDrawCwModiBase::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

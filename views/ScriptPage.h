@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "playback/TScriptScrollOps.h"
 #include "views/IDrawCwModiBase.h"
 #include "views/ScriptLabel.h"
 #include "views/ScriptView.h"
@@ -36,16 +37,16 @@ class WDrawCwModiBase : public IDrawCwModiBase {
   int iUpdateDilgCount() override;
   bool iKeyPressEvent(QKeyEvent* event) override;
 
-  int jTopLine() const { return m_nTopLine; }
-  int jVisibleLines() const { return m_nVisible; }
-  int jLineCount() const { return m_nLineCount; }
-  int jPageEstimate() const { return m_nPageEstimate; }
+  int jTopLine() const { return m_Scroll.State().top; }
+  int jVisibleLines() const { return m_Scroll.State().shown; }
+  int jLineCount() const { return m_Scroll.State().count; }
+  int jPageEstimate() const { return m_Scroll.State().pageBack; }
   const NmGlblDef::SDrawPos& jActvPos() const { return m_ActvPos; }
   UIBase::TScrollBar* jScrollBar() const { return m_pScrollBar; }
   UiScriptModi::WDrawScriptModiBase* jView() const { return m_pViewWidget; }
   UiDrawLabel::WDrawLabelPosBase* jLabel() const { return m_pLabelWidget; }
   // Scroll to line t; -1 without lines, 0 otherwise.
-  int ScrollTo(int t);
+  int ScrollTo(int t) { return m_Scroll.ScrollTo(t); }
 
  public slots:
   void mDrawScript_sigMouseWheeled(int a_Steps);
@@ -68,9 +69,7 @@ class WDrawCwModiBase : public IDrawCwModiBase {
 
   // Puts label, view and scroll bar into a row; the pages place the row.
   void aAdopt(UiDrawLabel::WDrawLabelPosBase* label, UiScriptModi::WDrawScriptModiBase* view);
-  int aLayoutFrom(int t);
-  int aRelayout();
-  int aMakeVisible(int line);
+  int aRelayout() { return m_Scroll.Redraw(m_ActvPos.EvtIndx); }
 
   NiCwIfo::ICwIfo* m_pCw = nullptr;
   NiCwIfo::ICwIfoEvt* m_pEvt = nullptr;
@@ -80,13 +79,23 @@ class WDrawCwModiBase : public IDrawCwModiBase {
   UiScriptModi::WDrawScriptModiBase* m_pViewWidget = nullptr;
   UIBase::TScrollBar* m_pScrollBar;
   std::unique_ptr<NmDbg::CPerfTimerWrapper> m_pKeyTimer;
-  double m_dLastKeyUs = 0.0;
-  int m_nLineCount = 0;
-  int m_nTopLine = -1;
-  int m_nVisible = -1;
-  int m_nPageEstimate = 0;
   NmGlblDef::SDrawPos m_ActvPos;
   QLayout* m_pRow = nullptr;
+
+ private:
+  friend class NmPlayCw::NmScriptScroll::TScriptScroll<WDrawCwModiBase>;
+  bool ScrollShown() const { return isVisible(); }
+  int ScrollHeight() const { return height(); }
+  void ScrollBegin(int top);
+  bool ScrollRowViews(int line, int y, int* bottom);
+  void ScrollRowLabels(int line, int y, int bottom);
+  void ScrollEnd();
+  void ScrollSetBar(int value);
+  int ScrollPageForward() { return uScrollForward(); }
+  int ScrollPageBack() { return uScrollBackward(); }
+  double ScrollKeyClockUs() { return aKeyClockUs(); }
+
+  NmPlayCw::NmScriptScroll::TScriptScroll<WDrawCwModiBase> m_Scroll;
 };
 
 // Dialogue and plain modes.

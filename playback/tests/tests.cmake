@@ -28,3 +28,8 @@ tellimor_qttest(test_playback_real_audio
   LIBS tellimor_playback tellimor_testmedia tellimor_test_prompt tellimor_test_log
   DEPENDS Audio)
 set_tests_properties(test_playback_real_audio PROPERTIES LABELS playback RUN_SERIAL TRUE)
+
+# The line scroller and line-column helpers shared by the script pages, on a page in memory.
+tellimor_gtest(test_playback_script_scroll
+  SOURCES ${_pbt}/ScriptScrollOpsTest.cpp
+  LIBS Qt5::Gui)

@@ -654,6 +654,40 @@ class TextViewTest : public QObject {
     QVERIFY(view.jGetPosLabel()->jGetEntries().isEmpty());
     QVERIFY(view.jGetTrgtView()->jGetScene()->items().isEmpty());
   }
+  // The rules of the shared scroller that this view keeps apart from the editor's script page.
+  void scrollRulesOfTheView() {
+    FakeCwText cw;
+    Fill(cw, 30);
+    NmStudyTest::FakeDrawDilg draw;
+    WDrawCwLrnDilg view(kDilgDiff_Ls, nullptr);
+    view.resize(700, 500);
+    view.iSetCw(&cw);
+    view.iSetDrawSetting(&draw);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Shown before anything was played: nothing is drawn.
+    QCOMPARE(view.jGetFirstEvt(), -1);
+    QCOMPARE(view.jGetRebuildCount(), 0);
+    // Dialogue 0 played while its row is on top: the window is rebuilt and the bar follows.
+    QCOMPARE(view.uScrollToEvt(0), 0);
+    QVERIFY(view.jGetShownCount() >= 2);
+    QVERIFY(view.jGetShownCount() < view.jGetEvtCount());
+    view.jGetScrollBar()->setValue(5);
+    const int rebuilds = view.jGetRebuildCount();
+    view.iSetPlayDilgIndx(0);
+    QCOMPARE(view.jGetRebuildCount(), rebuilds + 1);
+    QCOMPARE(view.jGetFirstEvt(), 0);
+    QCOMPARE(view.jGetScrollBar()->value(), 0);
+    // A page up on a hidden view leaves the page-up step alone.
+    view.hide();
+    QCOMPARE(view.uPageUp(), 0);
+    QCOMPARE(view.jGetPageUpStep(), 0);
+    // An event the timeline cannot tell about is no dialogue row.
+    WDrawLabelLrnPos label(nullptr);
+    label.iAddEntry(3, 10, 35);
+    QCOMPARE(label.jGetEntries().size(), 1);
+    QCOMPARE(label.jGetEntries()[0].type, 1);
+  }
 };
 
 QTEST_MAIN(TextViewTest)

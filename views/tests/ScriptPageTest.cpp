@@ -121,6 +121,8 @@ class ScriptPageTest : public QObject {
 
   void screenshots();
 
+  void scrollRulesOfTheEditorPage();
+
  private:
   // 28 dialogues in three paragraphs: 30 timeline lines.
   NiCwIfo::ICwIfo* Make30();
@@ -1080,6 +1082,43 @@ void ScriptPageTest::screenshots() {
     const QPixmap pix = pages[k]->grab();
     QVERIFY(pix.save(QString(TELLIMOR_SCREENSHOTS) + "/" + names[k]));
   }
+}
+
+// The rules of the shared scroller that this page keeps apart from the study text view.
+void ScriptPageTest::scrollRulesOfTheEditorPage() {
+  NiCwIfo::ICwIfo* cw = Make30();
+  QVERIFY(cw);
+  auto* page = new WDrawCwModiTrgtDilg;
+  m_Pages.emplace_back(page);
+  Open(page, cw, QSize(600, 400));
+  // Shown before any active line: laid out from line 0.
+  QCOMPARE(page->jTopLine(), 0);
+  QVERIFY(page->jVisibleLines() >= 2);
+  QVERIFY(page->jVisibleLines() < 29);
+  QVERIFY(!page->jLabel()->jGetEntries().isEmpty());
+  // Line 0 made active while it is on top: no layout, the bar keeps its value.
+  page->jScrollBar()->setValue(5);
+  NmGlblDef::SDrawPos pos;
+  pos.Kind = 1;
+  pos.EvtIndx = 0;
+  pos.Ms = 750;
+  page->iSetDrawPos(pos);
+  QCOMPARE(page->jTopLine(), 0);
+  QCOMPARE(page->jScrollBar()->value(), 5);
+  // A page back on a hidden page moves nothing but counts its page size.
+  page->ScrollTo(10);
+  const int v = page->jVisibleLines();
+  QVERIFY(v > 0);
+  page->hide();
+  page->mScrollBarPos_actionTriggered(QAbstractSlider::SliderPageStepSub);
+  QCOMPARE(page->jTopLine(), 10);
+  QCOMPARE(page->jPageEstimate(), v);
+  // A line the timeline cannot tell about is numbered as a dialogue.
+  UiDrawLabel::WDrawLabelDilgIndx label;
+  label.iAddEntry(3, 10, 35);
+  QCOMPARE(label.jGetEntries().size(), 1);
+  QCOMPARE(label.jGetEntries()[0].type, 0);
+  QCOMPARE(label.jGetEntries()[0].index, -1);
 }
 
 QTEST_MAIN(ScriptPageTest)
