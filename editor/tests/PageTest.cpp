@@ -35,6 +35,8 @@
 #include "options/IOption.h"
 #include "playback/tests/PlaybackTestEnv.h"
 #include "shell/CScribaLoaderDllWrapper.h"
+#include "playback/AudioPlayerFactory.h"
+#include "shell/CAudioDllWrapper.h"
 #include "shell/CharsetChoice.h"
 #include "shell/CwIfoDlls.h"
 #include "views/AudioPage.h"
@@ -1012,16 +1014,32 @@ void PageTest::everyEditKindThroughControls() {
   using namespace UiDrawCwModi::UiScriptModi;
   using namespace UiDrawCwModi::UiScriptModi::UiDilgItemModi;
   using NmPlayCwModi::NmDilg::VBttnsTrgtDilg;
-  NiCwIfo::ICwIfo* made = m_pCws->Make(Fixture(), 20000);
+  // The real audio library with its silent output plays a generated 20 s Ogg.
+  setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+  QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll(TELLIMOR_APP_DIR "/Audio.dll", true), 0);
+  NmPlaySoundV2::CScopedPlayerFactory realPlayer{NmPlaySoundV2::FnNewAudioFilePlayer()};
+  m_pCws->SetToneAudio(true);
+  // Two paragraphs, the second from 9 s on.
+  NiCwIfo::ICwIfo* made = m_pCws->Make(Fixture(), 20000, {9000});
   QVERIFY2(made, m_pCws->Error().c_str());
-  // A second paragraph from 9 s on.
-  QCOMPARE(made->getIntfModi()->iInsertPrgp(9000), 0);
-  QCOMPARE(made->iUpdateToFiles(), 0);
   const QString base = QString::fromWCharArray(made->iGetDirBaseName());
+  QVERIFY(QFileInfo(base + ".ogg").size() > 0);
   auto page = Open(base, 1);
   NiCwIfo::ICwIfo* cw = page->Cw();
   QCOMPARE(PrgpEnds(cw).size(), size_t(2));
   QCOMPARE(PrgpEnds(cw)[0], 9000);
+  QCOMPARE(m_pEnv->pool.Created(), 0);
+  auto* dilgCtrl = static_cast<NmModiFrame::WModiTrgtDilg*>(page->Frame(1))->Ctrl();
+  QVERIFY(dilgCtrl->PlayStts() != kPlayStts_Closed);
+  {
+    // The wave is drawn from the decoded file: the tone under "one", silence at 2.5 s.
+    auto* v = WaveOf<NmDrawAudio::WDrawAudioModiDilg>(page->Frame(1));
+    QVERIFY(v);
+    Into(v, 1000, 3000);
+    const QImage img = v->jCleanPixmap().toImage();
+    const int y = v->height() / 2 - v->height() / 6;
+    QVERIFY(img.pixel(v->ColumnOf(1500), y) != img.pixel(v->ColumnOf(2500), y));
+  }
 
   auto* dilgFrame = static_cast<NmModiFrame::WModiTrgtDilg*>(page->Frame(1));
   auto dilgWave = [&]() { return WaveOf<NmDrawAudio::WDrawAudioModiDilg>(page->Frame(1)); };
