@@ -93,6 +93,39 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A detector whose candidates the test sets; it decodes the file as UTF-8 for the preview.
+std::vector<std::pair<std::wstring, double>> g_Candidates;
+class CScriptedDetector : public NiDll::NiScribasLoader::ICharsetDetector {
+ public:
+  int iDetect(const wchar_t* path) override {
+    m_Path = QString::fromWCharArray(path);
+    return QFileInfo::exists(m_Path) ? 0 : -1;
+  }
+  int iGetCandidateCount() override { return static_cast<int>(g_Candidates.size()); }
+  int iGetCandidate(int index, const wchar_t** name, double* confidence) override {
+    if (index < 0 || index >= iGetCandidateCount()) {
+      *name = L"unknown";
+      *confidence = 0.0;
+      return -1;
+    }
+    *name = g_Candidates[size_t(index)].first.c_str();
+    *confidence = g_Candidates[size_t(index)].second;
+    return 0;
+  }
+  int iLoadContent(const wchar_t*) override {
+    m_Content = QString::fromUtf8(ReadAll(m_Path)).toStdWString();
+    return 0;
+  }
+  const wchar_t* iGetContent() override { return m_Content.c_str(); }
+  int iClear() override { return 0; }
+  bool iIsSupported(const wchar_t*) override { return true; }
+
+ private:
+  QString m_Path;
+  std::wstring m_Content;
+};
+NiDll::NiScribasLoader::ICharsetDetector* ScriptedDetector() { return new CScriptedDetector; }
+
 // Eight dialogues, two touching, two native lines waiting, one native-only line, pictures.
 std::vector<NmLinesTest::SLine> Fixture() {
   return {{1000, 2000, "one", "eins"},
@@ -228,6 +261,8 @@ class PageTest : public QObject {
   void charsetRule();
   void plainImportRefusedFile();
   void plainImportViaButton();
+  void charsetThroughOpenButton_data();
+  void charsetThroughOpenButton();
   void sizeLimitedSave();
   void killedDuringSave();
   void editsThroughControls_data();
@@ -885,6 +920,42 @@ void PageTest::plainImportViaButton() {
   page->ModeButton(1)->click();
   QCOMPARE(m_pEnv->prompt.Boxes("Information").size(), size_t(1));
   QCOMPARE(page->CurrentMode(), 1);
+}
+
+void PageTest::charsetThroughOpenButton_data() {
+  QTest::addColumn<double>("confidence");
+  QTest::addColumn<int>("pickers");
+  QTest::newRow("utf-8 at 0.995 is taken") << 0.995 << 0;
+  QTest::newRow("utf-8 at 0.99 asks") << 0.99 << 1;
+}
+
+void PageTest::charsetThroughOpenButton() {
+  QFETCH(double, confidence);
+  QFETCH(int, pickers);
+  g_Candidates = {{L"UTF-8", confidence}, {L"windows-1252", 0.4}};
+  NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetCharsetDetectorSource(&ScriptedDetector);
+  struct SRestore {
+    ~SRestore() { NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetCharsetDetectorSource(nullptr); }
+  } restore;
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 4);
+  auto* plain = static_cast<NmModiFrame::WModiDilgPlain*>(page->Frame(4));
+  const QString path = m_AppDir.path() + "/utf8.txt";
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln.\r\nZweite Zeile.\r\n");
+  }
+  m_pEnv->prompt.QueueFile(path);
+  if (pickers) m_pEnv->prompt.QueueDialog(int(QDialog::Accepted));
+  plain->OpenButton()->click();
+  QCOMPARE(m_pEnv->prompt.Count(EnPromptCall::Dialog), pickers);
+  QCOMPARE(plain->Charset(), QString("UTF-8"));
+  QTRY_VERIFY(page->Cw()->getIntfDilg()->iGetDilgCount() == 2);
+  QCOMPARE(Trgt(page->Cw(), 0), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln."));
+  QCOMPARE(Trgt(page->Cw(), 1), QString("Zweite Zeile."));
+  QVERIFY(m_pEnv->prompt.Boxes("Error").empty());
 }
 
 // The courseware's files by name.
