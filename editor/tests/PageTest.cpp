@@ -273,6 +273,9 @@ class PageTest : public QObject {
  private:
   // A courseware written from lines and its folder and base name; the page opened on it.
   QString MakeCw(const std::vector<NmLinesTest::SLine>& lines);
+  // The fixture over a generated 20 s Ogg with two paragraphs (the second from 9 s on), played
+  // by the real audio library with its silent output until the test ends; empty on failure.
+  QString MakeToneCw();
   std::unique_ptr<WModiContainerV2> Open(const QString& base, int mode, int posMs = 0);
   // An edit made through the editing part and reported the way the controllers report it.
   void Edit(WModiContainerV2* page, const char* text);
@@ -283,6 +286,7 @@ class PageTest : public QObject {
   NmPlayTest::CFakeEnv* m_pEnv = nullptr;
   NmLinesTest::CLinesCw* m_pCws = nullptr;
   CStavikSpy* m_pSpy = nullptr;
+  std::unique_ptr<NmPlaySoundV2::CScopedPlayerFactory> m_pRealPlayer;
 };
 
 void PageTest::initTestCase() {
@@ -317,6 +321,7 @@ void PageTest::init() {
 }
 
 void PageTest::cleanup() {
+  m_pRealPlayer.reset();
   NmModify::SetStavikSource(nullptr);
   g_pSpy = nullptr;
   delete m_pSpy;
@@ -328,6 +333,23 @@ QString PageTest::MakeCw(const std::vector<NmLinesTest::SLine>& lines) {
   NiCwIfo::ICwIfo* cw = m_pCws->Make(lines, 20000);
   if (!cw) return QString();
   return QString::fromWCharArray(cw->iGetDirBaseName());
+}
+
+QString PageTest::MakeToneCw() {
+  setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+  if (NiDll::NiAudioDll::CAudioDllWrapper::SetDll(TELLIMOR_APP_DIR "/Audio.dll", true) != 0) {
+    qWarning("the audio library does not load");
+    return QString();
+  }
+  m_pRealPlayer.reset(new NmPlaySoundV2::CScopedPlayerFactory(NmPlaySoundV2::FnNewAudioFilePlayer()));
+  m_pCws->SetToneAudio(true);
+  NiCwIfo::ICwIfo* cw = m_pCws->Make(Fixture(), 20000, {9000});
+  if (!cw) {
+    qWarning("%s", m_pCws->Error().c_str());
+    return QString();
+  }
+  const QString base = QString::fromWCharArray(cw->iGetDirBaseName());
+  return QFileInfo(base + ".ogg").size() > 0 ? base : QString();
 }
 
 std::unique_ptr<WModiContainerV2> PageTest::Open(const QString& base, int mode, int posMs) {
@@ -1085,16 +1107,8 @@ void PageTest::everyEditKindThroughControls() {
   using namespace UiDrawCwModi::UiScriptModi;
   using namespace UiDrawCwModi::UiScriptModi::UiDilgItemModi;
   using NmPlayCwModi::NmDilg::VBttnsTrgtDilg;
-  // The real audio library with its silent output plays a generated 20 s Ogg.
-  setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
-  QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll(TELLIMOR_APP_DIR "/Audio.dll", true), 0);
-  NmPlaySoundV2::CScopedPlayerFactory realPlayer{NmPlaySoundV2::FnNewAudioFilePlayer()};
-  m_pCws->SetToneAudio(true);
-  // Two paragraphs, the second from 9 s on.
-  NiCwIfo::ICwIfo* made = m_pCws->Make(Fixture(), 20000, {9000});
-  QVERIFY2(made, m_pCws->Error().c_str());
-  const QString base = QString::fromWCharArray(made->iGetDirBaseName());
-  QVERIFY(QFileInfo(base + ".ogg").size() > 0);
+  const QString base = MakeToneCw();
+  QVERIFY(!base.isEmpty());
   auto page = Open(base, 1);
   NiCwIfo::ICwIfo* cw = page->Cw();
   QCOMPARE(PrgpEnds(cw).size(), size_t(2));
@@ -1376,7 +1390,7 @@ void PageTest::everyEditKindThroughControls() {
 }
 
 void PageTest::screenshots() {
-  const QString base = MakeCw(Fixture());
+  const QString base = MakeToneCw();
   QVERIFY(!base.isEmpty());
   auto page = Open(base, 1, 10500);
   QDir().mkpath(TELLIMOR_SCREENSHOTS);
