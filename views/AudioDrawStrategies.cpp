@@ -97,13 +97,16 @@ void CAudioDrawDilgBase::uPaintColumns(uint32_t* buffer, int cls, int x1, int x2
   x2 = std::min(x2, w);
   if (x1 >= x2 || h < 1) return;
   const uint32_t back = kBack[cls].rgba(), wave = kWave[cls].rgba();
-  for (int r = 0; r < h; ++r) std::fill(buffer + static_cast<size_t>(r) * w + x1, buffer + static_cast<size_t>(r) * w + x2, back);
   const int* top = m_Sampler.jTop();
   const int* bottom = m_Sampler.jBottom();
-  if (!m_bWaveRead || !top || !bottom) return;
-  for (int c = x1; c < x2; ++c) {
-    const int b = std::min(bottom[c], h - 1);
-    for (int r = std::max(0, top[c]); r <= b; ++r) buffer[static_cast<size_t>(r) * w + c] = wave;
+  const bool waved = m_bWaveRead && top && bottom;
+  for (int r = 0; r < h; ++r) {
+    uint32_t* row = buffer + static_cast<size_t>(r) * w;
+    if (!waved) {
+      std::fill(row + x1, row + x2, back);
+      continue;
+    }
+    for (int c = x1; c < x2; ++c) row[c] = r >= top[c] && r <= bottom[c] ? wave : back;
   }
 }
 
