@@ -337,7 +337,8 @@ QString PageTest::MakeCw(const std::vector<NmLinesTest::SLine>& lines) {
 
 QString PageTest::MakeToneCw() {
   setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
-  if (NiDll::NiAudioDll::CAudioDllWrapper::SetDll(TELLIMOR_APP_DIR "/Audio.dll", true) != 0) {
+  if (!NiDll::NiAudioDll::CAudioDllWrapper::IsLoaded() &&
+      NiDll::NiAudioDll::CAudioDllWrapper::SetDll(TELLIMOR_APP_DIR "/Audio.dll", true) != 0) {
     qWarning("the audio library does not load");
     return QString();
   }
