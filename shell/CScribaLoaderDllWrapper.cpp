@@ -41,7 +41,14 @@ IPlainTxtLoader* CScribaLoaderDllWrapper::NewPlainTxtLoader() {
   return t ? t->NewPlainTxtLoader() : nullptr;
 }
 
+namespace {
+ICharsetDetector* (*g_DetectorSource)() = nullptr;
+}  // namespace
+
+void CScribaLoaderDllWrapper::SetCharsetDetectorSource(ICharsetDetector* (*source)()) { g_DetectorSource = source; }
+
 ICharsetDetector* CScribaLoaderDllWrapper::NewCharsetDetector() {
+  if (g_DetectorSource) return g_DetectorSource();
   SScribaIntf* t = Table();
   return t ? t->NewCharsetDetector() : nullptr;
 }

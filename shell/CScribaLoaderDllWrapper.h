@@ -20,6 +20,8 @@ class CScribaLoaderDllWrapper {
   static IPlainTxtLoader* NewPlainTxtLoader();
   static ICharsetDetector* NewCharsetDetector();
   static ITxtLoaderUtil* NewTxtLoaderUtil();
+  // Tests: where NewCharsetDetector takes its detector instead of the library; null restores it.
+  static void SetCharsetDetectorSource(ICharsetDetector* (*source)());
   // Destroys a loader inside the library; never loads it. 0 when the library is not there.
   static int DeleteScribaLoader(IScribaLoader* loader);
 

@@ -20,14 +20,6 @@ QColor Mix(const QColor& a, const QColor& b) {
   return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
 
-void CopyColumns(uint32_t* dst, const uint32_t* src, int w, int h, int x1, int x2) {
-  if (x1 < 0) x1 = 0;
-  if (x2 > w) x2 = w;
-  if (x1 >= x2) return;
-  for (int r = 0; r < h; ++r) std::copy(src + static_cast<size_t>(r) * w + x1, src + static_cast<size_t>(r) * w + x2,
-                                        dst + static_cast<size_t>(r) * w + x1);
-}
-
 void Triangle(QPainter* p, QPoint a, QPoint b, QPoint c) {
   const QPoint t[3] = {a, b, c};
   p->drawPolygon(t, 3);
@@ -85,8 +77,6 @@ void DrawDilgMarks(QPainter* p, const std::vector<SAudioDrawMark>& marks, int w,
 
 // ---- shared ----
 
-CAudioDrawDilgBase::CAudioDrawDilgBase(int pictures) : m_nPictures(pictures) {}
-
 int CAudioDrawDilgBase::iSetCw(NiCwIfo::ICwIfo* cw) {
   m_pICw = cw;
   m_pIDilg = cw ? cw->getIntfDilg() : nullptr;
@@ -101,8 +91,23 @@ int CAudioDrawDilgBase::iClear() {
   return 0;
 }
 
-void CAudioDrawDilgBase::uMakePictures(int width, int height) {
-  for (int i = 0; i < m_nPictures; ++i) m_Pictures[i].assign(static_cast<size_t>(width) * height, kBack[i].rgba());
+void CAudioDrawDilgBase::uPaintColumns(uint32_t* buffer, int cls, int x1, int x2) const {
+  const int w = m_nWidth, h = m_nHeight;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, w);
+  if (x1 >= x2 || h < 1) return;
+  const uint32_t back = kBack[cls].rgba(), wave = kWave[cls].rgba();
+  const int* top = m_Sampler.jTop();
+  const int* bottom = m_Sampler.jBottom();
+  const bool waved = m_bWaveRead && top && bottom;
+  for (int r = 0; r < h; ++r) {
+    uint32_t* row = buffer + static_cast<size_t>(r) * w;
+    if (!waved) {
+      std::fill(row + x1, row + x2, back);
+      continue;
+    }
+    for (int c = x1; c < x2; ++c) row[c] = r >= top[c] && r <= bottom[c] ? wave : back;
+  }
 }
 
 int CAudioDrawDilgBase::aReadWindow(int begin, int zoom) {
@@ -110,7 +115,7 @@ int CAudioDrawDilgBase::aReadWindow(int begin, int zoom) {
   m_nZoom = zoom;
   if (m_nWidth < 1 || m_nHeight < 1) return 0;
   m_Sampler.aReadWindow(begin, zoom, m_nHeight);
-  for (int i = 0; i < m_nPictures; ++i) m_Sampler.aPaint(m_Pictures[i].data(), m_nHeight, kBack[i].rgba(), kWave[i].rgba());
+  m_bWaveRead = true;
   return 0;
 }
 
@@ -137,7 +142,7 @@ void CAudioDrawDilgBase::uCollectDilgs(const NmGlblDef::SActvPos* active, bool m
 // ---- editing variants ----
 
 int CAudioDrawDilgEdit::iSetSize(int width, int height) {
-  if (width != m_nWidth || height != m_nHeight) uMakePictures(width, height);
+  if (width != m_nWidth || height != m_nHeight) uSizeChanged();
   m_Sampler.iSetWidth(width);
   if (width != m_nWidth || m_Hits.empty()) m_Hits.assign(width > 0 ? width : 0, {});
   m_nWidth = width;
@@ -187,7 +192,7 @@ void CAudioDrawDilgEdit::aSetMarks(const std::vector<SAudioDrawMark>& marks) {
 
 int CAudioDrawDilgEdit::aCompose(uint32_t* buffer) const {
   if (m_nWidth < 1 || m_nHeight < 1) return -1;
-  for (const SSegment& s : m_Segments) CopyColumns(buffer, m_Pictures[s.cls].data(), m_nWidth, m_nHeight, s.x1, s.x2);
+  for (const SSegment& s : m_Segments) uPaintColumns(buffer, s.cls, s.x1, s.x2);
   return 0;
 }
 
@@ -286,7 +291,7 @@ int CAudioDrawDilgModiDilg::aPrepareMarks(const NmGlblDef::SActvPos& active, boo
 // ---- paragraph view's variant ----
 
 int CAudioDrawDilg::iSetSize(int width, int height) {
-  if (width != m_nWidth || height != m_nHeight) uMakePictures(width, height);
+  if (width != m_nWidth || height != m_nHeight) uSizeChanged();
   m_Sampler.iSetWidth(width);
   m_nWidth = width;
   m_nHeight = height;
@@ -304,11 +309,11 @@ int CAudioDrawDilg::aCompose(uint32_t* buffer) const {
   int x = 0;
   for (const SAudioDrawMark& m : m_Marks) {
     const int a = std::max(0, m.x1), b = std::min(m.x2, m_nWidth);
-    if (a > x) CopyColumns(buffer, m_Pictures[0].data(), m_nWidth, m_nHeight, x, a);
-    if (b > a) CopyColumns(buffer, m_Pictures[1].data(), m_nWidth, m_nHeight, a, b);
+    if (a > x) uPaintColumns(buffer, 0, x, a);
+    if (b > a) uPaintColumns(buffer, 1, a, b);
     x = std::max(x, b);
   }
-  if (x < m_nWidth) CopyColumns(buffer, m_Pictures[0].data(), m_nWidth, m_nHeight, x, m_nWidth);
+  if (x < m_nWidth) uPaintColumns(buffer, 0, x, m_nWidth);
   return 0;
 }
 

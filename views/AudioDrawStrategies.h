@@ -43,12 +43,12 @@ class IAudioDrawDilg {
   virtual ~IAudioDrawDilg() {}
 };
 
-// Shared part: the courseware, the sampler and the pictures.
+// Shared part: the courseware, the sampler and the colour classes of the columns.
 class CAudioDrawDilgBase : public IAudioDrawDilg {
  public:
   int iSetCw(NiCwIfo::ICwIfo* cw) override;
   int iClear() override;
-  // Decodes the window and paints the pictures.
+  // Decodes the window; composing then draws its wave.
   int aReadWindow(int begin, int zoom);
   int jWidth() const { return m_nWidth; }
   int jHeight() const { return m_nHeight; }
@@ -64,8 +64,12 @@ class CAudioDrawDilgBase : public IAudioDrawDilg {
   static bool FindDilgsInWindow(TGet get, int count, int wb, int we, bool minusOne, int* first, int* last);
 
  protected:
-  explicit CAudioDrawDilgBase(int pictures);
-  void uMakePictures(int width, int height);
+  CAudioDrawDilgBase() = default;
+  // A new size: until the next read the columns show their background only.
+  void uSizeChanged() { m_bWaveRead = false; }
+  // Columns [x1, x2) of buffer in colour class cls (0 normal, 1 dialogue, 2 active): the class's
+  // background and the wave of the window last read.
+  void uPaintColumns(uint32_t* buffer, int cls, int x1, int x2) const;
   // Records of the window's dialogues with the active one marked.
   void uCollectDilgs(const NmGlblDef::SActvPos* active, bool minusOne);
 
@@ -76,8 +80,7 @@ class CAudioDrawDilgBase : public IAudioDrawDilg {
   int m_nBegin = -1;
   int m_nWidth = -1;
   int m_nHeight = -1;
-  int m_nPictures;
-  std::vector<uint32_t> m_Pictures[3];  // normal, dialogue, active
+  bool m_bWaveRead = false;
   std::vector<SAudioDrawMark> m_Marks;
 };
 
@@ -109,7 +112,7 @@ class CAudioDrawDilgEdit : public CAudioDrawDilgBase {
   const std::vector<SSegment>& jSegments() const { return m_Segments; }
 
  protected:
-  CAudioDrawDilgEdit(bool plain) : CAudioDrawDilgBase(3), m_bPlain(plain) {}
+  CAudioDrawDilgEdit(bool plain) : m_bPlain(plain) {}
   bool m_bPlain;
   std::vector<SSegment> m_Segments;
   std::vector<std::vector<SColHit>> m_Hits;
@@ -131,7 +134,7 @@ class CAudioDrawDilgModiDilg : public CAudioDrawDilgEdit {
 // The paragraph view's variant: dialogues shown, not hit.
 class CAudioDrawDilg : public CAudioDrawDilgBase {
  public:
-  CAudioDrawDilg() : CAudioDrawDilgBase(2) {}
+  CAudioDrawDilg() = default;
   int iSetSize(int width, int height) override;
   int aPrepareMarks();
   int aCompose(uint32_t* buffer) const;

@@ -125,12 +125,16 @@ void VDrawAuWaveBase::leaveEvent(QEvent*) {
 }
 
 void VDrawAuWaveBase::uDrawPlayingCursor() {
+  const bool erase = m_nPlayXDrawn >= 0 && m_nPlayXDrawn < m_nWidth && m_nPlayXDrawn != m_nPlayX;
+  const bool draw = m_nPlayX >= 0 && m_nPlayX < m_nWidth && m_bPlaying;
+  // Nothing to change: the view keeps sharing the clean picture.
+  if (!erase && !draw) return;
   QPainter p(&m_ViewPix);
-  if (m_nPlayXDrawn >= 0 && m_nPlayXDrawn < m_nWidth && m_nPlayXDrawn != m_nPlayX) {
+  if (erase) {
     p.drawPixmap(m_nPlayXDrawn, 0, m_CleanPix, m_nPlayXDrawn, 0, 1, m_nHeight);
     m_nPlayXDrawn = -1;
   }
-  if (m_nPlayX >= 0 && m_nPlayX < m_nWidth && m_bPlaying) {
+  if (draw) {
     QPen pen(Qt::black, 0, Qt::DotLine);
     pen.setCosmetic(true);
     p.setPen(pen);
@@ -140,12 +144,15 @@ void VDrawAuWaveBase::uDrawPlayingCursor() {
 }
 
 void VDrawAuWaveBase::uDrawMouseLine() {
+  const bool erase = m_nMouseXDrawn >= 0 && m_nMouseXDrawn < m_nWidth && m_nMouseXDrawn != m_nMouseX;
+  const bool draw = m_nMouseX >= 0 && m_nMouseX < m_nWidth && m_bMouseShown;
+  if (!erase && !draw) return;
   QPainter p(&m_ViewPix);
-  if (m_nMouseXDrawn >= 0 && m_nMouseXDrawn < m_nWidth && m_nMouseXDrawn != m_nMouseX) {
+  if (erase) {
     p.drawPixmap(m_nMouseXDrawn, 0, m_CleanPix, m_nMouseXDrawn, 0, 1, m_nHeight);
     m_nMouseXDrawn = -1;
   }
-  if (m_nMouseX >= 0 && m_nMouseX < m_nWidth && m_bMouseShown) {
+  if (draw) {
     QPen pen(Qt::black, 0, Qt::DashLine);
     pen.setCosmetic(true);
     p.setPen(pen);
@@ -189,7 +196,8 @@ void VDrawAuWaveBase::uShowSpan(int b, int e, bool full) {
 
 void VDrawAuWaveBase::uFinishPixmaps() {
   m_ViewPix = QPixmap::fromImage(*m_pImage);
-  m_CleanPix = m_ViewPix.copy();
+  // Shared until the cursor or the mouse line is drawn on the view.
+  m_CleanPix = m_ViewPix;
   m_nPlayXDrawn = -1;
   m_nMouseXDrawn = -1;
 }
@@ -857,7 +865,7 @@ void VDrawWaveModiPrgp::wDrawImages(int mode) {
       QPainter p(&m_ViewPix);
       m_pDlmts->aDraw(&p);
     }
-    m_CleanPix = m_ViewPix.copy();
+    m_CleanPix = m_ViewPix;
     m_nPlayXDrawn = -1;
     m_nMouseXDrawn = -1;
   }

@@ -11,7 +11,7 @@ target_link_libraries(tellimor_views PUBLIC tellimor_views_lines)
 # Small courseware written and loaded through the built Norvel.so; also used by editor/ tests.
 tellimor_static_library(tellimor_views_lines_testcw
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/LinesCw.h ${CMAKE_CURRENT_LIST_DIR}/tests/LinesCw.cpp
-  LIBS shell Qt5::Core)
+  LIBS shell base_data tellimor_tone_ogg Qt5::Core)
 target_compile_definitions(tellimor_views_lines_testcw PRIVATE TELLIMOR_APP_DIR="${TELLIMOR_APP_DIR}")
 
 tellimor_gtest(test_views_lines

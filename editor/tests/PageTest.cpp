@@ -35,9 +35,25 @@
 #include "options/IOption.h"
 #include "playback/tests/PlaybackTestEnv.h"
 #include "shell/CScribaLoaderDllWrapper.h"
+#include "playback/AudioPlayerFactory.h"
+#include "shell/CAudioDllWrapper.h"
 #include "shell/CharsetChoice.h"
 #include "shell/CwIfoDlls.h"
+#include "views/AudioPage.h"
+#include "views/AudioWaveViews.h"
+#include "views/ScriptItems.h"
+#include "views/ScriptPage.h"
+#include "views/ScriptView.h"
 #include "views/tests/LinesCw.h"
+#include "editor/FModiPrgpInfo.h"
+#include "editor/VBatchTimeShift.h"
+#include "editor/VBttnsModiPrgp.h"
+#include "editor/WPlayCwModiPrgp.h"
+#include "editor/TModifyPosWidget.h"
+#include "editor/QZelSpinBox.h"
+#include <QTreeView>
+#include <QStandardItemModel>
+#include <functional>
 
 using NmModify::WModiContainerV2;
 using NmTest::EnPromptCall;
@@ -77,6 +93,39 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A detector whose candidates the test sets; it decodes the file as UTF-8 for the preview.
+std::vector<std::pair<std::wstring, double>> g_Candidates;
+class CScriptedDetector : public NiDll::NiScribasLoader::ICharsetDetector {
+ public:
+  int iDetect(const wchar_t* path) override {
+    m_Path = QString::fromWCharArray(path);
+    return QFileInfo::exists(m_Path) ? 0 : -1;
+  }
+  int iGetCandidateCount() override { return static_cast<int>(g_Candidates.size()); }
+  int iGetCandidate(int index, const wchar_t** name, double* confidence) override {
+    if (index < 0 || index >= iGetCandidateCount()) {
+      *name = L"unknown";
+      *confidence = 0.0;
+      return -1;
+    }
+    *name = g_Candidates[size_t(index)].first.c_str();
+    *confidence = g_Candidates[size_t(index)].second;
+    return 0;
+  }
+  int iLoadContent(const wchar_t*) override {
+    m_Content = QString::fromUtf8(ReadAll(m_Path)).toStdWString();
+    return 0;
+  }
+  const wchar_t* iGetContent() override { return m_Content.c_str(); }
+  int iClear() override { return 0; }
+  bool iIsSupported(const wchar_t*) override { return true; }
+
+ private:
+  QString m_Path;
+  std::wstring m_Content;
+};
+NiDll::NiScribasLoader::ICharsetDetector* ScriptedDetector() { return new CScriptedDetector; }
+
 // Eight dialogues, two touching, two native lines waiting, one native-only line, pictures.
 std::vector<NmLinesTest::SLine> Fixture() {
   return {{1000, 2000, "one", "eins"},
@@ -95,6 +144,90 @@ void KeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::ControlModifier
   QApplication::sendEvent(w, &e);
 }
 
+
+// Times, texts, match kinds and pictures of every dialogue, then the paragraph ends.
+std::string State(NiCwIfo::ICwIfo* cw) {
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  std::string s;
+  for (int i = 0; i < d->iGetDilgCount(); ++i) {
+    int kind = 0;
+    d->iGetDilgMergInfo(i, &kind, nullptr, nullptr);
+    const char* t = d->iGetDilgTrgtTxt(i);
+    const char* n = d->iGetDilgNatvTxt(i);
+    s += std::to_string(d->iGetDilgBeginMs(i)) + "-" + std::to_string(d->iGetDilgEndMs(i)) + " " + (t ? t : "") +
+         "|" + (n ? n : "") + " k" + std::to_string(kind) + " pic" + (d->iGetDilgTrgtVobSubExist(i) ? "1" : "0") +
+         (d->iGetDilgNatvVobSubExist(i) ? "1" : "0") + "\n";
+  }
+  NiCwIfo::ICwIfoPrgp* p = cw->getIntfPrgp();
+  s += "prgp";
+  for (int i = 0; i < p->iGetPrgpCount(); ++i) {
+    int ms = 0;
+    p->iGetPrgpEndMs(i, &ms);
+    s += " " + std::to_string(ms);
+  }
+  return s + "\n";
+}
+
+int IndexOfTrgt(NiCwIfo::ICwIfo* cw, const char* text) {
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  for (int i = 0; i < d->iGetDilgCount(); ++i) {
+    const char* t = d->iGetDilgTrgtTxt(i);
+    if (t && std::string(t) == text) return i;
+  }
+  return -1;
+}
+
+std::vector<int> PrgpEnds(NiCwIfo::ICwIfo* cw) {
+  std::vector<int> out;
+  NiCwIfo::ICwIfoPrgp* p = cw->getIntfPrgp();
+  for (int i = 0; i < p->iGetPrgpCount(); ++i) {
+    int ms = 0;
+    p->iGetPrgpEndMs(i, &ms);
+    out.push_back(ms);
+  }
+  return out;
+}
+
+// Mouse on a waveform view, at the middle row.
+QPoint WaveAt(QWidget* w, int x) { return QPoint(x, w->height() / 2); }
+void WavePress(QWidget* w, int x, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QTest::mousePress(w, Qt::LeftButton, m, WaveAt(w, x));
+}
+void WaveRelease(QWidget* w, int x, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QTest::mouseRelease(w, Qt::LeftButton, m, WaveAt(w, x));
+}
+// QTest::mouseMove sends no buttons; a drag needs them.
+void WaveDrag(QWidget* w, int x, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QMouseEvent e(QEvent::MouseMove, QPointF(WaveAt(w, x)), QPointF(w->mapToGlobal(WaveAt(w, x))), Qt::NoButton,
+                Qt::LeftButton, m);
+  QApplication::sendEvent(w, &e);
+}
+
+// Scrolls the view so that the stretch fromMs..toMs lies inside it.
+void Into(NmDrawAudioWave::VDrawAuWaveBase* v, int fromMs, int toMs) {
+  if (v->ColumnOf(fromMs) < 20 || v->ColumnOf(toMs) > v->width() - 20) v->iSetBeginTime(fromMs - 500);
+  QApplication::processEvents();
+}
+
+template <class TAudio>
+NmDrawAudioWave::VDrawAuWaveBase* WaveOf(QWidget* frame) {
+  TAudio* a = frame ? frame->findChild<TAudio*>() : nullptr;
+  return a ? a->View() : nullptr;
+}
+
+template <class T>
+T* SceneItem(UiDrawCwModi::WDrawCwModiBase* draw, const std::function<bool(T*)>& match, int line) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (QGraphicsItem* i : draw->jView()->scene()->items())
+      if (T* t = qgraphicsitem_cast<T*>(i))
+        if (match(t)) return t;
+    draw->ScrollTo(line);
+    QApplication::processEvents();
+  }
+  return nullptr;
+}
+
+QPoint ViewPoint(QGraphicsView* v, QGraphicsItem* i) { return v->mapFromScene(i->sceneBoundingRect().center()); }
 }  // namespace
 
 class PageTest : public QObject {
@@ -128,15 +261,21 @@ class PageTest : public QObject {
   void charsetRule();
   void plainImportRefusedFile();
   void plainImportViaButton();
+  void charsetThroughOpenButton_data();
+  void charsetThroughOpenButton();
   void sizeLimitedSave();
   void killedDuringSave();
   void editsThroughControls_data();
   void editsThroughControls();
+  void everyEditKindThroughControls();
   void screenshots();
 
  private:
   // A courseware written from lines and its folder and base name; the page opened on it.
   QString MakeCw(const std::vector<NmLinesTest::SLine>& lines);
+  // The fixture over a generated 20 s Ogg with two paragraphs (the second from 9 s on), played
+  // by the real audio library with its silent output until the test ends; empty on failure.
+  QString MakeToneCw();
   std::unique_ptr<WModiContainerV2> Open(const QString& base, int mode, int posMs = 0);
   // An edit made through the editing part and reported the way the controllers report it.
   void Edit(WModiContainerV2* page, const char* text);
@@ -147,6 +286,7 @@ class PageTest : public QObject {
   NmPlayTest::CFakeEnv* m_pEnv = nullptr;
   NmLinesTest::CLinesCw* m_pCws = nullptr;
   CStavikSpy* m_pSpy = nullptr;
+  std::unique_ptr<NmPlaySoundV2::CScopedPlayerFactory> m_pRealPlayer;
 };
 
 void PageTest::initTestCase() {
@@ -181,6 +321,7 @@ void PageTest::init() {
 }
 
 void PageTest::cleanup() {
+  m_pRealPlayer.reset();
   NmModify::SetStavikSource(nullptr);
   g_pSpy = nullptr;
   delete m_pSpy;
@@ -192,6 +333,24 @@ QString PageTest::MakeCw(const std::vector<NmLinesTest::SLine>& lines) {
   NiCwIfo::ICwIfo* cw = m_pCws->Make(lines, 20000);
   if (!cw) return QString();
   return QString::fromWCharArray(cw->iGetDirBaseName());
+}
+
+QString PageTest::MakeToneCw() {
+  setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+  if (!NiDll::NiAudioDll::CAudioDllWrapper::IsLoaded() &&
+      NiDll::NiAudioDll::CAudioDllWrapper::SetDll(TELLIMOR_APP_DIR "/Audio.dll", true) != 0) {
+    qWarning("the audio library does not load");
+    return QString();
+  }
+  m_pRealPlayer.reset(new NmPlaySoundV2::CScopedPlayerFactory(NmPlaySoundV2::FnNewAudioFilePlayer()));
+  m_pCws->SetToneAudio(true);
+  NiCwIfo::ICwIfo* cw = m_pCws->Make(Fixture(), 20000, {9000});
+  if (!cw) {
+    qWarning("%s", m_pCws->Error().c_str());
+    return QString();
+  }
+  const QString base = QString::fromWCharArray(cw->iGetDirBaseName());
+  return QFileInfo(base + ".ogg").size() > 0 ? base : QString();
 }
 
 std::unique_ptr<WModiContainerV2> PageTest::Open(const QString& base, int mode, int posMs) {
@@ -786,6 +945,42 @@ void PageTest::plainImportViaButton() {
   QCOMPARE(page->CurrentMode(), 1);
 }
 
+void PageTest::charsetThroughOpenButton_data() {
+  QTest::addColumn<double>("confidence");
+  QTest::addColumn<int>("pickers");
+  QTest::newRow("utf-8 at 0.995 is taken") << 0.995 << 0;
+  QTest::newRow("utf-8 at 0.99 asks") << 0.99 << 1;
+}
+
+void PageTest::charsetThroughOpenButton() {
+  QFETCH(double, confidence);
+  QFETCH(int, pickers);
+  g_Candidates = {{L"UTF-8", confidence}, {L"windows-1252", 0.4}};
+  NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetCharsetDetectorSource(&ScriptedDetector);
+  struct SRestore {
+    ~SRestore() { NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetCharsetDetectorSource(nullptr); }
+  } restore;
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 4);
+  auto* plain = static_cast<NmModiFrame::WModiDilgPlain*>(page->Frame(4));
+  const QString path = m_AppDir.path() + "/utf8.txt";
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln.\r\nZweite Zeile.\r\n");
+  }
+  m_pEnv->prompt.QueueFile(path);
+  if (pickers) m_pEnv->prompt.QueueDialog(int(QDialog::Accepted));
+  plain->OpenButton()->click();
+  QCOMPARE(m_pEnv->prompt.Count(EnPromptCall::Dialog), pickers);
+  QCOMPARE(plain->Charset(), QString("UTF-8"));
+  QTRY_VERIFY(page->Cw()->getIntfDilg()->iGetDilgCount() == 2);
+  QCOMPARE(Trgt(page->Cw(), 0), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln."));
+  QCOMPARE(Trgt(page->Cw(), 1), QString("Zweite Zeile."));
+  QVERIFY(m_pEnv->prompt.Boxes("Error").empty());
+}
+
 // The courseware's files by name.
 static std::map<QString, QByteArray> CwFiles(const QString& base) {
   const QFileInfo fi(base);
@@ -907,8 +1102,296 @@ void PageTest::editsThroughControls() {
   QCOMPARE(NmLinesTest::Dump(fresh.get()), after);
 }
 
+// One edit of each kind the editing part records, each made through the page's own controls on
+// one courseware; every row is undone, redone and saved, and the saved files hold them all.
+void PageTest::everyEditKindThroughControls() {
+  using namespace UiDrawCwModi::UiScriptModi;
+  using namespace UiDrawCwModi::UiScriptModi::UiDilgItemModi;
+  using NmPlayCwModi::NmDilg::VBttnsTrgtDilg;
+  const QString base = MakeToneCw();
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  NiCwIfo::ICwIfo* cw = page->Cw();
+  QCOMPARE(PrgpEnds(cw).size(), size_t(2));
+  QCOMPARE(PrgpEnds(cw)[0], 9000);
+  QCOMPARE(m_pEnv->pool.Created(), 0);
+  auto* dilgCtrl = static_cast<NmModiFrame::WModiTrgtDilg*>(page->Frame(1))->Ctrl();
+  QVERIFY(dilgCtrl->PlayStts() != kPlayStts_Closed);
+  {
+    // The wave is drawn from the decoded file: the tone under "one", silence at 2.5 s.
+    auto* v = WaveOf<NmDrawAudio::WDrawAudioModiDilg>(page->Frame(1));
+    QVERIFY(v);
+    Into(v, 1000, 3000);
+    const QImage img = v->jCleanPixmap().toImage();
+    const int y = v->height() / 2 - v->height() / 6;
+    QVERIFY(img.pixel(v->ColumnOf(1500), y) != img.pixel(v->ColumnOf(2500), y));
+  }
+
+  auto* dilgFrame = static_cast<NmModiFrame::WModiTrgtDilg*>(page->Frame(1));
+  auto dilgWave = [&]() { return WaveOf<NmDrawAudio::WDrawAudioModiDilg>(page->Frame(1)); };
+  auto tranFrame = [&]() { return static_cast<NmModiFrame::WModiTran*>(page->Frame(2)); };
+  auto prgpFrame = [&]() { return static_cast<NmModiFrame::WModiPrgp*>(page->Frame(3)); };
+  auto clickBttn = [](QToolButton* b) {
+    QVERIFY(b);
+    QVERIFY2(b->isEnabled(), qPrintable(b->toolTip()));
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  // Values the edits produce, read back by the checks.
+  int addB = 0, addE = 0, begin3 = 0, shift4 = 0, bound5 = 0, dlmt10 = 0, dlmt12 = 0;
+  const int five0 = 10000;
+  struct SRow {
+    const char* name;
+    int mode;
+    std::function<void()> act;
+    // Empty when the edit is in cw; else what is wrong.
+    std::function<QString(NiCwIfo::ICwIfo*)> holds;
+  };
+  auto typeInto = [&](UiDrawCwModi::WDrawCwModiBase* draw, int dilg, EnLangType lang, const QString& keys) {
+    TDilgTextItem* t = SceneItem<TDilgTextItem>(
+        draw, [&](TDilgTextItem* i) { return i->m_nMergDilgIdx == dilg && i->m_Lang == lang; }, dilg);
+    QVERIFY(t);
+    QWidget* vp = draw->jView()->viewport();
+    QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, ViewPoint(draw->jView(), t));
+    QVERIFY(t->m_bInEditMode);
+    QTest::keyClick(vp, Qt::Key_End);
+    QTest::keyClicks(vp, keys);
+  };
+  const std::vector<SRow> rows = {
+      {"add a drawn span", 1,
+       [&]() {
+         auto* v = dilgWave();
+         QVERIFY(v && v->isVisible());
+         Into(v, 7400, 8600);
+         const int x0 = v->ColumnOf(7400), x1 = v->ColumnOf(8600);
+         QVERIFY(x0 > 0 && x1 > x0 + 10 && x1 < v->width());
+         addB = v->TimeOf(x0);
+         addE = v->TimeOf(x1);
+         WavePress(v, x0);
+         WaveDrag(v, (x0 + x1) / 2);
+         WaveDrag(v, x1);
+         WaveRelease(v, x1);
+         clickBttn(dilgFrame->Ctrl()->Bttns()->Bttn(VBttnsTrgtDilg::kAdd));
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         NiCwIfo::ICwIfoDilg* d = c->getIntfDilg();
+         for (int i = 0; i < d->iGetDilgCount(); ++i)
+           if (d->iGetDilgBeginMs(i) == addB && d->iGetDilgEndMs(i) == addE) return QString();
+         return QString("no dialogue %1-%2").arg(addB).arg(addE);
+       }},
+      {"delete", 1,
+       [&]() {
+         auto* v = dilgWave();
+         QVERIFY(v);
+         Into(v, 1500, 1500);
+         const int x = v->ColumnOf(1500);
+         WavePress(v, x);
+         WaveRelease(v, x);
+         QCOMPARE(dilgFrame->Ctrl()->ActivePos().Indx, 0);
+         clickBttn(dilgFrame->Ctrl()->Bttns()->Bttn(VBttnsTrgtDilg::kDel));
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         return IndexOfTrgt(c, "one") == -1 && IndexOfTrgt(c, "two") == 0 ? QString() : QString("\"one\" still there");
+       }},
+      {"confirm a translation", 2,
+       [&]() {
+         const int i = IndexOfTrgt(cw, "two");
+         int kind = 0;
+         cw->getIntfDilg()->iGetDilgMergInfo(i, &kind, nullptr, nullptr);
+         QVERIFY(kind == 2 || kind == 3);
+         auto* draw = tranFrame()->Draw();
+         TGraphicsBttnConfirm* b = SceneItem<TGraphicsBttnConfirm>(
+             draw, [&](TGraphicsBttnConfirm* x) { return x->m_nMergDilgIdx == i; }, i);
+         QVERIFY(b);
+         QTest::mouseClick(draw->jView()->viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(draw->jView(), b));
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         int kind = 0;
+         c->getIntfDilg()->iGetDilgMergInfo(IndexOfTrgt(c, "two"), &kind, nullptr, nullptr);
+         return kind == 1 ? QString() : QString("kind %1").arg(kind);
+       }},
+      {"drag a begin", 1,
+       [&]() {
+         auto* v = dilgWave();
+         QVERIFY(v);
+         Into(v, 18000, 18400);
+         const int x0 = v->ColumnOf(18000), x1 = v->ColumnOf(18400);
+         QVERIFY(x1 > x0 && x1 < v->width());
+         begin3 = v->TimeOf(x1);
+         WavePress(v, x0);
+         QCOMPARE(static_cast<NmDrawAudioWave::VDrawWaveModiDilgBase*>(v)->jDragMode(),
+                  int(NmDrawAudioWave::VDrawWaveModiDilgBase::kDragBegin));
+         WaveDrag(v, x1);
+         WaveRelease(v, x1);
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         const int i = IndexOfTrgt(c, "eight");
+         const int b = c->getIntfDilg()->iGetDilgBeginMs(i), e = c->getIntfDilg()->iGetDilgEndMs(i);
+         return b == begin3 && e == 19000 ? QString() : QString("eight at %1-%2").arg(b).arg(e);
+       }},
+      {"batch shift", 1,
+       [&]() {
+         const int i = IndexOfTrgt(cw, "five");
+         dilgFrame->Ctrl()->BatchBttn()->click();
+         NmPlayCwModi::NmDilg::VBatchTimeShift* win = dilgFrame->Ctrl()->BatchWindow();
+         QVERIFY(win && win->isVisible());
+         win->jFromBox()->setValue(i + 1);
+         win->jToBox()->setValue(i + 1);
+         QCOMPARE(win->jBeginEditor()->jGetTime(), five0);
+         win->jBeginEditor()->jMiniSecBox()->stepBy(6);
+         shift4 = win->jBeginEditor()->jGetTime() - five0;
+         QVERIFY(shift4 > 0);
+         dilgFrame->Ctrl()->BatchBttn()->click();
+         QVERIFY(!win->isVisible());
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         const int i = IndexOfTrgt(c, "five");
+         const int b = c->getIntfDilg()->iGetDilgBeginMs(i), e = c->getIntfDilg()->iGetDilgEndMs(i);
+         return b == five0 + shift4 && e == 12000 + shift4 ? QString() : QString("five at %1-%2").arg(b).arg(e);
+       }},
+      {"ctrl+drag a shared boundary", 1,
+       [&]() {
+         auto* v = dilgWave();
+         QVERIFY(v);
+         Into(v, 6000, 6400);
+         const int x0 = v->ColumnOf(6000), x1 = v->ColumnOf(6400);
+         bound5 = v->TimeOf(x1);
+         WavePress(v, x0, Qt::ControlModifier);
+         QCOMPARE(static_cast<NmDrawAudioWave::VDrawWaveModiDilgBase*>(v)->jDragMode(),
+                  int(NmDrawAudioWave::VDrawWaveModiDilgBase::kDragBoundary));
+         WaveDrag(v, x1, Qt::ControlModifier);
+         WaveRelease(v, x1, Qt::ControlModifier);
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         NiCwIfo::ICwIfoDilg* d = c->getIntfDilg();
+         const int a = IndexOfTrgt(c, "three"), b = IndexOfTrgt(c, "four");
+         const bool ok = d->iGetDilgBeginMs(a) == 5000 && d->iGetDilgEndMs(a) == bound5 &&
+                         d->iGetDilgBeginMs(b) == bound5 && d->iGetDilgEndMs(b) == 7000;
+         return ok ? QString() : QString("three ends %1, four begins %2").arg(d->iGetDilgEndMs(a)).arg(d->iGetDilgBeginMs(b));
+       }},
+      {"type into a target text", 1,
+       [&]() { typeInto(dilgFrame->Draw(), IndexOfTrgt(cw, "six"), kLang_Trgt, " ok"); },
+       [&](NiCwIfo::ICwIfo* c) { return IndexOfTrgt(c, "six ok") >= 0 ? QString() : QString("no \"six ok\""); }},
+      {"type into a native text", 2,
+       [&]() { typeInto(tranFrame()->Draw(), IndexOfTrgt(cw, "four"), kLang_Natv, "x"); },
+       [&](NiCwIfo::ICwIfo* c) {
+         const char* n = c->getIntfDilg()->iGetDilgNatvTxt(IndexOfTrgt(c, "four"));
+         return QString(n) == "vierx" ? QString() : QString("native \"%1\"").arg(n);
+       }},
+      {"delete the target picture", 2,
+       [&]() {
+         const int i = IndexOfTrgt(cw, "six ok");
+         QVERIFY(cw->getIntfDilg()->iGetDilgTrgtVobSubExist(i));
+         auto* draw = tranFrame()->Draw();
+         TGraphicsBttnDelete* b = SceneItem<TGraphicsBttnDelete>(
+             draw, [&](TGraphicsBttnDelete* x) { return x->m_nMergDilgIdx == i && x->m_Lang == kLang_Trgt; }, i);
+         QVERIFY(b);
+         QTest::mouseClick(draw->jView()->viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(draw->jView(), b));
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         return c->getIntfDilg()->iGetDilgTrgtVobSubExist(IndexOfTrgt(c, "six ok")) ? QString("target picture shown")
+                                                                                     : QString();
+       }},
+      {"delete the native picture", 2,
+       [&]() {
+         const int i = IndexOfTrgt(cw, "seven");
+         QVERIFY(cw->getIntfDilg()->iGetDilgNatvVobSubExist(i));
+         auto* draw = tranFrame()->Draw();
+         TGraphicsBttnDelete* b = SceneItem<TGraphicsBttnDelete>(
+             draw, [&](TGraphicsBttnDelete* x) { return x->m_nMergDilgIdx == i && x->m_Lang == kLang_Natv; }, i);
+         QVERIFY(b);
+         QTest::mouseClick(draw->jView()->viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(draw->jView(), b));
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         return c->getIntfDilg()->iGetDilgNatvVobSubExist(IndexOfTrgt(c, "seven")) ? QString("native picture shown")
+                                                                                    : QString();
+       }},
+      {"add a delimiter", 3,
+       [&]() {
+         auto* v = WaveOf<NmDrawAudio::WDrawAudioModiPrgp>(prgpFrame());
+         QVERIFY(v && v->isVisible());
+         Into(v, 4500, 4500);
+         const int x = v->ColumnOf(4500);
+         dlmt10 = v->TimeOf(x);
+         WavePress(v, x);
+         WaveRelease(v, x);
+         clickBttn(prgpFrame()->Ctrl()->Bttns()->Bttn(NmPlayCwModi::NmChpt::VBttnsModiPrgp::kAdd));
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         const auto e = PrgpEnds(c);
+         return e.size() == 3 && e[0] == dlmt10 && e[1] == 9000 ? QString() : QString::fromStdString(State(c));
+       }},
+      {"merge two list rows", 3,
+       [&]() {
+         NmPlayCwModi::NmChpt::FModiPrgpInfo* info = prgpFrame()->Ctrl()->PrgpInfo();
+         QTreeView* view = info->View();
+         QVERIFY(view->isVisible());
+         QCOMPARE(info->Model()->rowCount(), 3);
+         const QRect r1 = view->visualRect(info->Model()->index(1, 0));
+         const QRect r2 = view->visualRect(info->Model()->index(2, 0));
+         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r1.center());
+         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, r2.center());
+         clickBttn(info->MergeBttn());
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         const auto e = PrgpEnds(c);
+         return e.size() == 2 && e[0] == dlmt10 ? QString() : QString::fromStdString(State(c));
+       }},
+      {"drag a delimiter", 3,
+       [&]() {
+         auto* v = WaveOf<NmDrawAudio::WDrawAudioModiPrgp>(prgpFrame());
+         QVERIFY(v);
+         Into(v, dlmt10, 4800);
+         const int x0 = v->ColumnOf(dlmt10), x1 = v->ColumnOf(4800);
+         QVERIFY(x1 > x0);
+         dlmt12 = v->TimeOf(x1);
+         WavePress(v, x0);
+         WaveDrag(v, (x0 + x1) / 2);
+         WaveDrag(v, x1);
+         WaveRelease(v, x1);
+       },
+       [&](NiCwIfo::ICwIfo* c) {
+         const auto e = PrgpEnds(c);
+         return e.size() == 2 && e[0] == dlmt12 ? QString() : QString::fromStdString(State(c));
+       }},
+  };
+  for (const SRow& row : rows) {
+    if (page->CurrentMode() != row.mode) {
+      page->ModeButton(row.mode)->click();
+      QVERIFY2(page->CurrentMode() == row.mode, row.name);
+    }
+    QApplication::processEvents();
+    const std::string before = State(cw);
+    row.act();
+    if (QTest::currentTestFailed()) QFAIL(row.name);
+    const std::string after = State(cw);
+    QVERIFY2(after != before, row.name);
+    QVERIFY2(row.holds(cw).isEmpty(), qPrintable(QString(row.name) + ": " + row.holds(cw)));
+    QVERIFY2(page->IsChanged() && page->SaveButton()->isEnabled() && page->UndoButton()->isEnabled(), row.name);
+    KeyTo(page.get(), Qt::Key_Z);
+    QVERIFY2(State(cw) == before, qPrintable(QString(row.name) + " undone:\n" + State(cw).c_str()));
+    KeyTo(page.get(), Qt::Key_Y);
+    QVERIFY2(State(cw) == after, qPrintable(QString(row.name) + " redone:\n" + State(cw).c_str()));
+    KeyTo(page.get(), Qt::Key_S);
+    QVERIFY2(page->iIsCwSaved() && !page->SaveButton()->isEnabled(), row.name);
+    QVERIFY2(m_pEnv->prompt.Boxes("Error").empty(), row.name);
+  }
+  // The saved files hold every edit of the table.
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+  QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+  QCOMPARE(State(fresh.get()), State(cw));
+  for (const SRow& row : rows) {
+    // The merge took the old delimiter away and the drag moved the added one: their own checks
+    // speak of the list at the time; at the end it is the moved delimiter alone.
+    if (row.mode == 3) continue;
+    QVERIFY2(row.holds(fresh.get()).isEmpty(), qPrintable(QString(row.name) + ": " + row.holds(fresh.get())));
+  }
+  QCOMPARE(PrgpEnds(fresh.get()).size(), size_t(2));
+  QCOMPARE(PrgpEnds(fresh.get())[0], dlmt12);
+  QVERIFY(dlmt12 != dlmt10);
+}
+
 void PageTest::screenshots() {
-  const QString base = MakeCw(Fixture());
+  const QString base = MakeToneCw();
   QVERIFY(!base.isEmpty());
   auto page = Open(base, 1, 10500);
   QDir().mkpath(TELLIMOR_SCREENSHOTS);

@@ -9,6 +9,7 @@
 #include "base/CGetHash.h"
 #include "platform/PlatformText.h"
 #include "shell/CwIfoDlls.h"
+#include "shell/tests/ToneOgg.h"
 
 namespace NmExptTest {
 
@@ -20,36 +21,16 @@ void BindLibraries(const std::string& libDir) {
   SetCwIfoDllPaths(W(libDir + "/Pellory.dll").c_str(), W(libDir + "/Norvel.dll").c_str(), nullptr);
 }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// The tones as 16-bit PCM piped into ffmpeg's Vorbis encoder.
+// The tones over the dialogues' times unless the plan gives its own.
 bool WriteOgg(const SToneCwPlan& plan, const std::string& path) {
-  const std::string cmd = "ffmpeg -v error -y -f s16le -ar " + std::to_string(plan.rate) + " -ac " +
-                          std::to_string(plan.channels) + " -i - -c:a libvorbis -q:a 6 " + Quote(path);
-  FILE* p = ::popen(cmd.c_str(), "w");
-  if (!p) return false;
-  const long long frames = static_cast<long long>(plan.lenMs) * plan.rate / 1000;
-  std::vector<int16_t> block;
-  block.reserve(4096 * size_t(plan.channels));
-  const std::vector<SToneDilg>& spans = plan.tones.empty() ? plan.dilgs : plan.tones;
-  size_t next = 0;  // the first span that may still hold the frame
-  bool ok = true;
-  for (long long f = 0; f < frames && ok; ++f) {
-    const double ms = f * 1000.0 / plan.rate;
-    while (next < spans.size() && spans[next].endMs <= ms) ++next;
-    const bool loud = next < spans.size() && spans[next].beginMs <= ms;
-    const double v = loud ? plan.amplitude * std::sin(2 * M_PI * plan.toneHz * f / plan.rate) : 0.0;
-    for (int c = 0; c < plan.channels; ++c) block.push_back(static_cast<int16_t>(std::lround(v * 32767)));
-    if (block.size() >= 4096 * size_t(plan.channels) || f + 1 == frames) {
-      ok = std::fwrite(block.data(), sizeof(int16_t), block.size(), p) == block.size();
-      block.clear();
-    }
-  }
-  return ::pclose(p) == 0 && ok;
+  NmToneOgg::SToneOgg tone;
+  tone.lenMs = plan.lenMs;
+  for (const SToneDilg& d : plan.tones.empty() ? plan.dilgs : plan.tones) tone.spans.emplace_back(d.beginMs, d.endMs);
+  tone.rate = plan.rate;
+  tone.channels = plan.channels;
+  tone.toneHz = plan.toneHz;
+  tone.amplitude = plan.amplitude;
+  return NmToneOgg::WriteToneOgg(tone, path);
 }
 
 }  // namespace

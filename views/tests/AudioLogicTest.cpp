@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "outside/testmedia/TestMedia.h"
@@ -163,6 +164,64 @@ TEST(AudioHitTest, Table) {
   p.aSetMarks({});
   p.aHitTest(10, &h, false);
   EXPECT_EQ(h.What, 5);
+}
+
+// ---- composing ----
+
+// The colours of column c from top to bottom.
+std::vector<uint32_t> Column(const std::vector<uint32_t>& buf, int w, int h, int c) {
+  std::vector<uint32_t> out;
+  for (int r = 0; r < h; ++r) out.push_back(buf[static_cast<size_t>(r) * w + c]);
+  return out;
+}
+
+TEST(AudioCompose, WaveOfTheLastReadInEachClassAndBackgroundAfterANewSize) {
+  CFakeDecoderSeam seam(Pcm(8000, 1, 16, 80000, NmFakeAudio::Tone(200, 0.8, 8000, 16)));
+  TestEdit e;
+  const int w = 40, h = 41;
+  e.iSetSize(w, h);
+  e.Sampler().aOpenCw(L"x");
+  e.aReadWindow(0, 1000);
+  // Columns 10..19 a dialogue, 25..29 the active one, the rest outside.
+  e.aSetMarks({{10, 20, 2, 0, false}, {25, 30, 2, 1, true}});
+  std::vector<uint32_t> buf(static_cast<size_t>(w) * h, 0);
+  ASSERT_EQ(e.aCompose(buf.data()), 0);
+  const int* top = e.Sampler().jTop();
+  const int* bottom = e.Sampler().jBottom();
+  // A loud tone: each column's wave spans several rows, the top and bottom rows are background.
+  std::set<uint32_t> waves, backs;
+  for (int c : {5, 15, 27}) {
+    const std::vector<uint32_t> col = Column(buf, w, h, c);
+    ASSERT_GT(bottom[c] - top[c], 4) << c;
+    ASSERT_GT(top[c], 0) << c;
+    ASSERT_LT(bottom[c], h - 1) << c;
+    for (int r = 0; r < h; ++r) {
+      const bool inWave = r >= top[c] && r <= bottom[c];
+      EXPECT_EQ(col[size_t(r)], inWave ? col[size_t(top[c])] : col[0]) << "column " << c << " row " << r;
+    }
+    EXPECT_NE(col[size_t(top[c])], col[0]) << c;
+    waves.insert(col[size_t(top[c])]);
+    backs.insert(col[0]);
+  }
+  // Three classes, three colours each of wave and background.
+  EXPECT_EQ(waves.size(), 3u);
+  EXPECT_EQ(backs.size(), 3u);
+  // A new height before the next read: background only, no stale wave of the old height.
+  e.iSetSize(w, 61);
+  e.aSetMarks({{10, 20, 2, 0, false}});
+  std::vector<uint32_t> tall(static_cast<size_t>(w) * 61, 0);
+  ASSERT_EQ(e.aCompose(tall.data()), 0);
+  for (int c : {5, 15}) {
+    const std::vector<uint32_t> col = Column(tall, w, 61, c);
+    EXPECT_EQ(std::count(col.begin(), col.end(), col[0]), 61) << c;
+    EXPECT_EQ(backs.count(col[0]), 1u) << c;
+  }
+  // The next read brings the wave back at the new height.
+  e.aReadWindow(0, 1000);
+  ASSERT_EQ(e.aCompose(tall.data()), 0);
+  const std::vector<uint32_t> col = Column(tall, w, 61, 15);
+  EXPECT_LT(std::count(col.begin(), col.end(), col[0]), 61);
+  EXPECT_EQ(waves.count(col[size_t(e.Sampler().jTop()[15])]), 1u);
 }
 
 TEST(AudioDilgSearch, CoveringDialogueIsFound) {

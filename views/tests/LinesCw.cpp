@@ -1,10 +1,14 @@
 #include "views/tests/LinesCw.h"
 
 #include <QString>
+#include <cctype>
 #include <sstream>
+
+#include "base/CGetHash.h"
 
 #include "shell/CMtrlInfoV3DllWrapper.h"
 #include "shell/CwIfoDlls.h"
+#include "shell/tests/ToneOgg.h"
 
 namespace NmLinesTest {
 
@@ -25,7 +29,7 @@ CLinesCw::CLinesCw() {
   }
 }
 
-NiCwIfo::ICwIfo* CLinesCw::Make(const std::vector<SLine>& lines, int lenMs) {
+NiCwIfo::ICwIfo* CLinesCw::Make(const std::vector<SLine>& lines, int lenMs, const std::vector<int>& prgpDlmtMs) {
   m_Error.clear();
   if (!m_Dir.isValid()) {
     m_Error = "no temporary folder";
@@ -48,11 +52,39 @@ NiCwIfo::ICwIfo* CLinesCw::Make(const std::vector<SLine>& lines, int lenMs) {
   for (const SLine& l : lines)
     if (l.trgt) trgt.push_back(&l);
   const int nt = static_cast<int>(trgt.size());
-  if (t->iCreateTrgtFile(base.c_str(), 1, nt, "ogg", lenMs) != 0) {
+  std::string hash = kHash;
+  if (m_bToneAudio) {
+    NmToneOgg::SToneOgg tone;
+    tone.lenMs = lenMs;
+    for (const SLine* l : trgt)
+      if (l->beginMs >= 0 && (tone.spans.empty() || l->beginMs >= tone.spans.back().second))
+        tone.spans.emplace_back(l->beginMs, l->endMs);
+    const std::wstring ogg = base + L".ogg";
+    const QString oggPath = QString::fromStdWString(ogg);
+    if (!NmToneOgg::WriteToneOgg(tone, oggPath.toStdString())) {
+      m_Error = "ffmpeg cannot make the audio";
+      return nullptr;
+    }
+    NmUtils::NmHash::CGetHash hasher;
+    const char* h = hasher.GetFileHash(ogg.c_str(), 0);
+    if (!h || !*h) {
+      m_Error = "cannot hash the audio";
+      return nullptr;
+    }
+    hash = h;
+    for (char& c : hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  const int prgps = static_cast<int>(prgpDlmtMs.size()) + 1;
+  if (t->iCreateTrgtFile(base.c_str(), prgps, nt, "ogg", lenMs) != 0) {
     m_Error = "target file not started";
     return nullptr;
   }
-  t->iSetHash(kHash);
+  t->iSetHash(hash.c_str());
+  for (int i = 0; i + 1 < prgps; ++i)
+    if (t->iSetPrgpDlmtMs(i, prgpDlmtMs[size_t(i)]) != 0) {
+      m_Error = "paragraph not split";
+      return nullptr;
+    }
   t->iSetLang("en");
   bool pictures = false;
   for (const SLine* l : trgt) pictures = pictures || l->trgtPicture;
@@ -79,7 +111,7 @@ NiCwIfo::ICwIfo* CLinesCw::Make(const std::vector<SLine>& lines, int lenMs) {
   }
   const int nn = static_cast<int>(lines.size());
   n->iCreateNatvFile(base.c_str(), nn);
-  n->iSetHash(kHash);
+  n->iSetHash(hash.c_str());
   n->iSetLang("de");
   bool natvPictures = false;
   for (const SLine& l : lines) natvPictures = natvPictures || l.natvPicture;
@@ -110,7 +142,7 @@ NiCwIfo::ICwIfo* CLinesCw::Make(const std::vector<SLine>& lines, int lenMs) {
     return nullptr;
   }
   p->iCreatePrivFile(base.c_str(), nt);
-  p->iSetHash(kHash);
+  p->iSetHash(hash.c_str());
   if (p->iUpdatePrivFile() != 0) {
     m_Error = "history file not written";
     return nullptr;

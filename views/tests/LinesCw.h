@@ -30,9 +30,12 @@ class CLinesCw {
  public:
   // Binds the courseware data library of the built program folder once per process.
   CLinesCw();
-  // Writes the courseware (audio length lenMs) and loads it for editing; null on failure, with
-  // the reason in Error().
-  NiCwIfo::ICwIfo* Make(const std::vector<SLine>& lines, int lenMs = 600000);
+  // Writes the courseware (audio length lenMs, paragraphs split at prgpDlmtMs) and loads it for
+  // editing; null on failure, with the reason in Error().
+  NiCwIfo::ICwIfo* Make(const std::vector<SLine>& lines, int lenMs = 600000, const std::vector<int>& prgpDlmtMs = {});
+  // When on, each courseware made gets its audio file: an Ogg of lenMs with a tone over every
+  // target line, and the file's hash.
+  void SetToneAudio(bool on) { m_bToneAudio = on; }
   // n dialogues from (begin, end) pairs, each with the text "d<i>".
   NiCwIfo::ICwIfo* MakeTimes(const std::vector<std::pair<int, int>>& times, int lenMs);
   const std::string& Error() const { return m_Error; }
@@ -40,6 +43,7 @@ class CLinesCw {
  private:
   QTemporaryDir m_Dir;
   int m_Count = 0;
+  bool m_bToneAudio = false;
   std::string m_Error;
   std::vector<std::unique_ptr<NiCwIfo::ICwIfo>> m_Cws;
 };
