@@ -160,6 +160,7 @@ class WindowsTest : public QObject {
   void singleNoDialogue();
   void singleStartRefused_data();
   void singleStartRefused();
+  void singleDeclinedReplaceStopsStart();
   void singleStop_data();
   void singleStop();
   void singleCloseDuringExport();
@@ -363,6 +364,29 @@ void WindowsTest::singleStartRefused() {
   }
   QCOMPARE(State(p), QString("101 111 0"));
   QCOMPARE(Files(out), QStringList({"blocker"}));
+}
+
+// A typed name whose MP3 exists, not to be replaced: nothing starts and nothing changes.
+void WindowsTest::singleDeclinedReplaceStopsStart() {
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  {
+    QFile old(out + "kept.mp3");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("older bytes");
+  }
+  auto d = Single(1, m_pTones.get(), out);
+  VSnglCwBase* p = d->Page();
+  p->Output()->FileLine()->setText("kept.mp3");
+  p->Progress()->setValue(7);
+  prompt.QueueButton(QMessageBox::No);
+  p->BttnStart()->click();
+  QCOMPARE(prompt.Boxes("Export").size(), size_t(1));
+  QCOMPARE(prompt.Boxes().size(), size_t(1));
+  QCOMPARE(State(p), QString("101 111 0"));
+  QCOMPARE(p->Progress()->value(), 7);
+  QCOMPARE(Files(out), QStringList({"kept.mp3"}));
+  QCOMPARE(Slurp(out + "kept.mp3"), QByteArray("older bytes"));
 }
 
 void WindowsTest::singleStop_data() {
