@@ -6,7 +6,7 @@ tellimor_static_library(tellimor_export_group
     ${_eg}/FExptProgress.cpp
     ${_eg}/ExptGroupPages.cpp
     ${_eg}/WWizardExptGroup.cpp
-  LIBS tellimor_export_editors tellimor_export_engine tellimor_export shell base_widgets base_prompt Qt5::Widgets)
+  LIBS tellimor_export_editors tellimor_export_engine shell base_widgets base_prompt Qt5::Widgets)
 set_target_properties(tellimor_export_group PROPERTIES AUTOMOC ON)
 
 # The wizard's logo is the program's one ":/images/logo1.png", rendered by the creation wizards;

@@ -6,13 +6,8 @@ namespace NmLrnMode {
 
 namespace {
 
-// The MP3 export's binding; it offers no window for a study-mode courseware yet, so once the
-// encoder is bound there is still nothing to show.
-IExptSnglCw* DefaultFactory(int lrnMode, QWidget*) {
-  NiExptMp3::InitExptMp3();
-  (void)lrnMode;
-  return nullptr;
-}
+// The MP3 export's own dialogs; binding the encoder may throw its text.
+IExptSnglCw* DefaultFactory(int lrnMode, QWidget* parent) { return NiExptMp3::CreateExptSnglCw(lrnMode, parent); }
 
 ExptSnglCwFactory& Factory() {
   static ExptSnglCwFactory factory;

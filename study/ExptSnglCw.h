@@ -2,22 +2,15 @@
 // factory so that the frames do not depend on how the MP3 export is built.
 #pragma once
 
-#include <QDialog>
 #include <functional>
 
-namespace NiCwIfo {
-class ICwIfo;
-}
+#include "export/ExptMp3.h"
 
 namespace NmLrnMode {
 
-// A top-level dialog whose parent is the frame; run modally, deleted through this class.
-class IExptSnglCw : public QDialog {
- public:
-  explicit IExptSnglCw(QWidget* parent = nullptr) : QDialog(parent) {}
-  // Takes the study page's loaded courseware; 0.
-  virtual int iSetCw(NiCwIfo::ICwIfo* cw) = 0;
-};
+// A top-level dialog whose parent is the frame; run modally, deleted through this class. iSetCw
+// takes the study page's loaded courseware (0).
+using IExptSnglCw = NiExptMp3::IExptSingle;
 
 // (learning mode, parent) -> a new window, or null; may throw a text (const char* or QString)
 // when the encoder library cannot be bound.

@@ -37,6 +37,8 @@
 #include "study/WPlayCwBase.h"
 #include "translator/ICwTranslator.h"
 #include "editor/WModiContainerV2.h"
+#include "export/ExptOutputDir.h"
+#include "export/ExptSngl.h"
 
 using NmTest::CScriptedPrompt;
 
@@ -573,21 +575,63 @@ class StudyPageTest : public QObject {
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
   }
 
-  void exportFailureTextIsShown() {
+  // A courseware of the list: no encoder gives its text; a courseware that does not load gives its
+  // error box and no window; one that loads opens the library's export window; a library opens the
+  // group wizard.
+  void exportOfOneCourseware() {
     auto w = Window("\\Lib\\cwA");
-    const std::wstring rel = QString("\\Lib\\cwA").toStdWString();
-    NiDll::NiStavik::ICwTreeItem* cw = Mgr()->iGetItemByRelFullName(rel.c_str());
+    NiDll::NiStavik::ICwTreeItem* cw = Mgr()->iGetItemByRelFullName(L"\\Lib\\cwA");
     QVERIFY(cw && cw->iGetType() == 3);
-    NiDll::NiStavik::ICwTreeItem* lib = cw->iGetParent();
-    QVERIFY(lib && lib->iGetType() == 2);
-    for (NiDll::NiStavik::ICwTreeItem* item : {cw, lib}) {
-      m_Prompt->Clear();
-      m_Prompt->QueueButton(QMessageBox::Ok);
-      w->mListCwLrn_sigExptCws(item);
-      const auto boxes = m_Prompt->Boxes("Error");
-      QCOMPARE(boxes.size(), size_t(1));
-      QCOMPARE(boxes[0].text, QString("MP3 export is not built yet"));
-    }
+    const QString lame = GetDllDir() + "lame_enc.so";
+    QVERIFY(QFile::rename(lame, lame + ".away"));
+    m_Prompt->Clear();
+    w->mListCwLrn_sigExptCws(cw);
+    QVERIFY(QFile::rename(lame + ".away", lame));
+    auto boxes = m_Prompt->Boxes("Error");
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].text, QString("Error loading lame_enc.DLL"));
+    QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Dialog), 0);
+
+    // The files go away for the call only.
+    NiDll::NiStavik::ICwTreeItem* other = Mgr()->iGetItemByRelFullName(L"\\Lib\\cwB");
+    QVERIFY(other && other->iGetType() == 3);
+    const QString mt1 = m_Root + "/Lib/cwB.mt1";
+    m_Prompt->Clear();
+    QVERIFY(QFile::rename(mt1, mt1 + ".away"));
+    w->mListCwLrn_sigExptCws(other);
+    QVERIFY(QFile::rename(mt1 + ".away", mt1));
+    boxes = m_Prompt->Boxes("Error");
+    QCOMPARE(boxes.size(), size_t(1));
+    QVERIFY2(boxes[0].text.contains("cwB"), qPrintable(boxes[0].text));
+    QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Dialog), 0);
+
+    m_Prompt->Clear();
+    QString shown, proposed;
+    m_Prompt->QueueDialog([&](QDialog* d) {
+      shown = d->metaObject()->className();
+      auto* lib = static_cast<NmExptMp3::NsExptSingle::WExptSnglCw*>(d);
+      proposed = lib->TimePage()->Output()->FileLine()->text();
+      return int(QDialog::Rejected);
+    });
+    w->mListCwLrn_sigExptCws(cw);
+    QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Dialog), 1);
+    QCOMPARE(shown, QString("NmExptMp3::NsExptSingle::WExptSnglCw"));
+    QCOMPARE(proposed, QString("cwA.mp3"));
+    QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+
+    // A library gives the group wizard.
+    m_Prompt->Clear();
+    NiDll::NiStavik::ICwTreeItem* lib = Mgr()->iGetItemByRelFullName(L"\\Lib");
+    QVERIFY(lib && lib->iGetType() != 3);
+    m_Prompt->QueueDialog([&](QDialog* d) {
+      shown = d->metaObject()->className();
+      return int(QDialog::Rejected);
+    });
+    w->mListCwLrn_sigExptCws(lib);
+    QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Dialog), 1);
+    QCOMPARE(shown, QString("NmExptMp3::NsExptGroup::WWizardExptGroup"));
+    QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+
     m_Prompt->Clear();
     w->mListCwLrn_sigExptCws(nullptr);
     QCOMPARE(m_Prompt->Calls().size(), size_t(0));

@@ -4,14 +4,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
 
+#include "base/AppDirs.h"
 #include "base/HotKeyTable.h"
+#include "export/ExptOutputDir.h"
+#include "export/ExptSngl.h"
 #include "shell/CErrorProcessing.h"
+#include "shell/CZemlinDllWrapper.h"
 #include "playback/EnPlayStts.h"
 #include "study/ExptSnglCw.h"
 #include "study/IPlayCwBaseV2.h"
@@ -46,6 +54,7 @@ class FakeExport : public IExptSnglCw {
     m_pCw = cw;
     return 0;
   }
+  int iOpenCw(const wchar_t*) override { return -1; }
   NiCwIfo::ICwIfo* m_pCw = nullptr;
 
  private:
@@ -125,6 +134,8 @@ class FramesTest : public QObject {
   void exportFailureIsShown();
   void exportWindow_data();
   void exportWindow();
+  void exportDefaultDialogs_data();
+  void exportDefaultDialogs();
 
  private:
   FakeCwText& Cw() { return m_env->cw; }
@@ -594,7 +605,15 @@ void FramesTest::exportFailureIsShown() {
   text = thrown.toUtf8();
   if (!thrown.isEmpty())
     SetExptSnglCwFactory([](int, QWidget*) -> IExptSnglCw* { throw text.constData(); });
-  const QString expect = thrown.isEmpty() ? QString("MP3 export is not built yet") : thrown;
+  const QString expect = thrown.isEmpty() ? QString("Error loading lame_enc.DLL") : thrown;
+  // A library folder without the encoder.
+  QTemporaryDir empty;
+  const QString savedDll = NmAppBase::DllDir;
+  NmAppBase::DllDir = empty.path() + "/";
+  struct SRestore {
+    QString dll;
+    ~SRestore() { NmAppBase::DllDir = dll; }
+  } restore{savedDll};
   ILrnModeFrame* f = Open(kind);
   QCOMPARE(f->iCtrlPlay(false), 0);
   QCOMPARE(PlayerOf(f)->jGetPlayStts(), int(kPlayStts_Playing));
@@ -645,6 +664,52 @@ void FramesTest::exportWindow() {
   QVERIFY(!deletedAtExec);
   QCOMPARE(cwAtExec, static_cast<NiCwIfo::ICwIfo*>(&Cw()));
   QVERIFY(deleted);
+  QCOMPARE(int(m_env->fakes.prompt.Boxes().size()), 0);
+}
+
+void FramesTest::exportDefaultDialogs_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("cls");
+  QTest::newRow("extension: the time export") << 0 << "NmExptMp3::NsExptSingle::WExptSnglCwTime";
+  QTest::newRow("listen: the dialogue export") << 1 << "NmExptMp3::NsExptSingle::WExptSnglCwDilg";
+}
+
+// The export's own dialogs, once the program folder holds the encoder.
+void FramesTest::exportDefaultDialogs() {
+  QFETCH(int, kind);
+  QFETCH(QString, cls);
+  QTemporaryDir app;
+  const QString saved[3] = {NmAppBase::AppDir, NmAppBase::UsrDir, NmAppBase::DllDir};
+  struct SRestore {
+    const QString* dirs;
+    ~SRestore() {
+      NmAppBase::AppDir = dirs[0];
+      NmAppBase::UsrDir = dirs[1];
+      NmAppBase::DllDir = dirs[2];
+    }
+  } restore{saved};
+  QCOMPARE(NmAppBase::SetAppDirs(app.path() + "/"), 0);
+  QVERIFY(QFile::link(QString(TELLIMOR_APP_DIR) + "/lame_enc.so", app.path() + "/lame_enc.so"));
+  // The engine's MP3-length object, as the program binds it at start.
+  NiDll::NiZemlin::CZemlinDllWrapper::SetDll(TELLIMOR_APP_DIR "/Zemlin.dll");
+  struct SFreeZemlin {
+    ~SFreeZemlin() { NiDll::NiZemlin::CZemlinDllWrapper::FreeDll(); }
+  } freeZemlin;
+  ILrnModeFrame* f = Open(kind);
+  QString shown, proposed;
+  NiCwIfo::ICwIfo* cwAtExec = nullptr;
+  m_env->fakes.prompt.QueueDialog([&](QDialog* d) {
+    shown = d->metaObject()->className();
+    auto* panel = static_cast<NmExptMp3::NsExptSingle::WExptSnglCwPanel*>(d);
+    cwAtExec = panel->Page()->Cw();
+    proposed = panel->Page()->Output()->FileLine()->text();
+    return int(QDialog::Rejected);
+  });
+  Base(f)->jGetExportBttn()->click();
+  QCOMPARE(m_env->fakes.prompt.Count(EnPromptCall::Dialog), 1);
+  QCOMPARE(shown, cls);
+  QCOMPARE(cwAtExec, static_cast<NiCwIfo::ICwIfo*>(&Cw()));
+  QCOMPARE(proposed, QString("fake.mp3"));
   QCOMPARE(int(m_env->fakes.prompt.Boxes().size()), 0);
 }
 

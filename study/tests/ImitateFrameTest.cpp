@@ -43,6 +43,7 @@ class FakeExport : public IExptSnglCw {
     m_pCw = cw;
     return 0;
   }
+  int iOpenCw(const wchar_t*) override { return -1; }
   NiCwIfo::ICwIfo* m_pCw = nullptr;
 
  private:

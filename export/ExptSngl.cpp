@@ -1,0 +1,372 @@
+#include "export/ExptSngl.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "AppCwIfo.h"
+#include "base/DbgGlobal.h"
+#include "base/PathUtils.h"
+#include "base/PromptService.h"
+#include "export/ExptEngine.h"
+#include "export/ExptOutputDir.h"
+#include "export/ExptTxtRuleEdit.h"
+#include "export/RuleEditDilg.h"
+#include "export/RuleEditTime.h"
+#include "shell/CErrorProcessing.h"
+#include "shell/CwIfoDlls.h"
+
+namespace NmExptMp3 {
+namespace NsExptSingle {
+
+namespace {
+
+QString Tr(const char* ctx, const char* text) { return QCoreApplication::translate(ctx, text); }
+
+QPushButton* NoFocusButton(const QString& text, QWidget* parent) {
+  QPushButton* b = new QPushButton(text, parent);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+// Refuses to close while the page exports; true when the close may go on.
+bool MayClose(QWidget* parent, IWExptSngl* page) {
+  if (!page || !page->iIsExporting()) return true;
+  NmPrompt::ShowBox(parent, QMessageBox::Information, Tr("QtAppBase", "Warning"),
+                    Tr("UiExptMp3", "First stop converting"), QMessageBox::Yes, QMessageBox::Yes);
+  return false;
+}
+
+}  // namespace
+
+// ---- the page ----
+
+VSnglCwBase::VSnglCwBase(QWidget* parent, NsEngine::CEngineBase* engine, const STexts& texts)
+    : IWExptSngl(parent), m_pEngine(engine), m_Texts(texts) {}
+
+void VSnglCwBase::uBuild(QWidget* ruleEdit) {
+  mRuleEdit = ruleEdit;
+  mTxtRuleEdit = new NsExptTxt::VExptTxtRuleEdit(this);
+  mOutput = new NmCommon::VOutputDirFile(this);
+  mBttnStart = NoFocusButton(Tr(m_Texts.ctxStartStop, "Start"), this);
+  mBttnStop = NoFocusButton(Tr(m_Texts.ctxStartStop, "Stop"), this);
+  mBttnExit = NoFocusButton(Tr(m_Texts.ctxExit, "Exit"), this);
+  mProgress = new QProgressBar(this);
+  mProgress->setOrientation(Qt::Horizontal);
+  mProgress->setValue(0);
+  mProgress->setFocusPolicy(Qt::NoFocus);
+
+  QVBoxLayout* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(15);
+  QVBoxLayout* rules = new QVBoxLayout;
+  rules->setSpacing(8);
+  rules->addWidget(mRuleEdit);
+  rules->addWidget(mTxtRuleEdit);
+  page->addLayout(rules);
+  page->addStretch(1);
+  QVBoxLayout* out = new QVBoxLayout;
+  out->setSpacing(5);
+  out->addWidget(mOutput);
+  page->addLayout(out);
+  QVBoxLayout* prog = new QVBoxLayout;
+  prog->addWidget(new QLabel(Tr(m_Texts.ctxProgress, "Progress"), this));
+  QHBoxLayout* bar = new QHBoxLayout;
+  bar->addSpacing(20);
+  bar->addWidget(mProgress);
+  prog->addLayout(bar);
+  prog->addSpacing(10);
+  QHBoxLayout* bttns = new QHBoxLayout;
+  bttns->addSpacing(20);
+  bttns->addWidget(mBttnStart);
+  bttns->addSpacing(10);
+  bttns->addStretch(1);
+  bttns->addWidget(mBttnStop);
+  bttns->addSpacing(10);
+  bttns->addStretch(1);
+  bttns->addWidget(mBttnExit);
+  bttns->addSpacing(20);
+  prog->addLayout(bttns);
+  page->addLayout(prog);
+
+  setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+  mBttnStop->setEnabled(false);
+  connect(mBttnStart, &QPushButton::clicked, this, &VSnglCwBase::mBttnStart_clicked);
+  connect(mBttnStop, &QPushButton::clicked, this, &VSnglCwBase::mBttnStop_clicked);
+  connect(mBttnExit, &QPushButton::clicked, this, &IWExptSngl::sigExit);
+  mTimerProgress = new QTimer(this);
+  mTimerProgress->setInterval(50);
+  connect(mTimerProgress, &QTimer::timeout, this, &VSnglCwBase::mTimerProgress_timeout);
+}
+
+VSnglCwBase::~VSnglCwBase() {
+  // Stops an export that still runs and removes its unfinished files.
+  if (m_pEngine) {
+    m_pEngine->aUninitialize();
+    delete m_pEngine;
+  }
+}
+
+int VSnglCwBase::iSetCw(NiCwIfo::ICwIfo* cw) {
+  m_pCw = cw;
+  uRuleSetCw(cw);
+  const wchar_t* base = cw ? cw->iGetBaseName() : nullptr;
+  mOutput->aSetCwName(base ? QString::fromWCharArray(base) : QString());
+  m_bHeld = true;
+  return 0;
+}
+
+bool VSnglCwBase::iIsExporting() { return m_pEngine && m_pEngine->iIsExporting(); }
+
+void VSnglCwBase::uSetEditing(bool enabled) {
+  mRuleEdit->setEnabled(enabled);
+  mTxtRuleEdit->setEnabled(enabled);
+  mOutput->setEnabled(enabled);
+}
+
+void VSnglCwBase::mBttnStart_clicked() {
+  m_pEngine->aInitialize();
+  const int count = uEngineSetCw();
+  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Exp, 1, m_Texts.func, "count of Exporting operation is %d \n", count);
+  if (count < 1) {
+    NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Warning"), Tr(m_Texts.ctxNoDilg, "No dialogue"),
+                      QMessageBox::Yes, QMessageBox::Yes);
+    return;
+  }
+  // Empty when the learner declined to replace a file of the typed name.
+  const QString path = mOutput->aGetOutputPath();
+  if (path.isEmpty()) return;
+  mProgress->setRange(0, 100);
+  mProgress->setValue(0);
+  if (m_pEngine->iStart(NmUtils::QStrToStdStr(path)) == -1) {
+    QString text = QString::fromStdWString(m_pEngine->iGetErrText());
+    if (text.isEmpty()) text = Tr("ExptMp3", "Canot create mp3 file:\n  %1").arg(path + ".mp3");
+    NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+    return;
+  }
+  mTimerProgress->start();
+  mBttnStart->setEnabled(false);
+  mBttnStop->setEnabled(true);
+  mBttnExit->setEnabled(false);
+  uSetEditing(false);
+  emit sigExportingStatusChanged(true);
+}
+
+void VSnglCwBase::mTimerProgress_timeout() {
+  if (m_pEngine->iIsExporting()) {
+    const double v = std::trunc(m_pEngine->iGetProgress() * 100.0);
+    mProgress->setValue(int(std::min(100.0, std::max(0.0, v))));
+    return;
+  }
+  uFinished();
+}
+
+void VSnglCwBase::uFinished() {
+  mTimerProgress->stop();
+  mProgress->setValue(mProgress->maximum());
+  mBttnStart->setEnabled(false);
+  mBttnStop->setEnabled(false);
+  mBttnExit->setEnabled(true);
+  uSetEditing(true);
+  // A worker that ended with an error left no file to offer.
+  const QString err = QString::fromStdWString(m_pEngine->iGetErrText());
+  if (!err.isEmpty()) {
+    NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), err, QMessageBox::Ok, QMessageBox::Ok);
+    emit sigExportingStatusChanged(false);
+    return;
+  }
+  const QMessageBox::StandardButton b =
+      NmPrompt::ShowBox(this, QMessageBox::Information, Tr("ExptMp3", "Finished"),
+                        Tr("ExptMp3", "Finished. Close this windows?"), QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::Yes);
+  if (b == QMessageBox::Yes)
+    emit sigExit();
+  else
+    emit sigExportingStatusChanged(false);
+}
+
+void VSnglCwBase::mBttnStop_clicked() {
+  if (!m_pEngine) return;
+  mTimerProgress->stop();
+  mProgress->setValue(0);
+  mBttnStart->setEnabled(true);
+  mBttnStop->setEnabled(false);
+  mBttnExit->setEnabled(true);
+  uSetEditing(true);
+  const QMessageBox::StandardButton b =
+      NmPrompt::ShowBox(this, QMessageBox::Information, Tr("ExptMp3", "Stop Exporting"),
+                        Tr("ExptMp3", "Stop Exporting. Delete unfinished mp3 file?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+  m_pEngine->aStop(b == QMessageBox::Yes);
+  emit sigExportingStatusChanged(false);
+}
+
+VSnglCwDilg::VSnglCwDilg(QWidget* parent)
+    : VSnglCwBase(parent, new NsEngine::CEngineDilg,
+                  {"NmExptMp3::NsExptSingle::VSnglCwDilg::mBttnStart_clicked", "QtAppBase", "QtAppBase",
+                   "QtAppBase", "UiExptMp3"}) {
+  mRuleEditDilg = new NsRuleEdit::WRuleEditDilg(this);
+  uBuild(mRuleEditDilg);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+VSnglCwDilg::~VSnglCwDilg() = default;
+
+NsEngine::CEngineDilg* VSnglCwDilg::Engine() const { return static_cast<NsEngine::CEngineDilg*>(m_pEngine); }
+
+void VSnglCwDilg::uRuleSetCw(NiCwIfo::ICwIfo* cw) { mRuleEditDilg->SetCw(cw); }
+
+int VSnglCwDilg::uEngineSetCw() {
+  NsEngine::CEngineDilg* e = Engine();
+  e->aSetCw(m_pCw, mRuleEditDilg->GetRule(), mTxtRuleEdit->GetRule());
+  return e->aGetOperCount();
+}
+
+VSnglCwTime::VSnglCwTime(QWidget* parent)
+    : VSnglCwBase(parent, new NsEngine::CEngineTime,
+                  {"NmExptMp3::NsExptSingle::VSnglCwTime::mBttnStart_clicked", "NmExptMp3::NsExptSingle::VSnglCwTime",
+                   "UiExptMp3", "ExptMp3", "ExptMp3"}) {
+  mRuleEditTime = new NsRuleEdit::WRuleEditTime(this);
+  uBuild(mRuleEditTime);
+}
+
+VSnglCwTime::~VSnglCwTime() = default;
+
+NsEngine::CEngineTime* VSnglCwTime::Engine() const { return static_cast<NsEngine::CEngineTime*>(m_pEngine); }
+
+void VSnglCwTime::uRuleSetCw(NiCwIfo::ICwIfo* cw) { mRuleEditTime->SetCw(cw); }
+
+int VSnglCwTime::uEngineSetCw() {
+  NsEngine::CEngineTime* e = Engine();
+  e->aSetCw(m_pCw, mRuleEditTime->GetRule(), mTxtRuleEdit->GetRule());
+  return e->aGetOperCount();
+}
+
+// ---- the dialogs of a courseware open in a study mode ----
+
+WExptSnglCwPanel::WExptSnglCwPanel(QWidget* parent, Qt::WindowFlags flags, VSnglCwBase* page)
+    : NiExptMp3::IExptSingle(parent), mPage(page) {
+  setWindowFlags(flags);
+  resize(300, 200);
+  page->setParent(this);
+  QVBoxLayout* v = new QVBoxLayout(this);
+  v->setContentsMargins(18, 10, 18, 10);
+  v->setSpacing(15);
+  v->addWidget(page);
+  setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+  connect(page, &IWExptSngl::sigExit, this, &QWidget::close);
+}
+
+int WExptSnglCwPanel::iSetCw(NiCwIfo::ICwIfo* cw) { return mPage->iSetCw(cw); }
+
+void WExptSnglCwPanel::closeEvent(QCloseEvent* event) {
+  if (MayClose(this, mPage))
+    event->accept();
+  else
+    event->ignore();
+}
+
+WExptSnglCwDilg::WExptSnglCwDilg(QWidget* parent, Qt::WindowFlags flags)
+    : WExptSnglCwPanel(parent, flags, new VSnglCwDilg) {
+  Page()->SetLogFunc("NmExptMp3::NsExptSingle::WExptSnglCwDilg::mBttnStart_clicked");
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+VSnglCwDilg* WExptSnglCwDilg::DilgPage() const { return static_cast<VSnglCwDilg*>(Page()); }
+
+WExptSnglCwTime::WExptSnglCwTime(QWidget* parent, Qt::WindowFlags flags)
+    : WExptSnglCwPanel(parent, flags, new VSnglCwTime) {
+  Page()->SetLogFunc("NmExptMp3::NsExptSingle::WExptSnglCwTime::mBttnStart_clicked");
+}
+
+VSnglCwTime* WExptSnglCwTime::TimePage() const { return static_cast<VSnglCwTime*>(Page()); }
+
+// ---- the library's window ----
+
+WExptSnglCw::WExptSnglCw(QWidget* parent, Qt::WindowFlags flags) : NiExptMp3::IExptSingle(parent) {
+  setWindowFlags(flags);
+  mGroupMode = new QGroupBox(Tr("UiExport", "Study Mode"), this);
+  mGroupMode->setFocusPolicy(Qt::NoFocus);
+  mRadioTime = new QRadioButton(Tr("UiExport", "Extensive Mode"), mGroupMode);
+  mRadioDilg = new QRadioButton(Tr("UiExport", "Listen Mode"), mGroupMode);
+  QHBoxLayout* modes = new QHBoxLayout(mGroupMode);
+  modes->setContentsMargins(30, 2, 10, 2);
+  modes->addSpacing(10);
+  modes->addWidget(mRadioTime);
+  modes->addSpacing(8);
+  modes->addWidget(mRadioDilg);
+  modes->addStretch(1);
+
+  mStack = new QStackedWidget(this);
+  mPageTime = new VSnglCwTime(this);
+  mPageDilg = new VSnglCwDilg(this);
+  mStack->addWidget(mPageTime);
+  mStack->addWidget(mPageDilg);
+
+  QVBoxLayout* v = new QVBoxLayout(this);
+  v->addSpacing(5);
+  v->addWidget(mGroupMode);
+  v->addSpacing(15);
+  v->addWidget(mStack);
+  v->addSpacing(5);
+  v->setSizeConstraint(QLayout::SetFixedSize);
+
+  for (IWExptSngl* page : {static_cast<IWExptSngl*>(mPageTime), static_cast<IWExptSngl*>(mPageDilg)}) {
+    connect(page, &IWExptSngl::sigExit, this, &QWidget::close);
+    connect(page, &IWExptSngl::sigExportingStatusChanged, this, &WExptSnglCw::mExpt_sigExportingStatusChanged);
+  }
+  mRadioTime->setChecked(true);
+  mStack->setCurrentIndex(0);
+  connect(mRadioTime, &QRadioButton::clicked, this, &WExptSnglCw::mBttnChangeMode_clicked);
+  connect(mRadioDilg, &QRadioButton::clicked, this, &WExptSnglCw::mBttnChangeMode_clicked);
+  setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+}
+
+WExptSnglCw::~WExptSnglCw() {
+  // The pages stop their engines before the courseware they read goes.
+  delete mStack;
+  mStack = nullptr;
+  delete m_pCw;
+}
+
+int WExptSnglCw::iOpenCw(const wchar_t* dirBaseName) {
+  delete m_pCw;
+  m_pCw = NewCwIfo();
+  if (!m_pCw) return -1;
+  const int code = m_pCw->iLoadFromDirBaseName(dirBaseName ? dirBaseName : L"", kCwLoad_Lrn);
+  if (code != 0) {
+    NiCwIfo::CErrorProcessing::ShowError(code, QString::fromWCharArray(dirBaseName ? dirBaseName : L""), this);
+    return -1;
+  }
+  static_cast<IWExptSngl*>(mStack->currentWidget())->iSetCw(m_pCw);
+  return 0;
+}
+
+void WExptSnglCw::mBttnChangeMode_clicked() {
+  const int index = mRadioTime->isChecked() ? 0 : mRadioDilg->isChecked() ? 1 : 0;
+  if (!mPageDilg->iHasCw()) mPageDilg->iSetCw(m_pCw);
+  mStack->setCurrentIndex(index);
+}
+
+void WExptSnglCw::mExpt_sigExportingStatusChanged(bool exporting) { mGroupMode->setEnabled(!exporting); }
+
+void WExptSnglCw::closeEvent(QCloseEvent* event) {
+  if (MayClose(this, static_cast<IWExptSngl*>(mStack->currentWidget())))
+    event->accept();
+  else
+    event->ignore();
+}
+
+}  // namespace NsExptSingle
+}  // namespace NmExptMp3

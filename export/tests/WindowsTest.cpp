@@ -1,0 +1,625 @@
+// The export windows of one courseware, offscreen, over the program folder's Norvel, Audio, Zemlin
+// and lame_enc, with every box answered through the prompt service and the 50 ms timers running.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppCwIfo.h"
+#include "base/AppDirs.h"
+#include "base/DbgGlobal.h"
+#include "base/tests/RecordingLog.h"
+#include "base/tests/ScriptedPrompt.h"
+#include "export/ExptEngine.h"
+#include "export/ExptMp3.h"
+#include "export/ExptOutputDir.h"
+#include "export/ExptSngl.h"
+#include "export/ExptTxtRuleEdit.h"
+#include "export/tests/ToneCw.h"
+#include "settings/ISetting.h"
+#include "shell/AppSetting.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CErrorProcessing.h"
+#include "shell/CZemlinDllWrapper.h"
+#include "shell/DiffColor.h"
+
+using namespace NmExptMp3::NsExptSingle;
+using NmTest::CScriptedPrompt;
+using NmTest::EnPromptCall;
+using CwPtr = std::unique_ptr<NiCwIfo::ICwIfo>;
+
+namespace {
+
+void FailTest(const std::string& m) { QFAIL(m.c_str()); }
+
+NmTest::CRecordingLog& Log() {
+  static NmTest::CRecordingLog s_Log;
+  return s_Log;
+}
+
+// Generous: an export of a minute of audio on a loaded machine.
+constexpr int kLongWaitMs = 180000;
+
+QByteArray Slurp(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+// A file-size limit for this process while it lives; writes past it fail instead of signalling.
+struct SFsizeLimit {
+  explicit SFsizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    old = signal(SIGXFSZ, SIG_IGN);
+    rlimit l = saved;
+    l.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  ~SFsizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old);
+  }
+  rlimit saved{};
+  sighandler_t old;
+};
+
+}  // namespace
+
+class WindowsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir m_Tmp;
+  QString m_App;
+  std::string m_Built = TELLIMOR_APP_DIR;
+  QString m_Tones, m_Long, m_NoDilg, m_NoAudio;  // folder-base paths of the fixtures
+  CwPtr m_pTones, m_pLong, m_pNoDilg, m_pNoAudio;
+  int m_nOut = 0;
+
+  QString MakeCw(NmExptTest::SToneCwPlan plan, const QString& name) {
+    const QString base = m_Tmp.path() + "/cw/" + name;
+    plan.libDir = m_Built;
+    plan.dirBaseName = base.toStdString();
+    const std::string made = NmExptTest::MakeToneCw(plan);
+    if (!made.empty()) qWarning("%s: %s", qPrintable(name), made.c_str());
+    return made.empty() ? base : QString();
+  }
+  CwPtr Load(const QString& base) { return NmExptTest::LoadToneCw(m_Built, base.toStdString()); }
+
+  // A fresh, empty output folder.
+  QString NewOut() {
+    const QString dir = m_Tmp.path() + "/out" + QString::number(++m_nOut) + "/";
+    QDir().mkpath(dir);
+    return dir;
+  }
+  static QStringList Files(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
+  // Points the page's output widget at the folder and proposes the name again.
+  static void SetOut(VSnglCwBase* page, const QString& dir) {
+    page->Output()->DirLine()->setText(dir);
+    page->Output()->aRefreshFileName();
+  }
+  static void BindLame() {
+    try {
+      NiExptMp3::InitExptMp3();
+    } catch (const QString& t) {
+      QFAIL(qPrintable(t));
+    }
+  }
+  void LinkLame() {
+    const QString lib = m_App + "lame_enc.so";
+    if (!QFileInfo::exists(lib)) QVERIFY(QFile::link(QString::fromStdString(m_Built) + "/lame_enc.so", lib));
+  }
+  // The states of the panel: start, stop, exit, editors and output widget, timer.
+  static QString State(VSnglCwBase* p) {
+    auto b = [](bool v) { return v ? QChar('1') : QChar('0'); };
+    return QString("%1%2%3 %4%5%6 %7")
+        .arg(b(p->BttnStart()->isEnabled()))
+        .arg(b(p->BttnStop()->isEnabled()))
+        .arg(b(p->BttnExit()->isEnabled()))
+        .arg(b(p->RuleEditor()->isEnabled()))
+        .arg(b(p->TxtRuleEdit()->isEnabled()))
+        .arg(b(p->Output()->isEnabled()))
+        .arg(b(p->Timer()->isActive()));
+  }
+  static bool WaitBox(CScriptedPrompt& prompt, const QString& title) {
+    return QTest::qWaitFor([&] { return !prompt.Boxes(title).empty(); }, kLongWaitMs);
+  }
+  std::unique_ptr<WExptSnglCwPanel> Single(int mode, NiCwIfo::ICwIfo* cw, const QString& out) {
+    BindLame();
+    std::unique_ptr<WExptSnglCwPanel> d(static_cast<WExptSnglCwPanel*>(NiExptMp3::CreateExptSnglCw(mode, nullptr)));
+    if (!d) return d;
+    d->iSetCw(cw);
+    SetOut(d->Page(), out);
+    d->show();
+    return d;
+  }
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+
+  void entryPointsBindTheEncoder();
+  void singleExportFinishes();
+  void singleFinishedNoLeavesExit();
+  void singleNoDialogue();
+  void singleStartRefused_data();
+  void singleStartRefused();
+  void singleDeclinedReplaceStopsStart();
+  void singleStop_data();
+  void singleStop();
+  void singleCloseDuringExport();
+  void singleDestroyedDuringExport();
+  void singleWorkerError();
+  void timeDialogWritesTimeLrc();
+  void libraryWindowModes();
+  void libraryWindowFinishYesCloses();
+  void libraryWindowWorkerError();
+  void libraryWindowLoadFails();
+  void screenshots();
+};
+
+void WindowsTest::initTestCase() {
+  QVERIFY(m_Tmp.isValid());
+  NmDbg::g_pDbgLog.store(&Log());
+  setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
+  // The program folder without the encoder: the first test adds it.
+  m_App = m_Tmp.path() + "/app/";
+  QVERIFY(QDir().mkpath(m_App));
+  const QDir built(QString::fromStdString(m_Built));
+  for (const QString& lib : built.entryList({"*.so"}, QDir::Files))
+    if (lib != "lame_enc.so") QVERIFY(QFile::link(built.filePath(lib), m_App + lib));
+  QFile::link(built.filePath("images"), m_App + "images");
+  QCOMPARE(NmAppBase::SetAppDirs(m_App), 0);
+  InitDiffColorTable(6);
+  const std::wstring file = (m_Tmp.path() + "/appSetting").toStdWString();
+  {
+    std::unique_ptr<NmSetting::ISetting> first(NmSetting::CreateSetting());
+    first->LoadFromSettingFile(file.c_str());
+    QCOMPARE(first->UpdateToSettingFile(), 0);
+  }
+  g_pSetting = NmSetting::CreateSetting();
+  QCOMPARE(g_pSetting->LoadFromSettingFile(file.c_str()), 0);
+
+  QVERIFY(QDir().mkpath(m_Tmp.path() + "/cw"));
+  m_Tones = MakeCw(NmExptTest::ThreeTonesPlan(m_Built, ""), "tones");
+  NmExptTest::SToneCwPlan longPlan;
+  longPlan.lenMs = 60000;
+  for (int i = 0; i < 12; ++i)
+    longPlan.dilgs.push_back({i * 5000, i * 5000 + 4000, "line " + std::to_string(i), "Zeile"});
+  longPlan.prgpDlmtMs = {30000};
+  m_Long = MakeCw(longPlan, "long");
+  NmExptTest::SToneCwPlan empty;
+  empty.tones = {{0, 1000, "", ""}};
+  m_NoDilg = MakeCw(empty, "nodilg");
+  NmExptTest::SToneCwPlan noAudio = NmExptTest::ThreeTonesPlan(m_Built, "");
+  noAudio.audio = false;
+  m_NoAudio = MakeCw(noAudio, "noaudio");
+  QVERIFY(!m_Tones.isEmpty() && !m_Long.isEmpty() && !m_NoDilg.isEmpty() && !m_NoAudio.isEmpty());
+
+  QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((m_App + "Audio.dll").toUtf8().constData(), true), 0);
+  NiDll::NiZemlin::CZemlinDllWrapper::SetDll((m_App + "Zemlin.dll").toUtf8().constData());
+  m_pTones = Load(m_Tones);
+  m_pLong = Load(m_Long);
+  m_pNoDilg = Load(m_NoDilg);
+  m_pNoAudio = Load(m_NoAudio);
+  QVERIFY(m_pTones && m_pLong && m_pNoDilg && m_pNoAudio);
+  QCOMPARE(m_pNoDilg->getIntfDilg()->iGetDilgCount(), 0);
+}
+
+void WindowsTest::cleanupTestCase() {
+  m_pTones.reset();
+  m_pLong.reset();
+  m_pNoDilg.reset();
+  m_pNoAudio.reset();
+  NiExptMp3::UninitExptMp3();
+  NiDll::NiZemlin::CZemlinDllWrapper::FreeDll();
+  delete g_pSetting;
+  g_pSetting = nullptr;
+}
+
+// Without the encoder in the program folder nothing is made; with it back the next call binds.
+void WindowsTest::entryPointsBindTheEncoder() {
+  QVERIFY(!QFileInfo::exists(m_App + "lame_enc.so"));
+  const int before = QApplication::topLevelWidgets().size();
+  const std::vector<std::function<void()>> calls = {
+      [] { NiExptMp3::InitExptMp3(); },
+      [] { delete NiExptMp3::CreateExptSnglCw(0, nullptr); },
+      [] { delete NiExptMp3::CreateExptSnglCw(1, nullptr); },
+      [] { delete NiExptMp3::CreateExptSngl(nullptr); },
+  };
+  for (size_t i = 0; i < calls.size(); ++i) {
+    QString thrown;
+    try {
+      calls[i]();
+    } catch (const QString& t) {
+      thrown = t;
+    }
+    QCOMPARE(thrown, QString("Error loading lame_enc.DLL"));
+    QCOMPARE(QApplication::topLevelWidgets().size(), before);
+  }
+  LinkLame();
+  const Qt::WindowFlags hints = Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  struct SCase {
+    int mode;
+    const char* cls;
+  };
+  for (const SCase& c : {SCase{0, "NmExptMp3::NsExptSingle::WExptSnglCwTime"},
+                         SCase{1, "NmExptMp3::NsExptSingle::WExptSnglCwDilg"},
+                         SCase{2, "NmExptMp3::NsExptSingle::WExptSnglCwDilg"}, SCase{3, nullptr}}) {
+    std::unique_ptr<NiExptMp3::IExptSingle> w(NiExptMp3::CreateExptSnglCw(c.mode, nullptr));
+    if (!c.cls) {
+      QVERIFY(!w);
+      continue;
+    }
+    QVERIFY(w);
+    QCOMPARE(QString(w->metaObject()->className()), QString(c.cls));
+    QCOMPARE(w->windowFlags() & hints, hints);
+    QCOMPARE(w->iOpenCw(L"/nowhere"), 0);
+  }
+  std::unique_ptr<NiExptMp3::IExptSingle> lib(NiExptMp3::CreateExptSngl(nullptr));
+  QVERIFY(lib);
+  QCOMPARE(QString(lib->metaObject()->className()), QString("NmExptMp3::NsExptSingle::WExptSnglCw"));
+  QCOMPARE(lib->windowFlags() & hints, hints);
+  QCOMPARE(lib->iSetCw(m_pTones.get()), -1);
+}
+
+void WindowsTest::singleExportFinishes() {
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(1, m_pTones.get(), out);
+  QVERIFY(d);
+  VSnglCwBase* p = d->Page();
+  QCOMPARE(p->Output()->FileLine()->text(), QString("tones.mp3"));
+  QCOMPARE(State(p), QString("101 111 0"));
+  prompt.QueueButton(QMessageBox::Yes);
+  p->BttnStart()->click();
+  QCOMPARE(State(p), QString("010 000 1"));
+  QCOMPARE(p->Timer()->interval(), 50);
+  QVERIFY(WaitBox(prompt, "Finished"));
+  const auto boxes = prompt.Boxes("Finished");
+  QCOMPARE(boxes[0].text, QString("Finished. Close this windows?"));
+  QCOMPARE(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+  QVERIFY(!d->isVisible());
+  QCOMPARE(p->Progress()->value(), 100);
+  QCOMPARE(Files(out), QStringList({"tones.lrc", "tones.mp3"}));
+  QVERIFY(QFileInfo(out + "tones.mp3").size() > 10000);
+  QVERIFY(Log().Count(NmDbg::kDbgLvl_Ifo, "count of Exporting operation is ") >= 1);
+}
+
+void WindowsTest::singleFinishedNoLeavesExit() {
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(2, m_pTones.get(), out);
+  VSnglCwBase* p = d->Page();
+  prompt.QueueButton(QMessageBox::No);
+  p->BttnStart()->click();
+  QVERIFY(WaitBox(prompt, "Finished"));
+  QVERIFY(d->isVisible());
+  QCOMPARE(State(p), QString("001 111 0"));
+  QCOMPARE(Files(out), QStringList({"tones.lrc", "tones.mp3"}));
+  p->BttnExit()->click();
+  QVERIFY(!d->isVisible());
+}
+
+void WindowsTest::singleNoDialogue() {
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(1, m_pNoDilg.get(), out);
+  VSnglCwBase* p = d->Page();
+  p->Progress()->setRange(0, 40);
+  p->Progress()->setValue(7);
+  prompt.QueueButton(QMessageBox::Yes);
+  p->BttnStart()->click();
+  const auto boxes = prompt.Boxes("Warning");
+  QCOMPARE(boxes.size(), size_t(1));
+  QCOMPARE(boxes[0].text, QString("No dialogue"));
+  QCOMPARE(State(p), QString("101 111 0"));
+  QCOMPARE(p->Progress()->value(), 7);
+  QCOMPARE(p->Progress()->maximum(), 40);
+  QCOMPARE(Files(out), QStringList());
+}
+
+void WindowsTest::singleStartRefused_data() {
+  QTest::addColumn<bool>("noAudio");
+  QTest::newRow("the audio cannot be opened: the engine's text") << true;
+  QTest::newRow("the file cannot be made: the dialog's own text") << false;
+}
+
+void WindowsTest::singleStartRefused() {
+  QFETCH(bool, noAudio);
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(1, noAudio ? m_pNoAudio.get() : m_pTones.get(), out);
+  VSnglCwBase* p = d->Page();
+  // A plain file where the typed name wants a folder.
+  QFile blocker(out + "blocker");
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  if (!noAudio) p->Output()->FileLine()->setText("blocker/x.mp3");
+  p->BttnStart()->click();
+  const auto boxes = prompt.Boxes("Error");
+  QCOMPARE(boxes.size(), size_t(1));
+  QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  if (noAudio) {
+    QVERIFY(!boxes[0].text.isEmpty());
+    QVERIFY(!boxes[0].text.startsWith("Canot create mp3 file"));
+  } else {
+    QCOMPARE(boxes[0].text, "Canot create mp3 file:\n  " + out + "blocker/x.mp3");
+  }
+  QCOMPARE(State(p), QString("101 111 0"));
+  QCOMPARE(Files(out), QStringList({"blocker"}));
+}
+
+// A typed name whose MP3 exists, not to be replaced: nothing starts and nothing changes.
+void WindowsTest::singleDeclinedReplaceStopsStart() {
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  {
+    QFile old(out + "kept.mp3");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("older bytes");
+  }
+  auto d = Single(1, m_pTones.get(), out);
+  VSnglCwBase* p = d->Page();
+  p->Output()->FileLine()->setText("kept.mp3");
+  p->Progress()->setValue(7);
+  prompt.QueueButton(QMessageBox::No);
+  p->BttnStart()->click();
+  QCOMPARE(prompt.Boxes("Export").size(), size_t(1));
+  QCOMPARE(prompt.Boxes().size(), size_t(1));
+  QCOMPARE(State(p), QString("101 111 0"));
+  QCOMPARE(p->Progress()->value(), 7);
+  QCOMPARE(Files(out), QStringList({"kept.mp3"}));
+  QCOMPARE(Slurp(out + "kept.mp3"), QByteArray("older bytes"));
+}
+
+void WindowsTest::singleStop_data() {
+  QTest::addColumn<bool>("remove");
+  QTest::newRow("Yes removes both files") << true;
+  QTest::newRow("No keeps both files") << false;
+}
+
+void WindowsTest::singleStop() {
+  QFETCH(bool, remove);
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(1, m_pLong.get(), out);
+  VSnglCwBase* p = d->Page();
+  p->BttnStart()->click();
+  QVERIFY(p->iIsExporting());
+  prompt.QueueButton(remove ? QMessageBox::Yes : QMessageBox::No);
+  p->BttnStop()->click();
+  const auto boxes = prompt.Boxes("Stop Exporting");
+  QCOMPARE(boxes.size(), size_t(1));
+  QCOMPARE(boxes[0].text, QString("Stop Exporting. Delete unfinished mp3 file?"));
+  QVERIFY(!p->iIsExporting());
+  QCOMPARE(State(p), QString("101 111 0"));
+  QCOMPARE(p->Progress()->value(), 0);
+  QCOMPARE(Files(out), remove ? QStringList() : QStringList({"long.lrc", "long.mp3"}));
+  // Ready again: the timers see nothing more.
+  QTest::qWait(200);
+  QCOMPARE(prompt.Boxes("Finished").size(), size_t(0));
+}
+
+void WindowsTest::singleCloseDuringExport() {
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(1, m_pLong.get(), out);
+  VSnglCwBase* p = d->Page();
+  p->BttnStart()->click();
+  prompt.QueueButton(QMessageBox::Yes);
+  QVERIFY(!d->close());
+  const auto boxes = prompt.Boxes("Warning");
+  QCOMPARE(boxes.size(), size_t(1));
+  QCOMPARE(boxes[0].text, QString("First stop converting"));
+  QVERIFY(d->isVisible());
+  prompt.QueueButton(QMessageBox::No);
+  QVERIFY(WaitBox(prompt, "Finished"));
+  QCOMPARE(Files(out), QStringList({"long.lrc", "long.mp3"}));
+  QVERIFY(d->close());
+}
+
+void WindowsTest::singleDestroyedDuringExport() {
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(0, m_pLong.get(), out);
+  d->Page()->BttnStart()->click();
+  QVERIFY(d->Page()->iIsExporting());
+  QVERIFY(!Files(out).isEmpty());  // the unfinished files
+  d.reset();
+  QCOMPARE(Files(out), QStringList());
+  QCOMPARE(prompt.Calls().size(), size_t(0));
+}
+
+// A worker that ended with an error shows its text, not the finished question.
+void WindowsTest::singleWorkerError() {
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(1, m_pTones.get(), out);
+  VSnglCwBase* p = d->Page();
+  {
+    SFsizeLimit limit(20000);
+    p->BttnStart()->click();
+    QVERIFY(QTest::qWaitFor([&] { return !p->Timer()->isActive(); }, kLongWaitMs));
+  }
+  const auto boxes = prompt.Boxes("Error");
+  QCOMPARE(boxes.size(), size_t(1));
+  QVERIFY2(boxes[0].text.startsWith("Cannot write the mp3 file:\n  "), qPrintable(boxes[0].text));
+  QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(prompt.Boxes("Finished").size(), size_t(0));
+  QVERIFY(d->isVisible());
+  QCOMPARE(State(p), QString("001 111 0"));
+  QCOMPARE(Files(out), QStringList());
+}
+
+// The time engine's LRC opens with the empty line at the start.
+void WindowsTest::timeDialogWritesTimeLrc() {
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(0, m_pTones.get(), out);
+  QVERIFY(qobject_cast<WExptSnglCwTime*>(d.get()));
+  prompt.QueueButton(QMessageBox::Yes);
+  d->Page()->BttnStart()->click();
+  QVERIFY(WaitBox(prompt, "Finished"));
+  QVERIFY(!d->isVisible());
+  const QByteArray lrc = Slurp(out + "tones.lrc");
+  QVERIFY2(lrc.startsWith("\xEF\xBB\xBF[00:00.00]\r\n"), lrc.left(40).constData());
+  QVERIFY(lrc.contains("one"));
+  QVERIFY(QFileInfo(out + "tones.mp3").size() > 10000);
+}
+
+void WindowsTest::libraryWindowModes() {
+  CScriptedPrompt prompt(FailTest);
+  BindLame();
+  std::unique_ptr<WExptSnglCw> w(static_cast<WExptSnglCw*>(NiExptMp3::CreateExptSngl(nullptr)));
+  QCOMPARE(w->iOpenCw(m_Tones.toStdWString().c_str()), 0);
+  QCOMPARE(prompt.Calls().size(), size_t(0));
+  w->show();
+  QVERIFY(w->RadioTime()->isChecked());
+  QCOMPARE(w->Stack()->currentIndex(), 0);
+  QVERIFY(w->TimePage()->iHasCw());
+  QCOMPARE(w->TimePage()->Cw(), w->Cw());
+  QCOMPARE(w->TimePage()->Output()->FileLine()->text(), QString("tones.mp3"));
+  QVERIFY(!w->DilgPage()->iHasCw());
+  // The first click of either button hands the courseware over, once.
+  w->RadioTime()->click();
+  QCOMPARE(w->Stack()->currentIndex(), 0);
+  QVERIFY(w->DilgPage()->iHasCw());
+  QCOMPARE(w->DilgPage()->Cw(), w->Cw());
+  w->DilgPage()->Output()->FileLine()->setText("mine.mp3");
+  w->TimePage()->Output()->FileLine()->setText("timed.mp3");
+  w->RadioDilg()->click();
+  QCOMPARE(w->Stack()->currentIndex(), 1);
+  w->RadioTime()->click();
+  w->RadioDilg()->click();
+  QCOMPARE(w->DilgPage()->Output()->FileLine()->text(), QString("mine.mp3"));
+  QCOMPARE(w->TimePage()->Output()->FileLine()->text(), QString("timed.mp3"));
+
+  // Disabled during an export; enabled after Stop and after No to the finished question.
+  const QString out = NewOut();
+  SetOut(w->DilgPage(), out);
+  QSignalSpy status(w->DilgPage(), &IWExptSngl::sigExportingStatusChanged);
+  w->DilgPage()->BttnStart()->click();
+  QVERIFY(!w->ModeBox()->isEnabled());
+  prompt.QueueButton(QMessageBox::Yes);
+  QVERIFY(!w->close());
+  QCOMPARE(prompt.Boxes("Warning").size(), size_t(1));
+  QCOMPARE(prompt.Boxes("Warning")[0].text, QString("First stop converting"));
+  prompt.QueueButton(QMessageBox::Yes);
+  w->DilgPage()->BttnStop()->click();
+  QVERIFY(w->ModeBox()->isEnabled());
+  prompt.QueueButton(QMessageBox::No);
+  w->DilgPage()->BttnStart()->click();
+  QVERIFY(!w->ModeBox()->isEnabled());
+  QVERIFY(WaitBox(prompt, "Finished"));
+  QVERIFY(w->ModeBox()->isEnabled());
+  QVERIFY(w->isVisible());
+  QCOMPARE(status.size(), 4);
+  QCOMPARE(status[0][0].toBool(), true);
+  QCOMPARE(status[1][0].toBool(), false);
+  QCOMPARE(status[2][0].toBool(), true);
+  QCOMPARE(status[3][0].toBool(), false);
+  QCOMPARE(Files(out), QStringList({"tones.lrc", "tones.mp3"}));
+  w->RadioTime()->click();
+  QCOMPARE(w->Stack()->currentIndex(), 0);
+}
+
+void WindowsTest::libraryWindowFinishYesCloses() {
+  CScriptedPrompt prompt(FailTest);
+  BindLame();
+  std::unique_ptr<WExptSnglCw> w(static_cast<WExptSnglCw*>(NiExptMp3::CreateExptSngl(nullptr)));
+  QCOMPARE(w->iOpenCw(m_Tones.toStdWString().c_str()), 0);
+  w->show();
+  const QString out = NewOut();
+  SetOut(w->TimePage(), out);
+  prompt.QueueButton(QMessageBox::Yes);
+  w->TimePage()->BttnStart()->click();
+  QVERIFY(WaitBox(prompt, "Finished"));
+  QVERIFY(!w->isVisible());
+  QCOMPARE(Files(out), QStringList({"tones.lrc", "tones.mp3"}));
+}
+
+void WindowsTest::libraryWindowWorkerError() {
+  CScriptedPrompt prompt(FailTest);
+  BindLame();
+  std::unique_ptr<WExptSnglCw> w(static_cast<WExptSnglCw*>(NiExptMp3::CreateExptSngl(nullptr)));
+  QCOMPARE(w->iOpenCw(m_Tones.toStdWString().c_str()), 0);
+  w->show();
+  const QString out = NewOut();
+  SetOut(w->TimePage(), out);
+  QSignalSpy status(w->TimePage(), &IWExptSngl::sigExportingStatusChanged);
+  {
+    SFsizeLimit limit(20000);
+    w->TimePage()->BttnStart()->click();
+    QVERIFY(!w->ModeBox()->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return !w->TimePage()->Timer()->isActive(); }, kLongWaitMs));
+  }
+  QCOMPARE(prompt.Boxes("Error").size(), size_t(1));
+  QCOMPARE(prompt.Boxes("Finished").size(), size_t(0));
+  QCOMPARE(status.size(), 2);
+  QCOMPARE(status[1][0].toBool(), false);
+  QVERIFY(w->ModeBox()->isEnabled());
+  QVERIFY(w->isVisible());
+  QCOMPARE(Files(out), QStringList());
+}
+
+void WindowsTest::libraryWindowLoadFails() {
+  CScriptedPrompt prompt(FailTest);
+  BindLame();
+  std::unique_ptr<WExptSnglCw> w(static_cast<WExptSnglCw*>(NiExptMp3::CreateExptSngl(nullptr)));
+  const QString missing = m_Tmp.path() + "/cw/missing";
+  QCOMPARE(w->iOpenCw(missing.toStdWString().c_str()), -1);
+  const auto boxes = prompt.Boxes("Error");
+  QCOMPARE(boxes.size(), size_t(1));
+  QVERIFY(!boxes[0].text.isEmpty());
+  QVERIFY(boxes[0].text.contains(missing));
+  QVERIFY(!w->isVisible());
+  QVERIFY(!w->TimePage()->iHasCw());
+}
+
+// Pictures of the windows, to be looked at; each rule editor gets the height it asks for.
+void WindowsTest::screenshots() {
+  CScriptedPrompt prompt(FailTest);
+  const QString dir = QString(TELLIMOR_APP_DIR) + "/../screenshots/";
+  QVERIFY(QDir().mkpath(dir));
+  auto shot = [&](QWidget* w, const char* name) {
+    w->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (VSnglCwBase* page : w->findChildren<VSnglCwBase*>()) {
+      if (!page->isVisible()) continue;
+      QWidget* rule = page->RuleEditor();
+      QTRY_VERIFY2_WITH_TIMEOUT(rule->height() >= rule->minimumSizeHint().height(), name, 10000);
+    }
+    QVERIFY(w->grab().save(dir + name));
+  };
+  const QString out = NewOut();
+  auto dilg = Single(1, m_pTones.get(), out);
+  shot(dilg.get(), "single_dialogue.png");
+  auto time = Single(0, m_pTones.get(), out);
+  shot(time.get(), "single_time.png");
+  std::unique_ptr<WExptSnglCw> w(static_cast<WExptSnglCw*>(NiExptMp3::CreateExptSngl(nullptr)));
+  QCOMPARE(w->iOpenCw(m_Tones.toStdWString().c_str()), 0);
+  shot(w.get(), "library_time.png");
+  w->RadioDilg()->click();
+  shot(w.get(), "library_listen.png");
+}
+
+QTEST_MAIN(WindowsTest)
+#include "WindowsTest.moc"
