@@ -11,12 +11,15 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
 #include "base/TDispMsg.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "base/tests/StallMeter.h"
 #include "creation/CRawSttfGroup.h"
 #include "creation/CRawSttfSingle2Sub.h"
 #include "creation/EuAudioQuality.h"
@@ -35,6 +38,7 @@
 #include "shell/CScribaLoaderDllWrapper.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
+#include "shell/TFFmpeg.h"
 
 using namespace NmCwCreate;
 using NmConvert::VPageConvertBase;
@@ -50,6 +54,8 @@ class CFakeTranscoder : public NiDll::NiFFmpeg::IAudioTranscoder {
  public:
   int failCode = 0;
   bool hangs = false;
+  int openMs = 0;      // how long iStart takes to open the media
+  int refuseCode = 0;  // what iStart answers after opening (0: it starts)
   int iSetCallback(NiDll::NiFFmpeg::IFFmpegCallback* cb) override { m_cb = cb; return 0; }
   int iSetSampleRate(int r) override { g_Events << QString("rate %1").arg(r); return 0; }
   int iSetChannels(int) override { return 0; }
@@ -60,6 +66,12 @@ class CFakeTranscoder : public NiDll::NiFFmpeg::IAudioTranscoder {
   int iSelectAudioStream(int i) override { g_Events << QString("stream %1").arg(i); return 0; }
   int iStart() override {
     g_Events << "start";
+    if (openMs) std::this_thread::sleep_for(std::chrono::milliseconds(openMs));
+    if (refuseCode) {
+      m_cb->OnError(refuseCode);
+      m_finished = true;
+      return refuseCode;
+    }
     if (hangs) return 0;
     if (failCode) m_cb->OnError(failCode);
     else QFile::copy(g_SourceOgg, m_out);
@@ -125,6 +137,8 @@ class ConvertPageTest : public QObject {
   CFakeTranscoder* m_pFake = nullptr;
   int m_FailCode = 0;
   bool m_Hangs = false;
+  int m_OpenMs = 0;
+  int m_RefuseCode = 0;
 
   void WriteSrt(const QString& path) {
     QFile f(path);
@@ -184,6 +198,8 @@ class ConvertPageTest : public QObject {
       m_pFake = new CFakeTranscoder;
       m_pFake->failCode = m_FailCode;
       m_pFake->hangs = m_Hangs;
+      m_pFake->openMs = m_OpenMs;
+      m_pFake->refuseCode = m_RefuseCode;
       return m_pFake;
     });
   }
@@ -197,6 +213,8 @@ class ConvertPageTest : public QObject {
     g_Events.clear();
     m_FailCode = 0;
     m_Hangs = false;
+    m_OpenMs = 0;
+    m_RefuseCode = 0;
     for (const QString& f : Listing(m_Lib)) QFile::remove(m_Lib + "/" + f);
     QDir(m_Lib + "/a").removeRecursively();
   }
@@ -465,6 +483,62 @@ class ConvertPageTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 4; }, 20000));
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
     QVERIFY(Listing(m_Lib).contains("Stopped.mt1"));
+  }
+
+  // Opening the film (slow here) leaves the event loop turning; the outcome and its error text
+  // are those of a quick start.
+  void slowAudioStartKeepsTheLoopTurning_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("status");
+    QTest::newRow("film opens slowly") << "open" << int(kConvStts_Finished);
+    QTest::newRow("missing film found slowly") << "missing" << int(kConvStts_FinishedErr);
+    QTest::newRow("stop while the film opens") << "stop" << int(kConvStts_Stopped);
+  }
+
+  void slowAudioStartKeepsTheLoopTurning() {
+    QFETCH(QString, how);
+    QFETCH(int, status);
+    const int slowMs = 600;
+    m_OpenMs = slowMs;
+    if (how == "missing") m_RefuseCode = 0x3000002;
+    CEventPrompt prompt;
+    if (how == "stop") prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.iSetMtrlName("Slow");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("run");
+    if (how == "stop") {
+      QVERIFY(QTest::qWaitFor([&] { return g_Events.contains("start"); }, 20000));
+      w.page->StopButton()->click();
+    }
+    const bool ended = QTest::qWaitFor([&] { return state.count() >= 2; }, 20000);
+    meter.Stop();
+    QVERIFY(ended);
+    QCOMPARE(int(state.last().at(0).value<EuConvertStatus>()), status);
+    // Generous against a loaded machine, well below the time the start itself took.
+    QVERIFY2(meter.LongestMs() < slowMs / 2, qPrintable(meter.Summary()));
+    const QString messages = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
+    if (how == "open") {
+      QCOMPARE(Bytes(m_Lib + "/Slow.ogg"), Bytes(g_SourceOgg));
+      QVERIFY(Listing(m_Lib).contains("Slow.mt1"));
+    } else if (how == "missing") {
+      QCOMPARE(w.page->aGetConvertStep(), int(NmConvert::kConvStep_OneFailed));
+      QVERIFY2(messages.contains(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(0x3000002)), qPrintable(messages));
+      QVERIFY(Listing(m_Lib).isEmpty());
+      QVERIFY(w.page->StartButton()->isEnabled());
+    } else {
+      // The stop waits for the start to answer, then stops the converter before asking.
+      QCOMPARE(g_Events.mid(g_Events.indexOf("start")), QStringList({"start", "stop", "box Stop Converting"}));
+      QVERIFY(Listing(m_Lib).isEmpty());
+    }
   }
 
   void stopInGroupKeepsFinishedEntries_data() {
