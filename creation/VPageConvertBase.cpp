@@ -57,14 +57,14 @@ QString CannotCreateAudio() { return QCoreApplication::translate("Create", "Cann
 }  // namespace
 
 // One piece of work on a thread of its own; the page polls Done and then takes the result.
-class CAudioStartJob {
+class CStepJob {
  public:
-  explicit CAudioStartJob(std::function<int()> work)
+  explicit CStepJob(std::function<int()> work)
       : m_Thread([this, work = std::move(work)] {
           m_nResult = work();
           m_bDone = true;
         }) {}
-  ~CAudioStartJob() { Join(); }
+  ~CStepJob() { Join(); }
   bool Done() const { return m_bDone.load(); }
   int Result() {
     Join();
@@ -89,8 +89,9 @@ VPageConvertBase::TranscoderFactory VPageConvertBase::SetTranscoderFactory(Trans
 VPageConvertBase::VPageConvertBase(QWidget* parent) : QWizardPage(parent) {}
 
 VPageConvertBase::~VPageConvertBase() {
-  // The start in hand uses the transcoder: it ends first.
+  // The work in hand uses the transcoder or the writer: it ends first.
   m_pAudioStart.reset();
+  m_pSubWrite.reset();
   if (m_pSubToMtrl) {
     m_pSubToMtrl->iReleaseSubLoader();
     delete m_pSubToMtrl;
@@ -339,7 +340,7 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
       return 0;
     }
     m_bAudioCopy = true;
-    m_pAudioStart.reset(new CAudioStartJob([media, target] { return QFile::copy(media, target) ? 0 : -1; }));
+    m_pAudioStart.reset(new CStepJob([media, target] { return QFile::copy(media, target) ? 0 : -1; }));
     return 0;
   }
   // Reports of an earlier conversion must not count for this one.
@@ -350,7 +351,7 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
   const QByteArray in = media.toUtf8();
   const QByteArray out = target.toUtf8();
   m_bAudioCopy = false;
-  m_pAudioStart.reset(new CAudioStartJob([transcoder, in, out, stream] {
+  m_pAudioStart.reset(new CStepJob([transcoder, in, out, stream] {
     int r = transcoder->iReset();
     if (r == 0) r = transcoder->iSetInputFile(in.constData());
     if (r == 0) r = transcoder->iSetOutputFile(out.constData());
@@ -376,31 +377,49 @@ int VPageConvertBase::vConvOne_PollAudio() {
 }
 
 int VPageConvertBase::vConvOne_ConvertSub(int index) {
-  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 3, "NmCwCreate::NmConvert::VPageConvertBase::vConvOne_ConvertSub",
-         "Converting subtitle files to courseware.\n");
-  if (m_pProgress) m_pProgress->aSetStatus(kConvStep_Subtitles, index);
-  QString dst = m_OutDir + m_MtrlName;
-  m_pSubToMtrl->iSetAudioSuffix("ogg");
-  QString err;
   int r = -1;
-  if (m_nSubType == 2) {
-    QString idx;
-    int trgt = -1, natv = -1;
-    if (m_pRawSngl) m_pRawSngl->iGetVobSub(idx, &trgt, &natv);
-    if (idx.isEmpty()) {
-      err = TrCw("Non subtitle file exist!");
-    } else {
-      const int dot = idx.lastIndexOf('.');
-      r = m_pSubToMtrl->iMakeMtrl1Sub(dot < 0 ? idx : idx.left(dot), trgt, natv, dst, err);
-    }
+  QString err;
+  if (m_pSubWrite) {
+    if (!m_pSubWrite->Done()) return 0;
+    r = m_pSubWrite->Result();
+    m_pSubWrite.reset();
+    err = *m_pSubErr;
+    m_pSubErr.reset();
   } else {
-    QString tp, tc, np, nc;
-    if (m_bSingle) {
-      if (m_pRawSngl) m_pRawSngl->iGetTextSubs(tp, tc, np, nc);
-    } else if (m_pRawGroup) {
-      m_pRawGroup->iGetTextSubs(index, tp, tc, np, nc);
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 3, "NmCwCreate::NmConvert::VPageConvertBase::vConvOne_ConvertSub",
+           "Converting subtitle files to courseware.\n");
+    if (m_pProgress) m_pProgress->aSetStatus(kConvStep_Subtitles, index);
+    const QString dst = m_OutDir + m_MtrlName;
+    NsSub2Mtrl::ISubToMtrl* writer = m_pSubToMtrl;
+    writer->iSetAudioSuffix("ogg");
+    std::function<int(QString&)> write;
+    if (m_nSubType == 2) {
+      QString idx;
+      int trgt = -1, natv = -1;
+      if (m_pRawSngl) m_pRawSngl->iGetVobSub(idx, &trgt, &natv);
+      if (idx.isEmpty()) {
+        err = TrCw("Non subtitle file exist!");
+      } else {
+        const int dot = idx.lastIndexOf('.');
+        const QString base = dot < 0 ? idx : idx.left(dot);
+        write = [writer, base, trgt, natv, dst](QString& e) { return writer->iMakeMtrl1Sub(base, trgt, natv, dst, e); };
+      }
+    } else {
+      QString tp, tc, np, nc;
+      if (m_bSingle) {
+        if (m_pRawSngl) m_pRawSngl->iGetTextSubs(tp, tc, np, nc);
+      } else if (m_pRawGroup) {
+        m_pRawGroup->iGetTextSubs(index, tp, tc, np, nc);
+      }
+      write = [writer, tp, tc, np, nc, dst](QString& e) { return writer->iCreateMtrl2Sub(tp, tc, np, nc, dst, e); };
     }
-    r = m_pSubToMtrl->iCreateMtrl2Sub(tp, tc, np, nc, dst, err);
+    if (write) {
+      // The writer reads the subtitles and writes the scripts here, not on the GUI thread.
+      m_pSubErr = std::make_shared<QString>();
+      std::shared_ptr<QString> errOut = m_pSubErr;
+      m_pSubWrite.reset(new CStepJob([write, errOut] { return write(*errOut); }));
+      return 0;
+    }
   }
   if (r == 0) {
     mConvertStep = kConvStep_OneDone;

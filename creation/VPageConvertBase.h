@@ -44,7 +44,7 @@ namespace NmConvert {
 
 class TAudioQuality;
 class TConvertProgress;
-class CAudioStartJob;
+class CStepJob;
 
 class VPageConvertBase : public QWizardPage {
   Q_OBJECT
@@ -102,7 +102,12 @@ class VPageConvertBase : public QWizardPage {
   bool aAudioStarting() const { return m_pAudioStart != nullptr; }
   // Step 3: moves on once the transcoder has finished (to 4, or 6 with its error).
   int vConvOne_PollAudio();
+  // Step 4: like the audio step's start, the writing of the scripts runs on a thread of its own;
+  // the first call hands it over, later calls move on once it has answered.
   int vConvOne_ConvertSub(int index);
+  bool aSubWriting() const { return m_pSubWrite != nullptr; }
+  // A step's work is in hand off the GUI thread: a stop waits until it has answered.
+  bool aStepPending() const { return aAudioStarting() || aSubWriting(); }
   int vConvOne_Register(int index);
   int vConvStop();
   int vConvEnd(bool libChanged, bool withError);
@@ -150,8 +155,11 @@ class VPageConvertBase : public QWizardPage {
   // The transcoder's reported result of the current audio step (0: none or success).
   int m_nAudioResult = 0;
   // The start of the audio step while it runs off the GUI thread; whether it is a copy.
-  std::unique_ptr<CAudioStartJob> m_pAudioStart;
+  std::unique_ptr<CStepJob> m_pAudioStart;
   bool m_bAudioCopy = false;
+  // The writing of the scripts while it runs, and the error text it fills.
+  std::unique_ptr<CStepJob> m_pSubWrite;
+  std::shared_ptr<QString> m_pSubErr;
 };
 
 }  // namespace NmConvert

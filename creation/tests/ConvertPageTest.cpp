@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -539,6 +541,60 @@ class ConvertPageTest : public QObject {
       QCOMPARE(g_Events.mid(g_Events.indexOf("start")), QStringList({"start", "stop", "box Stop Converting"}));
       QVERIFY(Listing(m_Lib).isEmpty());
     }
+  }
+
+  // The writing of the scripts of a long subtitle file leaves the event loop turning: no gap of
+  // the loop while the page is in that step comes near the time the step takes.
+  void subtitleStepKeepsTheLoopTurning() {
+    const QString srt = m_Src + "/long.srt";
+    {
+      QFile f(srt);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QByteArray text;
+      for (int i = 0; i < 20000; ++i) {
+        const int ms = 1000 + i * 1000;
+        auto t = [](int v) {
+          return QString("%1:%2:%3,%4")
+              .arg(v / 3600000, 2, 10, QChar('0'))
+              .arg(v / 60000 % 60, 2, 10, QChar('0'))
+              .arg(v / 1000 % 60, 2, 10, QChar('0'))
+              .arg(v % 1000, 3, 10, QChar('0'));
+        };
+        text += QString("%1\r\n%2 --> %3\r\nLine number %1 of a long film\r\n\r\n")
+                    .arg(i + 1)
+                    .arg(t(ms), t(ms + 600))
+                    .toUtf8();
+      }
+      QCOMPARE(f.write(text), qint64(text.size()));
+    }
+    CEventPrompt prompt;
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(srt, "UTF-8");
+    rec.iSetMtrlName("Long");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("before");
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return w.page->aGetConvertStep() == NmConvert::kConvStep_Subtitles; }, 20000));
+    meter.SetPhase("scripts");
+    QElapsedTimer step;
+    step.start();
+    QVERIFY(QTest::qWaitFor([&] { return w.page->aGetConvertStep() != NmConvert::kConvStep_Subtitles; }, 120000));
+    const double stepMs = step.nsecsElapsed() / 1e6;
+    meter.SetPhase("after");
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    meter.Stop();
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QVERIFY(Listing(m_Lib).contains("Long.mt1"));
+    // The step lasts a tick (50 ms) and the writing; held on the GUI thread, the writing would
+    // be one gap of nearly all of it.
+    QVERIFY2(meter.PhaseLongestMs("scripts") < std::max(50.0, stepMs / 2),
+             qPrintable(QString("step %1 ms; ").arg(stepMs) + meter.Summary()));
   }
 
   void stopInGroupKeepsFinishedEntries_data() {

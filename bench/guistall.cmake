@@ -1,0 +1,12 @@
+# The longest GUI-thread stall of a film creation and of the VobSub wizard, over the real libraries.
+if(TARGET tellimor_creation_run_support)
+  tellimor_benchmark(bench_gui_stall
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/GuiStallBench.cpp
+    LIBS tellimor_creation_run_support tellimor_creation_wizards tellimor_test_prompt tellimor_stall_meter
+         tellimor_testmedia Qt5::Test Qt5::Widgets)
+  if(TARGET bench_gui_stall)
+    target_compile_options(bench_gui_stall PRIVATE ${TELLIMOR_WARNINGS})
+    target_compile_definitions(bench_gui_stall PRIVATE TELLIMOR_APP_DIR="${TELLIMOR_APP_DIR}")
+    add_dependencies(bench_gui_stall Vandrel Norvel Scriba Audio Stavik vobsub)
+  endif()
+endif()
