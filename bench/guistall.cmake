@@ -10,3 +10,16 @@ if(TARGET tellimor_creation_run_support)
     add_dependencies(bench_gui_stall Vandrel Norvel Scriba Audio Stavik vobsub)
   endif()
 endif()
+
+# The same of a study session in the listen frame.
+if(TARGET tellimor_study_realenv AND TARGET tellimor_spokencw)
+  tellimor_benchmark(bench_study_stall
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/StudyStallBench.cpp
+    LIBS tellimor_lrnmode tellimor_study_realenv tellimor_spokencw tellimor_test_prompt tellimor_stall_meter
+         Qt5::Test Qt5::Widgets)
+  if(TARGET bench_study_stall)
+    target_compile_options(bench_study_stall PRIVATE ${TELLIMOR_WARNINGS})
+    target_compile_definitions(bench_study_stall PRIVATE TELLIMOR_APP_DIR="${TELLIMOR_APP_DIR}")
+    add_dependencies(bench_study_stall Audio Norvel Scriba study_images players_images)
+  endif()
+endif()
