@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <atomic>
+#include <thread>
+
 #include "AppCwIfo.h"
 #include "StavikIntf.h"
 #include "base/DbgGlobal.h"
@@ -53,6 +56,30 @@ QString CannotCreateAudio() { return QCoreApplication::translate("Create", "Cann
 
 }  // namespace
 
+// One piece of work on a thread of its own; the page polls Done and then takes the result.
+class CStepJob {
+ public:
+  explicit CStepJob(std::function<int()> work)
+      : m_Thread([this, work = std::move(work)] {
+          m_nResult = work();
+          m_bDone = true;
+        }) {}
+  ~CStepJob() { Join(); }
+  bool Done() const { return m_bDone.load(); }
+  int Result() {
+    Join();
+    return m_nResult;
+  }
+
+ private:
+  void Join() {
+    if (m_Thread.joinable()) m_Thread.join();
+  }
+  int m_nResult = -1;
+  std::atomic<bool> m_bDone{false};
+  std::thread m_Thread;
+};
+
 VPageConvertBase::TranscoderFactory VPageConvertBase::SetTranscoderFactory(TranscoderFactory factory) {
   TranscoderFactory old = Factory();
   Factory() = std::move(factory);
@@ -62,6 +89,9 @@ VPageConvertBase::TranscoderFactory VPageConvertBase::SetTranscoderFactory(Trans
 VPageConvertBase::VPageConvertBase(QWidget* parent) : QWizardPage(parent) {}
 
 VPageConvertBase::~VPageConvertBase() {
+  // The work in hand uses the transcoder or the writer: it ends first.
+  m_pAudioStart.reset();
+  m_pSubWrite.reset();
   if (m_pSubToMtrl) {
     m_pSubToMtrl->iReleaseSubLoader();
     delete m_pSubToMtrl;
@@ -275,6 +305,29 @@ int VPageConvertBase::vConvOne_Start(int index) {
 }
 
 int VPageConvertBase::vConvOne_ConvertAudio(int index) {
+  if (m_pAudioStart) {
+    if (!m_pAudioStart->Done()) return 0;
+    const int r = m_pAudioStart->Result();
+    m_pAudioStart.reset();
+    const QString target = m_OutDir + m_MtrlName + ".ogg";
+    if (m_bAudioCopy) {
+      if (r == 0) {
+        m_OwnFiles << target;
+        mConvertStep = kConvStep_Subtitles;
+      } else {
+        aFailCw(CannotCreateAudio());
+      }
+      return 0;
+    }
+    if (r != 0) {
+      aFailCw(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(r));
+      return 0;
+    }
+    m_OwnFiles << target;
+    mConvertStep = kConvStep_AudioRunning;
+    if (m_pProgress) m_pProgress->aSetStatus(kConvStep_AudioRunning, index);
+    return 0;
+  }
   int stream = 0;
   const QString media = uMediaPath(index, &stream);
   if (m_pProgress) m_pProgress->aSetStatus(kConvStep_Audio, index);
@@ -284,31 +337,28 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
   if (ext.compare("ogg", Qt::CaseInsensitive) == 0) {
     if (m_bAudioInPlace) {
       mConvertStep = kConvStep_Subtitles;
-    } else if (QFile::copy(media, target)) {
-      m_OwnFiles << target;
-      mConvertStep = kConvStep_Subtitles;
-    } else {
-      aFailCw(CannotCreateAudio());
+      return 0;
     }
+    m_bAudioCopy = true;
+    m_pAudioStart.reset(new CStepJob([media, target] { return QFile::copy(media, target) ? 0 : -1; }));
     return 0;
   }
   // Reports of an earlier conversion must not count for this one.
   mTimerFFmpegCallback_Tick();
   m_nAudioResult = 0;
+  // The transcoder opens and probes the media in iStart: that runs here, not on the GUI thread.
+  NiDll::NiFFmpeg::IAudioTranscoder* transcoder = mpTranscoder;
   const QByteArray in = media.toUtf8();
   const QByteArray out = target.toUtf8();
-  int r = mpTranscoder->iReset();
-  if (r == 0) r = mpTranscoder->iSetInputFile(in.constData());
-  if (r == 0) r = mpTranscoder->iSetOutputFile(out.constData());
-  if (r == 0 && stream != 0 && stream != -1) r = mpTranscoder->iSelectAudioStream(stream);
-  if (r == 0) r = mpTranscoder->iStart();
-  if (r != 0) {
-    aFailCw(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(r));
-    return 0;
-  }
-  m_OwnFiles << target;
-  mConvertStep = kConvStep_AudioRunning;
-  if (m_pProgress) m_pProgress->aSetStatus(kConvStep_AudioRunning, index);
+  m_bAudioCopy = false;
+  m_pAudioStart.reset(new CStepJob([transcoder, in, out, stream] {
+    int r = transcoder->iReset();
+    if (r == 0) r = transcoder->iSetInputFile(in.constData());
+    if (r == 0) r = transcoder->iSetOutputFile(out.constData());
+    if (r == 0 && stream != 0 && stream != -1) r = transcoder->iSelectAudioStream(stream);
+    if (r == 0) r = transcoder->iStart();
+    return r;
+  }));
   return 0;
 }
 
@@ -327,31 +377,49 @@ int VPageConvertBase::vConvOne_PollAudio() {
 }
 
 int VPageConvertBase::vConvOne_ConvertSub(int index) {
-  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 3, "NmCwCreate::NmConvert::VPageConvertBase::vConvOne_ConvertSub",
-         "Converting subtitle files to courseware.\n");
-  if (m_pProgress) m_pProgress->aSetStatus(kConvStep_Subtitles, index);
-  QString dst = m_OutDir + m_MtrlName;
-  m_pSubToMtrl->iSetAudioSuffix("ogg");
-  QString err;
   int r = -1;
-  if (m_nSubType == 2) {
-    QString idx;
-    int trgt = -1, natv = -1;
-    if (m_pRawSngl) m_pRawSngl->iGetVobSub(idx, &trgt, &natv);
-    if (idx.isEmpty()) {
-      err = TrCw("Non subtitle file exist!");
-    } else {
-      const int dot = idx.lastIndexOf('.');
-      r = m_pSubToMtrl->iMakeMtrl1Sub(dot < 0 ? idx : idx.left(dot), trgt, natv, dst, err);
-    }
+  QString err;
+  if (m_pSubWrite) {
+    if (!m_pSubWrite->Done()) return 0;
+    r = m_pSubWrite->Result();
+    m_pSubWrite.reset();
+    err = *m_pSubErr;
+    m_pSubErr.reset();
   } else {
-    QString tp, tc, np, nc;
-    if (m_bSingle) {
-      if (m_pRawSngl) m_pRawSngl->iGetTextSubs(tp, tc, np, nc);
-    } else if (m_pRawGroup) {
-      m_pRawGroup->iGetTextSubs(index, tp, tc, np, nc);
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 3, "NmCwCreate::NmConvert::VPageConvertBase::vConvOne_ConvertSub",
+           "Converting subtitle files to courseware.\n");
+    if (m_pProgress) m_pProgress->aSetStatus(kConvStep_Subtitles, index);
+    const QString dst = m_OutDir + m_MtrlName;
+    NsSub2Mtrl::ISubToMtrl* writer = m_pSubToMtrl;
+    writer->iSetAudioSuffix("ogg");
+    std::function<int(QString&)> write;
+    if (m_nSubType == 2) {
+      QString idx;
+      int trgt = -1, natv = -1;
+      if (m_pRawSngl) m_pRawSngl->iGetVobSub(idx, &trgt, &natv);
+      if (idx.isEmpty()) {
+        err = TrCw("Non subtitle file exist!");
+      } else {
+        const int dot = idx.lastIndexOf('.');
+        const QString base = dot < 0 ? idx : idx.left(dot);
+        write = [writer, base, trgt, natv, dst](QString& e) { return writer->iMakeMtrl1Sub(base, trgt, natv, dst, e); };
+      }
+    } else {
+      QString tp, tc, np, nc;
+      if (m_bSingle) {
+        if (m_pRawSngl) m_pRawSngl->iGetTextSubs(tp, tc, np, nc);
+      } else if (m_pRawGroup) {
+        m_pRawGroup->iGetTextSubs(index, tp, tc, np, nc);
+      }
+      write = [writer, tp, tc, np, nc, dst](QString& e) { return writer->iCreateMtrl2Sub(tp, tc, np, nc, dst, e); };
     }
-    r = m_pSubToMtrl->iCreateMtrl2Sub(tp, tc, np, nc, dst, err);
+    if (write) {
+      // The writer reads the subtitles and writes the scripts here, not on the GUI thread.
+      m_pSubErr = std::make_shared<QString>();
+      std::shared_ptr<QString> errOut = m_pSubErr;
+      m_pSubWrite.reset(new CStepJob([write, errOut] { return write(*errOut); }));
+      return 0;
+    }
   }
   if (r == 0) {
     mConvertStep = kConvStep_OneDone;

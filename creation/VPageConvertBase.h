@@ -9,6 +9,7 @@
 #include <QWizardPage>
 
 #include <functional>
+#include <memory>
 
 #include "base/CFilesAside.h"
 #include "creation/EuConvertStatus.h"
@@ -43,6 +44,7 @@ namespace NmConvert {
 
 class TAudioQuality;
 class TConvertProgress;
+class CStepJob;
 
 class VPageConvertBase : public QWizardPage {
   Q_OBJECT
@@ -93,10 +95,19 @@ class VPageConvertBase : public QWizardPage {
   int hStartConvert();
   // 0; -1 when an existing courseware is kept; -2 when the courseware failed before any file.
   int vConvOne_Start(int index);
+  // Step 2: the first call hands the opening of the media (or the copy of an Ogg source) to a
+  // thread of its own and returns; later calls move on once it has answered.
   int vConvOne_ConvertAudio(int index);
+  // The audio step's start is still in hand (the page waits with a stop until it has answered).
+  bool aAudioStarting() const { return m_pAudioStart != nullptr; }
   // Step 3: moves on once the transcoder has finished (to 4, or 6 with its error).
   int vConvOne_PollAudio();
+  // Step 4: like the audio step's start, the writing of the scripts runs on a thread of its own;
+  // the first call hands it over, later calls move on once it has answered.
   int vConvOne_ConvertSub(int index);
+  bool aSubWriting() const { return m_pSubWrite != nullptr; }
+  // A step's work is in hand off the GUI thread: a stop waits until it has answered.
+  bool aStepPending() const { return aAudioStarting() || aSubWriting(); }
   int vConvOne_Register(int index);
   int vConvStop();
   int vConvEnd(bool libChanged, bool withError);
@@ -143,6 +154,12 @@ class VPageConvertBase : public QWizardPage {
   bool m_bAudioInPlace = false;
   // The transcoder's reported result of the current audio step (0: none or success).
   int m_nAudioResult = 0;
+  // The start of the audio step while it runs off the GUI thread; whether it is a copy.
+  std::unique_ptr<CStepJob> m_pAudioStart;
+  bool m_bAudioCopy = false;
+  // The writing of the scripts while it runs, and the error text it fills.
+  std::unique_ptr<CStepJob> m_pSubWrite;
+  std::shared_ptr<QString> m_pSubErr;
 };
 
 }  // namespace NmConvert

@@ -101,7 +101,7 @@ void VPageConvertSingle::mBttnStart_clicked() {
 }
 
 void VPageConvertSingle::mTimerCtrl_Tick() {
-  if (m_bStopRequested && mConvertStep != kConvStep_Waiting) vConvStop();
+  if (m_bStopRequested && mConvertStep != kConvStep_Waiting && !aStepPending()) vConvStop();
   switch (mConvertStep) {
     case kConvStep_Started:
       TICK_LOG(kSingleTick, "\n\tStart converting one courseware.\n");
@@ -109,7 +109,7 @@ void VPageConvertSingle::mTimerCtrl_Tick() {
       m_pTimerCtrl->start();
       break;
     case kConvStep_Audio:
-      TICK_LOG(kSingleTick, "Start converting audio.\n");
+      if (!aAudioStarting()) TICK_LOG(kSingleTick, "Start converting audio.\n");
       vConvOne_ConvertAudio(0);
       m_pTimerCtrl->start();
       break;
@@ -118,7 +118,7 @@ void VPageConvertSingle::mTimerCtrl_Tick() {
       m_pTimerCtrl->start();
       break;
     case kConvStep_Subtitles:
-      TICK_LOG(kSingleTick, "Converting subtitle files.\n");
+      if (!aSubWriting()) TICK_LOG(kSingleTick, "Converting subtitle files.\n");
       vConvOne_ConvertSub(0);
       m_pTimerCtrl->start();
       break;
@@ -187,7 +187,7 @@ void VPageConvertGroup::mBttnStart_clicked() {
 
 void VPageConvertGroup::mTimerCtrl_Tick() {
   if (mConvertStep != kConvStep_Waiting && m_nCurIdx >= m_nTotal) mConvertStep = kConvStep_AllDone;
-  if (m_bStopRequested && mConvertStep != kConvStep_Waiting) vConvStop();
+  if (m_bStopRequested && mConvertStep != kConvStep_Waiting && !aStepPending()) vConvStop();
   switch (mConvertStep) {
     case kConvStep_Started:
       TICK_LOG(kGroupTick, "\n\tStart converting one courseware.\n");
@@ -195,7 +195,7 @@ void VPageConvertGroup::mTimerCtrl_Tick() {
       m_pTimerCtrl->start();
       break;
     case kConvStep_Audio:
-      TICK_LOG(kGroupTick, "Start converting audio.\n");
+      if (!aAudioStarting()) TICK_LOG(kGroupTick, "Start converting audio.\n");
       vConvOne_ConvertAudio(m_nCurIdx);
       m_pTimerCtrl->start();
       break;
@@ -204,7 +204,7 @@ void VPageConvertGroup::mTimerCtrl_Tick() {
       m_pTimerCtrl->start();
       break;
     case kConvStep_Subtitles:
-      TICK_LOG(kGroupTick, "Converting subtitle files.\n");
+      if (!aSubWriting()) TICK_LOG(kGroupTick, "Converting subtitle files.\n");
       vConvOne_ConvertSub(m_nCurIdx);
       m_pTimerCtrl->start();
       break;

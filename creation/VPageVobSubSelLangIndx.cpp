@@ -2,14 +2,20 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/PathUtils.h"
 #include "base/PromptService.h"
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/TSelVobSubLangIndx.h"
@@ -55,6 +61,9 @@ class CSharedVobSubPair {
   ~CSharedVobSubPair() { delete m_pLoader; }
   IVobSubLoader* Loader() const { return m_pLoader; }
 
+  // The last load was of these very files.
+  bool IsCurrent(const std::wstring& path) const { return m_bTried && path == m_Path && FileStamp(path) == m_Stamp; }
+
   // The answer of the last load when it was of the same files, else a new load.
   int Load(const wchar_t* pathNoExt) {
     const std::wstring path = pathNoExt ? pathNoExt : L"";
@@ -75,7 +84,33 @@ class CSharedVobSubPair {
   int m_nResult = -1;
 };
 
+// Reads a pair on a thread of its own; the page polls Done. Deleting it waits for the read.
+class CPairLoadJob {
+ public:
+  CPairLoadJob(std::shared_ptr<CSharedVobSubPair> pair, std::wstring pathNoExt)
+      : m_pPair(std::move(pair)), m_Path(std::move(pathNoExt)), m_Thread([this] {
+          m_pPair->Load(m_Path.c_str());
+          m_bDone = true;
+        }) {}
+  ~CPairLoadJob() {
+    if (m_Thread.joinable()) m_Thread.join();
+  }
+  bool Done() const { return m_bDone.load(); }
+
+ private:
+  std::shared_ptr<CSharedVobSubPair> m_pPair;
+  std::wstring m_Path;
+  std::atomic<bool> m_bDone{false};
+  std::thread m_Thread;
+};
+
 namespace {
+
+// The path of an ".idx" file without its extension, as the selectors hand it to the loader.
+std::wstring NoExt(const QString& idxPath) {
+  const int dot = idxPath.lastIndexOf('.');
+  return NmUtils::QStrToStdWStr(dot < 0 ? QString("") : idxPath.left(dot));
+}
 
 // A selector's view of the shared pair: its own stream choice, made again on the loader before
 // each question about the stream.
@@ -144,7 +179,10 @@ VPageVobSubSelLangIndx::LoaderFactory VPageVobSubSelLangIndx::SetLoaderFactory(L
   return old;
 }
 
-VPageVobSubSelLangIndx::~VPageVobSubSelLangIndx() = default;
+VPageVobSubSelLangIndx::~VPageVobSubSelLangIndx() {
+  // A read in hand ends before the selectors and their loader go.
+  m_pLoad.reset();
+}
 
 VPageVobSubSelLangIndx::VPageVobSubSelLangIndx(QWidget* parent) : QWizardPage(parent) {
   setSubTitle(QCoreApplication::translate("CreateCw", "Select subtilte index for target & native language"));
@@ -153,7 +191,18 @@ VPageVobSubSelLangIndx::VPageVobSubSelLangIndx(QWidget* parent) : QWizardPage(pa
   m_pSelNatv = new TSelVobSubLangIndx(this);
   m_pSelTrgt->SetCaption(QCoreApplication::translate("QtAppBase", "Select target language subtitle"));
   m_pSelNatv->SetCaption(QCoreApplication::translate("QtAppBase", "Select Native language subtitle"));
+  m_pBusyLabel = new QLabel(QCoreApplication::translate("CreateCw", "Reading the subtitle files..."), this);
+  m_pBusyBar = new QProgressBar(this);
+  m_pBusyBar->setRange(0, 0);  // no measure of a read: it only shows that one runs
+  m_pBusyBar->setTextVisible(false);
+  m_pBusyLabel->hide();
+  m_pBusyBar->hide();
+  m_pTimerLoad = new QTimer(this);
+  m_pTimerLoad->setInterval(20);
+  connect(m_pTimerLoad, &QTimer::timeout, this, &VPageVobSubSelLangIndx::mTimerLoad_Tick);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_pBusyLabel);
+  layout->addWidget(m_pBusyBar);
   layout->addWidget(m_pSelTrgt);
   layout->addWidget(m_pSelNatv);
   connect(m_pSelTrgt, &TSelVobSubLangIndx::IndxChanged, this, &VPageVobSubSelLangIndx::mSelLangIndx_IndxChanged);
@@ -183,23 +232,59 @@ int VPageVobSubSelLangIndx::LoadSubFiles() {
   QString path;
   int trgt = -1, natv = -1;
   if (m_pRawStff) m_pRawStff->iGetVobSub(path, &trgt, &natv);
-  if (!path.isEmpty()) {
-    m_pSelTrgt->LoadSubFile(path, 0);
-    m_pSelNatv->LoadSubFile(path, 1);
-  } else {
+  if (path.isEmpty()) {
     NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
                       QCoreApplication::translate("QtAppBase", "Non subtitle file exist!"), QMessageBox::Ok);
+    m_bLoaded = 1;
+    emit completeChanged();
+    return 0;
   }
-  m_bLoaded = 1;
-  emit completeChanged();
+  // A read in hand finishes first; its tick comes back here for the path chosen by then.
+  if (m_pLoad) return 0;
+  if (m_pPair && !m_pPair->IsCurrent(NoExt(path))) {
+    m_LoadPath = path;
+    m_pLoad.reset(new CPairLoadJob(m_pPair, NoExt(path)));
+    aSetBusy(true);
+    m_pTimerLoad->start();
+    return 0;
+  }
+  aFillSelectors(path);
   return 0;
 }
 
+void VPageVobSubSelLangIndx::mTimerLoad_Tick() {
+  if (!m_pLoad || !m_pLoad->Done()) return;
+  m_pTimerLoad->stop();
+  m_pLoad.reset();
+  aSetBusy(false);
+  // The page was left while the pair was read: it is filled when it is shown again.
+  if (wizard() && wizard()->currentPage() != this) return;
+  LoadSubFiles();
+}
+
+void VPageVobSubSelLangIndx::aFillSelectors(const QString& idxPath) {
+  m_pSelTrgt->LoadSubFile(idxPath, 0);
+  m_pSelNatv->LoadSubFile(idxPath, 1);
+  m_bLoaded = 1;
+  emit completeChanged();
+}
+
+void VPageVobSubSelLangIndx::aSetBusy(bool busy) {
+  m_pBusyLabel->setVisible(busy);
+  m_pBusyBar->setVisible(busy);
+  // Nothing may ask the loader while it reads.
+  m_pSelTrgt->setEnabled(!busy);
+  m_pSelNatv->setEnabled(!busy);
+  emit completeChanged();
+}
+
 bool VPageVobSubSelLangIndx::isComplete() const {
+  if (m_pLoad) return false;
   return m_pSelTrgt->Combo()->currentIndex() >= 0 || m_pSelNatv->Combo()->currentIndex() >= 0;
 }
 
 bool VPageVobSubSelLangIndx::validatePage() {
+  if (m_pLoad) return false;
   const int trgt = m_pSelTrgt->Combo()->currentIndex();
   const int natv = m_pSelNatv->Combo()->currentIndex();
   if (trgt < 0 && natv < 0) return false;

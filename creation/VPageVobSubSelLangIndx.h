@@ -3,6 +3,10 @@
 
 #include <QWizardPage>
 
+class QLabel;
+class QProgressBar;
+class QTimer;
+
 #include <functional>
 #include <memory>
 
@@ -21,6 +25,7 @@ namespace NwVobSub {
 
 class TSelVobSubLangIndx;
 class CSharedVobSubPair;
+class CPairLoadJob;
 
 class VPageVobSubSelLangIndx : public QWizardPage {
   Q_OBJECT
@@ -40,23 +45,40 @@ class VPageVobSubSelLangIndx : public QWizardPage {
   void initializePage() override;
   bool validatePage() override;
   bool isComplete() const override;
-  // Loads the record's file into both selectors once until the page is left forward. 0.
+  // Loads the record's file into both selectors once until the page is left forward. A pair
+  // that must be read from disk is read on a thread of its own while the page shows that it is
+  // busy; the selectors are filled when it has been read. 0.
   int LoadSubFiles();
 
   TSelVobSubLangIndx* TargetSelector() const { return m_pSelTrgt; }
   TSelVobSubLangIndx* NativeSelector() const { return m_pSelNatv; }
   bool IsLoaded() const { return m_bLoaded != 0; }
+  // The pair is being read.
+  bool IsLoading() const { return m_pLoad != nullptr; }
+  QProgressBar* BusyBar() const { return m_pBusyBar; }
 
  public slots:
   // Either selector changed its stream: the wizard asks the page's completeness again.
   void mSelLangIndx_IndxChanged(int langIndx);
 
+ private slots:
+  void mTimerLoad_Tick();
+
  private:
+  // Both selectors read the pair (already in memory) and show its streams.
+  void aFillSelectors(const QString& idxPath);
+  void aSetBusy(bool busy);
+
   TSelVobSubLangIndx* m_pSelTrgt;
   TSelVobSubLangIndx* m_pSelNatv;
   NsRawSttf::CRawSttfSingleVobsub* m_pRawStff = nullptr;
   unsigned char m_bLoaded = 0;
   std::shared_ptr<CSharedVobSubPair> m_pPair;
+  std::unique_ptr<CPairLoadJob> m_pLoad;
+  QString m_LoadPath;  // the ".idx" path being read
+  QTimer* m_pTimerLoad;
+  QLabel* m_pBusyLabel;
+  QProgressBar* m_pBusyBar;
 };
 
 }  // namespace NwVobSub

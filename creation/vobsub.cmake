@@ -17,6 +17,6 @@ target_sources(tellimor_creation_wizards PRIVATE
 tellimor_qttest(test_creation_vobsub_wizard
   SOURCES ${_vs}/tests/VobSubWizardTest.cpp
   LIBS tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt tellimor_test_log
-       tellimor_testmedia
+       tellimor_testmedia tellimor_stall_meter
   DEPENDS vobsub Vandrel Norvel Audio Stavik)
 set_tests_properties(test_creation_vobsub_wizard PROPERTIES LABELS "gui;creation")

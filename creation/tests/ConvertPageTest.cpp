@@ -11,12 +11,17 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
 #include "base/TDispMsg.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "base/tests/StallMeter.h"
 #include "creation/CRawSttfGroup.h"
 #include "creation/CRawSttfSingle2Sub.h"
 #include "creation/EuAudioQuality.h"
@@ -35,6 +40,7 @@
 #include "shell/CScribaLoaderDllWrapper.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
+#include "shell/TFFmpeg.h"
 
 using namespace NmCwCreate;
 using NmConvert::VPageConvertBase;
@@ -50,6 +56,8 @@ class CFakeTranscoder : public NiDll::NiFFmpeg::IAudioTranscoder {
  public:
   int failCode = 0;
   bool hangs = false;
+  int openMs = 0;      // how long iStart takes to open the media
+  int refuseCode = 0;  // what iStart answers after opening (0: it starts)
   int iSetCallback(NiDll::NiFFmpeg::IFFmpegCallback* cb) override { m_cb = cb; return 0; }
   int iSetSampleRate(int r) override { g_Events << QString("rate %1").arg(r); return 0; }
   int iSetChannels(int) override { return 0; }
@@ -60,6 +68,12 @@ class CFakeTranscoder : public NiDll::NiFFmpeg::IAudioTranscoder {
   int iSelectAudioStream(int i) override { g_Events << QString("stream %1").arg(i); return 0; }
   int iStart() override {
     g_Events << "start";
+    if (openMs) std::this_thread::sleep_for(std::chrono::milliseconds(openMs));
+    if (refuseCode) {
+      m_cb->OnError(refuseCode);
+      m_finished = true;
+      return refuseCode;
+    }
     if (hangs) return 0;
     if (failCode) m_cb->OnError(failCode);
     else QFile::copy(g_SourceOgg, m_out);
@@ -125,6 +139,8 @@ class ConvertPageTest : public QObject {
   CFakeTranscoder* m_pFake = nullptr;
   int m_FailCode = 0;
   bool m_Hangs = false;
+  int m_OpenMs = 0;
+  int m_RefuseCode = 0;
 
   void WriteSrt(const QString& path) {
     QFile f(path);
@@ -184,6 +200,8 @@ class ConvertPageTest : public QObject {
       m_pFake = new CFakeTranscoder;
       m_pFake->failCode = m_FailCode;
       m_pFake->hangs = m_Hangs;
+      m_pFake->openMs = m_OpenMs;
+      m_pFake->refuseCode = m_RefuseCode;
       return m_pFake;
     });
   }
@@ -197,6 +215,8 @@ class ConvertPageTest : public QObject {
     g_Events.clear();
     m_FailCode = 0;
     m_Hangs = false;
+    m_OpenMs = 0;
+    m_RefuseCode = 0;
     for (const QString& f : Listing(m_Lib)) QFile::remove(m_Lib + "/" + f);
     QDir(m_Lib + "/a").removeRecursively();
   }
@@ -465,6 +485,116 @@ class ConvertPageTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 4; }, 20000));
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
     QVERIFY(Listing(m_Lib).contains("Stopped.mt1"));
+  }
+
+  // Opening the film (slow here) leaves the event loop turning; the outcome and its error text
+  // are those of a quick start.
+  void slowAudioStartKeepsTheLoopTurning_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("status");
+    QTest::newRow("film opens slowly") << "open" << int(kConvStts_Finished);
+    QTest::newRow("missing film found slowly") << "missing" << int(kConvStts_FinishedErr);
+    QTest::newRow("stop while the film opens") << "stop" << int(kConvStts_Stopped);
+  }
+
+  void slowAudioStartKeepsTheLoopTurning() {
+    QFETCH(QString, how);
+    QFETCH(int, status);
+    const int slowMs = 600;
+    m_OpenMs = slowMs;
+    if (how == "missing") m_RefuseCode = 0x3000002;
+    CEventPrompt prompt;
+    if (how == "stop") prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.iSetMtrlName("Slow");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("run");
+    if (how == "stop") {
+      QVERIFY(QTest::qWaitFor([&] { return g_Events.contains("start"); }, 20000));
+      w.page->StopButton()->click();
+    }
+    const bool ended = QTest::qWaitFor([&] { return state.count() >= 2; }, 20000);
+    meter.Stop();
+    QVERIFY(ended);
+    QCOMPARE(int(state.last().at(0).value<EuConvertStatus>()), status);
+    // Generous against a loaded machine, well below the time the start itself took.
+    QVERIFY2(meter.LongestMs() < slowMs / 2, qPrintable(meter.Summary()));
+    const QString messages = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
+    if (how == "open") {
+      QCOMPARE(Bytes(m_Lib + "/Slow.ogg"), Bytes(g_SourceOgg));
+      QVERIFY(Listing(m_Lib).contains("Slow.mt1"));
+    } else if (how == "missing") {
+      QCOMPARE(w.page->aGetConvertStep(), int(NmConvert::kConvStep_OneFailed));
+      QVERIFY2(messages.contains(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(0x3000002)), qPrintable(messages));
+      QVERIFY(Listing(m_Lib).isEmpty());
+      QVERIFY(w.page->StartButton()->isEnabled());
+    } else {
+      // The stop waits for the start to answer, then stops the converter before asking.
+      QCOMPARE(g_Events.mid(g_Events.indexOf("start")), QStringList({"start", "stop", "box Stop Converting"}));
+      QVERIFY(Listing(m_Lib).isEmpty());
+    }
+  }
+
+  // The writing of the scripts of a long subtitle file leaves the event loop turning: no gap of
+  // the loop while the page is in that step comes near the time the step takes.
+  void subtitleStepKeepsTheLoopTurning() {
+    const QString srt = m_Src + "/long.srt";
+    {
+      QFile f(srt);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QByteArray text;
+      for (int i = 0; i < 20000; ++i) {
+        const int ms = 1000 + i * 1000;
+        auto t = [](int v) {
+          return QString("%1:%2:%3,%4")
+              .arg(v / 3600000, 2, 10, QChar('0'))
+              .arg(v / 60000 % 60, 2, 10, QChar('0'))
+              .arg(v / 1000 % 60, 2, 10, QChar('0'))
+              .arg(v % 1000, 3, 10, QChar('0'));
+        };
+        text += QString("%1\r\n%2 --> %3\r\nLine number %1 of a long film\r\n\r\n")
+                    .arg(i + 1)
+                    .arg(t(ms), t(ms + 600))
+                    .toUtf8();
+      }
+      QCOMPARE(f.write(text), qint64(text.size()));
+    }
+    CEventPrompt prompt;
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(srt, "UTF-8");
+    rec.iSetMtrlName("Long");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("before");
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return w.page->aGetConvertStep() == NmConvert::kConvStep_Subtitles; }, 20000));
+    meter.SetPhase("scripts");
+    QElapsedTimer step;
+    step.start();
+    QVERIFY(QTest::qWaitFor([&] { return w.page->aGetConvertStep() != NmConvert::kConvStep_Subtitles; }, 120000));
+    const double stepMs = step.nsecsElapsed() / 1e6;
+    meter.SetPhase("after");
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    meter.Stop();
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QVERIFY(Listing(m_Lib).contains("Long.mt1"));
+    // The step lasts a tick (50 ms) and the writing; held on the GUI thread, the writing would
+    // be one gap of nearly all of it.
+    QVERIFY2(meter.PhaseLongestMs("scripts") < std::max(50.0, stepMs / 2),
+             qPrintable(QString("step %1 ms; ").arg(stepMs) + meter.Summary()));
   }
 
   void stopInGroupKeepsFinishedEntries_data() {

@@ -125,6 +125,7 @@ class DVDWizardEndToEndTest : public QObject {
       w.next();
       QCOMPARE(w.currentId(), w.LangIndxPageId());
       NwVobSub::VPageVobSubSelLangIndx* lang = w.LangIndxPage();
+      QTRY_VERIFY_WITH_TIMEOUT(lang->IsLoaded(), 20000);
       QComboBox* target = lang->TargetSelector()->Combo();
       QComboBox* native = lang->NativeSelector()->Combo();
       QCOMPARE(target->count(), 2);  // "en" and "None"

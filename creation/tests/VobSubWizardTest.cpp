@@ -10,17 +10,20 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QProgressBar>
 #include <QtTest>
 
+#include <chrono>
 #include <cstring>
-
 #include <memory>
+#include <thread>
 
 #include "AppCwIfo.h"
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "base/tests/StallMeter.h"
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/EuConvertStatus.h"
 #include "creation/TInputAudio.h"
@@ -104,8 +107,10 @@ class CCountingLoader : public IVobSubLoader {
   ~CCountingLoader() override { delete m_Real; }
   int iLoad(const wchar_t* p) override {
     ++*m_Loads;
+    if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     return m_Real->iLoad(p);
   }
+  int delayMs = 0;  // a slow disk
   int iClear() override { return m_Real->iClear(); }
   int iGetLangIndxCount() override { return m_Real->iGetLangIndxCount(); }
   int iGetLangIndxInfo(int i, char* c, int cl, wchar_t* n, int nl) override {
@@ -384,7 +389,7 @@ class VobSubWizardTest : public QObject {
     NwVobSub::VPageVobSubSelLangIndx page;
     page.SetRawStff(&rec);
     page.initializePage();
-    QVERIFY(page.IsLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsLoaded(), 20000);
     QVERIFY(page.isComplete());
     QCOMPARE(page.TargetSelector()->Combo()->currentIndex(), 1);
     QCOMPARE(page.NativeSelector()->Combo()->currentIndex(), 0);
@@ -410,6 +415,96 @@ class VobSubWizardTest : public QObject {
     QVERIFY(!bare.validatePage());
   }
 
+  // A slow read of the pair leaves the event loop turning while the page shows that it reads
+  // and cannot be left forward; afterwards the selectors hold the pair, or the read's error is
+  // shown as a quick read shows it. A page closed in the middle of a read waits for it.
+  void pageReadsThePairOffTheGuiThread_data() {
+    QTest::addColumn<QString>("pair");
+    QTest::newRow("good pair") << "good";
+    QTest::newRow("broken index") << "broken";
+    QTest::newRow("closed while reading") << "closed";
+  }
+
+  void pageReadsThePairOffTheGuiThread() {
+    QFETCH(QString, pair);
+    const int slowMs = 600;
+    QString idx = m_Idx;
+    int expected = 0;
+    if (pair == "broken") {
+      idx = m_App.path() + "/src/broken.idx";
+      QFile f(idx);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("# VobSub index file, v7\nsize: 720x\xff\x01\npalette: zz\nid: , index: x\ntimestamp: 99:\n");
+      f.close();
+      QFile sub(m_App.path() + "/src/broken.sub");
+      QVERIFY(sub.open(QIODevice::WriteOnly));
+      sub.write(QByteArray(100, '\x07'));
+      sub.close();
+      std::unique_ptr<IVobSubLoader> direct(CVobSubLoaderDllWrapper::NewVobSubLoader());
+      QVERIFY(direct);
+      expected = direct->iLoad(idx.left(idx.size() - 4).toStdWString().c_str());
+      QVERIFY(expected != 0);
+    }
+    NmTest::CScriptedPrompt prompt;
+    int loads = 0;
+    const auto old = NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory([&loads, slowMs] {
+      auto* l = new CCountingLoader(CVobSubLoaderDllWrapper::NewVobSubLoader(), &loads);
+      l->delayMs = slowMs;
+      return l;
+    });
+    NsRawSttf::CRawSttfSingleVobsub rec;
+    rec.SetMedia("/x/film.mkv");
+    rec.SetIdxFile(idx);
+    rec.SetDefaultMtrlName();
+    {
+      NwVobSub::VPageVobSubSelLangIndx page;
+      page.SetRawStff(&rec);
+      page.show();
+      NmTest::CStallMeter meter;
+      meter.Start();
+      meter.SetPhase("read");
+      page.initializePage();
+      // What the page shows while it reads, checked after the stall.
+      const bool loading = page.IsLoading();
+      const bool blocked = !page.isComplete() && !page.validatePage();
+      const bool busy = page.BusyBar()->isVisible() && !page.TargetSelector()->isEnabled();
+      if (pair == "closed") {
+        QVERIFY(loading);
+        QTest::qWait(50);
+        meter.Stop();
+        NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory(old);
+        return;  // the page goes with the read still running
+      }
+      const bool done = QTest::qWaitFor([&] { return page.IsLoaded(); }, 20000);
+      meter.Stop();
+      NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory(old);
+      QVERIFY(done);
+      // Generous against a loaded machine, well below the read itself.
+      QVERIFY2(meter.LongestMs() < slowMs / 2, qPrintable(meter.Summary()));
+      QVERIFY(loading);
+      QVERIFY(blocked);
+      QVERIFY(busy);
+      QCOMPARE(loads, 1);
+      QVERIFY(!page.IsLoading());
+      QVERIFY(!page.BusyBar()->isVisible());
+      QVERIFY(page.TargetSelector()->isEnabled());
+      if (pair == "good") {
+        QVERIFY(prompt.Boxes().empty());
+        QCOMPARE(Entries(page.TargetSelector()->Combo()).size(), 3);
+        QCOMPARE(page.TargetSelector()->Combo()->currentIndex(), 1);
+        QCOMPARE(page.NativeSelector()->Combo()->currentIndex(), 0);
+        QVERIFY(page.isComplete());
+      } else {
+        QVERIFY(!prompt.Boxes().empty());
+        for (const auto& box : prompt.Boxes())
+          QCOMPARE(box.text, NiDll::NiVobSubDll::TVobSubLoader::GetErrorText(expected, idx));
+        QCOMPARE(page.TargetSelector()->Combo()->count(), 0);
+        QVERIFY(!page.isComplete());
+        QVERIFY(!page.validatePage());
+      }
+    }
+  }
+
   // Both selectors, and a return to the page, read the pair of one load; they keep their own
   // streams; changed files are read again.
   void wizardLoadsThePairOnce() {
@@ -428,6 +523,7 @@ class VobSubWizardTest : public QObject {
       w.next();
       QCOMPARE(w.currentId(), w.LangIndxPageId());
       NwVobSub::VPageVobSubSelLangIndx* page = w.LangIndxPage();
+      QTRY_VERIFY_WITH_TIMEOUT(page->IsLoaded(), 20000);
       TSelVobSubLangIndx* trgt = page->TargetSelector();
       TSelVobSubLangIndx* natv = page->NativeSelector();
       QCOMPARE(loads, 1);
@@ -465,6 +561,7 @@ class VobSubWizardTest : public QObject {
       idx.close();
       w.next();
       w.back();
+      QTRY_VERIFY_WITH_TIMEOUT(page->IsLoaded(), 20000);
       QCOMPARE(loads, 2);
       QCOMPARE(Entries(natv->Combo()).size(), 3);
       QVERIFY(prompt.Boxes().empty());
@@ -494,6 +591,7 @@ class VobSubWizardTest : public QObject {
     w.next();
     QCOMPARE(w.currentId(), w.LangIndxPageId());
     NwVobSub::VPageVobSubSelLangIndx* page = w.LangIndxPage();
+    QTRY_VERIFY_WITH_TIMEOUT(page->IsLoaded(), 20000);
     QCOMPARE(Entries(page->TargetSelector()->Combo()).size(), 3);
     QCOMPARE(page->TargetSelector()->Combo()->currentIndex(), 1);
     QCOMPARE(page->NativeSelector()->Combo()->currentIndex(), 0);
