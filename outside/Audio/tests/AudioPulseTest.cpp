@@ -15,6 +15,7 @@
 
 #include "outside/Audio/tests/AudioLibFixture.h"
 #include "outside/testmedia/MonitorRecorder.h"
+#include "outside/testmedia/ServerTiming.h"
 #include "outside/testmedia/TestMedia.h"
 #include "outside/testmedia/TestSoundServer.h"
 
@@ -56,8 +57,12 @@ class PulseAudio : public AudioLib {
     if (!m_server)
       GTEST_SKIP() << "no PulseAudio server can start here: " << why;
     setenv("TELLIMOR_AUDIO_DRIVER", "pulse", 1);
-    ASSERT_TRUE(m_monitor.Start(m_server->Address(), m_server->Monitor())) << m_monitor.Why();
+    if (ReadsFromTheStart()) {
+      ASSERT_TRUE(m_monitor.Start(m_server->Address(), m_server->Monitor())) << m_monitor.Why();
+    }
   }
+  // Whether the monitor is read from before each test on; otherwise the test starts it.
+  virtual bool ReadsFromTheStart() const { return true; }
   void TearDown() override {
     if (HasFailure()) {
       for (const auto& l : AudioLog().Lines())
@@ -445,5 +450,76 @@ TEST_F(PulseAudio, RecorderRecordsWhatThePlayerPlays) {
     EXPECT_NEAR(NmTestMedia::ToneFrequency(receiver.pcm, loud + 441,
                                            static_cast<int64_t>(receiver.pcm.size()) - loud - 441, 22050),
                 440.0, 1.0);
+  });
+}
+
+
+namespace {
+
+// Nothing but the player on the server while it plays: no reader keeps the sink's latency short.
+class PulseAudioAlone : public PulseAudio {
+ protected:
+  bool ReadsFromTheStart() const override { return false; }
+
+  // The sink's latency once it has been idle long enough to render far ahead (it gives up after
+  // a while: the checks do not need it, it only makes sure they would see a late start).
+  double IdleSinkLead(NmTestMedia::CServerTiming& server) {
+    NmTestMedia::SSinkTiming sink;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(2500);
+    while (server.Sink(m_server->Sink(), &sink) && sink.latencyUsec < 300000 && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return sink.latencyUsec / 1e6;
+  }
+};
+
+}  // namespace
+
+TEST_F(PulseAudioAlone, FilePlayerIsHeardAtOnceAndOnItsPositionWithNoOtherClient) {
+  Attempts([&] {
+    m_monitor.Stop();
+    NmTestMedia::CServerTiming server;
+    ASSERT_TRUE(server.Connect(m_server->Address())) << server.Why();
+    const double lead = IdleSinkLead(server);
+    std::unique_ptr<IAudioFilePlayer> p = OpenBursts();
+    ASSERT_TRUE(p);
+    const Clock::time_point t0 = Clock::now();
+    m_pos.push_back({t0, 0.0});
+    ASSERT_EQ(p->Play(), 0);
+    Watch(p.get(), 1.0);
+    // What the server holds of the stream is heard within the player's queue of 200 ms.
+    std::vector<NmTestMedia::SSinkInputTiming> inputs;
+    ASSERT_TRUE(server.SinkInputs(&inputs));
+    ASSERT_EQ(inputs.size(), 1u);
+    const double queued = (inputs[0].bufferUsec + inputs[0].sinkUsec) / 1e6;
+    EXPECT_LE(queued, 0.25);
+    Watch(p.get(), 0.7);
+    const Clock::time_point joined = Clock::now();
+    ASSERT_TRUE(m_monitor.Start(m_server->Address(), m_server->Monitor())) << m_monitor.Why();
+    Watch(p.get(), 4.2 - Seconds(Clock::now() - t0));
+    EXPECT_EQ(p->Stop(), 0);
+
+    // Heard after the reader came: rise 2.0, fall 2.5, rise 3.0, fall 3.5 (and 4.0).
+    const std::vector<SEdge> edges = Edges(joined + std::chrono::milliseconds(100), m_pos.back().at);
+    ASSERT_GE(edges.size(), 4u);
+    ExpectEdgesOnPositions(edges, 4);
+    double delay = 0.0;
+    for (const SEdge& e : edges) {
+      const double source = std::round(PosAt(e.at) * 2.0) / 2.0;
+      delay += (Seconds(e.at - t0) - source) / edges.size();
+    }
+    std::printf("idle sink led by %.0f ms; first sound %.1f ms after Play; %.0f ms queued at 1 s\n",
+                lead * 1000, delay * 1000, queued * 1000);
+    EXPECT_GE(delay, -0.005);
+    EXPECT_LE(delay, kStartLimit);
+    // While nobody read the monitor, the position went with the sound too.
+    double worst = 0.0;
+    for (const SPos& s : m_pos) {
+      if (s.at > t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay + 0.02)) &&
+          s.at < joined) {
+        EXPECT_NEAR(s.pos, Seconds(s.at - t0) - delay, kPosLimit);
+        worst = std::max(worst, std::fabs(s.pos - (Seconds(s.at - t0) - delay)));
+      }
+    }
+    std::printf("position before the reader came: at most %.1f ms off the sound\n", worst * 1000);
   });
 }
