@@ -11,6 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <gtest/gtest-spi.h>
 
 #include "outside/Audio/tests/AudioLibFixture.h"
@@ -18,6 +23,8 @@
 #include "outside/testmedia/ServerTiming.h"
 #include "outside/testmedia/TestMedia.h"
 #include "outside/testmedia/TestSoundServer.h"
+
+extern char** environ;
 
 using namespace NiDll::NiAudioDll;
 using namespace NmAudioTest;
@@ -522,4 +529,83 @@ TEST_F(PulseAudioAlone, FilePlayerIsHeardAtOnceAndOnItsPositionWithNoOtherClient
     }
     std::printf("position before the reader came: at most %.1f ms off the sound\n", worst * 1000);
   });
+}
+
+namespace {
+
+// Holds this whole process still for ms, as a machine too busy to run it would: a child stops it
+// and lets it go on.
+void HoldThisProcess(int ms) {
+  const pid_t self = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    kill(self, SIGSTOP);
+    struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+    kill(self, SIGCONT);
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+// The rising edges of the bursts in what was recorded.
+std::vector<int64_t> Rises(const std::vector<int16_t>& pcm, int rate) {
+  std::vector<int64_t> rises;
+  int64_t f = NmTestMedia::FirstQuietFrame(pcm, 0, kLoud, rate / 200);
+  while (f >= 0) {
+    const int64_t loud = NmTestMedia::FirstLoudFrame(pcm, f, kLoud);
+    if (loud < 0)
+      break;
+    rises.push_back(loud);
+    f = NmTestMedia::FirstQuietFrame(pcm, loud, kLoud, rate / 200);
+  }
+  return rises;
+}
+
+}  // namespace
+
+TEST_F(PulseAudio, RecorderLosesNothingOfSoundThatComesLate) {
+  // Another program plays the bursts (rising every whole second) with a deep queue of its own,
+  // while this process is held for 1.2 s: what the server recorded meanwhile comes all at once.
+  ASSERT_TRUE(m_server->Pactl({"set-default-source", m_server->Monitor()}));
+  struct CReceiver : NiDll::NiAudioIn::IReceiver {
+    std::mutex lock;
+    std::vector<int16_t> pcm;
+    int OnReceive(const void* data, int bytes) override {
+      std::lock_guard<std::mutex> g(lock);
+      const int16_t* s = static_cast<const int16_t*>(data);
+      pcm.insert(pcm.end(), s, s + bytes / 2);
+      return 0;
+    }
+  } receiver;
+  std::unique_ptr<NiDll::NiAudioIn::IAudioIn> in(A->NewAudioIn());
+  ASSERT_EQ(in->Open(-1, 1, 22050, 16, 4096, 3), 0);
+  ASSERT_EQ(in->Start(&receiver), 0);
+  const std::string bursts = NmTestMedia::ToneBurstsWav();
+  ASSERT_FALSE(bursts.empty());
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    env.emplace_back(*e);
+  std::thread other([&] {
+    NmTestMedia::RunProgram({"paplay", "--latency-msec=1000", bursts}, env, "", 4200);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  HoldThisProcess(1200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  ASSERT_EQ(in->Stop(), 0);
+  other.join();
+  EXPECT_EQ(in->Close(), 0);
+  EXPECT_TRUE(m_server->Pactl({"set-default-source", m_server->Source()}));
+
+  std::lock_guard<std::mutex> g(receiver.lock);
+  const std::vector<int64_t> rises = Rises(receiver.pcm, 22050);
+  ASSERT_GE(rises.size(), 3u);
+  // Whole seconds apart, however late the sound between them was handed over.
+  for (size_t k = 1; k < rises.size(); ++k) {
+    const double apart = (rises[k] - rises[k - 1]) / 22050.0;
+    EXPECT_NEAR(apart, std::round(apart), 0.005) << "rises " << k - 1 << " and " << k;
+    EXPECT_GE(apart, 0.5);
+  }
 }
