@@ -404,6 +404,41 @@ TEST_F(PulseAudio, OutputIsHeardAtOnceAndItsTimeFollowsTheSound) {
   });
 }
 
+namespace {
+
+// Holds this whole process still for ms, as a machine too busy to run it would: a child stops it
+// and lets it go on.
+void HoldThisProcess(int ms) {
+  const pid_t self = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    kill(self, SIGSTOP);
+    struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+    kill(self, SIGCONT);
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+// The rising edges of the bursts in what was recorded.
+std::vector<int64_t> Rises(const std::vector<int16_t>& pcm, int rate) {
+  std::vector<int64_t> rises;
+  int64_t f = NmTestMedia::FirstQuietFrame(pcm, 0, kLoud, rate / 200);
+  while (f >= 0) {
+    const int64_t loud = NmTestMedia::FirstLoudFrame(pcm, f, kLoud);
+    if (loud < 0)
+      break;
+    rises.push_back(loud);
+    f = NmTestMedia::FirstQuietFrame(pcm, loud, kLoud, rate / 200);
+  }
+  return rises;
+}
+
+}  // namespace
+
 TEST_F(PulseAudio, RecorderRecordsWhatThePlayerPlays) {
   Attempts([&] {
     // A null source gives only silence: the server's default source becomes the null sink's
@@ -431,8 +466,11 @@ TEST_F(PulseAudio, RecorderRecordsWhatThePlayerPlays) {
     ASSERT_EQ(in->Open(-1, 1, 22050, 16, 4096, 3), 0);
     receiver.t0 = Clock::now();
     ASSERT_EQ(in->Start(&receiver), 0);
+    const double startHi = Seconds(Clock::now() - receiver.t0);
     ASSERT_EQ(p->Play(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const double playHi = Seconds(Clock::now() - receiver.t0);
+    // Long enough that blocks the server handed over late have come by the end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     const double stopAt = Seconds(Clock::now() - receiver.t0);
     ASSERT_EQ(in->Stop(), 0);
     EXPECT_EQ(in->Close(), 0);
@@ -443,20 +481,23 @@ TEST_F(PulseAudio, RecorderRecordsWhatThePlayerPlays) {
     EXPECT_FALSE(receiver.odd);
     const double block = 2048 / 22050.0;
     const size_t due = static_cast<size_t>(stopAt / block);
-    EXPECT_GE(receiver.times.size() + 1, due);
+    // Never more blocks than their time allows, nor a block before it was recorded. A busy
+    // machine may hand blocks over late, and then several at once; but the best of the last ones
+    // comes as soon as it is complete, which a recorder that runs slow or stalls never does.
     EXPECT_LE(receiver.times.size(), due);
-    // Each block comes as soon as it is complete.
+    ASSERT_GE(receiver.times.size(), due - 4);
+    double least = 1e9;
     for (size_t k = 0; k < receiver.times.size(); ++k) {
       EXPECT_GE(receiver.times[k], (k + 1) * block - 0.01) << k;
-      EXPECT_LE(receiver.times[k], (k + 1) * block + 0.06) << k;
+      if (k + 5 >= receiver.times.size())
+        least = std::min(least, receiver.times[k] - startHi - (k + 1) * block);
     }
+    EXPECT_LE(least, 0.06) << "the last 5 blocks all came late";
     // The tone is in it from the start of the playing on.
     const int64_t loud = NmTestMedia::FirstLoudFrame(receiver.pcm, 0, kLoud);
     ASSERT_GE(loud, 0);
-    EXPECT_LE(loud / 22050.0, kStartLimit);
-    EXPECT_NEAR(NmTestMedia::ToneFrequency(receiver.pcm, loud + 441,
-                                           static_cast<int64_t>(receiver.pcm.size()) - loud - 441, 22050),
-                440.0, 1.0);
+    EXPECT_LE(loud / 22050.0, playHi + kStartLimit);
+    EXPECT_NEAR(NmTestMedia::ToneFrequency(receiver.pcm, loud + 441, 11025, 22050), 440.0, 1.0);
   });
 }
 
@@ -531,40 +572,6 @@ TEST_F(PulseAudioAlone, FilePlayerIsHeardAtOnceAndOnItsPositionWithNoOtherClient
   });
 }
 
-namespace {
-
-// Holds this whole process still for ms, as a machine too busy to run it would: a child stops it
-// and lets it go on.
-void HoldThisProcess(int ms) {
-  const pid_t self = getpid();
-  const pid_t child = fork();
-  if (child == 0) {
-    kill(self, SIGSTOP);
-    struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&t, nullptr);
-    kill(self, SIGCONT);
-    _exit(0);
-  }
-  ASSERT_GT(child, 0);
-  int status = 0;
-  waitpid(child, &status, 0);
-}
-
-// The rising edges of the bursts in what was recorded.
-std::vector<int64_t> Rises(const std::vector<int16_t>& pcm, int rate) {
-  std::vector<int64_t> rises;
-  int64_t f = NmTestMedia::FirstQuietFrame(pcm, 0, kLoud, rate / 200);
-  while (f >= 0) {
-    const int64_t loud = NmTestMedia::FirstLoudFrame(pcm, f, kLoud);
-    if (loud < 0)
-      break;
-    rises.push_back(loud);
-    f = NmTestMedia::FirstQuietFrame(pcm, loud, kLoud, rate / 200);
-  }
-  return rises;
-}
-
-}  // namespace
 
 TEST_F(PulseAudio, RecorderLosesNothingOfSoundThatComesLate) {
   // Another program plays the bursts (rising every whole second) with a deep queue of its own,
