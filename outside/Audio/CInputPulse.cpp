@@ -55,7 +55,13 @@ int CInputPulse::Open(int rate, int channels, int bits, int blockBytes, int bloc
   spec.channels = static_cast<uint8_t>(channels);
   const int frameBytes = channels * (bits == 8 ? 1 : 2);
   m_blockBytes = std::max(frameBytes, blockBytes / frameBytes * frameBytes);
-  m_limit = static_cast<size_t>(m_blockBytes) * std::max(2, blockCount + 1);
+  // The server hands over what it recorded while this process was not run all at once, and on a
+  // busy machine that can be more than a second: the backlog is kept (up to a few seconds), so that
+  // the receiver gets every frame, only later. Only a receiver that falls behind for longer loses
+  // the oldest.
+  const size_t kBacklogSec = 4;
+  m_limit = std::max(static_cast<size_t>(m_blockBytes) * std::max(2, blockCount + 1),
+                     static_cast<size_t>(rate) * frameBytes * kBacklogSec);
   // The source hands its data out in fragments of at most 20 ms (and the server sets its latency
   // to match), so a block of any size goes out as soon as it is complete.
   const int fragment = std::max(frameBytes, std::min(m_blockBytes, rate / 50 * frameBytes));
@@ -74,6 +80,13 @@ int CInputPulse::Open(int rate, int channels, int bits, int blockBytes, int bloc
     ok = pa_stream_connect_record(m_stream, nullptr, &attr, flags) == 0 &&
          m_pulse.WaitFor(StreamSettled, m_stream, 2000) &&
          pa_stream_get_state(m_stream) == PA_STREAM_READY;
+  }
+  if (ok) {
+    const pa_buffer_attr* got = pa_stream_get_buffer_attr(m_stream);
+    if (got)
+      NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Aud, 1, "NmAudio::CInputPulse::Open",
+             "%d Hz %d ch: blocks of %d bytes, asked fragments of %d, got %u (at most %u held)\n", rate,
+             channels, m_blockBytes, fragment, got->fragsize, got->maxlength);
   }
   m_pulse.Unlock();
   if (!ok) {

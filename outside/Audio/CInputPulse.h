@@ -29,7 +29,7 @@ class CInputPulse : public IInputDriver {
   CPulseContext m_pulse;
   pa_stream* m_stream = nullptr;
   int m_blockBytes = 0;
-  size_t m_limit = 0;  // bytes held at most; older ones are dropped
+  size_t m_limit = 0;  // bytes held at most (a few seconds); older ones are dropped
   std::mutex m_lock;
   std::condition_variable m_ready;
   std::vector<char> m_fifo;

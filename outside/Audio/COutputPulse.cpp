@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/DbgGlobal.h"
 #include "outside/Audio.h"
@@ -23,6 +24,34 @@ void StreamNotify(pa_stream* /*s*/, void* loop) { CPulseContext::SignalCallback(
 void StreamUnderflow(pa_stream* /*s*/, void* self) { static_cast<COutputPulse*>(self)->NoteUnderflow(); }
 
 void OperationDone(pa_stream* /*s*/, int /*ok*/, void* loop) { CPulseContext::SignalCallback(loop); }
+
+struct SSinkState {
+  bool done = false;
+  bool found = false;
+  pa_sink_state_t state = PA_SINK_INVALID_STATE;
+  pa_usec_t latency = 0;
+  pa_usec_t configured = 0;
+  char name[128] = {};
+};
+
+void SinkInfo(pa_context* /*c*/, const pa_sink_info* i, int eol, void* arg) {
+  SSinkState* st = static_cast<SSinkState*>(arg);
+  if (eol != 0) {
+    st->done = true;
+    return;
+  }
+  if (!i)
+    return;
+  st->found = true;
+  st->state = i->state;
+  st->latency = i->latency;
+  st->configured = i->configured_latency;
+  std::snprintf(st->name, sizeof st->name, "%s", i->name ? i->name : "?");
+}
+
+bool SinkInfoDone(void* arg) { return static_cast<SSinkState*>(arg)->done; }
+
+void ContextOperationDone(pa_context* /*c*/, int /*ok*/, void* loop) { CPulseContext::SignalCallback(loop); }
 
 uint32_t BytesOf(int64_t rate, int ms, int frameBytes) {
   return static_cast<uint32_t>(std::max<int64_t>(1, rate * ms / 1000) * frameBytes);
@@ -63,11 +92,17 @@ int COutputPulse::Open(int rate, int channels, int bits, int bufferMs, int laten
     pa_stream_set_state_callback(m_stream, StreamNotify, m_pulse.Loop());
     pa_stream_set_write_callback(m_stream, nullptr, nullptr);
     pa_stream_set_underflow_callback(m_stream, StreamUnderflow, this);
+    // Connected corked, so that the sink is looked at before anything of ours plays on it.
     const pa_stream_flags_t flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+        PA_STREAM_START_CORKED);
     ok = pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
          m_pulse.WaitFor(StreamSettled, m_stream, 2000) &&
          pa_stream_get_state(m_stream) == PA_STREAM_READY;
+  }
+  if (ok) {
+    DropStaleLead();
+    m_pulse.WaitOperation(pa_stream_cork(m_stream, 0, OperationDone, m_pulse.Loop()));
   }
   if (ok) {
     const pa_buffer_attr* got = pa_stream_get_buffer_attr(m_stream);
@@ -86,6 +121,33 @@ int COutputPulse::Open(int rate, int channels, int bits, int bufferMs, int laten
   m_written = m_played = 0;
   m_paused = false;
   return 0;
+}
+
+// A sink that nothing asked for a short latency renders its silence far ahead (a null sink up to
+// two seconds) and can take back no more than the latency it now runs at, so the first sound of a
+// new stream would queue behind what it rendered while idle. An idle sink that holds more than it
+// was set to is suspended and resumed, which starts it afresh; nothing plays on it then. Under the
+// lock, with the stream corked.
+void COutputPulse::DropStaleLead() {
+  SSinkState st;
+  pa_operation* op = pa_context_get_sink_info_by_index(m_pulse.Context(),
+                                                       pa_stream_get_device_index(m_stream), SinkInfo, &st);
+  if (!op)
+    return;
+  if (!m_pulse.WaitFor(SinkInfoDone, &st, 1000))
+    pa_operation_cancel(op);  // its callback must not come to st later
+  pa_operation_unref(op);
+  const pa_usec_t kSlack = 30000;
+  if (!st.found || st.state != PA_SINK_IDLE || st.latency <= st.configured + kSlack)
+    return;
+  const uint32_t sink = pa_stream_get_device_index(m_stream);
+  m_pulse.WaitOperation(pa_context_suspend_sink_by_index(m_pulse.Context(), sink, 1,
+                                                         ContextOperationDone, m_pulse.Loop()));
+  m_pulse.WaitOperation(pa_context_suspend_sink_by_index(m_pulse.Context(), sink, 0,
+                                                         ContextOperationDone, m_pulse.Loop()));
+  NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Aud, 1, "NmAudio::COutputPulse::Open",
+         "idle sink %s held %.0f ms (set to %.0f ms): restarted\n", st.name, st.latency / 1000.0,
+         st.configured / 1000.0);
 }
 
 void COutputPulse::Close() {

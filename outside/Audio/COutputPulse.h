@@ -27,6 +27,7 @@ class COutputPulse : public IOutputDriver {
   void NoteUnderflow() { ++m_underflows; }
 
  private:
+  void DropStaleLead();  // under the lock
   void UpdateTiming();  // under the lock
   void UpdatePlayed();  // under the lock
 

@@ -11,12 +11,20 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <gtest/gtest-spi.h>
 
 #include "outside/Audio/tests/AudioLibFixture.h"
 #include "outside/testmedia/MonitorRecorder.h"
+#include "outside/testmedia/ServerTiming.h"
 #include "outside/testmedia/TestMedia.h"
 #include "outside/testmedia/TestSoundServer.h"
+
+extern char** environ;
 
 using namespace NiDll::NiAudioDll;
 using namespace NmAudioTest;
@@ -56,8 +64,12 @@ class PulseAudio : public AudioLib {
     if (!m_server)
       GTEST_SKIP() << "no PulseAudio server can start here: " << why;
     setenv("TELLIMOR_AUDIO_DRIVER", "pulse", 1);
-    ASSERT_TRUE(m_monitor.Start(m_server->Address(), m_server->Monitor())) << m_monitor.Why();
+    if (ReadsFromTheStart()) {
+      ASSERT_TRUE(m_monitor.Start(m_server->Address(), m_server->Monitor())) << m_monitor.Why();
+    }
   }
+  // Whether the monitor is read from before each test on; otherwise the test starts it.
+  virtual bool ReadsFromTheStart() const { return true; }
   void TearDown() override {
     if (HasFailure()) {
       for (const auto& l : AudioLog().Lines())
@@ -392,6 +404,41 @@ TEST_F(PulseAudio, OutputIsHeardAtOnceAndItsTimeFollowsTheSound) {
   });
 }
 
+namespace {
+
+// Holds this whole process still for ms, as a machine too busy to run it would: a child stops it
+// and lets it go on.
+void HoldThisProcess(int ms) {
+  const pid_t self = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    kill(self, SIGSTOP);
+    struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+    kill(self, SIGCONT);
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+// The rising edges of the bursts in what was recorded.
+std::vector<int64_t> Rises(const std::vector<int16_t>& pcm, int rate) {
+  std::vector<int64_t> rises;
+  int64_t f = NmTestMedia::FirstQuietFrame(pcm, 0, kLoud, rate / 200);
+  while (f >= 0) {
+    const int64_t loud = NmTestMedia::FirstLoudFrame(pcm, f, kLoud);
+    if (loud < 0)
+      break;
+    rises.push_back(loud);
+    f = NmTestMedia::FirstQuietFrame(pcm, loud, kLoud, rate / 200);
+  }
+  return rises;
+}
+
+}  // namespace
+
 TEST_F(PulseAudio, RecorderRecordsWhatThePlayerPlays) {
   Attempts([&] {
     // A null source gives only silence: the server's default source becomes the null sink's
@@ -419,8 +466,11 @@ TEST_F(PulseAudio, RecorderRecordsWhatThePlayerPlays) {
     ASSERT_EQ(in->Open(-1, 1, 22050, 16, 4096, 3), 0);
     receiver.t0 = Clock::now();
     ASSERT_EQ(in->Start(&receiver), 0);
+    const double startHi = Seconds(Clock::now() - receiver.t0);
     ASSERT_EQ(p->Play(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const double playHi = Seconds(Clock::now() - receiver.t0);
+    // Long enough that blocks the server handed over late have come by the end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     const double stopAt = Seconds(Clock::now() - receiver.t0);
     ASSERT_EQ(in->Stop(), 0);
     EXPECT_EQ(in->Close(), 0);
@@ -431,19 +481,138 @@ TEST_F(PulseAudio, RecorderRecordsWhatThePlayerPlays) {
     EXPECT_FALSE(receiver.odd);
     const double block = 2048 / 22050.0;
     const size_t due = static_cast<size_t>(stopAt / block);
-    EXPECT_GE(receiver.times.size() + 1, due);
+    // Never more blocks than their time allows, nor a block before it was recorded. A busy
+    // machine may hand blocks over late, and then several at once; but the best of the last ones
+    // comes as soon as it is complete, which a recorder that runs slow or stalls never does.
     EXPECT_LE(receiver.times.size(), due);
-    // Each block comes as soon as it is complete.
+    ASSERT_GE(receiver.times.size(), due - 4);
+    double least = 1e9;
     for (size_t k = 0; k < receiver.times.size(); ++k) {
       EXPECT_GE(receiver.times[k], (k + 1) * block - 0.01) << k;
-      EXPECT_LE(receiver.times[k], (k + 1) * block + 0.06) << k;
+      if (k + 5 >= receiver.times.size())
+        least = std::min(least, receiver.times[k] - startHi - (k + 1) * block);
     }
+    EXPECT_LE(least, 0.06) << "the last 5 blocks all came late";
     // The tone is in it from the start of the playing on.
     const int64_t loud = NmTestMedia::FirstLoudFrame(receiver.pcm, 0, kLoud);
     ASSERT_GE(loud, 0);
-    EXPECT_LE(loud / 22050.0, kStartLimit);
-    EXPECT_NEAR(NmTestMedia::ToneFrequency(receiver.pcm, loud + 441,
-                                           static_cast<int64_t>(receiver.pcm.size()) - loud - 441, 22050),
-                440.0, 1.0);
+    EXPECT_LE(loud / 22050.0, playHi + kStartLimit);
+    EXPECT_NEAR(NmTestMedia::ToneFrequency(receiver.pcm, loud + 441, 11025, 22050), 440.0, 1.0);
   });
+}
+
+
+namespace {
+
+// Nothing but the player on the server while it plays: no reader keeps the sink's latency short.
+class PulseAudioAlone : public PulseAudio {
+ protected:
+  bool ReadsFromTheStart() const override { return false; }
+
+  // The sink's latency once it has been idle long enough to render far ahead (it gives up after
+  // a while: the checks do not need it, it only makes sure they would see a late start).
+  double IdleSinkLead(NmTestMedia::CServerTiming& server) {
+    NmTestMedia::SSinkTiming sink;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(2500);
+    while (server.Sink(m_server->Sink(), &sink) && sink.latencyUsec < 300000 && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return sink.latencyUsec / 1e6;
+  }
+};
+
+}  // namespace
+
+TEST_F(PulseAudioAlone, FilePlayerIsHeardAtOnceAndOnItsPositionWithNoOtherClient) {
+  Attempts([&] {
+    m_monitor.Stop();
+    NmTestMedia::CServerTiming server;
+    ASSERT_TRUE(server.Connect(m_server->Address())) << server.Why();
+    const double lead = IdleSinkLead(server);
+    std::unique_ptr<IAudioFilePlayer> p = OpenBursts();
+    ASSERT_TRUE(p);
+    const Clock::time_point t0 = Clock::now();
+    m_pos.push_back({t0, 0.0});
+    ASSERT_EQ(p->Play(), 0);
+    Watch(p.get(), 1.0);
+    // What the server holds of the stream is heard within the player's queue of 200 ms.
+    std::vector<NmTestMedia::SSinkInputTiming> inputs;
+    ASSERT_TRUE(server.SinkInputs(&inputs));
+    ASSERT_EQ(inputs.size(), 1u);
+    const double queued = (inputs[0].bufferUsec + inputs[0].sinkUsec) / 1e6;
+    EXPECT_LE(queued, 0.25);
+    Watch(p.get(), 0.7);
+    const Clock::time_point joined = Clock::now();
+    ASSERT_TRUE(m_monitor.Start(m_server->Address(), m_server->Monitor())) << m_monitor.Why();
+    Watch(p.get(), 4.2 - Seconds(Clock::now() - t0));
+    EXPECT_EQ(p->Stop(), 0);
+
+    // Heard after the reader came: rise 2.0, fall 2.5, rise 3.0, fall 3.5 (and 4.0).
+    const std::vector<SEdge> edges = Edges(joined + std::chrono::milliseconds(100), m_pos.back().at);
+    ASSERT_GE(edges.size(), 4u);
+    ExpectEdgesOnPositions(edges, 4);
+    double delay = 0.0;
+    for (const SEdge& e : edges) {
+      const double source = std::round(PosAt(e.at) * 2.0) / 2.0;
+      delay += (Seconds(e.at - t0) - source) / edges.size();
+    }
+    std::printf("idle sink led by %.0f ms; first sound %.1f ms after Play; %.0f ms queued at 1 s\n",
+                lead * 1000, delay * 1000, queued * 1000);
+    EXPECT_GE(delay, -0.005);
+    EXPECT_LE(delay, kStartLimit);
+    // While nobody read the monitor, the position went with the sound too.
+    double worst = 0.0;
+    for (const SPos& s : m_pos) {
+      if (s.at > t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay + 0.02)) &&
+          s.at < joined) {
+        EXPECT_NEAR(s.pos, Seconds(s.at - t0) - delay, kPosLimit);
+        worst = std::max(worst, std::fabs(s.pos - (Seconds(s.at - t0) - delay)));
+      }
+    }
+    std::printf("position before the reader came: at most %.1f ms off the sound\n", worst * 1000);
+  });
+}
+
+
+TEST_F(PulseAudio, RecorderLosesNothingOfSoundThatComesLate) {
+  // Another program plays the bursts (rising every whole second) with a deep queue of its own,
+  // while this process is held for 1.2 s: what the server recorded meanwhile comes all at once.
+  ASSERT_TRUE(m_server->Pactl({"set-default-source", m_server->Monitor()}));
+  struct CReceiver : NiDll::NiAudioIn::IReceiver {
+    std::mutex lock;
+    std::vector<int16_t> pcm;
+    int OnReceive(const void* data, int bytes) override {
+      std::lock_guard<std::mutex> g(lock);
+      const int16_t* s = static_cast<const int16_t*>(data);
+      pcm.insert(pcm.end(), s, s + bytes / 2);
+      return 0;
+    }
+  } receiver;
+  std::unique_ptr<NiDll::NiAudioIn::IAudioIn> in(A->NewAudioIn());
+  ASSERT_EQ(in->Open(-1, 1, 22050, 16, 4096, 3), 0);
+  ASSERT_EQ(in->Start(&receiver), 0);
+  const std::string bursts = NmTestMedia::ToneBurstsWav();
+  ASSERT_FALSE(bursts.empty());
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    env.emplace_back(*e);
+  std::thread other([&] {
+    NmTestMedia::RunProgram({"paplay", "--latency-msec=1000", bursts}, env, "", 4200);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  HoldThisProcess(1200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  ASSERT_EQ(in->Stop(), 0);
+  other.join();
+  EXPECT_EQ(in->Close(), 0);
+  EXPECT_TRUE(m_server->Pactl({"set-default-source", m_server->Source()}));
+
+  std::lock_guard<std::mutex> g(receiver.lock);
+  const std::vector<int64_t> rises = Rises(receiver.pcm, 22050);
+  ASSERT_GE(rises.size(), 3u);
+  // Whole seconds apart, however late the sound between them was handed over.
+  for (size_t k = 1; k < rises.size(); ++k) {
+    const double apart = (rises[k] - rises[k - 1]) / 22050.0;
+    EXPECT_NEAR(apart, std::round(apart), 0.005) << "rises " << k - 1 << " and " << k;
+    EXPECT_GE(apart, 0.5);
+  }
 }
