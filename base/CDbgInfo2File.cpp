@@ -84,7 +84,14 @@ CDbgInfo2File::~CDbgInfo2File() {
 }
 
 size_t CDbgInfo2File::GetPendingBytes() const {
-  return static_cast<size_t>(m_head.load(std::memory_order_acquire) - m_tail.load(std::memory_order_acquire));
+  // A head read between two equal readings of the tail is at most a ring ahead of it.
+  uint64_t tail = m_tail.load(std::memory_order_acquire);
+  for (;;) {
+    const uint64_t head = m_head.load(std::memory_order_acquire);
+    const uint64_t again = m_tail.load(std::memory_order_acquire);
+    if (again == tail) return static_cast<size_t>(head - tail);
+    tail = again;
+  }
 }
 
 char* CDbgInfo2File::Reserve(std::unique_lock<std::mutex>& lock) {

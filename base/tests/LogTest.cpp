@@ -360,6 +360,29 @@ TEST(LogRingTest, FullRingHoldsTheCallerUntilTheWriterWrites) {
   EXPECT_TRUE(got == expected);
 }
 
+TEST(LogRingTest, PendingBytesNeverExceedTheRingWhileLinesFlow) {
+  CTempDir dir;
+  const size_t kRing = 8192;
+  CDbgInfo2File writer(kRing);
+  writer.Start(dir.File("pending.log").c_str());
+  std::atomic<bool> done{false};
+  std::thread logger([&] {
+    for (int i = 0; i < 200000; ++i) WriteLine(writer, 2, 0, nullptr, "%d\n", i);
+    done = true;
+  });
+  size_t most = 0, samples = 0;
+  while (!done.load() || samples < 100000) {
+    const size_t pending = writer.GetPendingBytes();
+    if (pending > most) most = pending;
+    ++samples;
+    if (done.load() && samples >= 100000) break;
+  }
+  logger.join();
+  writer.Stop();
+  EXPECT_LE(most, kRing);
+  EXPECT_EQ(writer.GetPendingBytes(), 0u);
+}
+
 TEST(LogLineTest, StatementFormatInPlaceCutsLikeTheRecordFormat) {
   const std::string longFunc(300, 'f'), func241(241, 'g'), func242(242, 'h'), longText(3000, 't');
   struct Case {
