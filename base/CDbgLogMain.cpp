@@ -99,40 +99,16 @@ bool CDbgLogMainInternal::IsEnabled(int level, int module) const {
 int CDbgLogMainInternal::LogV(int level, int module, int indent, const char* func, const char* fmt,
                               va_list args) {
   if (!IsEnabled(level, module)) return -1;
-  SDbgLogRec* rec = nullptr;
-  if (m_writer->GetFreeRecord(&rec) != 0 || !rec) return -1;
-  rec->level = level;
-  rec->module = module;
-  rec->indent = m_modules[module].baseIndent + indent;
-  rec->prefix[0] = '\0';
-  if (func && *func) {
-    // "%s:: " cut to the field.
-    size_t n = strnlen(func, kDbgPrefixMaxLen);
-    std::memcpy(rec->prefix, func, n);
-    const char tail[] = ":: ";
-    for (size_t i = 0; i < 3 && n < kDbgPrefixMaxLen; ++i) rec->prefix[n++] = tail[i];
-    rec->prefix[n] = '\0';
-  }
-  rec->text[0] = '\0';
-  if (fmt) std::vsnprintf(rec->text, kDbgTextMaxLenLog + 1, fmt, args);
-  m_writer->QueueRecord(rec);
-  return 0;
+  return m_writer->LogLine(level, m_modules[module].baseIndent + indent, func, fmt, args);
 }
 
 int CDbgLogMainInternal::LogText(const char* text) {
   if (!text) return 0;
   size_t left = std::strlen(text);
   while (left > 0) {
-    SDbgLogRec* rec = nullptr;
-    if (m_writer->GetFreeRecord(&rec) != 0 || !rec) return -1;
+    // Pieces of at most kDbgTextMaxLenRaw bytes, each a line of its own.
     const size_t n = left < kDbgTextMaxLenRaw ? left : static_cast<size_t>(kDbgTextMaxLenRaw);
-    rec->level = kDbgLvl_Dbg;
-    rec->module = kDbgMod_Unk;
-    rec->indent = 0;
-    rec->prefix[0] = '\0';
-    std::memcpy(rec->text, text, n);
-    rec->text[n] = '\0';
-    m_writer->QueueRecord(rec);
+    if (m_writer->LogRaw(text, n) != 0) return -1;
     text += n;
     left -= n;
   }

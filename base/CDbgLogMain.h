@@ -1,5 +1,5 @@
-// The process-wide debug log: module thresholds from the level file, records made on the
-// caller's thread and written by the writer thread.
+// The process-wide debug log: module thresholds from the level file, lines formatted on the
+// caller's thread into the writer's ring and written by the writer thread.
 #pragma once
 
 #include <cstdarg>

@@ -42,8 +42,8 @@ void BM_DbgLogWriter(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kStatements);
 }
 
-// The same with one log for all runs, as a program has it: the record pool that the first run
-// grew is there for the later ones.
+// The same with one log for all runs, as a program has it: the ring's pages that the first run
+// touched are there for the later ones.
 void BM_DbgLogWriterKept(benchmark::State& state) {
   const std::string path = BenchDir() + "/kept.log";
   NmDbg::IDbgLog* log = NmDbg::CreateGlobalDbgLog();

@@ -1,5 +1,11 @@
 // The global debug log, its level file, line format, log file and writer thread.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <atomic>
 #include <cstring>
@@ -148,20 +154,10 @@ TEST_F(LogTest, LogTextSplitsIntoRecordsOf1791) {
   std::string text;
   for (int i = 0; i < 2000; ++i) text += static_cast<char>('a' + i % 26);
   {
-    // Without a running writer each record goes straight back to the pool, the last one on top.
+    // Without a running writer the pieces are dropped and take no room.
     CDbgLogMain& log = MakeLog();
     EXPECT_EQ(log.LogText(text.c_str()), 0);
-    CDbgInfo2File& writer = log.Internal().Writer();
-    EXPECT_EQ(writer.GetFreeCount(), static_cast<size_t>(kDbgInitialPool));
-    SDbgLogRec* last = nullptr;
-    ASSERT_EQ(writer.GetFreeRecord(&last), 0);
-    EXPECT_EQ(std::string(last->text), text.substr(1791));
-    EXPECT_EQ(std::strlen(last->text), 209u);
-    EXPECT_EQ(last->level, 0);
-    EXPECT_EQ(last->module, 0);
-    EXPECT_EQ(last->indent, 0);
-    EXPECT_EQ(last->prefix[0], '\0');
-    writer.QueueRecord(last);
+    EXPECT_EQ(log.Internal().Writer().GetPendingBytes(), 0u);
     DeleteGlobalDbgLog();
   }
   CDbgLogMain& log = MakeLog();
@@ -235,7 +231,7 @@ TEST_F(LogTest, FourThreadsLoseAndInterleaveNoLine) {
     pos = end + 1;
   }
   EXPECT_EQ(count, kThreads * kLines);
-  EXPECT_GE(log.Internal().Writer().GetFreeCount(), static_cast<size_t>(kDbgInitialPool));
+  EXPECT_EQ(log.Internal().Writer().GetPendingBytes(), 0u);
 }
 
 TEST_F(LogTest, StopWritesQueuedLinesAndLaterOnesAreDropped) {
@@ -247,25 +243,24 @@ TEST_F(LogTest, StopWritesQueuedLinesAndLaterOnesAreDropped) {
     for (int i = 0; i < 500; ++i) log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Mai, "r%d l%d\n", round, i);
     log.Stop();
     EXPECT_EQ(log.Internal().Writer().GetState(), NmUtils::NmThread::kWorkStts_Idle);
-    EXPECT_EQ(log.Internal().Writer().GetPendingCount(), 0u);
+    EXPECT_EQ(log.Internal().Writer().GetPendingBytes(), 0u);
   }
   std::string expected;
   for (int round = 0; round < 20; ++round)
     for (int i = 0; i < 500; ++i) expected += "r" + std::to_string(round) + " l" + std::to_string(i) + "\n";
   EXPECT_EQ(ReadAll(file), expected);
 
-  const size_t pool = log.Internal().Writer().GetFreeCount();
   EXPECT_EQ(log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Mai, "after stop\n"), 0);
+  EXPECT_EQ(log.Internal().Writer().GetPendingBytes(), 0u);
   log.Stop();  // a second stop does nothing more
   EXPECT_EQ(log.Internal().Writer().GetState(), NmUtils::NmThread::kWorkStts_Idle);
-  EXPECT_EQ(log.Internal().Writer().GetFreeCount(), pool);
   EXPECT_EQ(ReadAll(file), expected);
 }
 
-TEST_F(LogTest, StatementsBeforeInitAreNotWrittenAndDoNotGrowThePool) {
+TEST_F(LogTest, StatementsBeforeInitAreNotWrittenAndTakeNoRoom) {
   CDbgLogMain& log = MakeLog();
   for (int i = 0; i < 150; ++i) EXPECT_EQ(log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Mai, "early %d\n", i), 0);
-  EXPECT_EQ(log.Internal().Writer().GetFreeCount(), static_cast<size_t>(kDbgInitialPool));
+  EXPECT_EQ(log.Internal().Writer().GetPendingBytes(), 0u);
   const std::string file = m_dir.File("appdbg.log");
   log.Init(file.c_str(), nullptr);
   log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Mai, "late\n");
@@ -273,36 +268,173 @@ TEST_F(LogTest, StatementsBeforeInitAreNotWrittenAndDoNotGrowThePool) {
   EXPECT_EQ(ReadAll(file), "late\n");
 }
 
-TEST_F(LogTest, PoolGrowsToTheMostRecordsInUseAndKeepsThem) {
-  CDbgLogMain& log = MakeLog();
-  const std::string file = m_dir.File("appdbg.log");
-  log.Open(file.c_str());
-  CDbgInfo2File& writer = log.Internal().Writer();
-  std::vector<SDbgLogRec*> held;
-  for (int i = 0; i < 150; ++i) {
-    SDbgLogRec* rec = nullptr;
-    ASSERT_EQ(writer.GetFreeRecord(&rec), 0);
-    rec->level = 2;
-    rec->module = 0;
-    rec->indent = 0;
-    rec->prefix[0] = '\0';
-    std::snprintf(rec->text, sizeof(rec->text), "%d\n", i);
-    held.push_back(rec);
+int WriteLine(CDbgInfo2File& writer, int level, int indent, const char* func, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  const int result = writer.LogLine(level, indent, func, fmt, args);
+  va_end(args);
+  return result;
+}
+
+std::string ThreadLine(int t, int i) {
+  // Lengths change from line to line, so that lines end at every offset of a small ring.
+  return "t" + std::to_string(t) + " n" + std::to_string(i) + " " + std::string(i % 397, static_cast<char>('a' + t)) + "\n";
+}
+
+TEST(LogRingTest, SmallRingWrapsAndThreadsLoseNoLine) {
+  CTempDir dir;
+  const std::string file = dir.File("ring.log");
+  const int kThreads = 3, kLines = 3000;
+  {
+    CDbgInfo2File writer(8192);
+    writer.Start(file.c_str());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&writer, t] {
+        for (int i = 0; i < kLines; ++i) WriteLine(writer, 2, 0, nullptr, "%s", ThreadLine(t, i).c_str());
+      });
+    for (std::thread& th : threads) th.join();
+    writer.Stop();
+    EXPECT_EQ(writer.GetPendingBytes(), 0u);
   }
-  EXPECT_EQ(writer.GetFreeCount(), 0u);
-  for (SDbgLogRec* rec : held) writer.QueueRecord(rec);
-  log.Stop();
-  EXPECT_EQ(writer.GetFreeCount(), 150u);
+  const std::string content = ReadAll(file);
+  std::vector<int> next(kThreads, 0);
+  size_t pos = 0, total = 0;
+  while (pos < content.size()) {
+    const size_t end = content.find('\n', pos);
+    ASSERT_NE(end, std::string::npos);
+    const int t = content[pos + 1] - '0';
+    ASSERT_TRUE(t >= 0 && t < kThreads) << content.substr(pos, 40);
+    ASSERT_EQ(content.substr(pos, end + 1 - pos), ThreadLine(t, next[t])) << "thread " << t;
+    ++next[t];
+    total += end + 1 - pos;
+    pos = end + 1;
+  }
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kLines) << "thread " << t;
+  EXPECT_GT(total, 100u * 8192u);  // the ring went round many times
+}
+
+TEST(LogRingTest, FullRingHoldsTheCallerUntilTheWriterWrites) {
+  CTempDir dir;
+  const std::string path = dir.File("pipe.log");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  // The reading end is open but not read yet: the writer stalls once the pipe is full.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  const size_t kRing = 8192;
+  const int kLines = 4000;
   std::string expected;
-  for (int i = 0; i < 150; ++i) expected += std::to_string(i) + "\n";
-  EXPECT_EQ(ReadAll(file), expected);
+  for (int i = 0; i < kLines; ++i) expected += "line " + std::to_string(i) + " " + std::string(150, 'x') + "\n";
+  CDbgInfo2File writer(kRing);
+  writer.Start(path.c_str());
+  std::atomic<bool> done{false};
+  std::thread logger([&] {
+    for (int i = 0; i < kLines; ++i) WriteLine(writer, 2, 0, nullptr, "line %d %s\n", i, std::string(150, 'x').c_str());
+    done = true;
+  });
+  const int64_t deadline = NmPlatform::NowSeconds() + 60;
+  while (writer.GetPendingBytes() + kDbgLineSize <= kRing && !done && NmPlatform::NowSeconds() < deadline)
+    NmPlatform::SleepMs(5);
+  NmPlatform::SleepMs(100);
+  // 600 KB of lines against a pipe of 64 KB, the stream's buffer and the ring: the caller waits.
+  EXPECT_FALSE(done.load());
+  EXPECT_LE(writer.GetPendingBytes(), kRing);
+  EXPECT_GT(writer.GetPendingBytes() + kDbgLineSize, kRing);
+  // Reading lets everything through.
+  ASSERT_EQ(::fcntl(fd, F_SETFL, 0), 0);
+  std::string got;
+  std::thread reader([&] {
+    char buffer[65536];
+    while (got.size() < expected.size()) {
+      const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+  });
+  logger.join();
+  writer.Stop();  // writes the rest of the ring
+  reader.join();
+  ::close(fd);
+  EXPECT_TRUE(done.load());
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+}
+
+TEST(LogRingTest, PendingBytesNeverExceedTheRingWhileLinesFlow) {
+  CTempDir dir;
+  const size_t kRing = 8192;
+  CDbgInfo2File writer(kRing);
+  writer.Start(dir.File("pending.log").c_str());
+  std::atomic<bool> done{false};
+  std::thread logger([&] {
+    for (int i = 0; i < 200000; ++i) WriteLine(writer, 2, 0, nullptr, "%d\n", i);
+    done = true;
+  });
+  size_t most = 0, samples = 0;
+  while (!done.load() || samples < 100000) {
+    const size_t pending = writer.GetPendingBytes();
+    if (pending > most) most = pending;
+    ++samples;
+    if (done.load() && samples >= 100000) break;
+  }
+  logger.join();
+  writer.Stop();
+  EXPECT_LE(most, kRing);
+  EXPECT_EQ(writer.GetPendingBytes(), 0u);
+}
+
+TEST(LogLineTest, StatementFormatInPlaceCutsLikeTheRecordFormat) {
+  const std::string longFunc(300, 'f'), func241(241, 'g'), func242(242, 'h'), longText(3000, 't');
+  struct Case {
+    int level, indent;
+    const char* func;
+    const char* text;
+  } cases[] = {
+      {2, 0, nullptr, "plain\n"},       {4, 1, "F", "err\n"},          {6, 3, "", "x"},
+      {2, 0, longFunc.c_str(), "y\n"},  {2, 0, func241.c_str(), "z"},  {2, 0, func242.c_str(), "z"},
+      {2, 0, "F", longText.c_str()},    {5, 300, longFunc.c_str(), longText.c_str()},
+      {4, 5000, "F", "lost"},           {2, 2040, "Func", "cut"},      {2, -4, "F", nullptr},
+  };
+  for (const Case& c : cases) {
+    SDbgLogRec rec{};
+    rec.level = c.level;
+    rec.indent = c.indent;
+    if (c.func && *c.func) {
+      std::string prefix = std::string(c.func).substr(0, kDbgPrefixMaxLen) + ":: ";
+      prefix = prefix.substr(0, kDbgPrefixMaxLen);
+      std::memcpy(rec.prefix, prefix.data(), prefix.size());
+    }
+    if (c.text) std::snprintf(rec.text, kDbgTextMaxLenLog + 1, "%s", c.text);
+    std::vector<char> want(kDbgLineSize);
+    const size_t wantLength = FormatDbgLine(rec, want.data(), want.size());
+    std::vector<char> line(kDbgLineSize, '\x7f');
+    const size_t length = [&](const char* fmt, ...) {
+      va_list args;
+      va_start(args, fmt);
+      const size_t n = FormatDbgStatement(line.data(), c.level, c.indent, c.func, fmt, args);
+      va_end(args);
+      return n;
+    }(c.text ? "%s" : nullptr, c.text);
+    EXPECT_EQ(std::string(line.data(), length), std::string(want.data(), wantLength))
+        << "level " << c.level << " indent " << c.indent << " func " << (c.func ? std::strlen(c.func) : 0);
+  }
+  // A zero byte made by the format ends the text.
+  std::vector<char> line(kDbgLineSize);
+  const size_t length = [&](const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const size_t n = FormatDbgStatement(line.data(), 2, 0, "F", fmt, args);
+    va_end(args);
+    return n;
+  }("a%cb\n", 0);
+  EXPECT_EQ(std::string(line.data(), length), "F:: a");
 }
 
 TEST_F(LogTest, UnopenableLogFileWritesNothingAndLosesNoRecord) {
   CDbgLogMain& log = MakeLog();
   EXPECT_EQ(log.Init(m_dir.File("no/such/folder/appdbg.log").c_str(), nullptr), 0);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(log.LogNoFunc(kDbgLvl_Ifo, kDbgMod_Mai, "x\n"), 0);
-  EXPECT_EQ(log.Internal().Writer().GetFreeCount(), static_cast<size_t>(kDbgInitialPool));
+  EXPECT_EQ(log.Internal().Writer().GetPendingBytes(), 0u);
   log.Stop();
   EXPECT_EQ(log.Internal().Writer().GetState(), NmUtils::NmThread::kWorkStts_Idle);
 }
