@@ -125,7 +125,15 @@ class TScriptScroll {
       const int prevShown = m_State.shown;
       t += (old - m_State.shown - m_State.top) + 1;
       ScrollTo(t);
-      if (!m_Rules.backToLineAbove && m_State.top == prevTop && m_State.shown == prevShown) break;
+      const bool same = m_State.top == prevTop && m_State.shown == prevShown;
+      if (!m_Rules.backToLineAbove && same) break;
+      // Past the old top line the target is held at the last line; when that line does not fit
+      // even at the top, no pass brings it back: end on the line above it.
+      if (m_Rules.backToLineAbove && same && t > old - 1) {
+        t = old - 1;
+        ScrollTo(t);
+        break;
+      }
     }
     return m_State.top;
   }

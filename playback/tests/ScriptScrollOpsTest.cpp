@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <stdexcept>
 #include <vector>
 
 #include "playback/TScriptLabelOps.h"
@@ -33,6 +34,8 @@ struct CFakePage {
   bool ScrollShown() const { return shown; }
   int ScrollHeight() const { return height; }
   void ScrollBegin(int top) {
+    // A step that lays out without end fails here instead of hanging the test.
+    if (begins.size() >= 100000) throw std::runtime_error("layouts without end");
     begins.push_back(top);
     rows.clear();
   }
@@ -224,6 +227,61 @@ TEST(ScriptScroll, WithoutTheLineAboveRuleCatchingUpStopsAtAPassThatChangesNothi
     } else {
       EXPECT_EQ(top, 0);
       EXPECT_EQ(f.page.begins.size(), layouts + 2);
+    }
+  }
+}
+
+TEST(ScriptScroll, APageBackFromATallLastLineEndsOnTheLineAbove) {
+  // 400 pixels, short lines 45 apart; a line of 500 pixels does not fit even at the top. The
+  // top is the last line, which never fits, so no page can bring it back.
+  struct SCase {
+    std::vector<int> tall;
+    int estimate;  // lines per page of the previous page back
+  };
+  const SCase cases[] = {
+      {{27, 29}, 1},  // the first page starts on the other tall line
+      {{27, 29}, 3},  // one short line fits above the other tall line
+      {{27, 29}, 9},
+      {{24, 29}, 7},
+      {{29}, 1},
+      {{29}, 0},
+      {{26, 27, 28, 29}, 2},
+  };
+  for (const SCase& c : cases) {
+    CFixture f(LineAboveRules(), 30, 10, 400);
+    for (int i : c.tall) f.page.lineHeights[i] = 500;
+    f.scroll.ScrollTo(29);
+    ASSERT_EQ(f.scroll.State().shown, 0);
+    f.scroll.State().pageBack = c.estimate;
+    const size_t layouts = f.page.begins.size();
+    int top = -1;
+    ASSERT_NO_THROW(top = f.scroll.PageBack()) << "estimate " << c.estimate;
+    EXPECT_LE(f.page.begins.size() - layouts, 32u) << "estimate " << c.estimate;
+    EXPECT_EQ(top, 28) << "estimate " << c.estimate;
+    EXPECT_EQ(f.scroll.State().top, 28);
+    EXPECT_EQ(f.page.bar, 28);
+    // Line 28 is on the page, and the old top line below it when line 28 fits.
+    const bool tall28 = f.page.lineHeights[28] > 400;
+    ASSERT_EQ(f.page.rows.size(), tall28 ? 1u : 2u) << "estimate " << c.estimate;
+    EXPECT_EQ(f.page.rows[0][0], 28);
+    EXPECT_EQ(f.page.rows.back()[0], tall28 ? 28 : 29);
+  }
+}
+
+TEST(ScriptScroll, APageBackOverLinesTallerThanThePageShowsTheLineAbove) {
+  // No line fits, not even at the top: from the last line the page shows the line above it.
+  for (int count : {2, 6, 30}) {
+    for (int estimate : {0, 1, 4, 12}) {
+      CFixture f(LineAboveRules(), count, 500, 400);
+      f.scroll.ScrollTo(count - 1);
+      f.scroll.State().pageBack = estimate;
+      const size_t layouts = f.page.begins.size();
+      int top = -1;
+      ASSERT_NO_THROW(top = f.scroll.PageBack()) << count << " lines, estimate " << estimate;
+      EXPECT_LE(f.page.begins.size() - layouts, 32u);
+      EXPECT_EQ(top, count - 2) << count << " lines, estimate " << estimate;
+      EXPECT_EQ(f.page.bar, count - 2);
+      EXPECT_EQ(f.scroll.State().shown, 0);
     }
   }
 }

@@ -87,6 +87,7 @@ class ScriptPageTest : public QObject {
   void lineWithoutTargetTakes25Pixels();
   void keyRepeatIsSwallowed();
   void pageUpAtTheEndUsesHeight();
+  void pageUpFromALastLineTallerThanTheView();
   void countUpdateRemovedLines();
   void countUpdateAddedLinesRaiseMaximum();
   void hiddenPageOnlyRemembers();
@@ -346,6 +347,38 @@ void ScriptPageTest::pageUpAtTheEndUsesHeight() {
   QCOMPARE(page->jPageEstimate(), (900 / 80 + first) / 2);
   // The new page reaches the old top line.
   QVERIFY(page->jTopLine() + page->jVisibleLines() > 29 || page->jTopLine() == 28);
+}
+
+// Long wrapped texts in a small window: no line fits, not even at the top.
+void ScriptPageTest::pageUpFromALastLineTallerThanTheView() {
+  std::string text;
+  for (int i = 0; i < 800; ++i) text += "wrapping ";
+  std::vector<SLine> lines;
+  for (int i = 0; i < 6; ++i) lines.push_back({i * 2000, i * 2000 + 1500, text.c_str(), "lang"});
+  NiCwIfo::ICwIfo* cw = MakeLines(lines);
+  QVERIFY(cw);
+  auto* page = new WDrawCwModiTrgtDilg;
+  m_Pages.emplace_back(page);
+  Open(page, cw, QSize(600, 300));
+  const int n = page->jLineCount();
+  QVERIFY(n >= 2);
+  for (int line = 0; line < n; ++line) {
+    page->ScrollTo(line);
+    QCOMPARE(page->jVisibleLines(), 0);
+  }
+  // The last line at the top; a page back first from there, and again with the estimate it left.
+  for (int press = 0; press < 2; ++press) {
+    page->ScrollTo(n - 1);
+    QCOMPARE(page->jTopLine(), n - 1);
+    page->mScrollBarPos_actionTriggered(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(page->jTopLine(), n - 2);
+    QCOMPARE(page->jScrollBar()->value(), n - 2);
+    const QVector<UiDrawLabel::SLabelEntry> e = page->jLabel()->jGetEntries();
+    // The line above, cut off; the layout stops there.
+    QCOMPARE(e.size(), 1);
+    QCOMPARE(e[0].line, n - 2);
+  }
+  QVERIFY(page->jPageEstimate() > 0);
 }
 
 void ScriptPageTest::countUpdateRemovedLines() {
