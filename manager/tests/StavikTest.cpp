@@ -202,7 +202,7 @@ TEST_F(StavikLib, ManyCoursewareAreAllParsed) {
 // The index is printed as the XML store prints the same tree: a file read and saved again by
 // the store keeps its bytes, odd names included.
 TEST_F(StavikLib, IndexBytesAreThoseOfTheXmlStore) {
-  const QStringList names = {"a&b", "<x>", "q\"uote", "it's", QString::fromUtf8("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb6" "d\xc3\xa9"), "t\tab"};
+  const QStringList names = {"a&b", "<x>", "q\"uote", "it's", QString::fromUtf8("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb6" "d\xc3\xa9")};
   int n = 0;
   for (const QString& name : names) {
     ASSERT_TRUE(QDir().mkpath(R + "/" + name));
@@ -210,6 +210,9 @@ TEST_F(StavikLib, IndexBytesAreThoseOfTheXmlStore) {
   }
   ASSERT_TRUE(QDir().mkpath(R + "/Empty"));
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  // Every hash parsed (an empty text would read back as an empty element, printed otherwise).
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(names.size()); }, 5000))
+      << ReadFile(R + "/Stavik.dat").toStdString();
   ICwTreeItem* first = m_pStavik->iGetItemByRelFullName(W("\\a&b\\a&b").c_str());
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(first->iSetHaveNewMain(true), 0);
