@@ -71,7 +71,7 @@ void BM_StavikRootToParsed(benchmark::State& state) {
   CBenchRoot& r = Root();
   NiDll::NiStavik::IStavik* mgr = StavikTest::Table()->GetStavik();
   const std::wstring root = StavikTest::W(r.root);
-  double longestWaitMs = 0.0;
+  double longestWaitMs = 0.0, firstWaitMs = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     mgr->iSetRootDir(L"/nonexistent-stavik-bench");  // ends the previous root and its worker
@@ -79,17 +79,26 @@ void BM_StavikRootToParsed(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const int idle = Threads();
     state.ResumeTiming();
+    const auto set0 = std::chrono::steady_clock::now();
     mgr->iSetRootDir(root.c_str());
-    // The GUI thread looks an item up every millisecond while the worker parses.
+    const double setMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - set0).count();
+    // The GUI thread looks an item up every millisecond while the worker parses. The first
+    // look-up waits for the worker's first reading of the root (index and folder scan).
+    bool first = true;
     while (Threads() > idle) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const auto t0 = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(mgr->iGetItemByRelFullName(L"\\Lib49\\cw99"));
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      longestWaitMs = std::max(longestWaitMs, ms);
+      if (first)
+        firstWaitMs = std::max(firstWaitMs, ms + setMs);
+      else
+        longestWaitMs = std::max(longestWaitMs, ms);
+      first = false;
     }
   }
   state.counters["longest_gui_wait_ms"] = longestWaitMs;
+  state.counters["set_root_and_first_lookup_ms"] = firstWaitMs;
 }
 BENCHMARK(BM_StavikRootToParsed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -1,5 +1,12 @@
 #include "cwdata/CCwFileCommon.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
 #include "base/DbgGlobal.h"
 #include "cwdata/CAuthor.h"
 #include "cwdata/CFileMainHdr.h"
@@ -7,6 +14,7 @@
 #include "CwErr.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
+#include "xmlstore/CIXmlParser.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/CXmlStreamDocument.h"
 #include "xmlstore/IXmlParser.h"
@@ -62,6 +70,57 @@ int CCwFileCommon::aCheckBeforeLoad(const std::wstring& path, const SCheckCodes&
     return codes.unreadable;
   }
   return 0;
+}
+
+int CCwFileCommon::aReadBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
+                                   bool missingIsError, bool hist, const char* func,
+                                   std::string* bytes) {
+  bytes->clear();
+  const std::string p = NmPlatform::WideToUtf8(path).substr(0, 255);
+  const int level = missingIsError ? NmDbg::kDbgLvl_Err : NmDbg::kDbgLvl_Ifo;
+  const int fd = ::open(NmPlatform::ToFsPath(NmPlatform::WideToUtf8(path)).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, hist ? "hist file %s not exist!\n" : "file %s not exist!\n",
+             p.c_str());
+      return codes.notExist;
+    }
+    if (err == EINVAL || err == ENAMETOOLONG) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "prog bug!\n");
+      return kCwErr_BadArg;
+    }
+    NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, hist ? "hist file %s is not readable.\n" : "file %s is not readable.\n",
+           p.c_str());
+    return codes.unreadable;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, hist ? "hist file %s is not readable.\n" : "file %s is not readable.\n",
+           p.c_str());
+    return codes.unreadable;
+  }
+  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    bytes->resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes->size()) {
+      const ssize_t n = ::read(fd, &(*bytes)[got], bytes->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    // A file that shrank or failed while read is not parsed.
+    if (got != bytes->size()) bytes->clear();
+  }
+  ::close(fd);
+  return 0;
+}
+
+NmXml::IXmlDocument* CCwFileCommon::aParseRead(const std::string& bytes) {
+  std::unique_ptr<NmXml::CIXmlDocument> doc(new NmXml::CIXmlDocument(1));
+  if (bytes.empty() || !doc->LoadFromMemory(bytes.data(), bytes.size())) return nullptr;
+  return doc.release();
 }
 
 int CCwFileCommon::aAddChildText(NmXml::IXmlElement* elem, const char* name, const char* text,

@@ -7,6 +7,7 @@
 
 namespace NmXml {
 class CXmlStreamPart;
+class IXmlDocument;
 class IXmlElement;
 }
 
@@ -30,6 +31,14 @@ class CCwFileCommon {
   // no write access and keeps its mode.
   static int aCheckBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
                               bool missingIsError, bool hist, bool willWrite, const char* func);
+  // A file that is only read: opened once, checked on the open file, and read whole. The
+  // results and log lines are those of aCheckBeforeLoad without willWrite. *bytes holds the file
+  // when it is a regular file with content; else it stays empty and parsing it fails.
+  static int aReadBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
+                             bool missingIsError, bool hist, const char* func, std::string* bytes);
+  // Parses what aReadBeforeLoad read into a new document of the store; null when the bytes are
+  // no document.
+  static NmXml::IXmlDocument* aParseRead(const std::string& bytes);
   // A new child holding the text; an empty text gives a child without a text node, which prints
   // as it reads back ("<Name />"), so that a reloaded body hashes as it was written. Failure
   // arguments as the item helpers take them.

@@ -61,13 +61,16 @@ int CCwIfoNatv::aCreateNew(const std::wstring& path) {
 int CCwIfoNatv::aLoadFromCwNatvFile(const std::wstring& path, bool willWrite) {
   aUnload();
   m_Path = path;
-  int r = CCwFileCommon::aCheckBeforeLoad(
-      path, {kCwErr_NatvNotExist, kCwErr_NatvSave, kCwErr_NatvUnreadable}, false, false, willWrite,
-      kFuncLoad);
+  // A file only read is opened once: its check and its bytes come from that one open.
+  std::string bytes;
+  const CCwFileCommon::SCheckCodes codes = {kCwErr_NatvNotExist, kCwErr_NatvSave, kCwErr_NatvUnreadable};
+  int r = willWrite ? CCwFileCommon::aCheckBeforeLoad(path, codes, false, false, willWrite, kFuncLoad)
+                    : CCwFileCommon::aReadBeforeLoad(path, codes, false, false, kFuncLoad, &bytes);
   if (r != 0) return r;
   const int res = CCwFileCommon::aRunGuarded(kFuncLoad, kCwErr_NatvFormat, [&](int* code) -> int {
-    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-    if (!doc->LoadFile(path.c_str()))
+    std::unique_ptr<NmXml::IXmlDocument> doc(willWrite ? NmXml::CreateXmlDocument()
+                                                       : CCwFileCommon::aParseRead(bytes));
+    if (!doc || (willWrite && !doc->LoadFile(path.c_str())))
       CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot parse the file!\n");
     NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
     if (!root) CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot get the body!\n");

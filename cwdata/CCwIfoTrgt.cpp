@@ -79,11 +79,16 @@ int CCwIfoTrgt::aLoadFromMtrlTrgtFile(const std::wstring& path, bool willWrite) 
   aUnload();
   m_bLoaded = false;
   m_Path = path;
-  int r = oCheckLoadFromFile(path, willWrite);
+  // A file only read is opened once: its check and its bytes come from that one open.
+  std::string bytes;
+  int r = willWrite ? oCheckLoadFromFile(path, willWrite)
+                    : CCwFileCommon::aReadBeforeLoad(path, {kCwErr_TrgtNotExist, kCwErr_TrgtSave, kCwErr_TrgtUnreadable}, true, false,
+                                                     kFuncLoad, &bytes);
   if (r != 0) return r;
   const int res = CCwFileCommon::aRunGuarded(kFuncLoad, kCwErr_TrgtFormat, [&](int* code) -> int {
-    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-    if (!doc->LoadFile(path.c_str()))
+    std::unique_ptr<NmXml::IXmlDocument> doc(willWrite ? NmXml::CreateXmlDocument()
+                                                       : CCwFileCommon::aParseRead(bytes));
+    if (!doc || (willWrite && !doc->LoadFile(path.c_str())))
       CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot parse the file!\n");
     NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
     if (!root) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot get the body!\n");

@@ -52,11 +52,13 @@ CCwTreeItemBase::~CCwTreeItemBase() {
 }
 
 int CCwTreeItemBase::iGetChildCount() {
+  m_pCtx->WaitLoaded();
   CRootLock lock(m_pCtx->mutex);
   return static_cast<int>(m_Children.size());
 }
 
 ICwTreeItem* CCwTreeItemBase::iGetChild(int i) {
+  m_pCtx->WaitLoaded();
   CRootLock lock(m_pCtx->mutex);
   if (i < 0 || i >= static_cast<int>(m_Children.size())) return nullptr;
   return m_Children[i];
@@ -64,6 +66,7 @@ ICwTreeItem* CCwTreeItemBase::iGetChild(int i) {
 
 int CCwTreeItemBase::iGetCwCount() {
   if (m_nKind == NiDll::NiStavik::kItemType_Cw) return 1;
+  m_pCtx->WaitLoaded();
   CRootLock lock(m_pCtx->mutex);
   int n = 0;
   for (CCwTreeItemBase* c : m_Children) n += c->iGetCwCount();

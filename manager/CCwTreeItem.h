@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -43,6 +44,27 @@ bool operator==(const SIndexEntry& a, const SIndexEntry& b);
 inline bool operator!=(const SIndexEntry& a, const SIndexEntry& b) { return !(a == b); }
 
 struct SRootCtx {
+  // While the first worker of the root reads the index and scans the folder, the tree is not
+  // there yet: readers wait for the end of that (never while holding the tree lock), the lists
+  // leave the root out until its layout-changed signal.
+  std::atomic<bool> loading{false};
+  std::mutex loadMutex;
+  std::condition_variable loadEnded;
+  void BeginLoad() { loading.store(true); }
+  void EndLoad() {
+    {
+      std::lock_guard<std::mutex> lock(loadMutex);
+      loading.store(false);
+    }
+    loadEnded.notify_all();
+  }
+  bool Loaded() const { return !loading.load(); }
+  void WaitLoaded() {
+    if (!loading.load()) return;
+    std::unique_lock<std::mutex> lock(loadMutex);
+    loadEnded.wait(lock, [this] { return !loading.load(); });
+  }
+
   std::recursive_mutex mutex;
   QThread* home = nullptr;
   uint64_t snapshots = 0;  // under mutex

@@ -115,7 +115,7 @@ void CListTreeModelBase::oRefreshModelData() {
     const int n = m_stavik->iGetRootCount();
     for (int i = 0; i < n; ++i) {
       ICwTreeItem* root = m_stavik->iGetRootItem(i);
-      if (!root) continue;
+      if (!root || !TreeLoaded(root)) continue;
       CTreeReadLock lock(root);
       if (!root->iIsExist()) continue;
       auto* node = new CListTreeNode(root, static_cast<int>(m_topNodes.size()), nullptr, m_libsOnly);

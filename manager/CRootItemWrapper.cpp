@@ -29,43 +29,17 @@ CRootItemWrapper::~CRootItemWrapper() {
   if (!allGone) (void)m_pRoot.release();
 }
 
-int CRootItemWrapper::Init(const QString& rootDir, const QString& ext) {
+int CRootItemWrapper::Init(const QString& rootDir, const QString& ext,
+                           const std::function<void(CCwTreeRootItem*)>& beforeStart) {
   m_RootDir = rootDir;
   m_Ext = ext;
   RestartPerfWatch();
   m_pRoot.reset(new CCwTreeRootItem(&m_Ctx, rootDir));
-  {
-    CRootLock lock(m_Ctx.mutex);
-    aLoadAndScan();
-  }
-  m_pRoot->aSaveXml();
-  LogPerfEnd();
-  aStart(new CThreadParseItems(&m_Ctx, m_pRoot.get(), m_pRoot.get(), false));
+  if (beforeStart) beforeStart(m_pRoot.get());
+  // The index is read and the folder scanned by the parse worker; readers wait for that.
+  m_Ctx.BeginLoad();
+  aStart(new CThreadParseItems(&m_Ctx, m_pRoot.get(), m_pRoot.get(), false, m_RootDir, m_Ext));
   return 0;
-}
-
-void CRootItemWrapper::aLoadAndScan() {
-  LogPerf("Before loadXml: ");
-  m_pRoot->aLoadXml();
-  LogPerf("After loadXml: ");
-  m_pRoot->ClearExistingBelow();
-  LogPerf("Before searchFolder: ");
-  aScanFolder();
-  LogPerf("After searchFolder: ");
-  m_pRoot->FinishScan();
-}
-
-void CRootItemWrapper::aScanFolder() {
-  std::vector<QString> files;
-  ListCwFiles(m_RootDir, m_Ext, &files, nullptr);
-  for (const QString& f : files) {
-    const QString rel = m_pRoot->RelNameOfPath(f, true);
-    if (rel.isEmpty()) continue;
-    if (CCwTreeItemBase* known = m_pRoot->FindByRelName(rel))
-      known->MarkExisting();
-    else
-      m_pRoot->AddRelPath(rel);
-  }
 }
 
 void CRootItemWrapper::aDeleteFinished() {
@@ -105,6 +79,7 @@ int CRootItemWrapper::Rescan() {
 
 int CRootItemWrapper::RefreshUploadStatus(const QString& fullName) {
   CCwTreeItemBase* item;
+  m_Ctx.WaitLoaded();
   {
     CRootLock lock(m_Ctx.mutex);
     item = m_pRoot->FindByFullName(fullName, true);
@@ -117,6 +92,7 @@ int CRootItemWrapper::RefreshUploadStatus(const QString& fullName) {
 
 int CRootItemWrapper::RefreshUploadStatusRel(const QString& relFullName) {
   CCwTreeItemBase* item;
+  m_Ctx.WaitLoaded();
   {
     CRootLock lock(m_Ctx.mutex);
     item = m_pRoot->FindByRelName(relFullName, true);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,10 @@ class CRootItemWrapper {
   CRootItemWrapper(const CRootItemWrapper&) = delete;
   CRootItemWrapper& operator=(const CRootItemWrapper&) = delete;
 
-  // Loads the index, scans the folder, saves the index and starts the parse worker. 0.
-  int Init(const QString& rootDir, const QString& ext);
+  // Makes the root item, calls beforeStart with it, and starts the parse worker, which reads the
+  // index, scans the folder, parses what is new and saves the index once. 0.
+  int Init(const QString& rootDir, const QString& ext,
+           const std::function<void(CCwTreeRootItem*)>& beforeStart = {});
   // 0 when pathNoExt + "." + extension exists below this root and an add worker started, else -1.
   int AddCw(const QString& pathNoExt);
   // Starts a rescan worker. 0.
@@ -42,8 +45,6 @@ class CRootItemWrapper {
  private:
   void aDeleteFinished();
   void aStart(CStavikThread* worker);
-  void aScanFolder();
-  void aLoadAndScan();
 
   SRootCtx m_Ctx;
   std::unique_ptr<CCwTreeRootItem> m_pRoot;

@@ -41,8 +41,9 @@ int CStavik::iSetCwFileExt(const wchar_t* ext) {
 
 int CStavik::aAddRoot(const QString& dir) {
   std::unique_ptr<CRootItemWrapper> root(new CRootItemWrapper);
-  const int result = root->Init(dir, m_Ext);
-  connect(root->RootItem(), &CCwTreeRootItem::sigLayoutChanged, this, &CStavik::sigLayoutChanged);
+  const int result = root->Init(dir, m_Ext, [this](CCwTreeRootItem* item) {
+    connect(item, &CCwTreeRootItem::sigLayoutChanged, this, &CStavik::sigLayoutChanged);
+  });
   m_Roots.push_back(root.release());
   return result;
 }
@@ -73,6 +74,7 @@ ICwTreeItem* CStavik::iGetItemByRelFullName(const wchar_t* relFullName) {
   // An exact name in any root comes before a case-blind one.
   for (bool caseBlind : {false, true}) {
     for (CRootItemWrapper* r : m_Roots) {
+      r->Ctx()->WaitLoaded();
       CRootLock lock(r->Ctx()->mutex);
       if (CCwTreeItemBase* item = r->RootItem()->FindByRelName(rel, caseBlind)) return item;
     }
@@ -84,6 +86,7 @@ ICwTreeItem* CStavik::iGetItemByFullName(const wchar_t* fullName) {
   const QString full = Q(fullName);
   for (bool caseBlind : {false, true}) {
     for (CRootItemWrapper* r : m_Roots) {
+      r->Ctx()->WaitLoaded();
       CRootLock lock(r->Ctx()->mutex);
       if (CCwTreeItemBase* item = r->RootItem()->FindByFullName(full, caseBlind)) return item;
     }
@@ -94,6 +97,7 @@ ICwTreeItem* CStavik::iGetItemByFullName(const wchar_t* fullName) {
 ICwTreeItem* CStavik::iGetCwItemByHash(const wchar_t* hash) {
   const QString h = Q(hash);
   for (CRootItemWrapper* r : m_Roots) {
+    r->Ctx()->WaitLoaded();
     CRootLock lock(r->Ctx()->mutex);
     CCwTreeItem* item = r->RootItem()->FindCwByHash(h);
     if (item && item->iIsExist()) return item;

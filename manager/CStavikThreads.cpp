@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <exception>
+#include <thread>
 
 #include "manager/CCwTreeItem.h"
 #include "manager/CFolderWalkGuard.h"
@@ -103,30 +106,94 @@ CStavikThread::CStavikThread(SRootCtx* ctx, CCwTreeRootItem* root, CCwTreeItemBa
     : m_pCtx(ctx), m_pRoot(root), m_pItem(item) {}
 
 void CStavikThread::run() {
+  // The others work on the tree once the root's first reading has ended.
+  if (!m_bLoads) m_pCtx->WaitLoaded();
   Work();
+  if (m_bLoads) m_pCtx->EndLoad();
   m_Readers.Reset();
   m_bEnded.store(true, std::memory_order_release);
 }
 
 // ---------------------------------------------------------------------------------------------
 
+void CThreadParseItems::aLoadAndScan() {
+  {
+    CRootLock lock(m_pCtx->mutex);
+    LogPerf("Before loadXml: ");
+    m_pRoot->aLoadXml();
+    LogPerf("After loadXml: ");
+    m_pRoot->ClearExistingBelow();
+    LogPerf("Before searchFolder: ");
+    std::vector<QString> files;
+    ListCwFiles(m_LoadDir, m_LoadExt, &files, &m_bStop);
+    for (const QString& f : files) {
+      const QString rel = m_pRoot->RelNameOfPath(f, true);
+      if (rel.isEmpty()) continue;
+      if (CCwTreeItemBase* known = m_pRoot->FindByRelName(rel))
+        known->MarkExisting();
+      else
+        m_pRoot->AddRelPath(rel);
+    }
+    LogPerf("After searchFolder: ");
+    m_pRoot->FinishScan();
+  }
+  LogPerfEnd();
+  m_pCtx->EndLoad();
+  m_pRoot->EmitLayoutChanged();
+}
+
+void CThreadParseItems::aParseAll(const std::vector<CCwTreeItem*>& targets) {
+  const size_t count = targets.size();
+  std::atomic<size_t> next{0};
+  auto parse = [&](CCwReaders* readers) {
+    for (;;) {
+      if (StopRequested()) return;
+      const size_t i = next.fetch_add(1);
+      if (i >= count) return;
+      CCwTreeItem* cw = targets[i];
+      const SCwParse p = readers->Parse(cw->FullName());
+      if (!p.loaded) continue;
+      CRootLock lock(m_pCtx->mutex);
+      cw->SetHash(p.hash);
+      cw->SetNdUpDirect(p.ndCw, p.ndTg, p.ndTs);
+    }
+  };
+  // A few more threads pay once there are some hundred files to read.
+  constexpr size_t kPerThread = 128;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min<size_t>({count / kPerThread, cores - 1, 3});
+  std::vector<std::thread> pool;
+  for (size_t h = 0; h < helpers; ++h) {
+    try {
+      pool.emplace_back([&] {
+        CCwReaders readers;
+        if (readers.Make()) parse(&readers);
+        readers.Reset();
+      });
+    } catch (const std::exception&) {
+      break;  // no thread to be had: this one reads the rest
+    }
+  }
+  if (m_Readers.Ok()) parse(&m_Readers);
+  for (std::thread& t : pool) t.join();
+}
+
 void CThreadParseItems::Work() {
+  if (m_bLoads) {
+    aLoadAndScan();
+    if (StopRequested()) return;
+  }
   const bool readers = m_Readers.Make();
   LogPerf("Before parse cw: ");
   std::vector<CCwTreeItem*> targets;
   {
     CRootLock lock(m_pCtx->mutex);
-    if (readers) CollectExistingCw(m_pItem, &targets);
+    std::vector<CCwTreeItem*> existing;
+    if (readers) CollectExistingCw(m_pItem, &existing);
+    for (CCwTreeItem* cw : existing)
+      if (m_bForce || cw->Hash().isEmpty()) targets.push_back(cw);
   }
-  for (CCwTreeItem* cw : targets) {
-    if (StopRequested()) return;
-    if (!m_bForce && !cw->Hash().isEmpty()) continue;
-    const SCwParse p = m_Readers.Parse(cw->FullName());
-    if (!p.loaded) continue;
-    CRootLock lock(m_pCtx->mutex);
-    cw->SetHash(p.hash);
-    cw->SetNdUpDirect(p.ndCw, p.ndTg, p.ndTs);
-  }
+  if (readers) aParseAll(targets);
   m_Readers.Reset();
   if (StopRequested()) return;
   m_pRoot->aSaveXml();

@@ -73,18 +73,30 @@ class CStavikThread : public QThread {
   CCwReaders m_Readers;
   std::atomic<bool> m_bStop{false};
   std::atomic<bool> m_bEnded{false};
+  bool m_bLoads = false;  // this worker does the root's first reading; the others wait for it
 };
 
+// Given a root folder, it first reads the index file and scans the folder (the root's first
+// reading; the context's load ends then, and the root's layout-changed signal follows).
 class CThreadParseItems : public CStavikThread {
  public:
-  CThreadParseItems(SRootCtx* ctx, CCwTreeRootItem* root, CCwTreeItemBase* item, bool force)
-      : CStavikThread(ctx, root, item), m_bForce(force) {}
+  CThreadParseItems(SRootCtx* ctx, CCwTreeRootItem* root, CCwTreeItemBase* item, bool force,
+                    const QString& loadRootDir = QString(), const QString& loadExt = QString())
+      : CStavikThread(ctx, root, item), m_bForce(force), m_LoadDir(loadRootDir), m_LoadExt(loadExt) {
+    m_bLoads = !loadRootDir.isEmpty();
+  }
 
  protected:
   void Work() override;
 
  private:
+  void aLoadAndScan();
+  // Parses targets on this thread and, when there are many, on a few more.
+  void aParseAll(const std::vector<CCwTreeItem*>& targets);
+
   bool m_bForce;
+  QString m_LoadDir;
+  QString m_LoadExt;
 };
 
 class CThreadAddCw : public CStavikThread {

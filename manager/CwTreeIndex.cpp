@@ -10,6 +10,7 @@
 
 #include "base/DbgGlobal.h"
 #include "manager/CCwTreeItem.h"
+#include "xmlstore/CXmlStreamDocument.h"
 #include "xmlstore/IXmlParser.h"
 
 namespace NmStavik {
@@ -229,15 +230,16 @@ int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
     m_pCtx->written = snapshot.generation;
     return 0;
   }
-  std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-  doc->NewDocument();
-  NmXml::IXmlElement* root = doc->AddRootElement("Root");
+  // Printed straight into the file as the elements are made: no tree is built for the save.
+  NmXml::CXmlStreamFile doc(path.toStdWString().c_str());
+  doc.NewDocument();
+  NmXml::IXmlElement* root = doc.AddRootElement("Root");
   if (!root) {
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml", "%s\n", "unexpected error!");
     return 0;
   }
   oSaveChildToXmlElem(snapshot.children, root);
-  if (doc->SaveFile(path.toStdWString().c_str())) {
+  if (doc.Commit()) {
     m_pCtx->written = snapshot.generation;
     m_pCtx->onDisk = snapshot.children;
     m_pCtx->onDiskKnown = true;
@@ -248,6 +250,8 @@ int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
 }
 
 int CCwTreeRootItem::aSaveXml() {
+  // A tree still being read would write an index short of what the file holds.
+  m_pCtx->WaitLoaded();
   SIndexSnapshot snap;
   {
     CRootLock lock(m_pCtx->mutex);

@@ -56,10 +56,17 @@ QObject* ItemObject(ICwTreeItem* item) {
   return item ? static_cast<NmStavik::CCwTreeItemBase*>(item) : nullptr;
 }
 
+bool TreeLoaded(ICwTreeItem* item) {
+  if (!item) return true;
+  NmStavik::SRootCtx* ctx = static_cast<NmStavik::CCwTreeItemBase*>(item)->Ctx();
+  return !ctx || ctx->Loaded();
+}
+
 CTreeReadLock::CTreeReadLock(ICwTreeItem* item) {
   if (!item) return;
   NmStavik::SRootCtx* ctx = static_cast<NmStavik::CCwTreeItemBase*>(item)->Ctx();
   if (!ctx) return;
+  ctx->WaitLoaded();
   m_mutex = &ctx->mutex;
   m_mutex->lock();
 }

@@ -37,6 +37,11 @@ void AttachManager(QObject* list, NiDll::NiStavik::IStavik*& held, NiDll::NiStav
 QObject* ItemObject(NiDll::NiStavik::ICwTreeItem* item);
 
 // Holds the lock of the tree that item belongs to while a list reads it.
+// False while the tree of item's root is still being read at its start; its list row waits for
+// the manager's layout-changed signal then.
+bool TreeLoaded(NiDll::NiStavik::ICwTreeItem* item);
+
+// Waits for the tree of item's root to be read, then holds its lock.
 class CTreeReadLock {
  public:
   explicit CTreeReadLock(NiDll::NiStavik::ICwTreeItem* item);

@@ -2,7 +2,9 @@
 // packets, and saves that fail.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -508,4 +510,74 @@ TEST(FileTrgt, WriteWithoutPathAndUnload) {
   EXPECT_TRUE(trgt.aGetPath().empty());
   EXPECT_EQ(trgt.aGetBodyHdr().aGetLang(), "--");
   EXPECT_EQ(trgt.aGetBodyHdr().aGetIdx(), -1);
+}
+
+// Loads in a child process that runs as user nobody (the tests run as root, who may read and
+// write anything): a file only read needs to be readable and keeps its mode; a file loaded for
+// writing is given write access where its owner may change it, else it is refused as not
+// writable. The bytes read once give the same script as the load for writing.
+TEST(FileTrgt, AccessOfReadAndWriteLoadsAsAnotherUser) {
+  constexpr uid_t kNobody = 65534;
+  CTempDir dir;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+  const std::wstring good = dir.WFile("good.mt1");
+  {
+    CCwIfoTrgt trgt;
+    FillTrgt(trgt, good, 60000, kLines, 3);
+    trgt.aSetHash("0123456789ABCDEF0123456789ABCDEF");
+    ASSERT_EQ(trgt.aUpdateForced(), 0);
+  }
+  const std::string bytes = ReadBytes(dir.File("good.mt1"));
+  ASSERT_EQ(::mkdir(dir.File("folder.mt1").c_str(), 0777), 0);
+  struct SCase {
+    const char* what;
+    const char* name;   // "" for the file that does not exist
+    mode_t mode;
+    bool nobodyOwns;
+    bool willWrite;
+    int code;
+    int modeAfter;      // -1: not checked
+  };
+  const SCase cases[] = {
+      {"read-only file, read", "ro.mt1", 0444, false, false, 0, 0444},
+      {"write-only file, read", "wo.mt1", 0222, false, false, kCwErr_TrgtUnreadable, 0222},
+      {"no access, read", "none.mt1", 0000, false, false, kCwErr_TrgtUnreadable, 0000},
+      {"read-only file of another owner, for writing", "ro-root.mt1", 0444, false, true, kCwErr_TrgtSave, 0444},
+      {"read-only file of its own, for writing", "ro-own.mt1", 0444, true, true, 0, 0644},
+      {"a folder, read", "folder.mt1", 0, false, false, kCwErr_TrgtUnreadable, -1},
+      {"missing, read", "", 0, false, false, kCwErr_TrgtNotExist, -1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir.File(*c.name ? c.name : "missing.mt1");
+    if (*c.name && std::string(c.name) != "folder.mt1") {
+      WriteBytes(file, bytes);
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+      if (c.nobodyOwns) {
+        ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+      }
+    }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        _exit(255);
+      CCwIfoTrgt trgt;
+      const int r = trgt.aLoadFromMtrlTrgtFile(W(file), c.willWrite);
+      if (r != c.code) _exit(10);
+      if (r == 0 && (trgt.aGetMainHdr().Hash != "0123456789ABCDEF0123456789ABCDEF" ||
+                     trgt.aGetDilgs().aGetDilgCount() != 3))
+        _exit(11);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (c.modeAfter >= 0) {
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0);
+      EXPECT_EQ(static_cast<int>(st.st_mode & 0777), c.modeAfter);
+    }
+  }
 }

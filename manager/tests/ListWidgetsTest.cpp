@@ -1,5 +1,8 @@
 // The list widgets of Stavik.so, reached through its table over real library roots on disk.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -14,8 +17,12 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "AppServices.h"
 #include "StavikIntf.h"
@@ -108,6 +115,7 @@ class ListWidgetsTest : public QObject {
   void sharedListsFromTable();
   void rowsOutliveTheirTree();
   void sameRelativeNameInTwoRoots();
+  void listFillsOnceTheIndexIsRead();
   void screenshots();
 
  private:
@@ -135,6 +143,51 @@ void ListWidgetsTest::setRoot(const QString& root) {
   QCOMPARE(m_mgr->iSetRootDir(W(root).c_str()), 0);
   // Let the parse worker of the new root end (the fixture's scripts do not parse).
   QTest::qWait(200);
+}
+
+// The list shows a root once its index has been read on the root's worker; the window that
+// holds it does not wait for that. The index is a named pipe whose writer opens it only when
+// released (or after ten seconds), so the reading waits until then.
+void ListWidgetsTest::listFillsOnceTheIndexIsRead() {
+  const QString root = makeRoot("F", {"Lib/cwA", "cwC"});
+  const std::string index = QFile::encodeName(root + "/Stavik.dat").toStdString();
+  QCOMPARE(::mkfifo(index.c_str(), 0600), 0);
+  std::atomic<bool> release{false}, opening{false};
+  std::thread writer([&] {
+    const auto hold = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!release.load() && std::chrono::steady_clock::now() < hold)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    opening.store(true);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int fd = -1;
+    while ((fd = ::open(index.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (fd >= 0) ::close(fd);
+  });
+  struct SJoin {
+    std::atomic<bool>* release;
+    std::thread* t;
+    ~SJoin() {
+      release->store(true);
+      t->join();
+    }
+  } join{&release, &writer};
+
+  IListAllLrn* list = m_tbl->NewListAllLrn(m_parent.get());
+  QVERIFY(list);
+  QCOMPARE(m_mgr->iSetRootDir(W(root).c_str()), 0);
+  QVERIFY2(!opening.load(), "the index was read on the calling thread");
+  list->iRefresh();
+  QAbstractItemModel* m = viewOf(list)->model();
+  QCOMPARE(m->rowCount(), 0);
+  release.store(true);
+  QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 1, 20000);
+  const QModelIndex top = m->index(0, 0);
+  QCOMPARE(top.data().toString(), QString("root (" + root + ") "));
+  QCOMPARE(m->rowCount(top), 2);
+  QVERIFY(Row(m, top, "Lib").isValid());
+  QVERIFY(Row(m, top, "cwC").isValid());
 }
 
 void ListWidgetsTest::initTestCase() {

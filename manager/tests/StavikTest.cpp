@@ -10,8 +10,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
 #include <chrono>
 #include <cwchar>
 #include <functional>
@@ -21,6 +26,7 @@
 #include "QuendelIntf.h"
 #include "base/tests/RecordingLog.h"
 #include "manager/tests/StavikTestSupport.h"
+#include "xmlstore/IXmlParser.h"
 
 using namespace StavikTest;
 using NiDll::NiStavik::ICwTreeItem;
@@ -80,15 +86,9 @@ TEST_F(StavikLib, IndexFileHoldsTheTreeAndTheParsedHashes) {
   MakeLibTree();
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
   EXPECT_EQ(Q(m_pStavik->iGetRootDir()), R);
-  // Written before the parse worker starts: the layout, empty hashes, fresh flags.
-  const QString cw = "(Type=cw,Name=%1)[NdUp(Cw=true,Tg=true,Ts=true),"
-                     "HvNw(Mn=false,Ts=false,DfMn=false,DfTs=false,Tm=0),Hash]";
-  const QString layout = "Root[Item(Type=lib,Name=Lib)[Item(Type=lib,Name=Sub)[Item" + cw.arg("cwB") +
-                         "],Item" + cw.arg("cwA") + "],Item" + cw.arg("cwC") + "]";
-  if (!XmlOutline(R + "/Stavik.dat", true).contains("Hash=")) {
-    EXPECT_EQ(XmlOutline(R + "/Stavik.dat"), layout);
-  }
-  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); }));
+  // Written once, when the parse worker has read every courseware: never without the hashes.
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(R + "/Stavik.dat"); }));
+  EXPECT_TRUE(IndexHashed(3)) << XmlOutline(R + "/Stavik.dat", true).toStdString();
   const QString parsed = XmlOutline(R + "/Stavik.dat", true);
   EXPECT_TRUE(parsed.contains("Name=cwA)[NdUp(Cw=true,Tg=true,Ts=true),"
                               "HvNw(Mn=false,Ts=false,DfMn=false,DfTs=false,Tm=0),Hash=" + HashOf(0xA) + "]"))
@@ -110,12 +110,134 @@ TEST_F(StavikLib, IndexFileHoldsTheTreeAndTheParsedHashes) {
   EXPECT_EQ(m_pStavik->iGetRootItem(-1), nullptr);
 }
 
+// A named pipe in place of a file: whoever opens it for reading waits until the writer opens it,
+// which happens once released (or after holdMs). What is written is no XML document.
+class CPipeWriter {
+ public:
+  CPipeWriter(const QString& path, int holdMs) : m_Path(QFile::encodeName(path).toStdString()) {
+    m_Made = ::mkfifo(m_Path.c_str(), 0600) == 0;
+    if (!m_Made) return;
+    m_Thread = std::thread([this, holdMs] {
+      const auto hold = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
+      while (!m_Release.load() && std::chrono::steady_clock::now() < hold)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      m_Opening.store(true);
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      int fd = -1;
+      while ((fd = ::open(m_Path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+             std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (fd >= 0) {
+        (void)!::write(fd, "<Root><Item", 11);
+        ::close(fd);
+      }
+    });
+  }
+  ~CPipeWriter() { Join(); }
+  bool Made() const { return m_Made; }
+  // Whether the writer has begun to open the pipe (the hold is over).
+  bool Opening() const { return m_Opening.load(); }
+  void Release() { m_Release.store(true); }
+  void Join() {
+    Release();
+    if (m_Thread.joinable()) m_Thread.join();
+  }
+
+ private:
+  std::string m_Path;
+  bool m_Made = false;
+  std::atomic<bool> m_Release{false}, m_Opening{false};
+  std::thread m_Thread;
+};
+
+// The index is read on the root's worker: setting the root returns while that read still waits
+// for its bytes; a look-up waits for the whole tree; a refused index is reported and the scan
+// fills the tree.
+TEST_F(StavikLib, IndexIsReadOffTheCallingThread) {
+  MakeLibTree();
+  CPipeWriter pipe(R + "/Stavik.dat", 10000);
+  ASSERT_TRUE(pipe.Made());
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_FALSE(pipe.Opening()) << "the index was read by the caller";
+  EXPECT_FALSE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
+  pipe.Release();
+  ICwTreeItem* b = Rel("\\Lib\\Sub\\cwB");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Q(b->iGetFullName()), R + "/Lib/Sub/cwB");
+  EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
+  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
+  pipe.Join();
+  // The pipe is replaced by the index written at the end of the parse.
+  ASSERT_TRUE(WaitUntil([&] { return QFileInfo(R + "/Stavik.dat").isFile(); }));
+  EXPECT_TRUE(IndexHashed(3)) << XmlOutline(R + "/Stavik.dat").toStdString();
+}
+
+// Many courseware are parsed by several threads: each is parsed, none is missed.
+TEST_F(StavikLib, ManyCoursewareAreAllParsed) {
+  ASSERT_TRUE(MakeCw(m_Tmp.path() + "/one", {HashOf(7), "One", {}, {}, true}));
+  ASSERT_TRUE(MakeCw(m_Tmp.path() + "/two", {HashOf(8), "Two", {}, {}, false}));
+  const QByteArray one = ReadFile(m_Tmp.path() + "/one.mt1"), oneN = ReadFile(m_Tmp.path() + "/one.mn1");
+  const QByteArray two = ReadFile(m_Tmp.path() + "/two.mt1");
+  const int count = 700;
+  for (int i = 0; i < count; ++i) {
+    const QString base = R + QString::asprintf("/L%d/c%03d", i % 7, i);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(base).path()));
+    ASSERT_TRUE(WriteFile(base + ".mt1", i % 2 ? two : one));
+    if (i % 2 == 0) {
+      ASSERT_TRUE(WriteFile(base + ".mn1", oneN));
+    }
+  }
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(R + "/Stavik.dat"); }));
+  const QByteArray index = ReadFile(R + "/Stavik.dat");
+  EXPECT_EQ(index.count(HashOf(7).toLatin1()), count / 2);
+  EXPECT_EQ(index.count(HashOf(8).toLatin1()), count / 2);
+  for (int i = 0; i < count; i += 97) {
+    ICwTreeItem* c = m_pStavik->iGetItemByFullName(W(R + QString::asprintf("/L%d/c%03d", i % 7, i)).c_str());
+    ASSERT_NE(c, nullptr) << i;
+    EXPECT_EQ(Q(c->iGetHash()), HashOf(i % 2 ? 8 : 7)) << i;
+  }
+}
+
+// The index is printed as the XML store prints the same tree: a file read and saved again by
+// the store keeps its bytes, odd names included.
+TEST_F(StavikLib, IndexBytesAreThoseOfTheXmlStore) {
+  const QStringList names = {"a&b", "<x>", "q\"uote", "it's", QString::fromUtf8("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb6" "d\xc3\xa9")};
+  int n = 0;
+  for (const QString& name : names) {
+    ASSERT_TRUE(QDir().mkpath(R + "/" + name));
+    ASSERT_TRUE(MakeCw(R + "/" + name + "/" + name, {HashOf(0x100 + n++), "c", {}, {}, n % 2 == 0}));
+  }
+  ASSERT_TRUE(QDir().mkpath(R + "/Empty"));
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  // Every hash parsed (an empty text would read back as an empty element, printed otherwise).
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(names.size()); }, 5000))
+      << ReadFile(R + "/Stavik.dat").toStdString();
+  ICwTreeItem* first = m_pStavik->iGetItemByRelFullName(W("\\a&b\\a&b").c_str());
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->iSetHaveNewMain(true), 0);
+  Table()->UninitDll();  // saves the index
+  const QString index = R + "/Stavik.dat";
+  const QByteArray written = ReadFile(index);
+  ASSERT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<Root>\r\n"))
+      << written.toStdString();
+  EXPECT_TRUE(written.contains("Name=\"a&amp;b\""));
+  EXPECT_TRUE(written.contains("Mn=\"true\""));
+  std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
+  ASSERT_TRUE(doc->LoadFile(W(index).c_str()));
+  const QString again = m_Tmp.path() + "/again.dat";
+  ASSERT_TRUE(doc->SaveFile(W(again).c_str()));
+  EXPECT_EQ(ReadFile(again).toStdString(), written.toStdString());
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+}
+
 TEST_F(StavikLib, RootWithoutCoursewareWritesAnEmptyRoot) {
   ASSERT_TRUE(QDir().mkpath(R + "/Empty/Deeper"));
   ASSERT_TRUE(WriteFile(R + "/Empty/notes.MT1", "x"));  // the extension is taken exactly
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
-  EXPECT_EQ(XmlOutline(R + "/Stavik.dat"), "Root");
   EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetChildCount(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(R + "/Stavik.dat"); }));
+  EXPECT_EQ(XmlOutline(R + "/Stavik.dat"), "Root");
 }
 
 TEST_F(StavikLib, LookUpsByRelativeNameFullNameAndHash) {
@@ -496,12 +618,13 @@ TEST_F(StavikLib, BadIndexItemsAreLeftOut) {
       "</Root>\n";
   ASSERT_TRUE(WriteFile(R + "/Stavik.dat", index));
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  // Reading the tree waits for the worker that reads the index.
+  ICwTreeItem* root = m_pStavik->iGetRootItem(0);
+  ASSERT_EQ(root->iGetChildCount(), 1);  // a folder with "\" in its name is no library either
   EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeItem::aLoadFromXmlElem", ".."));
   EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeItem::aLoadFromXmlElem", "a\\b"));
   EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeItem::aLoadFromXmlElem", "Cannot get name xml elem!"));
   EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeItem::aLoadFromXmlElem", "cannot find attr Mn"));
-  ICwTreeItem* root = m_pStavik->iGetRootItem(0);
-  ASSERT_EQ(root->iGetChildCount(), 1);  // a folder with "\" in its name is no library either
   ICwTreeItem* c = root->iGetChild(0);
   EXPECT_EQ(Q(c->iGetName()), "cwC");
   EXPECT_EQ(Q(c->iGetHash()), "XYZ");  // known: the worker does not parse it again
@@ -517,8 +640,8 @@ TEST_F(StavikLib, BadIndexItemsAreLeftOut) {
   ASSERT_TRUE(WriteFile(R + "/Stavik.dat", "\xff\xfe garbage <Root"));
   m_Log.Clear();
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
-  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
   EXPECT_NE(Rel("\\cwC"), nullptr);
+  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
 }
 
 TEST_F(StavikLib, OldMaterialLister) {
@@ -796,6 +919,8 @@ class StavikBadIndex : public StavikLib {
     ASSERT_TRUE(WriteFile(R + "/Stavik.dat", index));
     m_Log.Clear();
     ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    // Reading the tree waits for the worker that reads the index.
+    EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
     EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
     if (keptAside) {
       EXPECT_EQ(ReadFile(R + "/Stavik.dat.bad"), index);
