@@ -22,11 +22,13 @@ wchar_t* CWideArenaV2::Take(size_t n) {
 
 void CRecStrV2::uWiden() const {
   // a pair of units becomes one character, so the units and a zero are always room enough
-  wchar_t* out = m_arena->Take(static_cast<size_t>(m_unitCount) + 1);
-  const size_t n = UnitsToWideInto(m_arena->Base() + m_offset, m_unitCount, out);
+  const uint32_t count = m_units & kMaxUnits;
+  wchar_t* out = m_p.arena->Take(static_cast<size_t>(count) + 1);
+  const size_t n = UnitsToWideInto(m_p.arena->Base() + m_offset, count, out);
   out[n] = 0;
   m_len = static_cast<uint16_t>(n);
-  m_view = out;
+  m_p.view = out;
+  m_units = kView;
 }
 
 std::ostream& operator<<(std::ostream& out, const CRecStrV2& s) { return out << NmPlatform::WideToUtf8(s.str()); }

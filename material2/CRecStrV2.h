@@ -36,57 +36,76 @@ class CRecStrV2 {
  public:
   CRecStrV2() = default;
   CRecStrV2(const CRecStrV2& o) { *this = o; }
-  CRecStrV2(CRecStrV2&&) noexcept = default;
-  CRecStrV2& operator=(CRecStrV2&&) noexcept = default;
+  CRecStrV2(CRecStrV2&& o) noexcept { uTakeFrom(o); }
+  ~CRecStrV2() { uFree(); }
+  CRecStrV2& operator=(CRecStrV2&& o) noexcept {
+    if (this != &o) {
+      uFree();
+      uTakeFrom(o);
+    }
+    return *this;
+  }
   CRecStrV2& operator=(const CRecStrV2& o) {
     if (this == &o) return *this;
-    m_view = o.m_view;
-    m_arena = o.m_arena;
+    if (o.uKind() == kOwn) return *this = *o.m_p.own;
+    uFree();
+    m_p = o.m_p;
     m_offset = o.m_offset;
-    m_unitCount = o.m_unitCount;
+    m_units = o.m_units;
     m_len = o.m_len;
-    m_own.reset(o.m_own ? new std::wstring(*o.m_own) : nullptr);
     return *this;
   }
   CRecStrV2& operator=(const std::wstring& s) {
-    m_own.reset(new std::wstring(s));
+    std::wstring* own = new std::wstring(s);
+    uFree();
+    m_p.own = own;
+    m_units = kOwn;
+    m_len = 0;
     return *this;
   }
 
   // Longest loaded string in units.
-  static constexpr uint32_t kMaxUnits = 0xffff;
+  static constexpr uint32_t kMaxUnits = 0x3fff;
 
   // count (up to kMaxUnits) UTF-16LE units at offset of the arena's bytes, widened into the
   // arena when first read; the arena outlives the record.
   void Lazy(CWideArenaV2* arena, uint32_t offset, uint32_t count) {
-    m_own.reset();
-    m_view = nullptr;
-    m_arena = arena;
+    uFree();
+    m_p.arena = arena;
     m_offset = offset;
-    m_unitCount = static_cast<uint16_t>(count);
+    m_units = static_cast<uint16_t>(kLazy | (count & kMaxUnits));
     m_len = 0;
   }
 
   const wchar_t* c_str() const {
-    if (m_own) return m_own->c_str();
-    if (!m_view) uWiden();
-    return m_view;
+    switch (uKind()) {
+      case kOwn: return m_p.own->c_str();
+      case kLazy: uWiden(); break;
+      default: break;
+    }
+    return m_p.view;
   }
   size_t size() const {
-    if (m_own) return m_own->size();
-    if (!m_view) uWiden();
+    switch (uKind()) {
+      case kOwn: return m_p.own->size();
+      case kLazy: uWiden(); break;
+      default: break;
+    }
     return m_len;
   }
   bool empty() const {
-    if (m_own) return m_own->empty();
-    return m_view ? m_len == 0 : m_unitCount == 0;
+    switch (uKind()) {
+      case kOwn: return m_p.own->empty();
+      case kLazy: return (m_units & kMaxUnits) == 0;
+      default: return m_len == 0;
+    }
   }
   std::wstring str() const { return std::wstring(c_str(), size()); }
-  // The stored units when the string was loaded and not set since, else null.
+  // The stored units of a loaded string not read nor set since, else null.
   const uint8_t* LoadedUnits(uint32_t* count) const {
-    if (m_own || !m_arena) return nullptr;
-    *count = m_unitCount;
-    return m_arena->Base() + m_offset;
+    if (uKind() != kLazy) return nullptr;
+    *count = m_units & kMaxUnits;
+    return m_p.arena->Base() + m_offset;
   }
 
   friend bool operator==(const CRecStrV2& a, const std::wstring& b) {
@@ -98,14 +117,38 @@ class CRecStrV2 {
   friend std::ostream& operator<<(std::ostream& out, const CRecStrV2& s);
 
  private:
+  // the kind in the top bits of m_units: a view of m_len characters, a loaded string not yet
+  // widened (the arena in m_p, the count below), or an own copy
+  static constexpr uint16_t kView = 0;
+  static constexpr uint16_t kLazy = 0x4000;
+  static constexpr uint16_t kOwn = 0x8000;
+  uint16_t uKind() const { return static_cast<uint16_t>(m_units & 0xc000); }
+  void uFree() {
+    if (uKind() == kOwn) delete m_p.own;
+    m_p.view = L"";
+    m_units = kView;
+    m_len = 0;
+  }
+  void uTakeFrom(CRecStrV2& o) {
+    m_p = o.m_p;
+    m_offset = o.m_offset;
+    m_units = o.m_units;
+    m_len = o.m_len;
+    o.m_p.view = L"";
+    o.m_units = kView;
+    o.m_len = 0;
+  }
   void uWiden() const;
 
-  mutable const wchar_t* m_view = L"";  // null until a loaded string is widened
-  CWideArenaV2* m_arena = nullptr;      // of a loaded string
+  union UPtr {
+    const wchar_t* view;
+    CWideArenaV2* arena;
+    std::wstring* own;
+  };
+  mutable UPtr m_p = {L""};
   uint32_t m_offset = 0;
-  uint16_t m_unitCount = 0;
+  mutable uint16_t m_units = kView;
   mutable uint16_t m_len = 0;
-  std::unique_ptr<std::wstring> m_own;
 };
 
 }  // namespace NmPellory

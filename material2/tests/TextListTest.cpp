@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "material2/CBytesV2.h"
 #include "material2/CDilgInfoTxtV2.h"
+#include "material2/CRecStrV2.h"
 #include "material2/MtrlErrV2.h"
 
 using namespace NmPellory;
@@ -180,4 +182,29 @@ TEST(TextList, AFailedParseKeepsTheListAlreadyLoaded) {
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.At(0).origText, texts[0][0]);
   EXPECT_EQ(list.At(0).tranText, texts[0][1]);
+}
+
+TEST(TextList, SetCopiedAndMovedStringsKeepTheirTexts) {
+  const std::vector<uint8_t> bytes = Block({{L"loaded \U0001F600", L"", L"", L"", L""}});
+  CDilgInfoTxtV2 list;
+  list.Parse(bytes.data(), bytes.size());
+  CRecStrV2 loaded = list.At(0).origText;  // a copy of a string not yet read
+  CRecStrV2 own;
+  own = std::wstring(L"own text");
+  CRecStrV2 ownCopy(own);
+  CRecStrV2 moved(std::move(ownCopy));
+  EXPECT_EQ(moved, L"own text");
+  EXPECT_TRUE(ownCopy.empty());  // a moved-from string reads as empty
+  own = loaded;                  // the own copy is replaced by the loaded string
+  EXPECT_EQ(own, L"loaded \U0001F600");
+  loaded = moved;                // and the loaded one by a copy of an own text
+  EXPECT_EQ(loaded, L"own text");
+  EXPECT_EQ(moved, L"own text");
+  moved = std::move(own);
+  EXPECT_EQ(moved.size(), 8u);
+  EXPECT_EQ(moved, L"loaded \U0001F600");
+  EXPECT_EQ(list.At(0).origText, L"loaded \U0001F600");
+  ASSERT_EQ(list.Insert(0, 1, 2), 0);  // records move inside the list
+  EXPECT_EQ(list.At(1).origText, L"loaded \U0001F600");
+  EXPECT_TRUE(list.At(0).origText.empty());
 }
