@@ -6,8 +6,9 @@ set(_layers
   "cwdata:4" "manager:4" "subtitles:4" "material2:4" "shell:5" "playback:6"
   "study:7" "creation:7" "editor:7" "views:7" "export:7" "translator:7" "app:8")
 # Same-layer includes that are part of the design: the editor uses the views, the study frames
-# start the export, the disc-subtitle library shares the data library's picture decoder.
-set(_allowed "editor>views" "study>export" "outside>cwdata/vobsub")
+# start the export, the disc-subtitle library and the version-2 material library share the data
+# library's picture decoder.
+set(_allowed "editor>views" "study>export" "outside>cwdata/vobsub" "material2>cwdata/vobsub")
 
 foreach(entry ${_layers})
   string(REPLACE ":" ";" pair "${entry}")

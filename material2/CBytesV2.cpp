@@ -1,5 +1,9 @@
 #include "material2/CBytesV2.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace NmPellory {
 
 std::u16string WideToUnits(const std::wstring& s) {
@@ -20,15 +24,22 @@ std::u16string WideToUnits(const std::wstring& s) {
 }
 
 size_t UnitsToWideInto(const uint8_t* le, size_t units, wchar_t* out) {
-  // most strings hold no surrogate: a check and a plain widening, both without branches per unit
-  uint32_t surrogates = 0;
-  for (size_t i = 0; i < units; ++i) surrogates |= (Le16(le + 2 * i) & 0xF800u) == 0xD800u;
-  if (!surrogates) {
-    for (size_t i = 0; i < units; ++i) out[i] = static_cast<wchar_t>(Le16(le + 2 * i));
-    return units;
+  size_t i = 0;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && __SIZEOF_WCHAR_T__ == 4
+  // eight units at a time while none of them is a surrogate
+  const __m128i mask = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= units; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(le + 2 * i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), surrogate)) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(v, zero));
   }
-  size_t n = 0;
-  for (size_t i = 0; i < units; ++i) {
+#endif
+  // the rest, from the first group that holds a surrogate; no pair starts before i
+  size_t n = i;
+  for (; i < units; ++i) {
     const uint32_t u = Le16(le + 2 * i);
     if (u - 0xD800u < 0x400u && i + 1 < units) {
       const uint32_t lo = Le16(le + 2 * (i + 1));

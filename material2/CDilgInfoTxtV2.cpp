@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "material2/CBytesV2.h"
 #include "material2/DilgArrayV2.h"
@@ -9,19 +10,42 @@
 
 namespace NmPellory {
 
+namespace {
+
+// A string not set since the load keeps its stored units as they are.
+std::u16string Units(const CRecStrV2& s) {
+  uint32_t count = 0;
+  if (const uint8_t* le = s.LoadedUnits(&count)) {
+    std::u16string units(count, u'\0');
+    for (uint32_t i = 0; i < count; ++i) units[i] = static_cast<char16_t>(Le16(le + 2 * i));
+    return units;
+  }
+  return RecordUnits(s.str());
+}
+
+}  // namespace
+
 void CDilgInfoTxtV2::Parse(const uint8_t* data, size_t size) {
+  std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
+  if (size) std::memcpy(copy.get(), data, size);
+  Parse(std::move(copy), 0, size);
+}
+
+void CDilgInfoTxtV2::Parse(std::unique_ptr<uint8_t[]> block, size_t offset, size_t size) {
+  const uint8_t* data = block.get() + offset;
+  std::unique_ptr<CWideArenaV2> arena(new CWideArenaV2(data));
   if (size < kHeaderSize) ThrowMtrlErr(kMtrlV2Err_Internal);
   CByteReaderV2 in(data, size);
   const uint8_t* hdr = in.Take(kHeaderSize);
   CheckBlockHeader(hdr, "MTTH");
   const int count = Le16s(hdr + 10);
   if (count < 0 || static_cast<size_t>(count) > in.Left() / kRecordHead) ThrowMtrlErr(kMtrlV2Err_Format);
-  // every string's units fit in the bytes that follow, and each takes one terminator
-  const size_t poolSize = in.Left() / 2 + 5 * static_cast<size_t>(count) + 1;
-  std::unique_ptr<wchar_t[]> pool(new wchar_t[poolSize]);
-  size_t used = 0;
-  std::vector<SDilgTxtV2> list(static_cast<size_t>(count));
-  for (SDilgTxtV2& d : list) {
+  std::vector<SDilgTxtV2> list;
+  list.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    // each record is made where it is filled, while it is in the cache
+    list.emplace_back();
+    SDilgTxtV2& d = list.back();
     const uint8_t* head = in.Take(kRecordHead);
     if (std::memcmp(head, kDilgMagic, 4) != 0) ThrowMtrlErr(kMtrlV2Err_Format);
     d.index = Le16(head + 4);
@@ -33,15 +57,12 @@ void CDilgInfoTxtV2::Parse(const uint8_t* data, size_t size) {
       const int byteLen = Le16s(head + 16 + 2 * k);
       if (byteLen < 0 || (byteLen & 1)) ThrowMtrlErr(kMtrlV2Err_Format);
       const uint8_t* units = in.Take(static_cast<size_t>(byteLen));
-      wchar_t* out = pool.get() + used;
-      const size_t n = UnitsToWideInto(units, static_cast<size_t>(byteLen) / 2, out);
-      out[n] = 0;
-      strings[k]->View(out, static_cast<uint32_t>(n));
-      used += n + 1;
+      strings[k]->Lazy(arena.get(), static_cast<uint32_t>(units - data), static_cast<uint32_t>(byteLen) / 2);
     }
   }
   m_list.swap(list);
-  m_pool.swap(pool);
+  m_bytes.swap(block);
+  m_arena.swap(arena);
   m_capacity = m_list.size();
   m_changed = false;
   m_serialised = false;
@@ -58,8 +79,8 @@ const std::vector<uint8_t>& CDilgInfoTxtV2::Build() {
   out.I16(Count());
   out.Zero(4);
   for (const SDilgTxtV2& d : m_list) {
-    const std::u16string s[5] = {RecordUnits(d.origText.str()), RecordUnits(d.tranText.str()),
-                                 RecordUnits(d.extra1.str()), RecordUnits(d.extra2.str()), RecordUnits(d.extra3.str())};
+    const std::u16string s[5] = {Units(d.origText), Units(d.tranText), Units(d.extra1), Units(d.extra2),
+                                 Units(d.extra3)};
     out.Raw(kDilgMagic, 4);
     out.U16(d.index);
     out.U16(d.reserved);
@@ -79,7 +100,8 @@ void CDilgInfoTxtV2::Clear() {
   m_list.clear();
   m_list.shrink_to_fit();
   m_capacity = 0;
-  m_pool.reset();
+  m_bytes.reset();
+  m_arena.reset();
   m_block.clear();
   m_changed = false;
   m_serialised = false;

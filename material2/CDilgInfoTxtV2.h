@@ -33,8 +33,11 @@ class CDilgInfoTxtV2 {
   const SDilgTxtV2& At(int i) const { return m_list[static_cast<size_t>(i)]; }
   size_t Capacity() const { return m_capacity; }
 
-  // The bytes after the dialogue block's head; throws the codes of a load.
+  // The bytes after the dialogue block's head; throws the codes of a load. Only the record heads
+  // are read here; the strings stay in a copy of the bytes until they are first read.
   void Parse(const uint8_t* data, size_t size);
+  // The same over size bytes at offset of block, which the list keeps instead of a copy.
+  void Parse(std::unique_ptr<uint8_t[]> block, size_t offset, size_t size);
   // Over 16 MiB or a string too long throws the general code.
   const std::vector<uint8_t>& Build();
 
@@ -72,8 +75,10 @@ class CDilgInfoTxtV2 {
 
   std::vector<SDilgTxtV2> m_list;
   size_t m_capacity = 0;
-  // the loaded strings, each followed by a zero; records view into it until they are set
-  std::unique_ptr<wchar_t[]> m_pool;
+  // the loaded bytes and the room their strings are widened into; records point into both
+  // until they are set
+  std::unique_ptr<uint8_t[]> m_bytes;
+  std::unique_ptr<CWideArenaV2> m_arena;
   std::vector<uint8_t> m_block;
   bool m_changed = false;
   bool m_serialised = false;

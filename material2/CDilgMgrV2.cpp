@@ -1,6 +1,7 @@
 #include "material2/CDilgMgrV2.h"
 
 #include <cstring>
+#include <utility>
 
 #include "material2/CBytesV2.h"
 #include "material2/MtrlHdrV2.h"
@@ -39,6 +40,17 @@ void CDilgMgrV2::Parse(const uint8_t* block, size_t size) {
   m_rawType = Le16(block + 10);
   if (Type() == kType_Txt) m_txt.Parse(block + kDilgMgrHdrSize, size - kDilgMgrHdrSize);
   if (Type() == kType_VobSub) m_vob.Parse(block + kDilgMgrHdrSize, size - kDilgMgrHdrSize);
+}
+
+void CDilgMgrV2::Parse(std::unique_ptr<uint8_t[]> block, size_t size) {
+  if (size < kDilgMgrHdrSize || Le16(block.get() + 10) != kType_Txt) {
+    Parse(static_cast<const uint8_t*>(block.get()), size);
+    return;
+  }
+  Clear();
+  std::memcpy(m_hdr, block.get(), kDilgMgrHdrSize);
+  m_rawType = Le16(block.get() + 10);
+  m_txt.Parse(std::move(block), kDilgMgrHdrSize, size - kDilgMgrHdrSize);
 }
 
 std::vector<uint8_t> CDilgMgrV2::Build() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class CDilgMgrV2 {
 
   // The whole dialogue block: its head, then the list of its type. Throws the codes of a load.
   void Parse(const uint8_t* block, size_t size);
+  // The same over a block the text list may keep instead of copying its strings.
+  void Parse(std::unique_ptr<uint8_t[]> block, size_t size);
   // The whole block as it is written.
   std::vector<uint8_t> Build();
 

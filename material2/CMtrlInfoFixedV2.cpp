@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -122,7 +123,7 @@ void CMtrlInfoFixedV2::uRead(FILE* f) {
                                : kDilgMgrHdrSize;
   block.reset(new uint8_t[dilgBytes]);
   ReadAt(f, h.dilgOffset, dilgBytes, block.get());
-  m_dilg.Parse(block.get(), dilgBytes);
+  m_dilg.Parse(std::move(block), dilgBytes);
   m_hdr = h;
   m_hdrChanged = false;
 }

@@ -11,34 +11,6 @@ namespace {
 
 int Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 
-// The run-length codes of one field, nibble by nibble, never past the field's end.
-class CNibbles {
- public:
-  CNibbles(const uint8_t* packet, int begin, int end) : m_p(packet), m_pos(2 * begin), m_end(2 * end) {}
-  bool Empty() const { return m_pos >= m_end; }
-  bool Code(int* code) {
-    int v = 0;
-    for (int n = 1; n <= 4; ++n) {
-      if (m_pos >= m_end) return false;
-      const uint8_t b = m_p[m_pos >> 1];
-      v = (v << 4) | ((m_pos & 1) ? (b & 0x0f) : (b >> 4));
-      ++m_pos;
-      // 1 nibble 0x4.., 2 nibbles 0x10.., 3 nibbles 0x40.., else 4 nibbles
-      if ((n == 1 && v >= 0x4) || (n == 2 && v >= 0x10) || (n == 3 && v >= 0x40) || n == 4) {
-        *code = v;
-        return true;
-      }
-    }
-    return false;
-  }
-  void Align() { m_pos = (m_pos + 1) & ~1; }
-
- private:
-  const uint8_t* m_p;
-  int m_pos;
-  int m_end;
-};
-
 template <class T>
 bool Grow(std::vector<T>& v, size_t n) {
   if (v.size() >= n) return true;
@@ -51,13 +23,6 @@ bool Grow(std::vector<T>& v, size_t n) {
   return true;
 }
 
-int MostOf(const int* counts) {
-  int best = 0;
-  for (int c = 1; c < 4; ++c)
-    if (counts[c] > counts[best]) best = c;
-  return best;
-}
-
 }  // namespace
 
 CVobSubImageFast::CVobSubImageFast() = default;
@@ -65,8 +30,8 @@ CVobSubImageFast::CVobSubImageFast() = default;
 bool CVobSubImageFast::uFirstBuffers() {
   // sized for the PAL picture at the first decode, so a material without pictures pays nothing
   if (m_sized) return true;
-  m_sized = Grow(m_index, static_cast<size_t>(720) * 576) && Grow(m_solid, 576) &&
-            Grow(m_out, static_cast<size_t>(722) * 578) && Grow(m_rgba, static_cast<size_t>(722) * 578);
+  m_sized = m_rle.Reserve(720, 576) && Grow(m_out, static_cast<size_t>(722) * 578) &&
+            Grow(m_rgba, static_cast<size_t>(722) * 578);
   return m_sized;
 }
 
@@ -135,75 +100,16 @@ int CVobSubImageFast::Decode(const uint8_t* p, int size, int ctrl) {
     }
   }
   if (w == 0 || h == 0) return 0;
-  if (!Grow(m_index, static_cast<size_t>(w) * h) || !Grow(m_solid, static_cast<size_t>(h))) return -1;
-
-  // Even rows from the top field, odd rows from the bottom field.
-  CNibbles fields[2] = {CNibbles(p, top, bottom), CNibbles(p, bottom, ctrl)};
-  int solidRows[4] = {};
-  int rows = 0;
-  for (; rows < h; ++rows) {
-    CNibbles& f = fields[rows & 1];
-    if (f.Empty()) break;
-    uint8_t* line = &m_index[static_cast<size_t>(rows) * w];
-    int8_t solid = -1;
-    bool whole = true;
-    int drawn[4] = {};
-    for (int x = 0; x < w;) {
-      int code = 0;
-      if (!f.Code(&code)) {
-        whole = false;
-        break;
-      }
-      int run = code >> 2;
-      const int colour = code & 3;
-      if (run == 0 || run > w - x) run = w - x;
-      if (x == 0 && run == w) {
-        solid = static_cast<int8_t>(colour);
-        break;
-      }
-      std::memset(line + x, colour, static_cast<size_t>(run));
-      drawn[colour] += run;
-      x += run;
-    }
-    if (!whole) break;  // a field that ends inside a row ends the picture before it
-    f.Align();
-    m_solid[static_cast<size_t>(rows)] = solid;
-    if (solid >= 0) ++solidRows[solid];
-    for (int k = 0; k < 4; ++k) m_drawn[k] += drawn[k];
-  }
-
-  const bool anySolid = solidRows[0] + solidRows[1] + solidRows[2] + solidRows[3] > 0;
-  const bool anyDrawn = m_drawn[0] + m_drawn[1] + m_drawn[2] + m_drawn[3] > 0;
-  if (!anyDrawn) return 0;
-  m_bg = anySolid ? MostOf(solidRows) : MostOf(m_drawn);
-  const uint8_t bg = static_cast<uint8_t>(m_bg);
-
-  int firstMixed = -1, lastMixed = -1;
-  for (int y = 0; y < rows; ++y)
-    if (m_solid[static_cast<size_t>(y)] < 0) {
-      if (firstMixed < 0) firstMixed = y;
-      lastMixed = y;
-    }
-  const int firstRow = firstMixed > 0 ? firstMixed - 1 : 0;
-  int left = w, right = -1;
-  for (int y = firstRow; y <= lastMixed; ++y) {
-    uint8_t* line = &m_index[static_cast<size_t>(y) * w];
-    if (m_solid[static_cast<size_t>(y)] >= 0) std::memset(line, m_solid[static_cast<size_t>(y)], static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x)
-      if (line[x] != bg) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-  }
-  if (right < 0) return 0;
-  const int cols = right - left + 1;
-  const int outRows = lastMixed - firstRow + 1;
-  const int outW = cols + 2, outH = outRows + 2;
+  // a field that ends early ends the picture before that row; the last row may hold the glyph
+  const NmMtrlCommon::CVobSubRle::SRules rules = {true, true};
+  if (m_rle.Decode(p, top, bottom, ctrl, w, h, rules) != 0) return -1;
+  for (int k = 0; k < 4; ++k) m_drawn[k] = m_rle.Drawn(k);
+  m_bg = m_rle.Background();
+  if (!m_rle.HasBox()) return 0;
+  const int outW = m_rle.OutWidth(), outH = m_rle.OutHeight();
   if (!Grow(m_out, static_cast<size_t>(outW) * outH)) return -1;
-  std::memset(m_out.data(), bg, static_cast<size_t>(outW) * outH);
-  for (int y = 0; y < outRows; ++y)
-    std::memcpy(&m_out[static_cast<size_t>(y + 1) * outW + 1],
-                &m_index[static_cast<size_t>(firstRow + y) * w + left], static_cast<size_t>(cols));
+  static const uint8_t kSame[4] = {0, 1, 2, 3};
+  m_rle.Write(m_out.data(), kSame);
   m_outW = outW;
   m_outH = outH;
   return 0;
@@ -218,7 +124,7 @@ int CVobSubImageFast::uToImage32(uint32_t* colours, const uint32_t** pixels, int
   }
   const size_t n = static_cast<size_t>(m_outW) * m_outH;
   if (!Grow(m_rgba, n)) return -1;
-  for (size_t i = 0; i < n; ++i) m_rgba[i] = colours[m_out[i] & 3];
+  m_rle.Write(m_rgba.data(), colours);
   *pixels = m_rgba.data();
   *w = m_outW;
   *h = m_outH;

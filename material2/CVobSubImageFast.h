@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "cwdata/vobsub/CVobSubRle.h"
+
 namespace NmMtrlInfoCommon {
 
 class CVobSubImageFast {
@@ -55,9 +57,8 @@ class CVobSubImageFast {
   uint32_t m_custom[4] = {};
   bool m_customOn = false;
 
-  std::vector<uint8_t> m_index;  // width x height of the display area
-  std::vector<int8_t> m_solid;   // per row: -1 drawn, else the colour of a solid row
-  std::vector<uint8_t> m_out;    // (columns + 2) x (rows + 2)
+  NmMtrlCommon::CVobSubRle m_rle;  // index picture and row spans of the display area
+  std::vector<uint8_t> m_out;      // (columns + 2) x (rows + 2)
   int m_outW = 0;
   int m_outH = 0;
   uint32_t m_table[4] = {};

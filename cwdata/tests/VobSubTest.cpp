@@ -15,7 +15,7 @@
 
 namespace {
 
-// 24 x 8 of background 0, rows 2 to 4 drawn with colour 1 in columns 10 to 19: cropped 11 x 6.
+// 24 x 8 of background 0, rows 2 to 4 drawn with colour 1 in columns 10 to 19: cropped 12 x 6.
 SpuTest::SPacket Packet() {
   SpuTest::SPicture pic(24, 8, 0);
   for (int y = 2; y <= 4; ++y)
@@ -60,16 +60,16 @@ TEST(VobSub, PacketDecodedThroughTheViews) {
   t.aSetDilgEndMs(1, 3000);
   t.aSetVobSubHdr(false, palette, colours);
   ASSERT_EQ(t.aSetVobSubPacket(0, packet.bytes.data(), size, packet.dataSize), 0);
-  EXPECT_EQ(t.aGetVobSubMaxW(), 11);  // measured while the set is being created
+  EXPECT_EQ(t.aGetVobSubMaxW(), 12);  // measured while the set is being created
 
   uint32_t* px = nullptr;
   int w = 0, h = 0;
   ASSERT_EQ(t.aGetDilgVobSubImage(0, 100, &px, &w, &h, 1.0), 0);
-  ASSERT_EQ(w, 11);
+  ASSERT_EQ(w, 12);
   ASSERT_EQ(h, 6);
   EXPECT_EQ(px[0], 0u);  // the background is transparent
   // Colour 1 is palette entry 2, opaque, premultiplied by its alpha.
-  EXPECT_EQ(px[3 * 11 + 5], 0xff000000u | (21u << 16) | (20u << 8) | 19u);
+  EXPECT_EQ(px[3 * 12 + 5], 0xff000000u | (21u << 16) | (20u << 8) | 19u);
   EXPECT_EQ(t.aGetDilgVobSubImage(1, 100, &px, &w, &h, 1.0), -1);
   EXPECT_EQ(w, 1);
   EXPECT_EQ(h, 1);
@@ -85,13 +85,13 @@ TEST(VobSub, PacketDecodedThroughTheViews) {
   EXPECT_TRUE(lrn->iGetDilgTrgtVobSubExist(0));
   EXPECT_FALSE(lrn->iGetDilgTrgtVobSubExist(1));
   ASSERT_EQ(lrn->iGetDilgTrgtVobSub(0, 100, &px, &w, &h, 1.0), 0);
-  EXPECT_EQ(w, 11);
-  EXPECT_EQ(px[3 * 11 + 5] >> 24, 0xffu);
+  EXPECT_EQ(w, 12);
+  EXPECT_EQ(px[3 * 12 + 5] >> 24, 0xffu);
   uint8_t* idx = nullptr;
   ASSERT_EQ(lrn->iGetDilgTrgtVobSubDiff(0, 100, 0, &idx, &w, &h, 1.0), 0);
-  ASSERT_EQ(w, 11);
+  ASSERT_EQ(w, 12);
   EXPECT_EQ(idx[0], 0);
-  EXPECT_EQ(idx[3 * 11 + 5], 1);
+  EXPECT_EQ(idx[3 * 12 + 5], 1);
   EXPECT_EQ(lrn->iGetDilgNatvVobSub(0, 100, &px, &w, &h, 1.0), -1);
 
   std::unique_ptr<NmMtrlIfoV3::IDilgMgr> edit(NmMtrlIfoV3::CreateDilgMgr(2));

@@ -22,48 +22,6 @@ void LogError(const char* func, const char* fmt, int a = 0, int b = 0) {
   NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, fmt, a, b);
 }
 
-// Reads the run-length codes of one field nibble by nibble, never past its end.
-class CFieldReader {
- public:
-  CFieldReader(const uint8_t* packet, int begin, int end)
-      : m_packet(packet), m_pos(2 * static_cast<int64_t>(begin)), m_end(2 * static_cast<int64_t>(end)) {}
-
-  // One code of 1 to 4 nibbles; false when the field ends inside it.
-  bool ReadCode(int* code) {
-    int v = 0;
-    if (!Nibble(&v)) return false;
-    if (v >= 0x4) return Done(v, code);
-    int n = 0;
-    if (!Nibble(&n)) return false;
-    v = (v << 4) | n;
-    if (v >= 0x10) return Done(v, code);
-    if (!Nibble(&n)) return false;
-    v = (v << 4) | n;
-    if (v >= 0x40) return Done(v, code);
-    if (!Nibble(&n)) return false;
-    return Done((v << 4) | n, code);
-  }
-
-  void AlignByte() { m_pos = (m_pos + 1) & ~static_cast<int64_t>(1); }
-
- private:
-  static bool Done(int v, int* code) {
-    *code = v;
-    return true;
-  }
-  bool Nibble(int* out) {
-    if (m_pos >= m_end) return false;
-    const uint8_t byte = m_packet[m_pos >> 1];
-    *out = (m_pos & 1) ? (byte & 0x0f) : (byte >> 4);
-    ++m_pos;
-    return true;
-  }
-
-  const uint8_t* m_packet;
-  int64_t m_pos;
-  int64_t m_end;
-};
-
 // The colour with the largest count; ties go to the lower colour.
 int MostUsed(const int* counts) {
   int best = 0;
@@ -92,9 +50,8 @@ template bool CVobSubImageFast::uGrow<uint8_t>(std::vector<uint8_t>&, size_t);
 
 CVobSubImageFast::CVobSubImageFast() {
   const int w = 720, h = 576;
-  uGrow(m_Index, static_cast<size_t>(w) * h);
+  m_Rle.Reserve(w, h);
   uGrow(m_Crop, static_cast<size_t>(w + 2) * (h + 2));
-  uGrow(m_Rows, static_cast<size_t>(h + 2));
   uGrow(m_Rgba, static_cast<size_t>(w + 2) * (h + 2));
 }
 
@@ -219,17 +176,12 @@ void CVobSubImageFast::uBuildPalette() {
   }
 }
 
-int CVobSubImageFast::Decode2PalIndx(const uint8_t* packet, int packetSize, int dataSize,
-                                     uint8_t** indexPicture, const uint32_t** palette, int* width,
-                                     int* height) {
+int CVobSubImageFast::uDecode(const uint8_t* packet, int packetSize, int dataSize) {
   static const char* kFunc = "NmMtrlCommon::CVobSubImageFast::Decode2PalIndx";
   m_nOutW = m_nOutH = 0;
   m_nBackgroundColorIndx = -1;
   std::memset(m_PixelCount, 0, sizeof m_PixelCount);
-  if (width) *width = 0;
-  if (height) *height = 0;
-  if (indexPicture) *indexPicture = nullptr;
-  if (palette) *palette = m_Colours;
+  m_bHasBox = false;
   if (!GetPacketInfo(packet, packetSize, dataSize)) return -1;
   if (!m_bHasArea || !m_bHasOffsets) {
     LogError(kFunc, "Packet without display area or field offsets!\n");
@@ -241,92 +193,53 @@ int CVobSubImageFast::Decode2PalIndx(const uint8_t* packet, int packetSize, int 
     LogError(kFunc, "Picture of %d x %d is too large!\n", w, h);
     return -1;
   }
-  if (w == 0 || h == 0) {
-    if (indexPicture) *indexPicture = m_Crop.data();
-    return 0;
-  }
-  if (!uGrow(m_Index, static_cast<size_t>(w) * h) ||
-      !uGrow(m_Crop, static_cast<size_t>(w + 2) * (h + 2)) || !uGrow(m_Rows, static_cast<size_t>(h + 2))) {
+  if (w == 0 || h == 0) return 0;
+  if (!m_Rle.Reserve(w, h)) {
     LogError(kFunc, "Cannot allocate the picture buffers!\n");
     return -1;
   }
+  // a field that ends early spoils the packet; the last row never enters the box
+  const CVobSubRle::SRules rules = {false, false};
+  if (m_Rle.Decode(packet, m_nTopOffset, m_nBottomOffset, dataSize, w, h, rules) != 0) {
+    const int row = m_Rle.ShortRow();
+    if (row >= 0)
+      LogError(kFunc, "Run-length data of row %d ends before the row (field %d)!\n", row, row & 1);
+    else
+      LogError(kFunc, "Cannot allocate the picture buffers!\n");
+    return -1;
+  }
+  for (int c = 0; c < 4; ++c) m_PixelCount[c] = m_Rle.Drawn(c);
+  m_nBackgroundColorIndx = m_Rle.Background();
+  if (m_nBackgroundColorIndx < 0) return 0;
+  if (m_nBackgroundColorIndx != MostUsed(m_PixelCount))
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "m_BackgroundColorIndx must == contBackPalIndx!\n");
+  if (!m_Rle.HasBox()) return 0;
+  m_bHasBox = true;
+  m_nOutW = m_Rle.OutWidth();
+  m_nOutH = m_Rle.OutHeight();
+  return 0;
+}
 
-  // The two interlaced fields, row by row, starting with the top field.
-  CFieldReader fields[2] = {CFieldReader(packet, m_nTopOffset, m_nBottomOffset),
-                            CFieldReader(packet, m_nBottomOffset, dataSize)};
-  int filledRows[4] = {};
-  int firstDrawn = -1, lastDrawn = -1;
-  for (int y = 0; y < h; ++y) {
-    CFieldReader& field = fields[y & 1];
-    uint8_t* row = &m_Index[static_cast<size_t>(y) * w];
-    SRowInfo& info = m_Rows[static_cast<size_t>(y)];
-    info.row = y;
-    info.kind = 1;
-    info.colour = 0;
-    int x = 0;
-    while (x < w) {
-      int code = 0;
-      if (!field.ReadCode(&code)) {
-        LogError(kFunc, "Run-length data of row %d ends before the row (field %d)!\n", y, y & 1);
-        return -1;
-      }
-      int run = code >> 2;
-      const int colour = code & 3;
-      if (run == 0 || run > w - x) run = w - x;
-      if (x == 0 && run == w) {
-        info.kind = 0;
-        info.colour = colour;
-        ++filledRows[colour];
-        x = w;
-        break;
-      }
-      std::memset(row + x, colour, static_cast<size_t>(run));
-      m_PixelCount[colour] += run;
-      x += run;
+int CVobSubImageFast::Decode2PalIndx(const uint8_t* packet, int packetSize, int dataSize,
+                                     uint8_t** indexPicture, const uint32_t** palette, int* width,
+                                     int* height) {
+  if (width) *width = 0;
+  if (height) *height = 0;
+  if (indexPicture) *indexPicture = nullptr;
+  if (palette) *palette = m_Colours;
+  if (uDecode(packet, packetSize, dataSize) != 0) return -1;
+  if (m_bHasBox) {
+    if (!uGrow(m_Crop, static_cast<size_t>(m_nOutW) * m_nOutH)) {
+      LogError("NmMtrlCommon::CVobSubImageFast::Decode2PalIndx", "Cannot allocate the picture buffers!\n");
+      m_nOutW = m_nOutH = 0;
+      return -1;
     }
-    field.AlignByte();
-    if (info.kind == 1) {
-      if (firstDrawn < 0) firstDrawn = y;
-      lastDrawn = y;
-    }
+    static const uint8_t kSame[4] = {0, 1, 2, 3};
+    m_Rle.Write(m_Crop.data(), kSame);
   }
   if (indexPicture) *indexPicture = m_Crop.data();
-  if (firstDrawn < 0) return 0;
-
-  const int mostDrawn = MostUsed(m_PixelCount);
-  const bool anyFilled = filledRows[0] + filledRows[1] + filledRows[2] + filledRows[3] > 0;
-  m_nBackgroundColorIndx = anyFilled ? MostUsed(filledRows) : mostDrawn;
-  if (anyFilled && m_nBackgroundColorIndx != mostDrawn)
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "m_BackgroundColorIndx must == contBackPalIndx!\n");
-  const uint8_t bg = static_cast<uint8_t>(m_nBackgroundColorIndx);
-
-  // Rows from the one before the first drawn row up to the last drawn one, never the last row.
-  const int first = firstDrawn > 0 ? firstDrawn - 1 : 0;
-  const int last = lastDrawn < h - 1 ? lastDrawn : h - 2;
-  if (last < first) return 0;
-  int left = w, right = -1;
-  for (int y = first; y <= last; ++y) {
-    uint8_t* row = &m_Index[static_cast<size_t>(y) * w];
-    const SRowInfo& info = m_Rows[static_cast<size_t>(y)];
-    if (info.kind == 0) std::memset(row, info.colour, static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x) {
-      if (row[x] == bg) continue;
-      if (x < left) left = x;
-      if (x > right) right = x;
-    }
-  }
-  if (right < 0) return 0;
-
-  const int outW = right - left + 2;
-  const int outH = last - first + 1 + 2;
-  std::memset(m_Crop.data(), bg, static_cast<size_t>(outW) * outH);
-  for (int y = first; y <= last; ++y)
-    std::memcpy(&m_Crop[static_cast<size_t>(y - first + 1) * outW + 1],
-                &m_Index[static_cast<size_t>(y) * w + left], static_cast<size_t>(right - left));
-  m_nOutW = outW;
-  m_nOutH = outH;
-  if (width) *width = outW;
-  if (height) *height = outH;
+  if (width) *width = m_nOutW;
+  if (height) *height = m_nOutH;
   return 0;
 }
 
@@ -347,7 +260,7 @@ int CVobSubImageFast::uToColours(const uint32_t* colours, uint32_t** pixels) {
     m_nOutW = m_nOutH = 0;
     return -1;
   }
-  for (size_t i = 0; i < count; ++i) m_Rgba[i] = colours[m_Crop[i] & 3];
+  m_Rle.Write(m_Rgba.data(), colours);
   if (pixels) *pixels = m_Rgba.data();
   return 0;
 }
@@ -363,7 +276,7 @@ int CVobSubImageFast::GetImage32Diff(const uint8_t* packet, int packetSize, int 
   if (pixels) *pixels = nullptr;
   if (width) *width = 0;
   if (height) *height = 0;
-  if (Decode2PalIndx(packet, packetSize, dataSize, nullptr, nullptr, nullptr, nullptr) != 0) return -1;
+  if (uDecode(packet, packetSize, dataSize) != 0) return -1;
   uint32_t colours[4];
   uPrepareColours(colours);
   if (textColour) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "cwdata/vobsub/CVobSubRle.h"
+
 namespace NmMtrlCommon {
 
 class CVobSubImageFast {
@@ -64,7 +66,9 @@ class CVobSubImageFast {
   // The picture's four colours with the background transparent and any other colour without
   // alpha made opaque.
   void uPrepareColours(uint32_t* colours) const;
-  // Turns the cropped index picture into colours; -1 when the buffer cannot grow.
+  // Decodes the packet without writing a picture; -1 for a bad packet.
+  int uDecode(const uint8_t* packet, int packetSize, int dataSize);
+  // Writes the decoded picture in colours; -1 when the buffer cannot grow.
   int uToColours(const uint32_t* colours, uint32_t** pixels);
   // Grows a buffer to at least `size` elements; false when that fails.
   template <class T>
@@ -75,12 +79,6 @@ class CVobSubImageFast {
   std::vector<uint32_t> m_Rgba;  // (width + 2) x (height + 2)
 
  private:
-  struct SRowInfo {
-    int kind;    // 0 filled with one colour, 1 decoded
-    int row;
-    int colour;  // of a filled row
-  };
-
   void uClearPacket();
 
   // Source palette.
@@ -100,9 +98,9 @@ class CVobSubImageFast {
   bool m_bHasArea = false;
   bool m_bHasOffsets = false;
   // Working buffers; they only grow.
-  std::vector<uint8_t> m_Index;    // width x height
+  CVobSubRle m_Rle;                // index picture and row spans
+  bool m_bHasBox = false;          // the last decode found a picture to crop
   std::vector<uint8_t> m_Crop;     // (width + 2) x (height + 2)
-  std::vector<SRowInfo> m_Rows;    // height + 2
   int m_PixelCount[4] = {};
   int m_nBackgroundColorIndx = -1;
 };

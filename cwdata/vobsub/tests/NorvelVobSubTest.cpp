@@ -37,7 +37,7 @@ struct STempDir {
   std::string path;
 };
 
-// 24 x 8 of background 0, rows 2 to 4 drawn with colour 1 in columns 10 to 19: cropped 11 x 6.
+// 24 x 8 of background 0, rows 2 to 4 drawn with colour 1 in columns 10 to 19: cropped 12 x 6.
 SPicture TextPicture() {
   SPicture pic(24, 8, 0);
   for (int y = 2; y <= 4; ++y)
@@ -46,8 +46,8 @@ SPicture TextPicture() {
 }
 
 const char* const kHash = "0123456789ABCDEF0123456789ABCDEF";
-const char* const kExpected[6] = {"00000000000", "00000000000", "01111111110",
-                                  "01111111110", "01111111110", "00000000000"};
+const char* const kExpected[6] = {"000000000000", "000000000000", "011111111110",
+                                  "011111111110", "011111111110", "000000000000"};
 
 // Dialogue 0 the good packet, 1 a control offset past the packet's end, 2 a run past the end of
 // its field.
@@ -113,17 +113,17 @@ TEST(NorvelVobSub, DialoguePicturesThroughTheTable) {
     ASSERT_EQ(d->iGetDilgCount(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(d->iGetDilgTrgtVobSubExist(i)) << i;
 
-    // The good packet: the cropped 11 x 6 picture, the background transparent. The reference
+    // The good packet: the cropped 12 x 6 picture, the background transparent. The reference
     // width measured at creation passes over the two bad packets.
     uint32_t* px = nullptr;
     int w = 0, h = 0;
     ASSERT_EQ(d->iGetDilgTrgtVobSub(0, 100, &px, &w, &h, 1.0), 0);
-    ASSERT_EQ(w, 11);
+    ASSERT_EQ(w, 12);
     ASSERT_EQ(h, 6);
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(px[0] >> 24, 0u);
-    EXPECT_EQ(px[3 * 11 + 5] >> 24, 0xffu);
-    EXPECT_EQ(px[3 * 11 + 5] & 0xff, 19u);  // colour 1 (palette entry 2), premultiplied
+    EXPECT_EQ(px[3 * 12 + 5] >> 24, 0xffu);
+    EXPECT_EQ(px[3 * 12 + 5] & 0xff, 19u);  // colour 1 (palette entry 2), premultiplied
     // Half the width halves both sides.
     ASSERT_EQ(d->iGetDilgTrgtVobSub(0, 6, &px, &w, &h, 1.0), 0);
     EXPECT_EQ(w, 6);
@@ -132,10 +132,10 @@ TEST(NorvelVobSub, DialoguePicturesThroughTheTable) {
     if (mode == kCwLoad_Lrn) {
       uint8_t* idx = nullptr;
       ASSERT_EQ(d->iGetDilgTrgtVobSubDiff(0, 100, 0, &idx, &w, &h, 1.0), 0);
-      ASSERT_EQ(w, 11);
+      ASSERT_EQ(w, 12);
       ASSERT_EQ(h, 6);
       for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 11; ++x) EXPECT_EQ(idx[y * 11 + x], kExpected[y][x] - '0') << x << "," << y;
+        for (int x = 0; x < 12; ++x) EXPECT_EQ(idx[y * 12 + x], kExpected[y][x] - '0') << x << "," << y;
     }
 
     // The bad packets: no picture and an error each.

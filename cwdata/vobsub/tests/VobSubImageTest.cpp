@@ -69,7 +69,7 @@ TEST(VobSubPacket, ParsesTheControlSequences) {
   EXPECT_GT(dec.GetBottomFieldOffset(), 4);
 }
 
-TEST(VobSubPacket, DecodesTheCroppedElevenBySixPicture) {
+TEST(VobSubPacket, DecodesTheCroppedTwelveBySixPictureWithItsRightmostColumn) {
   SPalette pal;
   CVobSubImageFast dec;
   dec.SetPalette(false, pal.p16, pal.p4);
@@ -79,15 +79,16 @@ TEST(VobSubPacket, DecodesTheCroppedElevenBySixPicture) {
   const uint32_t* colours = nullptr;
   int w = -1, h = -1;
   ASSERT_EQ(dec.Decode2PalIndx(bytes.get(), p.size(), p.dataSize, &idx, &colours, &w, &h), 0);
-  ASSERT_EQ(w, 11);
+  ASSERT_EQ(w, 12);
   ASSERT_EQ(h, 6);
   EXPECT_EQ(dec.GetBackgroundColorIndx(), 0);
   EXPECT_EQ(dec.GetPixelCount(1), 30);
   EXPECT_EQ(dec.GetPixelCount(0), 3 * 14);
-  const char* expected[6] = {"00000000000", "00000000000", "01111111110",
-                             "01111111110", "01111111110", "00000000000"};
+  // columns 10 to 19 of the picture, both ends kept, inside the border
+  const char* expected[6] = {"000000000000", "000000000000", "011111111110",
+                             "011111111110", "011111111110", "000000000000"};
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 11; ++x) EXPECT_EQ(idx[y * 11 + x], expected[y][x] - '0') << x << "," << y;
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(idx[y * 12 + x], expected[y][x] - '0') << x << "," << y;
   // Colour k takes palette entry (0x0123 >> 4k) & 15 and alpha nibble (0xfff0 >> 4k) & 15.
   EXPECT_EQ(colours[0], Colour(30, 31, 32, 0));
   EXPECT_EQ(colours[1], Colour(20, 21, 22, 255));
@@ -96,23 +97,56 @@ TEST(VobSubPacket, DecodesTheCroppedElevenBySixPicture) {
 
   uint32_t* px = nullptr;
   ASSERT_EQ(dec.GetImage32(bytes.get(), p.size(), p.dataSize, &px, &w, &h), 0);
-  ASSERT_EQ(w, 11);
+  ASSERT_EQ(w, 12);
   ASSERT_EQ(h, 6);
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 11; ++x)
-      EXPECT_EQ(px[y * 11 + x], expected[y][x] == '1' ? Colour(20, 21, 22, 255) : 0u) << x << "," << y;
+    for (int x = 0; x < 12; ++x)
+      EXPECT_EQ(px[y * 12 + x], expected[y][x] == '1' ? Colour(20, 21, 22, 255) : 0u) << x << "," << y;
 
   // Custom colours are used as stored; a colour without alpha other than the background is opaque.
   dec.SetPalette(true, nullptr, nullptr);
   ASSERT_EQ(dec.GetImage32(bytes.get(), p.size(), p.dataSize, &px, &w, &h), 0);
-  EXPECT_EQ(px[2 * 11 + 5], Colour(0xa4, 0xa5, 0xa6, 0xa7));
+  EXPECT_EQ(px[2 * 12 + 5], Colour(0xa4, 0xa5, 0xa6, 0xa7));
   SOptions o;
   o.contrasts = 0x0000;
   const SPacket q = BuildPacket(TextPicture(), o);
   dec.SetPalette(false, nullptr, nullptr);
   ASSERT_EQ(dec.GetImage32(q.Exact().get(), q.size(), q.dataSize, &px, &w, &h), 0);
-  EXPECT_EQ(px[2 * 11 + 5], Colour(20, 21, 22, 255));
+  EXPECT_EQ(px[2 * 12 + 5], Colour(20, 21, 22, 255));
   EXPECT_EQ(px[0], 0u);
+}
+
+TEST(VobSubPacket, TheBoxSpansEveryColourOfEveryRowUpToTheAreasLastColumn) {
+  // colours 1 to 3 on rows 1 to 3, each reaching out on another side; colour 3 twice on a row
+  // with the background between; colour 2 in the display area's last column
+  SPicture pic(12, 6, 0);
+  pic.Set(11, 1, 2);
+  pic.Set(3, 2, 3);
+  pic.Set(9, 2, 3);
+  pic.Set(5, 3, 1);
+  pic.Set(6, 3, 1);
+  const SPacket p = BuildPacket(pic);
+  CVobSubImageFast dec;
+  uint8_t* idx = nullptr;
+  int w = 0, h = 0;
+  ASSERT_EQ(dec.Decode2PalIndx(p.Exact().get(), p.size(), p.dataSize, &idx, nullptr, &w, &h), 0);
+  EXPECT_EQ(dec.GetBackgroundColorIndx(), 0);
+  ASSERT_EQ(w, 11);  // columns 3 to 11
+  ASSERT_EQ(h, 6);   // rows 0 to 3
+  const char* expected[6] = {"00000000000", "00000000000", "00000000020",
+                             "03000003000", "00011000000", "00000000000"};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) EXPECT_EQ(idx[y * w + x], expected[y][x] - '0') << x << "," << y;
+  EXPECT_EQ(dec.GetPixelCount(2), 1);
+  EXPECT_EQ(dec.GetPixelCount(3), 2);
+  EXPECT_EQ(dec.GetPixelCount(1), 2);
+
+  uint32_t* px = nullptr;
+  ASSERT_EQ(dec.GetImage32(p.Exact().get(), p.size(), p.dataSize, &px, &w, &h), 0);
+  ASSERT_EQ(w, 11);
+  ASSERT_EQ(h, 6);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) EXPECT_EQ(px[y * w + x] == 0, expected[y][x] == '0') << x << "," << y;
 }
 
 TEST(VobSubPacket, RowsOfOneRunToTheEndGiveAnEmptyPicture) {
@@ -143,7 +177,7 @@ TEST(VobSubPacket, BackgroundChoiceWithAndWithoutFilledRows) {
   ASSERT_EQ(dec.Decode2PalIndx(p.Exact().get(), p.size(), p.dataSize, nullptr, nullptr, &w, &h), 0);
   EXPECT_EQ(dec.GetBackgroundColorIndx(), 0);
   EXPECT_NE(log.Find("m_BackgroundColorIndx must == contBackPalIndx!\n"), nullptr);
-  EXPECT_EQ(w, 19 - 0 + 1);  // columns 0 to 18 hold colour 2: R - L + 2
+  EXPECT_EQ(w, 19 + 2);  // columns 0 to 18 hold colour 2, then the border
   EXPECT_EQ(h, 2 + 2);
 
   // No filled row: the colour with the most drawn pixels is the background.
@@ -153,10 +187,11 @@ TEST(VobSubPacket, BackgroundChoiceWithAndWithoutFilledRows) {
   uint8_t* idx = nullptr;
   ASSERT_EQ(dec.Decode2PalIndx(p.Exact().get(), p.size(), p.dataSize, &idx, nullptr, &w, &h), 0);
   EXPECT_EQ(dec.GetBackgroundColorIndx(), 3);
-  // Rows 0 to 2 (never the last), column 5 only: 2 wide, 5 high, nothing copied.
-  EXPECT_EQ(w, 2);
-  EXPECT_EQ(h, 5);
-  for (int i = 0; i < w * h; ++i) EXPECT_EQ(idx[i], 3);
+  // Rows 0 to 2 (never the last), column 5 only: 3 wide, 5 high, column 5 inside the border.
+  ASSERT_EQ(w, 3);
+  ASSERT_EQ(h, 5);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) EXPECT_EQ(idx[y * w + x], x == 1 && y >= 1 && y <= 3 ? 1 : 3) << x << "," << y;
 }
 
 TEST(VobSubPacket, RecolourShadesTowardsTheTextColour) {
@@ -173,7 +208,7 @@ TEST(VobSubPacket, RecolourShadesTowardsTheTextColour) {
   uint32_t* px = nullptr;
   int w = 0, h = 0;
   ASSERT_EQ(dec.GetImage32Diff(p.Exact().get(), p.size(), p.dataSize, &text, &px, &w, &h), 0);
-  ASSERT_EQ(w, 9);
+  ASSERT_EQ(w, 10);
   ASSERT_EQ(h, 4);
   const uint32_t* row = px + 2 * w;  // picture row 3
   EXPECT_EQ(row[1], Colour(128, 64, 32, 255));
@@ -190,7 +225,7 @@ TEST(VobSubStretch, SizeFollowsScaleAndReferenceWidth) {
   const SPacket p = BuildPacket(TextPicture());
   const struct {
     int scale, ref, w, h;
-  } rows[] = {{22, 11, 22, 12}, {22, 22, 11, 6}, {5, 0, 5, 2}, {11, 5, 11, 6}, {1, 100, 0, 0}};
+  } rows[] = {{24, 12, 24, 12}, {22, 11, 22, 11}, {22, 22, 12, 6}, {5, 0, 5, 2}, {11, 5, 11, 5}, {1, 100, 0, 0}};
   for (const auto& r : rows) {
     uint32_t* px = nullptr;
     int w = -1, h = -1;
@@ -203,19 +238,19 @@ TEST(VobSubStretch, SizeFollowsScaleAndReferenceWidth) {
     EXPECT_EQ(w, r.w) << r.scale << "/" << r.ref;
     EXPECT_EQ(h, r.h) << r.scale << "/" << r.ref;
   }
-  EXPECT_NE(log.Find("srcW: 11, srcH: 6; dstW: 0, dstH: 0\n"), nullptr);
+  EXPECT_NE(log.Find("srcW: 12, srcH: 6; dstW: 0, dstH: 0\n"), nullptr);
 
   // The index picture doubled: every source pixel becomes a 2 x 2 block of its colour number.
   {
     uint8_t* idx = nullptr;
     int w = 0, h = 0;
-    ASSERT_EQ(dec.aGetImage8(p.Exact().get(), p.size(), p.dataSize, 0, 22, 11, &idx, &w, &h), 0);
-    ASSERT_EQ(w, 22);
+    ASSERT_EQ(dec.aGetImage8(p.Exact().get(), p.size(), p.dataSize, 0, 24, 12, &idx, &w, &h), 0);
+    ASSERT_EQ(w, 24);
     ASSERT_EQ(h, 12);
-    const char* src[6] = {"00000000000", "00000000000", "01111111110",
-                          "01111111110", "01111111110", "00000000000"};
+    const char* src[6] = {"000000000000", "000000000000", "011111111110",
+                          "011111111110", "011111111110", "000000000000"};
     for (int y = 0; y < 12; ++y)
-      for (int x = 0; x < 22; ++x) EXPECT_EQ(idx[y * 22 + x], src[y / 2][x / 2] - '0') << x << "," << y;
+      for (int x = 0; x < 24; ++x) EXPECT_EQ(idx[y * 24 + x], src[y / 2][x / 2] - '0') << x << "," << y;
   }
 
   // The text rows come out opaque and premultiplied, the border transparent.
@@ -223,7 +258,7 @@ TEST(VobSubStretch, SizeFollowsScaleAndReferenceWidth) {
   int w = 0, h = 0;
   SPalette pal;
   dec.SetPalette(false, pal.p16, pal.p4);
-  ASSERT_EQ(dec.GetStretchImage32(p.Exact().get(), p.size(), p.dataSize, 22, 11, &px, &w, &h), 0);
+  ASSERT_EQ(dec.GetStretchImage32(p.Exact().get(), p.size(), p.dataSize, 24, 12, &px, &w, &h), 0);
   EXPECT_EQ(px[0], 0u);
   const uint32_t mid = px[5 * w + 10];
   EXPECT_EQ(mid >> 24, 255u);
@@ -278,12 +313,12 @@ TEST(VobSubWidth, KeepsThreeLargestWidthsAndPassesOverOutliers) {
   CVobSubImgGetW meter;
   const SPacket p = BuildPacket(TextPicture());
   EXPECT_EQ(meter.aAddPacket(p.Exact().get(), p.size(), p.dataSize), 0);
-  EXPECT_EQ(meter.aGetWidth(), 11);
+  EXPECT_EQ(meter.aGetWidth(), 12);
   SOptions bad;
   bad.dropTopBytes = 3;
   const SPacket q = BuildPacket(TextPicture(), bad);
   EXPECT_EQ(meter.aAddPacket(q.Exact().get(), q.size(), q.dataSize), -1);
-  EXPECT_EQ(meter.aGetWidth(), 11);
+  EXPECT_EQ(meter.aGetWidth(), 12);
 }
 
 TEST(VobSubBadPacket, GivesNoPictureAndAnError) {

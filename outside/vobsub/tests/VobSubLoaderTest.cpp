@@ -48,7 +48,7 @@ struct SBuiltPair {
   std::vector<SBuiltPicture> en, ru;
 };
 
-// 24 x 8 with rows 2 to 4, columns 10 to 19 in colour 1: cropped to 11 x 6 by the decoder.
+// 24 x 8 with rows 2 to 4, columns 10 to 19 in colour 1: cropped to 12 x 6 by the decoder.
 SPicture TextPicture() {
   SPicture pic(24, 8, 0);
   for (int y = 2; y <= 4; ++y)
@@ -289,21 +289,22 @@ class VobSubLoaderTest : public ::testing::Test {
         EXPECT_EQ(std::memcmp(data, pics[size_t(i)].packet.data(), size_t(len)), 0) << s << "/" << i;
       }
     }
-    // The text picture: 11 x 6 at the display area's origin (100, 400); colour 1 takes palette
-    // entry 2, opaque; the background is transparent.
+    // The text picture: 12 x 6 at the display area's origin (100, 400), columns 10 to 19 inside
+    // the border; colour 1 takes palette entry 2, opaque; the background is transparent.
     ASSERT_EQ(l->iSetLangIndx(0), 0);
     int left = -1, top = -1, right = -1, bottom = -1;
     const unsigned int* px = nullptr;
     ASSERT_EQ(l->iGetDilgImage(0, &left, &top, &right, &bottom, &px), 0);
     ASSERT_NE(px, nullptr);
-    EXPECT_EQ(right - left, 11);
-    EXPECT_EQ(bottom - top, 6);
+    ASSERT_EQ(right - left, 12);
+    ASSERT_EQ(bottom - top, 6);
     EXPECT_EQ(left, 100);
     EXPECT_EQ(top, 400);
     EXPECT_EQ(px[0], 0u);
-    EXPECT_EQ(px[2 * 11 + 1], 0xFF000000u | VobSubTest::PaletteColour(2));
-    EXPECT_EQ(px[4 * 11 + 9], 0xFF000000u | VobSubTest::PaletteColour(2));
-    EXPECT_EQ(px[5 * 11 + 9], 0u);
+    EXPECT_EQ(px[2 * 12 + 1], 0xFF000000u | VobSubTest::PaletteColour(2));
+    EXPECT_EQ(px[4 * 12 + 10], 0xFF000000u | VobSubTest::PaletteColour(2));  // column 19
+    EXPECT_EQ(px[4 * 12 + 11], 0u);
+    EXPECT_EQ(px[5 * 12 + 10], 0u);
     // The busy picture decodes as well.
     ASSERT_EQ(l->iGetDilgImage(1, &left, &top, &right, &bottom, &px), 0);
     EXPECT_GT(right - left, 100);

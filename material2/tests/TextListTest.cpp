@@ -1,0 +1,210 @@
+// The text dialogue list's strings: widened from the loaded bytes when first read, stored back
+// unchanged, and the UTF-16 widening itself.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "material2/CBytesV2.h"
+#include "material2/CDilgInfoTxtV2.h"
+#include "material2/CRecStrV2.h"
+#include "material2/MtrlErrV2.h"
+
+using namespace NmPellory;
+
+namespace {
+
+std::vector<uint8_t> Le(const std::vector<uint16_t>& units) {
+  std::vector<uint8_t> out;
+  for (uint16_t u : units) {
+    out.push_back(static_cast<uint8_t>(u));
+    out.push_back(static_cast<uint8_t>(u >> 8));
+  }
+  return out;
+}
+
+std::vector<uint16_t> Plain(int n, uint16_t first = 'a') {
+  std::vector<uint16_t> v;
+  for (int i = 0; i < n; ++i) v.push_back(static_cast<uint16_t>(first + i % 26));
+  return v;
+}
+
+std::wstring PlainW(int n, wchar_t first = L'a') {
+  std::wstring s;
+  for (int i = 0; i < n; ++i) s.push_back(static_cast<wchar_t>(first + i % 26));
+  return s;
+}
+
+// The block of a list of these texts (original, translation, three extras per dialogue).
+std::vector<uint8_t> Block(const std::vector<std::vector<std::wstring>>& dilgs) {
+  CDilgInfoTxtV2 list;
+  list.CreateNew(static_cast<int>(dilgs.size()));
+  for (size_t i = 0; i < dilgs.size(); ++i) {
+    const int d = static_cast<int>(i);
+    list.SetBeginMs(d, 1000 * d);
+    list.SetEndMs(d, 1000 * d + 500);
+    list.SetOrigText(d, dilgs[i][0]);
+    list.SetTranText(d, dilgs[i][1]);
+    list.SetExtra(d, dilgs[i][2], dilgs[i][3], dilgs[i][4]);
+  }
+  return list.Build();
+}
+
+}  // namespace
+
+TEST(Widening, PairsAndLoneSurrogatesWhereverTheyFall) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> units;
+    std::wstring wide;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty", {}, L""});
+  cases.push_back({"17 plain units", Plain(17), PlainW(17)});
+  {
+    std::vector<uint16_t> u = Plain(7);
+    u.insert(u.end(), {0xD83D, 0xDE00});  // a pair across the first group of eight
+    u.push_back('z');
+    cases.push_back({"pair at 7", u, PlainW(7) + L"\U0001F600z"});
+  }
+  {
+    std::vector<uint16_t> u = Plain(16);
+    u.insert(u.end(), {0xD800, 0xDC00});  // the first character beyond the BMP, after two groups
+    cases.push_back({"pair at 16", u, PlainW(16) + L"\U00010000"});
+  }
+  {
+    std::vector<uint16_t> u = {0xDBFF, 0xDFFF};
+    const std::vector<uint16_t> tail = Plain(9);
+    u.insert(u.end(), tail.begin(), tail.end());
+    cases.push_back({"pair at 0", u, L"\U0010FFFF" + PlainW(9)});
+  }
+  {
+    std::vector<uint16_t> u = Plain(8);
+    u.push_back(0xD801);  // a lone high surrogate at the very end
+    std::wstring w = PlainW(8);
+    w.push_back(static_cast<wchar_t>(0xD801));
+    cases.push_back({"lone high at the end", u, w});
+  }
+  {
+    std::vector<uint16_t> u = {'a', 'b', 'c', 0xDC05, 'd', 0xD802, 'e', 'f', 'g', 'h'};
+    std::wstring w = L"abc";
+    w.push_back(static_cast<wchar_t>(0xDC05));
+    w.push_back(L'd');
+    w.push_back(static_cast<wchar_t>(0xD802));
+    w += L"efgh";
+    cases.push_back({"lone low and lone high inside a group", u, w});
+  }
+  {
+    // the units just below and above the surrogates are no surrogates
+    std::vector<uint16_t> u = {0xD7FF, 0xE000, 0xFFFF, 0x00E9, 0x0000, 0xF800, 0x07FF, 0xD7FF};
+    std::wstring w;
+    for (uint16_t x : u) w.push_back(static_cast<wchar_t>(x));
+    cases.push_back({"surrogate neighbours", u, w});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> le = Le(c.units);
+    const std::wstring got = UnitsToWide(le.data(), c.units.size());
+    EXPECT_EQ(got, c.wide);
+    EXPECT_EQ(WideToUnits(got), std::u16string(c.units.begin(), c.units.end()));
+  }
+}
+
+TEST(TextList, LoadedStringsReadInAnyOrderFromTheListsOwnBytes) {
+  std::wstring lone = L"x";
+  lone.push_back(static_cast<wchar_t>(0xDC00));
+  const std::vector<std::vector<std::wstring>> texts = {
+      {L"first \U0001F600", L"premier", L"e1", L"", L"x"},
+      {L"", L"only a translation", L"", L"", L""},
+      {PlainW(40) + L"\U0001F600", lone, L"caf\u00e9", L"\U0001F600", L"z"},
+  };
+  std::vector<uint8_t> bytes = Block(texts);
+  const std::vector<uint8_t> original = bytes;
+
+  CDilgInfoTxtV2 list;
+  list.Parse(bytes.data(), bytes.size());
+  std::memset(bytes.data(), 0xEE, bytes.size());  // the caller's buffer is gone after the load
+  ASSERT_EQ(list.Count(), 3);
+
+  // a copy taken before anything is read reads the same as the record
+  const SDilgTxtV2 copy = list.At(2);
+  EXPECT_FALSE(list.At(1).tranText.empty());
+  EXPECT_TRUE(list.At(1).origText.empty());
+  EXPECT_EQ(list.At(2).tranText.size(), 2u);  // size before the characters are asked for
+  EXPECT_EQ(list.At(2).tranText, lone);
+  EXPECT_EQ(list.At(2).origText.size(), 41u);
+  for (int i = 2; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    const SDilgTxtV2& d = list.At(i);
+    EXPECT_EQ(d.beginMs, 1000 * i);
+    EXPECT_EQ(d.origText, texts[i][0]);
+    EXPECT_EQ(d.tranText, texts[i][1]);
+    EXPECT_EQ(d.extra1, texts[i][2]);
+    EXPECT_EQ(d.extra2, texts[i][3]);
+    EXPECT_EQ(d.extra3, texts[i][4]);
+    EXPECT_EQ(std::wcslen(d.origText.c_str()), d.origText.size());
+  }
+  EXPECT_EQ(copy.origText, texts[2][0]);
+  EXPECT_EQ(copy.extra2, L"\U0001F600");
+  EXPECT_TRUE(list.HasOrig());
+  EXPECT_TRUE(list.HasTran());
+  EXPECT_TRUE(list.HasExtra());
+
+  // nothing changed: the block comes back byte for byte, the lone surrogate with it
+  EXPECT_EQ(list.Build(), original);
+  // one text set: only that string changes, the rest are still read from the load
+  ASSERT_EQ(list.SetTranText(0, L"autre"), 0);
+  const std::vector<uint8_t> rebuilt = list.Build();
+  CDilgInfoTxtV2 again;
+  again.Parse(rebuilt.data(), rebuilt.size());
+  EXPECT_EQ(again.At(0).tranText, L"autre");
+  EXPECT_EQ(again.At(0).origText, texts[0][0]);
+  EXPECT_EQ(again.At(2).tranText, lone);
+  EXPECT_EQ(again.At(2).extra1, L"caf\u00e9");
+}
+
+TEST(TextList, AFailedParseKeepsTheListAlreadyLoaded) {
+  const std::vector<std::vector<std::wstring>> texts = {{L"kept \U0001F600", L"gard\u00e9", L"", L"", L""}};
+  const std::vector<uint8_t> good = Block(texts);
+  CDilgInfoTxtV2 list;
+  list.Parse(good.data(), good.size());
+
+  std::vector<uint8_t> bad = Block({{L"a", L"b", L"", L"", L""}, {L"c", L"d", L"", L"", L""}});
+  bad[CDilgInfoTxtV2::kHeaderSize + 32 + 4 + 16] = 3;  // an odd byte length in the second record
+  try {
+    list.Parse(bad.data(), bad.size());
+    ADD_FAILURE() << "a record with an odd string length was taken";
+  } catch (const CMtrlErrV2& e) {
+    EXPECT_EQ(e.code, kMtrlV2Err_Format);
+  }
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.At(0).origText, texts[0][0]);
+  EXPECT_EQ(list.At(0).tranText, texts[0][1]);
+}
+
+TEST(TextList, SetCopiedAndMovedStringsKeepTheirTexts) {
+  const std::vector<uint8_t> bytes = Block({{L"loaded \U0001F600", L"", L"", L"", L""}});
+  CDilgInfoTxtV2 list;
+  list.Parse(bytes.data(), bytes.size());
+  CRecStrV2 loaded = list.At(0).origText;  // a copy of a string not yet read
+  CRecStrV2 own;
+  own = std::wstring(L"own text");
+  CRecStrV2 ownCopy(own);
+  CRecStrV2 moved(std::move(ownCopy));
+  EXPECT_EQ(moved, L"own text");
+  EXPECT_TRUE(ownCopy.empty());  // a moved-from string reads as empty
+  own = loaded;                  // the own copy is replaced by the loaded string
+  EXPECT_EQ(own, L"loaded \U0001F600");
+  loaded = moved;                // and the loaded one by a copy of an own text
+  EXPECT_EQ(loaded, L"own text");
+  EXPECT_EQ(moved, L"own text");
+  moved = std::move(own);
+  EXPECT_EQ(moved.size(), 8u);
+  EXPECT_EQ(moved, L"loaded \U0001F600");
+  EXPECT_EQ(list.At(0).origText, L"loaded \U0001F600");
+  ASSERT_EQ(list.Insert(0, 1, 2), 0);  // records move inside the list
+  EXPECT_EQ(list.At(1).origText, L"loaded \U0001F600");
+  EXPECT_TRUE(list.At(0).origText.empty());
+}
