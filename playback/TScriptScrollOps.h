@@ -124,16 +124,11 @@ class TScriptScroll {
       const int prevTop = m_State.top;
       const int prevShown = m_State.shown;
       t += (old - m_State.shown - m_State.top) + 1;
+      // With a line above, no pass aims at the old top line or past it: the page always ends
+      // above the old top, at the latest on the line right above it.
+      if (m_Rules.backToLineAbove) t = std::min(t, old - 1);
       ScrollTo(t);
-      const bool same = m_State.top == prevTop && m_State.shown == prevShown;
-      if (!m_Rules.backToLineAbove && same) break;
-      // Past the old top line the target is held at the last line; when that line does not fit
-      // even at the top, no pass brings it back: end on the line above it.
-      if (m_Rules.backToLineAbove && same && t > old - 1) {
-        t = old - 1;
-        ScrollTo(t);
-        break;
-      }
+      if (!m_Rules.backToLineAbove && m_State.top == prevTop && m_State.shown == prevShown) break;
     }
     return m_State.top;
   }

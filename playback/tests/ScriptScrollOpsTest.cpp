@@ -286,6 +286,79 @@ TEST(ScriptScroll, APageBackOverLinesTallerThanThePageShowsTheLineAbove) {
   }
 }
 
+TEST(ScriptScroll, APageBackWithALineAboveEndsAboveTheOldTop) {
+  // 400 pixels; short lines of 10, tall ones of 500 that do not fit even at the top.
+  struct SCase {
+    int count;
+    int lineHeight;
+    std::vector<int> tall;
+    int top;
+    int estimate;  // lines per page of the previous page back
+    int expectTop;
+    std::vector<int> expectRows;  // lines the labels got
+  };
+  const SCase cases[] = {
+      // The catch-up pass would aim back at the old top past the tall line 27.
+      {30, 10, {27}, 29, 3, 28, {28, 29}},
+      // The catch-up pass would aim past the old top, at the last line.
+      {6, 500, {}, 4, 4, 3, {3}},
+      {30, 10, {27}, 29, 0, 28, {28, 29}},
+      {30, 10, {}, 15, 0, 8, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+  };
+  for (const SCase& c : cases) {
+    CFixture f(LineAboveRules(), c.count, c.lineHeight, 400);
+    for (int i : c.tall) f.page.lineHeights[i] = 500;
+    f.scroll.ScrollTo(c.top);
+    f.scroll.State().pageBack = c.estimate;
+    int top = -1;
+    ASSERT_NO_THROW(top = f.scroll.PageBack()) << "top " << c.top << ", estimate " << c.estimate;
+    EXPECT_EQ(top, c.expectTop) << "top " << c.top << ", estimate " << c.estimate;
+    EXPECT_EQ(f.scroll.State().top, c.expectTop);
+    EXPECT_EQ(f.page.bar, c.expectTop);
+    std::vector<int> rows;
+    for (const auto& r : f.page.rows) rows.push_back(r[0]);
+    EXPECT_EQ(rows, c.expectRows) << "top " << c.top << ", estimate " << c.estimate;
+  }
+}
+
+TEST(ScriptScroll, APageBackWithALineAboveNeverStaysOrMovesForward) {
+  // Every top and estimate over mixed line heights: the page ends above the old top, with the
+  // old top line back in full view or on the line right above it.
+  const std::vector<std::vector<int>> heights = {
+      std::vector<int>(30, 10),
+      std::vector<int>(30, 500),
+      std::vector<int>(6, 500),
+      std::vector<int>(2, 500),
+      {10, 500, 10, 500, 10, 500, 10, 500, 10, 500, 10, 10, 10, 500, 500, 10, 10, 10, 10, 500},
+      {150, 10, 380, 10, 10, 150, 500, 10, 10, 10, 10, 10, 370, 150, 150, 10, 10, 500, 10, 10,
+       10, 10, 10, 10, 10, 10, 10, 500, 10, 10},
+  };
+  for (const std::vector<int>& h : heights) {
+    const int count = static_cast<int>(h.size());
+    for (int old = 0; old < count; ++old) {
+      for (int estimate = 0; estimate <= 12; ++estimate) {
+        CFixture f(LineAboveRules(), count, 10, 400);
+        f.page.lineHeights = h;
+        f.scroll.ScrollTo(old);
+        f.scroll.State().pageBack = estimate;
+        const size_t layouts = f.page.begins.size();
+        int top = -1;
+        ASSERT_NO_THROW(top = f.scroll.PageBack()) << count << " lines, top " << old << ", estimate " << estimate;
+        EXPECT_LE(f.page.begins.size() - layouts, 32u);
+        EXPECT_EQ(f.page.bar, top);
+        if (old == 0) {
+          EXPECT_EQ(top, 0);
+          continue;
+        }
+        EXPECT_GE(top, 0);
+        EXPECT_LT(top, old) << count << " lines, top " << old << ", estimate " << estimate;
+        EXPECT_TRUE(top + f.scroll.State().shown > old || top == old - 1)
+            << count << " lines, top " << old << ", estimate " << estimate << ": ends on " << top;
+      }
+    }
+  }
+}
+
 TEST(ScriptScroll, APageBackOnAHiddenPageKeepsTheEstimateOnlyWhenTheRulesNeedADrawnPage) {
   for (bool needsDrawn : {true, false}) {
     SScrollRules rules = LineAboveRules();
