@@ -51,14 +51,23 @@ void VDrawAuWaveBase::uSetSize(int w, int h) {
     m_pImage.reset();
     m_pPixels.reset(new uint32_t[static_cast<size_t>(w) * h]());
     m_pImage.reset(new QImage(reinterpret_cast<uchar*>(m_pPixels.get()), w, h, w * 4, QImage::Format_ARGB32_Premultiplied));
-    m_ViewPix = QPixmap(w, h);
-    m_ViewPix.fill(m_BgColor);
-    m_CleanPix = m_ViewPix;
+    // The blank picture waits for uSettleBlank: a full draw that comes first replaces it anyway.
+    m_ViewPix = QPixmap();
+    m_CleanPix = QPixmap();
+    m_bBlankDue = true;
   }
   m_pDrawDilg->iSetSize(w, h);
   m_pDrawDlmt->iSetSize(w, h);
   m_nWidth = w;
   m_nHeight = h;
+}
+
+void VDrawAuWaveBase::uSettleBlank() {
+  if (!m_bBlankDue) return;
+  m_bBlankDue = false;
+  m_ViewPix = QPixmap(m_nWidth, m_nHeight);
+  m_ViewPix.fill(m_BgColor);
+  m_CleanPix = m_ViewPix;
 }
 
 bool VDrawAuWaveBase::uClampBegin(int* b) const {
@@ -198,6 +207,7 @@ void VDrawAuWaveBase::uFinishPixmaps() {
   m_ViewPix = QPixmap::fromImage(*m_pImage);
   // Shared until the cursor or the mouse line is drawn on the view.
   m_CleanPix = m_ViewPix;
+  m_bBlankDue = false;
   m_nPlayXDrawn = -1;
   m_nMouseXDrawn = -1;
 }
@@ -266,6 +276,7 @@ int VDrawWaveModiDilgBase::uUpdateView(int zoom) {
 void VDrawWaveModiDilgBase::resizeEvent(QResizeEvent*) {
   uSetSize(width(), height());
   if (m_pICw && m_pICw->iGetIsLoaded()) uShowPosition(true);
+  uSettleBlank();
   emit sigSizeChanged();
 }
 
@@ -532,6 +543,7 @@ VDrawWaveModiDilgPlain::VDrawWaveModiDilgPlain(QWidget* parent)
   m_nBegin = -1;
   setAttribute(Qt::WA_MouseTracking);
   uSetSize(width(), height());
+  uSettleBlank();
 }
 
 int VDrawWaveModiDilgPlain::uResetActvPos() {
@@ -649,6 +661,7 @@ VDrawWaveModiTrgtDilg::VDrawWaveModiTrgtDilg(QWidget* parent)
   m_pDrawDlmt = m_pDlmts.get();
   setAttribute(Qt::WA_MouseTracking);
   uSetSize(width(), height());
+  uSettleBlank();
 }
 
 int VDrawWaveModiTrgtDilg::uResetActvPos() {
@@ -739,6 +752,7 @@ VDrawWaveModiPrgp::VDrawWaveModiPrgp(QWidget* parent)
   m_nBegin = 0;
   setAttribute(Qt::WA_MouseTracking);
   uSetSize(width(), height());
+  uSettleBlank();
 }
 
 VDrawWaveModiPrgp::~VDrawWaveModiPrgp() {}
@@ -824,6 +838,7 @@ int VDrawWaveModiPrgp::uUpdateView(int zoom) {
 void VDrawWaveModiPrgp::resizeEvent(QResizeEvent*) {
   uSetSize(width(), height());
   uShowPosition(m_ActivePos.BeginMs, true);
+  uSettleBlank();
   emit sigSizeChanged();
 }
 
@@ -866,6 +881,7 @@ void VDrawWaveModiPrgp::wDrawImages(int mode) {
       m_pDlmts->aDraw(&p);
     }
     m_CleanPix = m_ViewPix;
+    m_bBlankDue = false;
     m_nPlayXDrawn = -1;
     m_nMouseXDrawn = -1;
   }

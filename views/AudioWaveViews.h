@@ -80,7 +80,9 @@ class VDrawAuWaveBase : public IWDrawWave {
   void paintEvent(QPaintEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
+  // New buffers at a changed size; the blank picture is made by uSettleBlank unless drawn before.
   void uSetSize(int w, int h);
+  void uSettleBlank();
   // b within [0, length - span]; false when b lay beyond the length.
   bool uClampBegin(int* b) const;
   void uDrawPlayingCursor();
@@ -110,6 +112,7 @@ class VDrawAuWaveBase : public IWDrawWave {
   std::unique_ptr<uint32_t[]> m_pPixels;
   QPixmap m_ViewPix;
   QPixmap m_CleanPix;
+  bool m_bBlankDue = false;
   QColor m_BgColor = QColor(Qt::darkGray);
   QBrush m_BgBrush = QBrush(QColor(Qt::darkGray));
 };

@@ -76,6 +76,7 @@ class AudioPageTest : public QObject {
   void beginClampedToTheAudio();
   void playingCursor();
   void zeroSizeDrawsOnePixel();
+  void resizeWithoutPictureShowsBlank();
   void leavingRemovesTheMouseLine();
   void withoutDecoderFlatWaveAndWorkingMarks();
   void refreshWithoutPositionRedrawsDelimiters();
@@ -249,6 +250,53 @@ void AudioPageTest::zeroSizeDrawsOnePixel() {
   QApplication::processEvents();
   QCOMPARE(v->jViewPixmap().size(), QSize(400, 80));
   QCOMPARE(Pixel(v->jViewPixmap(), 130, kRow), kOnDilg);
+}
+
+namespace {
+
+// Every pixel of the view's picture and of its clean copy is the blank colour, at size s.
+bool AllBlank(const VDrawAuWaveBase* v, const QSize& s) {
+  const QRgb blank = QColor(Qt::darkGray).rgb();
+  for (const QPixmap* p : {&v->jViewPixmap(), &v->jCleanPixmap()}) {
+    if (p->size() != s) return false;
+    const QImage img = p->toImage();
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x)
+        if ((img.pixel(x, y) | 0xff000000u) != blank) return false;
+  }
+  return true;
+}
+
+template <class T>
+bool BlankAfterResizes() {
+  std::unique_ptr<T> v(new T(nullptr));
+  if (!AllBlank(v.get(), v->jPictureSize())) return false;
+  v->resize(300, 90);
+  v->show();
+  if (!QTest::qWaitForWindowExposed(v.get())) return false;
+  if (!AllBlank(v.get(), QSize(300, 90))) return false;
+  v->resize(170, 120);
+  QApplication::processEvents();
+  return AllBlank(v.get(), QSize(170, 120));
+}
+
+}  // namespace
+
+// Without a courseware nothing draws the picture: each new size still shows a blank of that size.
+void AudioPageTest::resizeWithoutPictureShowsBlank() {
+  QVERIFY(BlankAfterResizes<VDrawWaveModiTrgtDilg>());
+  QVERIFY(BlankAfterResizes<VDrawWaveModiDilgPlain>());
+  QVERIFY(BlankAfterResizes<VDrawWaveModiPrgp>());
+  // Opened, then closed and resized: the old picture does not stay.
+  CRecordingCwIfo* cw = Make({{2000, 4000}}, 60000);
+  QVERIFY(cw);
+  auto* v = View<VDrawWaveModiTrgtDilg>(cw);
+  QVERIFY(v);
+  QCOMPARE(Pixel(v->jViewPixmap(), 130, kRow), kOnDilg);
+  v->iCloseCw();
+  v->resize(500, 70);
+  QApplication::processEvents();
+  QVERIFY(AllBlank(v, QSize(500, 70)));
 }
 
 void AudioPageTest::leavingRemovesTheMouseLine() {
