@@ -174,12 +174,13 @@ TEST(ScribaReuse, WritersInTurnWriteLikeNewOnes) {
     std::vector<std::wstring> lines;
     std::string bytes;
   };
-  // a line the charset cannot hold is left out; the next one is written whole
+  // a line the charset cannot hold is left out; the next one is written whole. The last line
+  // has no line break, so that a shifting charset's converter is left in its two-byte state.
   const std::vector<CCase> cases = {
-      {L"WINDOWS-1251", {L"Привет", L"a\U0001F600b", L"мир"}, "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xEC\xE8\xF0\r\n"},
-      {L"UTF-8", {L"é", L"x"}, "\xEF\xBB\xBF\xC3\xA9\r\nx\r\n"},
-      {L"SHIFT_JIS", {L"\u00E9\u65E5", L"日本"}, "\x93\xFA\x96\x7B\r\n"},
-      {L"WINDOWS-1251", {L"мир"}, "\xEC\xE8\xF0\r\n"},
+      {L"WINDOWS-1251", {L"Привет", L"a\U0001F600b", L"мир"}, "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xEC\xE8\xF0"},
+      {L"UTF-8", {L"é", L"x"}, "\xEF\xBB\xBF\xC3\xA9\r\nx"},
+      {L"SHIFT_JIS", {L"\u00E9\u65E5", L"日本"}, "\x93\xFA\x96\x7B"},
+      {L"WINDOWS-1251", {L"мир"}, "\xEC\xE8\xF0"},
       // a shifting charset: a second writer starts from the first state as the first did
       {L"ISO-2022-JP", {L"日本"}, ""},
       {L"ISO-2022-JP", {L"日本"}, ""},
@@ -189,7 +190,7 @@ TEST(ScribaReuse, WritersInTurnWriteLikeNewOnes) {
     const std::string name = "w" + std::to_string(i) + ".txt";
     {
       TextLineWriter w(dir.WPath(name), cases[i].charset);
-      for (const std::wstring& line : cases[i].lines) w.WriteLine(line, true);
+      for (size_t k = 0; k < cases[i].lines.size(); ++k) w.WriteLine(cases[i].lines[k], k + 1 < cases[i].lines.size());
     }
     const std::string got = ReadBytes(dir.Path(name));
     if (cases[i].bytes.empty()) {
