@@ -21,16 +21,16 @@ const size_t kBlock = 512;
 // ICU rates at most this many leading bytes of a file.
 const size_t kProberLimit = 4u << 20;
 
-// Opening a detector costs more than rating a small file: idle ones are kept (never freed,
-// reachable to the end). Each Detect gives its data anew, which clears what the last one saw.
+// Opening a detector costs more than rating a small file: idle ones are kept. Each Detect
+// gives its data anew, which clears what the last one saw.
 HandlePool<int, UCharsetDetector*>& IcuDetectors() {
-  static auto* pool = new HandlePool<int, UCharsetDetector*>([](UCharsetDetector* d) { ucsdet_close(d); });
-  return *pool;
+  static HandlePool<int, UCharsetDetector*> pool([](UCharsetDetector* d) { ucsdet_close(d); });
+  return pool;
 }
 
 HandlePool<int, uchardet_t>& Uchardets() {
-  static auto* pool = new HandlePool<int, uchardet_t>([](uchardet_t d) { uchardet_delete(d); });
-  return *pool;
+  static HandlePool<int, uchardet_t> pool([](uchardet_t d) { uchardet_delete(d); });
+  return pool;
 }
 
 std::vector<SCharsetCandidate> ProberCandidates(const std::string& data) {

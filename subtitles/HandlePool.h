@@ -16,6 +16,10 @@ class HandlePool {
   using Closer = void (*)(Handle);
 
   explicit HandlePool(Closer close, size_t maxIdle = 16) : m_close(close), m_maxIdle(maxIdle) {}
+  // Closes the idle handles: a pool lives as long as the library that holds it.
+  ~HandlePool() {
+    for (auto& idle : m_idle) m_close(idle.second);
+  }
   HandlePool(const HandlePool&) = delete;
   HandlePool& operator=(const HandlePool&) = delete;
 

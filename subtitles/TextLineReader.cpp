@@ -56,8 +56,8 @@ const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 // Every line starts the converter from its first state, so one left by a reader serves the
 // next reader of that charset as a new one would.
 NmScriba::HandlePool<std::string, iconv_t>& IdleIconvs() {
-  static auto* pool = new NmScriba::HandlePool<std::string, iconv_t>([](iconv_t cd) { iconv_close(cd); });
-  return *pool;
+  static NmScriba::HandlePool<std::string, iconv_t> pool([](iconv_t cd) { iconv_close(cd); });
+  return pool;
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ bool KeepsNoState(const std::wstring& charset) {
 }
 
 NmScriba::HandlePool<std::wstring, wxMBConv*>& IdleConverters() {
-  static auto* pool = new NmScriba::HandlePool<std::wstring, wxMBConv*>([](wxMBConv* c) { delete c; });
-  return *pool;
+  static NmScriba::HandlePool<std::wstring, wxMBConv*> pool([](wxMBConv* c) { delete c; });
+  return pool;
 }
 
 }  // namespace
