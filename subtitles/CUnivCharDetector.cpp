@@ -8,6 +8,7 @@
 
 #include "platform/PlatformCodePage.h"
 #include "platform/PlatformFile.h"
+#include "subtitles/HandlePool.h"
 #include "subtitles/ScribaCommon.h"
 
 using namespace NmScriba;
@@ -20,12 +21,27 @@ const size_t kBlock = 512;
 // ICU rates at most this many leading bytes of a file.
 const size_t kProberLimit = 4u << 20;
 
+// Opening a detector costs more than rating a small file: idle ones are kept. Each Detect
+// gives its data anew, which clears what the last one saw.
+HandlePool<int, UCharsetDetector*>& IcuDetectors() {
+  static HandlePool<int, UCharsetDetector*> pool([](UCharsetDetector* d) { ucsdet_close(d); });
+  return pool;
+}
+
+HandlePool<int, uchardet_t>& Uchardets() {
+  static HandlePool<int, uchardet_t> pool([](uchardet_t d) { uchardet_delete(d); });
+  return pool;
+}
+
 std::vector<SCharsetCandidate> ProberCandidates(const std::string& data) {
   std::vector<SCharsetCandidate> out;
   if (data.empty()) return out;
   UErrorCode st = U_ZERO_ERROR;
-  UCharsetDetector* det = ucsdet_open(&st);
-  if (U_FAILURE(st) || !det) return out;
+  UCharsetDetector* det = nullptr;
+  if (!IcuDetectors().Take(0, &det)) {
+    det = ucsdet_open(&st);
+    if (U_FAILURE(st) || !det) return out;
+  }
   ucsdet_setText(det, data.data(), static_cast<int32_t>(data.size()), &st);
   int32_t count = 0;
   const UCharsetMatch** matches = U_SUCCESS(st) ? ucsdet_detectAll(det, &count, &st) : nullptr;
@@ -41,15 +57,27 @@ std::vector<SCharsetCandidate> ProberCandidates(const std::string& data) {
       out.push_back(c);
     }
   }
-  ucsdet_close(det);
+  if (U_SUCCESS(st))
+    IcuDetectors().Give(0, det);
+  else
+    ucsdet_close(det);
   return out;
 }
 
 }  // namespace
 
-CUnivCharDetector::CUnivCharDetector() : m_detector(uchardet_new()) {}
+CUnivCharDetector::CUnivCharDetector() {
+  uchardet_t ud = nullptr;
+  if (!Uchardets().Take(0, &ud)) ud = uchardet_new();
+  m_detector = ud;
+}
 
-CUnivCharDetector::~CUnivCharDetector() { uchardet_delete(static_cast<uchardet_t>(m_detector)); }
+CUnivCharDetector::~CUnivCharDetector() {
+  uchardet_t ud = static_cast<uchardet_t>(m_detector);
+  if (!ud) return;
+  uchardet_reset(ud);
+  Uchardets().Give(0, ud);
+}
 
 std::wstring CUnivCharDetector::IconvName(const std::string& icuName) {
   std::string n = icuName;

@@ -12,6 +12,7 @@
 #include "platform/PlatformFile.h"
 #include "subtitles/CExeption.h"
 #include "subtitles/CUnivCharDetector.h"
+#include "subtitles/HandlePool.h"
 #include "subtitles/ScribaCommon.h"
 #include "subtitles/UUnivCharDetector.h"
 
@@ -52,6 +53,13 @@ std::string IconvName(const std::wstring& charset) {
 
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
+// Every line starts the converter from its first state, so one left by a reader serves the
+// next reader of that charset as a new one would.
+NmScriba::HandlePool<std::string, iconv_t>& IdleIconvs() {
+  static NmScriba::HandlePool<std::string, iconv_t> pool([](iconv_t cd) { iconv_close(cd); });
+  return pool;
+}
+
 }  // namespace
 
 TextLineReader::TextLineReader(const std::wstring& fileName, const std::wstring& charset, bool trim)
@@ -62,7 +70,10 @@ TextLineReader::TextLineReader(const std::wstring& fileName, const std::wstring&
 }
 
 TextLineReader::~TextLineReader() {
-  if (m_iconv != kNoIconv) iconv_close(m_iconv);
+  if (m_iconv != kNoIconv) {
+    iconv(m_iconv, nullptr, nullptr, nullptr, nullptr);
+    IdleIconvs().Give(m_iconvName, m_iconv);
+  }
   if (m_file) std::fclose(m_file);
 }
 
@@ -96,7 +107,9 @@ void TextLineReader::SetupConversion() {
   } else {
     name = NmCharsetDet::CUnivCharDetector::SystemCodePageName();
   }
-  m_iconv = iconv_open("WCHAR_T", IconvName(name).c_str());
+  m_iconvName = IconvName(name);
+  if (IdleIconvs().Take(m_iconvName, &m_iconv)) return;
+  m_iconv = iconv_open("WCHAR_T", m_iconvName.c_str());
   if (m_iconv != kNoIconv) return;
   if (EqualsNoCase(name, L"UTF-8"))
     m_conv.reset(new wxMBConvUTF8());

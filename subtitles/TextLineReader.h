@@ -43,6 +43,7 @@ class TextLineReader {
   bool m_is16 = false;
   bool m_swap = false;
   iconv_t m_iconv = reinterpret_cast<iconv_t>(-1);
+  std::string m_iconvName;  // the charset m_iconv was opened for
   std::unique_ptr<wxMBConv> m_conv;  // for names that iconv does not know
   bool m_trim;
   bool m_open = false;

@@ -7,6 +7,7 @@
 
 #include "platform/PlatformFile.h"
 #include "subtitles/CExeption.h"
+#include "subtitles/HandlePool.h"
 #include "subtitles/OptionStore.h"
 #include "subtitles/ScribaCommon.h"
 
@@ -27,6 +28,27 @@ void PutUnit(std::string& out, unsigned u, bool bigEndian) {
   }
 }
 
+// Charsets whose bytes carry no shift state from one line to the next: a converter of one of
+// them is the same after every use and is kept for the next writer. The converters of the
+// others (ISO-2022-*, UTF-7, HZ, the EBCDIC double-byte pages...) remember where the last
+// line left off, so every writer opens its own.
+bool KeepsNoState(const std::wstring& charset) {
+  static const wchar_t* const kNames[] = {
+      L"UTF-8",     L"UTF-32LE", L"UTF-32BE", L"SHIFT_JIS", L"CP932",  L"CP936",  L"CP949",  L"CP950",
+      L"CP874",     L"GB18030",  L"GBK",      L"GB2312",    L"BIG5",   L"EUC-JP", L"EUC-KR", L"EUC-TW",
+      L"KOI8-R",    L"KOI8-U",   L"IBM855",   L"IBM866",    L"TIS-620", L"MACCYRILLIC"};
+  for (const wchar_t* name : kNames)
+    if (EqualsNoCase(charset, name)) return true;
+  const std::wstring up = Upper(charset);
+  if (up.size() == 12 && up.compare(0, 11, L"WINDOWS-125") == 0 && up[11] >= L'0' && up[11] <= L'8') return true;
+  return up.compare(0, 9, L"ISO-8859-") == 0 && up.size() > 9 && up.size() <= 11;
+}
+
+NmScriba::HandlePool<std::wstring, wxMBConv*>& IdleConverters() {
+  static NmScriba::HandlePool<std::wstring, wxMBConv*> pool([](wxMBConv* c) { delete c; });
+  return pool;
+}
+
 }  // namespace
 
 TextLineWriter::TextLineWriter(const std::wstring& fileName, const std::wstring& charset)
@@ -39,7 +61,12 @@ TextLineWriter::TextLineWriter(const std::wstring& fileName, const std::wstring&
   } else {
     if (m_charset.empty()) m_charset = OptionStore::Get().GetTextOption(L"Save Charset");
     if (m_charset == L"US-ASCII") m_charset = L"ISO-8859-1";
-    m_ownedConv.reset(new wxCSConv(wxString(m_charset)));
+    m_pooled = KeepsNoState(m_charset);
+    wxMBConv* idle = nullptr;
+    if (m_pooled && IdleConverters().Take(m_charset, &idle))
+      m_ownedConv.reset(idle);
+    else
+      m_ownedConv.reset(new wxCSConv(wxString(m_charset)));
     m_conv = m_ownedConv.get();
     m_unicode = m_charset.compare(0, 3, L"UTF") == 0;
   }
@@ -56,6 +83,7 @@ TextLineWriter::~TextLineWriter() {
     } catch (...) {
     }
   }
+  if (m_pooled && m_ownedConv) IdleConverters().Give(m_charset, m_ownedConv.release());
 }
 
 void TextLineWriter::Open() {

@@ -27,6 +27,7 @@ class TextLineWriter {
   std::string m_out;
   wxMBConv* m_conv = nullptr;
   std::unique_ptr<wxMBConv> m_ownedConv;
+  bool m_pooled = false;  // m_ownedConv goes back to the idle ones at the end
   bool m_open = false;
   bool m_is16 = false;
   bool m_bigEndian = false;
