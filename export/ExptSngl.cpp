@@ -34,6 +34,11 @@ namespace {
 
 QString Tr(const char* ctx, const char* text) { return QCoreApplication::translate(ctx, text); }
 
+// Hints alone would make a parented dialog a child widget drawn inside its parent.
+Qt::WindowFlags DialogFlags(Qt::WindowFlags flags) {
+  return (flags & Qt::WindowType_Mask) ? flags : flags | Qt::Dialog;
+}
+
 QPushButton* NoFocusButton(const QString& text, QWidget* parent) {
   QPushButton* b = new QPushButton(text, parent);
   b->setFocusPolicy(Qt::NoFocus);
@@ -257,7 +262,7 @@ int VSnglCwTime::uEngineSetCw() {
 
 WExptSnglCwPanel::WExptSnglCwPanel(QWidget* parent, Qt::WindowFlags flags, VSnglCwBase* page)
     : NiExptMp3::IExptSingle(parent), mPage(page) {
-  setWindowFlags(flags);
+  setWindowFlags(DialogFlags(flags));
   resize(300, 200);
   page->setParent(this);
   QVBoxLayout* v = new QVBoxLayout(this);
@@ -295,7 +300,7 @@ VSnglCwTime* WExptSnglCwTime::TimePage() const { return static_cast<VSnglCwTime*
 // ---- the library's window ----
 
 WExptSnglCw::WExptSnglCw(QWidget* parent, Qt::WindowFlags flags) : NiExptMp3::IExptSingle(parent) {
-  setWindowFlags(flags);
+  setWindowFlags(DialogFlags(flags));
   mGroupMode = new QGroupBox(Tr("UiExport", "Study Mode"), this);
   mGroupMode->setFocusPolicy(Qt::NoFocus);
   mRadioTime = new QRadioButton(Tr("UiExport", "Extensive Mode"), mGroupMode);

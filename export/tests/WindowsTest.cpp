@@ -277,6 +277,23 @@ void WindowsTest::entryPointsBindTheEncoder() {
   QCOMPARE(QString(lib->metaObject()->className()), QString("NmExptMp3::NsExptSingle::WExptSnglCw"));
   QCOMPARE(lib->windowFlags() & hints, hints);
   QCOMPARE(lib->iSetCw(m_pTones.get()), -1);
+
+  // With a parent, as the study frames and the main window make them, each is a dialog window of
+  // its own, not a child drawn inside the parent.
+  QWidget parent;
+  const std::vector<std::function<QDialog*()>> makers = {
+      [&] { return NiExptMp3::CreateExptSnglCw(0, &parent); },
+      [&] { return NiExptMp3::CreateExptSnglCw(1, &parent); },
+      [&] { return NiExptMp3::CreateExptSngl(&parent); },
+      [&] { return dynamic_cast<QDialog*>(NiExptMp3::CreateExptGroup(&parent)); }};
+  for (const auto& make : makers) {
+    std::unique_ptr<QDialog> d(make());
+    QVERIFY(d);
+    QVERIFY(d->isWindow());
+    QCOMPARE(d->windowType(), Qt::Dialog);
+    QCOMPARE(d->windowFlags() & hints, hints);
+    QCOMPARE(d->parentWidget(), &parent);
+  }
 }
 
 void WindowsTest::singleExportFinishes() {
