@@ -1392,8 +1392,8 @@ void PageTest::everyEditKindThroughControls() {
   QVERIFY(dlmt12 != dlmt10);
 }
 
-// At the page's default size every time box of the paragraph mode gets at least the height the
-// style asks for, inside its group.
+// At the page's default size the time boxes of the paragraph mode and the plain mode's tool
+// buttons with a text get at least what the style asks for; the boxes stay inside their group.
 void PageTest::controlsShowWhole() {
   const QString base = MakeCw(Fixture());
   QVERIFY(!base.isEmpty());
@@ -1422,6 +1422,27 @@ void PageTest::controlsShowWhole() {
     QVERIFY2(box->height() >= box->minimumSizeHint().height(), qPrintable(what));
     const QRect inGroup(box->mapTo(group, QPoint(0, 0)), box->size());
     QVERIFY2(group->contentsRect().contains(inGroup), qPrintable(what));
+  }
+
+  page->ModeButton(4)->click();
+  QCOMPARE(page->CurrentMode(), 4);
+  QApplication::processEvents();
+  auto* plain = static_cast<NmModiFrame::WModiDilgPlain*>(page->Frame(4));
+  const std::vector<std::pair<QToolButton*, QString>> buttons = {
+      {plain->OpenButton(), "O"}, {plain->InfoButton(), "Info"}, {plain->SettingButton(), "Setting"}};
+  for (const auto& row : buttons) {
+    QToolButton* b = row.first;
+    QCOMPARE(b->text(), row.second);
+    const QSize want = b->sizeHint();
+    const QString what = QString("%1: %2x%3, wants %4x%5")
+                             .arg(row.second)
+                             .arg(b->width())
+                             .arg(b->height())
+                             .arg(want.width())
+                             .arg(want.height());
+    QVERIFY2(b->isVisible(), qPrintable(what));
+    QVERIFY2(b->width() >= want.width() && b->height() >= want.height(), qPrintable(what));
+    QVERIFY2(b->width() >= b->fontMetrics().boundingRect(b->text()).width(), qPrintable(what));
   }
 }
 
