@@ -112,6 +112,8 @@ FModiPrgpInfo::FModiPrgpInfo(QWidget* parent) : QWidget(parent) {
   layout->addLayout(listCol, 2);
   layout->addSpacing(10);
   layout->addWidget(mGroup, 3);
+  // The explicit minimum would let the frame squeeze the time boxes; keep what the layout needs.
+  setMinimumHeight(std::max(24, layout->minimumSize().height()));
 
   for (QWidget* w : std::initializer_list<QWidget*>{mPosCurPrgpBegin, mPosCurPrgpEnd, mBoxBeginDilg, mBoxEndDilg,
                                                     mBttnMerge})

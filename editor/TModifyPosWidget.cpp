@@ -47,7 +47,8 @@ TModifyPosWidget::TModifyPosWidget(QWidget* parent) : QWidget(parent) {
   connect(m_pBoxMinute, &UIBase::QZelSpinBox::sigUserAct, this, &TModifyPosWidget::mBoxMinute_sigUserAct);
   connect(m_pBoxSecond, &UIBase::QZelSpinBox::sigUserAct, this, &TModifyPosWidget::mBoxSecond_sigUserAct);
   connect(m_pBoxMiniSec, &UIBase::QZelSpinBox::sigUserAct, this, &TModifyPosWidget::mBoxMiniSec_sigUserAct);
-  setMinimumHeight(24);
+  // Never lower than the labels over whole boxes need in this style.
+  setMinimumHeight(std::max(24, grid->minimumSize().height()));
   setMinimumWidth(184);
 
   m_pTimerChangeTime = new QTimer(this);

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <ctime>
 
 #include "base/AppDirs.h"
@@ -80,6 +81,12 @@ QToolButton* WModiBase::uToolButton(const QString& text, const QString& tip, con
   b->setIconSize(QSize(26, 26));
   b->setIcon(QIcon(GetImagesDir() + icon));
   b->setText(text);
+  if (!text.isEmpty()) {
+    // The text under the icon does not fit the limit; let the style's size stand instead.
+    const QSize hint = b->sizeHint();
+    b->setMaximumSize(std::max(30, hint.width()), std::max(26, hint.height()));
+    b->setMinimumSize(hint);
+  }
   if (!tip.isEmpty()) b->setToolTip(tip);
   return b;
 }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -268,6 +269,7 @@ class PageTest : public QObject {
   void editsThroughControls_data();
   void editsThroughControls();
   void everyEditKindThroughControls();
+  void controlsShowWhole();
   void screenshots();
 
  private:
@@ -1388,6 +1390,60 @@ void PageTest::everyEditKindThroughControls() {
   QCOMPARE(PrgpEnds(fresh.get()).size(), size_t(2));
   QCOMPARE(PrgpEnds(fresh.get())[0], dlmt12);
   QVERIFY(dlmt12 != dlmt10);
+}
+
+// At the page's default size the time boxes of the paragraph mode and the plain mode's tool
+// buttons with a text get at least what the style asks for; the boxes stay inside their group.
+void PageTest::controlsShowWhole() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 3);
+  QApplication::processEvents();
+  auto* prgp = static_cast<NmModiFrame::WModiPrgp*>(page->Frame(3));
+  NmPlayCwModi::NmChpt::FModiPrgpInfo* info = prgp->Ctrl()->PrgpInfo();
+  QGroupBox* group = info->Group();
+  std::vector<std::pair<QString, QAbstractSpinBox*>> boxes = {{"begin index", info->BeginDilgBox()},
+                                                              {"end index", info->EndDilgBox()}};
+  for (const auto& ed : {std::make_pair(QString("begin"), info->BeginEditor()),
+                         std::make_pair(QString("end"), info->EndEditor())}) {
+    boxes.push_back({ed.first + " hour", ed.second->jHourBox()});
+    boxes.push_back({ed.first + " minute", ed.second->jMinuteBox()});
+    boxes.push_back({ed.first + " second", ed.second->jSecondBox()});
+    boxes.push_back({ed.first + " millisecond", ed.second->jMiniSecBox()});
+  }
+  for (const auto& b : boxes) {
+    QAbstractSpinBox* box = b.second;
+    const QString what = QString("%1: %2x%3, wants height %4")
+                             .arg(b.first)
+                             .arg(box->width())
+                             .arg(box->height())
+                             .arg(box->minimumSizeHint().height());
+    QVERIFY2(box->isVisible(), qPrintable(what));
+    QVERIFY2(box->height() >= box->minimumSizeHint().height(), qPrintable(what));
+    const QRect inGroup(box->mapTo(group, QPoint(0, 0)), box->size());
+    QVERIFY2(group->contentsRect().contains(inGroup), qPrintable(what));
+  }
+
+  page->ModeButton(4)->click();
+  QCOMPARE(page->CurrentMode(), 4);
+  QApplication::processEvents();
+  auto* plain = static_cast<NmModiFrame::WModiDilgPlain*>(page->Frame(4));
+  const std::vector<std::pair<QToolButton*, QString>> buttons = {
+      {plain->OpenButton(), "O"}, {plain->InfoButton(), "Info"}, {plain->SettingButton(), "Setting"}};
+  for (const auto& row : buttons) {
+    QToolButton* b = row.first;
+    QCOMPARE(b->text(), row.second);
+    const QSize want = b->sizeHint();
+    const QString what = QString("%1: %2x%3, wants %4x%5")
+                             .arg(row.second)
+                             .arg(b->width())
+                             .arg(b->height())
+                             .arg(want.width())
+                             .arg(want.height());
+    QVERIFY2(b->isVisible(), qPrintable(what));
+    QVERIFY2(b->width() >= want.width() && b->height() >= want.height(), qPrintable(what));
+    QVERIFY2(b->width() >= b->fontMetrics().boundingRect(b->text()).width(), qPrintable(what));
+  }
 }
 
 void PageTest::screenshots() {
