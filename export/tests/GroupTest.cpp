@@ -35,17 +35,17 @@
 #include "export/ExptTxtRuleEdit.h"
 #include "export/FExptProgress.h"
 #include "export/WWizardExptGroup.h"
+#include "export/tests/ExptTestSetup.h"
 #include "export/tests/ToneCw.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "settings/ISetting.h"
 #include "shell/AppSetting.h"
-#include "shell/CAudioDllWrapper.h"
 #include "shell/CLameDllWrapper.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
-#include "shell/DiffColor.h"
 
 using namespace NmExptMp3::NsExptGroup;
+using NmExptTest::SFsizeLimit;
 using NmTest::CScriptedPrompt;
 
 namespace {
@@ -120,22 +120,6 @@ void Touch(const QString& path) {
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write("x");
 }
-
-struct SFsizeLimit {
-  explicit SFsizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    old = signal(SIGXFSZ, SIG_IGN);
-    rlimit l = saved;
-    l.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~SFsizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, old);
-  }
-  rlimit saved{};
-  sighandler_t old;
-};
 
 }  // namespace
 
@@ -221,20 +205,10 @@ void GroupTest::initTestCase() {
   NmDbg::g_pDbgLog.store(&Log());
   qputenv("TELLIMOR_AUDIO_DRIVER", "null");
   qRegisterMetaType<EnExptMainStts>();
-  QCOMPARE(NmAppBase::SetAppDirs(m_Tmp.path() + "/app/"), 0);
-  InitDiffColorTable(6);
-  const std::wstring file = (m_Tmp.path() + "/appSetting").toStdWString();
-  {
-    std::unique_ptr<NmSetting::ISetting> first(NmSetting::CreateSetting());
-    first->LoadFromSettingFile(file.c_str());
-    QCOMPARE(first->UpdateToSettingFile(), 0);
-  }
-  g_pSetting = NmSetting::CreateSetting();
-  QCOMPARE(g_pSetting->LoadFromSettingFile(file.c_str()), 0);
+  QCOMPARE(NmExptTest::SetUpAppAndSettings(m_Tmp.path() + "/app/", m_Tmp.path() + "/appSetting"), std::string());
 
   const std::string app = TELLIMOR_APP_DIR;
-  QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").c_str(), true), 0);
-  NiDll::NiZemlin::CZemlinDllWrapper::SetDll((app + "/Zemlin.dll").c_str());
+  QVERIFY(NmExptTest::BindPlayLibs(app));
   NmExptMp3::LoadLameDll((app + "/lame_enc.dll").c_str());
 
   // The library: A and C short and long, B present when ticked and gone before the walk.
@@ -255,8 +229,7 @@ void GroupTest::initTestCase() {
 void GroupTest::cleanupTestCase() {
   NmExptMp3::UnloadLameDll();
   NiDll::NiZemlin::CZemlinDllWrapper::FreeDll();
-  delete g_pSetting;
-  g_pSetting = nullptr;
+  NmExptTest::FreeSettings();
 }
 
 // ---- progress widget ----
