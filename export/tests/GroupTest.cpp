@@ -140,6 +140,12 @@ class GroupTest : public QObject {
     QDir().mkpath(d);
     return d;
   }
+  // A fresh output folder, typed into the page's output widget.
+  QString NewOutFor(VExptGroupBase* page) {
+    const QString out = NewOutDir();
+    page->OutputDir()->DirLine()->setText(out);
+    return out;
+  }
   QString MakeCw(const QString& name, int lenMs, double hz) {
     NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan(TELLIMOR_APP_DIR, (m_Lib + "/" + name).toStdString());
     plan.toneHz = hz;
@@ -407,8 +413,7 @@ void GroupTest::wizardListenModeAndTimeEngine() {
   QVERIFY(!w->ExptingPage()->isComplete());
   QVERIFY(!w->button(QWizard::FinishButton)->isEnabled());
   QCOMPARE(page->Progress()->SttsLine()->text(), QString("Waiting command. Press Start to start   1 in total"));
-  const QString out = NewOutDir();
-  page->OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(page);
   Shot(w.get(), "exporting_page");
   page->BttnStart()->click();
   QVERIFY(Wait([&] { return w->LastStts() == kExptMain_Finished; }));
@@ -488,8 +493,7 @@ void GroupTest::walkStopDuringLastAndRestart() {
   w->button(QWizard::NextButton)->click();
   VExptGroupBase* page = ShownPage(w.get());
   QVERIFY(page);
-  const QString out = NewOutDir();
-  page->OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(page);
   CTickRecorder rec(page);
   QSignalSpy spy(w->ExptingPage(), &VExptingPage::sigExptSttsChanged);
   page->BttnStart()->click();
@@ -557,8 +561,7 @@ void GroupTest::walkNoDialogueGoesOn() {
   const QStringList list{m_Tmp.path() + "/Silent", m_Lib + "/A"};
   VExptGroupDilg page;
   page.aSetCwList(&list);
-  const QString out = NewOutDir();
-  page.OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(&page);
   page.BttnStart()->click();
   QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
   QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished, but with error!\n",
@@ -578,8 +581,7 @@ void GroupTest::walkStopAfterLastEnded() {
   const QStringList list{m_Lib + "/A"};
   VExptGroupDilg page;
   page.aSetCwList(&list);
-  const QString out = NewOutDir();
-  page.OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(&page);
   QSignalSpy spy(&page, &VExptGroupBase::sigExptSttsChanged);
   page.BttnStart()->click();
   QVERIFY(Wait([&] { return page.CtrlStts() == kGroupCtrl_Running; }));
@@ -603,8 +605,7 @@ void GroupTest::walkWorkerErrorCountsAsFailed() {
   const QStringList list{m_Lib + "/A"};
   VExptGroupDilg page;
   page.aSetCwList(&list);
-  const QString out = NewOutDir();
-  page.OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(&page);
   CTickRecorder rec(&page);
   {
     SFsizeLimit limit(20000);
@@ -629,8 +630,7 @@ void GroupTest::walkFirstMissing() {
   const QStringList list{m_Lib + "/Gone", m_Lib + "/A"};
   VExptGroupTime page;
   page.aSetCwList(&list);
-  const QString out = NewOutDir();
-  page.OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(&page);
   page.BttnStart()->click();
   QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
   QCOMPARE(TickLines(kTimeTick), QStringList({"Converting finished, but with error!\n",
