@@ -25,6 +25,8 @@
 #include "creation/EuAudioQuality.h"
 #include "creation/TAudioQuality.h"
 #include "creation/VPageConvertRuns.h"
+#include "bench/FilmBenchInputs.h"
+#include "bench/GuiBenchMain.h"
 #include "creation/tests/CreationRunSupport.h"
 #include "outside/Vandrel.h"
 #include "outside/testmedia/TestMedia.h"
@@ -40,21 +42,12 @@ namespace {
 const int kSeconds = 600;
 const int kCues = 300;
 
-struct SInputs {
-  QTemporaryDir app;
-  SProgramFolder folder;
-  QString film, srt;
-  bool ok = false;
-};
+using SInputs = NmBench::SFilmInputs;
 
 SInputs& Inputs() {
   static SInputs* in = [] {
     auto* s = new SInputs;
-    s->ok = s->app.isValid() && SetUpProgramFolder(s->app.path(), &s->folder);
-    s->film = s->folder.src + "/film.mkv";
-    s->srt = s->folder.src + "/film.srt";
-    s->ok = s->ok && MakeFilm(s->film, kSeconds, "320x240", "aac") &&
-            WriteSrt(s->srt, FilmCues(kCues, false), "windows-1251");
+    NmBench::MakeFilmInputs(s, kSeconds, kCues);
     return s;
   }();
   return *in;
@@ -113,12 +106,9 @@ void BM_WizardFilmRun(benchmark::State& state) {
   double convertMs = 0, writeMs = 0, restMs = 0, stallMs = 0, tickGapMs = 0, cpu = 0;
   int tickGapStep = -1;
   for (auto _ : state) {
-    for (const QString& f : Listing(in.folder.lib)) QFile::remove(in.folder.lib + "/" + f);
+    NmBench::ClearLibrary(in);
     NsRawSttf::CRawSttfSingle2Sub rec;
-    rec.SetMedia(in.film);
-    rec.iSetAudioStrmIdx(1);
-    rec.SetTrgtSub(in.srt, "windows-1251");
-    rec.iSetMtrlName("Film");
+    NmBench::DescribeFilmRun(in, &rec);
     CSingleRunWizard w;
     w.Page()->SetRawStffSngl(&rec);
     if (!ChooseLibraryAndGoOn(w, in.folder.lib)) {
@@ -233,11 +223,4 @@ BENCHMARK(BM_FfmpegFilmTrack2)->Arg(3)->Iterations(1)->Repetitions(3)->UseManual
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return NmBench::RunGuiBenchmarks(argc, argv); }

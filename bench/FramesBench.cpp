@@ -13,17 +13,16 @@
 #include <memory>
 
 #include "AppCwIfo.h"
-#include "base/tests/ScriptedPrompt.h"
+#include "bench/GuiBenchMain.h"
+#include "bench/SpokenBenchFixture.h"
 #include "playback/TIPlaySoundDilgLstnV2.h"
 #include "playback/TIPlaySoundTimeV2.h"
 #include "playback/TPlayRuleCombos.h"
 #include "shell/AppSetting.h"
 #include "shell/CAudioDllWrapper.h"
-#include "shell/tests/SpokenCw.h"
 #include "study/ILrnModeFrame.h"
 #include "study/WPlayCwExtn.h"
 #include "study/WPlayCwListen.h"
-#include "study/tests/support/RealStudyEnv.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -37,44 +36,18 @@ double CpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
-struct SFixture {
-  std::unique_ptr<NmStudyTest::CRealStudyEnv> env;
-  std::unique_ptr<NmTest::CScriptedPrompt> prompt;
-  QString base;
-  QString error;
-};
-
 // Made once: the environment and a spoken courseware of at least ten minutes.
-SFixture& Fixture() {
-  static SFixture f = [] {
-    SFixture s;
-    s.env = std::make_unique<NmStudyTest::CRealStudyEnv>(TELLIMOR_APP_DIR);
-    s.prompt = std::make_unique<NmTest::CScriptedPrompt>(
-        [](const std::string& m) { std::fprintf(stderr, "unexpected box: %s\n", m.c_str()); });
-    if (!s.env->Error().isEmpty()) {
-      s.error = s.env->Error();
-      return s;
-    }
-    NmTestCw::SSpokenCwPlan plan;
-    plan.libDir = s.env->AppDir();
-    plan.outDir = s.env->AppDir() + "Courseware/Bench";
-    plan.baseName = "TenMinutes";
-    plan.cwName = "TenMinutes";
-    plan.groupName = "Bench";
-    plan.gapS = 1.0;
-    plan.minTotalS = 600;
-    plan.lines = {{"Good morning, how did you sleep?", "Guten Morgen, wie hast du geschlafen?"},
-                  {"The train leaves at half past seven.", "Der Zug faehrt um halb acht."},
-                  {"Could you show me the way to the museum?", "Kannst du mir den Weg zum Museum zeigen?"},
-                  {"We are going to the market on Saturday.", "Wir gehen am Samstag auf den Markt."},
-                  {"My sister works in a small bookshop.", "Meine Schwester arbeitet in einem kleinen Buchladen."},
-                  {"It has been raining since yesterday.", "Es regnet seit gestern."},
-                  {"Please speak a little more slowly.", "Bitte sprich etwas langsamer."},
-                  {"Thank you, that was very kind of you.", "Danke, das war sehr nett von dir."}};
-    s.error = NmTestCw::MakeSpokenCw(plan);
-    s.base = plan.outDir + "/" + plan.baseName;
-    return s;
-  }();
+NmBench::SSpokenFixture& Fixture() {
+  static NmBench::SSpokenFixture f = NmBench::MakeSpokenFixture(
+      "TenMinutes", 600,
+      {{"Good morning, how did you sleep?", "Guten Morgen, wie hast du geschlafen?"},
+       {"The train leaves at half past seven.", "Der Zug faehrt um halb acht."},
+       {"Could you show me the way to the museum?", "Kannst du mir den Weg zum Museum zeigen?"},
+       {"We are going to the market on Saturday.", "Wir gehen am Samstag auf den Markt."},
+       {"My sister works in a small bookshop.", "Meine Schwester arbeitet in einem kleinen Buchladen."},
+       {"It has been raining since yesterday.", "Es regnet seit gestern."},
+       {"Please speak a little more slowly.", "Bitte sprich etwas langsamer."},
+       {"Thank you, that was very kind of you.", "Danke, das war sehr nett von dir."}});
   return f;
 }
 
@@ -85,7 +58,7 @@ void Report(benchmark::State& state, double cpu, double wall, double sourceS) {
 
 // Plays the frame of the kind for 30 s, from the beginning.
 void PlayFrame(benchmark::State& state, int kind) {
-  SFixture& f = Fixture();
+  NmBench::SSpokenFixture& f = Fixture();
   if (!f.error.isEmpty()) {
     state.SkipWithError(f.error.toStdString().c_str());
     return;
@@ -149,7 +122,7 @@ BENCHMARK(BM_ListenFrame_30s)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 // The file player alone at tempo 70 on the same file, polled every 50 ms as the program's timers do.
 void BM_AudioPlayerTempo70_30s(benchmark::State& state) {
-  SFixture& f = Fixture();
+  NmBench::SSpokenFixture& f = Fixture();
   if (!f.error.isEmpty()) {
     state.SkipWithError(f.error.toStdString().c_str());
     return;
@@ -181,12 +154,8 @@ BENCHMARK(BM_AudioPlayerTempo70_30s)->Unit(benchmark::kMillisecond)->UseRealTime
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Fixture().prompt.reset();
-  Fixture().env.reset();
-  return 0;
+  return NmBench::RunGuiBenchmarks(argc, argv, [] {
+    Fixture().prompt.reset();
+    Fixture().env.reset();
+  });
 }

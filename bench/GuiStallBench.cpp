@@ -13,12 +13,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "base/tests/ScriptedPrompt.h"
 #include "base/tests/StallMeter.h"
+#include "bench/FilmBenchInputs.h"
+#include "bench/GuiBenchMain.h"
+#include "bench/StallReport.h"
 #include "creation/CRawSttfSingle2Sub.h"
 #include "creation/EuAudioQuality.h"
 #include "creation/TAudioQuality.h"
@@ -43,11 +44,8 @@ namespace {
 const int kFilmSeconds = 120;
 const int kPictures = 1000;
 
-struct SInputs {
-  QTemporaryDir app;
-  SProgramFolder folder;
-  QString film, srt, idx;
-  bool ok = false;
+struct SInputs : NmBench::SFilmInputs {
+  QString idx;
 };
 
 // Two streams of 1,000 pictures each (a bar of letters' width changing with i), one every 3 s.
@@ -76,15 +74,11 @@ bool WriteBigPair(const std::string& base) {
 SInputs& Inputs() {
   static SInputs* in = [] {
     auto* s = new SInputs;
-    s->ok = s->app.isValid() && SetUpProgramFolder(s->app.path(), &s->folder);
-    s->film = s->folder.src + "/film.mkv";
-    s->srt = s->folder.src + "/film.srt";
-    s->idx = s->folder.src + "/film.idx";
     NiDll::NiVobSubDll::CVobSubLoaderDllWrapper::SetDll(
         (QStringLiteral(TELLIMOR_APP_DIR) + "/vobsub.dll").toStdWString().c_str());
-    s->ok = s->ok && MakeFilm(s->film, kFilmSeconds, "320x240", "aac") &&
-            WriteSrt(s->srt, FilmCues(kFilmSeconds / 2 - 1, false), "windows-1251") &&
-            WriteBigPair((s->folder.src + "/film").toStdString());
+    s->ok = NmBench::MakeFilmInputs(s, kFilmSeconds, kFilmSeconds / 2 - 1);
+    s->idx = s->folder.src + "/film.idx";
+    s->ok = s->ok && WriteBigPair((s->folder.src + "/film").toStdString());
     return s;
   }();
   return *in;
@@ -92,27 +86,18 @@ SInputs& Inputs() {
 
 bool WaitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
 
-void Report(benchmark::State& state, const char* what, const NmTest::CStallMeter& meter) {
-  std::fprintf(stderr, "  %s: %s\n", what, qPrintable(meter.Summary()));
-  state.counters["stall_ms"] = meter.LongestMs();
-  state.counters["over_50ms"] = meter.CountAbove(50);
-}
-
 // Start to Finished of one courseware from the film (second track) and an SRT, FM preset.
 void BM_FilmCreationStall(benchmark::State& state) {
   SInputs& in = Inputs();
   if (!in.ok) return state.SkipWithError("inputs or libraries missing");
   NmTest::CScriptedPrompt prompt([](const std::string& m) { std::fprintf(stderr, "unexpected: %s\n", m.c_str()); });
   for (auto _ : state) {
-    for (const QString& f : Listing(in.folder.lib)) QFile::remove(in.folder.lib + "/" + f);
+    NmBench::ClearLibrary(in);
     NmTest::CStallMeter meter;
     meter.Start();
     meter.SetPhase("pages");
     NsRawSttf::CRawSttfSingle2Sub rec;
-    rec.SetMedia(in.film);
-    rec.iSetAudioStrmIdx(1);
-    rec.SetTrgtSub(in.srt, "windows-1251");
-    rec.iSetMtrlName("Film");
+    NmBench::DescribeFilmRun(in, &rec);
     CSingleRunWizard w;
     w.Page()->SetRawStffSngl(&rec);
     if (!ChooseLibraryAndGoOn(w, in.folder.lib)) return state.SkipWithError("output place refused");
@@ -129,7 +114,7 @@ void BM_FilmCreationStall(benchmark::State& state) {
     const bool done = WaitFor([&] { return ends > 0; }, 120000);
     meter.Stop();
     if (!done || last != kConvStts_Finished) return state.SkipWithError("the run did not finish");
-    Report(state, "film creation", meter);
+    NmBench::ReportStall(state, "film creation", meter);
   }
 }
 
@@ -189,33 +174,13 @@ void BM_VobSubWizardStall(benchmark::State& state) {
     QTest::qWait(20);
     meter.Stop();
     if (!done || last != kConvStts_Finished) return state.SkipWithError("the run did not finish");
-    Report(state, "VobSub wizard", meter);
+    NmBench::ReportStall(state, "VobSub wizard", meter);
   }
 }
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_FilmCreationStall)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Min)
-    ->ComputeStatistics("max", Max)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VobSubWizardStall)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Min)
-    ->ComputeStatistics("max", Max)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilmCreationStall)->Apply(NmBench::ThreeRunsMinMax);
+BENCHMARK(BM_VobSubWizardStall)->Apply(NmBench::ThreeRunsMinMax);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return NmBench::RunGuiBenchmarks(argc, argv); }

@@ -10,60 +10,32 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "AppCwIfo.h"
-#include "base/tests/ScriptedPrompt.h"
 #include "base/tests/StallMeter.h"
+#include "bench/GuiBenchMain.h"
+#include "bench/SpokenBenchFixture.h"
+#include "bench/StallReport.h"
 #include "shell/AppSetting.h"
-#include "shell/tests/SpokenCw.h"
 #include "study/ILrnModeFrame.h"
 #include "study/VPlayBttnDilg.h"
 #include "study/WPlayCwListen.h"
-#include "study/tests/support/RealStudyEnv.h"
 
 namespace {
 
-struct SFixture {
-  std::unique_ptr<NmStudyTest::CRealStudyEnv> env;
-  std::unique_ptr<NmTest::CScriptedPrompt> prompt;
-  QString base;
-  QString error;
-};
-
-SFixture& Fixture() {
-  static SFixture f = [] {
-    SFixture s;
-    s.env = std::make_unique<NmStudyTest::CRealStudyEnv>(TELLIMOR_APP_DIR);
-    s.prompt = std::make_unique<NmTest::CScriptedPrompt>(
-        [](const std::string& m) { std::fprintf(stderr, "unexpected box: %s\n", m.c_str()); });
-    if (!s.env->Error().isEmpty()) {
-      s.error = s.env->Error();
-      return s;
-    }
-    NmTestCw::SSpokenCwPlan plan;
-    plan.libDir = s.env->AppDir();
-    plan.outDir = s.env->AppDir() + "Courseware/Bench";
-    plan.baseName = "Session";
-    plan.cwName = "Session";
-    plan.groupName = "Bench";
-    plan.gapS = 1.0;
-    plan.minTotalS = 120;
-    plan.lines = {{"Good morning, how did you sleep?", "Guten Morgen, wie hast du geschlafen?"},
-                  {"The train leaves at half past seven.", "Der Zug faehrt um halb acht."},
-                  {"Could you show me the way to the museum?", "Kannst du mir den Weg zum Museum zeigen?"},
-                  {"Please speak a little more slowly.", "Bitte sprich etwas langsamer."}};
-    s.error = NmTestCw::MakeSpokenCw(plan);
-    s.base = plan.outDir + "/" + plan.baseName;
-    return s;
-  }();
+NmBench::SSpokenFixture& Fixture() {
+  static NmBench::SSpokenFixture f = NmBench::MakeSpokenFixture(
+      "Session", 120,
+      {{"Good morning, how did you sleep?", "Guten Morgen, wie hast du geschlafen?"},
+       {"The train leaves at half past seven.", "Der Zug faehrt um halb acht."},
+       {"Could you show me the way to the museum?", "Kannst du mir den Weg zum Museum zeigen?"},
+       {"Please speak a little more slowly.", "Bitte sprich etwas langsamer."}});
   return f;
 }
 
 void BM_StudySessionStall(benchmark::State& state) {
-  SFixture& f = Fixture();
+  NmBench::SSpokenFixture& f = Fixture();
   if (!f.error.isEmpty()) return state.SkipWithError(f.error.toStdString().c_str());
   for (auto _ : state) {
     NmTest::CStallMeter meter;
@@ -117,29 +89,12 @@ void BM_StudySessionStall(benchmark::State& state) {
     cw.reset();
     QTest::qWait(100);
     meter.Stop();
-    std::fprintf(stderr, "  study session: %s\n", qPrintable(meter.Summary()));
-    state.counters["stall_ms"] = meter.LongestMs();
-    state.counters["over_50ms"] = meter.CountAbove(50);
+    NmBench::ReportStall(state, "study session", meter);
   }
 }
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_StudySessionStall)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Min)
-    ->ComputeStatistics("max", Max)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudySessionStall)->Apply(NmBench::ThreeRunsMinMax);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return NmBench::RunGuiBenchmarks(argc, argv); }

@@ -29,12 +29,12 @@
 #include "export/RuleEditDilgKinds.h"
 #include "export/RuleEditTime.h"
 #include "export/RuleSchemeChooser.h"
+#include "export/tests/ExptTestSetup.h"
 #include "export/tests/ToneCw.h"
 #include "playback/TRuleLabels.h"
 #include "playback/VPlayRepeatRuleEditor.h"
 #include "settings/ISetting.h"
 #include "shell/AppSetting.h"
-#include "shell/DiffColor.h"
 
 using namespace NmExptMp3;
 using namespace NmExptMp3::NsRuleEdit;
@@ -165,24 +165,14 @@ class EditorsTest : public QObject {
 
 void EditorsTest::initTestCase() {
   QVERIFY(m_Tmp.isValid());
-  QCOMPARE(NmAppBase::SetAppDirs(m_Tmp.path() + "/app/"), 0);
-  m_Out = NmAppBase::GetOutputDir();
-  InitDiffColorTable(6);
   // The schemes: a settings file written with the defaults, then loaded as the program does.
-  const std::wstring file = (m_Tmp.path() + "/appSetting").toStdWString();
-  {
-    std::unique_ptr<NmSetting::ISetting> first(NmSetting::CreateSetting());
-    first->LoadFromSettingFile(file.c_str());
-    QCOMPARE(first->UpdateToSettingFile(), 0);
-  }
-  g_pSetting = NmSetting::CreateSetting();
-  QCOMPARE(g_pSetting->LoadFromSettingFile(file.c_str()), 0);
+  QCOMPARE(NmExptTest::SetUpAppAndSettings(m_Tmp.path() + "/app/", m_Tmp.path() + "/appSetting"), std::string());
+  m_Out = NmAppBase::GetOutputDir();
   QCOMPARE(g_pSetting->GetPlayRuleMgr()->GetRuleCount(), 3);
 }
 
 void EditorsTest::cleanupTestCase() {
-  delete g_pSetting;
-  g_pSetting = nullptr;
+  NmExptTest::FreeSettings();
 }
 
 // ---- output widgets ----

@@ -28,6 +28,7 @@
 #include "shell/CLameDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
 #include "shell/tests/FakeAudioDecoder.h"
+#include "export/tests/ExptTestSetup.h"
 #include "export/tests/ToneCw.h"
 
 namespace {
@@ -38,6 +39,7 @@ using namespace NmExptMp3::NsRule;
 using NmExptMp3::NsExptTxt::CIExptTxtRule;
 using NmFakeAudio::CFakeDecoderSeam;
 using NmFakeAudio::SFakePcm;
+using NmExptTest::SFsizeLimit;
 
 NmTest::CRecordingLog& Log() {
   static NmTest::CRecordingLog s_Log;
@@ -67,8 +69,7 @@ class CEnv : public ::testing::Environment {
     const std::string made = NmExptTest::MakeToneCw(NmExptTest::ThreeTonesPlan(app, base));
     ok = made.empty();
     if (!ok) std::fprintf(stderr, "fixture: %s\n", made.c_str());
-    ok = ok && NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").c_str(), true) == 0;
-    NiDll::NiZemlin::CZemlinDllWrapper::SetDll((app + "/Zemlin.dll").c_str());
+    ok = ok && NmExptTest::BindPlayLibs(app);
     try {
       NmExptMp3::LoadLameDll((app + "/lame_enc.dll").c_str());
     } catch (...) {
@@ -555,22 +556,6 @@ TEST_F(ExptEngine, AnLrcFileThatCannotBeCreatedFailsTheStart) {
   EXPECT_TRUE(out.Files().empty());
   EXPECT_FALSE(e.iIsExporting());
 }
-
-struct SFsizeLimit {
-  explicit SFsizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    old = signal(SIGXFSZ, SIG_IGN);
-    rlimit l = saved;
-    l.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~SFsizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, old);
-  }
-  rlimit saved{};
-  sighandler_t old;
-};
 
 TEST_F(ExptEngine, AFailedWriteEndsTheWorkerAndMovesNothing) {
   SLongExport x(60);

@@ -35,17 +35,17 @@
 #include "export/ExptTxtRuleEdit.h"
 #include "export/FExptProgress.h"
 #include "export/WWizardExptGroup.h"
+#include "export/tests/ExptTestSetup.h"
 #include "export/tests/ToneCw.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "settings/ISetting.h"
 #include "shell/AppSetting.h"
-#include "shell/CAudioDllWrapper.h"
 #include "shell/CLameDllWrapper.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
-#include "shell/DiffColor.h"
 
 using namespace NmExptMp3::NsExptGroup;
+using NmExptTest::SFsizeLimit;
 using NmTest::CScriptedPrompt;
 
 namespace {
@@ -121,22 +121,6 @@ void Touch(const QString& path) {
   f.write("x");
 }
 
-struct SFsizeLimit {
-  explicit SFsizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    old = signal(SIGXFSZ, SIG_IGN);
-    rlimit l = saved;
-    l.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~SFsizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, old);
-  }
-  rlimit saved{};
-  sighandler_t old;
-};
-
 }  // namespace
 
 class GroupTest : public QObject {
@@ -155,6 +139,12 @@ class GroupTest : public QObject {
     const QString d = m_Tmp.path() + "/out" + QString::number(++m_nOut);
     QDir().mkpath(d);
     return d;
+  }
+  // A fresh output folder, typed into the page's output widget.
+  QString NewOutFor(VExptGroupBase* page) {
+    const QString out = NewOutDir();
+    page->OutputDir()->DirLine()->setText(out);
+    return out;
   }
   QString MakeCw(const QString& name, int lenMs, double hz) {
     NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan(TELLIMOR_APP_DIR, (m_Lib + "/" + name).toStdString());
@@ -221,20 +211,10 @@ void GroupTest::initTestCase() {
   NmDbg::g_pDbgLog.store(&Log());
   qputenv("TELLIMOR_AUDIO_DRIVER", "null");
   qRegisterMetaType<EnExptMainStts>();
-  QCOMPARE(NmAppBase::SetAppDirs(m_Tmp.path() + "/app/"), 0);
-  InitDiffColorTable(6);
-  const std::wstring file = (m_Tmp.path() + "/appSetting").toStdWString();
-  {
-    std::unique_ptr<NmSetting::ISetting> first(NmSetting::CreateSetting());
-    first->LoadFromSettingFile(file.c_str());
-    QCOMPARE(first->UpdateToSettingFile(), 0);
-  }
-  g_pSetting = NmSetting::CreateSetting();
-  QCOMPARE(g_pSetting->LoadFromSettingFile(file.c_str()), 0);
+  QCOMPARE(NmExptTest::SetUpAppAndSettings(m_Tmp.path() + "/app/", m_Tmp.path() + "/appSetting"), std::string());
 
   const std::string app = TELLIMOR_APP_DIR;
-  QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((app + "/Audio.dll").c_str(), true), 0);
-  NiDll::NiZemlin::CZemlinDllWrapper::SetDll((app + "/Zemlin.dll").c_str());
+  QVERIFY(NmExptTest::BindPlayLibs(app));
   NmExptMp3::LoadLameDll((app + "/lame_enc.dll").c_str());
 
   // The library: A and C short and long, B present when ticked and gone before the walk.
@@ -255,8 +235,7 @@ void GroupTest::initTestCase() {
 void GroupTest::cleanupTestCase() {
   NmExptMp3::UnloadLameDll();
   NiDll::NiZemlin::CZemlinDllWrapper::FreeDll();
-  delete g_pSetting;
-  g_pSetting = nullptr;
+  NmExptTest::FreeSettings();
 }
 
 // ---- progress widget ----
@@ -434,8 +413,7 @@ void GroupTest::wizardListenModeAndTimeEngine() {
   QVERIFY(!w->ExptingPage()->isComplete());
   QVERIFY(!w->button(QWizard::FinishButton)->isEnabled());
   QCOMPARE(page->Progress()->SttsLine()->text(), QString("Waiting command. Press Start to start   1 in total"));
-  const QString out = NewOutDir();
-  page->OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(page);
   Shot(w.get(), "exporting_page");
   page->BttnStart()->click();
   QVERIFY(Wait([&] { return w->LastStts() == kExptMain_Finished; }));
@@ -515,8 +493,7 @@ void GroupTest::walkStopDuringLastAndRestart() {
   w->button(QWizard::NextButton)->click();
   VExptGroupBase* page = ShownPage(w.get());
   QVERIFY(page);
-  const QString out = NewOutDir();
-  page->OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(page);
   CTickRecorder rec(page);
   QSignalSpy spy(w->ExptingPage(), &VExptingPage::sigExptSttsChanged);
   page->BttnStart()->click();
@@ -584,8 +561,7 @@ void GroupTest::walkNoDialogueGoesOn() {
   const QStringList list{m_Tmp.path() + "/Silent", m_Lib + "/A"};
   VExptGroupDilg page;
   page.aSetCwList(&list);
-  const QString out = NewOutDir();
-  page.OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(&page);
   page.BttnStart()->click();
   QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
   QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished, but with error!\n",
@@ -605,8 +581,7 @@ void GroupTest::walkStopAfterLastEnded() {
   const QStringList list{m_Lib + "/A"};
   VExptGroupDilg page;
   page.aSetCwList(&list);
-  const QString out = NewOutDir();
-  page.OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(&page);
   QSignalSpy spy(&page, &VExptGroupBase::sigExptSttsChanged);
   page.BttnStart()->click();
   QVERIFY(Wait([&] { return page.CtrlStts() == kGroupCtrl_Running; }));
@@ -630,8 +605,7 @@ void GroupTest::walkWorkerErrorCountsAsFailed() {
   const QStringList list{m_Lib + "/A"};
   VExptGroupDilg page;
   page.aSetCwList(&list);
-  const QString out = NewOutDir();
-  page.OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(&page);
   CTickRecorder rec(&page);
   {
     SFsizeLimit limit(20000);
@@ -656,8 +630,7 @@ void GroupTest::walkFirstMissing() {
   const QStringList list{m_Lib + "/Gone", m_Lib + "/A"};
   VExptGroupTime page;
   page.aSetCwList(&list);
-  const QString out = NewOutDir();
-  page.OutputDir()->DirLine()->setText(out);
+  const QString out = NewOutFor(&page);
   page.BttnStart()->click();
   QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
   QCOMPARE(TickLines(kTimeTick), QStringList({"Converting finished, but with error!\n",

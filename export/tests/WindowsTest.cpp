@@ -31,15 +31,15 @@
 #include "export/ExptOutputDir.h"
 #include "export/ExptSngl.h"
 #include "export/ExptTxtRuleEdit.h"
+#include "export/tests/ExptTestSetup.h"
 #include "export/tests/ToneCw.h"
 #include "settings/ISetting.h"
 #include "shell/AppSetting.h"
-#include "shell/CAudioDllWrapper.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/CZemlinDllWrapper.h"
-#include "shell/DiffColor.h"
 
 using namespace NmExptMp3::NsExptSingle;
+using NmExptTest::SFsizeLimit;
 using NmTest::CScriptedPrompt;
 using NmTest::EnPromptCall;
 using CwPtr = std::unique_ptr<NiCwIfo::ICwIfo>;
@@ -61,23 +61,6 @@ QByteArray Slurp(const QString& path) {
   if (!f.open(QIODevice::ReadOnly)) return QByteArray();
   return f.readAll();
 }
-
-// A file-size limit for this process while it lives; writes past it fail instead of signalling.
-struct SFsizeLimit {
-  explicit SFsizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    old = signal(SIGXFSZ, SIG_IGN);
-    rlimit l = saved;
-    l.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~SFsizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, old);
-  }
-  rlimit saved{};
-  sighandler_t old;
-};
 
 }  // namespace
 
@@ -185,16 +168,7 @@ void WindowsTest::initTestCase() {
   for (const QString& lib : built.entryList({"*.so"}, QDir::Files))
     if (lib != "lame_enc.so") QVERIFY(QFile::link(built.filePath(lib), m_App + lib));
   QFile::link(built.filePath("images"), m_App + "images");
-  QCOMPARE(NmAppBase::SetAppDirs(m_App), 0);
-  InitDiffColorTable(6);
-  const std::wstring file = (m_Tmp.path() + "/appSetting").toStdWString();
-  {
-    std::unique_ptr<NmSetting::ISetting> first(NmSetting::CreateSetting());
-    first->LoadFromSettingFile(file.c_str());
-    QCOMPARE(first->UpdateToSettingFile(), 0);
-  }
-  g_pSetting = NmSetting::CreateSetting();
-  QCOMPARE(g_pSetting->LoadFromSettingFile(file.c_str()), 0);
+  QCOMPARE(NmExptTest::SetUpAppAndSettings(m_App, m_Tmp.path() + "/appSetting"), std::string());
 
   QVERIFY(QDir().mkpath(m_Tmp.path() + "/cw"));
   m_Tones = MakeCw(NmExptTest::ThreeTonesPlan(m_Built, ""), "tones");
@@ -212,8 +186,7 @@ void WindowsTest::initTestCase() {
   m_NoAudio = MakeCw(noAudio, "noaudio");
   QVERIFY(!m_Tones.isEmpty() && !m_Long.isEmpty() && !m_NoDilg.isEmpty() && !m_NoAudio.isEmpty());
 
-  QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((m_App + "Audio.dll").toUtf8().constData(), true), 0);
-  NiDll::NiZemlin::CZemlinDllWrapper::SetDll((m_App + "Zemlin.dll").toUtf8().constData());
+  QVERIFY(NmExptTest::BindPlayLibs(m_App.toStdString()));
   m_pTones = Load(m_Tones);
   m_pLong = Load(m_Long);
   m_pNoDilg = Load(m_NoDilg);
@@ -229,8 +202,7 @@ void WindowsTest::cleanupTestCase() {
   m_pNoAudio.reset();
   NiExptMp3::UninitExptMp3();
   NiDll::NiZemlin::CZemlinDllWrapper::FreeDll();
-  delete g_pSetting;
-  g_pSetting = nullptr;
+  NmExptTest::FreeSettings();
 }
 
 // Without the encoder in the program folder nothing is made; with it back the next call binds.

@@ -16,10 +16,6 @@ int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-void Signal(pa_context* /*c*/, void* loop) {
-  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-}
-
 void StreamSignal(pa_stream* /*s*/, void* loop) {
   pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
 }
@@ -37,20 +33,6 @@ void StreamRead(pa_stream* s, size_t /*bytes*/, void* self) {
   }
 }
 
-// Waits on the locked loop until done() holds, at most timeoutMs.
-template <class F>
-bool WaitLocked(pa_threaded_mainloop* loop, F done, int timeoutMs) {
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() >= end)
-      return false;
-    pa_threaded_mainloop_unlock(loop);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    pa_threaded_mainloop_lock(loop);
-  }
-  return true;
-}
-
 }  // namespace
 
 CMonitorRecorder::~CMonitorRecorder() { Stop(); }
@@ -66,35 +48,20 @@ bool CMonitorRecorder::Start(const std::string& server, const std::string& sourc
     m_reads = 0;
     m_offsetNs = 0;
   }
-  m_loop = pa_threaded_mainloop_new();
-  m_context = m_loop ? pa_context_new(pa_threaded_mainloop_get_api(m_loop), "test monitor") : nullptr;
-  if (!m_context) {
-    m_why = "no mainloop";
+  if (!m_client.Connect(server, "test monitor", &m_why)) {
     Stop();
     return false;
   }
-  pa_context_set_state_callback(m_context, Signal, m_loop);
-  if (pa_context_connect(m_context, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-      pa_threaded_mainloop_start(m_loop) < 0) {
-    m_why = "cannot connect to " + server;
-    Stop();
-    return false;
-  }
-  pa_threaded_mainloop_lock(m_loop);
-  bool ok = WaitLocked(m_loop, [&] {
-    const pa_context_state_t st = pa_context_get_state(m_context);
-    return st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st);
-  }, 3000) && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+  pa_threaded_mainloop* loop = m_client.Loop();
+  pa_threaded_mainloop_lock(loop);
+  pa_sample_spec spec;
+  spec.format = PA_SAMPLE_S16LE;
+  spec.rate = static_cast<uint32_t>(rate);
+  spec.channels = 1;
+  m_stream = pa_stream_new(m_client.Context(), "test monitor", &spec, nullptr);
+  bool ok = m_stream != nullptr;
   if (ok) {
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = static_cast<uint32_t>(rate);
-    spec.channels = 1;
-    m_stream = pa_stream_new(m_context, "test monitor", &spec, nullptr);
-    ok = m_stream != nullptr;
-  }
-  if (ok) {
-    pa_stream_set_state_callback(m_stream, StreamSignal, m_loop);
+    pa_stream_set_state_callback(m_stream, StreamSignal, loop);
     pa_stream_set_read_callback(m_stream, StreamRead, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
@@ -103,13 +70,13 @@ bool CMonitorRecorder::Start(const std::string& server, const std::string& sourc
     const pa_stream_flags_t flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_ADJUST_LATENCY);
     ok = pa_stream_connect_record(m_stream, source.c_str(), &attr, flags) == 0 &&
-         WaitLocked(m_loop, [&] {
+         WaitLocked(loop, [&] {
            const pa_stream_state_t st = pa_stream_get_state(m_stream);
            return st == PA_STREAM_READY || !PA_STREAM_IS_GOOD(st);
-         }, 3000) &&
+         }, 3000, 2) &&
          pa_stream_get_state(m_stream) == PA_STREAM_READY;
   }
-  pa_threaded_mainloop_unlock(m_loop);
+  pa_threaded_mainloop_unlock(loop);
   if (!ok) {
     m_why = "cannot record from " + source;
     Stop();
@@ -126,8 +93,7 @@ bool CMonitorRecorder::Start(const std::string& server, const std::string& sourc
 }
 
 void CMonitorRecorder::Stop() {
-  if (m_loop)
-    pa_threaded_mainloop_stop(m_loop);
+  m_client.StopLoop();
   if (m_stream) {
     pa_stream_set_read_callback(m_stream, nullptr, nullptr);
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
@@ -135,16 +101,7 @@ void CMonitorRecorder::Stop() {
     pa_stream_unref(m_stream);
     m_stream = nullptr;
   }
-  if (m_context) {
-    pa_context_set_state_callback(m_context, nullptr, nullptr);
-    pa_context_disconnect(m_context);
-    pa_context_unref(m_context);
-    m_context = nullptr;
-  }
-  if (m_loop) {
-    pa_threaded_mainloop_free(m_loop);
-    m_loop = nullptr;
-  }
+  m_client.Close();
 }
 
 void CMonitorRecorder::Take(const void* data, size_t bytes) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-struct pa_threaded_mainloop;
-struct pa_context;
+#include "outside/testmedia/PulseClient.h"
+
 struct pa_stream;
 
 namespace NmTestMedia {
@@ -50,8 +50,7 @@ class CMonitorRecorder {
   void Take(const void* data, size_t bytes);
 
  private:
-  pa_threaded_mainloop* m_loop = nullptr;
-  pa_context* m_context = nullptr;
+  CPulseClient m_client;
   pa_stream* m_stream = nullptr;
   std::string m_why;
   int m_rate = 44100;

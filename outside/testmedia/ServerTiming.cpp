@@ -2,30 +2,8 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <chrono>
-#include <thread>
-
 namespace NmTestMedia {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void Signal(pa_context* /*c*/, void* loop) {
-  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-}
-
-template <class F>
-bool WaitLocked(pa_threaded_mainloop* loop, F done, int timeoutMs) {
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() >= end)
-      return false;
-    pa_threaded_mainloop_unlock(loop);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    pa_threaded_mainloop_lock(loop);
-  }
-  return true;
-}
 
 struct SInputsQuery {
   std::vector<SSinkInputTiming>* out;
@@ -68,86 +46,47 @@ void OnSink(pa_context* /*c*/, const pa_sink_info* i, int eol, void* arg) {
   q->out->running = i->state == PA_SINK_RUNNING;
 }
 
-}  // namespace
-
-CServerTiming::~CServerTiming() { Disconnect(); }
-
-bool CServerTiming::Connect(const std::string& server) {
-  Disconnect();
-  m_why.clear();
-  m_loop = pa_threaded_mainloop_new();
-  m_context = m_loop ? pa_context_new(pa_threaded_mainloop_get_api(m_loop), "test timing") : nullptr;
-  if (!m_context) {
-    m_why = "no mainloop";
-    Disconnect();
+// Runs the query that start() sends on the locked loop until done(); false when it cannot be sent
+// or no answer comes.
+template <class S, class F>
+bool Ask(const CPulseClient& client, S start, F done) {
+  pa_threaded_mainloop* loop = client.Loop();
+  if (!client.Context())
     return false;
+  pa_threaded_mainloop_lock(loop);
+  pa_operation* op = start(client.Context());
+  const bool ok = op && WaitLocked(loop, done, 3000);
+  if (op) {
+    if (!ok)
+      pa_operation_cancel(op);
+    pa_operation_unref(op);
   }
-  pa_context_set_state_callback(m_context, Signal, m_loop);
-  if (pa_context_connect(m_context, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-      pa_threaded_mainloop_start(m_loop) < 0) {
-    m_why = "cannot connect to " + server;
-    Disconnect();
-    return false;
-  }
-  pa_threaded_mainloop_lock(m_loop);
-  const bool ok = WaitLocked(m_loop, [&] {
-    const pa_context_state_t st = pa_context_get_state(m_context);
-    return st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st);
-  }, 3000) && pa_context_get_state(m_context) == PA_CONTEXT_READY;
-  pa_threaded_mainloop_unlock(m_loop);
-  if (!ok) {
-    m_why = "no answer from " + server;
-    Disconnect();
-  }
+  pa_threaded_mainloop_unlock(loop);
   return ok;
 }
 
-void CServerTiming::Disconnect() {
-  if (m_loop)
-    pa_threaded_mainloop_stop(m_loop);
-  if (m_context) {
-    pa_context_set_state_callback(m_context, nullptr, nullptr);
-    pa_context_disconnect(m_context);
-    pa_context_unref(m_context);
-    m_context = nullptr;
-  }
-  if (m_loop) {
-    pa_threaded_mainloop_free(m_loop);
-    m_loop = nullptr;
-  }
+}  // namespace
+
+bool CServerTiming::Connect(const std::string& server) {
+  m_why.clear();
+  return m_client.Connect(server, "test timing", &m_why);
 }
+
+void CServerTiming::Disconnect() { m_client.Close(); }
 
 bool CServerTiming::SinkInputs(std::vector<SSinkInputTiming>* out) {
   out->clear();
-  if (!m_context)
-    return false;
   SInputsQuery q{out};
-  pa_threaded_mainloop_lock(m_loop);
-  pa_operation* op = pa_context_get_sink_input_info_list(m_context, OnSinkInput, &q);
-  const bool ok = op && WaitLocked(m_loop, [&] { return q.done; }, 3000);
-  if (op) {
-    if (!ok)
-      pa_operation_cancel(op);
-    pa_operation_unref(op);
-  }
-  pa_threaded_mainloop_unlock(m_loop);
-  return ok;
+  return Ask(m_client, [&](pa_context* c) {
+    return pa_context_get_sink_input_info_list(c, OnSinkInput, &q);
+  }, [&] { return q.done; });
 }
 
 bool CServerTiming::Sink(const std::string& name, SSinkTiming* out) {
-  if (!m_context)
-    return false;
   SSinkQuery q{out};
-  pa_threaded_mainloop_lock(m_loop);
-  pa_operation* op = pa_context_get_sink_info_by_name(m_context, name.c_str(), OnSink, &q);
-  const bool ok = op && WaitLocked(m_loop, [&] { return q.done; }, 3000);
-  if (op) {
-    if (!ok)
-      pa_operation_cancel(op);
-    pa_operation_unref(op);
-  }
-  pa_threaded_mainloop_unlock(m_loop);
-  return ok && q.found;
+  return Ask(m_client, [&](pa_context* c) {
+    return pa_context_get_sink_info_by_name(c, name.c_str(), OnSink, &q);
+  }, [&] { return q.done; }) && q.found;
 }
 
 }  // namespace NmTestMedia

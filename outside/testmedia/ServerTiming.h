@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-struct pa_threaded_mainloop;
-struct pa_context;
+#include "outside/testmedia/PulseClient.h"
 
 namespace NmTestMedia {
 
@@ -27,7 +26,6 @@ struct SSinkTiming {
 class CServerTiming {
  public:
   CServerTiming() = default;
-  ~CServerTiming();
   CServerTiming(const CServerTiming&) = delete;
   CServerTiming& operator=(const CServerTiming&) = delete;
 
@@ -41,8 +39,7 @@ class CServerTiming {
   bool Sink(const std::string& name, SSinkTiming* out);
 
  private:
-  pa_threaded_mainloop* m_loop = nullptr;
-  pa_context* m_context = nullptr;
+  CPulseClient m_client;
   std::string m_why;
 };
 

@@ -1,0 +1,56 @@
+#include "export/tests/ExptTestSetup.h"
+
+#include <memory>
+
+#include "base/AppDirs.h"
+#include "settings/ISetting.h"
+#include "shell/AppSetting.h"
+#include "shell/CAudioDllWrapper.h"
+#include "shell/CZemlinDllWrapper.h"
+#include "shell/DiffColor.h"
+
+namespace NmExptTest {
+
+std::string SetUpAppAndSettings(const QString& appDir, const QString& settingFile) {
+  if (NmAppBase::SetAppDirs(appDir) != 0)
+    return "cannot set the program folders at " + appDir.toStdString();
+  InitDiffColorTable(6);
+  const std::wstring file = settingFile.toStdWString();
+  {
+    std::unique_ptr<NmSetting::ISetting> first(NmSetting::CreateSetting());
+    first->LoadFromSettingFile(file.c_str());
+    if (first->UpdateToSettingFile() != 0)
+      return "cannot write the settings file " + settingFile.toStdString();
+  }
+  g_pSetting = NmSetting::CreateSetting();
+  if (g_pSetting->LoadFromSettingFile(file.c_str()) != 0)
+    return "cannot load the settings file " + settingFile.toStdString();
+  return std::string();
+}
+
+void FreeSettings() {
+  delete g_pSetting;
+  g_pSetting = nullptr;
+}
+
+bool BindPlayLibs(const std::string& dir) {
+  const std::string d = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  const bool audio = NiDll::NiAudioDll::CAudioDllWrapper::SetDll((d + "Audio.dll").c_str(), true) == 0;
+  NiDll::NiZemlin::CZemlinDllWrapper::SetDll((d + "Zemlin.dll").c_str());
+  return audio;
+}
+
+SFsizeLimit::SFsizeLimit(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &saved);
+  old = signal(SIGXFSZ, SIG_IGN);
+  rlimit l = saved;
+  l.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &l);
+}
+
+SFsizeLimit::~SFsizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old);
+}
+
+}  // namespace NmExptTest
