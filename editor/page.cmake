@@ -28,6 +28,7 @@ tellimor_qttest(test_editor_page
   SOURCES ${_ep}/tests/PageTest.cpp
   LIBS tellimor_editor_page tellimor_views_lines_testcw tellimor_playback_testsupport
        tellimor_test_prompt tellimor_test_log
-  DEPENDS Norvel Scriba Audio editor_page_images editor_ctrl_images editor_play_images views_script_images)
+  DEPENDS Norvel Scriba Audio editor_page_images editor_ctrl_images editor_play_images views_script_images
+          tellimor_main_images tellimor_creation_page_images)
 target_compile_definitions(test_editor_page PRIVATE TELLIMOR_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
 set_tests_properties(test_editor_page PROPERTIES LABELS "gui;editor")
