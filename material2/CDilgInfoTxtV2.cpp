@@ -33,13 +33,16 @@ void CDilgInfoTxtV2::Parse(const uint8_t* data, size_t size) {
 
 void CDilgInfoTxtV2::Parse(std::unique_ptr<uint8_t[]> block, size_t offset, size_t size) {
   const uint8_t* data = block.get() + offset;
-  std::unique_ptr<CWideArenaV2> arena(new CWideArenaV2(data));
   if (size < kHeaderSize) ThrowMtrlErr(kMtrlV2Err_Internal);
   CByteReaderV2 in(data, size);
   const uint8_t* hdr = in.Take(kHeaderSize);
   CheckBlockHeader(hdr, "MTTH");
   const int count = Le16s(hdr + 10);
   if (count < 0 || static_cast<size_t>(count) > in.Left() / kRecordHead) ThrowMtrlErr(kMtrlV2Err_Format);
+  // every unit after the heads and a zero per string, so that widening them all takes one block
+  const size_t records = static_cast<size_t>(count);
+  const size_t room = (in.Left() - records * kRecordHead) / 2 + 5 * records;
+  std::unique_ptr<CWideArenaV2> arena(new CWideArenaV2(data, room));
   std::vector<SDilgTxtV2> list;
   list.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -57,7 +60,7 @@ void CDilgInfoTxtV2::Parse(std::unique_ptr<uint8_t[]> block, size_t offset, size
       const int byteLen = Le16s(head + 16 + 2 * k);
       if (byteLen < 0 || (byteLen & 1)) ThrowMtrlErr(kMtrlV2Err_Format);
       const uint8_t* units = in.Take(static_cast<size_t>(byteLen));
-      strings[k]->Lazy(arena.get(), static_cast<uint32_t>(units - data), static_cast<uint32_t>(byteLen) / 2);
+      strings[k]->LazyFresh(arena.get(), static_cast<uint32_t>(units - data), static_cast<uint32_t>(byteLen) / 2);
     }
   }
   m_list.swap(list);

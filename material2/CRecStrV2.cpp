@@ -7,17 +7,12 @@
 
 namespace NmPellory {
 
-wchar_t* CWideArenaV2::Take(size_t n) {
-  if (n > m_left) {
-    const size_t size = std::max(n, kChunk);
-    m_chunks.emplace_back(new wchar_t[size]);
-    m_next = m_chunks.back().get();
-    m_left = size;
-  }
-  wchar_t* p = m_next;
-  m_next += n;
-  m_left -= n;
-  return p;
+void CWideArenaV2::uGrow(size_t n) {
+  // the whole room at the first widening, chunks after it
+  const size_t size = std::max(n, m_chunks.empty() && m_room ? m_room : kChunk);
+  m_chunks.emplace_back(new wchar_t[size]);
+  m_next = m_chunks.back().get();
+  m_left = size;
 }
 
 void CRecStrV2::uWiden() const {

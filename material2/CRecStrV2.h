@@ -15,17 +15,28 @@
 
 namespace NmPellory {
 
-// The loaded bytes that records' strings lie in and the room they are widened into, handed out
-// in chunks that never move.
+// The loaded bytes that records' strings lie in and the room they are widened into. The room is
+// one block of the size given (the loaded strings' units and their zeros), taken at the first
+// widening and never zero-filled; copies of a record widen again and go to further chunks. No
+// handed-out room ever moves.
 class CWideArenaV2 {
  public:
-  explicit CWideArenaV2(const uint8_t* base) : m_base(base) {}
+  explicit CWideArenaV2(const uint8_t* base, size_t room = 0) : m_base(base), m_room(room) {}
   const uint8_t* Base() const { return m_base; }
   // Room for n characters.
-  wchar_t* Take(size_t n);
+  wchar_t* Take(size_t n) {
+    if (n > m_left) uGrow(n);
+    wchar_t* p = m_next;
+    m_next += n;
+    m_left -= n;
+    return p;
+  }
 
  private:
+  void uGrow(size_t n);
+
   const uint8_t* m_base;
+  size_t m_room;
   static constexpr size_t kChunk = 64 * 1024;
   std::vector<std::unique_ptr<wchar_t[]>> m_chunks;
   wchar_t* m_next = nullptr;
@@ -71,11 +82,10 @@ class CRecStrV2 {
   // arena when first read; the arena outlives the record.
   void Lazy(CWideArenaV2* arena, uint32_t offset, uint32_t count) {
     uFree();
-    m_p.arena = arena;
-    m_offset = offset;
-    m_units = static_cast<uint16_t>(kLazy | (count & kMaxUnits));
-    m_len = 0;
+    uSetLazy(arena, offset, count);
   }
+  // The same on a string just made (nothing of its own to free).
+  void LazyFresh(CWideArenaV2* arena, uint32_t offset, uint32_t count) { uSetLazy(arena, offset, count); }
 
   const wchar_t* c_str() const {
     switch (uKind()) {
@@ -137,6 +147,12 @@ class CRecStrV2 {
     o.m_p.view = L"";
     o.m_units = kView;
     o.m_len = 0;
+  }
+  void uSetLazy(CWideArenaV2* arena, uint32_t offset, uint32_t count) {
+    m_p.arena = arena;
+    m_offset = offset;
+    m_units = static_cast<uint16_t>(kLazy | (count & kMaxUnits));
+    m_len = 0;
   }
   void uWiden() const;
 

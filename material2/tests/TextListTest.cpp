@@ -208,3 +208,92 @@ TEST(TextList, SetCopiedAndMovedStringsKeepTheirTexts) {
   EXPECT_EQ(list.At(1).origText, L"loaded \U0001F600");
   EXPECT_TRUE(list.At(0).origText.empty());
 }
+
+TEST(WideArena, TheRoomGivenComesAsOneBlockAndLaterTakesNeverMoveIt) {
+  struct SCase {
+    size_t room;
+    std::vector<size_t> takes;
+  };
+  const std::vector<SCase> cases = {
+      {10, {4, 6, 3, 1}},    // filled exactly, then chunks
+      {10, {100, 2}},        // a first take beyond the room
+      {0, {5, 70000, 1}},    // no room given: chunks, one longer than a chunk
+      {3, {1, 1, 1, 1, 1}},  // one past the room
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    const uint8_t base[2] = {0, 0};
+    CWideArenaV2 arena(base, cases[c].room);
+    EXPECT_EQ(arena.Base(), base);
+    std::vector<std::pair<wchar_t*, size_t>> taken;
+    size_t used = 0;
+    for (size_t n : cases[c].takes) {
+      wchar_t* p = arena.Take(n);
+      ASSERT_NE(p, nullptr);
+      if (!taken.empty() && used + n <= cases[c].room) {
+        EXPECT_EQ(p, taken.back().first + taken.back().second);
+      }
+      used += n;
+      for (size_t k = 0; k < n; ++k) p[k] = static_cast<wchar_t>(taken.size() * 1000 + k);
+      taken.emplace_back(p, n);
+    }
+    // every room handed out still holds what was written into it
+    for (size_t t = 0; t < taken.size(); ++t)
+      for (size_t k = 0; k < taken[t].second; ++k)
+        ASSERT_EQ(taken[t].first[k], static_cast<wchar_t>(t * 1000 + k)) << t << " " << k;
+  }
+}
+
+TEST(TextList, EveryLoadedStringWidensIntoOneBlockAndCopiesWidenBeyondIt) {
+  std::vector<std::vector<std::wstring>> texts;
+  for (int i = 0; i < 2000; ++i)
+    texts.push_back({PlainW(i % 61) + L"\U0001F600", PlainW(i % 11, L'A'), L"e" + std::to_wstring(i), L"",
+                     i % 2 ? L"x" : L""});
+  const std::vector<uint8_t> bytes = Block(texts);
+  CDilgInfoTxtV2 list;
+  list.Parse(bytes.data(), bytes.size());
+  ASSERT_EQ(list.Count(), 2000);
+
+  // widened in record order, each string (its units and a zero) right after the one before
+  std::vector<const wchar_t*> first;
+  const wchar_t* next = nullptr;
+  for (int i = 0; i < list.Count(); ++i) {
+    const SDilgTxtV2& d = list.At(i);
+    for (const CRecStrV2* s : {&d.origText, &d.tranText, &d.extra1, &d.extra2, &d.extra3}) {
+      uint32_t units = 0;
+      ASSERT_NE(s->LoadedUnits(&units), nullptr);
+      const wchar_t* p = s->c_str();
+      if (next) {
+        EXPECT_EQ(p, next) << "dialogue " << i;
+      }
+      next = p + units + 1;
+      first.push_back(p);
+    }
+  }
+  // copies made now read the same; copies of records not yet read widen apart from the block
+  std::vector<SDilgTxtV2> copies;
+  for (int i = 0; i < list.Count(); ++i) copies.push_back(list.At(i));
+  const std::vector<uint8_t> again = Block(texts);
+  CDilgInfoTxtV2 fresh;
+  fresh.Parse(again.data(), again.size());
+  std::vector<SDilgTxtV2> unread;
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; i < fresh.Count(); ++i) unread.push_back(fresh.At(i));
+  for (size_t i = 0; i < unread.size(); ++i) {
+    const int d = static_cast<int>(i % 2000);
+    ASSERT_EQ(unread[i].origText, texts[d][0]) << i;
+    ASSERT_EQ(unread[i].tranText, texts[d][1]) << i;
+    ASSERT_EQ(unread[i].extra1, texts[d][2]) << i;
+  }
+  for (int i = 0; i < fresh.Count(); ++i) EXPECT_EQ(fresh.At(i).origText, texts[i][0]);
+  size_t k = 0;
+  for (int i = 0; i < list.Count(); ++i) {
+    const SDilgTxtV2& d = list.At(i);
+    EXPECT_EQ(copies[i].origText, texts[i][0]);
+    EXPECT_EQ(copies[i].tranText, texts[i][1]);
+    EXPECT_EQ(d.origText.c_str(), first[k]);  // no later widening moved an earlier one
+    EXPECT_EQ(d.origText, texts[i][0]);
+    EXPECT_EQ(d.extra1, texts[i][2]);
+    k += 5;
+  }
+}
