@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <thread>
 #include <chrono>
@@ -115,6 +116,11 @@ TEST_F(StavikLib, IndexFileHoldsTheTreeAndTheParsedHashes) {
 class CPipeWriter {
  public:
   CPipeWriter(const QString& path, int holdMs) : m_Path(QFile::encodeName(path).toStdString()) {
+    // A reader that takes the pipe for an empty file closes it before the bytes come: the write
+    // then fails instead of ending the test program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &m_OldPipe);
     m_Made = ::mkfifo(m_Path.c_str(), 0600) == 0;
     if (!m_Made) return;
     m_Thread = std::thread([this, holdMs] {
@@ -133,7 +139,10 @@ class CPipeWriter {
       }
     });
   }
-  ~CPipeWriter() { Join(); }
+  ~CPipeWriter() {
+    Join();
+    ::sigaction(SIGPIPE, &m_OldPipe, nullptr);
+  }
   bool Made() const { return m_Made; }
   // Whether the writer has begun to open the pipe (the hold is over).
   bool Opening() const { return m_Opening.load(); }
@@ -148,6 +157,7 @@ class CPipeWriter {
   bool m_Made = false;
   std::atomic<bool> m_Release{false}, m_Opening{false};
   std::thread m_Thread;
+  struct sigaction m_OldPipe {};
 };
 
 // The index is read on the root's worker: setting the root returns while that read still waits
