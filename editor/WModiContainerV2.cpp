@@ -252,14 +252,10 @@ void WModiContainerV2::mBttnMode_clicked(int aMode) {
   if (aMode > 4 || aMode < 1) aMode = 1;
   if (!m_pCurMode) return;
   if (m_pCw && m_pCw->iGetIsLoaded() && m_bChanged) {
-    NmPrompt::SBoxRequest box;
-    box.parent = this;
-    box.kind = QMessageBox::Question;
-    box.title = Tr("QtAppBase", "Question");
-    box.text = Tr("Modify", "Courseware is changed, Saved to hard disk?");
-    box.buttons = QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel;
-    box.defaultButton = QMessageBox::Save;
-    const auto answer = NmPrompt::ShowBox(box);
+    const auto answer = NmPrompt::ShowBox(this, QMessageBox::Question, Tr("QtAppBase", "Question"),
+                                          Tr("Modify", "Courseware is changed, Saved to hard disk?"),
+                                          QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel,
+                                          QMessageBox::Save);
     if (answer == QMessageBox::Save) {
       if (uSaveCw() != 0) {
         m_pCurMode->button->setDown(true);
@@ -390,14 +386,10 @@ void WModiContainerV2::mBttnReload_Clicked() {
     uSetActions(false);
     return;
   }
-  NmPrompt::SBoxRequest box;
-  box.parent = this;
-  box.kind = QMessageBox::Question;
-  box.title = Tr("QtAppBase", "Question");
-  box.text = Tr("Modify", "Courseware is changed. Are you sure to load from hard disk?");
-  box.buttons = QMessageBox::Yes | QMessageBox::No;
-  box.defaultButton = QMessageBox::No;
-  if (NmPrompt::ShowBox(box) == QMessageBox::No) return;
+  if (NmPrompt::ShowBox(this, QMessageBox::Question, Tr("QtAppBase", "Question"),
+                        Tr("Modify", "Courseware is changed. Are you sure to load from hard disk?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::No)
+    return;
   int pos = m_pCurMode ? m_pCurMode->frame->jGetActvPosMs() : 0;
   m_pCw->iReload();
   if (m_pCurMode) m_pCurMode->frame->iUpdateActvPos(&pos);
@@ -412,14 +404,10 @@ void WModiContainerV2::mBttnReturn_clicked() {
     emit sigReturn();
     return;
   }
-  NmPrompt::SBoxRequest box;
-  box.parent = this;
-  box.kind = QMessageBox::Information;
-  box.title = Tr("QtAppBase", "Info");
-  box.text = Tr("Modify", "Courseware is changed, save it before closing?");
-  box.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-  box.defaultButton = QMessageBox::Yes;
-  const auto answer = NmPrompt::ShowBox(box);
+  const auto answer = NmPrompt::ShowBox(this, QMessageBox::Information, Tr("QtAppBase", "Info"),
+                                        Tr("Modify", "Courseware is changed, save it before closing?"),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                        QMessageBox::Yes);
   if (answer == QMessageBox::Yes) {
     if (mBttnSave_Clicked()) emit sigReturn();
   } else if (answer == QMessageBox::No) {

@@ -49,6 +49,16 @@ void WModiBase::uBorrowTool(QWidget* tool) {
   m_pToolLayout->addWidget(tool);
 }
 
+void WModiBase::uAddToolRow(QWidget* ctrlTools, QWidget* info, QWidget* scriptTools, QWidget* setting) {
+  uBorrowTool(ctrlTools);
+  m_pToolLayout->addSpacing(20);
+  m_pToolLayout->addWidget(info);
+  m_pToolLayout->addSpacing(20);
+  uBorrowTool(scriptTools);
+  m_pToolLayout->addStretch();
+  m_pToolLayout->addWidget(setting);
+}
+
 bool WModiBase::uLoaded() const { return m_pCw && m_pCw->iGetIsLoaded(); }
 
 void WModiBase::uLayOutPage(QWidget* ctrl, int ctrlStretch, QWidget* script, int scriptStretch) {
@@ -282,13 +292,7 @@ WModiTrgtDilg::WModiTrgtDilg(QWidget* parent) : WModiBase(parent) {
                           QCoreApplication::translate("TLrnModeModify", "Edit information of this courseware"),
                           "modi_main_info.png");
   mBttnSetting = uToolButton(QString(), QString(), "main_option.png");
-  uBorrowTool(m_pCtrl->BttnPanel());
-  m_pToolLayout->addSpacing(20);
-  m_pToolLayout->addWidget(mBttnInfo);
-  m_pToolLayout->addSpacing(20);
-  uBorrowTool(m_pDraw->jToolFrame());
-  m_pToolLayout->addStretch();
-  m_pToolLayout->addWidget(mBttnSetting);
+  uAddToolRow(m_pCtrl->BttnPanel(), mBttnInfo, m_pDraw->jToolFrame(), mBttnSetting);
   uLayOutPage(m_pCtrl, 1, m_pDraw, 2);
   connect(mBttnInfo, &QToolButton::clicked, this, &WModiTrgtDilg::mBttnInfo_clicked);
   connect(mBttnSetting, &QToolButton::clicked, this, &WModiTrgtDilg::mBttnSetting_clicked);
@@ -400,13 +404,7 @@ WModiDilgPlain::WModiDilgPlain(QWidget* parent) : WModiBase(parent) {
                              QCoreApplication::translate("Modify", "Set options of this mode"), "main_option.png");
   m_pToolLayout->addWidget(mBttnOpen);
   m_pToolLayout->addSpacing(20);
-  uBorrowTool(m_pCtrl->BttnPanel());
-  m_pToolLayout->addSpacing(20);
-  m_pToolLayout->addWidget(mBttnInfo);
-  m_pToolLayout->addSpacing(20);
-  uBorrowTool(m_pDraw->jToolFrame());
-  m_pToolLayout->addStretch();
-  m_pToolLayout->addWidget(mBttnSetting);
+  uAddToolRow(m_pCtrl->BttnPanel(), mBttnInfo, m_pDraw->jToolFrame(), mBttnSetting);
   uLayOutPage(m_pCtrl, 1, m_pDraw, 2);
   connect(mBttnOpen, &QToolButton::clicked, this, &WModiDilgPlain::mBttnOpenPlainFile_clicked);
   connect(mBttnInfo, &QToolButton::clicked, this, &WModiDilgPlain::mBttnInfo_clicked);

@@ -104,6 +104,9 @@ class WModiBase : public IModiFrame {
   void uConnectChildren();
   // Places a widget that another piece owns into the tool row; it goes back before the row dies.
   void uBorrowTool(QWidget* tool);
+  // The controller's tools, the information button, the script page's tools and, at the far
+  // end, the setting button.
+  void uAddToolRow(QWidget* ctrlTools, QWidget* info, QWidget* scriptTools, QWidget* setting);
   bool uLoaded() const;
   QToolButton* uToolButton(const QString& text, const QString& tip, const char* icon);
   void uShowDrawPos();
