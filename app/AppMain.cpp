@@ -20,6 +20,7 @@
 #include "base/TWidgetResources.h"
 #include "export/ExptMp3.h"
 #include "options/IOption.h"
+#include "platform/PlatformMemory.h"
 #include "shell/AppServiceObjects.h"
 #include "shell/AppSetting.h"
 #include "shell/AudioErrorProcessing.h"
@@ -151,6 +152,7 @@ int RunMainWindow(UIMain::WFormMain** window, QApplication* app) {
 }
 
 int TellimorMain(int argc, char** argv) {
+  NmPlatform::KeepFreedMemory();
   auto* app = new QApplication(argc, argv);
   QCoreApplication::setApplicationName("Tellimor");
   QCoreApplication::setApplicationVersion("1.3.0");

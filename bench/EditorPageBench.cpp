@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -13,8 +14,9 @@
 #include <vector>
 
 #include "base/AppDirs.h"
-#include "base/HotKeyTable.h"
 #include "base/GlblDefMeta.h"
+#include "base/HotKeyTable.h"
+#include "bench/GuiBenchMain.h"
 #include "editor/WModiContainerV2.h"
 #include "playback/tests/PlaybackTestEnv.h"
 #include "shell/CwIfoDlls.h"
@@ -64,7 +66,37 @@ void BM_NorvelEditLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_NorvelEditLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// As in the program: the page is made inside the study page's stack of a window already shown,
+// opened, stacked and made current.
 void BM_PageOpenDialog(benchmark::State& state) {
+  SEnv* env = Env();
+  if (env->base.empty()) {
+    state.SkipWithError("courseware not made");
+    return;
+  }
+  QStackedWidget window;
+  auto* study = new QWidget(&window);
+  window.addWidget(study);
+  window.resize(1280, 800);
+  window.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    auto* page = new NmModify::WModiContainerV2(&window);
+    page->iOpenCw(env->base.c_str(), 1, 600000);
+    window.addWidget(page);
+    window.setCurrentWidget(page);
+    QApplication::processEvents();
+    state.PauseTiming();
+    window.setCurrentWidget(study);
+    delete page;
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PageOpenDialog)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The page as its own window: a fresh backing store at every open.
+void BM_PageOpenDialogOwnWindow(benchmark::State& state) {
   SEnv* env = Env();
   if (env->base.empty()) {
     state.SkipWithError("courseware not made");
@@ -82,15 +114,8 @@ void BM_PageOpenDialog(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_PageOpenDialog)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PageOpenDialogOwnWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return NmBench::RunGuiBenchmarks(argc, argv); }

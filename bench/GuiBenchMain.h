@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QByteArray>
 
+#include "platform/PlatformMemory.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -14,8 +16,10 @@
 
 namespace NmBench {
 
-// Runs the registered benchmarks in an application; atEnd runs before the application goes.
+// Runs the registered benchmarks in an application set up as the program's; atEnd runs before
+// the application goes.
 inline int RunGuiBenchmarks(int argc, char** argv, const std::function<void()>& atEnd = nullptr) {
+  NmPlatform::KeepFreedMemory();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

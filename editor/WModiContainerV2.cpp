@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <string>
+#include <thread>
 
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
@@ -193,7 +194,23 @@ void WModiContainerV2::uListsCleared() { m_bHistoryClean = true; }
 int WModiContainerV2::iOpenCw(const wchar_t* dirBaseName, int mode, int posMs) {
   m_Path = QString::fromWCharArray(dirBaseName ? dirBaseName : L"");
   const std::wstring path = m_Path.toStdWString();
-  const int rc = m_pCw ? m_pCw->iLoadFromDirBaseName(path.c_str(), kCwLoad_Modi) : -1;
+  if (mode < 1 || mode > 4) mode = 1;
+  // The files are read on a worker while the asked mode's frame is built here: the frame does not
+  // touch the courseware until it is given it below.
+  int rc = -1;
+  std::thread loader;
+  if (m_pCw) {
+    loader = std::thread([this, &path, &rc] {
+      try {
+        rc = m_pCw->iLoadFromDirBaseName(path.c_str(), kCwLoad_Modi);
+      } catch (...) {
+        rc = -1;
+      }
+    });
+  }
+  const int built = uMakeFrame(uFindModeIndex(mode));
+  if (loader.joinable()) loader.join();
+  if (built >= 0) m_pModeTable[built].frame->iSetCw(m_pCw);
   const bool loaded = m_pCw && m_pCw->iGetIsLoaded();
   if (rc != 0 || !loaded) {
     MODI_LOG(NmDbg::kDbgLvl_Err, 1, "iOpenCw", "courseware %s did not load: 0x%x\n", m_Path.toUtf8().constData(), rc);
@@ -202,7 +219,6 @@ int WModiContainerV2::iOpenCw(const wchar_t* dirBaseName, int mode, int posMs) {
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), text);
     for (int i = 0; i < m_nModeCount; ++i) m_pModeTable[i].button->setEnabled(false);
   }
-  if (mode < 1 || mode > 4) mode = 1;
   if (loaded) mode = uCheckPlainMode(mode);
   int index = uGetModeIndex(mode);
   if (index < 0) index = 0;
@@ -228,23 +244,26 @@ int WModiContainerV2::uCheckPlainMode(int mode) {
   return answer == QMessageBox::Yes ? 4 : mode;
 }
 
+int WModiContainerV2::uFindModeIndex(int mode) const {
+  for (int i = 0; i < m_nModeCount; ++i)
+    if (m_pModeTable[i].mode == mode) return i;
+  return 0;
+}
+
+int WModiContainerV2::uMakeFrame(int index) {
+  SModeItem& item = m_pModeTable[index];
+  if (item.frame) return -1;
+  item.frame = NmModiFrame::CreateModiFrame(item.mode, m_pFrameArea);
+  m_pFrameLayout->addWidget(item.frame);
+  item.frame->hide();
+  connect(item.frame, &NmModiFrame::IModiFrame::sigCwChanged, this, &WModiContainerV2::mModiFrame_sigCwChanged);
+  return index;
+}
+
 int WModiContainerV2::uGetModeIndex(int mode) {
   if (mode >= 5) return 0;
-  int index = 0;
-  for (int i = 0; i < m_nModeCount; ++i) {
-    if (m_pModeTable[i].mode == mode) {
-      index = i;
-      break;
-    }
-  }
-  SModeItem& item = m_pModeTable[index];
-  if (!item.frame) {
-    item.frame = NmModiFrame::CreateModiFrame(item.mode, m_pFrameArea);
-    m_pFrameLayout->addWidget(item.frame);
-    item.frame->hide();
-    item.frame->iSetCw(m_pCw);
-    connect(item.frame, &NmModiFrame::IModiFrame::sigCwChanged, this, &WModiContainerV2::mModiFrame_sigCwChanged);
-  }
+  const int index = uFindModeIndex(mode);
+  if (uMakeFrame(index) >= 0) m_pModeTable[index].frame->iSetCw(m_pCw);
   return index;
 }
 

@@ -73,6 +73,9 @@ class WModiContainerV2 : public NiModify::IModiContainer {
  private:
   // 0, or the data library's code after the error box.
   int uSaveCw();
+  int uFindModeIndex(int mode) const;
+  // Builds the frame of that table row if it has none; its index, or -1 when it had one.
+  int uMakeFrame(int index);
   int uGetModeIndex(int mode);
   int uCheckPlainMode(int mode);
   void uInitModeBar();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "platform/PlatformCodePage.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformLibrary.h"
+#include "platform/PlatformMemory.h"
 #include "platform/PlatformRandom.h"
 #include "platform/PlatformText.h"
 
@@ -240,6 +243,39 @@ TEST(PlatformLibrary, WindowsNamesMapToSharedObjects) {
   EXPECT_EQ(LibraryFileName("scriba.dll", t.path), "Scriba.so");
   EXPECT_EQ(LoadLibraryFile(t.path + "/Scriba.so"), nullptr);  // not an ELF file
   EXPECT_FALSE(LastLibraryError().empty());
+}
+
+// In a child: the heap's limits are the whole process's. A block of a few MB freed and asked
+// for again must come back without fresh pages (glibc's default maps it apart and unmaps it).
+TEST(PlatformMemory, AFreedMiddleBlockIsReusedWithoutFreshPages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator has no such limits";
+#else
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!KeepFreedMemory()) _exit(101);
+    const size_t size = 3u << 20;
+    auto faults = [] {
+      rusage use{};
+      getrusage(RUSAGE_SELF, &use);
+      return use.ru_minflt;
+    };
+    long second = 0;
+    for (int round = 0; round < 2; ++round) {
+      const long start = faults();
+      auto* p = static_cast<volatile char*>(malloc(size));
+      for (size_t i = 0; i < size; i += 4096) p[i] = 1;
+      free(const_cast<char*>(p));
+      second = faults() - start;
+    }
+    _exit(second < 64 ? 0 : 102);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "101: refused, 102: fresh pages on the second round";
+#endif
 }
 
 TEST(PlatformClock, CounterRisesWithSleep) {
