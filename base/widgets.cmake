@@ -67,6 +67,7 @@ tellimor_static_library(base_widgets
     ${_wdg}/QZelSlider.cpp
     ${_wdg}/TSoundVolume.cpp
     ${_wdg}/TWidgetResources.cpp
+    ${_wdg}/ImageIcon.cpp
     ${_wdg_qrc}
   LIBS Qt5::Widgets base_app)
 set_target_properties(base_widgets PROPERTIES AUTOMOC ON)

@@ -14,6 +14,7 @@
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
 #include "base/HotKeyTable.h"
+#include "base/ImageIcon.h"
 #include "base/LangTable.h"
 #include "base/PromptService.h"
 #include "editor/ModiLog.h"
@@ -53,7 +54,7 @@ QToolButton* TopButton(QWidget* parent, const QString& text, const QString& tip,
   b->setAutoRaise(true);
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   b->setIconSize(QSize(36, 36));
-  b->setIcon(QIcon(GetImagesDir() + icon));
+  b->setIcon(ImageIcon(icon));
   b->setText(text);
   b->setToolTip(tip);
   return b;
@@ -67,7 +68,7 @@ QToolButton* LeftButton(QWidget* parent, const QString& text, const QString& tip
   b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   b->setFixedSize(40, 36);
   b->setIconSize(QSize(30, 30));
-  b->setIcon(QIcon(GetImagesDir() + icon));
+  b->setIcon(ImageIcon(icon));
   b->setText(text);
   b->setToolTip(tip);
   b->setEnabled(false);

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "base/AppDirs.h"
+#include "base/ImageIcon.h"
 #include "base/PromptService.h"
 #include "cwdata/PosConvert.h"
 #include "editor/ModiLog.h"
@@ -89,7 +90,7 @@ QToolButton* WModiBase::uToolButton(const QString& text, const QString& tip, con
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   b->setMaximumSize(30, 26);
   b->setIconSize(QSize(26, 26));
-  b->setIcon(QIcon(GetImagesDir() + icon));
+  b->setIcon(ImageIcon(icon));
   b->setText(text);
   if (!text.isEmpty()) {
     // The text under the icon does not fit the limit; let the style's size stand instead.

@@ -6,6 +6,7 @@
 
 #include "base/AppDirs.h"
 #include "base/HotKeyTable.h"
+#include "base/ImageIcon.h"
 
 namespace NmPlayCw {
 
@@ -39,7 +40,7 @@ QString PlayBttnPauseTip(const char* context, const char* text) {
 
 void SetPlayBttnLook(QToolButton* b, const char* text, const char* icon, const QString& tip) {
   b->setText(QString::fromLatin1(text));
-  b->setIcon(QIcon(::GetImagesDir() + QLatin1String(icon)));
+  b->setIcon(ImageIcon(icon));
   b->setToolTip(tip);
 }
 

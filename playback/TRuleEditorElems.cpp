@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "base/AppDirs.h"
+#include "base/ImageIcon.h"
 #include "base/TCommonWidgets.h"
 
 namespace NmLrnBase {
@@ -203,12 +204,11 @@ TEditorElemBttn::TEditorElemBttn(bool itemRow, QWidget* parent) : QWidget(parent
   auto* lay = new QHBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  const QString images = GetImagesDir();
   for (int i = 0; i < 4; ++i) {
     auto* b = new QToolButton(this);
     b->setText(kDefs[i].caption);
     b->setToolTip(QApplication::translate("UiExport", kDefs[i].tip));
-    b->setIcon(QIcon(images + kDefs[i].icon));
+    b->setIcon(ImageIcon(kDefs[i].icon));
     b->setIconSize(QSize(18, 18));
     b->setMaximumSize(20, 20);
     b->setFocusPolicy(Qt::NoFocus);

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "base/AppDirs.h"
+#include "base/ImageIcon.h"
 #include "base/QZelSlider.h"
 #include "base/TCommonWidgets.h"
 
@@ -22,10 +23,10 @@ TAudioZoomSlider::TAudioZoomSlider(QWidget* parent, bool vertical) : QWidget(par
   m_pSlider->setMaximum(100);
   m_pSlider->setToolTip(QCoreApplication::translate("Audio", "Click to zoom in or out"));
   m_pBttnIn = new QToolButton(this);
-  m_pBttnIn->setIcon(QIcon(GetImagesDir() + "common_zoomin.png"));
+  m_pBttnIn->setIcon(ImageIcon("common_zoomin.png"));
   m_pBttnIn->setToolTip(QCoreApplication::translate("Audio", "Zoom In"));
   m_pBttnOut = new QToolButton(this);
-  m_pBttnOut->setIcon(QIcon(GetImagesDir() + "common_zoomout.png"));
+  m_pBttnOut->setIcon(ImageIcon("common_zoomout.png"));
   m_pBttnOut->setToolTip(QCoreApplication::translate("Audio", "Zoom Out"));
   connect(m_pSlider, &UIBase::TZelSlider::valueChanged, this, &TAudioZoomSlider::mSliderTimeScaleFactor_valueChanged);
   connect(m_pBttnIn, &QToolButton::clicked, this, &TAudioZoomSlider::mBttnZoomIn_clicked);

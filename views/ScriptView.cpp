@@ -14,6 +14,7 @@
 
 #include "base/AppDirs.h"
 #include "base/DbgGlobal.h"
+#include "base/ImageIcon.h"
 #include "base/TGraphicsTextItem.h"
 #include "cwdata/PosConvert.h"
 
@@ -34,7 +35,7 @@ const char kCtx[] = "DrawMtrlModi";
 QString Tr(const char* text) { return QApplication::translate(kCtx, text); }
 
 QAction* MakeAction(QObject* parent, const char* text, const char* icon) {
-  QAction* a = new QAction(QIcon(GetImagesDir() + icon), Tr(text), parent);
+  QAction* a = new QAction(ImageIcon(icon), Tr(text), parent);
   return a;
 }
 

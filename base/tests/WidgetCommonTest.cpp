@@ -1,7 +1,12 @@
 // Message widgets, common widgets and the duration texts, offscreen.
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
+#include "base/AppDirs.h"
+#include "base/ImageIcon.h"
 #include "base/TCommonWidgets.h"
 #include "base/TDispMsg.h"
 
@@ -18,6 +23,7 @@ class WidgetCommonTest : public QObject {
   void pauseProgress();
   void colorProgressBar();
   void clickableLabelAndScrollBar();
+  void imageIconsSharedPerFile();
 };
 
 void WidgetCommonTest::errorAndMessageLabels() {
@@ -164,6 +170,27 @@ void WidgetCommonTest::clickableLabelAndScrollBar() {
   QCOMPARE(actions.count(), 2);
   QCOMPARE(actions.at(0).at(0).toInt(), int(QAbstractSlider::SliderSingleStepAdd));
   QCOMPARE(actions.at(1).at(0).toInt(), int(QAbstractSlider::SliderPageStepSub));
+}
+
+// One object per file of the images folder; another folder is another file.
+void WidgetCommonTest::imageIconsSharedPerFile() {
+  QTemporaryDir one, two;
+  for (QTemporaryDir* d : {&one, &two}) {
+    QDir().mkpath(d->path() + "/images");
+    QImage pic(8, 8, QImage::Format_ARGB32);
+    pic.fill(d == &one ? Qt::red : Qt::blue);
+    QVERIFY(pic.save(d->path() + "/images/pic.png"));
+  }
+  NmAppBase::SetAppDirs(one.path() + "/");
+  const QIcon first = ImageIcon("pic.png");
+  QVERIFY(!first.isNull());
+  QCOMPARE(ImageIcon(QStringLiteral("pic.png")).cacheKey(), first.cacheKey());
+  QVERIFY(QIcon(GetImagesDir() + "pic.png").cacheKey() != first.cacheKey());
+  NmAppBase::SetAppDirs(two.path() + "/");
+  const QIcon other = ImageIcon("pic.png");
+  QVERIFY(other.cacheKey() != first.cacheKey());
+  QCOMPARE(other.pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::blue));
+  QCOMPARE(first.pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::red));
 }
 
 QTEST_MAIN(WidgetCommonTest)
