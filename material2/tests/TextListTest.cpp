@@ -2,6 +2,8 @@
 // unchanged, and the UTF-16 widening itself.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "material2/CDilgInfoTxtV2.h"
 #include "material2/CRecStrV2.h"
 #include "material2/MtrlErrV2.h"
+#include "material2/MtrlHdrV2.h"
 
 using namespace NmPellory;
 
@@ -35,6 +38,22 @@ std::wstring PlainW(int n, wchar_t first = L'a') {
   std::wstring s;
   for (int i = 0; i < n; ++i) s.push_back(static_cast<wchar_t>(first + i % 26));
   return s;
+}
+
+// The characters of UTF-16 units, one unit at a time: a high surrogate followed by a low one is
+// one character, any other unit stays as it is.
+std::wstring RefWide(const std::vector<uint16_t>& units) {
+  std::wstring w;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const uint16_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      w.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+      ++i;
+    } else {
+      w.push_back(static_cast<wchar_t>(u));
+    }
+  }
+  return w;
 }
 
 // The block of a list of these texts (original, translation, three extras per dialogue).
@@ -296,4 +315,59 @@ TEST(TextList, EveryLoadedStringWidensIntoOneBlockAndCopiesWidenBeyondIt) {
     EXPECT_EQ(d.extra1, texts[i][2]);
     k += 5;
   }
+}
+
+TEST(TextList, EveryFieldOfEveryRecordReadsBackAsWritten) {
+  // records written by hand, so that the index and the reserved field differ from what a list
+  // would write; string lengths vary so that each string starts where the one before ends
+  struct SRec {
+    uint16_t index, reserved;
+    int32_t beginMs, endMs;
+    std::vector<uint16_t> s[5];
+  };
+  std::vector<SRec> recs;
+  for (int i = 0; i < 37; ++i) {
+    SRec r;
+    r.index = static_cast<uint16_t>(0xF000 + 7 * i);
+    r.reserved = static_cast<uint16_t>(0x8000 | (i * 131));
+    r.beginMs = i % 5 == 0 ? INT32_MIN + i : 1000 * i - 7;
+    r.endMs = i % 7 == 0 ? INT32_MAX - i : -3 * i;
+    for (int k = 0; k < 5; ++k) r.s[k] = Plain((i * (k + 3)) % 23, static_cast<uint16_t>('A' + 5 * k));
+    if (i % 4 == 1) r.s[1].insert(r.s[1].begin() + r.s[1].size() / 2, {0xD83D, 0xDE00});
+    if (i % 6 == 2) r.s[4].push_back(0xDC01);
+    recs.push_back(r);
+  }
+  CByteWriterV2 out;
+  out.Tag("MTTH");
+  out.U16(1);
+  out.U16(0);
+  out.U16(static_cast<uint16_t>(CDilgInfoTxtV2::kHeaderSize));
+  out.I16(static_cast<int>(recs.size()));
+  out.Zero(4);
+  for (const SRec& r : recs) {
+    out.Raw(kDilgMagic, 4);
+    out.U16(r.index);
+    out.U16(r.reserved);
+    out.I32(r.beginMs);
+    out.I32(r.endMs);
+    for (const auto& s : r.s) out.I16(static_cast<int>(2 * s.size()));
+    out.Zero(6);
+    for (const auto& s : r.s) out.Units(std::u16string(s.begin(), s.end()));
+  }
+  const std::vector<uint8_t> bytes = out.Bytes();
+
+  CDilgInfoTxtV2 list;
+  list.Parse(bytes.data(), bytes.size());
+  ASSERT_EQ(list.Count(), static_cast<int>(recs.size()));
+  for (size_t i = 0; i < recs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const SDilgTxtV2& d = list.At(static_cast<int>(i));
+    EXPECT_EQ(d.index, recs[i].index);
+    EXPECT_EQ(d.reserved, recs[i].reserved);
+    EXPECT_EQ(d.beginMs, recs[i].beginMs);
+    EXPECT_EQ(d.endMs, recs[i].endMs);
+    const CRecStrV2* got[5] = {&d.origText, &d.tranText, &d.extra1, &d.extra2, &d.extra3};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(*got[k], RefWide(recs[i].s[k])) << "string " << k;
+  }
+  EXPECT_EQ(list.Build(), bytes);
 }
