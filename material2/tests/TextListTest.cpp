@@ -131,6 +131,94 @@ TEST(Widening, PairsAndLoneSurrogatesWhereverTheyFall) {
   }
 }
 
+// Every length up to 40 units with a pair, a lone high, a lone low surrogate, a high one before
+// a non-surrogate, or two pairs back to back at every position: the groups of eight, the last
+// group read again and the units after it all meet each of these somewhere.
+TEST(Widening, EverySurrogateAtEveryPlaceAroundTheGroupsOfEight) {
+  struct SMark {
+    const char* name;
+    std::vector<uint16_t> units;
+  };
+  const std::vector<SMark> marks = {{"pair", {0xD83D, 0xDE00}},       {"lone high", {0xDBFF}},
+                                    {"lone low", {0xDC00}},           {"high then plain", {0xD800, 0x0041}},
+                                    {"two pairs", {0xD800, 0xDC00, 0xDBFF, 0xDFFF}}, {"low then high", {0xDFFF, 0xD800}},
+                                    {"high then U+E000", {0xDBFF, 0xE000}}, {"high, high, low", {0xD800, 0xDBFF, 0xDC00}}};
+  int checked = 0;
+  for (size_t len = 0; len <= 40; ++len) {
+    for (const SMark& m : marks) {
+      for (size_t at = 0; at + m.units.size() <= len; ++at) {
+        std::vector<uint16_t> units = Plain(static_cast<int>(len));
+        for (size_t k = 0; k < m.units.size(); ++k) units[at + k] = m.units[k];
+        const std::wstring want = RefWide(units);
+        const std::vector<uint8_t> le = Le(units);
+        // written into room of exactly the units, fenced on both sides
+        std::vector<wchar_t> out(len + 2, static_cast<wchar_t>(0x7777));
+        const size_t n = UnitsToWideInto(le.data(), len, out.data() + 1);
+        ASSERT_EQ(std::wstring(out.data() + 1, n), want) << m.name << " at " << at << " of " << len;
+        ASSERT_EQ(out[0], static_cast<wchar_t>(0x7777)) << m.name << " at " << at << " of " << len;
+        for (size_t k = n + 1; k < out.size(); ++k)
+          ASSERT_TRUE(k <= len || out[k] == static_cast<wchar_t>(0x7777)) << m.name << " at " << at << " of " << len;
+        ASSERT_EQ(UnitsToWide(le.data(), len), want);
+        ++checked;
+      }
+    }
+    // plain units only
+    const std::vector<uint16_t> plain = Plain(static_cast<int>(len), 0x00E0);
+    const std::vector<uint8_t> le = Le(plain);
+    ASSERT_EQ(UnitsToWide(le.data(), len), RefWide(plain)) << len;
+  }
+  EXPECT_GT(checked, 4000);
+}
+
+// The same strings loaded into a list and read back through its records, each widened into the
+// list's one block right after the one read before.
+TEST(TextList, LoadedStringsWidenLikeTheUnitsTheyHold) {
+  std::vector<std::vector<uint16_t>> strings;
+  for (size_t len = 0; len <= 27; ++len)
+    for (size_t at = 0; at + 2 <= len; at += 3) {
+      std::vector<uint16_t> u = Plain(static_cast<int>(len));
+      u[at] = 0xD83D;
+      u[at + 1] = at % 2 ? 0xDE00 : 0x0030;  // a pair, or a lone high before a digit
+      if (len > 12) u[len - 1] = 0xDC07;       // a lone low at the end
+      strings.push_back(u);
+    }
+  while (strings.size() % 5) strings.push_back({});
+  CByteWriterV2 out;
+  out.Tag("MTTH");
+  out.U16(1);
+  out.U16(0);
+  out.U16(static_cast<uint16_t>(CDilgInfoTxtV2::kHeaderSize));
+  out.I16(static_cast<int>(strings.size() / 5));
+  out.Zero(4);
+  for (size_t r = 0; r < strings.size(); r += 5) {
+    out.Raw(kDilgMagic, 4);
+    out.Zero(12);
+    for (size_t k = 0; k < 5; ++k) out.I16(static_cast<int>(2 * strings[r + k].size()));
+    out.Zero(6);
+    for (size_t k = 0; k < 5; ++k) out.Units(std::u16string(strings[r + k].begin(), strings[r + k].end()));
+  }
+  CDilgInfoTxtV2 list;
+  list.Parse(out.Bytes().data(), out.Bytes().size());
+  ASSERT_EQ(static_cast<size_t>(list.Count()), strings.size() / 5);
+  // read from the last record to the first, so that each widening lands after a later string
+  const wchar_t* next = nullptr;
+  for (size_t r = strings.size(); r > 0; r -= 5) {
+    const SDilgTxtV2& d = list.At(static_cast<int>(r / 5 - 1));
+    const CRecStrV2* got[5] = {&d.origText, &d.tranText, &d.extra1, &d.extra2, &d.extra3};
+    for (size_t k = 0; k < 5; ++k) {
+      const std::vector<uint16_t>& u = strings[r - 5 + k];
+      const std::wstring want = RefWide(u);
+      ASSERT_EQ(got[k]->size(), want.size()) << r - 5 + k;
+      ASSERT_EQ(got[k]->str(), want) << r - 5 + k;
+      ASSERT_EQ(got[k]->c_str()[want.size()], L'\0') << r - 5 + k;
+      if (next) {
+        ASSERT_EQ(got[k]->c_str(), next) << r - 5 + k;
+      }
+      next = got[k]->c_str() + u.size() + 1;
+    }
+  }
+}
+
 TEST(TextList, LoadedStringsReadInAnyOrderFromTheListsOwnBytes) {
   std::wstring lone = L"x";
   lone.push_back(static_cast<wchar_t>(0xDC00));
