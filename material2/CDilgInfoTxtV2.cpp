@@ -49,11 +49,16 @@ void CDilgInfoTxtV2::Parse(std::unique_ptr<uint8_t[]> block, size_t offset, size
     const uint8_t* head = in.Take(kRecordHead);
     if (std::memcmp(head, kDilgMagic, 4) != 0) ThrowMtrlErr(kMtrlV2Err_Format);
     const uint32_t first = static_cast<uint32_t>(in.Pos());
+    // the five byte lengths: none negative nor odd, all of them inside the block
+    uint32_t bits = 0;
+    size_t bytes = 0;
     for (int k = 0; k < 5; ++k) {
-      const int byteLen = Le16s(head + 16 + 2 * k);
-      if (byteLen < 0 || (byteLen & 1)) ThrowMtrlErr(kMtrlV2Err_Format);
-      in.Take(static_cast<size_t>(byteLen));
+      const uint32_t byteLen = Le16(head + 16 + 2 * k);
+      bits |= byteLen;
+      bytes += byteLen;
     }
+    if (bits & 0x8001u) ThrowMtrlErr(kMtrlV2Err_Format);
+    in.Take(bytes);
     // made in one go where it is filled, while its head is in the cache: no zero fill first
     list.emplace_back(head, arena.get(), first);
   }

@@ -29,7 +29,7 @@ inline size_t WidenOneV2(const uint8_t* le, size_t i, size_t units, wchar_t* out
 
 // units UTF-16LE units at le into out, which has room for units characters; answers the
 // characters written. Nothing is read or written outside those bounds.
-inline size_t WidenUnitsV2(const uint8_t* le, size_t units, wchar_t* out) {
+__attribute__((always_inline)) inline size_t WidenUnitsV2(const uint8_t* le, size_t units, wchar_t* out) {
   size_t i = 0;  // units read
   size_t n = 0;  // characters written, i less the pairs joined
 #if defined(TELLIMOR_WIDEN_SSE2)

@@ -291,6 +291,33 @@ TEST(TextList, AFailedParseKeepsTheListAlreadyLoaded) {
   EXPECT_EQ(list.At(0).tranText, texts[0][1]);
 }
 
+TEST(TextList, ALengthWithItsSignBitIsRefusedWhereTheBytesWouldFit) {
+  // two strings of 32,000 bytes: read as 32,768 and 31,232 bytes they would end where they end
+  std::vector<uint8_t> bytes = Block({{PlainW(16000), PlainW(16000, L'A'), L"", L"", L""}, {L"b", L"", L"", L"", L""}});
+  const size_t rec0 = CDilgInfoTxtV2::kHeaderSize;
+  for (int lie = 0; lie < 2; ++lie) {
+    SCOPED_TRACE(lie);
+    std::vector<uint8_t> bad = bytes;
+    const size_t at = rec0 + 16 + 2 * lie;
+    bad[at] = 0x00;  // 0x8000
+    bad[at + 1] = 0x80;
+    const size_t other = rec0 + 16 + 2 * (1 - lie);
+    bad[other] = static_cast<uint8_t>(31232 & 0xff);
+    bad[other + 1] = static_cast<uint8_t>(31232 >> 8);
+    CDilgInfoTxtV2 list;
+    try {
+      list.Parse(bad.data(), bad.size());
+      ADD_FAILURE() << "a negative string length was taken";
+    } catch (const CMtrlErrV2& e) {
+      EXPECT_EQ(e.code, kMtrlV2Err_Format);
+    }
+  }
+  CDilgInfoTxtV2 list;
+  list.Parse(bytes.data(), bytes.size());
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.At(1).origText, L"b");
+}
+
 TEST(TextList, SetCopiedAndMovedStringsKeepTheirTexts) {
   const std::vector<uint8_t> bytes = Block({{L"loaded \U0001F600", L"", L"", L"", L""}});
   CDilgInfoTxtV2 list;
