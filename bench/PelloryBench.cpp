@@ -6,16 +6,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "material2/CBytesV2.h"
 #include "material2/CMtrlInfoFixedV2.h"
+#include "material2/MtrlHdrV2.h"
 #include "platform/PlatformText.h"
 
 namespace {
 
 using NmPellory::CMtrlInfoFixedV2;
+using NmPellory::kDilgMagic;
 using NmPellory::Le16;
 using NmPellory::Le32;
 
@@ -72,24 +75,30 @@ void BM_LoadTextMaterial(benchmark::State& state) {
 BENCHMARK(BM_LoadTextMaterial)->Unit(benchmark::kMillisecond);
 
 // One fread of the whole file, then the text records' heads walked by their string lengths.
+// The bytes are read into an uninitialised buffer, as the load reads them, and every head's
+// magic is checked, as the load checks it.
 void BM_FreadAndWalkHeads(benchmark::State& state) {
   const std::string& path = Material().Path();
   for (auto _ : state) {
     FILE* f = std::fopen(path.c_str(), "rb");
     std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
+    const size_t size = static_cast<size_t>(std::ftell(f));
     std::fseek(f, 0, SEEK_SET);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("read failed");
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
+    const uint8_t* bytes = buffer.get();
+    if (std::fread(buffer.get(), 1, size, f) != size) state.SkipWithError("read failed");
     std::fclose(f);
-    size_t pos = Le32(bytes.data() + 40) + 32;
+    size_t pos = Le32(bytes + 40) + 32;
     int64_t sum = 0;
-    for (int i = 0; i < kDilgs && pos + 32 <= bytes.size(); ++i) {
-      const uint8_t* h = bytes.data() + pos;
+    int heads = 0;
+    for (int i = 0; i < kDilgs && pos + 32 <= size; ++i) {
+      const uint8_t* h = bytes + pos;
+      heads += std::memcmp(h, kDilgMagic, 4) == 0;
       sum += static_cast<int32_t>(Le32(h + 8));
       pos += 32;
       for (int k = 0; k < 5; ++k) pos += Le16(h + 16 + 2 * k);
     }
+    if (heads != kDilgs) state.SkipWithError("walk lost the records");
     benchmark::DoNotOptimize(sum);
   }
 }

@@ -46,22 +46,21 @@ void CDilgInfoTxtV2::Parse(std::unique_ptr<uint8_t[]> block, size_t offset, size
   std::vector<SDilgTxtV2> list;
   list.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    // each record is made where it is filled, while it is in the cache
-    list.emplace_back();
-    SDilgTxtV2& d = list.back();
     const uint8_t* head = in.Take(kRecordHead);
     if (std::memcmp(head, kDilgMagic, 4) != 0) ThrowMtrlErr(kMtrlV2Err_Format);
-    d.index = Le16(head + 4);
-    d.reserved = Le16(head + 6);
-    d.beginMs = Le32s(head + 8);
-    d.endMs = Le32s(head + 12);
-    CRecStrV2* strings[5] = {&d.origText, &d.tranText, &d.extra1, &d.extra2, &d.extra3};
+    const uint32_t first = static_cast<uint32_t>(in.Pos());
+    // the five byte lengths: none negative nor odd, all of them inside the block
+    uint32_t bits = 0;
+    size_t bytes = 0;
     for (int k = 0; k < 5; ++k) {
-      const int byteLen = Le16s(head + 16 + 2 * k);
-      if (byteLen < 0 || (byteLen & 1)) ThrowMtrlErr(kMtrlV2Err_Format);
-      const uint8_t* units = in.Take(static_cast<size_t>(byteLen));
-      strings[k]->LazyFresh(arena.get(), static_cast<uint32_t>(units - data), static_cast<uint32_t>(byteLen) / 2);
+      const uint32_t byteLen = Le16(head + 16 + 2 * k);
+      bits |= byteLen;
+      bytes += byteLen;
     }
+    if (bits & 0x8001u) ThrowMtrlErr(kMtrlV2Err_Format);
+    in.Take(bytes);
+    // made in one go where it is filled, while its head is in the cache: no zero fill first
+    list.emplace_back(head, arena.get(), first);
   }
   m_list.swap(list);
   m_bytes.swap(block);

@@ -8,11 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "material2/CBytesV2.h"
 #include "material2/CRecStrV2.h"
 
 namespace NmPellory {
 
 struct SDilgTxtV2 {
+  SDilgTxtV2() = default;
+  // A record read from its checked 32-byte head at head; its strings follow it at offset first
+  // of the arena's bytes, their byte lengths in the head.
+  SDilgTxtV2(const uint8_t* head, CWideArenaV2* arena, uint32_t first)
+      : index(Le16(head + 4)),
+        reserved(Le16(head + 6)),
+        beginMs(Le32s(head + 8)),
+        endMs(Le32s(head + 12)),
+        origText(arena, first, Le16(head + 16) / 2u),
+        tranText(arena, first + Le16(head + 16), Le16(head + 18) / 2u),
+        extra1(arena, first + Le16(head + 16) + Le16(head + 18), Le16(head + 20) / 2u),
+        extra2(arena, first + Le16(head + 16) + Le16(head + 18) + Le16(head + 20), Le16(head + 22) / 2u),
+        extra3(arena, first + Le16(head + 16) + Le16(head + 18) + Le16(head + 20) + Le16(head + 22),
+               Le16(head + 24) / 2u) {}
   uint16_t index = 0;     // position when inserted; written, never relied on
   uint16_t reserved = 0;  // kept as read
   int32_t beginMs = 0;

@@ -8,8 +8,9 @@
 
 namespace NmPellory {
 
-namespace {
-const CRecStrV2 kEmpty;
+const CRecStrV2& CDilgMgrV2::Empty() {
+  static const CRecStrV2 empty;
+  return empty;
 }
 
 void CDilgMgrV2::Clear() {
@@ -63,32 +64,6 @@ std::vector<uint8_t> CDilgMgrV2::Build() {
     out.insert(out.end(), list.begin(), list.end());
   }
   return out;
-}
-
-int CDilgMgrV2::Count() const {
-  if (Type() == kType_Txt) return m_txt.Count();
-  if (Type() == kType_VobSub) return m_vob.Count();
-  return 0;
-}
-
-int CDilgMgrV2::BeginMs(int i) const {
-  if (Type() == kType_None) return 0;
-  if (!Valid(i)) return -1;
-  return Type() == kType_Txt ? m_txt.At(i).beginMs : m_vob.At(i).beginMs;
-}
-
-int CDilgMgrV2::EndMs(int i) const {
-  if (Type() == kType_None) return 0;
-  if (!Valid(i)) return -1;
-  return Type() == kType_Txt ? m_txt.At(i).endMs : m_vob.At(i).endMs;
-}
-
-const CRecStrV2& CDilgMgrV2::OrigText(int i) const {
-  return Type() == kType_Txt && m_txt.Valid(i) ? m_txt.At(i).origText : kEmpty;
-}
-
-const CRecStrV2& CDilgMgrV2::TranText(int i) const {
-  return Type() == kType_Txt && m_txt.Valid(i) ? m_txt.At(i).tranText : kEmpty;
 }
 
 bool CDilgMgrV2::HasOrig() const {

@@ -38,12 +38,30 @@ class CDilgMgrV2 {
   void Clear();
   void CreateNew(int type, int count);
 
-  int Count() const;
+  int Count() const {
+    if (Type() == kType_Txt) return m_txt.Count();
+    if (Type() == kType_VobSub) return m_vob.Count();
+    return 0;
+  }
   bool Valid(int i) const { return i >= 0 && i < Count(); }
-  int BeginMs(int i) const;  // -1 out of range; 0 without list
-  int EndMs(int i) const;
-  const CRecStrV2& OrigText(int i) const;  // empty unless a text dialogue
-  const CRecStrV2& TranText(int i) const;
+  // -1 out of range; 0 without list
+  int BeginMs(int i) const {
+    if (Type() == kType_None) return 0;
+    if (!Valid(i)) return -1;
+    return Type() == kType_Txt ? m_txt.At(i).beginMs : m_vob.At(i).beginMs;
+  }
+  int EndMs(int i) const {
+    if (Type() == kType_None) return 0;
+    if (!Valid(i)) return -1;
+    return Type() == kType_Txt ? m_txt.At(i).endMs : m_vob.At(i).endMs;
+  }
+  // empty unless a text dialogue
+  const CRecStrV2& OrigText(int i) const {
+    return Type() == kType_Txt && m_txt.Valid(i) ? m_txt.At(i).origText : Empty();
+  }
+  const CRecStrV2& TranText(int i) const {
+    return Type() == kType_Txt && m_txt.Valid(i) ? m_txt.At(i).tranText : Empty();
+  }
   bool HasOrig() const;
   bool HasTran() const;
   bool HasExtra() const;
@@ -61,6 +79,8 @@ class CDilgMgrV2 {
   void SetWritten();
 
  private:
+  static const CRecStrV2& Empty();
+
   uint8_t m_hdr[16] = {};
   int m_rawType = 0;
   CDilgInfoTxtV2 m_txt;

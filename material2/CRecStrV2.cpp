@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "material2/CBytesV2.h"
+#include "material2/WidenUnitsV2.h"
 #include "platform/PlatformText.h"
 
 namespace NmPellory {
@@ -19,7 +19,7 @@ void CRecStrV2::uWiden() const {
   // a pair of units becomes one character, so the units and a zero are always room enough
   const uint32_t count = m_units & kMaxUnits;
   wchar_t* out = m_p.arena->Take(static_cast<size_t>(count) + 1);
-  const size_t n = UnitsToWideInto(m_p.arena->Base() + m_offset, count, out);
+  const size_t n = WidenUnitsV2(m_p.arena->Base() + m_offset, count, out);
   out[n] = 0;
   m_len = static_cast<uint16_t>(n);
   m_p.view = out;

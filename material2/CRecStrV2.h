@@ -46,6 +46,14 @@ class CWideArenaV2 {
 class CRecStrV2 {
  public:
   CRecStrV2() = default;
+  // count (up to kMaxUnits) UTF-16LE units at offset of the arena's bytes, widened into the
+  // arena when first read; the arena outlives the string.
+  CRecStrV2(CWideArenaV2* arena, uint32_t offset, uint32_t count)
+      : m_offset(offset),
+        m_units(static_cast<uint16_t>(kLazy | (count & kMaxUnits))),
+        m_len(0) {
+    m_p.arena = arena;
+  }
   CRecStrV2(const CRecStrV2& o) { *this = o; }
   CRecStrV2(CRecStrV2&& o) noexcept { uTakeFrom(o); }
   ~CRecStrV2() { uFree(); }
@@ -77,15 +85,6 @@ class CRecStrV2 {
 
   // Longest loaded string in units.
   static constexpr uint32_t kMaxUnits = 0x3fff;
-
-  // count (up to kMaxUnits) UTF-16LE units at offset of the arena's bytes, widened into the
-  // arena when first read; the arena outlives the record.
-  void Lazy(CWideArenaV2* arena, uint32_t offset, uint32_t count) {
-    uFree();
-    uSetLazy(arena, offset, count);
-  }
-  // The same on a string just made (nothing of its own to free).
-  void LazyFresh(CWideArenaV2* arena, uint32_t offset, uint32_t count) { uSetLazy(arena, offset, count); }
 
   const wchar_t* c_str() const {
     switch (uKind()) {
@@ -147,12 +146,6 @@ class CRecStrV2 {
     o.m_p.view = L"";
     o.m_units = kView;
     o.m_len = 0;
-  }
-  void uSetLazy(CWideArenaV2* arena, uint32_t offset, uint32_t count) {
-    m_p.arena = arena;
-    m_offset = offset;
-    m_units = static_cast<uint16_t>(kLazy | (count & kMaxUnits));
-    m_len = 0;
   }
   void uWiden() const;
 

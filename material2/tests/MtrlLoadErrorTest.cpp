@@ -148,6 +148,15 @@ TEST(MtrlLoadError, LyingFieldsFailWithTheFormatCode) {
       {"odd string length", false, [=](CBytes& f) { f.Put16(rec0 + 16, 3); }, a},
       {"negative string length", false, [=](CBytes& f) { f.Put16(rec0 + 18, 0xfffe); }, a},
       {"string past its block", false, [=](CBytes& f) { f.Put16(rec0 + 16, 0x7ffe); }, a},
+      {"odd last string length", false, [=](CBytes& f) { f.Put16(rec0 + 24, 1); }, a},
+      {"two odd lengths of an even sum", false, [=](CBytes& f) {
+         f.Put16(rec0 + 16, 3);
+         f.Put16(rec0 + 18, 11);
+       }, a},
+      {"last string length -32768", false, [=](CBytes& f) { f.Put16(rec0 + 24, 0x8000); }, a},
+      {"five lengths together past the block", false, [=](CBytes& f) {
+         for (int k = 0; k < 5; ++k) f.Put16(rec0 + 16 + 2 * k, 0x6000);
+       }, a},
       {"paragraph string past its block", false, [](CBytes& f) { f.Put16(kPrgp + 16 + 14, 0x100); }, a},
       {"VobSub block under its header", true, [](CBytes& f) { f.Put32(44, 16 + 300); }, a},
       {"VobSub dialogue count -1", true, [](CBytes& f) { f.Put16(kMtgh + 10, 0xffff); }, a},

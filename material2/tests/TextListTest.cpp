@@ -2,6 +2,8 @@
 // unchanged, and the UTF-16 widening itself.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "material2/CDilgInfoTxtV2.h"
 #include "material2/CRecStrV2.h"
 #include "material2/MtrlErrV2.h"
+#include "material2/MtrlHdrV2.h"
 
 using namespace NmPellory;
 
@@ -35,6 +38,22 @@ std::wstring PlainW(int n, wchar_t first = L'a') {
   std::wstring s;
   for (int i = 0; i < n; ++i) s.push_back(static_cast<wchar_t>(first + i % 26));
   return s;
+}
+
+// The characters of UTF-16 units, one unit at a time: a high surrogate followed by a low one is
+// one character, any other unit stays as it is.
+std::wstring RefWide(const std::vector<uint16_t>& units) {
+  std::wstring w;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const uint16_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      w.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+      ++i;
+    } else {
+      w.push_back(static_cast<wchar_t>(u));
+    }
+  }
+  return w;
 }
 
 // The block of a list of these texts (original, translation, three extras per dialogue).
@@ -112,6 +131,94 @@ TEST(Widening, PairsAndLoneSurrogatesWhereverTheyFall) {
   }
 }
 
+// Every length up to 40 units with a pair, a lone high, a lone low surrogate, a high one before
+// a non-surrogate, or two pairs back to back at every position: the groups of eight, the last
+// group read again and the units after it all meet each of these somewhere.
+TEST(Widening, EverySurrogateAtEveryPlaceAroundTheGroupsOfEight) {
+  struct SMark {
+    const char* name;
+    std::vector<uint16_t> units;
+  };
+  const std::vector<SMark> marks = {{"pair", {0xD83D, 0xDE00}},       {"lone high", {0xDBFF}},
+                                    {"lone low", {0xDC00}},           {"high then plain", {0xD800, 0x0041}},
+                                    {"two pairs", {0xD800, 0xDC00, 0xDBFF, 0xDFFF}}, {"low then high", {0xDFFF, 0xD800}},
+                                    {"high then U+E000", {0xDBFF, 0xE000}}, {"high, high, low", {0xD800, 0xDBFF, 0xDC00}}};
+  int checked = 0;
+  for (size_t len = 0; len <= 40; ++len) {
+    for (const SMark& m : marks) {
+      for (size_t at = 0; at + m.units.size() <= len; ++at) {
+        std::vector<uint16_t> units = Plain(static_cast<int>(len));
+        for (size_t k = 0; k < m.units.size(); ++k) units[at + k] = m.units[k];
+        const std::wstring want = RefWide(units);
+        const std::vector<uint8_t> le = Le(units);
+        // written into room of exactly the units, fenced on both sides
+        std::vector<wchar_t> out(len + 2, static_cast<wchar_t>(0x7777));
+        const size_t n = UnitsToWideInto(le.data(), len, out.data() + 1);
+        ASSERT_EQ(std::wstring(out.data() + 1, n), want) << m.name << " at " << at << " of " << len;
+        ASSERT_EQ(out[0], static_cast<wchar_t>(0x7777)) << m.name << " at " << at << " of " << len;
+        for (size_t k = n + 1; k < out.size(); ++k)
+          ASSERT_TRUE(k <= len || out[k] == static_cast<wchar_t>(0x7777)) << m.name << " at " << at << " of " << len;
+        ASSERT_EQ(UnitsToWide(le.data(), len), want);
+        ++checked;
+      }
+    }
+    // plain units only
+    const std::vector<uint16_t> plain = Plain(static_cast<int>(len), 0x00E0);
+    const std::vector<uint8_t> le = Le(plain);
+    ASSERT_EQ(UnitsToWide(le.data(), len), RefWide(plain)) << len;
+  }
+  EXPECT_GT(checked, 4000);
+}
+
+// The same strings loaded into a list and read back through its records, each widened into the
+// list's one block right after the one read before.
+TEST(TextList, LoadedStringsWidenLikeTheUnitsTheyHold) {
+  std::vector<std::vector<uint16_t>> strings;
+  for (size_t len = 0; len <= 27; ++len)
+    for (size_t at = 0; at + 2 <= len; at += 3) {
+      std::vector<uint16_t> u = Plain(static_cast<int>(len));
+      u[at] = 0xD83D;
+      u[at + 1] = at % 2 ? 0xDE00 : 0x0030;  // a pair, or a lone high before a digit
+      if (len > 12) u[len - 1] = 0xDC07;       // a lone low at the end
+      strings.push_back(u);
+    }
+  while (strings.size() % 5) strings.push_back({});
+  CByteWriterV2 out;
+  out.Tag("MTTH");
+  out.U16(1);
+  out.U16(0);
+  out.U16(static_cast<uint16_t>(CDilgInfoTxtV2::kHeaderSize));
+  out.I16(static_cast<int>(strings.size() / 5));
+  out.Zero(4);
+  for (size_t r = 0; r < strings.size(); r += 5) {
+    out.Raw(kDilgMagic, 4);
+    out.Zero(12);
+    for (size_t k = 0; k < 5; ++k) out.I16(static_cast<int>(2 * strings[r + k].size()));
+    out.Zero(6);
+    for (size_t k = 0; k < 5; ++k) out.Units(std::u16string(strings[r + k].begin(), strings[r + k].end()));
+  }
+  CDilgInfoTxtV2 list;
+  list.Parse(out.Bytes().data(), out.Bytes().size());
+  ASSERT_EQ(static_cast<size_t>(list.Count()), strings.size() / 5);
+  // read from the last record to the first, so that each widening lands after a later string
+  const wchar_t* next = nullptr;
+  for (size_t r = strings.size(); r > 0; r -= 5) {
+    const SDilgTxtV2& d = list.At(static_cast<int>(r / 5 - 1));
+    const CRecStrV2* got[5] = {&d.origText, &d.tranText, &d.extra1, &d.extra2, &d.extra3};
+    for (size_t k = 0; k < 5; ++k) {
+      const std::vector<uint16_t>& u = strings[r - 5 + k];
+      const std::wstring want = RefWide(u);
+      ASSERT_EQ(got[k]->size(), want.size()) << r - 5 + k;
+      ASSERT_EQ(got[k]->str(), want) << r - 5 + k;
+      ASSERT_EQ(got[k]->c_str()[want.size()], L'\0') << r - 5 + k;
+      if (next) {
+        ASSERT_EQ(got[k]->c_str(), next) << r - 5 + k;
+      }
+      next = got[k]->c_str() + u.size() + 1;
+    }
+  }
+}
+
 TEST(TextList, LoadedStringsReadInAnyOrderFromTheListsOwnBytes) {
   std::wstring lone = L"x";
   lone.push_back(static_cast<wchar_t>(0xDC00));
@@ -182,6 +289,33 @@ TEST(TextList, AFailedParseKeepsTheListAlreadyLoaded) {
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.At(0).origText, texts[0][0]);
   EXPECT_EQ(list.At(0).tranText, texts[0][1]);
+}
+
+TEST(TextList, ALengthWithItsSignBitIsRefusedWhereTheBytesWouldFit) {
+  // two strings of 32,000 bytes: read as 32,768 and 31,232 bytes they would end where they end
+  std::vector<uint8_t> bytes = Block({{PlainW(16000), PlainW(16000, L'A'), L"", L"", L""}, {L"b", L"", L"", L"", L""}});
+  const size_t rec0 = CDilgInfoTxtV2::kHeaderSize;
+  for (int lie = 0; lie < 2; ++lie) {
+    SCOPED_TRACE(lie);
+    std::vector<uint8_t> bad = bytes;
+    const size_t at = rec0 + 16 + 2 * lie;
+    bad[at] = 0x00;  // 0x8000
+    bad[at + 1] = 0x80;
+    const size_t other = rec0 + 16 + 2 * (1 - lie);
+    bad[other] = static_cast<uint8_t>(31232 & 0xff);
+    bad[other + 1] = static_cast<uint8_t>(31232 >> 8);
+    CDilgInfoTxtV2 list;
+    try {
+      list.Parse(bad.data(), bad.size());
+      ADD_FAILURE() << "a negative string length was taken";
+    } catch (const CMtrlErrV2& e) {
+      EXPECT_EQ(e.code, kMtrlV2Err_Format);
+    }
+  }
+  CDilgInfoTxtV2 list;
+  list.Parse(bytes.data(), bytes.size());
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.At(1).origText, L"b");
 }
 
 TEST(TextList, SetCopiedAndMovedStringsKeepTheirTexts) {
@@ -296,4 +430,59 @@ TEST(TextList, EveryLoadedStringWidensIntoOneBlockAndCopiesWidenBeyondIt) {
     EXPECT_EQ(d.extra1, texts[i][2]);
     k += 5;
   }
+}
+
+TEST(TextList, EveryFieldOfEveryRecordReadsBackAsWritten) {
+  // records written by hand, so that the index and the reserved field differ from what a list
+  // would write; string lengths vary so that each string starts where the one before ends
+  struct SRec {
+    uint16_t index, reserved;
+    int32_t beginMs, endMs;
+    std::vector<uint16_t> s[5];
+  };
+  std::vector<SRec> recs;
+  for (int i = 0; i < 37; ++i) {
+    SRec r;
+    r.index = static_cast<uint16_t>(0xF000 + 7 * i);
+    r.reserved = static_cast<uint16_t>(0x8000 | (i * 131));
+    r.beginMs = i % 5 == 0 ? INT32_MIN + i : 1000 * i - 7;
+    r.endMs = i % 7 == 0 ? INT32_MAX - i : -3 * i;
+    for (int k = 0; k < 5; ++k) r.s[k] = Plain((i * (k + 3)) % 23, static_cast<uint16_t>('A' + 5 * k));
+    if (i % 4 == 1) r.s[1].insert(r.s[1].begin() + r.s[1].size() / 2, {0xD83D, 0xDE00});
+    if (i % 6 == 2) r.s[4].push_back(0xDC01);
+    recs.push_back(r);
+  }
+  CByteWriterV2 out;
+  out.Tag("MTTH");
+  out.U16(1);
+  out.U16(0);
+  out.U16(static_cast<uint16_t>(CDilgInfoTxtV2::kHeaderSize));
+  out.I16(static_cast<int>(recs.size()));
+  out.Zero(4);
+  for (const SRec& r : recs) {
+    out.Raw(kDilgMagic, 4);
+    out.U16(r.index);
+    out.U16(r.reserved);
+    out.I32(r.beginMs);
+    out.I32(r.endMs);
+    for (const auto& s : r.s) out.I16(static_cast<int>(2 * s.size()));
+    out.Zero(6);
+    for (const auto& s : r.s) out.Units(std::u16string(s.begin(), s.end()));
+  }
+  const std::vector<uint8_t> bytes = out.Bytes();
+
+  CDilgInfoTxtV2 list;
+  list.Parse(bytes.data(), bytes.size());
+  ASSERT_EQ(list.Count(), static_cast<int>(recs.size()));
+  for (size_t i = 0; i < recs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const SDilgTxtV2& d = list.At(static_cast<int>(i));
+    EXPECT_EQ(d.index, recs[i].index);
+    EXPECT_EQ(d.reserved, recs[i].reserved);
+    EXPECT_EQ(d.beginMs, recs[i].beginMs);
+    EXPECT_EQ(d.endMs, recs[i].endMs);
+    const CRecStrV2* got[5] = {&d.origText, &d.tranText, &d.extra1, &d.extra2, &d.extra3};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(*got[k], RefWide(recs[i].s[k])) << "string " << k;
+  }
+  EXPECT_EQ(list.Build(), bytes);
 }
