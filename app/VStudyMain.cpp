@@ -460,6 +460,15 @@ void VStudyMain::mBttnModify_triggered(QAction* action) {
   }
 }
 
+bool VStudyMain::aCloseEditor() {
+  if (!m_pModiContainer) return true;
+  // Return answers with sigReturn once the edits are saved or dropped.
+  if (!QMetaObject::invokeMethod(m_pModiContainer, "mBttnReturn_clicked", Qt::DirectConnection))
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aCloseEditor",
+           "The editor page has no Return slot.\n");
+  return m_pModiContainer == nullptr;
+}
+
 void VStudyMain::mModiContainer_sigReturn() {
   if (m_bTranslating) {
     aRunWhenIdle([this] { mModiContainer_sigReturn(); });

@@ -45,6 +45,9 @@ class VStudyMain : public QWidget {
 
   int aOpenUI();
   int aCloseUI();
+  // Closes the editor page through its Return, which asks about unsaved edits; false when the
+  // learner keeps it open (Cancel, or a save that failed). True without an editor.
+  bool aCloseEditor();
   int aOpenCw(const QString& dirBaseName);
   int aActivate();
   int aDeActivate();

@@ -370,7 +370,7 @@ void WFormMain::closeEvent(QCloseEvent* event) {
     box.aSetText(QCoreApplication::translate("QtAppBase", "Do you really want to exit Tellimor?"));
     answer = NmPrompt::ExecDialog(&box);
   }
-  if (answer == 0) {
+  if (answer == 0 || !m_pStudyMain->aCloseEditor()) {
     event->ignore();
     return;
   }

@@ -69,6 +69,7 @@ int FExptProgress::aSetTotal(int n) {
   mBarItem->setValue(0);
   m_Elapsed = 0;
   m_Finished = 0;
+  m_Failed = 0;
   return 0;
 }
 
@@ -79,6 +80,7 @@ int FExptProgress::aStart() {
   mBarItem->setValue(0);
   m_Elapsed = 0;
   m_Finished = 0;
+  m_Failed = 0;
   mTimerTotal->start();
   return 0;
 }
@@ -105,6 +107,7 @@ int FExptProgress::aSetStts(int status, int index) {
     case kGroupCtrl_OneDone:
     case kGroupCtrl_OneFailed:
       m_Finished = index + 1;
+      if (status == kGroupCtrl_OneFailed) ++m_Failed;
       mLabelStts->setText(Tr("%1 finished, %2 in total").arg(m_Finished).arg(m_Total));
       if (m_Total > 0) mBarTotal->setValue((index + 1) * 100 / m_Total);
       mTimerOneExpt->stop();
@@ -114,7 +117,9 @@ int FExptProgress::aSetStts(int status, int index) {
       break;
     case kGroupCtrl_AllDone:
       m_Finished = m_Total;
-      mLabelStts->setText(Tr("All exporting finished"));
+      // The item line that tells of a failure is never shown, so the end says how many failed.
+      mLabelStts->setText(m_Failed == 0 ? Tr("All exporting finished")
+                                        : Tr("All exporting finished, but %1 with error!").arg(m_Failed));
       mBarTotal->setValue(100);
       mTimerOneExpt->stop();
       mTimerTotal->stop();

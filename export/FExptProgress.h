@@ -48,6 +48,7 @@ class FExptProgress : public QWidget {
   int m_Stts = kGroupCtrl_Idle;
   int m_Total = 1;
   int m_Finished = 0;
+  int m_Failed = 0;  // items that ended with an error since the start
   QString m_CurFileName;
   QLabel* mLabelStts;
   QLabel* mLabelTime;

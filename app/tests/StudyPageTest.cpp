@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QRegExp>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
@@ -512,6 +513,67 @@ class StudyPageTest : public QObject {
     QCOMPARE(QString(g_pSettingGlbl->GetLrnMtrl()), QString("\\Lib\\cwB"));
     QCOMPARE(g_pSettingGlbl->GetLrnMode(), 1);
     QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
+  }
+
+  // Closing the program while the editor holds an unsaved edit asks the editor's question:
+  // Yes saves and closes, No drops the edit and closes, Cancel keeps the window and the edit.
+  void closeWithEditorAsksAboutUnsavedEdits_data() {
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("edited, yes") << true << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("edited, no") << true << int(QMessageBox::No) << true << false;
+    QTest::newRow("edited, cancel") << true << int(QMessageBox::Cancel) << false << false;
+    QTest::newRow("unchanged") << false << 0 << true << false;
+  }
+  void closeWithEditorAsksAboutUnsavedEdits() {
+    QFETCH(bool, edit);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    m_Prompt->Clear();
+    const QString base = m_Root + "/Exit/" + QString(QTest::currentDataTag()).replace(QRegExp("\\W"), "_");
+    QVERIFY(QDir().mkpath(m_Root + "/Exit"));
+    QVERIFY(MakeCw(base));
+    QFile before(base + ".mt1");
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = before.readAll();
+    before.close();
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = Window("\\Lib\\cwA", 1);
+    w->show();
+    w->mListCwAll_sigOpenNewCw(base);
+    w->StudyPage()->mBttnModify_triggered(w->StudyPage()->ActionModiTrgt());
+    auto* editor = qobject_cast<NmModify::WModiContainerV2*>(w->StudyPage()->EditorPage());
+    QVERIFY(editor);
+    QCOMPARE(editor->DirBaseName(), base);
+    if (edit) {
+      QCOMPARE(editor->Cw()->getIntfModi()->iSetDilgTrgtTxt(0, "edited before exit"), 0);
+      editor->mModiFrame_sigCwChanged(true);
+      QVERIFY(editor->IsChanged());
+      m_Prompt->QueueButton(QMessageBox::StandardButton(answer));
+    }
+    QCOMPARE(w->close(), closes);
+    const auto asked = m_Prompt->Boxes();
+    QCOMPARE(int(asked.size()), edit ? 1 : 0);
+    if (edit) QCOMPARE(asked[0].text, QString("Courseware is changed, save it before closing?"));
+    QCOMPARE(m_Prompt->Pending(), size_t(0));
+    QFile after(base + ".mt1");
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    const QByteArray now = after.readAll();
+    QCOMPARE(now.contains("edited before exit"), saved);
+    if (!saved) QCOMPARE(now, onDisk);
+    QCOMPARE(w->StudyPage()->EditorPage() == nullptr, closes);
+    if (!closes) {
+      QVERIFY(w->isVisible());
+      QVERIFY(editor->IsChanged());
+      // Leave without saving, so the window can go.
+      m_Prompt->QueueButton(QMessageBox::No);
+      QVERIFY(w->close());
+    }
     g_pOption->iSetBool("App/Ask Before Exit", true);
     m_Prompt->Clear();
   }

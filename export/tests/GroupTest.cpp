@@ -191,6 +191,7 @@ class GroupTest : public QObject {
 
   void progressStatus_data();
   void progressStatus();
+  void progressEndCountsFailures();
   void progressTimeLine_data();
   void progressTimeLine();
   void progressItemBar();
@@ -278,6 +279,29 @@ void GroupTest::progressStatus() {
   QTEST(p.ItemBar()->value(), "itemBar");
   QTEST(p.Finished(), "finished");
   QCOMPARE(p.Stts(), stts);
+}
+
+// The end line tells how many ended with an error; a new start counts afresh.
+void GroupTest::progressEndCountsFailures() {
+  CFakeEngine engine;
+  FExptProgress p(&engine);
+  p.aSetTotal(3);
+  p.aStart();
+  p.aSetStts(kGroupCtrl_OneFailed, 0);
+  p.aSetStts(kGroupCtrl_OneDone, 1);
+  p.aSetStts(kGroupCtrl_OneFailed, 2);
+  p.aSetStts(kGroupCtrl_AllDone, 2);
+  QCOMPARE(p.SttsLine()->text(), QString("All exporting finished, but 2 with error!"));
+  QCOMPARE(p.TotalBar()->value(), 100);
+  p.aStart();
+  p.aSetStts(kGroupCtrl_OneDone, 0);
+  p.aSetStts(kGroupCtrl_AllDone, 0);
+  QCOMPARE(p.SttsLine()->text(), QString("All exporting finished"));
+  p.aSetTotal(1);
+  p.aStart();
+  p.aSetStts(kGroupCtrl_OneFailed, 0);
+  p.aSetStts(kGroupCtrl_AllDone, 0);
+  QCOMPARE(p.SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
 }
 
 void GroupTest::progressTimeLine_data() {
@@ -473,7 +497,7 @@ void GroupTest::walkSkipsMissingAndEnds() {
   QCOMPARE(Entries(out).filter(".part"), QStringList());
   QCOMPARE(QFileInfo(out + "/C.mp3").size(), qint64(1));
   QVERIFY(QFileInfo(out + "/C_0.mp3").size() > QFileInfo(out + "/A.mp3").size());
-  QCOMPARE(page->Progress()->SttsLine()->text(), QString("All exporting finished"));
+  QCOMPARE(page->Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
   QCOMPARE(page->Progress()->TotalBar()->value(), 100);
   QCOMPARE(spy.size(), 2);
   QCOMPARE(spy.at(0).at(0).value<EnExptMainStts>(), kExptMain_Exporting);
@@ -619,7 +643,7 @@ void GroupTest::walkWorkerErrorCountsAsFailed() {
            QStringList({"Converting finished, but with error!\n", "All converting finished.\n"}));
   QVERIFY(rec.Saw(0, kGroupCtrl_OneFailed));
   QVERIFY(!rec.Saw(0, kGroupCtrl_OneDone));
-  QCOMPARE(page.Progress()->SttsLine()->text(), QString("All exporting finished"));
+  QCOMPARE(page.Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
   QVERIFY(!Entries(out).contains("A.mp3"));
   QCOMPARE(prompt.Calls().size(), size_t(0));
 }
