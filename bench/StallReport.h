@@ -1,14 +1,46 @@
 // The report of a stall benchmark's run: the meter's summary, its longest gap and how many gaps
-// were over 50 ms.
+// were over 50 ms; and the stand-in of the program's main window that the runs happen beside.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
 #include <cstdio>
+#include <memory>
 
 #include "base/tests/StallMeter.h"
 
 namespace NmBench {
+
+// What the program has shown before a learner takes a step: a main window with text, tool
+// buttons with icons from the images folder and a list, shown and painted, so that the style,
+// the fonts and the image readers are made. Kept shown while the runs go on, as the program's
+// window stays behind its pages and wizards.
+inline std::unique_ptr<QWidget> ShowMainWindowStandIn(const QString& imagesDir) {
+  std::unique_ptr<QWidget> w(new QWidget);
+  auto* layout = new QVBoxLayout(w.get());
+  for (const char* icon : {"main_open.png", "main_lib.png", "main_extn.png", "main_lstn.png"}) {
+    auto* b = new QToolButton(w.get());
+    b->setText(QString::fromLatin1(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIcon(QIcon(imagesDir + "/" + icon));
+    layout->addWidget(b);
+  }
+  layout->addWidget(new QLabel(QStringLiteral("Tellimor"), w.get()));
+  auto* list = new QTreeWidget(w.get());
+  new QTreeWidgetItem(list, QStringList(QStringLiteral("Library")));
+  layout->addWidget(list);
+  w->resize(900, 600);
+  w->show();
+  QTest::qWait(100);
+  return w;
+}
 
 inline void ReportStall(benchmark::State& state, const char* what, const NmTest::CStallMeter& meter) {
   std::fprintf(stderr, "  %s: %s\n", what, qPrintable(meter.Summary()));
