@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -18,28 +20,39 @@
 
 namespace NmBench {
 
-// What the program has shown before a learner takes a step: a main window with text, tool
-// buttons with icons from the images folder and a list, shown and painted, so that the style,
-// the fonts and the image readers are made. Kept shown while the runs go on, as the program's
-// window stays behind its pages and wizards.
+// What the program has shown before a learner takes a step: a main window with a bar of tool
+// buttons with icons from the images folder, text, a list and the study page's stack (one empty
+// page in it), shown and painted, so that the style, the fonts and the image readers are made.
+// Kept shown while the runs go on, as the program's window stays behind its pages and wizards.
 inline std::unique_ptr<QWidget> ShowMainWindowStandIn(const QString& imagesDir) {
   std::unique_ptr<QWidget> w(new QWidget);
   auto* layout = new QVBoxLayout(w.get());
+  auto* bar = new QHBoxLayout;
   for (const char* icon : {"main_open.png", "main_lib.png", "main_extn.png", "main_lstn.png"}) {
     auto* b = new QToolButton(w.get());
     b->setText(QString::fromLatin1(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setIcon(QIcon(imagesDir + "/" + icon));
-    layout->addWidget(b);
+    bar->addWidget(b);
   }
-  layout->addWidget(new QLabel(QStringLiteral("Tellimor"), w.get()));
+  bar->addWidget(new QLabel(QStringLiteral("Tellimor"), w.get()));
+  layout->addLayout(bar);
   auto* list = new QTreeWidget(w.get());
   new QTreeWidgetItem(list, QStringList(QStringLiteral("Library")));
+  list->setMaximumHeight(60);
   layout->addWidget(list);
-  w->resize(900, 600);
+  auto* stack = new QStackedWidget(w.get());
+  stack->addWidget(new QWidget(stack));
+  layout->addWidget(stack, 1);
+  w->resize(1180, 880);
   w->show();
   QTest::qWait(100);
   return w;
+}
+
+// The study page's stack of the stand-in.
+inline QStackedWidget* StudyStack(QWidget* window) {
+  return window ? window->findChild<QStackedWidget*>() : nullptr;
 }
 
 inline void ReportStall(benchmark::State& state, const char* what, const NmTest::CStallMeter& meter) {
