@@ -207,6 +207,7 @@ TEST_F(VobSubFixture, PreloadFailuresAreReportedByTheUsesAsWithoutIt) {
 // left loaded behind the binding's back.
 TEST_F(VobSubFixture, FreeAndSetDllWaitForAPreloadInHand) {
   app.Add("fake_vobsub", "vobsub.so");
+  app.Add("fake_vobsub", "other.so");  // a preload that ran on after SetDll would load this one
   CSlowInit slow(200);
   for (bool free : {true, false}) {
     SCOPED_TRACE(free ? "FreeDll" : "SetDll");
