@@ -16,12 +16,14 @@
 
 namespace NmBench {
 
-// Runs the registered benchmarks in an application set up as the program's; atEnd runs before
-// the application goes.
-inline int RunGuiBenchmarks(int argc, char** argv, const std::function<void()>& atEnd = nullptr) {
+// Runs the registered benchmarks in an application set up as the program's; atStart runs once
+// the application is made, atEnd before it goes.
+inline int RunGuiBenchmarks(int argc, char** argv, const std::function<void()>& atEnd = nullptr,
+                            const std::function<void()>& atStart = nullptr) {
   NmPlatform::KeepFreedMemory();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (atStart) atStart();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

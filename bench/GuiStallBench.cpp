@@ -183,4 +183,9 @@ BENCHMARK(BM_VobSubWizardStall)->Apply(NmBench::ThreeRunsMinMax);
 
 }  // namespace
 
-int main(int argc, char** argv) { return NmBench::RunGuiBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  std::unique_ptr<QWidget> window;
+  return NmBench::RunGuiBenchmarks(argc, argv, [&] { window.reset(); }, [&] {
+    window = NmBench::ShowMainWindowStandIn(QStringLiteral(TELLIMOR_APP_DIR) + "/images");
+  });
+}

@@ -1,7 +1,8 @@
 // The longest stall of the GUI thread (the longest gap of a 5 ms timer's beats) in a study
 // session of the listen frame over the real libraries: open a spoken courseware, play, hover
 // over the script, go to the next dialogue, open the play-rule popup, close. Each run reports
-// its longest gap and the phase it fell in; the repetitions give min, median and max.
+// its longest gap and the phase it fell in; the repetitions give min, median and max. The frame
+// lives in the study page's stack of a shown stand-in of the main window, as in the program.
 // Reported, not asserted.
 #include <benchmark/benchmark.h>
 
@@ -34,20 +35,25 @@ NmBench::SSpokenFixture& Fixture() {
   return f;
 }
 
+std::unique_ptr<QWidget> g_Window;
+
+// As in the program: the frame is made in the study page's stack of the shown main window.
 void BM_StudySessionStall(benchmark::State& state) {
   NmBench::SSpokenFixture& f = Fixture();
+  QStackedWidget* stack = NmBench::StudyStack(g_Window.get());
+  if (!stack) return state.SkipWithError("no main window");
   if (!f.error.isEmpty()) return state.SkipWithError(f.error.toStdString().c_str());
   for (auto _ : state) {
     NmTest::CStallMeter meter;
     meter.Start();
     meter.SetPhase("open");
     std::unique_ptr<NiCwIfo::ICwIfo> cw = f.env->LoadCw(f.base);
-    std::unique_ptr<NmLrnMode::ILrnModeFrame> frame(NmLrnMode::CreateLrnModeFrame(NmLrnMode::kLrnMode_Listen, nullptr));
+    std::unique_ptr<NmLrnMode::ILrnModeFrame> frame(NmLrnMode::CreateLrnModeFrame(NmLrnMode::kLrnMode_Listen, stack));
     if (!cw || !frame) return state.SkipWithError("the courseware or the frame is missing");
-    frame->resize(1100, 720);
+    stack->addWidget(frame.get());
     frame->iSetCw(cw.get());
     frame->iSetSetting(g_pSetting);
-    frame->show();
+    stack->setCurrentWidget(frame.get());
     if (frame->iActivate() != 0) return state.SkipWithError("the frame cannot open the courseware");
     QTest::qWait(300);
     auto* player = frame->findChild<NmPlayCw::WPlayCwListen*>();
@@ -85,6 +91,7 @@ void BM_StudySessionStall(benchmark::State& state) {
     meter.SetPhase("close");
     frame->iCtrlStop();
     frame->iCloseCw();
+    stack->setCurrentIndex(0);
     frame.reset();
     cw.reset();
     QTest::qWait(100);
@@ -97,4 +104,8 @@ BENCHMARK(BM_StudySessionStall)->Apply(NmBench::ThreeRunsMinMax);
 
 }  // namespace
 
-int main(int argc, char** argv) { return NmBench::RunGuiBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return NmBench::RunGuiBenchmarks(argc, argv, [] { g_Window.reset(); }, [] {
+    g_Window = NmBench::ShowMainWindowStandIn(QStringLiteral(TELLIMOR_APP_DIR) + "/images");
+  });
+}

@@ -207,6 +207,8 @@ VPageVobSubSelLangIndx::VPageVobSubSelLangIndx(QWidget* parent) : QWizardPage(pa
   layout->addWidget(m_pSelNatv);
   connect(m_pSelTrgt, &TSelVobSubLangIndx::IndxChanged, this, &VPageVobSubSelLangIndx::mSelLangIndx_IndxChanged);
   connect(m_pSelNatv, &TSelVobSubLangIndx::IndxChanged, this, &VPageVobSubSelLangIndx::mSelLangIndx_IndxChanged);
+  // The library is read while the learner is on the earlier pages.
+  if (!Factory()) NiDll::NiVobSubDll::CVobSubLoaderDllWrapper::Preload();
 }
 
 void VPageVobSubSelLangIndx::mSelLangIndx_IndxChanged(int) { emit completeChanged(); }

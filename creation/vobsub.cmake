@@ -18,5 +18,6 @@ tellimor_qttest(test_creation_vobsub_wizard
   SOURCES ${_vs}/tests/VobSubWizardTest.cpp
   LIBS tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt tellimor_test_log
        tellimor_testmedia tellimor_stall_meter
-  DEPENDS vobsub Vandrel Norvel Audio Stavik)
+  DEPENDS vobsub Vandrel Norvel Audio Stavik fake_vobsub)
+target_compile_definitions(test_creation_vobsub_wizard PRIVATE FAKE_VOBSUB_SO="$<TARGET_FILE:fake_vobsub>")
 set_tests_properties(test_creation_vobsub_wizard PROPERTIES LABELS "gui;creation")

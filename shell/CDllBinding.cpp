@@ -38,9 +38,13 @@ std::string DllPathInFolder(const std::string& folder, const char* windowsName) 
   return dir + NmPlatform::LibraryFileName(windowsName, dir);
 }
 
+CDllBinding::~CDllBinding() { WaitPreload(); }
+
 int CDllBinding::SetDll(const std::string& pathUtf8, NmDbg::IDbgLog* sink) {
+  WaitPreload();
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Kept = SPending();
     m_Path = PlatformPath(pathUtf8);
     m_bAttempted = false;
     // A library left loaded keeps the sink it was handed: it is not released under it.
@@ -72,6 +76,7 @@ int CDllBinding::Load(SLoadReport* keep) {
   int result;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Kept = SPending();  // this load reports for itself
     result = aLoadLocked(&pending);
   }
   if (keep) *keep = pending;
@@ -85,6 +90,7 @@ void* CDllBinding::Table() {
   void* table;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    std::swap(pending, m_Kept);
     if (!m_bAttempted) aLoadLocked(&pending);
     table = m_pTable;
   }
@@ -173,7 +179,9 @@ void CDllBinding::aReleaseSink() {
 }
 
 int CDllBinding::FreeDll() {
+  WaitPreload();
   std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Kept = SPending();
   if (m_Desc.beforeFree) m_Desc.beforeFree(*this);
   if (m_pTable && m_Desc.uninitEntry >= 0) LockedEntry<int (*)()>(m_Desc.uninitEntry)();
   // A library that stays mapped without being uninitialised may still log through its sink.
@@ -184,6 +192,34 @@ int CDllBinding::FreeDll() {
   m_pTable = nullptr;
   m_bAttempted = false;
   return 0;
+}
+
+void CDllBinding::StartPreload() {
+  std::lock_guard<std::mutex> guard(m_PreloadMutex);
+  if (m_bPreloading) return;
+  if (m_Preload.joinable()) m_Preload.join();  // an earlier one, already done
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_bAttempted || m_Path.empty()) return;
+  }
+  m_bPreloading = true;
+  m_Preload = std::thread([this] {
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      if (!m_bAttempted && !m_Path.empty()) {
+        SPending pending;
+        aLoadLocked(&pending);
+        // Not attempted: the next use loads again and reports for itself.
+        if (m_bAttempted) m_Kept = pending;
+      }
+    }
+    m_bPreloading = false;
+  });
+}
+
+void CDllBinding::WaitPreload() {
+  std::lock_guard<std::mutex> guard(m_PreloadMutex);
+  if (m_Preload.joinable()) m_Preload.join();
 }
 
 bool CDllBinding::Attempted() {

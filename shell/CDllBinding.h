@@ -4,8 +4,10 @@
 // load and the free of one binding run under its own mutex.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "shell/DllLoadError.h"
 
@@ -58,6 +60,7 @@ struct SDllBindingDesc {
 class CDllBinding {
  public:
   explicit CDllBinding(const SDllBindingDesc& desc) : m_Desc(desc) {}
+  ~CDllBinding();
   CDllBinding(const CDllBinding&) = delete;
   CDllBinding& operator=(const CDllBinding&) = delete;
 
@@ -87,6 +90,17 @@ class CDllBinding {
   void* Table();
   // Uninitialises and frees; the binding is then as after SetDll. 0.
   int FreeDll();
+
+  // Loads on a thread of its own, ahead of the first use, when a path is set and no attempt
+  // counts yet; a use meanwhile waits for it under the lock, so no use sees a table in the
+  // middle of its load. A failure that the next use tries again is dropped (that use reports
+  // it); any other is kept and reported by the next use. SetDll, FreeDll and the destructor
+  // wait for it first.
+  void StartPreload();
+  // Waits for a preload in hand.
+  void WaitPreload();
+  // Whether a preload runs (without the binding's lock, which a running load holds).
+  bool Preloading() const { return m_bPreloading; }
 
   // For the init and free hooks, which run under the lock.
   void* LockedTable() const { return m_pTable; }
@@ -119,6 +133,10 @@ class CDllBinding {
   void* m_pTable = nullptr;
   NmDbg::IDbgLog* m_pSink = nullptr;  // one reference held
   SSysErr m_LastError;
+  SPending m_Kept;  // a preload's failure for the next use to report
+  std::mutex m_PreloadMutex;  // guards m_Preload only; never held with m_Mutex taken first
+  std::thread m_Preload;
+  std::atomic<bool> m_bPreloading{false};
 };
 
 // The path of a library in a folder: folder + "/" + the platform's file name for windowsName.

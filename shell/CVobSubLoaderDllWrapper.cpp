@@ -32,6 +32,8 @@ int CVobSubLoaderDllWrapper::SetDll(const wchar_t* path) { return Binding().SetD
 
 int CVobSubLoaderDllWrapper::uLoadDll() { return Binding().Load(); }
 
+void CVobSubLoaderDllWrapper::Preload() { Binding().StartPreload(); }
+
 IVobSubLoader* CVobSubLoaderDllWrapper::NewVobSubLoader() {
   const SVobSubIntf* t = Table();
   return t ? t->NewVobSubLoader() : nullptr;

@@ -14,6 +14,8 @@ class CVobSubLoaderDllWrapper {
   static int SetDll(const wchar_t* path);
   // 0, -1 when the library cannot be used, or the answer of its InitDll.
   static int uLoadDll();
+  // Starts the library's load on a thread of its own, ahead of the first request.
+  static void Preload();
   // New objects the caller deletes; null while the library is not available.
   static IVobSubLoader* NewVobSubLoader();
   static NiDVDRipper::IDVDSubRipper* NewDVDSubRipper();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -503,6 +504,51 @@ class VobSubWizardTest : public QObject {
         QVERIFY(!page.validatePage());
       }
     }
+  }
+
+  // The page starts reading the VobSub library on a thread of its own when it is made, so that a
+  // slow first load of it (a stand-in whose initialisation takes 600 ms) passes while the learner
+  // is on the earlier pages: the event loop keeps turning, and the page's first show finds the
+  // library ready and makes its loader without a stall.
+  void pageReadsTheLibraryAheadOfNeed() {
+    const int slowMs = 600;
+    CVobSubLoaderDllWrapper::FreeDll();
+    setenv("FAKE_VOBSUB_INIT_MS", QByteArray::number(slowMs).constData(), 1);
+    CVobSubLoaderDllWrapper::SetDll(QString(FAKE_VOBSUB_SO).toStdWString().c_str());
+    NmTest::CScriptedPrompt prompt;
+    NsRawSttf::CRawSttfSingleVobsub empty;
+    NmTest::CStallMeter meter;
+    QElapsedTimer clock;
+    bool ready = false;
+    bool made = false;
+    {
+      meter.Start();
+      meter.SetPhase("earlier pages");
+      clock.start();
+      NwVobSub::VPageVobSubSelLangIndx page;
+      page.SetRawStff(&empty);
+      // Asked without the binding's lock, which the load holds while it runs.
+      ready = QTest::qWaitFor([] { return !CVobSubLoaderDllWrapper::Binding().Preloading(); }, 10000) &&
+              CVobSubLoaderDllWrapper::Binding().Attempted();
+      meter.SetPhase("first show");
+      page.show();
+      page.initializePage();
+      made = page.TargetSelector()->SubLoader() && page.NativeSelector()->SubLoader();
+      QTest::qWait(20);
+      meter.Stop();
+    }
+    const qint64 elapsed = clock.elapsed();
+    CVobSubLoaderDllWrapper::FreeDll();
+    unsetenv("FAKE_VOBSUB_INIT_MS");
+    CVobSubLoaderDllWrapper::SetDll((kApp + "/vobsub.dll").toStdWString().c_str());
+    QVERIFY2(elapsed >= slowMs - 50, "the stand-in's slow initialisation did not run");
+    // Generous against a loaded machine, well below the load itself.
+    QVERIFY2(meter.LongestMs() < slowMs / 2, qPrintable(meter.Summary()));
+    QVERIFY(ready);
+    QVERIFY(made);
+    // Only the page's own warning about the missing file: the library loaded without a box.
+    QCOMPARE(prompt.Boxes().size(), size_t(1));
+    QCOMPARE(prompt.Boxes()[0].text, QString("Non subtitle file exist!"));
   }
 
   // Both selectors, and a return to the page, read the pair of one load; they keep their own

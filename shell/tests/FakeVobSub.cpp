@@ -1,6 +1,9 @@
 // A stand-in VobSub library: counts its entries, holds a reference on its sink while initialised,
 // and hands out a loader that finds nothing and a ripper whose rip, on a thread of its own,
-// reports progress 0.5, a warning holding "%s" and the end with kDVDRipErr_OpenVob.
+// reports progress 0.5, a warning holding "%s" and the end with kDVDRipErr_OpenVob. With
+// FAKE_VOBSUB_INIT_MS set, its initialisation takes that many milliseconds (a slow first load).
+#include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "FakeLibraryCalls.h"
@@ -86,6 +89,8 @@ int GetIntfVersion() {
   return kVobSubIntfVersion;
 }
 int InitDll(NmDbg::IDbgLog* sink) {
+  if (const char* ms = std::getenv("FAKE_VOBSUB_INIT_MS"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(ms)));
   Count(1);
   g_Calls.sink = sink;
   if (sink) {

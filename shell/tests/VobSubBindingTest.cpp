@@ -4,9 +4,13 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BindingTestSupport.h"
 #include "FakeOutArgs.h"
@@ -117,6 +121,107 @@ TEST_F(VobSubFixture, StandInHandsOutItsObjectsAndFreeUninitialisesIt) {
   }
   EXPECT_EQ(CVobSubLoaderDllWrapper::Binding().HeldSink(), nullptr);
   EXPECT_FALSE(CVobSubLoaderDllWrapper::Binding().HasModule());
+  EXPECT_TRUE(prompt.Calls().empty());
+}
+
+// Sets the stand-in's initialisation time for the scope.
+class CSlowInit {
+ public:
+  explicit CSlowInit(int ms) { setenv("FAKE_VOBSUB_INIT_MS", std::to_string(ms).c_str(), 1); }
+  ~CSlowInit() { unsetenv("FAKE_VOBSUB_INIT_MS"); }
+};
+
+double MsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A slow first load runs on the preload's thread: the caller goes on at once, and uses that come
+// meanwhile, from one thread or from several, wait for the one load and get working objects.
+TEST_F(VobSubFixture, PreloadLoadsOnItsOwnThreadAndUsesWaitForIt) {
+  const int slowMs = 600;
+  for (int users : {1, 4}) {
+    SCOPED_TRACE(users);
+    app.Add("fake_vobsub", "vobsub.so");
+    CVobSubLoaderDllWrapper::SetDll(W(app.path + "/vobsub.dll").c_str());
+    CSlowInit slow(slowMs);
+    const auto t0 = std::chrono::steady_clock::now();
+    CVobSubLoaderDllWrapper::Preload();
+    // Generous for a loaded machine, well below the load itself.
+    EXPECT_LT(MsSince(t0), slowMs / 2);
+    std::atomic<int> made{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < users; ++i)
+      threads.emplace_back([&made] {
+        std::unique_ptr<NiDll::NiVobSubDll::IVobSubLoader> loader(CVobSubLoaderDllWrapper::NewVobSubLoader());
+        if (loader && loader->iLoad(L"/nowhere/film") == NiDll::NiVobSubDll::kVobSubErr_OpenIdx) ++made;
+      });
+    for (std::thread& t : threads) t.join();
+    EXPECT_GE(MsSince(t0), slowMs - 50);  // the uses really waited for the slow load
+    EXPECT_EQ(made, users);
+    {
+      CFakeCalls calls(Lib());
+      ASSERT_TRUE(calls.Loaded());
+      EXPECT_EQ(calls->entry[0], 1);
+      EXPECT_EQ(calls->entry[1], 1);
+      EXPECT_EQ(calls->entry[3], users);
+      EXPECT_EQ(CVobSubLoaderDllWrapper::FreeDll(), 0);
+      EXPECT_EQ(calls->entry[2], 1);
+    }
+    EXPECT_TRUE(prompt.Calls().empty());
+  }
+}
+
+// A preload shows nothing itself. A library that is not there is tried again by each use, which
+// reports it as without a preload; one whose load counts as attempted (no export) is reported
+// once, by the first use.
+TEST_F(VobSubFixture, PreloadFailuresAreReportedByTheUsesAsWithoutIt) {
+  struct SCase {
+    const char* fake;  // copied in as vobsub.so; null: no file
+    bool nameIsFile;   // the box names the file, else the export
+    size_t boxes;      // after three uses
+  };
+  for (const SCase& c : {SCase{nullptr, true, 3}, SCase{"fake_norvel_noexport", false, 1}}) {
+    SCOPED_TRACE(c.fake ? c.fake : "absent");
+    SAppFolder folder;
+    if (c.fake) folder.Add(c.fake, "vobsub.so");
+    CVobSubLoaderDllWrapper::SetDll(W(folder.path + "/vobsub.dll").c_str());
+    prompt.Clear();
+    CVobSubLoaderDllWrapper::Preload();
+    CVobSubLoaderDllWrapper::Binding().WaitPreload();
+    EXPECT_TRUE(prompt.Calls().empty());
+    EXPECT_EQ(CVobSubLoaderDllWrapper::NewVobSubLoader(), nullptr);
+    EXPECT_EQ(prompt.Boxes().size(), 1u);
+    EXPECT_EQ(CVobSubLoaderDllWrapper::NewVobSubLoader(), nullptr);
+    EXPECT_EQ(CVobSubLoaderDllWrapper::NewDVDSubRipper(), nullptr);
+    ASSERT_EQ(prompt.Boxes().size(), c.boxes);
+    const QString expected = c.nameIsFile
+                                 ? "Cannot load dll \"" + QString::fromStdString(folder.path) + "/vobsub.so\"!\n"
+                                 : QString("Canot get interface \"GetIntf\"!\n");
+    for (const NmTest::SPromptCall& box : prompt.Boxes())
+      EXPECT_TRUE(box.text.startsWith(expected)) << box.text.toStdString();
+    CVobSubLoaderDllWrapper::FreeDll();
+  }
+}
+
+// Freeing, or pointing the binding elsewhere, while a preload runs waits for it: no library is
+// left loaded behind the binding's back.
+TEST_F(VobSubFixture, FreeAndSetDllWaitForAPreloadInHand) {
+  app.Add("fake_vobsub", "vobsub.so");
+  app.Add("fake_vobsub", "other.so");  // a preload that ran on after SetDll would load this one
+  CSlowInit slow(200);
+  for (bool free : {true, false}) {
+    SCOPED_TRACE(free ? "FreeDll" : "SetDll");
+    CVobSubLoaderDllWrapper::SetDll(W(app.path + "/vobsub.dll").c_str());
+    CVobSubLoaderDllWrapper::Preload();
+    if (free)
+      CVobSubLoaderDllWrapper::FreeDll();
+    else
+      CVobSubLoaderDllWrapper::SetDll(W(app.path + "/other.dll").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(CVobSubLoaderDllWrapper::Binding().HasModule());
+    EXPECT_FALSE(CVobSubLoaderDllWrapper::Binding().Attempted());
+  }
+  CVobSubLoaderDllWrapper::SetDll(W(app.path + "/vobsub.dll").c_str());
   EXPECT_TRUE(prompt.Calls().empty());
 }
 
