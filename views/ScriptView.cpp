@@ -277,7 +277,15 @@ void WDrawScriptModiBase::aMoveRow(size_t k, int y) {
   r.y = y;
   if (r.bottom != 0) r.bottom += d;
   for (SRowSide& side : r.sides) side.bottom += d;
-  for (QGraphicsItem* i : r.items) i->moveBy(0, d);
+  // An arrow draws in scene coordinates from its texts: it takes its line from them again.
+  std::vector<TDilgItemArrow*> arrows;
+  for (QGraphicsItem* i : r.items) {
+    if (auto* a = qgraphicsitem_cast<TDilgItemArrow*>(i))
+      arrows.push_back(a);
+    else
+      i->moveBy(0, d);
+  }
+  for (TDilgItemArrow* a : arrows) a->aUpdatePosition();
 }
 
 void WDrawScriptModiBase::aDropRows(size_t k) {

@@ -1189,6 +1189,21 @@ void ScriptPageTest::typedNewlineMovesTheLinesBelow() {
   QCOMPARE(grown.size(), fitted);
   QCOMPARE(v->jEditItem(), t);
   const QStringList afterGrow = PageLayout(page);
+  QDir().mkpath(TELLIMOR_SCREENSHOTS);
+  const QString shot = QString("/views_script_grown_%1.png").arg(QString(QTest::currentDataTag()).replace(QRegExp("[^a-z]+"), "_"));
+  QVERIFY(page->grab().save(QString(TELLIMOR_SCREENSHOTS) + shot));
+  // Painted, each arrow runs from its native text's right edge to its target text's left edge,
+  // both at the texts' middles.
+  int drawn = 0;
+  for (TDilgItemArrow* a : ItemsOf<TDilgItemArrow>(s)) {
+    const QRectF nr = a->jStart()->sceneBoundingRect();
+    const QRectF tr = a->jEnd()->sceneBoundingRect();
+    if (!a->jDrawn()) continue;
+    ++drawn;
+    QCOMPARE(a->mapToScene(a->line().p1()), QPointF(nr.right(), nr.center().y()));
+    QCOMPARE(a->mapToScene(a->line().p2()), QPointF(tr.left(), tr.center().y()));
+  }
+  QCOMPARE(drawn >= fitted - 1, mode == 1);
 
   QTest::keyClick(v, Qt::Key_Backspace);
   QCOMPARE(t->boundingRect().height(), h0);
