@@ -117,6 +117,7 @@ class ScriptPageTest : public QObject {
   void dialogueWithoutBitmapGetsOnePixel();
   void typedNewlineMovesTheLinesBelow_data();
   void typedNewlineMovesTheLinesBelow();
+  void textGrowsAfterItsBitmapWasDeleted();
 
   void labelNumbering();
   void labelMarkers();
@@ -1100,9 +1101,14 @@ QStringList PageLayout(WDrawCwModiBase* page) {
       what = QString("delete %1/%2").arg(b->m_nMergDilgIdx).arg(b->m_Lang);
     else if (auto* c = qgraphicsitem_cast<TGraphicsBttnConfirm*>(i))
       what = QString("confirm %1").arg(c->m_nMergDilgIdx);
+    else if (auto* d = qgraphicsitem_cast<QGraphicsTextItem*>(i))
+      what = QString("delimiter text ") + d->toPlainText();
+    else if (qgraphicsitem_cast<QGraphicsLineItem*>(i))
+      what = "delimiter line";
     else
       continue;
-    out << QString("%1 at %2,%3").arg(what).arg(i->x()).arg(i->y());
+    const QRectF r = i->sceneBoundingRect();
+    out << QString("%1 at %2,%3").arg(what).arg(r.x()).arg(r.y());
   }
   out.sort();
   for (const UiDrawLabel::SLabelEntry& e : page->jLabel()->jGetEntries())
@@ -1115,12 +1121,14 @@ void ScriptPageTest::typedNewlineMovesTheLinesBelow_data() {
   QTest::addColumn<int>("mode");  // 0 dialogue, 1 translation, 2 paragraph
   QTest::addColumn<int>("lang");
   QTest::addColumn<bool>("picture");
-  QTest::newRow("dialogue") << 0 << int(kLang_Trgt) << false;
-  QTest::newRow("dialogue, bitmap under the text") << 0 << int(kLang_Trgt) << true;
-  QTest::newRow("translation, target") << 1 << int(kLang_Trgt) << false;
-  QTest::newRow("translation, native") << 1 << int(kLang_Natv) << true;
-  QTest::newRow("paragraph, target") << 2 << int(kLang_Trgt) << false;
-  QTest::newRow("paragraph, native") << 2 << int(kLang_Natv) << false;
+  QTest::addColumn<bool>("delimiter");  // a paragraph ends after dialogue 2
+  QTest::newRow("dialogue") << 0 << int(kLang_Trgt) << false << false;
+  QTest::newRow("dialogue, bitmap under the text") << 0 << int(kLang_Trgt) << true << false;
+  QTest::newRow("dialogue, delimiter below") << 0 << int(kLang_Trgt) << false << true;
+  QTest::newRow("translation, target") << 1 << int(kLang_Trgt) << false << false;
+  QTest::newRow("translation, native") << 1 << int(kLang_Natv) << true << false;
+  QTest::newRow("paragraph, target") << 2 << int(kLang_Trgt) << false << true;
+  QTest::newRow("paragraph, native") << 2 << int(kLang_Natv) << false << false;
 }
 
 // Enter makes the text of line 1 a line taller and Backspace takes it back: the lines below
@@ -1129,6 +1137,7 @@ void ScriptPageTest::typedNewlineMovesTheLinesBelow() {
   QFETCH(int, mode);
   QFETCH(int, lang);
   QFETCH(bool, picture);
+  QFETCH(bool, delimiter);
   std::vector<SLine> lines;
   static const char* trgt[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
   static const char* natv[] = {"eins", "zwei", "drei", "vier", "fuenf", "sechs", "sieben", "acht", "neun", "zehn"};
@@ -1140,6 +1149,7 @@ void ScriptPageTest::typedNewlineMovesTheLinesBelow() {
   }
   NiCwIfo::ICwIfo* cw = MakeLines(lines);
   QVERIFY(cw);
+  if (delimiter) QCOMPARE(cw->getIntfModi()->iInsertPrgp(2 * 2000 + 1750), 0);
   WDrawCwModiBase* page = nullptr;
   if (mode == 0) page = new WDrawCwModiTrgtDilg;
   if (mode == 1) page = new WDrawCwModiTran;
@@ -1155,6 +1165,7 @@ void ScriptPageTest::typedNewlineMovesTheLinesBelow() {
   TDilgTextItem* t = TextsOf(s, 1, side).value(0);
   QVERIFY(t);
   const QStringList before = PageLayout(page);
+  QCOMPARE(before.filter("delimiter line").size(), delimiter ? 1 : 0);
   const int fitted = page->jVisibleLines();
   QCOMPARE(fitted, 6);
   const qreal h0 = t->boundingRect().height();
@@ -1222,6 +1233,42 @@ void ScriptPageTest::typedNewlineMovesTheLinesBelow() {
   QCOMPARE(PageLayout(page), afterGrow);
   page->ScrollTo(0);
   QCOMPARE(PageLayout(page), afterGrow);
+}
+
+// A deleted bitmap and its button are gone from the line: a later growth of the text above
+// them moves only what is left (the sanitizer pass sees any touch of the deleted items).
+void ScriptPageTest::textGrowsAfterItsBitmapWasDeleted() {
+  NiCwIfo::ICwIfo* cw = MakeLines({{0, 1000, "pic", "bild", true}, {2000, 3000, "next", "weiter"}});
+  QVERIFY(cw);
+  auto* page = new WDrawCwModiTrgtDilg;
+  m_Pages.emplace_back(page);
+  Open(page, cw, QSize(700, 400));
+  page->ScrollTo(0);
+  WDrawScriptModiBase* v = page->jView();
+  QGraphicsScene* s = v->scene();
+  TGraphicsBttnDelete* b = ItemsOf<TGraphicsBttnDelete>(s).value(0);
+  QVERIFY(b);
+  Click(v->viewport(), b->sceneBoundingRect().center().toPoint());
+  QCOMPARE(ItemsOf<TDilgPixmapItem>(s).size(), 0);
+  QCOMPARE(ItemsOf<TGraphicsBttnDelete>(s).size(), 0);
+  TDilgTextItem* t = TextsOf(s, 0, kLang_Trgt).value(0);
+  TDilgTextItem* next = TextsOf(s, 1, kLang_Trgt).value(0);
+  QVERIFY(t && next);
+  const qreal y0 = next->y();
+  const qreal h0 = t->boundingRect().height();
+  for (bool later : {false, true}) {
+    if (later) QApplication::processEvents();  // the removed items are deleted now
+    QTextCursor c = t->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText("\n");
+    const int grow = static_cast<int>(t->boundingRect().height()) - static_cast<int>(h0);
+    QVERIFY(grow > 0);
+    // Until the next layout the place of the bitmap stays under the text and moves with it.
+    QCOMPARE(next->y(), y0 + grow);
+    QVERIFY(next->sceneBoundingRect().top() >= t->sceneBoundingRect().bottom() + 20);
+    t->setPlainText("pic");
+    QCOMPARE(next->y(), y0);
+  }
 }
 
 // ---- pictures ----
