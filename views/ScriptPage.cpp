@@ -61,6 +61,7 @@ void WDrawCwModiBase::aAdopt(UiDrawLabel::WDrawLabelPosBase* label, UiScriptModi
   connect(view, &UiScriptModi::WDrawScriptModiBase::sigMouseWheeled, this, &WDrawCwModiBase::mDrawScript_sigMouseWheeled);
   connect(view, &UiScriptModi::WDrawScriptModiBase::sigScrptDilgContentChanged, this,
           &IDrawCwModiBase::sigDilgContentChanged);
+  connect(view, &UiScriptModi::WDrawScriptModiBase::sigScrptRowResized, this, &WDrawCwModiBase::mDrawScript_sigRowResized);
 }
 
 int WDrawCwModiBase::iSetCw(NiCwIfo::ICwIfo* cw) {
@@ -158,6 +159,47 @@ void WDrawCwModiBase::mDrawScriptModi_sigScrptDilgItemClicked(int a_DilgIdx) { e
 void WDrawCwModiBase::mDrawLabelDilgIndx_sigLabelDilgClicked(int a_DilgIdx) { emit sigDrawDilgItemClicked(a_DilgIdx, true); }
 
 void WDrawCwModiBase::mScrollBarPos_actionTriggered(int action) { m_Scroll.BarAction(action, m_pScrollBar->sliderPosition()); }
+
+void WDrawCwModiBase::mDrawScript_sigRowResized(int a_Line) {
+  NmPlayCw::NmScriptScroll::SScrollState& st = m_Scroll.State();
+  UiScriptModi::WDrawScriptModiBase* view = m_pViewWidget;
+  if (!view || st.top < 0 || !ScrollShown()) return;
+  const auto& rows = view->jRows();
+  if (rows.empty() || rows.front().line != st.top) return;
+  const int gap = m_Scroll.Rules().rowGap;
+  // The label is rebuilt from the drawn lines (one page); only lines below a_Line move.
+  m_pLabel->iReset();
+  int y = 10;
+  size_t k = 0;
+  bool cut = false;
+  for (; k < rows.size(); ++k) {
+    if (rows[k].line > a_Line) view->aMoveRow(k, y);
+    const int bottom = std::max(rows[k].bottom, y + 25);
+    m_pLabel->iAddEntry(rows[k].line, y, bottom);
+    if (view->jRowCut(k)) {
+      cut = true;
+      break;
+    }
+    y = bottom + gap;
+  }
+  int i = 0;
+  if (cut) {
+    i = rows[k].line;
+    view->aDropRows(k + 1);
+  } else {
+    // Lines that now fit below the last drawn one.
+    for (i = rows.back().line + 1; i < st.count; ++i) {
+      int bottom = 0;
+      const bool noFit = ScrollRowViews(i, y, &bottom);
+      bottom = std::max(bottom, y + 25);
+      ScrollRowLabels(i, y, bottom);
+      if (noFit) break;
+      y = bottom + gap;
+    }
+  }
+  st.shown = i - st.top;
+  ScrollEnd();
+}
 
 void WDrawCwModiBase::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

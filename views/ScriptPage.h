@@ -53,6 +53,9 @@ class WDrawCwModiBase : public IDrawCwModiBase {
   void mDrawScriptModi_sigScrptDilgItemClicked(int a_DilgIdx);
   void mDrawLabelDilgIndx_sigLabelDilgClicked(int a_DilgIdx);
   void mScrollBarPos_actionTriggered(int action);
+  // A drawn line changed its height while its text was edited: the lines below it move, lines
+  // that no longer fit leave the page and lines that now fit are drawn; the scene stays.
+  void mDrawScript_sigRowResized(int a_Line);
 
  protected:
   virtual int uAfterSetCw() { return 0; }

@@ -1,5 +1,6 @@
 #include "views/ScriptView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QGraphicsLineItem>
@@ -7,6 +8,7 @@
 #include <QGraphicsSceneContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -54,6 +56,13 @@ SMerg MergInfo(NiCwIfo::ICwIfoDilg* d, int i) {
 }
 
 int MiddleMs(NiCwIfo::ICwIfoDilg* d, int i) { return (d->iGetDilgBeginMs(i) + d->iGetDilgEndMs(i)) / 2; }
+
+// Item data key that marks an item as belonging to a drawn line.
+const int kRowKey = 0x524f57;
+
+void Forget(std::vector<QGraphicsItem*>* items, QGraphicsItem* item) {
+  items->erase(std::remove(items->begin(), items->end(), item), items->end());
+}
 
 }  // namespace
 
@@ -109,6 +118,7 @@ int WDrawScriptModiBase::W() const { return static_cast<int>(m_pScene->sceneRect
 int WDrawScriptModiBase::H() const { return static_cast<int>(m_pScene->sceneRect().height()); }
 
 void WDrawScriptModiBase::aClearScene() {
+  m_Rows.clear();
   m_pScene->clear();
   m_pEditItem = nullptr;
 }
@@ -120,6 +130,13 @@ void WDrawScriptModiBase::aLeaveEdit() {
 }
 
 void WDrawScriptModiBase::aRemoveLater(QGraphicsItem* item) {
+  for (SRow& r : m_Rows) {
+    Forget(&r.items, item);
+    for (SRowSide& side : r.sides) {
+      Forget(&side.under, item);
+      if (side.text == item) side.text = nullptr;
+    }
+  }
   m_pScene->removeItem(item);
   m_Removed.push_back(item);
   if (m_Removed.size() == 1)
@@ -164,10 +181,27 @@ int WDrawScriptModiBase::iSetActvDilg(int line) {
 }
 
 int WDrawScriptModiBase::iUpdateDilg(int line, int y, int* bottom) {
+  m_Rows.push_back(SRow{line, y, 0, false, {}, {}});
   int kind = 0, index = -1;
-  if (!m_pEvt || m_pEvt->iGetEvtInfo(line, &kind, &index) != 0) return -1;
-  if (kind == 1) return uDrawDilgItem(index, y, bottom);
-  if (kind != 2) return -1;
+  int answer = -1;
+  if (m_pEvt && m_pEvt->iGetEvtInfo(line, &kind, &index) == 0) {
+    if (kind == 1)
+      answer = uDrawDilgItem(index, y, bottom);
+    else if (kind == 2)
+      answer = aDrawDelimiter(index, y, bottom);
+  }
+  SRow& row = m_Rows.back();
+  row.bottom = *bottom;
+  row.delimiter = kind == 2 && answer != -1;
+  for (QGraphicsItem* i : m_pScene->items()) {
+    if (i->parentItem() || i->data(kRowKey).isValid()) continue;
+    i->setData(kRowKey, line);
+    row.items.push_back(i);
+  }
+  return answer;
+}
+
+int WDrawScriptModiBase::aDrawDelimiter(int index, int y, int* bottom) {
   const int w = W();
   QFont font("Times New Roman");
   font.setPixelSize(15);
@@ -195,9 +229,74 @@ TDilgTextItem* WDrawScriptModiBase::aAddText(EnLangType lang, int dilg, int widt
   auto* t = new TDilgTextItem(lang, m_pCw, dilg, width);
   t->setPos(x, y);
   m_pScene->addItem(t);
+  // The item's own bounds follow the document first: it connected when it got the document.
+  connect(t->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, t,
+          [this, t](const QSizeF&) { aTextResized(t); });
   connect(t, &TDilgTextItem::sigDilgTxtChanged, this, &WDrawScriptModiBase::mTxtItem_sigDilgTxtChanged);
   connect(t, &TDilgTextItem::sigContextMenu, this, &WDrawScriptModiBase::mTxtItem_sigContextMenu);
   return t;
+}
+
+void WDrawScriptModiBase::aAddSide(TDilgTextItem* text, int bottom, std::vector<QGraphicsItem*> under) {
+  if (m_Rows.empty()) return;
+  const int height = text ? static_cast<int>(text->boundingRect().height()) : 0;
+  m_Rows.back().sides.push_back(SRowSide{text, bottom, height, std::move(under)});
+}
+
+void WDrawScriptModiBase::aTextResized(TDilgTextItem* text) {
+  for (SRow& row : m_Rows) {
+    for (SRowSide& side : row.sides) {
+      if (side.text != text) continue;
+      const int height = static_cast<int>(text->boundingRect().height());
+      const int d = height - side.height;
+      if (d == 0) return;
+      side.height = height;
+      side.bottom += d;
+      for (QGraphicsItem* i : side.under) i->moveBy(0, d);
+      int bottom = 0;
+      for (const SRowSide& s : row.sides) bottom = std::max(bottom, s.bottom);
+      row.bottom = bottom;
+      uRowResized(row);
+      emit sigScrptRowResized(row.line);
+      return;
+    }
+  }
+}
+
+bool WDrawScriptModiBase::jRowCut(size_t k) const {
+  if (k >= m_Rows.size()) return false;
+  const SRow& r = m_Rows[k];
+  return r.delimiter ? r.y + 52 > H() : r.bottom + 20 > H();
+}
+
+void WDrawScriptModiBase::aMoveRow(size_t k, int y) {
+  if (k >= m_Rows.size()) return;
+  SRow& r = m_Rows[k];
+  const int d = y - r.y;
+  if (d == 0) return;
+  r.y = y;
+  if (r.bottom != 0) r.bottom += d;
+  for (SRowSide& side : r.sides) side.bottom += d;
+  // An arrow draws in scene coordinates from its texts: it takes its line from them again.
+  std::vector<TDilgItemArrow*> arrows;
+  for (QGraphicsItem* i : r.items) {
+    if (auto* a = qgraphicsitem_cast<TDilgItemArrow*>(i))
+      arrows.push_back(a);
+    else
+      i->moveBy(0, d);
+  }
+  for (TDilgItemArrow* a : arrows) a->aUpdatePosition();
+}
+
+void WDrawScriptModiBase::aDropRows(size_t k) {
+  if (k >= m_Rows.size()) return;
+  std::vector<QGraphicsItem*> gone;
+  for (size_t j = k; j < m_Rows.size(); ++j) gone.insert(gone.end(), m_Rows[j].items.begin(), m_Rows[j].items.end());
+  m_Rows.resize(k);
+  for (QGraphicsItem* i : gone) {
+    if (i == m_pEditItem) aLeaveEdit();
+    aRemoveLater(i);
+  }
 }
 
 QAction* WDrawScriptModiBase::aExecMenu(QMenu* menu, QGraphicsSceneContextMenuEvent* event) {
@@ -348,8 +447,10 @@ WDrawScriptModiTrgtDilg::~WDrawScriptModiTrgtDilg() { delete m_pOper; }
 int WDrawScriptModiTrgtDilg::uDrawDilgItem(int dilg, int y, int* bottom) {
   const int w = W();
   const SMerg m = MergInfo(m_pDilg, dilg);
+  TDilgTextItem* t = nullptr;
+  std::vector<QGraphicsItem*> under;
   if (w - 10 > 0 && m.trgt != -1) {
-    TDilgTextItem* t = aAddText(kLang_Trgt, dilg, w - 10, 5, y);
+    t = aAddText(kLang_Trgt, dilg, w - 10, 5, y);
     *bottom = y + static_cast<int>(t->boundingRect().height());
     y = *bottom + 10;
   }
@@ -362,7 +463,9 @@ int WDrawScriptModiTrgtDilg::uDrawDilgItem(int dilg, int y, int* bottom) {
     m_pScene->addItem(b);
     connect(b, &TGraphicsBttnDelete::sigClicked, this, &WDrawScriptModiTrgtDilg::mBttnDelVobSub_sigClicked);
     *bottom = y + std::max(p->m_nHeight, 25);
+    if (t) under = {p, b};
   }
+  if (t) aAddSide(t, *bottom, std::move(under));
   return *bottom + 20 > H() ? 1 : 0;
 }
 
@@ -431,8 +534,10 @@ int WDrawScriptModiPrgp::aDrawSide(EnLangType lang, int dilg, int y) {
   int sideBottom = y;
   if (m_nSideWidth <= 0) return sideBottom;
   const char* txt = lang == kLang_Trgt ? m_pDilg->iGetDilgTrgtTxt(dilg) : m_pDilg->iGetDilgNatvTxt(dilg);
+  TDilgTextItem* t = nullptr;
+  std::vector<QGraphicsItem*> under;
   if (txt && *txt) {
-    TDilgTextItem* t = aAddText(lang, dilg, m_nSideWidth, 0, y);
+    t = aAddText(lang, dilg, m_nSideWidth, 0, y);
     t->setPos(lang == kLang_Trgt ? m_nLeftEnd - t->boundingRect().width() : m_nRightStart, y);
     sideBottom = y + static_cast<int>(t->boundingRect().height());
     y = sideBottom + 10;
@@ -443,7 +548,9 @@ int WDrawScriptModiPrgp::aDrawSide(EnLangType lang, int dilg, int y) {
     p->setPos(lang == kLang_Trgt ? m_nLeftEnd - p->m_nWidth : m_nRightStart, y);
     m_pScene->addItem(p);
     sideBottom = y + std::max(p->m_nHeight, 25);
+    if (t) under = {p};
   }
+  aAddSide(t, sideBottom, std::move(under));
   return sideBottom;
 }
 
@@ -513,7 +620,10 @@ int WDrawScriptModiTran::aDrawSide(EnLangType lang, int dilg, int y, TDilgTextIt
     m_pScene->addItem(b);
     connect(b, &TGraphicsBttnDelete::sigClicked, this, &WDrawScriptModiTran::mBttnDelVobSub_sigClicked);
     sideBottom = y + std::max(p->m_nHeight, 25);
+    aAddSide(t, sideBottom, {p, b});
+    return sideBottom;
   }
+  aAddSide(t, sideBottom);
   return sideBottom;
 }
 
@@ -615,6 +725,24 @@ int WDrawScriptModiTran::uUpdateItems(int dilg) {
     }
   }
   return 0;
+}
+
+void WDrawScriptModiTran::uRowResized(const SRow& row) {
+  TDilgTextItem* tt = nullptr;
+  TDilgTextItem* nt = nullptr;
+  for (const SRowSide& side : row.sides) {
+    if (side.text && side.text->m_Lang == kLang_Trgt) tt = side.text;
+    if (side.text && side.text->m_Lang == kLang_Natv) nt = side.text;
+  }
+  if (!tt || !nt) return;
+  const QRectF tr = tt->sceneBoundingRect();
+  const QRectF nr = nt->sceneBoundingRect();
+  for (QGraphicsItem* i : row.items) {
+    if (auto* a = qgraphicsitem_cast<TDilgItemArrow*>(i))
+      a->aUpdatePosition();
+    else if (auto* c = qgraphicsitem_cast<TGraphicsBttnConfirm*>(i))
+      c->setPos((tr.x() + nr.right()) / 2 - 12, (tr.center().y() + nr.center().y()) / 2 - 12);
+  }
 }
 
 void WDrawScriptModiTran::mousePressEvent(QMouseEvent* event) {

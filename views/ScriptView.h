@@ -52,6 +52,32 @@ class WDrawScriptModiBase : public QGraphicsView, public IDrawScriptModi {
   int iUpdateLayout() override { return uUpdateLayout(); }
   int iSetActvDilg(int line) override;
 
+  // One side of a drawn line: its text item (none for a side without text), the side's bottom,
+  // the text's height as drawn, and the items drawn under the text, which follow its height.
+  struct SRowSide {
+    UiDilgItemModi::TDilgTextItem* text;
+    int bottom;
+    int height;
+    std::vector<QGraphicsItem*> under;
+  };
+  // A line of the last layout: its top, the bottom its drawing reported (0 when it drew
+  // nothing), whether it is a paragraph delimiter, its items and its sides.
+  struct SRow {
+    int line;
+    int y;
+    int bottom;
+    bool delimiter;
+    std::vector<QGraphicsItem*> items;
+    std::vector<SRowSide> sides;
+  };
+  const std::vector<SRow>& jRows() const { return m_Rows; }
+  // True when the drawn line k ends too low to fit, as iUpdateDilg answered for it.
+  bool jRowCut(size_t k) const;
+  // Moves the drawn line k so that its top is at y; its items move with it.
+  void aMoveRow(size_t k, int y);
+  // Takes the drawn lines from k on out of the scene.
+  void aDropRows(size_t k);
+
   QToolBar* jEditToolBar() const { return m_pEditBar; }
   UiDilgItemModi::TDilgTextItem* jEditItem() const { return m_pEditItem; }
   int jWheelRest() const { return m_nWheelRest; }
@@ -68,6 +94,8 @@ class WDrawScriptModiBase : public QGraphicsView, public IDrawScriptModi {
   void sigScrptDilgContentChanged(int a_MergDilgIdx);
   void sigScrptDilgItemClicked(int a_MergDilgIdx);
   void sigMouseWheeled(int a_Steps);
+  // A text of the drawn line a_Line changed its height; the items under it have followed.
+  void sigScrptRowResized(int a_Line);
 
  public slots:
   void mTxtItem_sigDilgTxtChanged(int a_MergDilgIdx, bool a_ConfirmChanged);
@@ -85,6 +113,8 @@ class WDrawScriptModiBase : public QGraphicsView, public IDrawScriptModi {
   virtual int uDrawDilgItem(int dilg, int y, int* bottom) = 0;
   virtual bool uExecContextMenu(QGraphicsTextItem*, QGraphicsSceneContextMenuEvent*, QAction** chosen);
   virtual int uUpdateItems(int) { return 0; }
+  // The items of a line that depend on the height of both sides, after a text changed it.
+  virtual void uRowResized(const SRow&) {}
 
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -97,6 +127,13 @@ class WDrawScriptModiBase : public QGraphicsView, public IDrawScriptModi {
   void aLeaveEdit();
   // A text item added to the scene and connected to the two text slots.
   UiDilgItemModi::TDilgTextItem* aAddText(EnLangType lang, int dilg, int width, qreal x, qreal y);
+  // A paragraph delimiter line (iUpdateDilg of a timeline entry of kind 2).
+  int aDrawDelimiter(int index, int y, int* bottom);
+  // Notes a side of the line being drawn: its text (or none), its bottom and the items under
+  // the text.
+  void aAddSide(UiDilgItemModi::TDilgTextItem* text, int bottom, std::vector<QGraphicsItem*> under = {});
+  // Follows the new height of a drawn text: the items under it, the line's bottom.
+  void aTextResized(UiDilgItemModi::TDilgTextItem* text);
   // Shows the menu at the event's screen position (or asks the chooser); the action chosen.
   QAction* aExecMenu(QMenu* menu, QGraphicsSceneContextMenuEvent* event);
   // Takes the items out of the scene and deletes them once control is back in the event loop.
@@ -118,6 +155,7 @@ class WDrawScriptModiBase : public QGraphicsView, public IDrawScriptModi {
   UiDilgItemModi::TDilgTextItem* m_pEditItem = nullptr;
   std::function<QAction*(QMenu*)> m_Chooser;
   std::vector<QGraphicsItem*> m_Removed;
+  std::vector<SRow> m_Rows;
 };
 
 // Dialogue and plain modes: the target text with its bitmap subtitle under it.
@@ -209,6 +247,7 @@ class WDrawScriptModiTran : public WDrawScriptModiBase {
   int uDrawDilgItem(int dilg, int y, int* bottom) override;
   bool uExecContextMenu(QGraphicsTextItem* item, QGraphicsSceneContextMenuEvent* event, QAction** chosen) override;
   int uUpdateItems(int dilg) override;
+  void uRowResized(const SRow& row) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:

@@ -115,6 +115,9 @@ class ScriptPageTest : public QObject {
   void buttonCornerOutsideEllipse();
   void arrowOverOverlappingTexts();
   void dialogueWithoutBitmapGetsOnePixel();
+  void typedNewlineMovesTheLinesBelow_data();
+  void typedNewlineMovesTheLinesBelow();
+  void textGrowsAfterItsBitmapWasDeleted();
 
   void labelNumbering();
   void labelMarkers();
@@ -1081,6 +1084,191 @@ void ScriptPageTest::labelReleasesOnGapsAndEdges() {
   Click(page->jLabel(), QPoint(20, e[1].top + 1));
   QCOMPARE(spy.count(), 1);
   QCOMPARE(spy[0][0].toInt(), e[1].index);
+}
+
+// Where every item and number of a page is: each text, bitmap and button by its line and side,
+// the line-number entries and the lines that fitted.
+QStringList PageLayout(WDrawCwModiBase* page) {
+  QStringList out;
+  QGraphicsScene* s = page->jView()->scene();
+  for (QGraphicsItem* i : s->items(Qt::AscendingOrder)) {
+    QString what;
+    if (auto* t = qgraphicsitem_cast<TDilgTextItem*>(i))
+      what = QString("text %1/%2 h%3").arg(t->m_nMergDilgIdx).arg(t->m_Lang).arg(t->boundingRect().height());
+    else if (auto* p = qgraphicsitem_cast<TDilgPixmapItem*>(i))
+      what = QString("bitmap %1/%2").arg(p->m_nMergDilgIdx).arg(p->m_Lang);
+    else if (auto* b = qgraphicsitem_cast<TGraphicsBttnDelete*>(i))
+      what = QString("delete %1/%2").arg(b->m_nMergDilgIdx).arg(b->m_Lang);
+    else if (auto* c = qgraphicsitem_cast<TGraphicsBttnConfirm*>(i))
+      what = QString("confirm %1").arg(c->m_nMergDilgIdx);
+    else if (auto* d = qgraphicsitem_cast<QGraphicsTextItem*>(i))
+      what = QString("delimiter text ") + d->toPlainText();
+    else if (qgraphicsitem_cast<QGraphicsLineItem*>(i))
+      what = "delimiter line";
+    else
+      continue;
+    const QRectF r = i->sceneBoundingRect();
+    out << QString("%1 at %2,%3").arg(what).arg(r.x()).arg(r.y());
+  }
+  out.sort();
+  for (const UiDrawLabel::SLabelEntry& e : page->jLabel()->jGetEntries())
+    out << QString("number %1 %2-%3").arg(e.line).arg(e.top).arg(e.bottom);
+  out << QString("fitted %1").arg(page->jVisibleLines());
+  return out;
+}
+
+void ScriptPageTest::typedNewlineMovesTheLinesBelow_data() {
+  QTest::addColumn<int>("mode");  // 0 dialogue, 1 translation, 2 paragraph
+  QTest::addColumn<int>("lang");
+  QTest::addColumn<bool>("picture");
+  QTest::addColumn<bool>("delimiter");  // a paragraph ends after dialogue 2
+  QTest::newRow("dialogue") << 0 << int(kLang_Trgt) << false << false;
+  QTest::newRow("dialogue, bitmap under the text") << 0 << int(kLang_Trgt) << true << false;
+  QTest::newRow("dialogue, delimiter below") << 0 << int(kLang_Trgt) << false << true;
+  QTest::newRow("translation, target") << 1 << int(kLang_Trgt) << false << false;
+  QTest::newRow("translation, native") << 1 << int(kLang_Natv) << true << false;
+  QTest::newRow("paragraph, target") << 2 << int(kLang_Trgt) << false << true;
+  QTest::newRow("paragraph, native") << 2 << int(kLang_Natv) << false << false;
+}
+
+// Enter makes the text of line 1 a line taller and Backspace takes it back: the lines below
+// follow at once, with no layout in between, and the page is then as a fresh layout draws it.
+void ScriptPageTest::typedNewlineMovesTheLinesBelow() {
+  QFETCH(int, mode);
+  QFETCH(int, lang);
+  QFETCH(bool, picture);
+  QFETCH(bool, delimiter);
+  std::vector<SLine> lines;
+  static const char* trgt[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+  static const char* natv[] = {"eins", "zwei", "drei", "vier", "fuenf", "sechs", "sieben", "acht", "neun", "zehn"};
+  for (int i = 0; i < 10; ++i) {
+    SLine l{i * 2000, i * 2000 + 1500, trgt[i], natv[i]};
+    l.trgtPicture = picture && i == 1 && lang == kLang_Trgt;
+    l.natvPicture = picture && i == 1 && lang == kLang_Natv;
+    lines.push_back(l);
+  }
+  NiCwIfo::ICwIfo* cw = MakeLines(lines);
+  QVERIFY(cw);
+  if (delimiter) QCOMPARE(cw->getIntfModi()->iInsertPrgp(2 * 2000 + 1750), 0);
+  WDrawCwModiBase* page = nullptr;
+  if (mode == 0) page = new WDrawCwModiTrgtDilg;
+  if (mode == 1) page = new WDrawCwModiTran;
+  if (mode == 2) page = new WDrawCwModiPrgp;
+  m_Pages.emplace_back(page);
+  Open(page, cw, QSize(700, 420));
+  // The first height that fits 6 lines: a line taller by a text line pushes the sixth out.
+  QVERIFY(FitLines(page, 6));
+  page->ScrollTo(0);
+  WDrawScriptModiBase* v = page->jView();
+  QGraphicsScene* s = v->scene();
+  const EnLangType side = static_cast<EnLangType>(lang);
+  TDilgTextItem* t = TextsOf(s, 1, side).value(0);
+  QVERIFY(t);
+  const QStringList before = PageLayout(page);
+  QCOMPARE(before.filter("delimiter line").size(), delimiter ? 1 : 0);
+  const int fitted = page->jVisibleLines();
+  QCOMPARE(fitted, 6);
+  const qreal h0 = t->boundingRect().height();
+  QList<TDilgTextItem*> below;
+  for (TDilgTextItem* i : ItemsOf<TDilgTextItem>(s))
+    if (i->m_nMergDilgIdx >= 2) below << i;
+  QVERIFY(!below.isEmpty());
+  QMap<TDilgTextItem*, qreal> y0;
+  for (TDilgTextItem* i : below) y0[i] = i->y();
+  TDilgPixmapItem* pic = ItemsOf<TDilgPixmapItem>(s).value(0);
+  QCOMPARE(pic != nullptr, picture);
+
+  DoubleClick(v->viewport(), Inside(t));
+  QCOMPARE(v->jEditItem(), t);
+  QTest::keyClick(v, Qt::Key_End);
+  QTest::keyClick(v, Qt::Key_Return);
+  QCOMPARE(t->toPlainText(), QString(lang == kLang_Trgt ? "two\n" : "zwei\n"));
+  const qreal h1 = t->boundingRect().height();
+  QVERIFY(h1 > h0);
+  const int grow = static_cast<int>(h1) - static_cast<int>(h0);
+  // At once: every text of the lines below has moved down by the growth, under the grown text.
+  for (TDilgTextItem* i : below) {
+    if (!s->items().contains(i)) continue;  // fell off the bottom of the page
+    QCOMPARE(i->y(), y0[i] + grow);
+    QVERIFY(i->sceneBoundingRect().top() >= t->sceneBoundingRect().bottom() + 20);
+  }
+  if (pic) QCOMPARE(pic->y(), t->y() + static_cast<int>(h1) + 10);
+  const QVector<UiDrawLabel::SLabelEntry> grown = page->jLabel()->jGetEntries();
+  QVERIFY(grown.size() >= 3);
+  QCOMPARE(grown[2].top, grown[1].bottom + 20);
+  QCOMPARE(page->jVisibleLines(), fitted - 1);
+  QCOMPARE(grown.size(), fitted);
+  QCOMPARE(v->jEditItem(), t);
+  const QStringList afterGrow = PageLayout(page);
+  QDir().mkpath(TELLIMOR_SCREENSHOTS);
+  const QString shot = QString("/views_script_grown_%1.png").arg(QString(QTest::currentDataTag()).replace(QRegExp("[^a-z]+"), "_"));
+  QVERIFY(page->grab().save(QString(TELLIMOR_SCREENSHOTS) + shot));
+  // Painted, each arrow runs from its native text's right edge to its target text's left edge,
+  // both at the texts' middles.
+  int drawn = 0;
+  for (TDilgItemArrow* a : ItemsOf<TDilgItemArrow>(s)) {
+    const QRectF nr = a->jStart()->sceneBoundingRect();
+    const QRectF tr = a->jEnd()->sceneBoundingRect();
+    if (!a->jDrawn()) continue;
+    ++drawn;
+    QCOMPARE(a->mapToScene(a->line().p1()), QPointF(nr.right(), nr.center().y()));
+    QCOMPARE(a->mapToScene(a->line().p2()), QPointF(tr.left(), tr.center().y()));
+  }
+  QCOMPARE(drawn >= fitted - 1, mode == 1);
+
+  QTest::keyClick(v, Qt::Key_Backspace);
+  QCOMPARE(t->boundingRect().height(), h0);
+  const QStringList afterShrink = PageLayout(page);
+  QCOMPARE(afterShrink, before);
+  QCOMPARE(v->jEditItem(), t);
+
+  // Both states are what a layout from nothing draws for the same texts.
+  page->ScrollTo(0);
+  QCOMPARE(PageLayout(page), before);
+  TDilgTextItem* again = TextsOf(s, 1, side).value(0);
+  QVERIFY(again);
+  QTextCursor c = again->textCursor();
+  c.movePosition(QTextCursor::End);
+  c.insertText("\n");
+  QCOMPARE(PageLayout(page), afterGrow);
+  page->ScrollTo(0);
+  QCOMPARE(PageLayout(page), afterGrow);
+}
+
+// A deleted bitmap and its button are gone from the line: a later growth of the text above
+// them moves only what is left (the sanitizer pass sees any touch of the deleted items).
+void ScriptPageTest::textGrowsAfterItsBitmapWasDeleted() {
+  NiCwIfo::ICwIfo* cw = MakeLines({{0, 1000, "pic", "bild", true}, {2000, 3000, "next", "weiter"}});
+  QVERIFY(cw);
+  auto* page = new WDrawCwModiTrgtDilg;
+  m_Pages.emplace_back(page);
+  Open(page, cw, QSize(700, 400));
+  page->ScrollTo(0);
+  WDrawScriptModiBase* v = page->jView();
+  QGraphicsScene* s = v->scene();
+  TGraphicsBttnDelete* b = ItemsOf<TGraphicsBttnDelete>(s).value(0);
+  QVERIFY(b);
+  Click(v->viewport(), b->sceneBoundingRect().center().toPoint());
+  QCOMPARE(ItemsOf<TDilgPixmapItem>(s).size(), 0);
+  QCOMPARE(ItemsOf<TGraphicsBttnDelete>(s).size(), 0);
+  TDilgTextItem* t = TextsOf(s, 0, kLang_Trgt).value(0);
+  TDilgTextItem* next = TextsOf(s, 1, kLang_Trgt).value(0);
+  QVERIFY(t && next);
+  const qreal y0 = next->y();
+  const qreal h0 = t->boundingRect().height();
+  for (bool later : {false, true}) {
+    if (later) QApplication::processEvents();  // the removed items are deleted now
+    QTextCursor c = t->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText("\n");
+    const int grow = static_cast<int>(t->boundingRect().height()) - static_cast<int>(h0);
+    QVERIFY(grow > 0);
+    // Until the next layout the place of the bitmap stays under the text and moves with it.
+    QCOMPARE(next->y(), y0 + grow);
+    QVERIFY(next->sceneBoundingRect().top() >= t->sceneBoundingRect().bottom() + 20);
+    t->setPlainText("pic");
+    QCOMPARE(next->y(), y0);
+  }
 }
 
 // ---- pictures ----
