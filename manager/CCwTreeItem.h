@@ -11,7 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -217,8 +217,9 @@ class CCwTreeItem : public CCwTreeItemBase {
   enum { kHashMax = 64 };
   mutable std::mutex m_HashMutex;
   QString m_Hash;
-  // Every hash text handed out, kept until the item goes; the last is the current one.
-  std::deque<std::wstring> m_HashTexts;
+  // Every hash text handed out, kept until the item goes; the last is the current one. A list
+  // (not a deque) allocates nothing while it is empty.
+  std::list<std::wstring> m_HashTexts;
   const wchar_t* m_pHashText = L"";
 };
 
