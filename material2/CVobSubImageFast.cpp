@@ -11,16 +11,12 @@ namespace {
 
 int Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 
+// A buffer that cannot grow is let go as well.
 template <class T>
 bool Grow(std::vector<T>& v, size_t n) {
-  if (v.size() >= n) return true;
-  try {
-    v.resize(n);
-  } catch (const std::bad_alloc&) {
-    std::vector<T>().swap(v);
-    return false;
-  }
-  return true;
+  if (NmMtrlCommon::GrowBuffer(v, n)) return true;
+  std::vector<T>().swap(v);
+  return false;
 }
 
 }  // namespace

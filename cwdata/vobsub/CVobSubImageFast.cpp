@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
 #include "base/DbgGlobal.h"
 
@@ -32,27 +30,11 @@ int MostUsed(const int* counts) {
 
 }  // namespace
 
-template <class T>
-bool CVobSubImageFast::uGrow(std::vector<T>& buffer, size_t size) {
-  if (buffer.size() >= size) return true;
-  try {
-    buffer.resize(size);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  return true;
-}
-
-template bool CVobSubImageFast::uGrow<uint32_t>(std::vector<uint32_t>&, size_t);
-template bool CVobSubImageFast::uGrow<uint8_t>(std::vector<uint8_t>&, size_t);
-
 CVobSubImageFast::CVobSubImageFast() {
   const int w = 720, h = 576;
   m_Rle.Reserve(w, h);
-  uGrow(m_Crop, static_cast<size_t>(w + 2) * (h + 2));
-  uGrow(m_Rgba, static_cast<size_t>(w + 2) * (h + 2));
+  GrowBuffer(m_Crop, static_cast<size_t>(w + 2) * (h + 2));
+  GrowBuffer(m_Rgba, static_cast<size_t>(w + 2) * (h + 2));
 }
 
 CVobSubImageFast::~CVobSubImageFast() = default;
@@ -229,7 +211,7 @@ int CVobSubImageFast::Decode2PalIndx(const uint8_t* packet, int packetSize, int 
   if (palette) *palette = m_Colours;
   if (uDecode(packet, packetSize, dataSize) != 0) return -1;
   if (m_bHasBox) {
-    if (!uGrow(m_Crop, static_cast<size_t>(m_nOutW) * m_nOutH)) {
+    if (!GrowBuffer(m_Crop, static_cast<size_t>(m_nOutW) * m_nOutH)) {
       LogError("NmMtrlCommon::CVobSubImageFast::Decode2PalIndx", "Cannot allocate the picture buffers!\n");
       m_nOutW = m_nOutH = 0;
       return -1;
@@ -255,7 +237,7 @@ void CVobSubImageFast::uPrepareColours(uint32_t* colours) const {
 
 int CVobSubImageFast::uToColours(const uint32_t* colours, uint32_t** pixels) {
   const size_t count = static_cast<size_t>(m_nOutW) * m_nOutH;
-  if (!uGrow(m_Rgba, count)) {
+  if (!GrowBuffer(m_Rgba, count)) {
     LogError("NmMtrlCommon::CVobSubImageFast::uToColours", "Cannot allocate the picture buffer!\n");
     m_nOutW = m_nOutH = 0;
     return -1;

@@ -70,9 +70,6 @@ class CVobSubImageFast {
   int uDecode(const uint8_t* packet, int packetSize, int dataSize);
   // Writes the decoded picture in colours; -1 when the buffer cannot grow.
   int uToColours(const uint32_t* colours, uint32_t** pixels);
-  // Grows a buffer to at least `size` elements; false when that fails.
-  template <class T>
-  static bool uGrow(std::vector<T>& buffer, std::size_t size);
 
   int m_nOutW = 0;
   int m_nOutH = 0;

@@ -116,7 +116,7 @@ int CVobSubImageFastStretch::GetStretchImage32Diff(const uint8_t* packet, int pa
     if (pixels) *pixels = m_Stretch.empty() ? nullptr : m_Stretch.data();
     return 0;
   }
-  if (!uGrow(m_Stretch, static_cast<size_t>(dstW + 2) * (dstH + 2))) {
+  if (!GrowBuffer(m_Stretch, static_cast<size_t>(dstW + 2) * (dstH + 2))) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "Cannot allocate the scaled picture!\n");
     return -1;
   }
@@ -143,7 +143,7 @@ int CVobSubImageFastStretch::aGetImage8(const uint8_t* packet, int packetSize, i
     if (pixels) *pixels = m_Stretch8.empty() ? nullptr : m_Stretch8.data();
     return 0;
   }
-  if (!uGrow(m_Stretch8, static_cast<size_t>(dstW) * dstH)) {
+  if (!GrowBuffer(m_Stretch8, static_cast<size_t>(dstW) * dstH)) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "Cannot allocate the scaled picture!\n");
     return -1;
   }

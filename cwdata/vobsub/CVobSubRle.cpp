@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
 namespace NmMtrlCommon {
 
@@ -50,19 +48,6 @@ class CNibbles {
   int64_t m_end;
 };
 
-template <class T>
-bool Grow(std::vector<T>& v, size_t n) {
-  if (v.size() >= n) return true;
-  try {
-    v.resize(n);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  return true;
-}
-
 // The colour with the largest count; ties go to the lower colour.
 int MostOf(const int* counts) {
   int best = 0;
@@ -74,7 +59,7 @@ int MostOf(const int* counts) {
 }  // namespace
 
 bool CVobSubRle::Reserve(int w, int h) {
-  return Grow(m_index, static_cast<size_t>(w) * h) && Grow(m_rows, static_cast<size_t>(h));
+  return GrowBuffer(m_index, static_cast<size_t>(w) * h) && GrowBuffer(m_rows, static_cast<size_t>(h));
 }
 
 int CVobSubRle::Decode(const uint8_t* packet, int top, int bottom, int end, int w, int h, const SRules& rules) {

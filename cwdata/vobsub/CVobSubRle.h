@@ -6,9 +6,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace NmMtrlCommon {
+
+// Grows v to at least n elements; false when the memory cannot be had (v stays as it was).
+template <class T>
+bool GrowBuffer(std::vector<T>& v, std::size_t n) {
+  if (v.size() >= n) return true;
+  try {
+    v.resize(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
 
 class CVobSubRle {
  public:
