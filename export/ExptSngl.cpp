@@ -24,6 +24,7 @@
 #include "export/ExptTxtRuleEdit.h"
 #include "export/RuleEditDilg.h"
 #include "export/RuleEditTime.h"
+#include "export/StudyModeBox.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/CwIfoDlls.h"
 
@@ -301,17 +302,8 @@ VSnglCwTime* WExptSnglCwTime::TimePage() const { return static_cast<VSnglCwTime*
 
 WExptSnglCw::WExptSnglCw(QWidget* parent, Qt::WindowFlags flags) : NiExptMp3::IExptSingle(parent) {
   setWindowFlags(DialogFlags(flags));
-  mGroupMode = new QGroupBox(Tr("UiExport", "Study Mode"), this);
+  mGroupMode = NmCommon::NewStudyModeBox(this, &mRadioTime, &mRadioDilg);
   mGroupMode->setFocusPolicy(Qt::NoFocus);
-  mRadioTime = new QRadioButton(Tr("UiExport", "Extensive Mode"), mGroupMode);
-  mRadioDilg = new QRadioButton(Tr("UiExport", "Listen Mode"), mGroupMode);
-  QHBoxLayout* modes = new QHBoxLayout(mGroupMode);
-  modes->setContentsMargins(30, 2, 10, 2);
-  modes->addSpacing(10);
-  modes->addWidget(mRadioTime);
-  modes->addSpacing(8);
-  modes->addWidget(mRadioDilg);
-  modes->addStretch(1);
 
   mStack = new QStackedWidget(this);
   mPageTime = new VSnglCwTime(this);

@@ -15,6 +15,7 @@
 #include "base/PromptService.h"
 #include "base/TDispMsg.h"
 #include "export/ExptGroupPages.h"
+#include "export/StudyModeBox.h"
 #include "shell/CStavikDllWrapper.h"
 
 namespace NmExptMp3 {
@@ -31,16 +32,7 @@ VSelCwPage::VSelCwPage(QWidget* wizard) : QWizardPage(wizard) {
   setSubTitle(Tr("VSelCwPage", "Select courseware need to be exported"));
   setPixmap(QWizard::LogoPixmap, Logo());
 
-  mGroupMode = new QGroupBox(Tr("UiExport", "Study Mode"), this);
-  mRadioExtn = new QRadioButton(Tr("UiExport", "Extensive Mode"), mGroupMode);
-  mRadioLstn = new QRadioButton(Tr("UiExport", "Listen Mode"), mGroupMode);
-  auto* rowMode = new QHBoxLayout(mGroupMode);
-  rowMode->setContentsMargins(30, 2, 10, 2);
-  rowMode->addSpacing(10);
-  rowMode->addWidget(mRadioExtn);
-  rowMode->addSpacing(8);
-  rowMode->addWidget(mRadioLstn);
-  rowMode->addStretch();
+  mGroupMode = NmCommon::NewStudyModeBox(this, &mRadioExtn, &mRadioLstn);
 
   auto* label = new QLabel(Tr("ExptMp3", "Check courseware or libraries"), this);
   mListCws = NiDll::NiStavik::CStavikDllWrapper::NewListCheckable(this);

@@ -10,6 +10,7 @@ tellimor_static_library(tellimor_export_editors
     ${_ed}/RuleSchemeChooser.cpp
     ${_ed}/RuleEditDilgKinds.cpp
     ${_ed}/RuleEditDilg.cpp
+    ${_ed}/StudyModeBox.cpp
   LIBS tellimor_export_engine playback_rules playback_ruleedit shell base_app base_prompt Qt5::Widgets)
 set_target_properties(tellimor_export_editors PROPERTIES AUTOMOC ON)
 
