@@ -180,7 +180,9 @@ class GroupTest : public QObject {
   }
   void Shot(QWidget* w, const char* name) {
     QCoreApplication::processEvents();
-    QVERIFY(w->grab().save(QString("/work/shots/e46b/") + name + ".png"));
+    const QString dir = QString(TELLIMOR_APP_DIR) + "/../screenshots/";
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(w->grab().save(dir + name + ".png"));
   }
   static bool Wait(const std::function<bool()>& pred, int ms = 120000) { return StavikTest::WaitUntil(pred, ms); }
 
