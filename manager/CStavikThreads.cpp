@@ -116,56 +116,16 @@ void CStavikThread::run() {
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// Lists the courseware files of a folder on a thread of its own; Take() gives the list, listed
-// on this thread when no thread could be had.
-class CFolderLister {
- public:
-  CFolderLister(const QString& dir, const QString& ext, const std::atomic<bool>* stop)
-      : m_Dir(dir), m_Ext(ext), m_pStop(stop) {
-    try {
-      m_Thread = std::thread([this] { ListCwFiles(m_Dir, m_Ext, &m_Files, m_pStop); });
-    } catch (const std::exception&) {
-      m_bLater = true;
-    }
-  }
-  ~CFolderLister() {
-    if (m_Thread.joinable()) m_Thread.join();
-  }
-  CFolderLister(const CFolderLister&) = delete;
-  CFolderLister& operator=(const CFolderLister&) = delete;
-
-  std::vector<QString> Take() {
-    if (m_Thread.joinable()) m_Thread.join();
-    if (m_bLater) {
-      m_bLater = false;
-      ListCwFiles(m_Dir, m_Ext, &m_Files, m_pStop);
-    }
-    return std::move(m_Files);
-  }
-
- private:
-  const QString m_Dir, m_Ext;
-  const std::atomic<bool>* m_pStop;
-  std::vector<QString> m_Files;
-  bool m_bLater = false;
-  std::thread m_Thread;
-};
-
-}  // namespace
-
 void CThreadParseItems::aLoadAndScan() {
   {
-    // The folder is listed while the index is read: neither needs the other before the merge.
-    CFolderLister lister(m_LoadDir, m_LoadExt, &m_bStop);
     CRootLock lock(m_pCtx->mutex);
     LogPerf("Before loadXml: ");
     m_pRoot->aLoadXml();
     LogPerf("After loadXml: ");
     m_pRoot->ClearExistingBelow();
     LogPerf("Before searchFolder: ");
-    const std::vector<QString> files = lister.Take();
+    std::vector<QString> files;
+    ListCwFiles(m_LoadDir, m_LoadExt, &files, &m_bStop);
     for (const QString& f : files) {
       const QString rel = m_pRoot->RelNameOfPath(f, true);
       if (rel.isEmpty()) continue;

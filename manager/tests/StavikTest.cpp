@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,32 +181,6 @@ TEST_F(StavikLib, IndexIsReadOffTheCallingThread) {
   // The pipe is replaced by the index written at the end of the parse.
   ASSERT_TRUE(WaitUntil([&] { return QFileInfo(R + "/Stavik.dat").isFile(); }));
   EXPECT_TRUE(IndexHashed(3)) << XmlOutline(R + "/Stavik.dat").toStdString();
-}
-
-// The folder is listed while the index is still being read: a library folder is opened while
-// the reader of the index waits for the first bytes, and the tree holds the scan once they come.
-TEST_F(StavikLib, FolderIsListedWhileTheIndexIsRead) {
-  MakeLibTree();
-  const int notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(notify, 0) << std::strerror(errno);
-  ASSERT_GE(::inotify_add_watch(notify, QFile::encodeName(R + "/Lib/Sub").constData(), IN_OPEN), 0);
-  CPipeWriter pipe(R + "/Stavik.dat", 30000);
-  ASSERT_TRUE(pipe.Made());
-  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
-  const bool listed = WaitUntil([&] {
-    char events[4096];
-    return ::read(notify, events, sizeof events) > 0;
-  }, 15000);
-  EXPECT_FALSE(pipe.Opening());
-  EXPECT_TRUE(listed) << "no library folder was opened before the index was read";
-  ::close(notify);
-  pipe.Release();
-  ICwTreeItem* b = Rel("\\Lib\\Sub\\cwB");
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(Q(b->iGetFullName()), R + "/Lib/Sub/cwB");
-  EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
-  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
-  pipe.Join();
 }
 
 // Many courseware are parsed by several threads: each is parsed, none is missed.
