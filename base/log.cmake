@@ -4,6 +4,7 @@ tellimor_static_library(base_log
     ${CMAKE_CURRENT_LIST_DIR}/CObject.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CThreadCtl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CThread.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CKeptWorker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CWin32ThreadV2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CStopWatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CFileWin7.cpp
@@ -24,6 +25,7 @@ tellimor_gtest(test_base_log
 tellimor_gtest(test_base_log_thread
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/ThreadTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/KeptWorkerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/StopWatchTest.cpp
   LIBS base_log
   TIMEOUT 60)

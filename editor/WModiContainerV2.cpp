@@ -9,10 +9,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <string>
-#include <thread>
+#include <cstdint>
 
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
+#include "base/CKeptWorker.h"
 #include "base/HotKeyTable.h"
 #include "base/ImageIcon.h"
 #include "base/LangTable.h"
@@ -199,9 +200,10 @@ int WModiContainerV2::iOpenCw(const wchar_t* dirBaseName, int mode, int posMs) {
   // The files are read on a worker while the asked mode's frame is built here: the frame does not
   // touch the courseware until it is given it below.
   int rc = -1;
-  std::thread loader;
+  uint64_t loading = 0;
+  NmUtils::NmThread::CKeptWorker& worker = NmUtils::NmThread::CKeptWorker::Shared();
   if (m_pCw) {
-    loader = std::thread([this, &path, &rc] {
+    loading = worker.Post([this, &path, &rc] {
       try {
         rc = m_pCw->iLoadFromDirBaseName(path.c_str(), kCwLoad_Modi);
       } catch (...) {
@@ -210,7 +212,7 @@ int WModiContainerV2::iOpenCw(const wchar_t* dirBaseName, int mode, int posMs) {
     });
   }
   const int built = uMakeFrame(uFindModeIndex(mode));
-  if (loader.joinable()) loader.join();
+  if (m_pCw) worker.Wait(loading);
   if (built >= 0) m_pModeTable[built].frame->iSetCw(m_pCw);
   const bool loaded = m_pCw && m_pCw->iGetIsLoaded();
   if (rc != 0 || !loaded) {

@@ -192,7 +192,10 @@ void CAudioDrawDilgEdit::aSetMarks(const std::vector<SAudioDrawMark>& marks) {
 
 int CAudioDrawDilgEdit::aCompose(uint32_t* buffer) const {
   if (m_nWidth < 1 || m_nHeight < 1) return -1;
+  // Every pixel is written: the buffer may come uncleared.
+  if (m_Segments.empty()) uPaintColumns(buffer, 0, 0, m_nWidth);
   for (const SSegment& s : m_Segments) uPaintColumns(buffer, s.cls, s.x1, s.x2);
+  if (!m_Segments.empty() && m_Segments.back().x2 < m_nWidth) uPaintColumns(buffer, 0, m_Segments.back().x2, m_nWidth);
   return 0;
 }
 

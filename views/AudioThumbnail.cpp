@@ -155,8 +155,19 @@ int WThumbnailModiBase::wDrawImage(int reason) {
       QPainter p(&m_Image);
       p.setPen(QPen(QColor(73, 40, 111), 1, Qt::SolidLine));
       if (!m_bPrgp) {
-        for (int x = 0; x < static_cast<int>(m_DilgMap.size()); ++x)
-          if (m_DilgMap[x].state == 2) p.drawLine(x, h / 4, x, h * 3 / 4);
+        // One rectangle per run of dialogue columns: the pixels of a vertical line per column.
+        const QColor dilg(73, 40, 111);
+        const int n = static_cast<int>(m_DilgMap.size());
+        for (int x = 0; x < n;) {
+          if (m_DilgMap[x].state != 2) {
+            ++x;
+            continue;
+          }
+          int end = x + 1;
+          while (end < n && m_DilgMap[end].state == 2) ++end;
+          p.fillRect(x, h / 4, end - x, h * 3 / 4 - h / 4 + 1, dilg);
+          x = end;
+        }
         NmPlayCw::NmThumbnail::DrawPrgpDlmtItems(&p, m_Dlmts, w, h, m_dPpm);
       } else {
         for (const SThumbDilgItem& d : m_Dilgs) {

@@ -49,8 +49,11 @@ void VDrawAuWaveBase::uSetSize(int w, int h) {
   if (h < 1) h = 1;
   if (w != m_nWidth || h != m_nHeight) {
     m_pImage.reset();
-    m_pPixels.reset(new uint32_t[static_cast<size_t>(w) * h]());
-    m_pImage.reset(new QImage(reinterpret_cast<uchar*>(m_pPixels.get()), w, h, w * 4, QImage::Format_ARGB32_Premultiplied));
+    m_pPixels.reset();
+    if (m_bKeepsCanvas) {
+      m_pPixels.reset(new uint32_t[static_cast<size_t>(w) * h]());
+      m_pImage.reset(new QImage(reinterpret_cast<uchar*>(m_pPixels.get()), w, h, w * 4, QImage::Format_ARGB32_Premultiplied));
+    }
     // The blank picture waits for uSettleBlank: a full draw that comes first replaces it anyway.
     m_ViewPix = QPixmap();
     m_CleanPix = QPixmap();
@@ -203,8 +206,10 @@ void VDrawAuWaveBase::uShowSpan(int b, int e, bool full) {
   }
 }
 
-void VDrawAuWaveBase::uFinishPixmaps() {
-  m_ViewPix = QPixmap::fromImage(*m_pImage);
+QImage VDrawAuWaveBase::uNewCanvas() const { return QImage(m_nWidth, m_nHeight, QImage::Format_ARGB32_Premultiplied); }
+
+void VDrawAuWaveBase::uFinishPixmaps(QImage&& canvas) {
+  m_ViewPix = QPixmap::fromImage(std::move(canvas));
   // Shared until the cursor or the mouse line is drawn on the view.
   m_CleanPix = m_ViewPix;
   m_bBlankDue = false;
@@ -302,7 +307,7 @@ void VDrawWaveModiDilgBase::uShowPosition(bool full) {
 }
 
 void VDrawWaveModiDilgBase::wDrawImages(int mode) {
-  if (!m_bOpened || !m_pImage) return;
+  if (!m_bOpened || m_nWidth < 1) return;
   if (m_nBegin < 0) m_nBegin = 0;
   if (mode == kDrawAll) {
     m_pEdit->aReadWindow(m_nBegin, m_nZoom);
@@ -310,14 +315,15 @@ void VDrawWaveModiDilgBase::wDrawImages(int mode) {
   }
   if (mode == kDrawAll || mode == kDrawSel) {
     uPrepareMarks();
-    m_pEdit->aCompose(m_pPixels.get());
+    QImage canvas = uNewCanvas();
+    m_pEdit->aCompose(reinterpret_cast<uint32_t*>(canvas.bits()));
     {
-      QPainter p(m_pImage.get());
+      QPainter p(&canvas);
       uDrawGrid(&p);
       m_pEdit->aDrawMarks(&p);
       m_pDlmts->aDraw(&p);
     }
-    uFinishPixmaps();
+    uFinishPixmaps(std::move(canvas));
   }
   uDrawPlayingCursor();
   uDrawMouseLine();
@@ -598,7 +604,7 @@ void VDrawWaveModiDilgPlain::uPressNothing(int x) {
 }
 
 void VDrawWaveModiDilgPlain::wDrawImages(int mode) {
-  if (!m_bOpened || !m_pImage) return;
+  if (!m_bOpened || m_nWidth < 1) return;
   if (m_nBegin < 0) m_nBegin = 0;
   const bool marking = m_ActivePos.Type == kActvPos_MarkDilg || m_ActivePos.Type == kActvPos_MarkGap;
   if (mode == kDrawAll) {
@@ -606,19 +612,21 @@ void VDrawWaveModiDilgPlain::wDrawImages(int mode) {
     m_pDlmts->aRebuild(m_nBegin, m_nZoom);
     // The played picture: the whole window in the active colours.
     m_pPlain->aSetMarks({{0, m_nWidth, kActvPos_Time, -1, true}});
-    m_pPlain->aCompose(m_pPixels.get());
-    m_PlayedPix = QPixmap::fromImage(*m_pImage);
+    QImage played = uNewCanvas();
+    m_pPlain->aCompose(reinterpret_cast<uint32_t*>(played.bits()));
+    m_PlayedPix = QPixmap::fromImage(std::move(played));
   }
   if (mode == kDrawAll || mode == kDrawSel) {
     uPrepareMarks();
-    m_pPlain->aCompose(m_pPixels.get());
+    QImage canvas = uNewCanvas();
+    m_pPlain->aCompose(reinterpret_cast<uint32_t*>(canvas.bits()));
     {
-      QPainter p(m_pImage.get());
+      QPainter p(&canvas);
       uDrawGrid(&p);
       m_pPlain->aDrawMarks(&p);
       m_pDlmts->aDraw(&p);
     }
-    uFinishPixmaps();
+    uFinishPixmaps(std::move(canvas));
     if (marking) m_nMarkedX = ColumnOf(m_nMarkBegin);
   }
   m_nPlayX = ColumnOf(m_nPlayingMs);
@@ -744,6 +752,7 @@ void VDrawWaveModiTrgtDilg::mouseReleaseEvent(QMouseEvent* event) {
 
 VDrawWaveModiPrgp::VDrawWaveModiPrgp(QWidget* parent)
     : VDrawAuWaveBase(parent), m_pDilgs(new CAudioDrawDilg), m_pDlmts(new CAudioDrawPrgpDlmt) {
+  m_bKeepsCanvas = true;
   setMinimumHeight(80);
   m_pDrawDilg = m_pDilgs.get();
   m_pDrawDlmt = m_pDlmts.get();

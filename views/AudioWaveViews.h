@@ -90,7 +90,10 @@ class VDrawAuWaveBase : public IWDrawWave {
   void uDrawGrid(QPainter* p) const;
   // Brings [b, e] into sight (dialogue views).
   void uShowSpan(int b, int e, bool full);
-  void uFinishPixmaps();
+  // A picture of the view's size to compose into; its pixels are left as they come.
+  QImage uNewCanvas() const;
+  // The composed picture becomes the view's picture without a copy.
+  void uFinishPixmaps(QImage&& canvas);
 
   NiCwIfo::ICwIfo* m_pICw = nullptr;
   NiCwIfo::ICwIfoModi* m_pIModi = nullptr;
@@ -108,6 +111,8 @@ class VDrawAuWaveBase : public IWDrawWave {
   int m_nPlayXDrawn = -1;
   int m_nWidth = -1;
   int m_nHeight = -1;
+  // Kept between draws by views that redraw part of a picture on what was composed before.
+  bool m_bKeepsCanvas = false;
   std::unique_ptr<QImage> m_pImage;
   std::unique_ptr<uint32_t[]> m_pPixels;
   QPixmap m_ViewPix;

@@ -224,6 +224,41 @@ TEST(AudioCompose, WaveOfTheLastReadInEachClassAndBackgroundAfterANewSize) {
   EXPECT_EQ(waves.count(col[size_t(e.Sampler().jTop()[15])]), 1u);
 }
 
+// The view composes into a picture whose pixels come uncleared: every pixel must be written.
+TEST(AudioCompose, EveryPixelIsWrittenWhateverTheMarks) {
+  CFakeDecoderSeam seam(Pcm(8000, 1, 16, 80000, NmFakeAudio::Tone(200, 0.8, 8000, 16)));
+  const uint32_t kUnwritten = 0x12345678u;
+  const int w = 50, h = 23;
+  struct SCase {
+    const char* name;
+    bool cleared;  // iClear after the marks, before the compose
+    std::vector<SAudioDrawMark> marks;
+  };
+  const SCase cases[] = {
+      {"no marks", false, {}},
+      {"one in the middle", false, {{10, 20, 2, 0, false}}},
+      {"from the first column", false, {{0, 7, 2, 0, true}}},
+      {"to the last column", false, {{40, 50, 2, 0, false}}},
+      {"beyond both ends", false, {{-5, 60, 2, 0, true}}},
+      {"marks cleared", true, {{10, 20, 2, 0, false}}},
+  };
+  for (const SCase& c : cases) {
+    for (bool waved : {false, true}) {
+      TestEdit e;
+      e.iSetSize(w, h);
+      if (waved) {
+        e.Sampler().aOpenCw(L"x");
+        e.aReadWindow(0, 1000);
+      }
+      e.aSetMarks(c.marks);
+      if (c.cleared) e.iClear();
+      std::vector<uint32_t> buf(static_cast<size_t>(w) * h, kUnwritten);
+      ASSERT_EQ(e.aCompose(buf.data()), 0) << c.name;
+      EXPECT_EQ(std::count(buf.begin(), buf.end(), kUnwritten), 0) << c.name << (waved ? ", wave read" : "");
+    }
+  }
+}
+
 TEST(AudioDilgSearch, CoveringDialogueIsFound) {
   const std::vector<std::pair<int, int>> d = {{0, 1000}, {2000, 90000}, {95000, 96000}};
   auto get = [&](int i, int* b, int* e) {
