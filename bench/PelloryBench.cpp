@@ -74,6 +74,19 @@ void BM_LoadTextMaterial(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTextMaterial)->Unit(benchmark::kMillisecond);
 
+// The load alone: a text is widened when it is first read, which this one leaves to its user.
+void BM_LoadTextMaterialNoTextRead(benchmark::State& state) {
+  const std::wstring& path = Material().WPath();
+  for (auto _ : state) {
+    CMtrlInfoFixedV2 m;
+    if (m.LoadReadOnly(path) != 0 || m.Dilg().Count() != kDilgs) state.SkipWithError("load failed");
+    int64_t ends = 0;
+    for (int i = 0; i < m.Dilg().Count(); ++i) ends += m.Dilg().EndMs(i);
+    benchmark::DoNotOptimize(ends);
+  }
+}
+BENCHMARK(BM_LoadTextMaterialNoTextRead)->Unit(benchmark::kMillisecond);
+
 // One fread of the whole file, then the text records' heads walked by their string lengths.
 // The bytes are read into an uninitialised buffer, as the load reads them, and every head's
 // magic is checked, as the load checks it.
