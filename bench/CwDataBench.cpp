@@ -16,6 +16,7 @@
 #include "cwdata/CCwIfoNatv.h"
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/CCwIfoTrgt.h"
+#include "bench/LargeCwFixture.h"
 #include "cwdata/norvel/CICwIfo.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRandom.h"
@@ -43,7 +44,7 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
-const int kDilgs = 5000;
+const int kDilgs = NmBench::kLargeCwDilgs;
 
 // The generated courseware, written once per run into a temporary folder.
 class CBenchCourseware {
@@ -53,43 +54,7 @@ class CBenchCourseware {
     if (!mkdtemp(&tmpl[0])) std::abort();
     m_Dir = tmpl;
     m_Base = m_Dir + "/film";
-    NmPlatform::SeedRand15(1);
-    NmCwFileV3::CCwIfoTrgt trgt;
-    trgt.aCreateNew(W(".mt1"), 20, "ogg", kDilgs * 3000 + 1000);
-    trgt.aSetHash("0123456789ABCDEF0123456789ABCDEF");
-    trgt.aSetCID("bench");
-    NmCwFileV3::CCwIfoNatv natv;
-    natv.aCreateNew(W(".mn1"));
-    natv.aSetHash("0123456789ABCDEF0123456789ABCDEF");
-    NmCwFileV3::CCwIfoPriv priv;
-    priv.aCreateNew(W(".mh1"));
-    priv.aSetHash("0123456789ABCDEF0123456789ABCDEF");
-    NmCwFileV3::CDilgTrgt& t = trgt.aGetDilgs();
-    NmCwFileV3::CDilgInfoNatv& n = natv.aGetDilgs();
-    NmCwFileV3::CDilgInfoPriv& h = priv.aGetDilgs();
-    t.aInitDilgs(kDilgs);
-    n.aInitDilgs(kDilgs);
-    h.aInitDilgs(kDilgs);
-    for (int i = 0; i < kDilgs; ++i) {
-      const int b = i * 3000 + 200;
-      const int e = b + 2400;
-      const std::string name = t.aGetDilgName(i);
-      t.aSetDilgBeginMs(i, b);
-      t.aSetDilgEndMs(i, e);
-      t.aSetDilgOrigTxt(i, ("This is the target line number " + std::to_string(i) +
-                            ", with \"quotes\" & a few more words in it.").c_str());
-      n.aSetDilgName(i, name.c_str());
-      n.aSetDilgBeginMs(i, b);
-      n.aSetDilgEndMs(i, e);
-      n.aSetDilgTranTxt(i, ("Dies ist die Zeile Nummer " + std::to_string(i) + " in der Muttersprache.").c_str());
-      n.aSetDilgConfirmed(i, true);
-      h.aSetDilgName(i, name.c_str());
-      h.aSetDilgBeginMs(i, b);
-      h.aSetDilgEndMs(i, e);
-      h.aSetDiff(i, 1, static_cast<uint8_t>(i % 5));
-    }
-    for (int p = 0; p < 19; ++p) trgt.aGetPrgp().aSetPrgpDlmtMs(p, (p + 1) * kDilgs * 150);
-    if (trgt.aUpdateForced() || natv.aUpdateForced() || priv.aUpdateForced()) std::abort();
+    if (!NmBench::WriteLargeCourseware(m_Base, kDilgs)) std::abort();
   }
   ~CBenchCourseware() {
     std::error_code ec;
@@ -145,6 +110,21 @@ void BM_CwLoadForStudy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * FileBytes());
 }
 BENCHMARK(BM_CwLoadForStudy)->Unit(benchmark::kMillisecond);
+
+// The save of a courseware open for study after a level changed, as at its close: the history
+// alone is written (temporary file, fsync, rename).
+void BM_CwSaveForStudy(benchmark::State& state) {
+  CBenchCourseware& cw = Cw();
+  NiiNorvel::CICwIfo c;
+  if (c.uLoadFromFiles(cw.Base(), 1) != 0) return state.SkipWithError("load failed");
+  int n = 0;
+  for (auto _ : state) {
+    c.aGetDilgMgr()->iSetDilgDiff(2, n % kDilgs, static_cast<uint8_t>(1 + n % 4));
+    ++n;
+    if (c.iUpdateToFiles() != 0) state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_CwSaveForStudy)->Unit(benchmark::kMillisecond);
 
 void BM_TinyXmlParse(benchmark::State& state) {
   CBenchCourseware& cw = Cw();

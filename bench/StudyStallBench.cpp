@@ -11,11 +11,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QFile>
+
 #include <memory>
 
 #include "AppCwIfo.h"
 #include "base/tests/StallMeter.h"
 #include "bench/GuiBenchMain.h"
+#include "bench/LargeCwFixture.h"
 #include "bench/SpokenBenchFixture.h"
 #include "bench/StallReport.h"
 #include "shell/AppSetting.h"
@@ -101,6 +104,79 @@ void BM_StudySessionStall(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StudySessionStall)->Apply(NmBench::ThreeRunsMinMax);
+
+// A courseware of 5,000 dialogues beside the spoken one, written once; its audio is a copy of
+// the spoken one's. Empty when it is there, else what failed.
+QString LargeCw(QString* base) {
+  static QString error;
+  static QString made;
+  if (made.isEmpty() && error.isEmpty()) {
+    NmBench::SSpokenFixture& f = Fixture();
+    const QString large = f.base.left(f.base.lastIndexOf('/') + 1) + "Large";
+    if (!NmBench::WriteLargeCourseware(large.toStdString()))
+      error = "the large courseware cannot be written";
+    else if (!QFile::exists(large + ".ogg") && !QFile::copy(f.base + ".ogg", large + ".ogg"))
+      error = "the large courseware's audio cannot be copied";
+    else
+      made = large;
+  }
+  *base = made;
+  return error;
+}
+
+// What the study page does on the GUI thread when the learner picks another courseware from the
+// list (VStudyMain::aOpenCw): the open one is saved and unloaded, the large one loaded into the
+// same courseware object and the frame activated on it; then the large one is closed (the frame
+// closes it, the object saves and unloads it).
+void BM_StudyOpenLargeStall(benchmark::State& state) {
+  NmBench::SSpokenFixture& f = Fixture();
+  QStackedWidget* stack = NmBench::StudyStack(g_Window.get());
+  if (!stack) return state.SkipWithError("no main window");
+  if (!f.error.isEmpty()) return state.SkipWithError(f.error.toStdString().c_str());
+  QString large;
+  const QString error = LargeCw(&large);
+  if (!error.isEmpty()) return state.SkipWithError(error.toStdString().c_str());
+  uint8_t level = 0;
+  for (auto _ : state) {
+    // The spoken courseware open in the frame, as after the learner studied it.
+    std::unique_ptr<NiCwIfo::ICwIfo> cw = f.env->LoadCw(f.base);
+    std::unique_ptr<NmLrnMode::ILrnModeFrame> frame(NmLrnMode::CreateLrnModeFrame(NmLrnMode::kLrnMode_Listen, stack));
+    if (!cw || !frame) return state.SkipWithError("the courseware or the frame is missing");
+    stack->addWidget(frame.get());
+    frame->iSetCw(cw.get());
+    frame->iSetSetting(g_pSetting);
+    stack->setCurrentWidget(frame.get());
+    if (frame->iActivate() != 0) return state.SkipWithError("the frame cannot open the courseware");
+    cw->getIntfDilg()->iSetDilgDiff(2, 1, 3);  // the learner rated a line: the history is saved
+    QTest::qWait(300);
+
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("pick large");
+    if (cw->iUpdateToFiles() != 0) return state.SkipWithError("the spoken courseware is not saved");
+    cw->iUnload();
+    if (cw->iLoadFromDirBaseName(large.toStdWString().c_str(), kCwLoad_Lrn) != 0)
+      return state.SkipWithError("the large courseware does not load");
+    if (frame->iActivate() != 0) return state.SkipWithError("the frame cannot open the large courseware");
+    QTest::qWait(300);
+
+    meter.SetPhase("close large");
+    level = static_cast<uint8_t>(1 + level % 4);
+    cw->getIntfDilg()->iSetDilgDiff(2, 7, level);
+    frame->iCtrlStop();
+    frame->iCloseCw();
+    if (cw->iUpdateToFiles() != 0) return state.SkipWithError("the large courseware is not saved");
+    cw->iUnload();
+    stack->setCurrentIndex(0);
+    frame.reset();
+    cw.reset();
+    QTest::qWait(100);
+    meter.Stop();
+    NmBench::ReportStall(state, "open large", meter);
+  }
+}
+
+BENCHMARK(BM_StudyOpenLargeStall)->Apply(NmBench::ThreeRunsMinMax);
 
 }  // namespace
 
