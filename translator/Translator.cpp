@@ -1,14 +1,14 @@
 #include "translator/Translator.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
+#include <mutex>
+#include <string>
 
+#include "base/AppDirs.h"
 #include "base/DbgGlobal.h"
+#include "platform/PlatformLibrary.h"
 #include "translator/ArrayLiteral.h"
+#include "translator/HttpGet.h"
 #include "translator/ServiceConfig.h"
 
 namespace NmTranslator {
@@ -24,15 +24,47 @@ void Trace(const char* what, const QByteArray& payload) {
   }
 }
 
-}  // namespace
+// The HTTP object, opened at the first request and kept for the process.
+std::mutex g_httpMutex;
+bool g_httpFolderSet = false;
+QString g_httpFolder;
+FnHttpGet g_httpGet = nullptr;
 
-CTranslator::CTranslator(QObject* parent) : QObject(parent), m_pNetMgr(new QNetworkAccessManager(this)) {
-  connect(m_pNetMgr, &QNetworkAccessManager::finished, this, &CTranslator::mTrans_finished);
+FnHttpGet HttpGetEntry() {
+  std::lock_guard<std::mutex> lock(g_httpMutex);
+  if (g_httpGet) return g_httpGet;
+  QString folder = g_httpFolderSet ? g_httpFolder : GetDllDir();
+  if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
+  const std::string path = (folder + QStringLiteral(TELLIMOR_HTTP_FILE)).toStdString();
+  void* handle = NmPlatform::LoadLibraryFile(path);
+  if (!handle) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "Cannot load %s: %s\n", path.c_str(),
+           NmPlatform::LastLibraryError().c_str());
+    return nullptr;
+  }
+  void* entry = NmPlatform::LibrarySymbol(handle, kHttpGetEntry);
+  if (!entry) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "%s has no entry %s: %s\n", path.c_str(),
+           kHttpGetEntry, NmPlatform::LastLibraryError().c_str());
+    NmPlatform::FreeLibraryFile(handle);
+    return nullptr;
+  }
+  g_httpGet = reinterpret_cast<FnHttpGet>(entry);
+  return g_httpGet;
 }
 
-CTranslator::~CTranslator() = default;
+}  // namespace
 
-void CTranslator::mTrans_finished(QNetworkReply*) {}
+void SetHttpLibraryFolder(const QString& folder) {
+  std::lock_guard<std::mutex> lock(g_httpMutex);
+  g_httpFolderSet = !folder.isEmpty();
+  g_httpFolder = folder;
+  g_httpGet = nullptr;
+}
+
+CTranslator::CTranslator(QObject* parent) : QObject(parent) {}
+
+CTranslator::~CTranslator() = default;
 
 int CTranslator::aSetLang(const char* src, const char* dst) {
   m_SrcLang = QString::fromLatin1(src ? src : "");
@@ -73,7 +105,6 @@ QString CTranslator::aRequest(const QByteArray& encodedText) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "Translation service not configured.\n");
     return QString();
   }
-  QEventLoop loop;
   const QString query = QString("t?client=t") + QString("&sl=%1").arg(m_SrcLang) +
                         QString("&tl=%1").arg(m_DstLang) + "&hl=en&sc=2" + "&ie=UTF-8&oe=UTF-8" +
                         "&prev=btn&ssel=3&tsel=3" + QString("&q=%1").arg(QString::fromLatin1(encodedText));
@@ -82,60 +113,40 @@ QString CTranslator::aRequest(const QByteArray& encodedText) {
   const QUrl url(urlText, QUrl::TolerantMode);
   Trace("send:\n", url.query(QUrl::FullyEncoded).toUtf8());
 
-  QNetworkRequest request(url);
-  request.setRawHeader("Accept", "text/html,application/xhtml+xml, application/xml;q=0.9,*/*;q=0.8");
-  request.setRawHeader("Accept-Encoding", "tgzip, deflate");
-  request.setRawHeader("Accept-Language", "zh-cn,zh;q=0.8,en-us;q=0.5,en;q=0.3");
-  request.setRawHeader("Connection", "keep-alive");
-  request.setRawHeader("Host", cfg.host);
-  request.setRawHeader("Referer", cfg.referer);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-  QNetworkReply* reply = m_pNetMgr->get(request);
-  QByteArray body;
-  bool tooLarge = false;
-  bool timedOut = false;
-  connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-    body += reply->readAll();
-    if (body.size() > kReplyMaxBytes && !tooLarge) {
-      tooLarge = true;
-      reply->abort();
-    }
-  });
-  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QTimer timer;
-  timer.setSingleShot(true);
-  connect(&timer, &QTimer::timeout, &loop, [&] {
-    timedOut = true;
-    reply->abort();
-  });
-  timer.start(cfg.timeoutMs);
-  if (!reply->isFinished()) loop.exec();
-  timer.stop();
-  if (!tooLarge) body += reply->readAll();
-  reply->disconnect(&loop);
-
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  const QNetworkReply::NetworkError error = reply->error();
-  const QString errorText = reply->errorString();
-  delete reply;
-  if (timedOut) {
+  SHttpGetRequest request;
+  request.url = url;
+  request.headers = {
+      {"Accept", "text/html,application/xhtml+xml, application/xml;q=0.9,*/*;q=0.8"},
+      {"Accept-Encoding", "tgzip, deflate"},
+      {"Accept-Language", "zh-cn,zh;q=0.8,en-us;q=0.5,en;q=0.3"},
+      {"Connection", "keep-alive"},
+      {"Host", cfg.host},
+      {"Referer", cfg.referer},
+  };
+  request.timeoutMs = cfg.timeoutMs;
+  request.maxBytes = kReplyMaxBytes;
+  const FnHttpGet get = HttpGetEntry();
+  if (!get) return QString();
+  SHttpGetReply reply;
+  get(this, &request, &reply);
+  const QByteArray& body = reply.body;
+  if (reply.timedOut) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "Translation request timed out after %d ms.\n",
            cfg.timeoutMs);
     return QString();
   }
-  if (tooLarge) {
+  if (reply.tooLarge) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "Translation reply is larger than %d bytes.\n",
            kReplyMaxBytes);
     return QString();
   }
-  if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+  if (reply.status != 0 && (reply.status < 200 || reply.status > 299)) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "Translation service answered HTTP %d.\n",
-           status.toInt());
+           reply.status);
     return QString();
   }
-  if (error != QNetworkReply::NoError) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "%s\n", errorText.toUtf8().constData());
+  if (reply.failed) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "%s\n", reply.errorText.toUtf8().constData());
     return QString();
   }
   Trace("get all reply:\n", body);

@@ -6,10 +6,11 @@
 #include <QString>
 #include <string>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace NmTranslator {
+
+// The folder of the HTTP object that the requests run through; empty: the library folder.
+// Forgets the object found before, so that the next request looks again.
+void SetHttpLibraryFolder(const QString& folder);
 
 class CTranslator : public QObject {
   Q_OBJECT
@@ -29,13 +30,9 @@ class CTranslator : public QObject {
   // percent-encoded.
   static QByteArray EncodeQueryText(const char* text);
 
- private slots:
-  void mTrans_finished(QNetworkReply* reply);
-
  private:
   QString aRequest(const QByteArray& encodedText);
 
-  QNetworkAccessManager* m_pNetMgr;
   QString m_SrcLang;
   QString m_DstLang;
   std::string m_LastResult;

@@ -13,6 +13,11 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <elf.h>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -357,6 +362,48 @@ TEST_F(ProgramRunFirstStart, FailedSaveWarnsOncePerCourseware) {
   // Every failed save is in the log, the one not shown again too.
   EXPECT_EQ(Read("Usr/appdbg.log").count("Cw not saved"), 3) << Read("Usr/appdbg.log").toStdString();
   ASSERT_EQ(std::system(("chmod 755 '" + m_App + "Courseware/Lib'").toLocal8Bit().constData()), 0);
+}
+
+// The DT_NEEDED names of a 64-bit ELF file, read from its dynamic section; empty when unreadable.
+std::vector<std::string> NeededLibraries(const std::string& path) {
+  std::vector<std::string> names;
+  std::ifstream in(path, std::ios::binary);
+  Elf64_Ehdr eh{};
+  if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
+      eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_shentsize != sizeof(Elf64_Shdr))
+    return names;
+  std::vector<Elf64_Shdr> sections(eh.e_shnum);
+  in.seekg(static_cast<std::streamoff>(eh.e_shoff));
+  if (!in.read(reinterpret_cast<char*>(sections.data()), static_cast<std::streamsize>(sections.size() * sizeof(Elf64_Shdr))))
+    return names;
+  for (const Elf64_Shdr& sh : sections) {
+    if (sh.sh_type != SHT_DYNAMIC || sh.sh_link >= sections.size()) continue;
+    const Elf64_Shdr& strtab = sections[sh.sh_link];
+    std::vector<Elf64_Dyn> dyn(sh.sh_size / sizeof(Elf64_Dyn));
+    std::string strings(strtab.sh_size, '\0');
+    in.seekg(static_cast<std::streamoff>(sh.sh_offset));
+    in.read(reinterpret_cast<char*>(dyn.data()), static_cast<std::streamsize>(dyn.size() * sizeof(Elf64_Dyn)));
+    in.seekg(static_cast<std::streamoff>(strtab.sh_offset));
+    in.read(&strings[0], static_cast<std::streamsize>(strings.size()));
+    if (!in) return {};
+    for (const Elf64_Dyn& d : dyn)
+      if (d.d_tag == DT_NEEDED && d.d_un.d_val < strings.size()) names.emplace_back(strings.c_str() + d.d_un.d_val);
+  }
+  return names;
+}
+
+bool NeedsQtNetwork(const std::vector<std::string>& names) {
+  return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.rfind("libQt5Network", 0) == 0; });
+}
+
+// Qt Network and its Kerberos chain are loaded only when a translation is first asked for.
+TEST(ProgramFiles, TheProgramDoesNotLinkQtNetworkButItsHttpObjectDoes) {
+  for (const std::string& exe : {std::string(TELLIMOR_PROBE), std::string(TELLIMOR_APP_DIR "/Tellimor")}) {
+    const std::vector<std::string> needed = NeededLibraries(exe);
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "libQt5Widgets.so.5"), needed.end()) << exe;
+    EXPECT_FALSE(NeedsQtNetwork(needed)) << exe;
+  }
+  EXPECT_TRUE(NeedsQtNetwork(NeededLibraries(TELLIMOR_APP_DIR "/" TELLIMOR_HTTP_FILE)));
 }
 
 TEST(RunScript, WithoutADisplayItStopsAtOnce) {

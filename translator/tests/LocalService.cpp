@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 
 #include "options/IOption.h"
+#include "translator/Translator.h"
 
 namespace NmTransTest {
 
@@ -93,6 +94,7 @@ void EnsureAppAndOptions() {
   static QTemporaryDir dir;
   static bool once = [] {
     QDir(dir.path()).mkpath("Usr");
+    NmTranslator::SetHttpLibraryFolder(QStringLiteral(TELLIMOR_APP_DIR));
     return NmOption::InitializeOption((dir.path() + "/Usr/CfgApp").toUtf8().constData()) == 0;
   }();
   (void)once;

@@ -45,7 +45,8 @@ class CLocalService {
   QList<SSeenRequest> m_Seen;
 };
 
-// The process's application object and option object (made once), and the service settings.
+// The process's application object and option object (made once), the HTTP object taken from
+// the built program folder, and the service settings.
 void EnsureAppAndOptions();
 // As a first member of a fixture: the application object exists before the service.
 struct SAppFirst {

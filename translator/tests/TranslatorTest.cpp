@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "base/tests/RecordingLog.h"
@@ -238,6 +241,48 @@ TEST_F(Request, WithoutAUsableServiceUrlNothingIsSent) {
     EXPECT_EQ(TrnErrors(log, "Translation service not configured.\n"), 1) << url;
   }
   EXPECT_TRUE(service.Seen().isEmpty());
+}
+
+// The HTTP object missing, not an object, or without its entry: no request, an empty result and
+// one error line naming the file and the loader's reason; the built object serves again after.
+TEST_F(Request, WithoutTheHttpObjectTheTranslationIsEmpty) {
+  NmTransTest::ConfigureService(service.BaseUrl());
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest&) { CLocalService::Answer(s, 200, "[[[\"X\"]]]"); });
+  ASSERT_EQ(Translate("a"), "X");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.path() + "/" + TELLIMOR_HTTP_FILE;
+  const struct {
+    const char* name;
+    std::function<bool()> make;
+    const char* reason;
+  } cases[] = {
+      {"missing", [] { return true; }, "No such file"},
+      {"text", [&] {
+         QFile f(file);
+         return f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096;
+       }, "invalid ELF header"},
+      {"no entry", [&] {
+         QFile::remove(file);
+         return QFile::copy(QStringLiteral(TELLIMOR_APP_DIR "/Zemlin.so"), file);
+       }, "TellimorHttpGet"},
+  };
+  NmTranslator::SetHttpLibraryFolder(dir.path());
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.make()) << c.name;
+    log->Clear();
+    NmTranslator::SetHttpLibraryFolder(dir.path());
+    EXPECT_EQ(Translate("a"), "") << c.name;
+    EXPECT_EQ(TrnErrors(log), 1) << c.name;
+    EXPECT_EQ(TrnErrors(log, file.toStdString()), 1) << c.name;
+    EXPECT_EQ(TrnErrors(log, c.reason), 1) << c.name;
+  }
+  EXPECT_EQ(service.Seen().size(), 1);
+  NmTranslator::SetHttpLibraryFolder(QStringLiteral(TELLIMOR_APP_DIR));
+  log->Clear();
+  EXPECT_EQ(Translate("a"), "X");
+  EXPECT_EQ(TrnErrors(log), 0);
+  EXPECT_EQ(service.Seen().size(), 2);
 }
 
 class Batch : public Request {};
