@@ -40,6 +40,30 @@ NmBench::SSpokenFixture& Fixture() {
 
 std::unique_ptr<QWidget> g_Window;
 
+// The courseware loaded and the listen frame made in the study page's stack, given it and made
+// current, as the study page opens one; empty when both are there, else what failed.
+const char* OpenInFrame(NmBench::SSpokenFixture& f, QStackedWidget* stack, std::unique_ptr<NiCwIfo::ICwIfo>* cw,
+                        std::unique_ptr<NmLrnMode::ILrnModeFrame>* frame) {
+  *cw = f.env->LoadCw(f.base);
+  frame->reset(NmLrnMode::CreateLrnModeFrame(NmLrnMode::kLrnMode_Listen, stack));
+  if (!*cw || !*frame) return "the courseware or the frame is missing";
+  stack->addWidget(frame->get());
+  (*frame)->iSetCw(cw->get());
+  (*frame)->iSetSetting(g_pSetting);
+  stack->setCurrentWidget(frame->get());
+  if ((*frame)->iActivate() != 0) return "the frame cannot open the courseware";
+  return "";
+}
+
+// The frame's stack page left, frame and courseware ended, the loop let settle.
+void EndFrame(QStackedWidget* stack, std::unique_ptr<NiCwIfo::ICwIfo>* cw,
+              std::unique_ptr<NmLrnMode::ILrnModeFrame>* frame) {
+  stack->setCurrentIndex(0);
+  frame->reset();
+  cw->reset();
+  QTest::qWait(100);
+}
+
 // As in the program: the frame is made in the study page's stack of the shown main window.
 void BM_StudySessionStall(benchmark::State& state) {
   NmBench::SSpokenFixture& f = Fixture();
@@ -50,14 +74,9 @@ void BM_StudySessionStall(benchmark::State& state) {
     NmTest::CStallMeter meter;
     meter.Start();
     meter.SetPhase("open");
-    std::unique_ptr<NiCwIfo::ICwIfo> cw = f.env->LoadCw(f.base);
-    std::unique_ptr<NmLrnMode::ILrnModeFrame> frame(NmLrnMode::CreateLrnModeFrame(NmLrnMode::kLrnMode_Listen, stack));
-    if (!cw || !frame) return state.SkipWithError("the courseware or the frame is missing");
-    stack->addWidget(frame.get());
-    frame->iSetCw(cw.get());
-    frame->iSetSetting(g_pSetting);
-    stack->setCurrentWidget(frame.get());
-    if (frame->iActivate() != 0) return state.SkipWithError("the frame cannot open the courseware");
+    std::unique_ptr<NiCwIfo::ICwIfo> cw;
+    std::unique_ptr<NmLrnMode::ILrnModeFrame> frame;
+    if (const char* failed = OpenInFrame(f, stack, &cw, &frame); *failed) return state.SkipWithError(failed);
     QTest::qWait(300);
     auto* player = frame->findChild<NmPlayCw::WPlayCwListen*>();
     if (!player) return state.SkipWithError("no listen player");
@@ -94,10 +113,7 @@ void BM_StudySessionStall(benchmark::State& state) {
     meter.SetPhase("close");
     frame->iCtrlStop();
     frame->iCloseCw();
-    stack->setCurrentIndex(0);
-    frame.reset();
-    cw.reset();
-    QTest::qWait(100);
+    EndFrame(stack, &cw, &frame);
     meter.Stop();
     NmBench::ReportStall(state, "study session", meter);
   }
@@ -139,14 +155,9 @@ void BM_StudyOpenLargeStall(benchmark::State& state) {
   uint8_t level = 0;
   for (auto _ : state) {
     // The spoken courseware open in the frame, as after the learner studied it.
-    std::unique_ptr<NiCwIfo::ICwIfo> cw = f.env->LoadCw(f.base);
-    std::unique_ptr<NmLrnMode::ILrnModeFrame> frame(NmLrnMode::CreateLrnModeFrame(NmLrnMode::kLrnMode_Listen, stack));
-    if (!cw || !frame) return state.SkipWithError("the courseware or the frame is missing");
-    stack->addWidget(frame.get());
-    frame->iSetCw(cw.get());
-    frame->iSetSetting(g_pSetting);
-    stack->setCurrentWidget(frame.get());
-    if (frame->iActivate() != 0) return state.SkipWithError("the frame cannot open the courseware");
+    std::unique_ptr<NiCwIfo::ICwIfo> cw;
+    std::unique_ptr<NmLrnMode::ILrnModeFrame> frame;
+    if (const char* failed = OpenInFrame(f, stack, &cw, &frame); *failed) return state.SkipWithError(failed);
     cw->getIntfDilg()->iSetDilgDiff(2, 1, 3);  // the learner rated a line: the history is saved
     QTest::qWait(300);
 
@@ -167,10 +178,7 @@ void BM_StudyOpenLargeStall(benchmark::State& state) {
     frame->iCloseCw();
     if (cw->iUpdateToFiles() != 0) return state.SkipWithError("the large courseware is not saved");
     cw->iUnload();
-    stack->setCurrentIndex(0);
-    frame.reset();
-    cw.reset();
-    QTest::qWait(100);
+    EndFrame(stack, &cw, &frame);
     meter.Stop();
     NmBench::ReportStall(state, "open large", meter);
   }
