@@ -149,6 +149,25 @@ class CUrlRecorder : public QObject {
   void Open(const QUrl& url) { urls.append(url); }
 };
 
+// Counts the paint events of a widget and its children while the page loads a courseware.
+class CPaintDuringLoad : public QObject {
+ public:
+  CPaintDuringLoad(QWidget* root, UIMain::VStudyMain* page) : m_pPage(page) {
+    root->installEventFilter(this);
+    for (QWidget* child : root->findChildren<QWidget*>()) child->installEventFilter(this);
+  }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && m_pPage->IsLoading()) ++paints;
+    return false;
+  }
+
+ private:
+  UIMain::VStudyMain* m_pPage;
+};
+
 NiMod::NiTranslator::ICwTranslator* MakeTestTranslator(QObject* parent) {
   CTestTranslator::last = new CTestTranslator(parent);
   return CTestTranslator::last;
@@ -414,15 +433,22 @@ class StudyPageTest : public QObject {
   }
 
   // The load runs off the GUI thread: a timer started before the open fires during it, and no
-  // gap of the loop comes near the time of the whole open.
+  // gap of the loop comes near the time of the whole open. The frame paints nothing meanwhile.
   void openFromTheListKeepsTheLoopBeating() {
     const QString large = Large();
     QVERIFY(!large.isEmpty());
     auto w = ShownForList("\\Lib\\cwA");
     UIMain::VStudyMain* page = w->StudyPage();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QWidget* frame = Frame(w.get());
+    CPaintDuringLoad paints(frame, page);
     QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
     bool fired = false;
-    QTimer::singleShot(0, page, [&] { fired = true; });
+    QTimer::singleShot(0, page, [&] {
+      fired = true;
+      frame->repaint();
+      for (QWidget* child : frame->findChildren<QWidget*>()) child->update();
+    });
     NmTest::CStallMeter meter;
     meter.Start();
     meter.SetPhase("pick");
@@ -433,6 +459,7 @@ class StudyPageTest : public QObject {
     meter.SetPhase("after");
     meter.Stop();
     QVERIFY(fired);
+    QCOMPARE(paints.paints, 0);
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.at(0).at(0).toString(), large);
     QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), large);
@@ -440,8 +467,9 @@ class StudyPageTest : public QObject {
     QVERIFY(IsOpen(Frame(w.get())));
     QVERIFY(page->FrameStack()->updatesEnabled());
     QVERIFY(page->ExtenButton()->isEnabled());
-    QVERIFY2(meter.PhaseLongestMs("pick") < openMs / 2,
-             qPrintable(QString("open %1 ms; %2").arg(openMs).arg(meter.Summary())));
+    const QString measured = QString("open %1 ms; %2").arg(openMs).arg(meter.Summary());
+    qInfo("%s", qPrintable(measured));
+    QVERIFY2(meter.PhaseLongestMs("pick") < openMs / 2, qPrintable(measured));
   }
 
   // A key press from the window system while the courseware loads waits for the open's end.
