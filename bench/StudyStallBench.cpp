@@ -190,7 +190,8 @@ BENCHMARK(BM_StudyOpenLargeStall)->Apply(NmBench::ThreeRunsMinMax);
 // The same pick through the study page itself (VStudyMain::aOpenCw), as the main window does it
 // when the learner picks from the list: the page was left for the list (its frame closed the
 // spoken courseware), then the large one is opened; then the spoken one is picked again, which
-// saves and unloads the large one.
+// saves and unloads the large one. The page's leave for the list between them (the frame's
+// close of the large one) is a phase of its own.
 void BM_StudyPageOpenLargeStall(benchmark::State& state) {
   NmBench::SSpokenFixture& f = Fixture();
   QStackedWidget* stack = NmBench::StudyStack(g_Window.get());
@@ -216,7 +217,10 @@ void BM_StudyPageOpenLargeStall(benchmark::State& state) {
     if (page->aOpenCw(large) != 0 || !page->Courseware()->iGetIsLoaded())
       return state.SkipWithError("the large courseware does not open");
     QTest::qWait(300);
+    // The learner goes back to the list: the frame saves and closes the large one.
+    meter.SetPhase("leave large");
     page->aDeActivate();
+    QTest::qWait(100);
     meter.SetPhase("pick spoken");
     if (page->aOpenCw(f.base) != 0) return state.SkipWithError("the spoken courseware does not open again");
     QTest::qWait(300);
