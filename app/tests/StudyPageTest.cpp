@@ -564,12 +564,18 @@ class StudyPageTest : public QObject {
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
   }
 
-  // A load that fails on the worker still gives the error and the page of a failed open.
+  // A load that fails on the worker (a large script cut short) still gives the error and the
+  // page of a failed open.
   void failedLoadFromTheListOffTheGuiThread() {
+    const QString large = Large();
+    QVERIFY(!large.isEmpty());
+    QFile whole(large + ".mt1");
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
     QVERIFY(QDir().mkpath(m_Tmp.path() + "/bad"));
     QFile bad(m_Tmp.path() + "/bad/cut.mt1");
     QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write("<?xml version=\"1.0\"?>\n<tellimor");
+    bad.write(bytes.left(bytes.size() * 2 / 3));
     bad.close();
     auto w = ShownForList("\\Lib\\cwA");
     UIMain::VStudyMain* page = w->StudyPage();
@@ -587,6 +593,50 @@ class StudyPageTest : public QObject {
     QVERIFY(page->FrameStack()->updatesEnabled());
     QCOMPARE(w->CurrentPage(), 2);
     m_Prompt->Clear();
+  }
+
+  // The next courseware at a courseware's end also loads with the loop running, and plays.
+  void nextCoursewareAtTheEndLoadsWithTheLoopRunning() {
+    auto w = Window("\\Lib\\cwA");
+    UIMain::VStudyMain* page = w->StudyPage();
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    QVERIFY(IsOpen(frame));
+    QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
+    bool loading = false;
+    int modeClicked = -1;
+    QTimer::singleShot(0, page, [&] {
+      loading = page->IsLoading();
+      // A mode click that comes meanwhile runs after the switch.
+      page->mBttnLrnMode_Click(0);
+      modeClicked = page->CurrentMode();
+    });
+    QVERIFY(QMetaObject::invokeMethod(frame->findChild<NmPlayCw::WPlayCwBase*>(), "sigCwEnded"));
+    QVERIFY(loading);
+    QCOMPARE(modeClicked, 1);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
+    QCOMPARE(page->CurrentMode(), 0);
+    QVERIFY(IsOpen(Frame(w.get())) && !IsOpen(frame));
+    Frame(w.get())->iCtrlStop();
+  }
+
+  // Closing the window while a courseware loads waits for the open, then closes with it.
+  void closeDuringTheLoadWaitsForTheOpen() {
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = ShownForList("\\Lib\\cwA");
+    bool closedInLoad = true;
+    bool loading = false;
+    QTimer::singleShot(0, w.get(), [&] {
+      loading = w->StudyPage()->IsLoading();
+      closedInLoad = w->close();
+    });
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    QVERIFY(loading);
+    QVERIFY(!closedInLoad);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    QCOMPARE(QString(g_pSettingGlbl->GetLrnMtrl()), QString("\\Lib\\cwB"));
+    g_pOption->iSetBool("App/Ask Before Exit", true);
   }
 
   void sameCoursewareTwiceIsReloaded() {
