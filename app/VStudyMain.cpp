@@ -187,6 +187,12 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
   return 0;
 }
 
+bool VStudyMain::uMayLoadAside() const {
+  // Only while the page is hidden (the learner picked in the list): a shown page's views still
+  // take the window's resize events, and some of them redraw from the courseware there.
+  return !isVisible();
+}
+
 int VStudyMain::uLoadAside(const std::wstring& dirBaseName) {
   // Nothing may read the courseware object while the worker fills it: the frames draw nothing
   // until the load has ended, the translation timer waits, and the page's steps are deferred.
@@ -348,7 +354,7 @@ int VStudyMain::vOpenCw(const QString& dirBaseName) {
   } else {
     aSaveAndUnloadCw();
     const std::wstring name = dirBaseName.toStdWString();
-    if (vOpen_LoadCw(name.c_str(), true) != 0) {
+    if (vOpen_LoadCw(name.c_str(), uMayLoadAside()) != 0) {
       aEnableLrnModeBttns(false);
       aShowCorrupt();
       return -1;
@@ -384,7 +390,7 @@ int VStudyMain::aSwitchCw(const QString& dirBaseName) {
   if (frame) frame->iCloseCw();
   aSaveAndUnloadCw();
   const std::wstring name = dirBaseName.toStdWString();
-  if (vOpen_LoadCw(name.c_str(), true) != 0) return -1;
+  if (vOpen_LoadCw(name.c_str(), uMayLoadAside()) != 0) return -1;
   if (frame && frame->iOpenCw() != 0) return -1;
   const wchar_t* base = m_pCwIfo->iGetBaseName();
   emit sigCwOpened(dirBaseName, QString::fromWCharArray(base ? base : L""));

@@ -196,12 +196,12 @@ class StudyPageTest : public QObject {
       return QString();
     return base;
   }
-  // The window shown on the study page with the page left for the list, as when the learner
-  // picks there: the frame has closed its courseware.
+  // The window shown with the study page left for the list, as when the learner picks there:
+  // the frame has closed its courseware and the study page is hidden.
   std::unique_ptr<UIMain::WFormMain> ShownForList(const char* remembered) {
     auto w = Window(remembered);
     w->show();
-    w->StudyPage()->aDeActivate();
+    w->mBttnCourseware_clicked();
     return w;
   }
   bool WaitKnown(const QString& rel) {
@@ -480,8 +480,6 @@ class StudyPageTest : public QObject {
     UIMain::VStudyMain* page = w->StudyPage();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QApplication::setActiveWindow(w.get());
-    page->setFocus();
-    QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == page; }, 2000));
     QCOMPARE(page->CurrentMode(), 1);
     bool keyInLoad = false;
     QTimer::singleShot(0, page, [&] {
@@ -491,7 +489,8 @@ class StudyPageTest : public QObject {
       QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
           w->windowHandle(), QEvent::KeyRelease, Qt::Key_1, Qt::ControlModifier);
     });
-    // The page of the list is left as the program does it, after the open.
+    // The page of the list is left as the program does it, after the open; the study page then
+    // has the focus and takes the key.
     w->mListCwAll_sigOpenNewCw(large);
     QVERIFY(keyInLoad);
     QCOMPARE(page->CurrentMode(), 1);
@@ -547,7 +546,7 @@ class StudyPageTest : public QObject {
     auto w = ShownForList("\\Lib\\cwA");
     UIMain::VStudyMain* page = w->StudyPage();
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
-    page->aDeActivate();
+    w->mBttnCourseware_clicked();
     QTimer* timer = page->TranslationTimer();
     QVERIFY(timer && timer->isActive());
     timer->start(0);
@@ -595,9 +594,21 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
   }
 
-  // The next courseware at a courseware's end also loads with the loop running, and plays.
+  // The next courseware at a courseware's end loads with the loop running while the page is
+  // hidden, on the GUI thread while it is shown (its views take resize events); a mode click
+  // that comes meanwhile runs after the switch either way.
+  void nextCoursewareAtTheEndLoadsWithTheLoopRunning_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("shown") << true;
+  }
   void nextCoursewareAtTheEndLoadsWithTheLoopRunning() {
+    QFETCH(bool, shown);
     auto w = Window("\\Lib\\cwA");
+    if (shown) {
+      w->show();
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
     UIMain::VStudyMain* page = w->StudyPage();
     NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
     QVERIFY(IsOpen(frame));
@@ -611,8 +622,14 @@ class StudyPageTest : public QObject {
       modeClicked = page->CurrentMode();
     });
     QVERIFY(QMetaObject::invokeMethod(frame->findChild<NmPlayCw::WPlayCwBase*>(), "sigCwEnded"));
-    QVERIFY(loading);
-    QCOMPARE(modeClicked, 1);
+    if (shown) {
+      // Nothing ran during the switch: the click comes after it.
+      QCOMPARE(modeClicked, -1);
+      QTRY_COMPARE(modeClicked, 0);
+    } else {
+      QVERIFY(loading);
+      QCOMPARE(modeClicked, 1);
+    }
     QCOMPARE(opened.count(), 1);
     QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
     QCOMPARE(page->CurrentMode(), 0);
