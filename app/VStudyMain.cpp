@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include "AppCwIfo.h"
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
+#include "base/CKeptWorker.h"
 #include "base/DbgGlobal.h"
 #include "base/HotKeyTable.h"
 #include "base/PromptService.h"
@@ -35,6 +37,7 @@ namespace {
 const char* const kOptAutoPlayRun = "Study/Auto Play When App Run";
 const char* const kOptAutoPlayOpened = "Study/Auto Play When Opened";
 const char* const kOptAutoTranslate = "Google/Auto Translate";
+const int kTranslateDelayMs = 1000;
 
 QString Main(const char* text) { return QCoreApplication::translate("Main", text); }
 
@@ -131,10 +134,17 @@ NmLrnMode::ILrnModeFrame* VStudyMain::CurrentFrame() const {
 int VStudyMain::CurrentMode() const { return m_iCurMode < 0 ? -1 : m_LrnModes[m_iCurMode].mode; }
 
 void VStudyMain::aRunWhenIdle(std::function<void()> step) {
-  if (m_bTranslating) {
+  if (IsBusy()) {
     m_Pending = std::move(step);
     return;
   }
+  step();
+}
+
+void VStudyMain::aRunPending() {
+  if (IsBusy() || !m_Pending) return;
+  std::function<void()> step = std::move(m_Pending);
+  m_Pending = nullptr;
   step();
 }
 
@@ -163,17 +173,55 @@ int VStudyMain::aFindOrCreateLrnMode(int mode) {
   return static_cast<int>(m_LrnModes.size()) - 1;
 }
 
-int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName) {
+int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
   if (m_pCwIfo->iGetIsLoaded())
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::vOpen_LoadCw",
            "Cw not closed before open a new one!\n");
   if (!dirBaseName || !*dirBaseName) return -1;
-  const int code = m_pCwIfo->iLoadFromDirBaseName(dirBaseName, kCwLoad_Lrn);
+  const int code =
+      aside ? uLoadAside(dirBaseName) : m_pCwIfo->iLoadFromDirBaseName(dirBaseName, kCwLoad_Lrn);
   if (code != 0) {
     NiCwIfo::CErrorProcessing::ShowError(code, QString::fromWCharArray(dirBaseName), this);
     return -1;
   }
   return 0;
+}
+
+bool VStudyMain::uMayLoadAside() const {
+  // Only while the page is hidden (the learner picked in the list): a shown page's views still
+  // take the window's resize events, and some of them redraw from the courseware there.
+  return !isVisible();
+}
+
+int VStudyMain::uLoadAside(const std::wstring& dirBaseName) {
+  // Nothing may read the courseware object while the worker fills it: the frames draw nothing
+  // until the load has ended, the translation timer waits, and the page's steps are deferred.
+  const bool timerOn = m_pTimerTranslator && m_pTimerTranslator->isActive();
+  const int timerLeft = timerOn ? m_pTimerTranslator->remainingTime() : 0;
+  if (timerOn) m_pTimerTranslator->stop();
+  const bool updates = m_pStack->updatesEnabled();
+  m_pStack->setUpdatesEnabled(false);
+  m_bLoading = true;
+
+  int code = -1;
+  QEventLoop loop;
+  NiCwIfo::ICwIfo* cw = m_pCwIfo;
+  NmUtils::NmThread::CKeptWorker& worker = NmUtils::NmThread::CKeptWorker::Shared();
+  const uint64_t ticket = worker.Post([cw, &dirBaseName, &code, &loop] {
+    try {
+      code = cw->iLoadFromDirBaseName(dirBaseName.c_str(), kCwLoad_Lrn);
+    } catch (...) {
+      code = -1;
+    }
+    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.Wait(ticket);
+
+  m_bLoading = false;
+  m_pStack->setUpdatesEnabled(updates);
+  if (timerOn) m_pTimerTranslator->start(timerLeft > 0 ? timerLeft : 0);
+  return code;
 }
 
 void VStudyMain::aSaveAndUnloadCw() {
@@ -290,17 +338,23 @@ std::wstring VStudyMain::aGetCwToShow() {
 }
 
 int VStudyMain::aOpenCw(const QString& dirBaseName) {
-  if (m_bTranslating) {
+  if (IsBusy()) {
     aRunWhenIdle([this, dirBaseName] { aOpenCw(dirBaseName); });
     return 0;
   }
+  const int rc = vOpenCw(dirBaseName);
+  aRunPending();
+  return rc;
+}
+
+int VStudyMain::vOpenCw(const QString& dirBaseName) {
   NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
   if (SameCw(aGetCwDirBaseName(), dirBaseName)) {
     m_pCwIfo->iReload();
   } else {
     aSaveAndUnloadCw();
     const std::wstring name = dirBaseName.toStdWString();
-    if (vOpen_LoadCw(name.c_str()) != 0) {
+    if (vOpen_LoadCw(name.c_str(), uMayLoadAside()) != 0) {
       aEnableLrnModeBttns(false);
       aShowCorrupt();
       return -1;
@@ -322,10 +376,10 @@ int VStudyMain::aOpenCw(const QString& dirBaseName) {
       // Single shot: one open asks for one translation run.
       m_pTimerTranslator = new QTimer(this);
       m_pTimerTranslator->setSingleShot(true);
-      m_pTimerTranslator->setInterval(1000);
+      m_pTimerTranslator->setInterval(kTranslateDelayMs);
       connect(m_pTimerTranslator, &QTimer::timeout, this, &VStudyMain::mTimerTranslator_timeout);
     }
-    m_pTimerTranslator->start();
+    m_pTimerTranslator->start(kTranslateDelayMs);
   }
   return 0;
 }
@@ -336,7 +390,7 @@ int VStudyMain::aSwitchCw(const QString& dirBaseName) {
   if (frame) frame->iCloseCw();
   aSaveAndUnloadCw();
   const std::wstring name = dirBaseName.toStdWString();
-  if (vOpen_LoadCw(name.c_str()) != 0) return -1;
+  if (vOpen_LoadCw(name.c_str(), uMayLoadAside()) != 0) return -1;
   if (frame && frame->iOpenCw() != 0) return -1;
   const wchar_t* base = m_pCwIfo->iGetBaseName();
   emit sigCwOpened(dirBaseName, QString::fromWCharArray(base ? base : L""));
@@ -344,10 +398,15 @@ int VStudyMain::aSwitchCw(const QString& dirBaseName) {
 }
 
 void VStudyMain::mLrnMode_sigLrnModeCwEnded() {
-  if (m_bTranslating) {
+  if (IsBusy()) {
     aRunWhenIdle([this] { mLrnMode_sigLrnModeCwEnded(); });
     return;
   }
+  vCwEnded();
+  aRunPending();
+}
+
+void VStudyMain::vCwEnded() {
   NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
   const std::wstring open = aGetCwDirBaseName();
   if (!mgr || open.empty()) return;
@@ -385,7 +444,7 @@ void VStudyMain::mLrnMode_sigLrnModeCwEnded() {
 }
 
 void VStudyMain::mBttnLrnMode_Click(int aMode) {
-  if (m_bTranslating) {
+  if (IsBusy()) {
     aRunWhenIdle([this, aMode] { mBttnLrnMode_Click(aMode); });
     return;
   }
@@ -430,7 +489,7 @@ int VStudyMain::aOpenEditor(int editorMode) {
 }
 
 void VStudyMain::mBttnModify_triggered(QAction* action) {
-  if (m_bTranslating) {
+  if (IsBusy()) {
     aRunWhenIdle([this, action] { mBttnModify_triggered(action); });
     return;
   }
@@ -470,7 +529,7 @@ bool VStudyMain::aCloseEditor() {
 }
 
 void VStudyMain::mModiContainer_sigReturn() {
-  if (m_bTranslating) {
+  if (IsBusy()) {
     aRunWhenIdle([this] { mModiContainer_sigReturn(); });
     return;
   }

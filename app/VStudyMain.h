@@ -76,7 +76,12 @@ class VStudyMain : public QWidget {
   QTimer* TranslationTimer() const { return m_pTimerTranslator; }
   // Whether the translator's run is under way (its local loop is serving events).
   bool IsTranslating() const { return m_bTranslating; }
-  // Runs the step now, or when the translation under way has ended; the last one kept wins.
+  // Whether a courseware is being loaded on the worker (a local loop is serving events).
+  bool IsLoading() const { return m_bLoading; }
+  // Either of the two: a step asked now waits for its end.
+  bool IsBusy() const { return m_bTranslating || m_bLoading; }
+  // Runs the step now, or when the translation or the load under way has ended (after the open
+  // that loads); the last one kept wins.
   void aRunWhenIdle(std::function<void()> step);
 
  signals:
@@ -102,7 +107,13 @@ class VStudyMain : public QWidget {
     QToolButton* button;
   };
 
-  int vOpen_LoadCw(const wchar_t* dirBaseName);
+  // aside: the load runs on the kept worker while a local loop serves all but user input.
+  int vOpen_LoadCw(const wchar_t* dirBaseName, bool aside = false);
+  bool uMayLoadAside() const;
+  int uLoadAside(const std::wstring& dirBaseName);
+  void aRunPending();
+  int vOpenCw(const QString& dirBaseName);
+  void vCwEnded();
   void aSaveAndUnloadCw();
   int aAskPlainTextMode();
   int aFindOrCreateLrnMode(int mode);
@@ -133,6 +144,7 @@ class VStudyMain : public QWidget {
   NiMod::NiTranslator::ICwTranslator* m_pTranslator = nullptr;
   QButtonGroup* m_pGroup;
   bool m_bTranslating = false;
+  bool m_bLoading = false;
   std::function<void()> m_Pending;
   // Courseware whose failed save was already shown to the learner.
   QSet<QString> m_SaveWarned;

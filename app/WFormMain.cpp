@@ -358,8 +358,8 @@ void WFormMain::showEvent(QShowEvent* event) {
 }
 
 void WFormMain::closeEvent(QCloseEvent* event) {
-  if (m_pStudyMain->IsTranslating()) {
-    // The translator's loop is running: close once it has ended.
+  if (m_pStudyMain->IsBusy()) {
+    // The translator's or the load's loop is running: close once it has ended.
     event->ignore();
     m_pStudyMain->aRunWhenIdle([this] { close(); });
     return;

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "AppCwIfo.h"
+#include "app/VStudyMain.h"
 #include "base/tests/StallMeter.h"
 #include "bench/GuiBenchMain.h"
 #include "bench/LargeCwFixture.h"
@@ -185,6 +186,54 @@ void BM_StudyOpenLargeStall(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StudyOpenLargeStall)->Apply(NmBench::ThreeRunsMinMax);
+
+// The same pick through the study page itself (VStudyMain::aOpenCw), as the main window does it
+// when the learner picks from the list: the page was left for the list (its frame closed the
+// spoken courseware), then the large one is opened; then the spoken one is picked again, which
+// saves and unloads the large one. The page's leave for the list between them (the frame's
+// close of the large one) is a phase of its own.
+void BM_StudyPageOpenLargeStall(benchmark::State& state) {
+  NmBench::SSpokenFixture& f = Fixture();
+  QStackedWidget* stack = NmBench::StudyStack(g_Window.get());
+  if (!stack) return state.SkipWithError("no main window");
+  if (!f.error.isEmpty()) return state.SkipWithError(f.error.toStdString().c_str());
+  QString large;
+  const QString error = LargeCw(&large);
+  if (!error.isEmpty()) return state.SkipWithError(error.toStdString().c_str());
+  for (auto _ : state) {
+    std::unique_ptr<UIMain::VStudyMain> page = std::make_unique<UIMain::VStudyMain>(nullptr, stack);
+    stack->addWidget(page.get());
+    stack->setCurrentWidget(page.get());
+    page->mBttnLrnMode_Click(NmLrnMode::kLrnMode_Listen);
+    if (page->aOpenCw(f.base) != 0 || !page->CurrentFrame())
+      return state.SkipWithError("the spoken courseware does not open");
+    page->Courseware()->getIntfDilg()->iSetDilgDiff(2, 1, 3);
+    QTest::qWait(300);
+    page->aDeActivate();
+
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("pick large");
+    if (page->aOpenCw(large) != 0 || !page->Courseware()->iGetIsLoaded())
+      return state.SkipWithError("the large courseware does not open");
+    QTest::qWait(300);
+    // The learner goes back to the list: the frame saves and closes the large one.
+    meter.SetPhase("leave large");
+    page->aDeActivate();
+    QTest::qWait(100);
+    meter.SetPhase("pick spoken");
+    if (page->aOpenCw(f.base) != 0) return state.SkipWithError("the spoken courseware does not open again");
+    QTest::qWait(300);
+    meter.Stop();
+    page->aDeActivate();
+    stack->setCurrentIndex(0);
+    page.reset();
+    QTest::qWait(100);
+    NmBench::ReportStall(state, "page open large", meter);
+  }
+}
+
+BENCHMARK(BM_StudyPageOpenLargeStall)->Apply(NmBench::ThreeRunsMinMax);
 
 }  // namespace
 

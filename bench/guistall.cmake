@@ -15,8 +15,8 @@ endif()
 if(TARGET tellimor_study_realenv AND TARGET tellimor_spokencw)
   tellimor_benchmark(bench_study_stall
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/StudyStallBench.cpp
-    LIBS tellimor_lrnmode tellimor_study_realenv tellimor_spokencw tellimor_test_prompt tellimor_stall_meter
-         tellimor_cwdata Qt5::Test Qt5::Widgets)
+    LIBS tellimor_app tellimor_lrnmode tellimor_study_realenv tellimor_spokencw tellimor_test_prompt
+         tellimor_stall_meter tellimor_cwdata Qt5::Test Qt5::Widgets)
   if(TARGET bench_study_stall)
     target_compile_options(bench_study_stall PRIVATE ${TELLIMOR_WARNINGS})
     target_compile_definitions(bench_study_stall PRIVATE TELLIMOR_APP_DIR="${TELLIMOR_APP_DIR}")

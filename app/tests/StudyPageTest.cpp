@@ -21,6 +21,7 @@
 #include "base/AppDirs.h"
 #include "base/HotKeyTable.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "base/tests/StallMeter.h"
 #include "options/IOption.h"
 #include "shell/AppSetting.h"
 #include "shell/CStavikDllWrapper.h"
@@ -43,28 +44,38 @@
 
 using NmTest::CScriptedPrompt;
 
+// The window system's queue, where real key presses and clicks wait for the event loop (an
+// event loop told to exclude user input leaves them there).
+class Q_GUI_EXPORT QWindowSystemInterface {
+ public:
+  struct AsynchronousDelivery {};
+  template <typename Delivery>
+  static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+                             const QString& text = QString(), bool autorep = false, ushort count = 1);
+};
+
 namespace {
 
-// Writes base.mt1 and base.mn1 with two dialogues; unbound: the second has no times.
-bool MakeCw(const QString& base, bool unbound = false) {
+// Writes base.mt1 and base.mn1 with two dialogues (or dilgs); unbound: the second has no times.
+bool MakeCw(const QString& base, bool unbound = false, int dilgs = 2) {
   std::unique_ptr<NiCwIfo::ICwCreate> cr(NewCwCreate());
   const std::wstring b = base.toStdWString();
   NiCwIfo::ICwCreateTrgt* t = cr->getIntfTrgtCreate();
-  if (t->iCreateTrgtFile(b.c_str(), 1, 2, "ogg", 6000) != 0) return false;
+  if (t->iCreateTrgtFile(b.c_str(), 1, dilgs, "ogg", 2000 * dilgs + 2000) != 0) return false;
   t->iSetHash("0123456789ABCDEF0123456789ABCDEF");
   t->iSetLang("en");
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < dilgs; ++i) {
     const bool bound = !(unbound && i == 1);
     t->iSetDilgBeginMs(i, bound ? 1000 + 2000 * i : -1);
     t->iSetDilgEndMs(i, bound ? 2000 + 2000 * i : -1);
-    t->iSetDilgOrigTxt(i, "line");
+    t->iSetDilgOrigTxt(i, dilgs == 2 ? "line" : "a longer line of the target language, said once");
   }
   if (t->iUpdateTrgtFile() != 0) return false;
   NiCwIfo::ICwCreateNatv* n = cr->getIntfNatvCreate();
-  if (n->iCreateNatvFile(b.c_str(), 2) != 0) return false;
+  if (n->iCreateNatvFile(b.c_str(), dilgs) != 0) return false;
   n->iSetHash("0123456789ABCDEF0123456789ABCDEF");
   n->iSetLang("de");
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < dilgs; ++i) {
     n->iSetDilgName(i, t->iGetDilgName(i));
     n->iSetDilgTranTxt(i, "Zeile");
   }
@@ -138,6 +149,25 @@ class CUrlRecorder : public QObject {
   void Open(const QUrl& url) { urls.append(url); }
 };
 
+// Counts the paint events of a widget and its children while the page loads a courseware.
+class CPaintDuringLoad : public QObject {
+ public:
+  CPaintDuringLoad(QWidget* root, UIMain::VStudyMain* page) : m_pPage(page) {
+    root->installEventFilter(this);
+    for (QWidget* child : root->findChildren<QWidget*>()) child->installEventFilter(this);
+  }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && m_pPage->IsLoading()) ++paints;
+    return false;
+  }
+
+ private:
+  UIMain::VStudyMain* m_pPage;
+};
+
 NiMod::NiTranslator::ICwTranslator* MakeTestTranslator(QObject* parent) {
   CTestTranslator::last = new CTestTranslator(parent);
   return CTestTranslator::last;
@@ -159,6 +189,21 @@ class StudyPageTest : public QObject {
     return std::make_unique<UIMain::WFormMain>(nullptr);
   }
   NiDll::NiStavik::IStavik* Mgr() { return NiDll::NiStavik::CStavikDllWrapper::GetStavik(); }
+  // A courseware of 5,000 dialogues outside the libraries, written at the first call.
+  QString Large() {
+    const QString base = m_Tmp.path() + "/big/large";
+    if (!QFile::exists(base + ".mt1") && (!QDir().mkpath(m_Tmp.path() + "/big") || !MakeCw(base, false, 5000)))
+      return QString();
+    return base;
+  }
+  // The window shown with the study page left for the list, as when the learner picks there:
+  // the frame has closed its courseware and the study page is hidden.
+  std::unique_ptr<UIMain::WFormMain> ShownForList(const char* remembered) {
+    auto w = Window(remembered);
+    w->show();
+    w->mBttnCourseware_clicked();
+    return w;
+  }
   bool WaitKnown(const QString& rel) {
     const std::wstring r = rel.toStdWString();
     for (int i = 0; i < 400; ++i) {
@@ -385,6 +430,230 @@ class StudyPageTest : public QObject {
     QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
     QCOMPARE(w->CurrentPage(), 2);
     m_Prompt->Clear();
+  }
+
+  // The load runs off the GUI thread: a timer started before the open fires during it, and no
+  // gap of the loop comes near the time of the whole open. The frame paints nothing meanwhile.
+  void openFromTheListKeepsTheLoopBeating() {
+    const QString large = Large();
+    QVERIFY(!large.isEmpty());
+    auto w = ShownForList("\\Lib\\cwA");
+    UIMain::VStudyMain* page = w->StudyPage();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QWidget* frame = Frame(w.get());
+    CPaintDuringLoad paints(frame, page);
+    QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
+    bool fired = false;
+    QTimer::singleShot(0, page, [&] {
+      fired = true;
+      frame->repaint();
+      for (QWidget* child : frame->findChildren<QWidget*>()) child->update();
+    });
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("pick");
+    QElapsedTimer clock;
+    clock.start();
+    w->mListCwAll_sigOpenNewCw(large);
+    const double openMs = clock.nsecsElapsed() / 1e6;
+    meter.SetPhase("after");
+    meter.Stop();
+    QVERIFY(fired);
+    QCOMPARE(paints.paints, 0);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).toString(), large);
+    QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), large);
+    QVERIFY(!page->IsLoading());
+    QVERIFY(IsOpen(Frame(w.get())));
+    QVERIFY(page->FrameStack()->updatesEnabled());
+    QVERIFY(page->ExtenButton()->isEnabled());
+    const QString measured = QString("open %1 ms; %2").arg(openMs).arg(meter.Summary());
+    qInfo("%s", qPrintable(measured));
+    QVERIFY2(meter.PhaseLongestMs("pick") < openMs / 2, qPrintable(measured));
+  }
+
+  // A key press from the window system while the courseware loads waits for the open's end.
+  void keyDuringTheLoadWaitsForTheOpensEnd() {
+    const QString large = Large();
+    QVERIFY(!large.isEmpty());
+    auto w = ShownForList("\\Lib\\cwA");
+    UIMain::VStudyMain* page = w->StudyPage();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::setActiveWindow(w.get());
+    QCOMPARE(page->CurrentMode(), 1);
+    bool keyInLoad = false;
+    QTimer::singleShot(0, page, [&] {
+      keyInLoad = page->IsLoading();
+      QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          w->windowHandle(), QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier);
+      QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          w->windowHandle(), QEvent::KeyRelease, Qt::Key_1, Qt::ControlModifier);
+    });
+    // The page of the list is left as the program does it, after the open; the study page then
+    // has the focus and takes the key.
+    w->mListCwAll_sigOpenNewCw(large);
+    QVERIFY(keyInLoad);
+    QCOMPARE(page->CurrentMode(), 1);
+    QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), large);
+    // Handled afterwards: Ctrl+1 is the extension mode.
+    QTRY_COMPARE_WITH_TIMEOUT(page->CurrentMode(), 0, 3000);
+    QVERIFY(IsOpen(Frame(w.get())));
+  }
+
+  // An open asked while another loads (a queued call) runs after it, and its courseware is the
+  // one open at the end.
+  void openAskedDuringTheLoadRunsAfterIt() {
+    const QString large = Large();
+    QVERIFY(!large.isEmpty());
+    auto w = ShownForList("\\Lib\\cwA");
+    UIMain::VStudyMain* page = w->StudyPage();
+    QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
+    bool ran = false;
+    bool loading = false;
+    QString openInCall = "<not run>";
+    QMetaObject::invokeMethod(
+        page,
+        [&] {
+          ran = true;
+          loading = page->IsLoading();
+          page->aOpenCw(m_Root + "/Lib/cwC-missing");
+          page->aOpenCw(m_Root + "/Lib/cwB");
+          openInCall = QString::fromStdWString(page->aGetCwDirBaseName());
+        },
+        Qt::QueuedConnection);
+    w->mListCwAll_sigOpenNewCw(large);
+    QVERIFY(ran);
+    QVERIFY(loading);
+    // Nothing was opened in the call; the last open asked is the one carried out.
+    QCOMPARE(openInCall, QString());
+    QCOMPARE(opened.count(), 2);
+    QCOMPARE(opened.at(0).at(0).toString(), large);
+    QCOMPARE(opened.at(1).at(0).toString(), m_Root + "/Lib/cwB");
+    QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
+    QVERIFY(IsOpen(Frame(w.get())));
+    QCOMPARE(m_Prompt->Boxes("Error").size(), size_t(0));
+  }
+
+  // The auto-translation timer due during the load waits for its end and then translates the
+  // courseware just opened.
+  void translationTimerWaitsForTheLoad() {
+    const QString large = Large();
+    QVERIFY(!large.isEmpty());
+    NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
+    g_pOption->iSetBool("Google/Auto Translate", true);
+    g_pOption->iSetText("Lang/Native Language", "de");
+    CTestTranslator::runs = 0;
+    auto w = ShownForList("\\Lib\\cwA");
+    UIMain::VStudyMain* page = w->StudyPage();
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    w->mBttnCourseware_clicked();
+    QTimer* timer = page->TranslationTimer();
+    QVERIFY(timer && timer->isActive());
+    timer->start(0);
+    bool loopRan = false;
+    QTimer::singleShot(0, page, [&] { loopRan = page->IsLoading(); });
+    w->mListCwAll_sigOpenNewCw(large);
+    QVERIFY(loopRan);
+    QCOMPARE(CTestTranslator::runs, 0);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(CTestTranslator::runs, 1, 5000);
+    QCOMPARE(CTestTranslator::last->openDuringRun, large);
+    g_pOption->iSetBool("Google/Auto Translate", false);
+    NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
+  }
+
+  // A load that fails on the worker (a large script cut short) still gives the error and the
+  // page of a failed open.
+  void failedLoadFromTheListOffTheGuiThread() {
+    const QString large = Large();
+    QVERIFY(!large.isEmpty());
+    QFile whole(large + ".mt1");
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QVERIFY(QDir().mkpath(m_Tmp.path() + "/bad"));
+    QFile bad(m_Tmp.path() + "/bad/cut.mt1");
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(bytes.left(bytes.size() * 2 / 3));
+    bad.close();
+    auto w = ShownForList("\\Lib\\cwA");
+    UIMain::VStudyMain* page = w->StudyPage();
+    bool loopRan = false;
+    QTimer::singleShot(0, page, [&] { loopRan = page->IsLoading(); });
+    m_Prompt->QueueButton(QMessageBox::Ok);
+    w->mListCwAll_sigOpenNewCw(m_Tmp.path() + "/bad/cut");
+    QVERIFY(loopRan);
+    QCOMPARE(m_Prompt->Boxes("Error").size(), size_t(1));
+    QCOMPARE(IndicatorText(w.get()),
+             QString("This courseware does not exist or corrupt.\nPlease open another meterial!"));
+    QVERIFY(!page->ExtenButton()->isEnabled());
+    QVERIFY(!page->Courseware()->iGetIsLoaded());
+    QVERIFY(!IsOpen(Frame(w.get())));
+    QVERIFY(page->FrameStack()->updatesEnabled());
+    QCOMPARE(w->CurrentPage(), 2);
+    m_Prompt->Clear();
+  }
+
+  // The next courseware at a courseware's end loads with the loop running while the page is
+  // hidden, on the GUI thread while it is shown (its views take resize events); a mode click
+  // that comes meanwhile runs after the switch either way.
+  void nextCoursewareAtTheEndLoadsWithTheLoopRunning_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("shown") << true;
+  }
+  void nextCoursewareAtTheEndLoadsWithTheLoopRunning() {
+    QFETCH(bool, shown);
+    auto w = Window("\\Lib\\cwA");
+    if (shown) {
+      w->show();
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    UIMain::VStudyMain* page = w->StudyPage();
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    QVERIFY(IsOpen(frame));
+    QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
+    bool loading = false;
+    int modeClicked = -1;
+    QTimer::singleShot(0, page, [&] {
+      loading = page->IsLoading();
+      // A mode click that comes meanwhile runs after the switch.
+      page->mBttnLrnMode_Click(0);
+      modeClicked = page->CurrentMode();
+    });
+    QVERIFY(QMetaObject::invokeMethod(frame->findChild<NmPlayCw::WPlayCwBase*>(), "sigCwEnded"));
+    if (shown) {
+      // Nothing ran during the switch: the click comes after it.
+      QCOMPARE(modeClicked, -1);
+      QTRY_COMPARE(modeClicked, 0);
+    } else {
+      QVERIFY(loading);
+      QCOMPARE(modeClicked, 1);
+    }
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
+    QCOMPARE(page->CurrentMode(), 0);
+    QVERIFY(IsOpen(Frame(w.get())) && !IsOpen(frame));
+    Frame(w.get())->iCtrlStop();
+  }
+
+  // Closing the window while a courseware loads waits for the open, then closes with it.
+  void closeDuringTheLoadWaitsForTheOpen() {
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = ShownForList("\\Lib\\cwA");
+    bool closedInLoad = true;
+    bool loading = false;
+    QTimer::singleShot(0, w.get(), [&] {
+      loading = w->StudyPage()->IsLoading();
+      closedInLoad = w->close();
+    });
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    QVERIFY(loading);
+    QVERIFY(!closedInLoad);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    QCOMPARE(QString(g_pSettingGlbl->GetLrnMtrl()), QString("\\Lib\\cwB"));
+    g_pOption->iSetBool("App/Ask Before Exit", true);
   }
 
   void sameCoursewareTwiceIsReloaded() {
