@@ -10,8 +10,10 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 #include "AppCwIfo.h"
+#include "app/HeldResizes.h"
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
 #include "base/CKeptWorker.h"
@@ -187,12 +189,6 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
   return 0;
 }
 
-bool VStudyMain::uMayLoadAside() const {
-  // Only while the page is hidden (the learner picked in the list): a shown page's views still
-  // take the window's resize events, and some of them redraw from the courseware there.
-  return !isVisible();
-}
-
 int VStudyMain::uLoadAside(const std::wstring& dirBaseName) {
   // Nothing may read the courseware object while the worker fills it: the frames draw nothing
   // until the load has ended, the translation timer waits, and the page's steps are deferred.
@@ -202,6 +198,10 @@ int VStudyMain::uLoadAside(const std::wstring& dirBaseName) {
   const bool updates = m_pStack->updatesEnabled();
   m_pStack->setUpdatesEnabled(false);
   m_bLoading = true;
+  // A shown page's views still take the window's resize events, and some redraw from the
+  // courseware in them: those wait for the load's end.
+  std::unique_ptr<CHeldResizes> resizes;
+  if (m_pStack->isVisible()) resizes.reset(new CHeldResizes(m_pStack));
 
   int code = -1;
   QEventLoop loop;
@@ -219,6 +219,7 @@ int VStudyMain::uLoadAside(const std::wstring& dirBaseName) {
   worker.Wait(ticket);
 
   m_bLoading = false;
+  resizes.reset();
   m_pStack->setUpdatesEnabled(updates);
   if (timerOn) m_pTimerTranslator->start(timerLeft > 0 ? timerLeft : 0);
   return code;
@@ -354,7 +355,7 @@ int VStudyMain::vOpenCw(const QString& dirBaseName) {
   } else {
     aSaveAndUnloadCw();
     const std::wstring name = dirBaseName.toStdWString();
-    if (vOpen_LoadCw(name.c_str(), uMayLoadAside()) != 0) {
+    if (vOpen_LoadCw(name.c_str(), true) != 0) {
       aEnableLrnModeBttns(false);
       aShowCorrupt();
       return -1;
@@ -390,7 +391,7 @@ int VStudyMain::aSwitchCw(const QString& dirBaseName) {
   if (frame) frame->iCloseCw();
   aSaveAndUnloadCw();
   const std::wstring name = dirBaseName.toStdWString();
-  if (vOpen_LoadCw(name.c_str(), uMayLoadAside()) != 0) return -1;
+  if (vOpen_LoadCw(name.c_str(), true) != 0) return -1;
   if (frame && frame->iOpenCw() != 0) return -1;
   const wchar_t* base = m_pCwIfo->iGetBaseName();
   emit sigCwOpened(dirBaseName, QString::fromWCharArray(base ? base : L""));

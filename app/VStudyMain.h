@@ -109,7 +109,6 @@ class VStudyMain : public QWidget {
 
   // aside: the load runs on the kept worker while a local loop serves all but user input.
   int vOpen_LoadCw(const wchar_t* dirBaseName, bool aside = false);
-  bool uMayLoadAside() const;
   int uLoadAside(const std::wstring& dirBaseName);
   void aRunPending();
   int vOpenCw(const QString& dirBaseName);

@@ -157,10 +157,13 @@ class CPaintDuringLoad : public QObject {
     for (QWidget* child : root->findChildren<QWidget*>()) child->installEventFilter(this);
   }
   int paints = 0;
+  int resizesInLoad = 0;
+  int resizesAfter = 0;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && m_pPage->IsLoading()) ++paints;
+    if (event->type() == QEvent::Resize) ++(m_pPage->IsLoading() ? resizesInLoad : resizesAfter);
     return false;
   }
 
@@ -594,9 +597,10 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
   }
 
-  // The next courseware at a courseware's end loads with the loop running while the page is
-  // hidden, on the GUI thread while it is shown (its views take resize events); a mode click
-  // that comes meanwhile runs after the switch either way.
+  // The next courseware at a courseware's end loads with the loop running, the page hidden or
+  // shown; a mode click that comes meanwhile runs after the switch. A shown page's views take no
+  // resize event while the worker fills the courseware (some redraw from it there): a resize of
+  // the window meanwhile reaches them after the load, at their new size.
   void nextCoursewareAtTheEndLoadsWithTheLoopRunning_data() {
     QTest::addColumn<bool>("shown");
     QTest::newRow("hidden") << false;
@@ -613,22 +617,30 @@ class StudyPageTest : public QObject {
     NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
     QVERIFY(IsOpen(frame));
     QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
+    CPaintDuringLoad events(frame, page);
+    const QSize before = page->FrameStack()->size();
     bool loading = false;
     int modeClicked = -1;
     QTimer::singleShot(0, page, [&] {
       loading = page->IsLoading();
+      if (shown) {
+        w->resize(w->width() - 120, w->height() - 80);
+        QTest::qWait(20);
+      }
       // A mode click that comes meanwhile runs after the switch.
       page->mBttnLrnMode_Click(0);
       modeClicked = page->CurrentMode();
     });
     QVERIFY(QMetaObject::invokeMethod(frame->findChild<NmPlayCw::WPlayCwBase*>(), "sigCwEnded"));
+    QVERIFY(loading);
+    QCOMPARE(modeClicked, 1);
     if (shown) {
-      // Nothing ran during the switch: the click comes after it.
-      QCOMPARE(modeClicked, -1);
-      QTRY_COMPARE(modeClicked, 0);
-    } else {
-      QVERIFY(loading);
-      QCOMPARE(modeClicked, 1);
+      QCOMPARE(events.resizesInLoad, 0);
+      QVERIFY(events.resizesAfter > 0);
+      const QSize after = page->FrameStack()->size();
+      QVERIFY2(after.width() < before.width(),
+               qPrintable(QString("%1x%2 -> %3x%4").arg(before.width()).arg(before.height()).arg(after.width()).arg(after.height())));
+      QCOMPARE(Frame(w.get())->size(), after);
     }
     QCOMPARE(opened.count(), 1);
     QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
