@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <memory>
+#include <string>
 
 #include "AppCwIfo.h"
 #include "app/VStudyMain.h"
@@ -141,18 +142,25 @@ QString LargeCw(QString* base) {
   return error;
 }
 
+// The study stack of the shown main window, the spoken fixture and the large courseware; empty
+// when all are there, else what failed.
+std::string LargeSetup(QStackedWidget** stack, QString* large) {
+  *stack = NmBench::StudyStack(g_Window.get());
+  if (!*stack) return "no main window";
+  if (!Fixture().error.isEmpty()) return Fixture().error.toStdString();
+  const QString error = LargeCw(large);
+  return error.toStdString();
+}
+
 // What the study page does on the GUI thread when the learner picks another courseware from the
 // list (VStudyMain::aOpenCw): the open one is saved and unloaded, the large one loaded into the
 // same courseware object and the frame activated on it; then the large one is closed (the frame
 // closes it, the object saves and unloads it).
 void BM_StudyOpenLargeStall(benchmark::State& state) {
   NmBench::SSpokenFixture& f = Fixture();
-  QStackedWidget* stack = NmBench::StudyStack(g_Window.get());
-  if (!stack) return state.SkipWithError("no main window");
-  if (!f.error.isEmpty()) return state.SkipWithError(f.error.toStdString().c_str());
+  QStackedWidget* stack = nullptr;
   QString large;
-  const QString error = LargeCw(&large);
-  if (!error.isEmpty()) return state.SkipWithError(error.toStdString().c_str());
+  if (const std::string failed = LargeSetup(&stack, &large); !failed.empty()) return state.SkipWithError(failed.c_str());
   uint8_t level = 0;
   for (auto _ : state) {
     // The spoken courseware open in the frame, as after the learner studied it.
@@ -194,12 +202,9 @@ BENCHMARK(BM_StudyOpenLargeStall)->Apply(NmBench::ThreeRunsMinMax);
 // close of the large one) is a phase of its own.
 void BM_StudyPageOpenLargeStall(benchmark::State& state) {
   NmBench::SSpokenFixture& f = Fixture();
-  QStackedWidget* stack = NmBench::StudyStack(g_Window.get());
-  if (!stack) return state.SkipWithError("no main window");
-  if (!f.error.isEmpty()) return state.SkipWithError(f.error.toStdString().c_str());
+  QStackedWidget* stack = nullptr;
   QString large;
-  const QString error = LargeCw(&large);
-  if (!error.isEmpty()) return state.SkipWithError(error.toStdString().c_str());
+  if (const std::string failed = LargeSetup(&stack, &large); !failed.empty()) return state.SkipWithError(failed.c_str());
   for (auto _ : state) {
     std::unique_ptr<UIMain::VStudyMain> page = std::make_unique<UIMain::VStudyMain>(nullptr, stack);
     stack->addWidget(page.get());
