@@ -423,6 +423,8 @@ class TrackChooserTest : public QObject {
     QCOMPARE(chooser.aSetAudioProvider(&second), 0);
     QCOMPARE(g_pLastOut, out);
     QCOMPARE(second.m_nSelected, 0);
+    // The second provider ends before the chooser: its worker stops first.
+    QCOMPARE(chooser.aClose(), 0);
   }
 
   void destroyingWhilePlayingStopsAndReleasesTheOutput() {
