@@ -566,11 +566,7 @@ void VStudyMain::mTimerTranslator_timeout() {
   m_bTranslating = true;
   m_pTranslator->iTranslateCw(m_pCwIfo, lang);
   m_bTranslating = false;
-  if (m_Pending) {
-    std::function<void()> step = std::move(m_Pending);
-    m_Pending = nullptr;
-    step();
-  }
+  aRunPending();
 }
 
 void VStudyMain::mTranslator_sigCwTransDone() {

@@ -26,14 +26,13 @@ void Trace(const char* what, const QByteArray& payload) {
 
 // The HTTP object, opened at the first request and kept for the process.
 std::mutex g_httpMutex;
-bool g_httpFolderSet = false;
-QString g_httpFolder;
+QString g_httpFolder;  // empty: the library folder
 FnHttpGet g_httpGet = nullptr;
 
 FnHttpGet HttpGetEntry() {
   std::lock_guard<std::mutex> lock(g_httpMutex);
   if (g_httpGet) return g_httpGet;
-  QString folder = g_httpFolderSet ? g_httpFolder : GetDllDir();
+  QString folder = g_httpFolder.isEmpty() ? GetDllDir() : g_httpFolder;
   if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
   const std::string path = (folder + QStringLiteral(TELLIMOR_HTTP_FILE)).toStdString();
   void* handle = NmPlatform::LoadLibraryFile(path);
@@ -57,7 +56,6 @@ FnHttpGet HttpGetEntry() {
 
 void SetHttpLibraryFolder(const QString& folder) {
   std::lock_guard<std::mutex> lock(g_httpMutex);
-  g_httpFolderSet = !folder.isEmpty();
   g_httpFolder = folder;
   g_httpGet = nullptr;
 }

@@ -154,9 +154,12 @@ int WThumbnailModiBase::wDrawImage(int reason) {
     {
       QPainter p(&m_Image);
       p.setPen(QPen(QColor(73, 40, 111), 1, Qt::SolidLine));
+      // Columns [x1, x2) of dialogues: one rectangle, the pixels of a vertical line per column.
+      const QColor dilg(73, 40, 111);
+      auto dilgColumns = [&](int x1, int x2) {
+        if (x2 > x1) p.fillRect(x1, h / 4, x2 - x1, h * 3 / 4 - h / 4 + 1, dilg);
+      };
       if (!m_bPrgp) {
-        // One rectangle per run of dialogue columns: the pixels of a vertical line per column.
-        const QColor dilg(73, 40, 111);
         const int n = static_cast<int>(m_DilgMap.size());
         for (int x = 0; x < n;) {
           if (m_DilgMap[x].state != 2) {
@@ -165,15 +168,13 @@ int WThumbnailModiBase::wDrawImage(int reason) {
           }
           int end = x + 1;
           while (end < n && m_DilgMap[end].state == 2) ++end;
-          p.fillRect(x, h / 4, end - x, h * 3 / 4 - h / 4 + 1, dilg);
+          dilgColumns(x, end);
           x = end;
         }
         NmPlayCw::NmThumbnail::DrawPrgpDlmtItems(&p, m_Dlmts, w, h, m_dPpm);
       } else {
-        for (const SThumbDilgItem& d : m_Dilgs) {
-          const int x1 = Clamp(Col(d.beginMs * m_dPpm + 0.5), 0, w - 1), x2 = Clamp(Col(d.endMs * m_dPpm + 0.5), 0, w - 1);
-          for (int x = x1; x < x2; ++x) p.drawLine(x, h / 4, x, h * 3 / 4);
-        }
+        for (const SThumbDilgItem& d : m_Dilgs)
+          dilgColumns(Clamp(Col(d.beginMs * m_dPpm + 0.5), 0, w - 1), Clamp(Col(d.endMs * m_dPpm + 0.5), 0, w - 1));
         NmPlayCw::NmThumbnail::LoadPrgpDlmtItems(m_pICw->getIntfPrgp(), &m_Dlmts);
         MapDlmtColumns(m_Dlmts, m_ActivePos, w, m_dPpm, &m_DlmtItems, &m_DlmtMap);
         for (const SDlmtItem& it : m_DlmtItems)
