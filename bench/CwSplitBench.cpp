@@ -1,13 +1,17 @@
 // Splitting a two-hour courseware (22050 Hz Ogg, 3,000 dialogues, 40 paragraphs) into ten
 // segments, beside ten ffmpeg stream copies of the same spans plus the same scripts written
-// through the courseware data library alone.
+// through the courseware data library alone; and the boundary choice over many paragraphs, alone
+// and as the splitter's dialog runs it on the GUI thread.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "AppCwIfo.h"
@@ -17,6 +21,7 @@
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CwIfoDlls.h"
 #include "views/CwSplitWriter.h"
+#include "views/CwSplitter.h"
 #include "views/SplitEditer.h"
 #include "views/SplitModel.h"
 #include "views/tests/SplitCw.h"
@@ -190,6 +195,130 @@ void BM_NorvelScriptsAlone(benchmark::State& state) {
   }
 }
 
+// Delimiter layouts of P paragraphs over lenMs: 0 equal paragraphs, the last delimiter at the
+// audio's end (as a script may hold it); 1 equal over three quarters, then a clump (the most
+// rounds of the duplicate removal).
+std::vector<int> ManyDlmts(int prgps, int lenMs, int layout) {
+  std::vector<int> out;
+  for (int j = 0; j + 1 < prgps; ++j) {
+    if (layout == 0)
+      out.push_back(static_cast<int>(static_cast<long long>(lenMs) * (j + 1) / (prgps - 1)));
+    else
+      out.push_back(j < prgps * 3 / 4 ? static_cast<int>((j + 1) * (lenMs * 0.75 / (prgps * 0.75 + 1)))
+                                      : lenMs * 3 / 4 + j);
+  }
+  return out;
+}
+
+const int kPrgpMs = 2000;
+
+// One choice: args P, layout, count (0: the largest, P).
+void BM_BoundChoice(benchmark::State& state) {
+  const int prgps = static_cast<int>(state.range(0));
+  const int lenMs = prgps * kPrgpMs;
+  const std::vector<int> ends = ManyDlmts(prgps, lenMs, static_cast<int>(state.range(1)));
+  const int n = state.range(2) > 0 ? static_cast<int>(state.range(2)) : prgps;
+  for (auto _ : state) benchmark::DoNotOptimize(NmSplitter::ChooseSegBounds(ends, prgps, lenMs, n));
+}
+
+// Every count 2 .. P once; the counter max_ms is the slowest count.
+void BM_BoundChoiceEveryCount(benchmark::State& state) {
+  const int prgps = static_cast<int>(state.range(0));
+  const int lenMs = prgps * kPrgpMs;
+  const std::vector<int> ends = ManyDlmts(prgps, lenMs, static_cast<int>(state.range(1)));
+  double worst = 0;
+  for (auto _ : state) {
+    for (int n = 2; n <= prgps; ++n) {
+      const auto t0 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(NmSplitter::ChooseSegBounds(ends, prgps, lenMs, n));
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      if (ms > worst) worst = ms;
+    }
+  }
+  state.counters["max_ms"] = worst;
+}
+
+// A courseware of P equal paragraphs (no audio file: the dialog opens without it), the last
+// delimiter at the audio's end; made once per P.
+QString ManyPrgpCw(int prgps) {
+  static std::map<int, QString> made;
+  static QTemporaryDir dir;
+  auto it = made.find(prgps);
+  if (it != made.end()) return it->second;
+  NmSplitTest::BindCwLibrary(TELLIMOR_APP_DIR);
+  NmSplitTest::SSplitCwPlan plan;
+  plan.dirBaseName = (dir.path() + "/many" + QString::number(prgps)).toStdString();
+  plan.lenMs = prgps * kPrgpMs;
+  plan.audio = false;
+  plan.natv = false;
+  plan.priv = false;
+  plan.dlmtMs = ManyDlmts(prgps, plan.lenMs, 0);
+  const QString base = NmSplitTest::MakeSplitCw(plan).empty() ? QString::fromStdString(plan.dirBaseName) : QString();
+  made[prgps] = base;
+  return base;
+}
+
+// The dialog's iOpenCw: loading, the strip, the counts and the choice at the first count and at
+// the starting one.
+void BM_SplitterOpen(benchmark::State& state) {
+  const QString base = ManyPrgpCw(static_cast<int>(state.range(0)));
+  if (base.isEmpty()) {
+    state.SkipWithError("no courseware");
+    return;
+  }
+  for (auto _ : state) {
+    std::unique_ptr<NmCwTools::ICwSplitter> d(NmCwTools::CreateCwSplitter(nullptr));
+    d->resize(800, 260);
+    if (d->iOpenCw(base.toStdWString().c_str()) != 0) state.SkipWithError("cannot open");
+  }
+}
+
+// The part of BM_SplitterOpen that is the courseware data library's load alone.
+void BM_CwLoadOnly(benchmark::State& state) {
+  const QString base = ManyPrgpCw(static_cast<int>(state.range(0)));
+  if (base.isEmpty()) {
+    state.SkipWithError("no courseware");
+    return;
+  }
+  for (auto _ : state) {
+    std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+    if (cw->iLoadFromDirBaseName(base.toStdWString().c_str()) != 0) state.SkipWithError("cannot load");
+  }
+}
+
+// The dialog's choice at the largest count offered, as the combo box runs it.
+void BM_SplitterLargestCount(benchmark::State& state) {
+  const QString base = ManyPrgpCw(static_cast<int>(state.range(0)));
+  if (base.isEmpty()) {
+    state.SkipWithError("no courseware");
+    return;
+  }
+  NmSplitter::WCwSplitter d;
+  d.resize(800, 260);
+  if (d.iOpenCw(base.toStdWString().c_str()) != 0) {
+    state.SkipWithError("cannot open");
+    return;
+  }
+  QComboBox* combo = d.jCombo();
+  for (auto _ : state) {
+    combo->setCurrentIndex(combo->count() - 1);
+    state.PauseTiming();
+    combo->setCurrentIndex(0);
+    state.ResumeTiming();
+  }
+  state.counters["count"] = combo->itemData(combo->count() - 1).toInt();
+}
+
+BENCHMARK(BM_BoundChoice)
+    ->ArgsProduct({{2000, 4000, 10000}, {0, 1}, {0}})
+    ->Args({10000, 1, 5000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_BoundChoiceEveryCount)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SplitterOpen)->Arg(2000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CwLoadOnly)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SplitterLargestCount)->Arg(2000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SplitterTenSegments)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FfmpegTenCuts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_NorvelScriptsAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

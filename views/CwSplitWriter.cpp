@@ -1,7 +1,9 @@
 #include "views/CwSplitWriter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 #include <vector>
 
 #include "base/CGetHash.h"
@@ -23,13 +25,40 @@ std::wstring W(const QString& s) { return s.toStdWString(); }
 
 QString FromUtf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
 
-QString Ext(const wchar_t* e) {
-  QString s = QString::fromWCharArray(e ? e : L"");
+QString Ext(QString s) {
   while (s.startsWith('.')) s.remove(0, 1);
   return s;
 }
 
+QString Ext(const wchar_t* e) { return Ext(QString::fromWCharArray(e ? e : L"")); }
+
 bool Exists(const QString& path) { return QFileInfo::exists(path); }
+
+QString FileExt(NiCwIfo::ICwFmtGlbl* fmt, const wchar_t* (NiCwIfo::ICwFmtGlbl::*get)(), const char* fallback) {
+  const QString e = fmt ? Ext((fmt->*get)()) : QString();
+  return e.isEmpty() ? QString::fromLatin1(fallback) : e;
+}
+
+QString TrgtExt() { return FileExt(GetCwFmtGlbl(), &NiCwIfo::ICwFmtGlbl::iGetTrgtExtn, "mt1"); }
+QString NatvExt() { return FileExt(GetCwFmtGlbl(), &NiCwIfo::ICwFmtGlbl::iGetNatvExtn, "mn1"); }
+QString PrivExt() { return FileExt(GetCwFmtGlbl(), &NiCwIfo::ICwFmtGlbl::iGetPrivExtn, "mh1"); }
+
+// The audio extension that the target script at path names; empty when it cannot be read.
+QString ScriptAudioExt(const QString& path) {
+  NiDll::NiNorvelDll::IDllNorvel* norvel = nullptr;
+  GetCwIfoDlls(nullptr, &norvel);
+  if (!norvel || !Exists(path)) return QString();
+  std::unique_ptr<NiCwIfo::NiV3::ICwFiles> files(norvel->NewCwFiles());
+  if (!files) return QString();
+  std::unique_ptr<NiCwIfo::NiV3::ICwFilesTrgt> trgt(files->createIntfTrgt());
+  if (!trgt || trgt->iLoadFromFile(W(path).c_str()) != 0) return QString();
+  return Ext(QString::fromLatin1(trgt->iGetAuExtn() ? trgt->iGetAuExtn() : ""));
+}
+
+bool FolderWritable(const QString& file) {
+  const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
+  return ::access(dir.constData(), W_OK | X_OK) == 0;
+}
 
 }  // namespace
 
@@ -56,12 +85,12 @@ int CCwSplitWriter::iSetCwGet(NiCwIfo::ICwGet* cw) {
 
 QString CCwSplitWriter::aAudioExt() const { return m_pTrgt ? QString::fromLatin1(m_pTrgt->iGetAuExtn()) : QString(); }
 
-QStringList CCwSplitWriter::aSegFiles(const QString& base) const {
-  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
-  QStringList files;
-  files << base + "." + aAudioExt() << base + "." + Ext(fmt->iGetTrgtExtn());
-  if (m_pCw && m_pCw->iGetNatvExist()) files << base + "." + Ext(fmt->iGetNatvExtn());
-  if (m_pCw && m_pCw->iGetPrivExist()) files << base + "." + Ext(fmt->iGetPrivExtn());
+QStringList CCwSplitWriter::aCwFiles(const QString& base) const {
+  const QString trgt = base + "." + TrgtExt();
+  QStringList files{base + "." + aAudioExt(), trgt, base + "." + NatvExt(), base + "." + PrivExt()};
+  // A courseware there may have audio of another kind.
+  const QString ext = ScriptAudioExt(trgt);
+  if (!ext.isEmpty() && !files.contains(base + "." + ext)) files.insert(1, base + "." + ext);
   return files;
 }
 
@@ -70,26 +99,55 @@ QStringList CCwSplitWriter::jExistingFiles(VSplitEditer* segments, const QString
   if (!segments || !m_pTrgt) return found;
   const int n = segments->jGetSegCount();
   for (int s = 0; s < n; ++s)
-    for (const QString& f : aSegFiles(cwDirBaseName + "_" + SegNumberText(s + 1, n)))
+    for (const QString& f : aCwFiles(cwDirBaseName + "_" + SegNumberText(s + 1, n)))
       if (Exists(f)) found << f;
   return found;
 }
 
-bool CCwSplitWriter::aFail(int code, const QString& file) {
-  const QString text = NiCwIfo::CErrorProcessing::GetErrorText(code, file);
-  if (text.isEmpty())
-    m_Error = file;
-  else
-    m_Error = text.contains(file) ? text : text + " (" + file + ")";
+bool CCwSplitWriter::aFail(const QString& why) {
+  m_Error = why;
   return false;
 }
 
-void CCwSplitWriter::aRemoveSegFiles() {
-  for (const QString& f : m_Written) {
-    const std::string p = f.toStdString();
-    if (!NmPlatform::IsDirectory(p)) NmPlatform::RemoveFile(p);
+bool CCwSplitWriter::aFailWrite(int code, const QString& file) {
+  if (!FolderWritable(file)) return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(file).absolutePath()));
+  // The library's texts name the courseware by its folder and base name.
+  const QString text = code == 0 ? QString() : NiCwIfo::CErrorProcessing::GetErrorText(code, m_SegBase);
+  if (text.isEmpty()) return aFail(Tr("The file %1 cannot be written.").arg(file));
+  return aFail(text.contains(m_SegBase) ? text : text + " (" + file + ")");
+}
+
+void CCwSplitWriter::aWrote(const QString& file) { m_Aside.AddNew(file); }
+
+bool CCwSplitWriter::aCheckSpans() {
+  const int n = m_pSegs->jGetSegCount();
+  const int len = m_pTrgt->iGetAuLenMs();
+  if (n < 1) return aFail(Tr("There is no segment to write."));
+  int before = 0;
+  for (int s = 0; s < n; ++s) {
+    const int b = m_pSegs->jGetSegBeginMs(s), e = m_pSegs->jGetSegEndMs(s);
+    if (b >= e || b < 0 || e > len)
+      return aFail(Tr("Segment %1 would be empty: it begins at %2 ms and ends at %3 ms of %4 ms.")
+                       .arg(s + 1)
+                       .arg(b)
+                       .arg(e)
+                       .arg(len));
+    if (b != before)
+      return aFail(Tr("Segment %1 begins at %2 ms, not where segment %3 ends (%4 ms).").arg(s + 1).arg(b).arg(s).arg(before));
+    before = e;
   }
-  m_Written.clear();
+  return true;
+}
+
+bool CCwSplitWriter::aSetOldAside() {
+  const int n = m_pSegs->jGetSegCount();
+  for (int s = 0; s < n; ++s)
+    for (const QString& f : aCwFiles(m_Path + "_" + SegNumberText(s + 1, n)))
+      if (!m_Aside.SetAside(f)) {
+        if (!FolderWritable(f)) return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(f).absolutePath()));
+        return aFail(Tr("The old file %1 cannot be moved aside.").arg(f));
+      }
+  return true;
 }
 
 int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName) {
@@ -97,40 +155,43 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
   m_pSegs = segments;
   m_Path = cwDirBaseName;
   if (!segments || !m_pCw || !m_pTrgt || !m_pCw->iGetIsLoaded()) {
-    m_Error = cwDirBaseName;
+    m_Error = Tr("The courseware %1 is not loaded.").arg(cwDirBaseName);
     return -1;
   }
-  const int n = segments->jGetSegCount();
   m_GroupNm = FromUtf8(m_pTrgt->iGetGroupNm());
   m_SubGroupNm = FromUtf8(m_pTrgt->iGetSubGroupNm());
   m_CwNm = FromUtf8(m_pTrgt->iGetCwNm());
+  // A script without a courseware name (as the film wizard writes it) goes by its file's name.
+  if (m_CwNm.isEmpty()) m_CwNm = QFileInfo(m_Path).fileName();
   if (!m_GroupNm.isEmpty() && m_SubGroupNm.isEmpty()) m_SubGroupNm = m_CwNm;
   m_AuExt = aAudioExt();
+  if (!aCheckSpans()) return -1;
   const QString source = m_Path + "." + m_AuExt;
   if (!m_pSplitter) {
-    m_Error = Tr("the audio library gives no splitter");
+    m_Error = Tr("The audio library is not loaded, so the audio cannot be cut.");
     return -1;
   }
   if (m_pSrc->Open(W(source).c_str()) != 0) {
-    m_Error = source;
+    m_Error = Tr("The audio file %1 cannot be read.").arg(source);
     return -1;
   }
   if (m_pSplitter->Open(m_pSrc.get()) != 0) {
     m_pSrc->Close();
-    m_Error = source;
+    m_Error = Tr("The audio of the courseware is not Ogg Vorbis.");
     return -1;
   }
-  bool ok = true;
-  for (int s = 0; s < n && ok; ++s) {
-    m_Written.clear();
-    ok = uSplitSeg(s);
-    if (!ok) aRemoveSegFiles();
-  }
-  m_Written.clear();
+  bool ok = aSetOldAside();
+  const int n = segments->jGetSegCount();
+  for (int s = 0; s < n && ok; ++s) ok = uSplitSeg(s);
   m_pCreate.reset();
   m_pSplitter->Close();
   m_pSrc->Close();
-  return ok ? 0 : -1;
+  if (ok) {
+    m_Aside.Commit();
+    return 0;
+  }
+  if (!m_Aside.Restore()) m_Error += " " + Tr("Not every old file could be put back; see the files ending in \".old\".");
+  return -1;
 }
 
 bool CCwSplitWriter::uSplitSeg(int s) {
@@ -141,39 +202,44 @@ bool CCwSplitWriter::uSplitSeg(int s) {
   m_SegBase = m_Path + "_" + numText;
   m_SegAudio = m_SegBase + "." + m_AuExt;
   double realBegin = 0, realLen = 0;
-  if (m_pSplitter->Split(beginMs / 1000.0, endMs / 1000.0, W(m_SegAudio).c_str(), &realBegin, &realLen) != 0)
-    return aFail(0, m_SegAudio);
-  m_Written << m_SegAudio;
+  // The cut replaces whatever stands there, so it counts as this run's from the start.
+  aWrote(m_SegAudio);
+  if (m_pSplitter->Split(beginMs / 1000.0, endMs / 1000.0, W(m_SegAudio).c_str(), &realBegin, &realLen) != 0) {
+    if (!FolderWritable(m_SegAudio))
+      return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(m_SegAudio).absolutePath()));
+    return aFail(Tr("The audio of segment %1 cannot be cut into %2.").arg(s + 1).arg(m_SegAudio));
+  }
   const int startMs = static_cast<int>(realBegin * 1000);
   m_iSegLenMs = static_cast<int>(realLen * 1000);
+  if (m_iSegLenMs <= 0) return aFail(Tr("The audio of segment %1 came out empty (%2).").arg(s + 1).arg(m_SegAudio));
   m_pCreate.reset(NewCwCreate());
-  if (!m_pCreate) return aFail(0, m_SegBase);
+  if (!m_pCreate) return aFail(Tr("The courseware data library gives no writer."));
   NmUtils::NmHash::CGetHash hasher;
   const char* hash = hasher.GetFileHash(W(m_SegAudio).c_str(), 0);
-  if (!hash || !*hash) return aFail(0, m_SegAudio);
+  if (!hash || !*hash) return aFail(Tr("The audio file %1 cannot be read back.").arg(m_SegAudio));
   m_Hash = QString::fromLatin1(hash).toUpper().toStdString();
-  if (!uCreateTrgtFile(numText, startMs, endMs)) return false;
-  if (m_pCw->iGetNatvExist() && !uCreateNatvFile(startMs, endMs)) return false;
-  if (m_pCw->iGetPrivExist() && !uCreatePrivFile(startMs, endMs)) return false;
+  if (!uCreateTrgtFile(numText, startMs, beginMs, endMs)) return false;
+  if (m_pCw->iGetNatvExist() && !uCreateNatvFile(startMs, beginMs, endMs)) return false;
+  if (m_pCw->iGetPrivExist() && !uCreatePrivFile(startMs, beginMs, endMs)) return false;
   return true;
 }
 
 namespace {
 
 template <class TSrc>
-std::vector<int> ChosenDilgs(TSrc* src, int startMs, int endMs) {
+std::vector<int> ChosenDilgs(TSrc* src, int beginMs, int endMs) {
   std::vector<std::pair<int, int>> times;
   const int count = src->iGetDilgCount();
   for (int i = 0; i < count; ++i) times.emplace_back(src->iGetDilgBeginMs(i), src->iGetDilgEndMs(i));
-  return SegDilgs(times, startMs, endMs);
+  return SegDilgs(times, beginMs, endMs);
 }
 
 }  // namespace
 
-bool CCwSplitWriter::uCreateTrgtFile(const QString& numText, int startMs, int endMs) {
+bool CCwSplitWriter::uCreateTrgtFile(const QString& numText, int startMs, int beginMs, int endMs) {
   NiCwIfo::ICwCreateTrgt* t = m_pCreate->getIntfTrgtCreate();
-  const QString file = m_SegBase + "." + Ext(GetCwFmtGlbl()->iGetTrgtExtn());
-  if (!t) return aFail(0, file);
+  const QString file = m_SegBase + "." + TrgtExt();
+  if (!t) return aFail(Tr("The courseware data library gives no writer."));
   std::vector<int> ends;
   const int prgps = m_pTrgt->iGetPrgpCount();
   for (int j = 0; j + 1 < prgps; ++j) {
@@ -181,12 +247,17 @@ bool CCwSplitWriter::uCreateTrgtFile(const QString& numText, int startMs, int en
     m_pTrgt->iGetPrgpEndMs(j, &ms);
     ends.push_back(ms);
   }
-  const std::vector<int> kept = KeptDlmts(ends, startMs, endMs);
-  const std::vector<int> dilgs = ChosenDilgs(m_pTrgt, startMs, endMs);
+  // Only delimiters that land strictly inside the cut audio are kept.
+  std::vector<int> kept;
+  for (int j : KeptDlmts(ends, startMs, endMs)) {
+    const int ms = ends[size_t(j)] - startMs;
+    if (ms > 0 && ms < m_iSegLenMs) kept.push_back(j);
+  }
+  const std::vector<int> dilgs = ChosenDilgs(m_pTrgt, beginMs, endMs);
   const std::string ext = m_AuExt.toStdString();
   int r = t->iCreateTrgtFile(W(m_SegBase).c_str(), static_cast<int>(kept.size()) + 1, static_cast<int>(dilgs.size()),
                              ext.c_str(), m_iSegLenMs);
-  if (r != 0) return aFail(r, file);
+  if (r != 0) return aFailWrite(r, file);
   t->iSetHash(m_Hash.c_str());
   t->iSetLang(m_pTrgt->iGetLang());
   t->iSetGroupNm(m_GroupNm.toUtf8().constData());
@@ -213,19 +284,19 @@ bool CCwSplitWriter::uCreateTrgtFile(const QString& numText, int startMs, int en
     if (m_pTrgt->iGetVobSubPacket(d, &exists, &bytes, &packetLen, &dataLen) == 0 && exists && bytes)
       t->iSetVobSubPacket(i, bytes, packetLen, dataLen);
   }
+  aWrote(file);
   r = t->iUpdateTrgtFile();
-  if (r != 0) return aFail(r, file);
-  m_Written << file;
+  if (r != 0) return aFailWrite(r, file);
   return true;
 }
 
-bool CCwSplitWriter::uCreateNatvFile(int startMs, int endMs) {
+bool CCwSplitWriter::uCreateNatvFile(int startMs, int beginMs, int endMs) {
   NiCwIfo::ICwCreateNatv* c = m_pCreate->getIntfNatvCreate();
-  const QString file = m_SegBase + "." + Ext(GetCwFmtGlbl()->iGetNatvExtn());
-  if (!c || !m_pNatv) return aFail(0, file);
-  const std::vector<int> dilgs = ChosenDilgs(m_pNatv, startMs, endMs);
+  const QString file = m_SegBase + "." + NatvExt();
+  if (!c || !m_pNatv) return aFail(Tr("The courseware data library gives no writer."));
+  const std::vector<int> dilgs = ChosenDilgs(m_pNatv, beginMs, endMs);
   int r = c->iCreateNatvFile(W(m_SegBase).c_str(), static_cast<int>(dilgs.size()));
-  if (r != 0) return aFail(r, file);
+  if (r != 0) return aFailWrite(r, file);
   c->iSetHash(m_Hash.c_str());
   c->iSetLang(m_pNatv->iGetLang());
   if (!dilgs.empty()) {
@@ -247,19 +318,19 @@ bool CCwSplitWriter::uCreateNatvFile(int startMs, int endMs) {
     if (m_pNatv->iGetVobSubPacket(d, &exists, &bytes, &packetLen, &dataLen) == 0 && exists && bytes)
       c->iSetVobSubPacket(i, bytes, packetLen, dataLen);
   }
+  aWrote(file);
   r = c->iUpdateNatvFile();
-  if (r != 0) return aFail(r, file);
-  m_Written << file;
+  if (r != 0) return aFailWrite(r, file);
   return true;
 }
 
-bool CCwSplitWriter::uCreatePrivFile(int startMs, int endMs) {
+bool CCwSplitWriter::uCreatePrivFile(int startMs, int beginMs, int endMs) {
   NiCwIfo::ICwCreatePriv* c = m_pCreate->getIntfPrivCreate();
-  const QString file = m_SegBase + "." + Ext(GetCwFmtGlbl()->iGetPrivExtn());
-  if (!c || !m_pPriv) return aFail(0, file);
-  const std::vector<int> dilgs = ChosenDilgs(m_pPriv, startMs, endMs);
+  const QString file = m_SegBase + "." + PrivExt();
+  if (!c || !m_pPriv) return aFail(Tr("The courseware data library gives no writer."));
+  const std::vector<int> dilgs = ChosenDilgs(m_pPriv, beginMs, endMs);
   int r = c->iCreatePrivFile(W(m_SegBase).c_str(), static_cast<int>(dilgs.size()));
-  if (r != 0) return aFail(r, file);
+  if (r != 0) return aFailWrite(r, file);
   c->iSetHash(m_Hash.c_str());
   for (size_t k = 0; k < dilgs.size(); ++k) {
     const int d = dilgs[k], i = static_cast<int>(k);
@@ -268,9 +339,9 @@ bool CCwSplitWriter::uCreatePrivFile(int startMs, int endMs) {
     c->iSetDilgEndMs(i, ShiftDilgEnd(m_pPriv->iGetDilgEndMs(d), startMs, m_iSegLenMs));
     for (int kind = 1; kind <= 6; ++kind) c->iSetDilgDiff(i, kind, m_pPriv->iGetDilgDiff(d, kind));
   }
+  aWrote(file);
   r = c->iUpdatePrivFile();
-  if (r != 0) return aFail(r, file);
-  m_Written << file;
+  if (r != 0) return aFailWrite(r, file);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AppCwIfo.h"
+#include "base/CFilesAside.h"
 #include "outside/Audio.h"
 #include "views/CFileAudioSrc.h"
 
@@ -23,24 +24,28 @@ class CCwSplitWriter {
   CCwSplitWriter& operator=(const CCwSplitWriter&) = delete;
 
   int iSetCwGet(NiCwIfo::ICwGet* cw);
-  // The files of the segments that a split into segments->jGetSegCount() would write and that
-  // exist already.
+  // Every file of the courseware that a split into segments->jGetSegCount() would replace and
+  // that exists already: a segment replaces the whole courseware of its name.
   QStringList jExistingFiles(VSplitEditer* segments, const QString& cwDirBaseName) const;
-  // 0 when every segment was written. On the first failure -1: the files that this run wrote
-  // for that segment are removed (a file that failed to be written is left as it was), earlier
-  // segments stay, and jError() names what failed.
+  // 0 when every segment was written. A split is all or nothing: every span is checked before
+  // anything is written, the old files of the segments' names wait aside until the last segment
+  // is complete, and on a failure (-1) every file of this run is removed, the old files come
+  // back and jError() says why.
   int iSplit(VSplitEditer* segments, const QString& cwDirBaseName);
   const QString& jError() const { return m_Error; }
 
  private:
   QString aAudioExt() const;
-  QStringList aSegFiles(const QString& base) const;
+  QStringList aCwFiles(const QString& base) const;
+  bool aCheckSpans();
+  bool aSetOldAside();
   bool uSplitSeg(int s);
-  bool uCreateTrgtFile(const QString& numText, int startMs, int endMs);
-  bool uCreateNatvFile(int startMs, int endMs);
-  bool uCreatePrivFile(int startMs, int endMs);
-  bool aFail(int code, const QString& file);
-  void aRemoveSegFiles();
+  bool uCreateTrgtFile(const QString& numText, int startMs, int beginMs, int endMs);
+  bool uCreateNatvFile(int startMs, int beginMs, int endMs);
+  bool uCreatePrivFile(int startMs, int beginMs, int endMs);
+  bool aFail(const QString& why);
+  bool aFailWrite(int code, const QString& file);
+  void aWrote(const QString& file);
 
   NiCwIfo::ICwGet* m_pCw = nullptr;
   NiCwIfo::ICwGetTrgt* m_pTrgt = nullptr;
@@ -55,7 +60,7 @@ class CCwSplitWriter {
   QString m_SegBase, m_SegAudio;
   std::string m_Hash;
   int m_iSegLenMs = 0;
-  QStringList m_Written;  // files of the segment being written, as far as written
+  NmUtils::CFilesAside m_Aside;  // old files of the segments' names, and the files of this run
   QString m_Error;
 };
 

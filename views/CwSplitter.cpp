@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -99,17 +100,22 @@ int WCwSplitter::iOpenCw(const wchar_t* dirBaseName) {
   mThumb->iOpenCw();
   NiCwIfo::ICwGetTrgt* trgt = m_pCw->getIntfTrgtGet();
   const int prgps = trgt ? trgt->iGetPrgpCount() : 0;
-  if (prgps < 2) {
+  // Delimiters at the audio's very start or end (or out of order) cannot be boundaries: the
+  // counts follow the ones that can.
+  const int offered = prgps < 2 ? 0 : static_cast<int>(mSegEditer->jOfferedDlmts().size());
+  if (offered < 1) {
     aDisable();
-    mMsg->SetErrMsg(Tr("Cannot split, paragraph first!"));
+    const QString text = prgps < 2 ? Tr("Cannot split, paragraph first!")
+                                   : Tr("Cannot split: no paragraph delimiter lies inside the audio.");
+    mMsg->SetErrMsg(text);
     // The caller shows no dialog that cannot split, so the learner is told here.
-    NmPrompt::ShowBox(this, QMessageBox::Information, Tr("Split"), Tr("Cannot split, paragraph first!"),
-                      QMessageBox::Ok, QMessageBox::Ok);
+    NmPrompt::ShowBox(this, QMessageBox::Information, Tr("Split"), text, QMessageBox::Ok, QMessageBox::Ok);
     return -1;
   }
   mMsg->ClearMsg();
-  for (int c = 2; c <= prgps; ++c) mComboSegCount->addItem(QString::number(c), c);
-  const int start = prgps / 2 > 2 ? prgps / 2 : 2;
+  const int most = offered + 1;
+  for (int c = 2; c <= most; ++c) mComboSegCount->addItem(QString::number(c), c);
+  const int start = most / 2 > 2 ? most / 2 : 2;
   mComboSegCount->setCurrentIndex(mComboSegCount->findData(start));
   return 0;
 }
@@ -128,10 +134,19 @@ void WCwSplitter::mSegEditer_sigDroppableChanged(bool a_bDroppable) {
 
 void WCwSplitter::mBttnSplit_clicked() {
   const QStringList existing = m_pWriter->jExistingFiles(mSegEditer, m_Path);
-  if (!existing.isEmpty() &&
-      NmPrompt::ShowBox(this, QMessageBox::Question, Tr("Split"), Tr("Some segment files exist already. Replace them?"),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-    return;
+  if (!existing.isEmpty()) {
+    NmPrompt::SBoxRequest ask;
+    ask.parent = this;
+    ask.kind = QMessageBox::Question;
+    ask.title = Tr("Split");
+    ask.text = Tr("Some segment files exist already. Replace them?");
+    QStringList names;
+    for (const QString& f : existing) names << QFileInfo(f).fileName();
+    ask.informativeText = names.join('\n');
+    ask.buttons = QMessageBox::Yes | QMessageBox::No;
+    ask.defaultButton = QMessageBox::No;
+    if (NmPrompt::ShowBox(ask) != QMessageBox::Yes) return;
+  }
   setCursor(Qt::WaitCursor);
   mMsg->SetMsg(Tr("Splitting now..."));
   const int r = m_pWriter->iSplit(mSegEditer, m_Path);

@@ -43,14 +43,23 @@ int VSplitEditer::aDlmtMs(int prgp) const {
   return ms;
 }
 
+std::vector<int> VSplitEditer::jOfferedDlmts() const {
+  const int prgps = m_pTrgt ? m_pTrgt->iGetPrgpCount() : 0;
+  std::vector<int> ends;
+  for (int j = 0; j + 1 < prgps; ++j) ends.push_back(aDlmtMs(j));
+  return OfferedDlmts(ends, m_pTrgt ? m_pTrgt->iGetAuLenMs() : 0);
+}
+
 int VSplitEditer::iSetSegCount(int n) {
   if (n < 1) return 0;
   m_iSegCount = n;
-  const int prgps = m_pTrgt ? m_pTrgt->iGetPrgpCount() : 0;
   const int len = m_pTrgt ? m_pTrgt->iGetAuLenMs() : 0;
+  // The choice runs over the offered delimiters alone, as if they were all there are.
+  const std::vector<int> offered = jOfferedDlmts();
   std::vector<int> ends;
-  for (int j = 0; j + 1 < prgps; ++j) ends.push_back(aDlmtMs(j));
-  m_Bounds = ChooseSegBounds(ends, prgps, len, n);
+  for (int j : offered) ends.push_back(aDlmtMs(j));
+  m_Bounds = ChooseSegBounds(ends, static_cast<int>(offered.size()) + 1, len, n);
+  for (int& b : m_Bounds) b = b >= 0 && b < static_cast<int>(offered.size()) ? offered[size_t(b)] : -1;
   wDrawImage(0);
   return 0;
 }
@@ -91,8 +100,8 @@ void VSplitEditer::aMapColumns() {
     }
   };
   for (size_t k = 0; k < m_Bounds.size(); ++k) mark(aColumnOf(aDlmtMs(m_Bounds[k])), static_cast<int>(k), -1);
-  const int prgps = m_pTrgt->iGetPrgpCount();
-  for (int j = 0; j + 1 < prgps; ++j) mark(aColumnOf(aDlmtMs(j)), -1, j);
+  // Only delimiters that can be boundaries take a boundary when dropped.
+  for (int j : jOfferedDlmts()) mark(aColumnOf(aDlmtMs(j)), -1, j);
 }
 
 void VSplitEditer::aMakeMarks(int reason) {

@@ -33,6 +33,9 @@ class VSplitEditer : public QWidget {
   // Keeps the reader and its target part; the boundaries are dropped. 0.
   int iSetCwGet(NiCwIfo::ICwGet* cw);
   void uPrepareScale();
+  // The paragraphs whose delimiters can be boundaries (see OfferedDlmts); a split offers one
+  // segment more than there are of them.
+  std::vector<int> jOfferedDlmts() const;
   // Chooses the boundaries for n segments and redraws. 0.
   int iSetSegCount(int n);
   int jGetSegCount() const { return m_iSegCount; }

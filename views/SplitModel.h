@@ -30,7 +30,13 @@ constexpr int kMinDlmtGapMs = 20000;
 // Which of the delimiters (by index into dlmtEndMs) a segment [startMs, endMs] keeps.
 std::vector<int> KeptDlmts(const std::vector<int>& dlmtEndMs, int startMs, int endMs);
 
-// Which dialogues (begin and end ms in index order) belong to the segment [startMs, endMs].
-std::vector<int> SegDilgs(const std::vector<std::pair<int, int>>& dilgMs, int startMs, int endMs);
+// Which dialogues (begin and end ms) belong to the segment asked for as [beginMs, endMs]: those
+// that share a stretch of time with it; one without length where it begins, in [beginMs, endMs).
+std::vector<int> SegDilgs(const std::vector<std::pair<int, int>>& dilgMs, int beginMs, int endMs);
+
+// The delimiters (indices into dlmtEndMs) that can be segment boundaries: strictly inside the
+// audio and later than every earlier one offered, so that boundaries in index order always
+// give segments of some length.
+std::vector<int> OfferedDlmts(const std::vector<int>& dlmtEndMs, int lenMs);
 
 }  // namespace NmSplitter

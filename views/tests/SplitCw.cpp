@@ -40,6 +40,50 @@ std::vector<SCwDilg> DilgsOnTones(int lenMs, int periodMs, int toneMs) {
   return out;
 }
 
+namespace {
+
+// Sets attribute name of the tag that begins at `at` to value.
+bool SetTagAttr(std::string& text, size_t at, const char* name, int value) {
+  const size_t end = text.find('>', at);
+  const std::string key = std::string(" ") + name + "=\"";
+  const size_t a = text.find(key, at);
+  if (a == std::string::npos || a > end) return false;
+  const size_t v = a + key.size();
+  const size_t q = text.find('"', v);
+  if (q == std::string::npos || q > end) return false;
+  text.replace(v, q - v, std::to_string(value));
+  return true;
+}
+
+// Writes the delimiters into the target script's paragraphs as they stand, past the writer's
+// checks: older files hold delimiters at 0 ms or at the audio's end.
+std::string PatchDlmts(const std::string& path, const std::vector<int>& dlmtMs) {
+  std::string text;
+  {
+    FILE* f = NmPlatform::FileOpen(path, "rb");
+    if (!f) return "cannot read " + path;
+    char buf[65536];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+    std::fclose(f);
+  }
+  std::vector<size_t> tags;
+  for (size_t at = text.find("<Prgp "); at != std::string::npos; at = text.find("<Prgp ", at + 1)) tags.push_back(at);
+  if (tags.size() != dlmtMs.size() + 1) return "paragraphs not found in " + path;
+  // From the back, so that earlier tags keep their places.
+  for (size_t j = dlmtMs.size(); j-- > 0;) {
+    if (!SetTagAttr(text, tags[j + 1], "BMs", dlmtMs[j])) return "no BMs in " + path;
+    if (!SetTagAttr(text, tags[j], "EMs", dlmtMs[j])) return "no EMs in " + path;
+  }
+  FILE* f = NmPlatform::FileOpen(path, "wb");
+  if (!f) return "cannot write " + path;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !ok) return "cannot write " + path;
+  return std::string();
+}
+
+}  // namespace
+
 std::string MakeSplitCw(const SSplitCwPlan& plan) {
   const std::string ogg = plan.dirBaseName + ".ogg";
   NmPlatform::RemoveFile(ogg);
@@ -65,14 +109,29 @@ std::string MakeSplitCw(const SSplitCwPlan& plan) {
   t->iSetGroupNm(plan.group.c_str());
   t->iSetSubGroupNm(plan.subGroup.c_str());
   t->iSetCwNm(plan.name.c_str());
-  for (size_t j = 0; j < plan.dlmtMs.size(); ++j)
-    if (t->iSetPrgpDlmtMs(static_cast<int>(j), plan.dlmtMs[j]) != 0) return "delimiter refused";
+  // Delimiters at or outside the audio's ends are written in between and then put in place.
+  bool outside = false;
+  for (size_t j = 0; j < plan.dlmtMs.size(); ++j) {
+    int ms = plan.dlmtMs[j];
+    if (ms <= 0 || ms >= plan.lenMs) {
+      outside = true;
+      ms = plan.lenMs > 2 ? 1 + static_cast<int>(j) % (plan.lenMs - 1) : 1;
+    }
+    if (t->iSetPrgpDlmtMs(static_cast<int>(j), ms) != 0) return "delimiter refused";
+  }
   for (int i = 0; i < n; ++i) {
     t->iSetDilgBeginMs(i, plan.dilgs[size_t(i)].beginMs);
     t->iSetDilgEndMs(i, plan.dilgs[size_t(i)].endMs);
     t->iSetDilgOrigTxt(i, plan.dilgs[size_t(i)].trgt.c_str());
   }
   if (t->iUpdateTrgtFile() != 0) return "target not written";
+  if (outside) {
+    NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
+    std::string ext = fmt ? NmPlatform::WideToUtf8(fmt->iGetTrgtExtn()) : "mt1";
+    while (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+    const std::string e = PatchDlmts(plan.dirBaseName + "." + ext, plan.dlmtMs);
+    if (!e.empty()) return e;
+  }
   if (plan.natv) {
     NiCwIfo::ICwCreateNatv* v = cr->getIntfNatvCreate();
     if (v->iCreateNatvFile(base.c_str(), n) != 0) return "native not created";

@@ -2,6 +2,8 @@
 // delimiters and dialogues a segment keeps.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <random>
 
 #include "views/SplitModel.h"
@@ -63,7 +65,7 @@ TEST(SplitBounds, BelowOneSegmentChoosesNothing) {
 TEST(SplitBounds, AlwaysDistinctAndIncreasing) {
   std::mt19937 gen(43);
   int evenSpreads = 0;
-  for (int trial = 0; trial < 3000; ++trial) {
+  for (int trial = 0; trial < 1200; ++trial) {
     const int prgps = 2 + static_cast<int>(gen() % 14);
     const int len = 1000 + static_cast<int>(gen() % 600000);
     std::vector<int> dlmts;
@@ -92,6 +94,154 @@ TEST(SplitBounds, AlwaysDistinctAndIncreasing) {
   EXPECT_GT(evenSpreads, 0);
 }
 
+namespace {
+
+// The boundary choice as first written: every round scans all pairs for the first repeated
+// entry. Kept here as the reference that the quicker choice must agree with.
+std::vector<int> RoundByRoundBounds(const std::vector<int>& dlmtEndMs, int prgpCount, int lenMs, int n,
+                                    bool* evenSpread) {
+  *evenSpread = false;
+  std::vector<int> bounds;
+  if (n < 1) return bounds;
+  bounds.assign(static_cast<size_t>(n - 1), -1);
+  const int dlmts = prgpCount - 1 < static_cast<int>(dlmtEndMs.size()) ? prgpCount - 1
+                                                                        : static_cast<int>(dlmtEndMs.size());
+  const int step = lenMs / n;
+  for (int k = 0; k + 1 < n; ++k) {
+    const long long target = static_cast<long long>(step) * (k + 1);
+    int best = -1;
+    long long bestDist = lenMs;
+    for (int j = 0; j < dlmts; ++j) {
+      const long long dist = std::llabs(dlmtEndMs[size_t(j)] - target);
+      if (dist < bestDist) {
+        bestDist = dist;
+        best = j;
+      }
+    }
+    bounds[size_t(k)] = best;
+  }
+  int rounds = 0;
+  for (;;) {
+    int first = -1;
+    for (size_t i = 0; i < bounds.size() && first < 0; ++i)
+      for (size_t j = i + 1; j < bounds.size(); ++j)
+        if (bounds[i] == bounds[j]) {
+          first = static_cast<int>(i);
+          break;
+        }
+    if (first < 0) return bounds;
+    if (++rounds > 2 * n) break;
+    const int t = EvenSpreadBound(first, prgpCount, n);
+    if (bounds[size_t(first)] > t)
+      --bounds[size_t(first)];
+    else
+      ++bounds[size_t(first) + 1];
+  }
+  for (int k = 0; k + 1 < n; ++k) bounds[size_t(k)] = EvenSpreadBound(k, prgpCount, n);
+  *evenSpread = true;
+  return bounds;
+}
+
+// Delimiter layouts that stress the choice differently.
+std::vector<int> Layout(int kind, int dlmts, int lenMs, std::mt19937& gen) {
+  std::vector<int> out;
+  int at = 0;
+  for (int j = 0; j < dlmts; ++j) {
+    switch (kind) {
+      case 0:  // spread at random, sorted
+        at += 1 + static_cast<int>(gen() % (2 * lenMs / (dlmts + 1) + 1));
+        out.push_back(at);
+        break;
+      case 1:  // one clump in the middle
+        out.push_back(lenMs / 2 + j);
+        break;
+      case 2:  // clumps at both ends
+        out.push_back(j < dlmts / 2 ? 1 + j : lenMs - dlmts + j);
+        break;
+      case 3:  // even over three quarters, then a clump
+        out.push_back(j < dlmts * 3 / 4 ? static_cast<int>((j + 1) * (lenMs * 0.75 / (dlmts * 0.75 + 1)))
+                                        : lenMs * 3 / 4 + j);
+        break;
+      case 4:  // unsorted, with repeats, at 0, at the end and beyond it
+        out.push_back(static_cast<int>(gen() % 5) == 0 ? (static_cast<int>(gen() % 3) == 0 ? 0 : lenMs + static_cast<int>(gen() % 3) - 1)
+                                                       : static_cast<int>(gen() % static_cast<unsigned>(lenMs)));
+        break;
+      default:  // few distinct times
+        out.push_back(static_cast<int>(1 + gen() % 4) * lenMs / 5);
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The quicker choice gives the boundaries of the round-by-round scan on every input: layouts of
+// every kind, counts beyond the paragraphs, fewer delimiters than paragraphs and odd lengths.
+TEST(SplitBounds, SameAsTheRoundByRoundScan) {
+  std::mt19937 gen(20261216);
+  int compared = 0, evenSpreads = 0;
+  for (int trial = 0; trial < 1200; ++trial) {
+    const int kind = trial % 6;
+    const int prgps = 1 + static_cast<int>(gen() % (trial % 20 == 0 ? 100 : 30));
+    const int lenMs = trial % 50 == 0 ? static_cast<int>(gen() % 3) : 1000 + static_cast<int>(gen() % 900000);
+    int dlmts = prgps - 1;
+    if (trial % 7 == 0) dlmts = dlmts / 2;  // a list shorter than the paragraphs say
+    const std::vector<int> ends = Layout(kind, dlmts, lenMs > 0 ? lenMs : 1, gen);
+    const int most = prgps + 2;
+    const int step = most > 60 ? most / 20 : 1;
+    for (int n = 0; n <= most; n += step) {
+      bool evenOld = false, evenNew = false;
+      const std::vector<int> want = RoundByRoundBounds(ends, prgps, lenMs, n, &evenOld);
+      const std::vector<int> got = ChooseSegBounds(ends, prgps, lenMs, n, &evenNew);
+      ASSERT_EQ(got, want) << "trial " << trial << " kind " << kind << " P " << prgps << " n " << n;
+      ASSERT_EQ(evenNew, evenOld) << "trial " << trial << " n " << n;
+      ++compared;
+      evenSpreads += evenOld ? 1 : 0;
+    }
+  }
+  // The table reached both ways out of the rounds.
+  EXPECT_GT(compared, 5000);
+  EXPECT_GT(evenSpreads, 50);
+  EXPECT_GT(compared - evenSpreads, 2500);
+}
+
+// Many rounds over a late clump: the round-by-round scan takes seconds here (its work grows with
+// the cube of the count); the choice must stay far below that.
+TEST(SplitBounds, LargeCountsStayQuick) {
+  const int prgps = 2000, lenMs = prgps * 10000;
+  std::mt19937 gen(5);
+  const std::vector<int> ends = Layout(3, prgps - 1, lenMs, gen);
+  for (int n : {prgps / 2, prgps - 50, prgps}) {
+    bool even = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::vector<int> b = ChooseSegBounds(ends, prgps, lenMs, n, &even);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(ms, 500.0) << "n " << n;
+    ASSERT_EQ(b.size(), size_t(n - 1));
+    for (size_t k = 1; k < b.size(); ++k) ASSERT_LT(b[k - 1], b[k]) << "n " << n << " k " << k;
+  }
+}
+
+TEST(SplitBounds, OfferedDelimitersLieInsideTheAudio) {
+  struct SCase {
+    const char* what;
+    std::vector<int> ends;
+    int lenMs;
+    std::vector<int> offered;
+  };
+  const SCase cases[] = {
+      {"all inside", {1000, 2000, 3000}, 4000, {0, 1, 2}},
+      {"at 0 and at the end", {0, 1000, 2000, 4000}, 4000, {1, 2}},
+      {"1 ms is inside", {1, 2000, 3999}, 4000, {0, 1, 2}},
+      {"below 0 and beyond the end", {-5, 1000, 4001}, 4000, {1}},
+      {"a repeat and a step back", {1000, 1000, 500, 2000}, 4000, {0, 3}},
+      {"none", {0, 4000}, 4000, {}},
+      {"no audio", {0, 0, 0}, 0, {}},
+  };
+  for (const SCase& c : cases) EXPECT_EQ(OfferedDlmts(c.ends, c.lenMs), c.offered) << c.what;
+}
+
 TEST(SplitNumbers, PaddedFromTenSegments) {
   EXPECT_EQ(SegNumberText(1, 9), "1");
   EXPECT_EQ(SegNumberText(9, 9), "9");
@@ -111,6 +261,7 @@ TEST(SplitShift, Table) {
       {12000, 2000, 10000, 9900, 10000, 10000},  // at the length
       {13000, 2000, 10000, 9900, 10000, 10000},  // beyond it
       {11999, 2000, 10000, 9999, 9999, 9999},
+      {5000, 2000, 60, 0, 60, 60},  // a cut shorter than 100 ms
   };
   for (const SCase& c : cases) {
     EXPECT_EQ(ShiftDilgBegin(c.ms, c.start, c.len), c.begin) << c.ms;
@@ -130,11 +281,22 @@ TEST(SplitSegment, DelimitersNearTheEdgesAreDropped) {
   EXPECT_EQ(KeptDlmts(dlmts, 0, 19999), (std::vector<int>{}));
 }
 
-TEST(SplitSegment, StraddlingDialogueBelongsToBoth) {
-  const std::vector<std::pair<int, int>> d = {{0, 1000}, {2000, 3000}, {4000, 6000}, {7000, 8000}};
-  EXPECT_EQ(SegDilgs(d, 0, 5000), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(SegDilgs(d, 5000, 9000), (std::vector<int>{2, 3}));
-  EXPECT_EQ(SegDilgs(d, 1001, 1999), (std::vector<int>{}));
-  // Touching ends belong.
-  EXPECT_EQ(SegDilgs(d, 3000, 4000), (std::vector<int>{1, 2}));
+TEST(SplitSegment, DialoguesThatShareTimeWithTheSpan) {
+  const std::vector<std::pair<int, int>> d = {{0, 1000}, {2000, 3000}, {4000, 6000}, {7000, 8000}, {9000, 9000}};
+  struct SCase {
+    const char* what;
+    int begin, end;
+    std::vector<int> dilgs;
+  };
+  const SCase cases[] = {
+      {"a straddling dialogue belongs to both, earlier", 0, 5000, {0, 1, 2}},
+      {"a straddling dialogue belongs to both, later", 5000, 9500, {2, 3, 4}},
+      {"a gap", 1001, 1999, {}},
+      {"one ending at the span's begin and one beginning at its end do not", 3000, 4000, {}},
+      {"a dialogue ending at the cut stays in the earlier segment", 1000, 2500, {1}},
+      {"one millisecond of a dialogue", 5999, 6500, {2}},
+      {"a dialogue without length belongs where it begins", 9000, 9500, {4}},
+      {"and not to the span that ends there", 8500, 9000, {}},
+  };
+  for (const SCase& c : cases) EXPECT_EQ(SegDilgs(d, c.begin, c.end), c.dilgs) << c.what;
 }

@@ -10,7 +10,15 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "base/AppDirs.h"
@@ -20,8 +28,10 @@
 #include "platform/PlatformText.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CwIfoDlls.h"
+#include "views/CwSplitWriter.h"
 #include "views/CwSplitter.h"
 #include "views/SplitEditer.h"
+#include "views/SplitModel.h"
 #include "views/SplitThumbnail.h"
 #include "views/tests/SplitCw.h"
 
@@ -77,6 +87,37 @@ QPair<int, int> TextSpan(const QPixmap& shown, int from, int to) {
   return qMakePair(first, last);
 }
 
+// The target texts of the plan's dialogues that share a stretch of time with [b, e].
+QStringList Overlapping(const std::vector<NmSplitTest::SCwDilg>& dilgs, int b, int e) {
+  QStringList out;
+  for (const NmSplitTest::SCwDilg& g : dilgs)
+    if (std::max(g.beginMs, b) < std::min(g.endMs, e)) out << QString::fromStdString(g.trgt);
+  return out;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs the step in a child that is the user "nobody" when the tests run as root; the step's
+// result, or -100 when the child did not end normally.
+int RunUnprivileged(const std::function<int()>& step) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -100;
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+    const int r = step();
+    std::fflush(nullptr);
+    ::_exit(r & 0xff);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -100;
+}
+
 bool AllBackground(const QPixmap& shown) {
   const QImage img = shown.toImage();
   const QRgb bg = QColor(Qt::lightGray).rgb();
@@ -105,9 +146,21 @@ class SplitterTest : public QObject {
   void missingAudioWritesNothing_data();
   void missingAudioWritesNothing();
   void noAudioSplitterWritesNothing();
-  void refusedWriteKeepsEarlierSegments();
+  void refusedWriteLeavesNoSegment();
   void failedCutLeavesTheOldFile();
   void existingFilesAskFirst();
+  void everyOfferedCountWritesCompleteSegments_data();
+  void everyOfferedCountWritesCompleteSegments();
+  void dialogueAtTheCutStaysOnItsSide_data();
+  void dialogueAtTheCutStaysOnItsSide();
+  void noDelimiterInsideCannotSplit();
+  void emptySpanWritesNothing();
+  void segmentReplacesTheWholeCoursewareOfItsName_data();
+  void segmentReplacesTheWholeCoursewareOfItsName();
+  void failedSplitBringsTheOldCoursewareBack();
+  void unwritableFolderIsNamed();
+  void namelessScriptGoesByItsFileName_data();
+  void namelessScriptGoesByItsFileName();
   void splittingAgainAsksOnce();
   void canDropAtTable();
   void pressAndCursorOnlyOverTheLine();
@@ -119,7 +172,7 @@ class SplitterTest : public QObject {
 
  private:
   // A courseware in a fresh folder; its folder and base name.
-  QString Make(SSplitCwPlan plan, const QString& name = "Song");
+  QString Make(SSplitCwPlan plan, const QString& name = "Song", const QString& dir = QString());
   SSplitCwPlan SongPlan() const;
   SSplitCwPlan SevenPlan() const;
   std::unique_ptr<WCwSplitter> Open(const QString& base, int* result = nullptr);
@@ -143,9 +196,9 @@ void SplitterTest::cleanup() {
   m_pPrompt->Clear();
 }
 
-QString SplitterTest::Make(SSplitCwPlan plan, const QString& name) {
-  m_Dirs.emplace_back(new QTemporaryDir);
-  const QString base = m_Dirs.back()->path() + "/" + name;
+QString SplitterTest::Make(SSplitCwPlan plan, const QString& name, const QString& dir) {
+  if (dir.isEmpty()) m_Dirs.emplace_back(new QTemporaryDir);
+  const QString base = (dir.isEmpty() ? m_Dirs.back()->path() : dir) + "/" + name;
   plan.dirBaseName = base.toStdString();
   const std::string e = NmSplitTest::MakeSplitCw(plan);
   if (!e.empty()) qWarning("%s", e.c_str());
@@ -375,12 +428,15 @@ void SplitterTest::numbering() {
 
 void SplitterTest::missingAudioWritesNothing_data() {
   QTest::addColumn<QByteArray>("audio");
-  QTest::newRow("missing") << QByteArray();
-  QTest::newRow("not Ogg") << QByteArray("RIFF\0\0\0\0WAVEfmt not an ogg stream at all", 40);
+  QTest::addColumn<QString>("why");
+  QTest::newRow("missing") << QByteArray() << QString("The audio file %1.ogg cannot be read.");
+  QTest::newRow("not Ogg") << QByteArray("RIFF\0\0\0\0WAVEfmt not an ogg stream at all", 40)
+                           << QString("The audio of the courseware is not Ogg Vorbis.");
 }
 
 void SplitterTest::missingAudioWritesNothing() {
   QFETCH(QByteArray, audio);
+  QFETCH(QString, why);
   SSplitCwPlan plan = SongPlan();
   plan.audio = false;
   const QString base = Make(plan);
@@ -395,7 +451,7 @@ void SplitterTest::missingAudioWritesNothing() {
   QCOMPARE(r, 0);
   QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
   QVERIFY(IsRed(d->jMessage()));
-  QCOMPARE(d->jMessage()->text(), QString("Cannot split the courseware: %1").arg(base + ".ogg"));
+  QCOMPARE(d->jMessage()->text(), "Cannot split the courseware: " + (why.contains("%1") ? why.arg(base) : why));
   QCOMPARE(SegFiles(QFileInfo(base).path()), QStringList());
   QCOMPARE(d->jResult(), -1);
   QCOMPARE(m_pPrompt->Count(NmTest::EnPromptCall::Box), 0);
@@ -418,13 +474,14 @@ void SplitterTest::noAudioSplitterWritesNothing() {
   const QString text = d->jMessage()->text();
   QCOMPARE(CAudioDllWrapper::SetDll(TELLIMOR_APP_DIR "/Audio.dll", true), 0);
   QVERIFY(IsRed(d->jMessage()));
-  QVERIFY2(text.startsWith("Cannot split the courseware: "), qPrintable(text));
+  QCOMPARE(text, QString("Cannot split the courseware: The audio library is not loaded, so the audio cannot be cut."));
   QCOMPARE(SegFiles(QFileInfo(base).path()), QStringList());
   QTimer::singleShot(0, d.get(), [&] { d->close(); });
   QCOMPARE(d->exec(), 0);
 }
 
-void SplitterTest::refusedWriteKeepsEarlierSegments() {
+// A file that cannot be written stops the split and takes back every segment written before it.
+void SplitterTest::refusedWriteLeavesNoSegment() {
   const QString base = Make(SongPlan());
   QVERIFY(!base.isEmpty());
   const QString dir = QFileInfo(base).path();
@@ -436,14 +493,12 @@ void SplitterTest::refusedWriteKeepsEarlierSegments() {
   QCOMPARE(m_pPrompt->Calls()[0].text, QString("Some segment files exist already. Replace them?"));
   const QString text = d->jMessage()->text();
   QVERIFY(IsRed(d->jMessage()));
-  QVERIFY2(text.startsWith("Cannot split the courseware: ") && text.contains(base + "_2.mn1"), qPrintable(text));
-  QCOMPARE(SegFiles(dir), (QStringList{"Song_1.mh1", "Song_1.mn1", "Song_1.mt1", "Song_1.ogg", "Song_2.mn1"}));
+  QVERIFY2(text.startsWith("Cannot split the courseware: ") && text.contains(base + "_2") &&
+               text.contains("unwritable"),
+           qPrintable(text));
+  QCOMPARE(SegFiles(dir), QStringList{"Song_2.mn1"});
   QVERIFY(QFileInfo(dir + "/Song_2.mn1").isDir());
-  std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
-  QCOMPARE(cw->iLoadFromDirBaseName(W(base + "_1").c_str()), 0);
-  QVERIFY(cw->iGetNatvExist() && cw->iGetPrivExist());
-  QCOMPARE(QString(cw->getIntfTrgtGet()->iGetHash()), Hash(base + "_1.ogg"));
-  QCOMPARE(cw->getIntfTrgtGet()->iGetDilgCount(), 31);
+  QCOMPARE(d->jResult(), -1);
   QTimer::singleShot(0, d.get(), [&] { d->close(); });
   QCOMPARE(d->exec(), 0);
 }
@@ -463,9 +518,9 @@ void SplitterTest::failedCutLeavesTheOldFile() {
   m_pPrompt->QueueButton(QMessageBox::Yes);
   QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
   QVERIFY(IsRed(d->jMessage()));
-  QCOMPARE(d->jMessage()->text(), QString("Cannot split the courseware: %1").arg(base + "_2.ogg"));
-  QCOMPARE(SegFiles(dir), (QStringList{"Song_1.mh1", "Song_1.mn1", "Song_1.mt1", "Song_1.ogg", "Song_2.ogg",
-                                       "Song_2.ogg.part"}));
+  QCOMPARE(d->jMessage()->text(),
+           QString("Cannot split the courseware: The audio of segment 2 cannot be cut into %1.").arg(base + "_2.ogg"));
+  QCOMPARE(SegFiles(dir), (QStringList{"Song_2.ogg", "Song_2.ogg.part"}));
   QFile f(base + "_2.ogg");
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("old audio"));
@@ -487,6 +542,7 @@ void SplitterTest::existingFilesAskFirst() {
   QCOMPARE(m_pPrompt->Count(NmTest::EnPromptCall::Box), 1);
   QCOMPARE(m_pPrompt->Calls()[0].title, QString("Split"));
   QCOMPARE(m_pPrompt->Calls()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+  QCOMPARE(m_pPrompt->Calls()[0].informativeText, QString("Song_1.mt1"));
   QCOMPARE(SegFiles(dir), QStringList{"Song_1.mt1"});
   QFile f(base + "_1.mt1");
   QVERIFY(f.open(QIODevice::ReadOnly));
@@ -687,6 +743,278 @@ void SplitterTest::emptyAudioDrawsNothing() {
   }
   QCOMPARE(spy.count(), 0);
   QVERIFY(AllBackground(v->jShown()));
+}
+
+void SplitterTest::everyOfferedCountWritesCompleteSegments_data() {
+  QTest::addColumn<QVector<int>>("dlmts");
+  QTest::addColumn<int>("most");
+  // Tones sound over [2000 k, 2000 k + 1000]: 15000 and 45000 end a dialogue, 30500 lies in a
+  // silence, 20000 begins one.
+  QTest::newRow("1 ms and the end") << QVector<int>{1, 15000, 30500, 45000, 60000} << 5;
+  QTest::newRow("0 ms, a repeat and the end") << QVector<int>{0, 20000, 20000, 40500, 60000} << 3;
+  QTest::newRow("ten paragraphs, the last delimiter at the end")
+      << QVector<int>{7500, 15000, 22500, 30000, 37500, 45000, 52500, 59000, 60000} << 9;
+}
+
+// Every count that the box offers writes every segment in full; each loads with exactly the
+// dialogues that share time with its span, and keeps only delimiters inside its audio.
+void SplitterTest::everyOfferedCountWritesCompleteSegments() {
+  QFETCH(QVector<int>, dlmts);
+  QFETCH(int, most);
+  SSplitCwPlan plan = SongPlan();
+  plan.lenMs = 60000;
+  plan.dilgs = NmSplitTest::DilgsOnTones(plan.lenMs, plan.periodMs, plan.toneMs);
+  plan.dlmtMs = std::vector<int>(dlmts.begin(), dlmts.end());
+  const QString base = Make(plan);
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  int r = -2;
+  auto d = Open(base, &r);
+  QCOMPARE(r, 0);
+  QCOMPARE(d->jCombo()->count(), most - 1);
+  QCOMPARE(d->jCombo()->itemData(d->jCombo()->count() - 1).toInt(), most);
+  for (int i = 0; i < d->jCombo()->count(); ++i) {
+    const int n = d->jCombo()->itemData(i).toInt();
+    for (const QString& f : SegFiles(dir)) QVERIFY(QFile::remove(dir + "/" + f));
+    d->jCombo()->setCurrentIndex(i);
+    QCOMPARE(d->jEditer()->jGetSegCount(), n);
+    QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+    QVERIFY2(d->jMessage()->text() == "Splitting is finished!", qPrintable(QString("count %1: %2").arg(n).arg(d->jMessage()->text())));
+    QCOMPARE(d->jResult(), 2);
+    QStringList expected;
+    for (int k = 1; k <= n; ++k)
+      for (const char* e : kExts) expected << QString("Song_%1.%2").arg(NmSplitter::SegNumberText(k, n), e);
+    expected.sort();
+    QCOMPARE(SegFiles(dir), expected);
+    for (int k = 0; k < n; ++k) {
+      const QString what = QString("count %1 segment %2").arg(n).arg(k + 1);
+      const int b = d->jEditer()->jGetSegBeginMs(k), e = d->jEditer()->jGetSegEndMs(k);
+      QVERIFY2(b < e, qPrintable(what));
+      std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+      QVERIFY2(cw->iLoadFromDirBaseName(W(base + "_" + NmSplitter::SegNumberText(k + 1, n)).c_str()) == 0,
+               qPrintable(what));
+      NiCwIfo::ICwGetTrgt* t = cw->getIntfTrgtGet();
+      const int len = t->iGetAuLenMs();
+      QVERIFY2(len > 0, qPrintable(what));
+      QStringList texts, natv;
+      for (int i = 0; i < t->iGetDilgCount(); ++i) {
+        texts << QString(t->iGetDilgOrigTxt(i));
+        natv << QString(cw->getIntfNatvGet()->iGetDilgTranTxt(i));
+        QVERIFY2(t->iGetDilgBeginMs(i) >= 0 && t->iGetDilgBeginMs(i) < t->iGetDilgEndMs(i) &&
+                     t->iGetDilgEndMs(i) <= len,
+                 qPrintable(what));
+      }
+      const QStringList want = Overlapping(plan.dilgs, b, e);
+      QVERIFY2(texts == want, qPrintable(what + ": " + texts.join(' ') + " / " + want.join(' ')));
+      QCOMPARE(natv, QStringList(want).replaceInStrings("t", "n"));
+      QCOMPARE(cw->getIntfPrivGet()->iGetDilgCount(), want.size());
+      for (int j = 0; j + 1 < t->iGetPrgpCount(); ++j) {
+        int ms = 0;
+        t->iGetPrgpEndMs(j, &ms);
+        QVERIFY2(ms > 0 && ms < len, qPrintable(what));
+      }
+    }
+  }
+}
+
+void SplitterTest::dialogueAtTheCutStaysOnItsSide_data() {
+  QTest::addColumn<int>("cut");
+  QTest::addColumn<int>("secondFirstBegin");  // where t31 [62000, 63000] lies in the second
+  QTest::newRow("a dialogue ends at the cut") << 61000 << 1000;
+  QTest::newRow("a dialogue begins at the cut") << 62000 << 0;
+}
+
+// The cut really starts up to one packet before the boundary: a dialogue on the other side of
+// the boundary is not copied as a sliver.
+void SplitterTest::dialogueAtTheCutStaysOnItsSide() {
+  QFETCH(int, cut);
+  QFETCH(int, secondFirstBegin);
+  SSplitCwPlan plan = SongPlan();
+  plan.dlmtMs = {30500, cut, 105000};
+  const QString base = Make(plan);
+  QVERIFY(!base.isEmpty());
+  auto d = Open(base);
+  QCOMPARE(d->jEditer()->jBounds(), std::vector<int>{1});
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  QCOMPARE(d->jMessage()->text(), QString("Splitting is finished!"));
+  std::unique_ptr<NiCwIfo::ICwGet> one(NewCwGet()), two(NewCwGet());
+  QCOMPARE(one->iLoadFromDirBaseName(W(base + "_1").c_str()), 0);
+  QCOMPARE(two->iLoadFromDirBaseName(W(base + "_2").c_str()), 0);
+  NiCwIfo::ICwGetTrgt* a = one->getIntfTrgtGet();
+  NiCwIfo::ICwGetTrgt* b = two->getIntfTrgtGet();
+  QCOMPARE(a->iGetDilgCount(), 31);
+  QCOMPARE(QString(a->iGetDilgOrigTxt(30)), QString("t30"));
+  QCOMPARE(a->iGetDilgEndMs(30), 61000);
+  QCOMPARE(b->iGetDilgCount(), 29);
+  QCOMPARE(QString(b->iGetDilgOrigTxt(0)), QString("t31"));
+  QCOMPARE(two->getIntfNatvGet()->iGetDilgCount(), 29);
+  QCOMPARE(two->getIntfPrivGet()->iGetDilgCount(), 29);
+  // Shifted by the real start, which lies at most one packet (93 ms) before the cut.
+  const int begin = b->iGetDilgBeginMs(0);
+  QVERIFY2(begin >= secondFirstBegin && begin <= secondFirstBegin + 93, qPrintable(QString::number(begin)));
+}
+
+void SplitterTest::noDelimiterInsideCannotSplit() {
+  SSplitCwPlan plan = SongPlan();
+  plan.dlmtMs = {0, 120000};
+  const QString base = Make(plan);
+  QVERIFY(!base.isEmpty());
+  int r = 0;
+  auto d = Open(base, &r);
+  QCOMPARE(r, -1);
+  QCOMPARE(d->jMessage()->text(), QString("Cannot split: no paragraph delimiter lies inside the audio."));
+  QVERIFY(IsRed(d->jMessage()));
+  QVERIFY(!d->jSplitButton()->isEnabled());
+  QCOMPARE(d->jCombo()->count(), 0);
+  QCOMPARE(int(m_pPrompt->Boxes("Split").size()), 1);
+}
+
+// Spans are checked before anything is written: more segments than delimiters make empty ones.
+void SplitterTest::emptySpanWritesNothing() {
+  const QString base = Make(SevenPlan());
+  QVERIFY(!base.isEmpty());
+  auto d = Open(base);
+  d->jEditer()->iSetSegCount(9);
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  const QString text = d->jMessage()->text();
+  QVERIFY(IsRed(d->jMessage()));
+  QVERIFY2(text.startsWith("Cannot split the courseware: Segment ") && text.contains(" would be empty"), qPrintable(text));
+  QCOMPARE(SegFiles(QFileInfo(base).path()), QStringList());
+  QCOMPARE(d->jResult(), -1);
+}
+
+void SplitterTest::segmentReplacesTheWholeCoursewareOfItsName_data() {
+  QTest::addColumn<int>("answer");
+  QTest::newRow("replaced") << int(QMessageBox::Yes);
+  QTest::newRow("kept") << int(QMessageBox::No);
+}
+
+// Another courseware named like a segment: the question names all of its files, and Yes replaces
+// it whole, so none of its native text or history stays with the new segment.
+void SplitterTest::segmentReplacesTheWholeCoursewareOfItsName() {
+  QFETCH(int, answer);
+  SSplitCwPlan src = SongPlan();
+  src.natv = false;
+  src.priv = false;
+  const QString base = Make(src, "Tune");
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  SSplitCwPlan other = SongPlan();
+  other.name = "Other";
+  other.dlmtMs = {50000};
+  other.dilgs = {{1000, 2000, "old", "alte"}};
+  QVERIFY(!Make(other, "Tune_2", dir).isEmpty());
+  const QStringList olds = {"Tune_2.ogg", "Tune_2.mt1", "Tune_2.mn1", "Tune_2.mh1"};
+  std::map<QString, QByteArray> before;
+  for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
+  auto d = Open(base);
+  QCOMPARE(d->jCombo()->currentData().toInt(), 2);
+  m_pPrompt->QueueButton(QMessageBox::StandardButton(answer));
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  const std::vector<NmTest::SPromptCall> boxes = m_pPrompt->Boxes("Split");
+  QCOMPARE(int(boxes.size()), 1);
+  QCOMPARE(boxes[0].text, QString("Some segment files exist already. Replace them?"));
+  QStringList listed = boxes[0].informativeText.split('\n');
+  listed.sort();
+  QStringList all = olds;
+  all.sort();
+  QCOMPARE(listed, all);
+  const QStringList files = QDir(dir).entryList({"Tune_*"}, QDir::Files, QDir::Name);
+  if (answer == QMessageBox::No) {
+    QCOMPARE(files, all);
+    for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(f));
+    QCOMPARE(d->jResult(), -1);
+    return;
+  }
+  QCOMPARE(d->jMessage()->text(), QString("Splitting is finished!"));
+  // The source has no native script or history, so neither has a segment.
+  QCOMPARE(files, (QStringList{"Tune_1.mt1", "Tune_1.ogg", "Tune_2.mt1", "Tune_2.ogg"}));
+  std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+  QCOMPARE(cw->iLoadFromDirBaseName(W(base + "_2").c_str()), 0);
+  QVERIFY(!cw->iGetNatvExist());
+  QVERIFY(!cw->iGetPrivExist());
+  QCOMPARE(QString(cw->getIntfTrgtGet()->iGetCwNm()), QString("Song_2"));
+  QCOMPARE(QString(cw->getIntfTrgtGet()->iGetDilgOrigTxt(0)), QString("t30"));
+  QCOMPARE(QDir(dir).entryList({"*.old"}, QDir::Files), QStringList());
+}
+
+// A split that fails after the old courseware of a segment's name was set aside brings it back
+// unchanged, file by file.
+void SplitterTest::failedSplitBringsTheOldCoursewareBack() {
+  const QString base = Make(SongPlan());
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  SSplitCwPlan other = SongPlan();
+  other.name = "Other";
+  other.dilgs = {{1000, 2000, "old", "alte"}};
+  QVERIFY(!Make(other, "Song_1", dir).isEmpty());
+  const QStringList olds = {"Song_1.mh1", "Song_1.mn1", "Song_1.mt1", "Song_1.ogg"};
+  std::map<QString, QByteArray> before;
+  for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
+  // The second segment's history cannot be written: a folder stands there.
+  QVERIFY(QDir(dir).mkdir("Song_2.mh1"));
+  auto d = Open(base);
+  m_pPrompt->QueueButton(QMessageBox::Yes);
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  QVERIFY(IsRed(d->jMessage()));
+  QVERIFY2(d->jMessage()->text().contains(base + "_2"), qPrintable(d->jMessage()->text()));
+  QCOMPARE(SegFiles(dir), (QStringList{"Song_1.mh1", "Song_1.mn1", "Song_1.mt1", "Song_1.ogg", "Song_2.mh1"}));
+  for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(f));
+  QCOMPARE(QDir(dir).entryList({"*.old"}, QDir::Files), QStringList());
+  QCOMPARE(d->jResult(), -1);
+}
+
+// A folder that the learner may not write into is named as such, and nothing is left in it.
+void SplitterTest::unwritableFolderIsNamed() {
+  const QString base = Make(SongPlan());
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0755) == 0);
+  auto d = Open(base);
+  std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+  QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+  const QString want = QString("The folder %1 cannot be written.").arg(dir);
+  const int r = RunUnprivileged([&] {
+    NmSplitter::CCwSplitWriter w;
+    w.iSetCwGet(cw.get());
+    if (w.iSplit(d->jEditer(), base) != -1) return 1;
+    if (w.jError() != want) {
+      std::fprintf(stderr, "%s\n", qPrintable(w.jError()));
+      return 2;
+    }
+    return 0;
+  });
+  QCOMPARE(r, 0);
+  QCOMPARE(SegFiles(dir), QStringList());
+}
+
+void SplitterTest::namelessScriptGoesByItsFileName_data() {
+  QTest::addColumn<QString>("group");
+  QTest::addColumn<QString>("subGroup");
+  QTest::newRow("in a group") << QString("Films") << QString("Film");
+  QTest::newRow("no group") << QString() << QString();
+}
+
+// A script without a courseware name (as the film wizard writes it) names its segments after
+// the file.
+void SplitterTest::namelessScriptGoesByItsFileName() {
+  QFETCH(QString, group);
+  QFETCH(QString, subGroup);
+  SSplitCwPlan plan = SongPlan();
+  plan.name.clear();
+  plan.group = group.toStdString();
+  const QString base = Make(plan, "Film");
+  QVERIFY(!base.isEmpty());
+  auto d = Open(base);
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  QCOMPARE(d->jMessage()->text(), QString("Splitting is finished!"));
+  for (int s = 1; s <= 2; ++s) {
+    std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+    QCOMPARE(cw->iLoadFromDirBaseName(W(base + "_" + QString::number(s)).c_str()), 0);
+    QCOMPARE(QString(cw->getIntfTrgtGet()->iGetCwNm()), QString("Film_%1").arg(s));
+    QCOMPARE(QString(cw->getIntfTrgtGet()->iGetGroupNm()), group);
+    QCOMPARE(QString(cw->getIntfTrgtGet()->iGetSubGroupNm()), subGroup);
+  }
 }
 
 void SplitterTest::screenshots() {
