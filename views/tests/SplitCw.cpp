@@ -88,7 +88,7 @@ std::string MakeSplitCw(const SSplitCwPlan& plan) {
   const std::string ogg = plan.dirBaseName + ".ogg";
   NmPlatform::RemoveFile(ogg);
   std::string hash = "00112233445566778899AABBCCDDEEFF";
-  if (plan.audio) {
+  if (plan.audio && plan.audioExt == "ogg") {
     const std::string e = MakeToneOgg(ogg, plan.lenMs, plan.rate, plan.periodMs, plan.toneMs);
     if (!e.empty()) return e;
     NmUtils::NmHash::CGetHash h;
@@ -102,7 +102,7 @@ std::string MakeSplitCw(const SSplitCwPlan& plan) {
   const std::wstring base = NmPlatform::Utf8ToWide(plan.dirBaseName);
   const int n = static_cast<int>(plan.dilgs.size());
   NiCwIfo::ICwCreateTrgt* t = cr->getIntfTrgtCreate();
-  if (t->iCreateTrgtFile(base.c_str(), static_cast<int>(plan.dlmtMs.size()) + 1, n, "ogg", plan.lenMs) != 0)
+  if (t->iCreateTrgtFile(base.c_str(), static_cast<int>(plan.dlmtMs.size()) + 1, n, plan.audioExt.c_str(), plan.lenMs) != 0)
     return "target not created";
   t->iSetHash(hash.c_str());
   t->iSetLang("en");

@@ -22,6 +22,7 @@ struct SSplitCwPlan {
   int periodMs = 2000;
   int toneMs = 1000;
   bool audio = true;
+  std::string audioExt = "ogg";  // as the target script names it; made only when "ogg"
   std::vector<SCwDilg> dilgs;
   std::vector<int> dlmtMs;  // one paragraph more than these
   std::string group = "Songs";

@@ -885,14 +885,17 @@ void SplitterTest::emptySpanWritesNothing() {
 
 void SplitterTest::segmentReplacesTheWholeCoursewareOfItsName_data() {
   QTest::addColumn<int>("answer");
-  QTest::newRow("replaced") << int(QMessageBox::Yes);
-  QTest::newRow("kept") << int(QMessageBox::No);
+  QTest::addColumn<QString>("audioExt");
+  QTest::newRow("replaced") << int(QMessageBox::Yes) << QString("ogg");
+  QTest::newRow("kept") << int(QMessageBox::No) << QString("ogg");
+  QTest::newRow("with audio of another kind, replaced") << int(QMessageBox::Yes) << QString("mp3");
 }
 
 // Another courseware named like a segment: the question names all of its files, and Yes replaces
 // it whole, so none of its native text or history stays with the new segment.
 void SplitterTest::segmentReplacesTheWholeCoursewareOfItsName() {
   QFETCH(int, answer);
+  QFETCH(QString, audioExt);
   SSplitCwPlan src = SongPlan();
   src.natv = false;
   src.priv = false;
@@ -903,8 +906,14 @@ void SplitterTest::segmentReplacesTheWholeCoursewareOfItsName() {
   other.name = "Other";
   other.dlmtMs = {50000};
   other.dilgs = {{1000, 2000, "old", "alte"}};
+  other.audioExt = audioExt.toStdString();
   QVERIFY(!Make(other, "Tune_2", dir).isEmpty());
-  const QStringList olds = {"Tune_2.ogg", "Tune_2.mt1", "Tune_2.mn1", "Tune_2.mh1"};
+  if (audioExt != "ogg") {
+    QFile f(dir + "/Tune_2." + audioExt);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write("other audio") > 0);
+  }
+  const QStringList olds = {"Tune_2." + audioExt, "Tune_2.mt1", "Tune_2.mn1", "Tune_2.mh1"};
   std::map<QString, QByteArray> before;
   for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
   auto d = Open(base);
