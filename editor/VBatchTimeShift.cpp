@@ -174,10 +174,16 @@ void VBatchTimeShift::mPosRangeBegin_TimeModified(int aTimeMs) {
   if (t > n - 1) t = n - 1;
   if (f < 0 || f > n - 1 || t < 0 || t > n - 1) return;
   const int delta = aTimeMs - m_pIDilg->iGetDilgBeginMs(f);
-  // A shift that would push the range's end past the audio is refused and not applied.
-  if (static_cast<long long>(m_pIDilg->iGetDilgEndMs(t)) + delta >= m_AuLenMs && delta > 2000) {
-    m_pPosBegin->iRejectTime(1);
-    return;
+  // A shift that would push any time of the range past the audio is refused, not clamped: the
+  // clamped lines would fold to zero length at the end.
+  if (delta > 0 && m_AuLenMs > 0) {
+    long long last = 0;
+    for (int i = f; i <= t; ++i)
+      last = std::max<long long>(last, std::max(m_pIDilg->iGetDilgBeginMs(i), m_pIDilg->iGetDilgEndMs(i)));
+    if (last + delta > m_AuLenMs) {
+      m_pPosBegin->iRejectTime(1);
+      return;
+    }
   }
   m_pIModi->iAdjustGroupTime(f, t, delta);
   emit sigRangeTimeChanged(f, t);

@@ -43,7 +43,11 @@ int CTrgtDilgOper::iDelDilg(int i) {
 
 bool CTrgtDilgOper::jCanSplit(int i) {
   if (!m_pIDilg || !m_pIModi) return false;
-  return aTrgtIndx(i) != -1 && !aIsPicture(i);
+  if (aTrgtIndx(i) == -1 || aIsPicture(i)) return false;
+  // Each half keeps at least 1 ms.
+  const long long b = m_pIDilg->iGetDilgBeginMs(i);
+  const long long e = m_pIDilg->iGetDilgEndMs(i);
+  return b >= 0 && e - b >= 2;
 }
 
 bool CTrgtDilgOper::jCanMergePrev(int i) {
@@ -92,6 +96,10 @@ int CTrgtDilgOper::iSplitTrgtTxt(int i, std::string& first, std::string& second)
   if (aTrgtIndx(i) == -1) return -1;
   QString left, right;
   NmUtils::SplitTextInTwo(QString::fromUtf8(m_pIDilg->iGetDilgTrgtTxt(i)), left, right);
+  // A cut at a blank leaves the blank at the end of the first half.
+  int keep = left.size();
+  while (keep > 0 && left.at(keep - 1).isSpace()) --keep;
+  left.truncate(keep);
   first = left.toUtf8().toStdString();
   second = right.toUtf8().toStdString();
   return 0;

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 
 #include "base/AppDirs.h"
@@ -25,6 +27,29 @@ QPen BorderPen(const QColor& c) {
   pen.setCapStyle(Qt::RoundCap);
   pen.setJoinStyle(Qt::RoundJoin);
   return pen;
+}
+
+// A text is laid out whole only up to these bounds; a longer one shows its start.
+const int kShownMaxChars = 1000;
+const int kShownMaxLines = 20;
+
+// How much of text is shown: at most kShownMaxChars characters and kShownMaxLines lines, never
+// cutting a surrogate pair.
+int ShownLength(const QString& text) {
+  const int n = std::min<int>(text.size(), kShownMaxChars);
+  int lines = 1;
+  int end = n;
+  for (int i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+      if (++lines > kShownMaxLines) {
+        end = i;
+        break;
+      }
+    }
+  }
+  if (end < text.size() && end > 0 && text.at(end - 1).isHighSurrogate()) --end;
+  return end;
 }
 
 }  // namespace
@@ -60,9 +85,36 @@ void TDilgTextItem::aLoadText() {
   setFont(QFont("Times New Roman", 14));
   const char* t = nullptr;
   if (m_pDilg) t = m_Lang == kLang_Trgt ? m_pDilg->iGetDilgTrgtTxt(m_nMergDilgIdx) : m_pDilg->iGetDilgNatvTxt(m_nMergDilgIdx);
-  m_Committed = QString::fromUtf8(t ? t : "");
+  const QString text = QString::fromUtf8(t ? t : "");
+  const int shown = ShownLength(text);
+  prepareGeometryChange();
+  if (shown < text.size()) {
+    m_Loaded = text;
+    m_nRestFrom = shown;
+    m_Committed = text.left(shown);
+  } else {
+    m_Loaded.clear();
+    m_nRestFrom = -1;
+    m_Committed = text;
+  }
   setPlainText(m_Committed);
 }
+
+qreal TDilgTextItem::aMarkHeight() const { return jIsElided() ? QFontMetricsF(font()).height() : 0; }
+
+QRectF TDilgTextItem::boundingRect() const {
+  QRectF r = QGraphicsTextItem::boundingRect();
+  if (jIsElided()) r.setHeight(r.height() + aMarkHeight());
+  return r;
+}
+
+QPainterPath TDilgTextItem::shape() const {
+  QPainterPath p;
+  p.addRect(boundingRect());
+  return p;
+}
+
+bool TDilgTextItem::contains(const QPointF& point) const { return boundingRect().contains(point); }
 
 void TDilgTextItem::aSetEditable(bool on) {
   if (on) {
@@ -89,7 +141,8 @@ void TDilgTextItem::doc_contentsChanged() {
   int kind = 0, trgt = -1, natv = -1;
   if (m_pDilg) m_pDilg->iGetDilgMergInfo(m_nMergDilgIdx, &kind, &trgt, &natv);
   NiCwIfo::ICwIfoModi* modi = m_pCw ? m_pCw->getIntfModi() : nullptr;
-  const QByteArray utf8 = text.toUtf8();
+  // An edit of the shown start keeps the hidden rest behind it.
+  const QByteArray utf8 = jIsElided() ? text.toUtf8() + m_Loaded.midRef(m_nRestFrom).toUtf8() : text.toUtf8();
   if (m_Lang == kLang_Trgt) {
     if (trgt != -1 && modi) modi->iSetDilgTrgtTxt(m_nMergDilgIdx, utf8.constData());
   } else {
@@ -114,6 +167,15 @@ void TDilgTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
   else
     fill = editing ? QColor(225, 0, 0, 20) : QColor(200, 0, 0, 60);
   painter->fillRect(r, fill);
+  if (jIsElided()) {
+    // The mark of the hidden rest, in the line below the shown start.
+    const qreal h = aMarkHeight();
+    const qreal m = document()->documentMargin();
+    painter->setFont(font());
+    painter->setPen(QColor(80, 80, 80));
+    painter->drawText(QRectF(r.left() + m, r.bottom() - h, std::max<qreal>(0, r.width() - 2 * m), h),
+                      Qt::AlignLeft | Qt::AlignVCenter, QString(QChar(0x2026)));
+  }
   painter->restore();
   QGraphicsTextItem::paint(painter, option, widget);
 }

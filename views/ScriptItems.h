@@ -54,7 +54,14 @@ class TDilgTextItem : public QGraphicsTextItem, public TDilgItemBase {
   int type() const override { return Type; }
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-  const QString& jCommitted() const { return m_Committed; }
+  // The text last written to the courseware, whole.
+  QString jCommitted() const { return jIsElided() ? m_Committed + m_Loaded.midRef(m_nRestFrom) : m_Committed; }
+  // True when only the start of the text is shown; the rest stays behind it, unchanged.
+  bool jIsElided() const { return m_nRestFrom >= 0; }
+  // The bounds include a line below the shown start that marks the hidden rest.
+  QRectF boundingRect() const override;
+  QPainterPath shape() const override;
+  bool contains(const QPointF& point) const override;
   bool m_bInEditMode = false;
   bool m_bHasSelection = false;
 
@@ -70,7 +77,13 @@ class TDilgTextItem : public QGraphicsTextItem, public TDilgItemBase {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  qreal aMarkHeight() const;
+
+  // The shown part of the committed text.
   QString m_Committed;
+  // The text as loaded, and where its rest behind the shown start begins (-1: all is shown).
+  QString m_Loaded;
+  int m_nRestFrom = -1;
 };
 
 class TDilgPixmapItem : public TDilgItemBase, public QGraphicsPixmapItem {

@@ -32,7 +32,9 @@ const char* CmdName(int type) {
 
 std::string Text(const char* s) { return s ? s : ""; }
 
-int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+// Times stay inside the audio; an unknown length (0 or below) sets no upper limit.
+int AtMostAudio(int v, int lenMs) { return lenMs > 0 ? std::min(v, lenMs) : v; }
+int InAudio(int v, int lenMs) { return std::max(0, AtMostAudio(v, lenMs)); }
 
 enum { kScriptTrgt = 0, kScriptNatv = 1 };
 
@@ -560,7 +562,7 @@ int CICwIfoModi::iSetDilgBeginMs(int i, int ms) {
   const CEntryLog log(kFunc);
   if (!uBound()) return 0;
   if (!uDilgInRange(i, false)) return uRefuse(kFunc, "dilg index", i);
-  ms = Clamp(ms, 0, uAuLenMs());
+  ms = InAudio(ms, uAuLenMs());
   auto* cur = m_pCur && m_pCur->Type == 3 ? static_cast<SCmdSnglTrgtTime*>(m_pCur.get()) : nullptr;
   if (cur && cur->Indx == i) {
     if (!cur->BeginChanged) cur->OldBegin = m_pMgr->iGetDilgBeginMs(i);
@@ -590,7 +592,7 @@ int CICwIfoModi::iSetDilgEndMs(int i, int ms) {
   const CEntryLog log(kFunc);
   if (!uBound()) return 0;
   if (!uDilgInRange(i, false)) return uRefuse(kFunc, "dilg index", i);
-  ms = std::min(ms, uAuLenMs());
+  ms = AtMostAudio(ms, uAuLenMs());
   auto* cur = m_pCur && m_pCur->Type == 3 ? static_cast<SCmdSnglTrgtTime*>(m_pCur.get()) : nullptr;
   if (cur && cur->Indx == i) {
     if (!cur->EndChanged) cur->OldEnd = m_pMgr->iGetDilgEndMs(i);
@@ -644,8 +646,8 @@ int CICwIfoModi::iAdjustGroupTime(int first, int last, int shiftMs) {
   }
   c->NewTimes.clear();
   for (int i = first; i <= last; ++i) {
-    c->NewTimes.push_back(Clamp(m_pMgr->iGetDilgBeginMs(i) + shiftMs, 0, len));
-    c->NewTimes.push_back(Clamp(m_pMgr->iGetDilgEndMs(i) + shiftMs, 0, len));
+    c->NewTimes.push_back(InAudio(m_pMgr->iGetDilgBeginMs(i) + shiftMs, len));
+    c->NewTimes.push_back(InAudio(m_pMgr->iGetDilgEndMs(i) + shiftMs, len));
   }
   ExecuteCmd(c);
   return 0;

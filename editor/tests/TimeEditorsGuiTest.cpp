@@ -81,6 +81,7 @@ class TimeEditorsGuiTest : public QObject {
   void AutoParagraphDialog();
   void BatchShiftMovesTheRange();
   void BatchShiftRefusedPastTheEndChangesNothing();
+  void BatchShiftKeepsTheRangeInsideTheAudio();
   void BatchShiftRangeBoxes();
   void BatchShiftWithoutDialogues();
   void Screenshots();
@@ -311,10 +312,45 @@ void TimeEditorsGuiTest::BatchShiftRefusedPastTheEndChangesNothing() {
   QCOMPARE(Boxes(win.jBeginEditor()).first()->text(),
            QString("The end time of selected dialogue exceed the file length.\n"));
   Boxes(win.jBeginEditor()).first()->close();
-  // Up to 2000 ms past the end is still shifted, clamped by the data library.
+  // A shift that stays inside the audio is applied.
   win.jBeginEditor()->jSecondBox()->stepBy(2);
   QCOMPARE(shifted.count(), 1);
   QCOMPARE(Times(cw), std::string("3000-4000 5000-6000 "));
+}
+
+void TimeEditorsGuiTest::BatchShiftKeepsTheRangeInsideTheAudio() {
+  // 60 s of audio; the range's last line ends 400 ms before the end.
+  struct SCase {
+    const char* name;
+    int steps;  // of 50 ms, on the begin's millisecond box
+    bool shifted;
+    const char* times;
+  } cases[] = {
+      {"to the audio's end", 8, true, "50400-51400 59200-60000 "},
+      {"50 ms past the end", 9, false, "50000-51000 58800-59600 "},
+      {"500 ms past the end", 18, false, "50000-51000 58800-59600 "},
+      {"backward", -1, true, "49950-50950 58750-59550 "},
+  };
+  for (const SCase& c : cases) {
+    NiCwIfo::ICwIfo* cw = m_Cws.MakeTimes({{50000, 51000}, {58800, 59600}}, 60000);
+    QVERIFY2(cw, m_Cws.Error().c_str());
+    VBatchTimeShift win(nullptr, Qt::Tool);
+    QSignalSpy shifted(&win, &VBatchTimeShift::sigRangeTimeChanged);
+    QCOMPARE(win.iSetCw(cw, 0), 0);
+    QCOMPARE(win.jBeginEditor()->jGetTime(), 50000);
+    win.jBeginEditor()->jMiniSecBox()->stepBy(c.steps);
+    QVERIFY2(Times(cw) == c.times, (std::string(c.name) + ": " + Times(cw)).c_str());
+    QVERIFY2(shifted.count() == (c.shifted ? 1 : 0), c.name);
+    if (c.shifted) continue;
+    QVERIFY2(Shown(win.jBeginEditor()) == QString("00:00:50.000"), c.name);
+    bool more = true;
+    int ms = 0;
+    cw->getIntfModi()->iUndo(&more, &ms);
+    QVERIFY2(ms == -1, c.name);
+    QTRY_COMPARE(Boxes(win.jBeginEditor()).size(), 1);
+    QCOMPARE(Boxes(win.jBeginEditor()).first()->text(),
+             QString("The end time of selected dialogue exceed the file length.\n"));
+  }
 }
 
 void TimeEditorsGuiTest::BatchShiftRangeBoxes() {

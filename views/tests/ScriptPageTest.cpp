@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -111,6 +112,7 @@ class ScriptPageTest : public QObject {
 
   void typingWritesWholeTextOnce();
   void nativeEditOfWaitingTranslation();
+  void hugeTextIsShownShortAndKeptWhole();
   void invalidDialoguePaintsRed();
   void buttonCornerOutsideEllipse();
   void arrowOverOverlappingTexts();
@@ -904,6 +906,60 @@ void ScriptPageTest::nativeEditOfWaitingTranslation() {
   QCOMPARE(b.count(), 1);
   QCOMPARE(b[0][1].toBool(), false);
   QCOMPARE(QString(cw->getIntfDilg()->iGetDilgNatvTxt(0)), QString("Guten Morgen"));
+}
+
+void ScriptPageTest::hugeTextIsShownShortAndKeptWhole() {
+  // 4 MiB of text, as a downloaded courseware may hold in one dialogue.
+  const int size = 4 * 1024 * 1024;
+  struct SCase {
+    const char* name;
+    QByteArray unit;
+  } cases[] = {
+      {"words", "Lorem ipsum dolor sit amet, "},
+      {"short lines", "ab\n"},
+      {"no break at all", "x"},
+  };
+  // Fonts are set up by the first item laid out, outside the timed part.
+  NiCwIfo::ICwIfo* small = MakeLines({{0, 1000, "warm", "up"}});
+  QVERIFY(small);
+  TDilgTextItem(kLang_Trgt, small, 0, 600).boundingRect();
+  for (const SCase& c : cases) {
+    QByteArray big;
+    big.reserve(size + c.unit.size());
+    while (big.size() < size) big += c.unit;
+    const QString full = QString::fromUtf8(big);
+    NiCwIfo::ICwIfo* cw = MakeLines({{0, 1000, big.constData(), "x"}, {2000, 3000, "b", "y"}});
+    QVERIFY(cw);
+    QElapsedTimer clock;
+    clock.start();
+    auto* t = new TDilgTextItem(kLang_Trgt, cw, 0, 600);
+    const QRectF r = t->boundingRect();
+    QImage img(r.size().toSize() + QSize(2, 2), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+      QPainter p(&img);
+      QStyleOptionGraphicsItem opt;
+      opt.exposedRect = r;
+      t->paint(&p, &opt, nullptr);
+    }
+    const qint64 ms = clock.elapsed();
+    // A few milliseconds are usual; the bound leaves room for a loaded machine.
+    QVERIFY2(ms < 250, qPrintable(QString("%1: %2 ms").arg(c.name).arg(ms)));
+    QVERIFY2(r.height() < 1000, c.name);
+    // Only the start is shown, and nothing of the text is lost.
+    const QString shown = t->toPlainText();
+    QVERIFY2(shown.size() < full.size() && full.startsWith(shown), c.name);
+    QVERIFY2(t->jCommitted() == full, c.name);
+    QGraphicsScene s;
+    s.addItem(t);
+    // An edit of the shown start is written with the rest of the text behind it.
+    QTextCursor cur = t->textCursor();
+    cur.movePosition(QTextCursor::Start);
+    cur.insertText("!");
+    QVERIFY2(QString::fromUtf8(cw->getIntfDilg()->iGetDilgTrgtTxt(0)) == "!" + full, c.name);
+    QVERIFY2(t->jCommitted() == "!" + full, c.name);
+    QVERIFY2(t->toPlainText() == "!" + shown, c.name);
+  }
 }
 
 void ScriptPageTest::invalidDialoguePaintsRed() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/tests/ScriptedPrompt.h"
+#include "shell/CwIfoDlls.h"
 #include "views/CTrgtDilgOper.h"
 #include "views/tests/LinesCw.h"
 
@@ -77,6 +78,10 @@ TEST_F(TrgtDilgOper, SplitCutsTimeInTheMiddleAndTextAtTheStrongestBreak) {
       {1000, 2001, "Good morning. How are you?", 1500, "Good morning.", "How are you?"},
       {1000, 2001, "Hello", 1500, "Hello", ""},
       {0, 3, "one, two", 1, "one,", "two"},
+      // A cut at a blank leaves no blank at either side of it.
+      {1000, 2001, "Le caf\u00e9 est tr\u00e8s chaud ce matin", 1500, "Le caf\u00e9 est tr\u00e8s",
+       "chaud ce matin"},
+      {1000, 2001, "first half  \t second half", 1500, "first half", "second half"},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -176,4 +181,56 @@ TEST_F(TrgtDilgOper, SplitTextWithoutTargetLineFails) {
   EXPECT_EQ(m_Oper.iSplitTrgtTxt(0, first, second), 0);
   EXPECT_EQ(first, "one");
   EXPECT_EQ(second, "");
+}
+
+TEST_F(TrgtDilgOper, SplitNeedsTwoMilliseconds) {
+  struct SCase {
+    int b, e;
+    bool allowed;
+  } cases[] = {{1000, 1000, false}, {1000, 1001, false}, {1000, 1002, true}, {-1, -1, false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.b) + "-" + std::to_string(c.e));
+    NiCwIfo::ICwIfo* cw = Make({{c.b, c.e, "short. line", "kurz"}, {5000, 6000, "last", "letzte"}});
+    ASSERT_NE(cw, nullptr);
+    const std::string before = Dump(cw);
+    EXPECT_EQ(m_Oper.jCanSplit(0), c.allowed);
+    EXPECT_EQ(m_Oper.iSplit(0), 0);
+    NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+    if (!c.allowed) {
+      EXPECT_EQ(Dump(cw), before);
+      continue;
+    }
+    ASSERT_EQ(d->iGetDilgCount(), 3);
+    for (int i = 0; i < 2; ++i) EXPECT_LT(d->iGetDilgBeginMs(i), d->iGetDilgEndMs(i)) << i;
+  }
+}
+
+TEST_F(TrgtDilgOper, EditsWithUnknownAudioLengthKeepTheTimes) {
+  struct SCase {
+    const char* name;
+    int (CTrgtDilgOper::*op)(int);
+    int index;
+    const char* after;
+  } cases[] = {
+      {"split", &CTrgtDilgOper::iSplit, 1,
+       "1000-2000 Hello.|Hallo k1\n3000-4000 Good day.|Guten Tag k1\n4000-5000 Bye.| k1\n"},
+      {"merge before", &CTrgtDilgOper::iMergePrev, 1, "1000-5000 Hello. Good day. Bye.|Hallo Guten Tag k1\n"},
+      {"merge after", &CTrgtDilgOper::iMergeNext, 0, "1000-5000 Hello. Good day. Bye.|Hallo Guten Tag k1\n"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The creator stores -1 when it cannot measure the audio.
+    NiCwIfo::ICwIfo* cw = m_Cws.Make({{1000, 2000, "Hello.", "Hallo"}, {3000, 5000, "Good day. Bye.", "Guten Tag"}}, -1);
+    ASSERT_NE(cw, nullptr) << m_Cws.Error();
+    ASSERT_EQ(cw->getIntfGlbl()->iGetAuLenMs(), -1);
+    m_Oper.iSetCw(cw);
+    EXPECT_EQ((m_Oper.*c.op)(c.index), 0);
+    EXPECT_EQ(Dump(cw), c.after);
+    // What was saved loads back the same.
+    ASSERT_EQ(cw->iUpdateToFiles(), 0);
+    std::unique_ptr<NiCwIfo::ICwIfo> again(NewCwIfo());
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->iLoadFromDirBaseName(cw->iGetDirBaseName(), kCwLoad_Modi), 0);
+    EXPECT_EQ(Dump(again.get()), c.after);
+  }
 }
