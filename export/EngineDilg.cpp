@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "AppCwIfo.h"
 #include "export/ExptEngine.h"
 #include "outside/Audio.h"
@@ -26,12 +28,19 @@ bool CEngineDilg::uPrepare() {
   m_Pause200.Clear();
   for (int i = 0; i < m_FramesPerChunk * 2; ++i)
     m_Pcm16[size_t(i)] = int16_t(int(NmPlatform::Rand15() / 32767.0 * 6.0 - 3.0));
-  for (double t = 0; m_State.load() != kWork_StopAsked; t += m_FramesPerChunk) {
-    const uint32_t len = uEncodeChunk();
-    const int ms = int(t * 1000 / m_Rate);
-    if (ms <= 200) m_Pause200.Write(m_Out.data(), int(len));
-    if (ms > 1000) break;
-    m_Pause1s.Write(m_Out.data(), int(len));
+  // Each block is a piece of its own that lasts about its time, the codec's delay included.
+  struct {
+    NmUtils::NmDataBuf::CExpDataBufMem* block;
+    int ms;
+  } blocks[] = {{&m_Pause200, 200}, {&m_Pause1s, 1000}};
+  for (const auto& b : blocks) {
+    const int chunks = std::max(1, int((b.ms - m_DelayMs) * m_Rate / 1000.0 / m_FramesPerChunk));
+    for (int k = 0; k < chunks && m_State.load() != kWork_StopAsked; ++k) {
+      const uint32_t len = uEncodeChunk();
+      b.block->Write(m_Out.data(), int(len));
+    }
+    const uint32_t len = uFlushPiece();
+    b.block->Write(m_Out.data(), int(len));
   }
   return true;
 }
@@ -51,17 +60,42 @@ void CEngineDilg::uExptOper(int op, SExptCacheItem* item) {
   m_pDecoder->SetTempo(o.Tempo);
   if (m_pTxtRule->iIsExptLrc()) {
     const std::string text = uDilgText(o.Indx);
-    uLrcLine(uLenMs(), text.c_str());
-    if (item) item->Text = text;
+    const int at = uHeardMs();
+    uLrcLine(at, text.c_str());
+    if (item) {
+      item->Text = text;
+      item->LrcAtMs = at - uLenMs();
+    }
   }
-  if (o.Type == 0) m_pDecoder->Seek(o.BeginMs / 1000.0);
-  for (double t = 0; !uStopAsked();) {
-    if (uReadChunk() <= 0) break;
+  // A seek past the end finds the audio shorter than the courseware says.
+  bool ended = o.Type == 0 && m_pDecoder->Seek(o.BeginMs / 1000.0) != 0;
+  int64_t frames = 0;
+  for (double t = 0; !ended && !uStopAsked();) {
+    const int got = uReadChunk();
+    if (got <= 0) {
+      ended = true;
+      break;
+    }
+    frames += uFramesIn(got);
     const uint32_t len = uEncodeChunk();
     if (!uWriteBlock(m_Out.data(), len, buffered)) return;
     t += m_FramesPerChunk;
     const int ms = int(t * 10.0 * o.Tempo / m_Rate);
     if (ms >= o.LenMs) break;
+  }
+  // The rendition's bytes hold all of its audio and nothing of what is spliced after them.
+  const uint32_t len = uFlushPiece();
+  if (!uWriteBlock(m_Out.data(), len, buffered)) return;
+  if (ended && !uStopAsked()) {
+    int reached = o.BeginMs + int(frames * 10.0 * o.Tempo / m_Rate);
+    if (frames == 0) {
+      const double seconds = m_pDecoder->GetDuration();
+      if (seconds > 0 && seconds * 1000.0 < reached) reached = int(seconds * 1000.0);
+    }
+    if (reached < uNeededMs(o.Indx)) {
+      uFailAudioShort(reached, o.Indx);
+      return;
+    }
   }
   if (o.PauseMs > 0) {
     const int seconds = o.PauseMs / 1000;
@@ -104,7 +138,7 @@ void CEngineDilg::uWork() {
     for (int r = 1; r < R && !uStopAsked(); ++r) {
       for (auto& item : m_Cache) {
         if (uStopAsked()) break;
-        if (m_pTxtRule->iIsExptLrc()) uLrcLine(uLenMs(), item->Text.c_str());
+        if (m_pTxtRule->iIsExptLrc()) uLrcLine(uLenMs() + item->LrcAtMs, item->Text.c_str());
         const int size = uReadWhole(item->Data);
         const int n = r == R - 1 ? 1 : item->RptTms;
         for (int k = 0; k < n; ++k)

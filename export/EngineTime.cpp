@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "AppCwIfo.h"
 #include "export/ExptEngine.h"
 #include "outside/Audio.h"
@@ -12,7 +14,6 @@ CEngineTime::~CEngineTime() { aUninitialize(); }
 int CEngineTime::aSetCw(NiCwIfo::ICwIfo* cw, NsRule::IExptTimeRule* rule, NsExptTxt::IExptTxtRule* txtRule) {
   uSetCw(cw, txtRule);
   m_pRule = rule;
-  m_AuLenMs = cw->getIntfGlbl()->iGetAuLenMs();
   return m_Ctrl.aBuild(cw, rule);
 }
 
@@ -32,17 +33,35 @@ bool CEngineTime::uChunkTo(SExptCacheItem* item) {
   return true;
 }
 
+void CEngineTime::uCheckAudioEnd(int d, int spanEnd) {
+  if (uStopAsked()) return;
+  const int pos = uPosMs();
+  for (int e = std::max(d, 0); e < m_pDilg->iGetDilgCount() && m_pDilg->iGetDilgBeginMs(e) < spanEnd; ++e) {
+    if (pos < std::min(uNeededMs(e), spanEnd)) {
+      uFailAudioShort(pos, e);
+      return;
+    }
+  }
+}
+
 int CEngineTime::uExptGap(int d, int spanEnd, SExptCacheItem* item) {
   if (m_pTxtRule->iIsExptLrc()) {
-    uLrcLine(uLenMs(), "");
-    if (item) item->Text.clear();
+    const int at = uHeardMs();
+    uLrcLine(at, "");
+    if (item) {
+      item->Text.clear();
+      item->LrcAtMs = at - uLenMs();
+    }
   }
   const int target = d < m_pDilg->iGetDilgCount() ? m_pDilg->iGetDilgBeginMs(d) : m_AuLenMs;
   while (!uStopAsked()) {
     const int pos = uPosMs();
     if (pos >= target || pos >= spanEnd) return 0;
     if (m_AuLenMs > 0) m_PosPart.store(pos * m_PosShare / m_AuLenMs);
-    if (uReadChunk() < 1) return -1;
+    if (uReadChunk() < 1) {
+      uCheckAudioEnd(d, spanEnd);
+      return -1;
+    }
     if (!uChunkTo(item)) return 0;
   }
   return 0;
@@ -51,8 +70,12 @@ int CEngineTime::uExptGap(int d, int spanEnd, SExptCacheItem* item) {
 int CEngineTime::uExptDilg(int d, int spanEnd, SExptCacheItem* item) {
   if (m_pTxtRule->iIsExptLrc()) {
     const std::string text = uDilgText(d);
-    uLrcLine(uLenMs(), text.c_str());
-    if (item) item->Text = text;
+    const int at = uHeardMs();
+    uLrcLine(at, text.c_str());
+    if (item) {
+      item->Text = text;
+      item->LrcAtMs = at - uLenMs();
+    }
   }
   int dilgEnd = m_AuLenMs, nextBegin = m_AuLenMs;
   if (d < m_pDilg->iGetDilgCount() - 1 || d < 0) {
@@ -65,7 +88,10 @@ int CEngineTime::uExptDilg(int d, int spanEnd, SExptCacheItem* item) {
     if (pos >= dilgEnd + 2000) return 2;
     if (pos >= spanEnd) return 0;
     if (m_AuLenMs > 0) m_PosPart.store(pos * m_PosShare / m_AuLenMs);
-    if (uReadChunk() <= 0) return 0;
+    if (uReadChunk() <= 0) {
+      uCheckAudioEnd(d, spanEnd);
+      return 0;
+    }
     if (!uChunkTo(item)) return 0;
   }
   return 0;
@@ -96,6 +122,11 @@ void CEngineTime::uExptSpan(int i) {
       if (r == 2) gap = true;
     }
   }
+  // A span written again from the cache is a piece of its own: its bytes end with all its audio.
+  if (m_bCaching) {
+    const uint32_t len = uFlushPiece();
+    if (uWriteMp3(m_Out.data(), len) && len && !m_Cache.empty()) m_Cache.back()->Data.Write(m_Out.data(), int(len));
+  }
 }
 
 void CEngineTime::uWork() {
@@ -114,7 +145,7 @@ void CEngineTime::uWork() {
       for (int pass = 1; pass < R && !uStopAsked(); ++pass) {
         for (auto& item : m_Cache) {
           if (uStopAsked()) break;
-          if (m_pTxtRule->iIsExptLrc()) uLrcLine(uLenMs(), item->Text.c_str());
+          if (m_pTxtRule->iIsExptLrc()) uLrcLine(uLenMs() + item->LrcAtMs, item->Text.c_str());
           const int size = uReadWhole(item->Data);
           if (!uWriteMp3(m_Copy.data(), size_t(size))) break;
         }

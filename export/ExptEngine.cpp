@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -26,6 +28,33 @@ namespace {
 
 const char kCtx[] = "ExptMp3";
 const char kFunc[] = "NmExptMp3::NsEngine::CEngineBase::iStart";
+
+// LAME's encoder delay (576 samples) and a Layer III decoder's (529): where, in a piece's decoded
+// samples, the first sample encoded into it is heard.
+const int kCodecDelaySamples = 576 + 529;
+// How far short of a dialogue's end the audio may stop without the export failing: the decoder's
+// end and the length the courseware keeps may differ by a little.
+const int kAudioEndSlackMs = 50;
+
+// The sample rate in the first MPEG audio frame header of the bytes; 0 when there is none.
+int Mp3RateOf(const uint8_t* b, uint32_t len) {
+  static const int kRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+  for (uint32_t i = 0; i + 3 < len; ++i) {
+    if (b[i] != 0xFF || (b[i + 1] & 0xE0) != 0xE0) continue;
+    const int version = (b[i + 1] >> 3) & 3, index = (b[i + 2] >> 2) & 3;
+    if (version != 1 && index != 3) return kRates[version][index];
+  }
+  return 0;
+}
+
+// m:ss.hh
+QString TimeText(int ms) {
+  ms = std::max(0, ms);
+  return QString("%1:%2.%3")
+      .arg(ms / 60000)
+      .arg(ms / 1000 % 60, 2, 10, QChar('0'))
+      .arg(ms % 1000 / 10, 2, 10, QChar('0'));
+}
 
 }  // namespace
 
@@ -70,6 +99,7 @@ int CEngineBase::aInitialize() {
 void CEngineBase::uSetCw(NiCwIfo::ICwIfo* cw, NsExptTxt::IExptTxtRule* txtRule) {
   m_pCw = cw;
   m_pDilg = cw ? cw->getIntfDilg() : nullptr;
+  m_AuLenMs = cw && cw->getIntfGlbl() ? cw->getIntfGlbl()->iGetAuLenMs() : 0;
   m_pTxtRule = txtRule;
 }
 
@@ -99,8 +129,12 @@ void CEngineBase::uRemoveTemps() {
 
 bool CEngineBase::uMoveIntoPlace() {
   bool ok = true;
-  if (!m_TmpMp3.empty()) ok = std::rename(m_TmpMp3.c_str(), (m_OutBase + ".mp3").c_str()) == 0;
-  if (ok && !m_TmpLrc.empty()) ok = std::rename(m_TmpLrc.c_str(), (m_OutBase + ".lrc").c_str()) == 0;
+  const bool mp3 = !m_TmpMp3.empty();
+  if (mp3) ok = std::rename(m_TmpMp3.c_str(), (m_OutBase + ".mp3").c_str()) == 0;
+  if (ok && !m_TmpLrc.empty())
+    ok = std::rename(m_TmpLrc.c_str(), (m_OutBase + ".lrc").c_str()) == 0;
+  else if (ok && mp3)
+    ::unlink((m_OutBase + ".lrc").c_str());  // an older file's lines do not belong to the new audio
   if (!ok) uRemoveTemps();
   m_TmpMp3.clear();
   m_TmpLrc.clear();
@@ -130,6 +164,7 @@ int CEngineBase::iStart(const std::string& outBase) {
   uSetErr(QString());
   m_OutBase = outBase;
   m_bWriteFailed.store(false);
+  m_bFailed.store(false);
   if (!m_pDecoder || !m_pZemlin || !m_pCw) {
     uSetErr(QCoreApplication::translate(kCtx, "Cannot export without the audio libraries."));
     return -1;
@@ -209,6 +244,8 @@ int CEngineBase::iStart(const std::string& outBase) {
     uFailStart();
     return -1;
   }
+  m_DelayMs = uCodecDelayMs();
+  m_PieceFrames = 0;
   m_pZemlin->iReset();
   if (!uPrepare()) {
     uFailStart();
@@ -220,6 +257,17 @@ int CEngineBase::iStart(const std::string& outBase) {
   }
   m_Thread = std::thread(&CEngineBase::uRun, this);
   return 0;
+}
+
+double CEngineBase::uCodecDelayMs() {
+  // A piece of one silent chunk, not written, shows the rate that the encoder chose.
+  std::vector<int16_t> silence(size_t(m_FramesPerChunk) * 2, 0);
+  uint32_t len = 0;
+  m_pEncoder->aEncodeChunk(silence.data(), uint32_t(silence.size()), m_Out.data(), &len);
+  uint32_t flushed = 0;
+  m_pEncoder->aFlushNoGap(m_Out.data() + len, &flushed);
+  const int rate = Mp3RateOf(m_Out.data(), len + flushed);
+  return kCodecDelaySamples * 1000.0 / (rate > 0 ? rate : m_Rate);
 }
 
 void CEngineBase::uRun(CEngineBase* self) {
@@ -246,7 +294,9 @@ void CEngineBase::uEnd() {
     if (std::fclose(m_pMp3) != 0) mp3Ok = false;
     m_pMp3 = nullptr;
   }
-  if (!mp3Ok || !lrcOk) {
+  if (m_bFailed.load()) {
+    uRemoveTemps();  // the error text says what was missing
+  } else if (!mp3Ok || !lrcOk) {
     m_bWriteFailed.store(true);
     uSetErr(QCoreApplication::translate(kCtx, "Cannot write the mp3 file:\n  %1")
                 .arg(QString::fromStdString(m_OutBase + ".mp3")));
@@ -254,7 +304,7 @@ void CEngineBase::uEnd() {
   }
   std::lock_guard<std::mutex> g(m_Lock);
   // A stopped export leaves its files to aStop.
-  if (m_State.load() != kWork_StopAsked && !m_bWriteFailed.load()) uMoveIntoPlace();
+  if (m_State.load() != kWork_StopAsked && !m_bWriteFailed.load() && !m_bFailed.load()) uMoveIntoPlace();
   m_State.store(kWork_Ended);
 }
 
@@ -281,10 +331,48 @@ int CEngineBase::uReadChunk() {
   return got;
 }
 
+int CEngineBase::uFramesIn(int bytes) const { return bytes / (((m_Bits + 7) / 8) * m_Channels); }
+
 uint32_t CEngineBase::uEncodeChunk() {
+  if (m_PieceFrames == 0) m_PieceStartMs = uLenMs();
+  m_PieceFrames += m_FramesPerChunk;
   m_OutLen = 0;
   m_pEncoder->aEncodeChunk(m_Pcm16.data(), uint32_t(m_FramesPerChunk * 2), m_Out.data(), &m_OutLen);
   return m_OutLen;
+}
+
+uint32_t CEngineBase::uFlushPiece() {
+  m_OutLen = 0;
+  m_pEncoder->aFlushNoGap(m_Out.data(), &m_OutLen);
+  m_PieceFrames = 0;
+  return m_OutLen;
+}
+
+int CEngineBase::uHeardMs() {
+  if (m_PieceFrames == 0) return uLenMs() + int(std::lround(m_DelayMs));
+  return m_PieceStartMs + int(std::lround(m_PieceFrames * 1000.0 / m_Rate + m_DelayMs));
+}
+
+int CEngineBase::uNeededMs(int d) const {
+  const int end = m_pDilg->iGetDilgEndMs(d);
+  return m_AuLenMs > 0 ? std::min(end, m_AuLenMs) - kAudioEndSlackMs : end - kAudioEndSlackMs;
+}
+
+void CEngineBase::uFailAudioShort(int endMs, int d) {
+  if (m_bFailed.load()) return;
+  const wchar_t* audio = nullptr;
+  m_pCw->iGetAudioFile(&audio);
+  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, "NmExptMp3::NsEngine::CEngineBase::uFailAudioShort",
+         "The audio ends at %d ms, short of dialogue %d.\n", endMs, d);
+  uSetErr(QCoreApplication::translate(kCtx,
+                                      "The audio ends at %1, before the end of dialogue %2 (%3 to %4); the "
+                                      "audio file may be cut short:\n  %5")
+              .arg(TimeText(endMs))
+              .arg(d + 1)
+              .arg(TimeText(m_pDilg->iGetDilgBeginMs(d)))
+              .arg(TimeText(m_pDilg->iGetDilgEndMs(d)))
+              .arg(audio ? QString::fromWCharArray(audio) : QString()));
+  m_bFailed.store(true);
 }
 
 bool CEngineBase::uWriteMp3(const uint8_t* data, size_t len) {
@@ -312,7 +400,7 @@ std::string CEngineBase::uDilgText(int d) {
   }
   if (m_pTxtRule->iIsNatvTxt()) {
     const char* t = m_pDilg->iGetDilgNatvTxt(d);
-    if (t) text += t;
+    if (t && *t) text += text.empty() ? t : " / " + std::string(t);
   }
   return text;
 }

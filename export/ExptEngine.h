@@ -47,6 +47,8 @@ class IExptEngine {
 struct SExptCacheItem {
   std::string Text;
   int RptTms = 1;
+  // Where its line goes when Data is written again: ms after the first of Data's bytes.
+  int LrcAtMs = 0;
   NmUtils::NmDataBuf::CExpDataBufMem Data{4096, 16};
 };
 
@@ -69,12 +71,26 @@ class CEngineBase : public IExptEngine {
   virtual bool uPrepare() = 0;
   virtual void uWork() = 0;
 
-  bool uStopAsked() const { return m_State.load() == kWork_StopAsked || m_bWriteFailed.load(); }
+  bool uStopAsked() const {
+    return m_State.load() == kWork_StopAsked || m_bWriteFailed.load() || m_bFailed.load();
+  }
   // Reads one chunk and turns it into 576 frames of 16-bit stereo in m_Pcm16, the part after a
   // short read silent; the bytes read (0 or less at the end).
   int uReadChunk();
-  // Encodes m_Pcm16; the MP3 bytes made are in m_Out.
+  // Frames in that many bytes of what the decoder delivers.
+  int uFramesIn(int bytes) const;
+  // Encodes m_Pcm16 into the piece being made; the MP3 bytes made are in m_Out.
   uint32_t uEncodeChunk();
+  // Ends the piece: the frames that hold the rest of its audio are in m_Out, and the next chunk
+  // encoded begins a piece of its own, so pieces can be spliced and written again.
+  uint32_t uFlushPiece();
+  // Where in the MP3 the next chunk encoded is heard: the start of its piece, the audio encoded
+  // into the piece before it and the codec's delay.
+  int uHeardMs();
+  // How far the audio must reach for dialogue d: its end, at most the courseware's audio length.
+  int uNeededMs(int d) const;
+  // Ends the export with an error: the audio ends at endMs, short of dialogue d.
+  void uFailAudioShort(int endMs, int d);
   // Writes MP3 bytes to the file and the MP3-length object; false after a failed write.
   bool uWriteMp3(const uint8_t* data, size_t len);
   int uLenMs();
@@ -86,6 +102,7 @@ class CEngineBase : public IExptEngine {
 
   NiCwIfo::ICwIfo* m_pCw = nullptr;
   NiCwIfo::ICwIfoDilg* m_pDilg = nullptr;
+  int m_AuLenMs = 0;
   NsExptTxt::IExptTxtRule* m_pTxtRule = nullptr;
   NiDll::NiAudioDll::IAudioDecoder* m_pDecoder = nullptr;
   NiDll::NiZemlin::IZemlin* m_pZemlin = nullptr;
@@ -99,6 +116,7 @@ class CEngineBase : public IExptEngine {
   uint32_t m_OutLen = 0;
   std::vector<uint8_t> m_Copy;
   std::atomic<int> m_State{kWork_Idle};
+  double m_DelayMs = 0;  // the codec's delay, set by iStart
 
  private:
   static void uRun(CEngineBase* self);
@@ -108,6 +126,8 @@ class CEngineBase : public IExptEngine {
   bool uOpenTemp(const std::string& finalPath, std::string* tempPath, FILE** file);
   void uRemoveTemps();
   bool uMoveIntoPlace();
+  // The codec's delay for this stream: LAME's encoder delay and a decoder's, at the MP3's rate.
+  double uCodecDelayMs();
 
   std::mutex m_Lock;  // every change of the state, and the error text
   std::wstring m_ErrText;
@@ -116,6 +136,9 @@ class CEngineBase : public IExptEngine {
   FILE* m_pMp3 = nullptr;
   bool m_bLrc = false;
   std::atomic<bool> m_bWriteFailed{false};
+  std::atomic<bool> m_bFailed{false};  // ended with the error text set
+  int m_PieceStartMs = 0;   // the MP3's length where the piece being encoded begins
+  int64_t m_PieceFrames = 0;  // frames encoded into it
   std::thread m_Thread;
 };
 
@@ -163,10 +186,12 @@ class CEngineTime : public CEngineBase {
   int uExptDilg(int d, int spanEnd, SExptCacheItem* item);
   bool uChunkTo(SExptCacheItem* item);
   int uPosMs();
+  // After the audio ended in the span at dialogue d (or in the gap before it): fails the export
+  // when a dialogue of the span did not get all of its audio.
+  void uCheckAudioEnd(int d, int spanEnd);
 
   NsRule::IExptTimeRule* m_pRule = nullptr;
   CPlayCtrlExptTime m_Ctrl;
-  int m_AuLenMs = 0;
   bool m_bCaching = false;
   std::vector<std::unique_ptr<SExptCacheItem>> m_Cache;
   std::atomic<double> m_PosPart{0}, m_RptPart{0};

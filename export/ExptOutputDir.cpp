@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -79,10 +80,14 @@ QString AddTrailingSlash(const QString& folder) {
 }
 
 QString GetUniqueMp3Name(const QString& folder, const QString& name) {
-  if (!FileExists(folder + name + ".mp3")) return name;
+  // The LRC file takes the same name: a free name is free for both.
+  auto taken = [&](const QString& cand) {
+    return FileExists(folder + cand + ".mp3") || FileExists(folder + cand + ".lrc");
+  };
+  if (!taken(name)) return name;
   for (int i = 0;; ++i) {
     const QString cand = name + '_' + QString::number(i);
-    if (!FileExists(folder + cand + ".mp3")) return cand;
+    if (!taken(cand)) return cand;
   }
 }
 
@@ -145,12 +150,29 @@ QString VOutputDirFile::aGetOutputPath() {
   QString name = typed;
   const int cut = typed.lastIndexOf(".mp3", -1, Qt::CaseInsensitive);
   if (cut >= 0) name = typed.left(cut);
+  // A file name only: the files stay in the folder shown and are not hidden.
+  QString refused;
+  if (name.trimmed().isEmpty())
+    refused = Tr("Type a name for the mp3 file.");
+  else if (name.contains('/') || name.contains('\\') || name.startsWith('.'))
+    refused = Tr("\"%1\" cannot be the name of the mp3 file: type a name without \"/\" or \"\\\" that does not "
+                 "begin with a dot.")
+                  .arg(typed);
+  if (!refused.isEmpty()) {
+    NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("Export"), refused, QMessageBox::Ok, QMessageBox::Ok);
+    return QString();
+  }
   const QString path = folder + name;
-  if (FileExists(path + ".mp3")) {
-    const QMessageBox::StandardButton b =
-        NmPrompt::ShowBox(this, QMessageBox::Question, Tr("Export"),
-                          Tr("\"%1\" exists already. Replace it?").arg(path + ".mp3"),
-                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  // Both files are replaced: the LRC file is written anew or removed.
+  QStringList existing;
+  for (const char* ext : {".mp3", ".lrc"})
+    if (FileExists(path + ext)) existing << path + ext;
+  if (!existing.isEmpty()) {
+    const QString question = existing.size() == 1
+                                 ? Tr("\"%1\" exists already. Replace it?").arg(existing[0])
+                                 : Tr("\"%1\" and \"%2\" exist already. Replace them?").arg(existing[0], existing[1]);
+    const QMessageBox::StandardButton b = NmPrompt::ShowBox(this, QMessageBox::Question, Tr("Export"), question,
+                                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (b != QMessageBox::Yes) return QString();
   }
   return path;

@@ -11,7 +11,8 @@ class QPushButton;
 namespace NmExptMp3 {
 namespace NmCommon {
 
-// The first free name: name, name_0, name_1 ... for which folder + name + ".mp3" is missing.
+// The first free name: name, name_0, name_1 ... for which folder + name + ".mp3" and ".lrc"
+// are both missing.
 // folder ends in "/".
 QString GetUniqueMp3Name(const QString& folder, const QString& name);
 // folder + GetUniqueMp3Name(folder, name).
@@ -49,8 +50,8 @@ class VOutputDirFile : public QWidget {
   explicit VOutputDirFile(QWidget* parent = nullptr);
   int aSetCwName(const QString& name);
   void aRefreshFileName();
-  // The full output path without extension; empty when the learner declined to replace an
-  // existing file of the typed name.
+  // The full output path without extension; empty when the typed name is no plain file name (the
+  // learner is told) or the learner declined to replace an existing MP3 or LRC file of that name.
   QString aGetOutputPath();
   void aCheckOutputDir();
 

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace NmExptMp3 {
 namespace NsRuleEdit {
@@ -77,8 +78,10 @@ int VExptRulePrgp::SetPrgp(bool mode, int count) {
     mCheckPrgp->setChecked(mode);
     mComboRepeat->setEnabled(mCheckPrgp->isChecked());
   }
-  // A count of 1 clears the selection, which reads back as 1.
-  if (count >= kFirstCount - 1 && count <= kLastCount) mComboRepeat->setCurrentIndex(count - kFirstCount);
+  // A stored count out of range takes the nearest one; 1 clears the selection, which reads back
+  // as 1.
+  count = std::max(kFirstCount - 1, std::min(kLastCount, count));
+  mComboRepeat->setCurrentIndex(count - kFirstCount);
   return 0;
 }
 

@@ -41,6 +41,10 @@ uint32_t CMp3Encoder::aEncodeChunk(const short* pcm, uint32_t nSamples, uint8_t*
   return LameEntries().encode(m_hStream, nSamples, pcm, out, outLen);
 }
 
+uint32_t CMp3Encoder::aFlushNoGap(uint8_t* out, uint32_t* outLen) {
+  return LameEntries().flushNoGap(m_hStream, out, outLen);
+}
+
 uint32_t CMp3Encoder::aDeinitStream(uint8_t* out, uint32_t* outLen) {
   return LameEntries().deinit(m_hStream, out, outLen);
 }

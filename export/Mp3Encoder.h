@@ -14,6 +14,9 @@ class CMp3Encoder {
   // cannot be opened.
   int aInitStream(uint32_t bitrate, uint32_t sampleRate, uint32_t reSampleRate);
   uint32_t aEncodeChunk(const short* pcm, uint32_t nSamples, uint8_t* out, uint32_t* outLen);
+  // Ends a piece: the frames that hold every sample encoded since the stream began or the last
+  // flush; what is encoded next begins anew after the codec's delay.
+  uint32_t aFlushNoGap(uint8_t* out, uint32_t* outLen);
   uint32_t aDeinitStream(uint8_t* out, uint32_t* outLen);
   uint32_t aCloseStream();
   bool IsOpen() const { return m_hStream != 0; }

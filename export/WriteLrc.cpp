@@ -30,7 +30,11 @@ int CWriteLrc::aOpen(const char* path) {
 int CWriteLrc::aWriteLine(int ms, const char* text) {
   if (!m_pFile) return -1;
   std::string line = LrcStamp(ms);
-  for (const char* p = text ? text : ""; *p; ++p) line += *p == '\n' ? ' ' : *p;
+  // A line break of any kind (LF, CR LF, CR) becomes one blank: an LRC line is one line.
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == '\r' && p[1] == '\n') ++p;
+    line += *p == '\n' || *p == '\r' ? ' ' : *p;
+  }
   line += "\r\n";
   return std::fwrite(line.data(), 1, line.size(), m_pFile) == line.size() ? 0 : -1;
 }

@@ -49,7 +49,8 @@ void LoadLameDll(const char* path) {
   e.version = Entry<PFnBeVersion>(lib, "beVersion");
   e.writeVbrHeader = Entry<PFnBeWriteVBRHeader>(lib, "beWriteVBRHeader");
   e.writeInfoTag = Entry<PFnBeWriteInfoTag>(lib, "beWriteInfoTag");
-  if (!e.init || !e.encode || !e.deinit || !e.close || !e.version || !e.writeVbrHeader) {
+  e.flushNoGap = Entry<PFnBeFlushNoGap>(lib, "beFlushNoGap");
+  if (!e.init || !e.encode || !e.deinit || !e.close || !e.version || !e.writeVbrHeader || !e.flushNoGap) {
     NmPlatform::FreeLibraryFile(lib);
     throw std::runtime_error("Unable to get LAME interfaces");
   }

@@ -17,6 +17,7 @@ struct SLameEntries {
   NiDll::NiLameEnc::PFnBeVersion version = nullptr;
   NiDll::NiLameEnc::PFnBeWriteVBRHeader writeVbrHeader = nullptr;
   NiDll::NiLameEnc::PFnBeWriteInfoTag writeInfoTag = nullptr;  // may be missing
+  NiDll::NiLameEnc::PFnBeFlushNoGap flushNoGap = nullptr;      // ends each piece of an export
 };
 
 // The library folder followed by "lame_enc.dll".

@@ -138,11 +138,15 @@ class EditorsTest : public QObject {
   void outputTypedNames_data();
   void outputTypedNames();
   void outputTypedExistingAsks();
+  void outputTypedNameIsAFileNameOnly_data();
+  void outputTypedNameIsAFileNameOnly();
   void outputDeletedFolderFallsBack();
   void outputBrowseCancelAndOpen();
 
   void prgpGroupStyle();
   void prgpCheckStyle();
+  void prgpStoredCountsTakeTheNearest_data();
+  void prgpStoredCountsTakeTheNearest();
 
   void schemeRowsAndRepeats();
   void schemePauseTexts_data();
@@ -194,9 +198,10 @@ void EditorsTest::outputProposesFreeName() {
   w.mBttnBrowse_clicked();
   QCOMPARE(w.DirLine()->text(), taken);
   QCOMPARE(w.FileLine()->text(), QString("Lesson_1.mp3"));
+  // The LRC file takes the same name, so an LRC file alone takes the name too.
   prompt.QueueFile(lrcOnly);
   w.mBttnBrowse_clicked();
-  QCOMPARE(w.FileLine()->text(), QString("Lesson.mp3"));
+  QCOMPARE(w.FileLine()->text(), QString("Lesson_0.mp3"));
   w.resize(520, w.sizeHint().height());
   w.show();
   Shot(&w, "export_output_dir_file");
@@ -207,7 +212,8 @@ void EditorsTest::outputProposesFreeName() {
   QCOMPARE(g.aGetOutputPath("Lesson"), taken + "Lesson_1");
   prompt.QueueFile(m_Tmp.path() + "/lrconly");  // no trailing "/": added when joined
   g.mBttnBrowse_clicked();
-  QCOMPARE(g.aGetOutputPath("Lesson"), lrcOnly + "Lesson");
+  QCOMPARE(g.aGetOutputPath("Lesson"), lrcOnly + "Lesson_0");
+  QCOMPARE(g.aGetOutputPath("Other"), lrcOnly + "Other");
   // Names outside ASCII are tested on their UTF-8 path, as the engine writes them.
   const QString word = QString::fromUtf8("\xc3\x9c" "bung \xe6\x97\xa5\xf0\x9f\x8e\xb5");
   Touch(lrcOnly + word + ".mp3");
@@ -267,11 +273,58 @@ void EditorsTest::outputTypedExistingAsks() {
 
   prompt.QueueButton(QMessageBox::Yes);
   QCOMPARE(w.aGetOutputPath(), dir + "Talk");
-  // Only the MP3 counts: an LRC of the typed name asks nothing.
+  // The LRC file of the name is replaced too (or removed when none is written): it asks as well.
   Touch(dir + "Alone.lrc");
   w.FileLine()->setText("Alone");
-  QCOMPARE(w.aGetOutputPath(), dir + "Alone");
-  QCOMPARE(prompt.Count(EnPromptCall::Box), 2);
+  prompt.QueueButton(QMessageBox::No);
+  QCOMPARE(w.aGetOutputPath(), QString());
+  QCOMPARE(prompt.Boxes().back().text, QString("\"%1\" exists already. Replace it?").arg(dir + "Alone.lrc"));
+  Touch(dir + "Talk.lrc");
+  w.FileLine()->setText("Talk");
+  prompt.QueueButton(QMessageBox::Yes);
+  QCOMPARE(w.aGetOutputPath(), dir + "Talk");
+  QCOMPARE(prompt.Boxes().back().text, QString("\"%1\" and \"%2\" exist already. Replace them?")
+                                           .arg(dir + "Talk.mp3", dir + "Talk.lrc"));
+  w.FileLine()->setText("Free");
+  QCOMPARE(w.aGetOutputPath(), dir + "Free");
+  QCOMPARE(prompt.Count(EnPromptCall::Box), 4);
+  QCOMPARE(prompt.Pending(), size_t(0));
+}
+
+void EditorsTest::outputTypedNameIsAFileNameOnly_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("text");
+  const QString bad = "\"%1\" cannot be the name of the mp3 file: type a name without \"/\" or \"\\\" that does not "
+                      "begin with a dot.";
+  QTest::newRow("up a folder") << "../escaped" << bad.arg("../escaped");
+  QTest::newRow("into folders") << "sub/dir/x" << bad.arg("sub/dir/x");
+  QTest::newRow("absolute") << "/opt/x" << bad.arg("/opt/x");
+  QTest::newRow("backslash") << "a\\b.mp3" << bad.arg("a\\b.mp3");
+  QTest::newRow("hidden") << ".talk" << bad.arg(".talk");
+  QTest::newRow("dot dot") << ".." << bad.arg("..");
+  QTest::newRow("only the extension") << ".mp3" << "Type a name for the mp3 file.";
+  QTest::newRow("blanks") << "   .MP3" << "Type a name for the mp3 file.";
+}
+
+// A typed name names a file in the folder shown, never a path: the refusal says why and nothing
+// is proposed to the engine.
+void EditorsTest::outputTypedNameIsAFileNameOnly() {
+  QFETCH(QString, typed);
+  QFETCH(QString, text);
+  CScriptedPrompt prompt(FailTest);
+  const QString dir = m_Tmp.path() + "/plain/";
+  QDir().mkpath(dir);
+  VOutputDirFile w;
+  prompt.QueueFile(dir);
+  w.mBttnBrowse_clicked();
+  w.aSetCwName("Lesson");
+  w.FileLine()->setText(typed);
+  QCOMPARE(w.aGetOutputPath(), QString());
+  QCOMPARE(prompt.Count(EnPromptCall::Box), 1);
+  QCOMPARE(prompt.Boxes().back().text, text);
+  QCOMPARE(prompt.Boxes().back().kind, QMessageBox::Warning);
+  QCOMPARE(w.FileLine()->text(), typed);  // kept to be mended
+  QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void EditorsTest::outputDeletedFolderFallsBack() {
@@ -368,14 +421,43 @@ void EditorsTest::prgpGroupStyle() {
   p.GetPrgp(&mode, &count);
   QCOMPARE(mode, true);
   QCOMPARE(count, 6);
-  for (int other : {0, 7, -2}) {
-    p.SetPrgp(true, other);
-    QCOMPARE(p.ComboRepeat()->currentText(), QString("6"));
-  }
   p.SetPrgp(true, 2);
   p.GetPrgp(&mode, &count);
   QCOMPARE(count, 2);
   Shot(&p, "export_prgp_group");
+}
+
+void EditorsTest::prgpStoredCountsTakeTheNearest_data() {
+  QTest::addColumn<int>("style");
+  QTest::addColumn<int>("stored");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<int>("count");
+  for (int style : {0, 1}) {
+    const QByteArray s = style ? "check box, " : "group box, ";
+    QTest::newRow(s + "0") << style << 0 << QString() << 1;
+    QTest::newRow(s + "-2") << style << -2 << QString() << 1;
+    QTest::newRow(s + "7") << style << 7 << QString("6") << 6;
+    QTest::newRow(s + "100") << style << 100 << QString("6") << 6;
+    QTest::newRow(s + "5") << style << 5 << QString("5") << 5;
+  }
+}
+
+// A stored count outside the combo's range shows the nearest one, whatever was shown before.
+void EditorsTest::prgpStoredCountsTakeTheNearest() {
+  QFETCH(int, style);
+  QFETCH(int, stored);
+  QFETCH(QString, shown);
+  QFETCH(int, count);
+  VExptRulePrgp p(style);
+  p.show();
+  p.SetPrgp(true, 3);
+  p.SetPrgp(true, stored);
+  QCOMPARE(p.ComboRepeat()->currentText(), shown);
+  bool mode = false;
+  int got = 0;
+  p.GetPrgp(&mode, &got);
+  QCOMPARE(mode, true);
+  QCOMPARE(got, count);
 }
 
 void EditorsTest::prgpCheckStyle() {

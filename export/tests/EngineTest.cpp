@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QRegularExpression>
 #include <QString>
 #include <chrono>
 #include <cmath>
@@ -55,8 +56,12 @@ std::vector<uint8_t> Bytes(const std::string& path) {
   return std::vector<uint8_t>(s.begin(), s.end());
 }
 
+// The pitches of the fixture's dialogues: multiples of 300 Hz, apart in a 147-sample window.
+const double kPitch[] = {600, 1200, 1800};
+
 // The fixture: a courseware made through the data library's creators, its audio a 44.1 kHz stereo
-// Ogg with tones over [0, 1000], [2000, 3000], [4000, 5000] ms, two paragraphs.
+// Ogg with tones of their own pitches over [0, 1000], [2000, 3000], [4000, 5000] ms, two
+// paragraphs.
 class CEnv : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -66,7 +71,9 @@ class CEnv : public ::testing::Environment {
     dir = mkdtemp(t);
     base = dir + "/tones";
     ogg = base + ".ogg";
-    const std::string made = NmExptTest::MakeToneCw(NmExptTest::ThreeTonesPlan(app, base));
+    NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan(app, base);
+    for (size_t i = 0; i < plan.dilgs.size(); ++i) plan.dilgs[i].hz = kPitch[i];
+    const std::string made = NmExptTest::MakeToneCw(plan);
     ok = made.empty();
     if (!ok) std::fprintf(stderr, "fixture: %s\n", made.c_str());
     ok = ok && NmExptTest::BindPlayLibs(app);
@@ -227,6 +234,49 @@ std::vector<SLrcLine> ParseLrc(const std::string& s) {
   return v;
 }
 
+// Where each of the fixture's pitches sounds in the decoded left channel: stretches in which its
+// level in a 147-sample window stays above half the tones' (the times are the windows' middles).
+struct SPitchRun {
+  int dilg;  // the index into kPitch
+  double beginMs, endMs;
+  double Ms() const { return endMs - beginMs; }
+};
+std::vector<SPitchRun> PitchRuns(const std::vector<int16_t>& pcm, int channels, long rate) {
+  const size_t kWin = 147, kHop = 49;
+  const double kLevel = 0.5 * 0.5 * 32767;
+  std::vector<SPitchRun> runs;
+  if (channels < 1 || rate < 1) return runs;
+  const size_t frames = pcm.size() / size_t(channels);
+  const double ms = 1000.0 / double(rate);
+  for (int d = 0; d < 3; ++d) {
+    long first = -1, last = -1;
+    for (size_t w = 0; w + kWin <= frames; w += kHop) {
+      if (NmLameTest::ToneLevel(pcm, channels, w, kWin, kPitch[d], int(rate)) > kLevel) {
+        if (first < 0) first = long(w);
+        last = long(w);
+      } else if (first >= 0) {
+        runs.push_back({d, (first + kWin / 2) * ms, (last + kWin / 2 + kHop) * ms});
+        first = -1;
+      }
+    }
+    if (first >= 0) runs.push_back({d, (first + kWin / 2) * ms, (last + kWin / 2 + kHop) * ms});
+  }
+  std::sort(runs.begin(), runs.end(), [](const SPitchRun& a, const SPitchRun& b) { return a.beginMs < b.beginMs; });
+  return runs;
+}
+
+// The runs of a dialogue's sound (at least 200 ms) and the short ones (fragments at a splice).
+void SplitRuns(const std::vector<SPitchRun>& runs, std::vector<SPitchRun>* sounds, std::vector<SPitchRun>* bits) {
+  for (const SPitchRun& r : runs) (r.Ms() >= 200 ? sounds : bits)->push_back(r);
+}
+
+int DilgOfText(const std::string& text) {
+  const char* texts[] = {"one", "two", "three"};
+  for (int d = 0; d < 3; ++d)
+    if (text == texts[d]) return d;
+  return -1;
+}
+
 void SimpleRule(CIExptDilgRule* rule, int rptTms, int pauseType, int pauseValue) {
   IExptDilgRuleItem* it = rule->iInsertItem(0);
   it->iSetType(2);
@@ -318,7 +368,8 @@ TEST_F(ExptEngine, DialogueExportFramesLengthsAndLrc) {
   EXPECT_NEAR(FfprobeSeconds(out.base + ".mp3") * 1000.0, zem, frameMs);
 
   const std::string lrc = Slurp(out.base + ".lrc");
-  ASSERT_EQ(lrc.substr(0, 18), "\xEF\xBB\xBF[00:00.00]one\r\n");
+  // The first line at the codec's delay (1105 samples), where its sound begins.
+  ASSERT_EQ(lrc.substr(0, 18), "\xEF\xBB\xBF[00:00.02]one\r\n");
   const auto lines = ParseLrc(lrc);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].text, "two");
@@ -326,10 +377,86 @@ TEST_F(ExptEngine, DialogueExportFramesLengthsAndLrc) {
   long rate = 0;
   int ch = 0;
   const auto pcm = Decode(mp3, &rate, &ch);
-  const auto on = Onsets(pcm, ch, rate);
-  // Each dialogue twice: the onsets of renditions 0, 2 and 4 are the lines' tones.
-  ASSERT_EQ(on.size(), 6u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(lines[i].ms, on[2 * i], 2 * frameMs) << lines[i].text;
+  std::vector<SPitchRun> sounds, bits;
+  SplitRuns(PitchRuns(pcm, ch, rate), &sounds, &bits);
+  // Each dialogue twice, in its own pitch: renditions 0, 2 and 4 begin where the lines stand.
+  ASSERT_EQ(sounds.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(sounds[i].dilg, int(i / 2)) << i;
+  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(lines[i].ms, sounds[2 * i].beginMs, frameMs) << lines[i].text;
+  EXPECT_TRUE(bits.empty()) << bits.size() << " fragments, the first of dialogue " << bits[0].dilg << " at "
+                            << bits[0].beginMs << " ms";
+}
+
+// Dialogues of distinct pitches, repeated with pauses, in paragraphs and by time: at every splice
+// at most one granule of another dialogue's sound, and every line within 30 ms of where its
+// dialogue is heard.
+TEST_F(ExptEngine, SplicesHoldOnlyTheirOwnDialogueAndLinesStandWhereItIsHeard) {
+  struct SCase {
+    const char* name;
+    bool time;
+    int rptTms, pauseType, pauseValue;
+    int prgpRptTms;  // 1: no paragraph mode
+    int sounds;      // renditions heard in all
+  } cases[] = {
+      {"dialogue, repeated with pauses", false, 3, 1, 1, 1, 9},
+      {"dialogue, short pauses", false, 2, 2, 20, 1, 6},
+      {"dialogue, paragraphs repeated", false, 2, 2, 20, 3, 15},
+      {"time", true, 0, 0, 0, 1, 3},
+      {"time, paragraphs repeated", true, 0, 0, 0, 3, 9},
+  };
+  const double granuleMs = 576 * 1000.0 / 44100, hopMs = 49 * 1000.0 / 44100;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cw = g_Env->Tones();
+    ASSERT_TRUE(cw);
+    CIExptTxtRule txt(true, true, false, false);
+    SOut out;
+    CIExptDilgRule dilgRule;
+    CIExptTimeRule timeRule;
+    CEngineDilg dilg;
+    CEngineTime time;
+    CEngineBase* e = c.time ? static_cast<CEngineBase*>(&time) : &dilg;
+    e->aInitialize();
+    if (c.time) {
+      timeRule.iSetPrgpMode(c.prgpRptTms > 1);
+      timeRule.iSetPrgpRptTms(c.prgpRptTms);
+      time.aSetCw(cw.get(), &timeRule, &txt);
+    } else {
+      SimpleRule(&dilgRule, c.rptTms, c.pauseType, c.pauseValue);
+      dilgRule.iSetPrgpMode(c.prgpRptTms > 1);
+      dilgRule.iSetPrgpRptTms(c.prgpRptTms);
+      dilg.aSetCw(cw.get(), &dilgRule, &txt);
+    }
+    ASSERT_EQ(e->iStart(out.base), 0);
+    ASSERT_TRUE(WaitEnd(*e));
+    e->aStop(false);
+    ASSERT_TRUE(e->iGetErrText().empty());
+    long rate = 0;
+    int ch = 0;
+    const auto pcm = Decode(Bytes(out.base + ".mp3"), &rate, &ch);
+    std::vector<SPitchRun> sounds, bits;
+    SplitRuns(PitchRuns(pcm, ch, rate), &sounds, &bits);
+    ASSERT_EQ(int(sounds.size()), c.sounds);
+    for (const SPitchRun& r : sounds) EXPECT_NEAR(r.Ms(), 1000, 20) << "dialogue " << r.dilg << " at " << r.beginMs;
+    for (const SPitchRun& r : bits)
+      EXPECT_LE(r.Ms(), granuleMs + hopMs) << "dialogue " << r.dilg << " at " << r.beginMs << " ms";
+    // Every sound belongs to the line before it, and each line's own sound begins at its stamp.
+    const auto lines = ParseLrc(Slurp(out.base + ".lrc"));
+    std::vector<bool> met(lines.size(), false);
+    for (const SPitchRun& r : sounds) {
+      int line = -1;
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].ms <= r.beginMs + 30 && DilgOfText(lines[i].text) >= 0) line = int(i);
+      ASSERT_GE(line, 0) << "a sound at " << r.beginMs << " before every line";
+      EXPECT_EQ(DilgOfText(lines[size_t(line)].text), r.dilg) << "the sound at " << r.beginMs;
+      if (!met[size_t(line)]) {
+        met[size_t(line)] = true;
+        EXPECT_NEAR(lines[size_t(line)].ms, r.beginMs, 30) << lines[size_t(line)].text;
+      }
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_TRUE(met[i] || DilgOfText(lines[i].text) < 0) << "line " << i << " has no sound of its own";
+  }
 }
 
 TEST_F(ExptEngine, BothTextsMakeOneLine) {
@@ -347,8 +474,8 @@ TEST_F(ExptEngine, BothTextsMakeOneLine) {
   e.aStop(false);
   const auto lines = ParseLrc(Slurp(out.base + ".lrc"));
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].text, "oneeins");
-  EXPECT_EQ(lines[2].text, "threedrei");
+  EXPECT_EQ(lines[0].text, "one / eins");
+  EXPECT_EQ(lines[2].text, "three / drei");
 }
 
 TEST_F(ExptEngine, PausesAreSplicedInSecondsAndFifths) {
@@ -411,10 +538,10 @@ TEST_F(ExptEngine, ParagraphRepeatsWriteFromTheCacheWithTheirLines) {
   for (const auto& l : lines) texts.push_back(l.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"one", "one", "one", "two", "three", "two", "three", "two", "three"}));
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].ms, lines[i - 1].ms) << i;
-  // Nine renditions of 77 chunks each, no pauses, and the encoder's flushed frames.
-  const int len = ZemlinMs(Bytes(out.base + ".mp3"));
-  EXPECT_GE(len, 9 * 77 * 576 * 1000.0 / 44100 - 30);
-  EXPECT_LE(len, 9 * 77 * 576 * 1000.0 / 44100 + 5 * 1152 * 1000.0 / 44100);
+  // Nine renditions of 77 chunks each, no pauses: each the frames that hold its chunks after the
+  // codec's delay, nothing carried into the next.
+  const int frames = int(std::ceil((77 * 576 + 1105) / 1152.0));
+  EXPECT_NEAR(ZemlinMs(Bytes(out.base + ".mp3")), 9 * frames * 1152 * 1000.0 / 44100, 1);
 }
 
 // A long export of generated audio, stopped part way.
@@ -580,6 +707,133 @@ TEST_F(ExptEngine, AFailedWriteEndsTheWorkerAndMovesNothing) {
   EXPECT_EQ(Slurp(out.base + ".mp3"), "older bytes");
 }
 
+// An audio file cut short after the courseware was made: the export ends with an error that says
+// where the audio ends and which dialogue needed more, and the older files stay as they were.
+TEST_F(ExptEngine, AudioCutShortFailsTheExportAndSaysWhere) {
+  NmExptTest::SToneCwPlan plan;
+  plan.lenMs = 9600;
+  plan.dilgs = {{500, 1500, "one", "", 600},
+                {2500, 3500, "two", "", 1200},
+                {4500, 5500, "three", "", 1800},
+                {6500, 7500, "four", "", 600},
+                {8200, 9200, "five", "", 1200}};
+  plan.prgpDlmtMs = {4000};
+  auto cw = g_Env->Make(plan, "cut");
+  ASSERT_TRUE(cw);
+  int endMs = 0;
+  ASSERT_TRUE(NmExptTest::CutOggAt(g_Env->dir + "/cut.ogg", 6000, &endMs));
+  // The pages kept end within a second of the cut: the first dialogue it leaves short.
+  ASSERT_GT(endMs, 4000);
+  ASSERT_LE(endMs, 6000);
+  size_t shortOne = 0;
+  while (plan.dilgs[shortOne].endMs - 50 <= endMs) ++shortOne;
+  const auto& d = plan.dilgs[shortOne];
+  auto text = [](int ms) { return QString("0:0%1\\.%2").arg(ms / 1000).arg(ms % 1000 / 10, 2, 10, QChar('0')); };
+  CIExptTxtRule txt;
+  for (bool time : {false, true}) {
+    SCOPED_TRACE(time ? "time" : "dialogue");
+    SOut out;
+    { std::ofstream(out.base + ".mp3", std::ios::binary) << "older bytes"; }
+    { std::ofstream(out.base + ".lrc", std::ios::binary) << "older lines"; }
+    CIExptDilgRule dilgRule;
+    SimpleRule(&dilgRule, 2, 1, 1);
+    CIExptTimeRule timeRule;
+    CEngineDilg dilg;
+    CEngineTime timeEngine;
+    CEngineBase* e = time ? static_cast<CEngineBase*>(&timeEngine) : &dilg;
+    e->aInitialize();
+    if (time)
+      timeEngine.aSetCw(cw.get(), &timeRule, &txt);
+    else
+      dilg.aSetCw(cw.get(), &dilgRule, &txt);
+    ASSERT_EQ(e->iStart(out.base), 0);
+    ASSERT_TRUE(WaitEnd(*e));
+    EXPECT_EQ(e->State(), kWork_Ended);
+    const QString err = QString::fromStdWString(e->iGetErrText());
+    const QRegularExpression want(QString("^The audio ends at 0:0(\\d)\\.(\\d\\d), before the end of dialogue %1 "
+                                          "\\(%2 to %3\\); the audio file may be cut short:\n  (.*)$")
+                                      .arg(shortOne + 1)
+                                      .arg(text(d.beginMs), text(d.endMs)));
+    const QRegularExpressionMatch m = want.match(err);
+    ASSERT_TRUE(m.hasMatch()) << err.toStdString();
+    EXPECT_NEAR(m.captured(1).toInt() * 1000 + m.captured(2).toInt() * 10, endMs, 30);
+    EXPECT_EQ(m.captured(3).toStdString(), g_Env->dir + "/cut.ogg");
+    e->aStop(false);
+    EXPECT_EQ(out.Files(), (std::vector<std::string>{"out.lrc", "out.mp3"}));
+    EXPECT_EQ(Slurp(out.base + ".mp3"), "older bytes");
+    EXPECT_EQ(Slurp(out.base + ".lrc"), "older lines");
+  }
+}
+
+// A courseware whose audio is a little shorter than its last dialogue's end exports whole.
+TEST_F(ExptEngine, AudioEndingJustShortOfTheLastDialogueIsNoError) {
+  for (bool time : {false, true}) {
+    SCOPED_TRACE(time ? "time" : "dialogue");
+    SFakePcm pcm;
+    pcm.frames = 44100 * 2 - 441;  // 10 ms short of the dialogue's end and of the courseware's length
+    pcm.sample = NmFakeAudio::Tone(600, 0.5, 44100, 16);
+    CFakeDecoderSeam seam(pcm);
+    auto cw = NoAudioCw({{0, 900, "a", ""}, {1000, 2000, "b", ""}}, 2000);
+    ASSERT_TRUE(cw);
+    CIExptDilgRule dilgRule;
+    SimpleRule(&dilgRule, 1, 0, 0);
+    CIExptTimeRule timeRule;
+    CIExptTxtRule txt;
+    SOut out;
+    CEngineDilg dilg;
+    CEngineTime timeEngine;
+    CEngineBase* e = time ? static_cast<CEngineBase*>(&timeEngine) : &dilg;
+    e->aInitialize();
+    if (time)
+      timeEngine.aSetCw(cw.get(), &timeRule, &txt);
+    else
+      dilg.aSetCw(cw.get(), &dilgRule, &txt);
+    ASSERT_EQ(e->iStart(out.base), 0);
+    ASSERT_TRUE(WaitEnd(*e));
+    EXPECT_EQ(e->iGetErrText(), L"");
+    e->aStop(false);
+    EXPECT_EQ(out.Files(), (std::vector<std::string>{"out.lrc", "out.mp3"}));
+  }
+}
+
+// Exporting again without an LRC file leaves no older LRC beside the new audio.
+TEST_F(ExptEngine, AnExportWithoutLrcRemovesTheOlderOne) {
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 1, 0, 0);
+  SOut out;
+  CEngineDilg e;
+  e.aInitialize();
+  CIExptTxtRule withLrc;
+  e.aSetCw(cw.get(), &rule, &withLrc);
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitEnd(e));
+  e.aStop(false);
+  ASSERT_EQ(out.Files(), (std::vector<std::string>{"out.lrc", "out.mp3"}));
+  const std::string first = Slurp(out.base + ".mp3");
+  CIExptTxtRule noLrc(false, true, false, false);
+  e.aInitialize();
+  e.aSetCw(cw.get(), &rule, &noLrc);
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitEnd(e));
+  e.aStop(false);
+  EXPECT_EQ(out.Files(), std::vector<std::string>{"out.mp3"});
+  EXPECT_GT(Slurp(out.base + ".mp3").size(), 10000u);
+  // A failed export keeps both older files.
+  CFakeDecoderSeam seam(SFakePcm{});
+  e.aUninitialize();
+  e.aInitialize();
+  e.aSetCw(cw.get(), &rule, &noLrc);
+  { std::ofstream(out.base + ".lrc", std::ios::binary) << "older lines"; }
+  ASSERT_EQ(e.iStart(out.base), 0);
+  ASSERT_TRUE(WaitEnd(e));
+  EXPECT_FALSE(e.iGetErrText().empty());
+  e.aStop(false);
+  EXPECT_EQ(Slurp(out.base + ".lrc"), "older lines");
+  EXPECT_GT(Slurp(out.base + ".mp3").size(), 10000u);
+}
+
 // Peak of the decoded export of generated PCM, from startMs on.
 int DecodedPeak(const SFakePcm& pcm, int lenMs, int* loudMs = nullptr) {
   CFakeDecoderSeam seam(pcm);
@@ -630,7 +884,7 @@ TEST_F(ExptEngine, AShortLastReadIsFollowedBySilence) {
   pcm.lastReadBytes = 100;  // 25 frames
   pcm.sample = NmFakeAudio::Tone(1000, 0.5, 44100, 16);
   int loudMs = 0;
-  ASSERT_GT(DecodedPeak(pcm, 5000, &loudMs), 8000);
+  ASSERT_GT(DecodedPeak(pcm, 270, &loudMs), 8000);
   const double want = (576 * 20 + 25) * 1000.0 / 44100;  // 261.8 ms; stale samples would add 12.5
   EXPECT_NEAR(loudMs, want, 6);
 }
@@ -695,8 +949,9 @@ TEST_F(ExptEngine, TimeExportLinesFollowTheGaps) {
   std::vector<std::string> texts;
   for (const auto& l : lines) texts.push_back(l.text);
   ASSERT_EQ(texts, (std::vector<std::string>{"", "a", "b", "c", "", "d"}));
-  EXPECT_EQ(lines[0].ms, 0);
-  EXPECT_EQ(lines[1].ms, 0);
+  // The first sample is heard after the codec's delay, 1105 samples: [00:00.02].
+  EXPECT_EQ(lines[0].ms, 20);
+  EXPECT_EQ(lines[1].ms, 20);
   const double frameMs = 1152 * 1000.0 / 44100;
   EXPECT_NEAR(lines[2].ms, 2500, 3 * frameMs);
   EXPECT_NEAR(lines[3].ms, 5500, 3 * frameMs);

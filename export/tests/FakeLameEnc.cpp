@@ -39,6 +39,13 @@ FAKE_EXPORT BE_ERR beDeinitStream(HBE_STREAM, uint8_t*, uint32_t* outLen) {
 }
 #endif
 
+#ifndef FAKE_NO_FLUSHNOGAP
+FAKE_EXPORT BE_ERR beFlushNoGap(HBE_STREAM, uint8_t*, uint32_t* outLen) {
+  *outLen = 0;
+  return BE_ERR_SUCCESSFUL;
+}
+#endif
+
 FAKE_EXPORT BE_ERR beCloseStream(HBE_STREAM) { return BE_ERR_SUCCESSFUL; }
 
 FAKE_EXPORT void beVersion(BE_VERSION* v) { std::memset(v, 0, sizeof *v); }

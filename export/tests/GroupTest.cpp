@@ -205,6 +205,7 @@ class GroupTest : public QObject {
   void walkStopDuringLastAndRestart();
   void walkStopAfterLastEnded();
   void walkWorkerErrorCountsAsFailed();
+  void walkAudioCutShortCountsAsFailed();
   void walkNoDialogueGoesOn();
   void walkFirstMissing();
 };
@@ -647,6 +648,29 @@ void GroupTest::walkWorkerErrorCountsAsFailed() {
   QVERIFY(!rec.Saw(0, kGroupCtrl_OneDone));
   QCOMPARE(page.Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
   QVERIFY(!Entries(out).contains("A.mp3"));
+  QCOMPARE(prompt.Calls().size(), size_t(0));
+}
+
+// A courseware whose audio file was cut short counts as failed, has no file, and the next one is
+// exported.
+void GroupTest::walkAudioCutShortCountsAsFailed() {
+  NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan(TELLIMOR_APP_DIR, (m_Tmp.path() + "/Cut").toStdString());
+  QCOMPARE(NmExptTest::MakeToneCw(plan), std::string());
+  QVERIFY(NmExptTest::CutOggAt((m_Tmp.path() + "/Cut.ogg").toStdString(), 3500, nullptr));
+  CScriptedPrompt prompt(FailTest);
+  const QStringList list{m_Tmp.path() + "/Cut", m_Lib + "/A"};
+  VExptGroupTime page;
+  page.aSetCwList(&list);
+  const QString out = NewOutFor(&page);
+  CTickRecorder rec(&page);
+  page.BttnStart()->click();
+  QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
+  QCOMPARE(TickLines(kTimeTick), QStringList({"Converting finished, but with error!\n",
+                                              "Converting finished successful.\n", "All converting finished.\n"}));
+  QVERIFY(rec.Saw(0, kGroupCtrl_OneFailed));
+  QVERIFY(rec.Saw(1, kGroupCtrl_OneDone));
+  QCOMPARE(Entries(out), QStringList({"A.lrc", "A.mp3"}));
+  QCOMPARE(page.Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
   QCOMPARE(prompt.Calls().size(), size_t(0));
 }
 

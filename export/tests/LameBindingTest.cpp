@@ -39,12 +39,15 @@ TEST(LameBinding, MissingLibraryThrowsAndTheNextCallTriesAgain) {
 }
 
 TEST(LameBinding, AMissingEntryIsRefusedAndUnloadedButTheInfoTagIsOptional) {
-  SAppFolder app;
-  app.Add("fake_lame_nodeinit", "lame_enc.so");
-  const std::string file = app.path + "/lame_enc.so";
-  EXPECT_EQ(ThrownBy(app.path + "/lame_enc.dll"), "Unable to get LAME interfaces");
-  EXPECT_FALSE(NmExptMp3::IsLameDllLoaded());
-  EXPECT_EQ(::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "left loaded";
+  // Without the flush that ends each piece an export cannot splice its renditions.
+  for (const char* fake : {"fake_lame_nodeinit", "fake_lame_noflush"}) {
+    SAppFolder app;
+    app.Add(fake, "lame_enc.so");
+    const std::string file = app.path + "/lame_enc.so";
+    EXPECT_EQ(ThrownBy(app.path + "/lame_enc.dll"), "Unable to get LAME interfaces") << fake;
+    EXPECT_FALSE(NmExptMp3::IsLameDllLoaded()) << fake;
+    EXPECT_EQ(::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << fake << " left loaded";
+  }
 
   SAppFolder app2;
   app2.Add("fake_lame_noinfotag", "lame_enc.so");
@@ -52,6 +55,7 @@ TEST(LameBinding, AMissingEntryIsRefusedAndUnloadedButTheInfoTagIsOptional) {
   EXPECT_TRUE(NmExptMp3::IsLameDllLoaded());
   EXPECT_EQ(NmExptMp3::LameEntries().writeInfoTag, nullptr);
   EXPECT_NE(NmExptMp3::LameEntries().deinit, nullptr);
+  EXPECT_NE(NmExptMp3::LameEntries().flushNoGap, nullptr);
   NmExptMp3::UnloadLameDll();
 }
 

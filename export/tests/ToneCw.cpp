@@ -21,8 +21,38 @@ void BindLibraries(const std::string& libDir) {
   SetCwIfoDllPaths(W(libDir + "/Pellory.dll").c_str(), W(libDir + "/Norvel.dll").c_str(), nullptr);
 }
 
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Tones of their own pitches, each beginning at phase 0, piped into ffmpeg's Vorbis encoder.
+bool WritePitchOgg(const SToneCwPlan& plan, const std::vector<SToneDilg>& tones, const std::string& path) {
+  const std::string cmd = "ffmpeg -v error -y -f s16le -ar " + std::to_string(plan.rate) + " -ac " +
+                          std::to_string(plan.channels) + " -i - -c:a libvorbis -q:a 6 " + Quote(path);
+  FILE* p = ::popen(cmd.c_str(), "w");
+  if (!p) return false;
+  const int64_t frames = int64_t(plan.lenMs) * plan.rate / 1000;
+  std::vector<int16_t> pcm;
+  pcm.reserve(size_t(frames) * size_t(plan.channels));
+  for (int64_t f = 0; f < frames; ++f) {
+    double v = 0;
+    for (const SToneDilg& t : tones) {
+      const int64_t b = int64_t(t.beginMs) * plan.rate / 1000, e = int64_t(t.endMs) * plan.rate / 1000;
+      if (f >= b && f < e) v = plan.amplitude * std::sin(2 * M_PI * (t.hz > 0 ? t.hz : plan.toneHz) * double(f - b) / plan.rate);
+    }
+    for (int c = 0; c < plan.channels; ++c) pcm.push_back(int16_t(std::lround(v * 32767)));
+  }
+  const bool ok = std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), p) == pcm.size();
+  return ::pclose(p) == 0 && ok;
+}
+
 // The tones over the dialogues' times unless the plan gives its own.
 bool WriteOgg(const SToneCwPlan& plan, const std::string& path) {
+  const std::vector<SToneDilg>& tones = plan.tones.empty() ? plan.dilgs : plan.tones;
+  for (const SToneDilg& d : tones)
+    if (d.hz > 0) return WritePitchOgg(plan, tones, path);
   NmToneOgg::SToneOgg tone;
   tone.lenMs = plan.lenMs;
   for (const SToneDilg& d : plan.tones.empty() ? plan.dilgs : plan.tones) tone.spans.emplace_back(d.beginMs, d.endMs);
@@ -102,6 +132,44 @@ std::string MakeToneCw(const SToneCwPlan& plan) {
   }
   if (p->iUpdatePrivFile() != 0) return "history file not written";
   return std::string();
+}
+
+bool CutOggAt(const std::string& path, int ms, int* endMs) {
+  std::string bytes;
+  {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  // Pages: "OggS", version, flags, 64-bit granule position (samples), ..., segment table.
+  int64_t kept = 0;
+  for (size_t at = 0; at + 27 <= bytes.size();) {
+    if (bytes.compare(at, 4, "OggS") != 0) return false;
+    int64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | static_cast<unsigned char>(bytes[at + 6 + size_t(i)]);
+    const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+    size_t len = 27 + segments;
+    for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+      len += static_cast<unsigned char>(bytes[at + 27 + i]);
+    // The rate comes from the identification header of the first page.
+    static const int kRateAt = 28 + 12;
+    const uint32_t rate = uint32_t(static_cast<unsigned char>(bytes[kRateAt])) |
+                          uint32_t(static_cast<unsigned char>(bytes[kRateAt + 1])) << 8 |
+                          uint32_t(static_cast<unsigned char>(bytes[kRateAt + 2])) << 16;
+    if (granule > 0 && rate > 0 && granule * 1000 / rate > ms) {
+      if (endMs) *endMs = int(kept * 1000 / rate);
+      FILE* f = std::fopen(path.c_str(), "wb");
+      if (!f) return false;
+      const bool ok = std::fwrite(bytes.data(), 1, at, f) == at;
+      return std::fclose(f) == 0 && ok;
+    }
+    if (granule > 0) kept = granule;
+    at += len;
+  }
+  return false;
 }
 
 std::unique_ptr<NiCwIfo::ICwIfo> LoadToneCw(const std::string& libDir, const std::string& dirBaseName,

@@ -16,6 +16,7 @@ struct SToneDilg {
   int endMs;
   std::string trgt;
   std::string natv;
+  double hz = 0;  // its own pitch, starting at phase 0; 0: the plan's toneHz
 };
 
 struct SToneCwPlan {
@@ -38,6 +39,10 @@ SToneCwPlan ThreeTonesPlan(const std::string& libDir, const std::string& dirBase
 
 // Empty on success, else what failed.
 std::string MakeToneCw(const SToneCwPlan& plan);
+
+// Cuts an Ogg file short, as a broken download leaves it: before its first page whose audio
+// reaches past ms. *endMs: where the audio of the pages kept ends. False when nothing was cut.
+bool CutOggAt(const std::string& path, int ms, int* endMs);
 
 // The courseware as the study modes load it; null (and *error) when it does not load.
 std::unique_ptr<NiCwIfo::ICwIfo> LoadToneCw(const std::string& libDir, const std::string& dirBaseName,

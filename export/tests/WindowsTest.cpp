@@ -149,6 +149,7 @@ class WindowsTest : public QObject {
   void singleCloseDuringExport();
   void singleDestroyedDuringExport();
   void singleWorkerError();
+  void singleAudioCutShort();
   void timeDialogWritesTimeLrc();
   void libraryWindowModes();
   void libraryWindowFinishYesCloses();
@@ -336,11 +337,9 @@ void WindowsTest::singleStartRefused() {
   const QString out = NewOut();
   auto d = Single(1, noAudio ? m_pNoAudio.get() : m_pTones.get(), out);
   VSnglCwBase* p = d->Page();
-  // A plain file where the typed name wants a folder.
-  QFile blocker(out + "blocker");
-  QVERIFY(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  if (!noAudio) p->Output()->FileLine()->setText("blocker/x.mp3");
+  // A name longer than a file name may be.
+  const QString tooLong(300, 'x');
+  if (!noAudio) p->Output()->FileLine()->setText(tooLong + ".mp3");
   p->BttnStart()->click();
   const auto boxes = prompt.Boxes("Error");
   QCOMPARE(boxes.size(), size_t(1));
@@ -349,10 +348,10 @@ void WindowsTest::singleStartRefused() {
     QVERIFY(!boxes[0].text.isEmpty());
     QVERIFY(!boxes[0].text.startsWith("Canot create mp3 file"));
   } else {
-    QCOMPARE(boxes[0].text, "Canot create mp3 file:\n  " + out + "blocker/x.mp3");
+    QCOMPARE(boxes[0].text, "Canot create mp3 file:\n  " + out + tooLong + ".mp3");
   }
   QCOMPARE(State(p), QString("101 111 0"));
-  QCOMPARE(Files(out), QStringList({"blocker"}));
+  QCOMPARE(Files(out), QStringList());
 }
 
 // A typed name whose MP3 exists, not to be replaced: nothing starts and nothing changes.
@@ -457,6 +456,31 @@ void WindowsTest::singleWorkerError() {
   QCOMPARE(Files(out), QStringList());
 }
 
+// An audio file cut short after the courseware was made: the export ends with the engine's error
+// in place of "Finished", and no file is left.
+void WindowsTest::singleAudioCutShort() {
+  NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan(m_Built, "");
+  const QString base = MakeCw(plan, "cut");
+  QVERIFY(!base.isEmpty());
+  QVERIFY(NmExptTest::CutOggAt((base + ".ogg").toStdString(), 3500, nullptr));
+  CwPtr cw = Load(base);
+  QVERIFY(cw);
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(1, cw.get(), out);
+  VSnglCwBase* p = d->Page();
+  p->BttnStart()->click();
+  QVERIFY(QTest::qWaitFor([&] { return !p->Timer()->isActive(); }, kLongWaitMs));
+  const auto boxes = prompt.Boxes("Error");
+  QCOMPARE(boxes.size(), size_t(1));
+  QVERIFY2(boxes[0].text.startsWith("The audio ends at 0:0"), qPrintable(boxes[0].text));
+  QVERIFY2(boxes[0].text.contains("the audio file may be cut short"), qPrintable(boxes[0].text));
+  QCOMPARE(prompt.Boxes("Finished").size(), size_t(0));
+  QVERIFY(d->isVisible());
+  QCOMPARE(State(p), QString("001 111 0"));
+  QCOMPARE(Files(out), QStringList());
+}
+
 // The time engine's LRC opens with the empty line at the start.
 void WindowsTest::timeDialogWritesTimeLrc() {
   CScriptedPrompt prompt(FailTest);
@@ -468,7 +492,8 @@ void WindowsTest::timeDialogWritesTimeLrc() {
   QVERIFY(WaitBox(prompt, "Finished"));
   QVERIFY(!d->isVisible());
   const QByteArray lrc = Slurp(out + "tones.lrc");
-  QVERIFY2(lrc.startsWith("\xEF\xBB\xBF[00:00.00]\r\n"), lrc.left(40).constData());
+  // At the codec's delay, where the first sample is heard.
+  QVERIFY2(lrc.startsWith("\xEF\xBB\xBF[00:00.02]\r\n"), lrc.left(40).constData());
   QVERIFY(lrc.contains("one"));
   QVERIFY(QFileInfo(out + "tones.mp3").size() > 10000);
 }

@@ -55,4 +55,24 @@ TEST(WriteLrc, FileBytes) {
   EXPECT_EQ(w.aWriteLine(0, "x"), -1);
 }
 
+// Texts pasted from other systems keep their line ends: every kind becomes one blank, so the
+// file holds exactly one CR LF per line.
+TEST(WriteLrc, EveryLineBreakBecomesOneBlank) {
+  STmp tmp;
+  const std::string path = tmp.dir + "/breaks.lrc";
+  struct {
+    const char* text;
+    const char* want;
+  } cases[] = {{"a\nb", "a b"},         {"a\r\nb", "a b"},         {"a\rb", "a b"},
+               {"a\r\n\r\nb", "a  b"}, {"a\n\rb", "a  b"},        {"end\r\n", "end "},
+               {"\r", " "},             {"\xC3\xA9t\xC3\xA9\r\n", "\xC3\xA9t\xC3\xA9 "}};
+  for (const auto& c : cases) {
+    CWriteLrc w;
+    ASSERT_EQ(w.aOpen(path.c_str()), 0);
+    ASSERT_EQ(w.aWriteLine(1000, c.text), 0);
+    ASSERT_EQ(w.aClose(), 0);
+    EXPECT_EQ(Slurp(path), std::string("\xEF\xBB\xBF[00:01.00]") + c.want + "\r\n") << c.want;
+  }
+}
+
 }  // namespace

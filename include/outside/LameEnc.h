@@ -128,6 +128,10 @@ typedef BE_ERR (*PFnBeEncodeChunk)(HBE_STREAM stream, uint32_t nSamples, const i
                                    uint8_t* out, uint32_t* outLen);
 // The frames still held by the encoder; the stream then takes no more samples.
 typedef BE_ERR (*PFnBeDeinitStream)(HBE_STREAM stream, uint8_t* out, uint32_t* outLen);
+// The frames that hold every sample handed in since the stream began or its last no-gap flush,
+// padded with silence; the stream goes on, and what is handed in next begins anew after the
+// encoder's delay, so pieces flushed so can be spliced in any order.
+typedef BE_ERR (*PFnBeFlushNoGap)(HBE_STREAM stream, uint8_t* out, uint32_t* outLen);
 typedef BE_ERR (*PFnBeCloseStream)(HBE_STREAM stream);
 typedef void (*PFnBeVersion)(BE_VERSION* version);
 // Writes the VBR (Xing) header of the last stream set up with bWriteVBRHeader into its file.

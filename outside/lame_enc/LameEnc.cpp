@@ -20,9 +20,12 @@ const uint8_t kDllMinor = 32;
 
 struct SStream {
   lame_global_flags* gfp = nullptr;
+  BE_CONFIG config{};  // to set up the encoder again after a no-gap flush
   int channels = 2;
   bool flushed = false;
   bool vbrTag = false;
+  bool pending = false;    // samples handed in since the stream began or its last no-gap flush
+  bool restarted = false;  // set up again by a no-gap flush, nothing handed in since
   ~SStream() {
     if (gfp)
       lame_close(gfp);
@@ -174,6 +177,25 @@ BE_ERR WriteTag(const std::shared_ptr<SStream>& s, const char* fileName) {
   return ok ? BE_ERR_SUCCESSFUL : BE_ERR_INVALID_FORMAT_PARAMETERS;
 }
 
+// A set-up encoder for the configuration, or null when the library refuses it.
+lame_global_flags* NewEncoder(const BE_CONFIG& config, bool* vbrTag) {
+  std::lock_guard<std::mutex> initLock(g_initMutex);
+  lame_global_flags* gfp = lame_init();
+  if (!gfp)
+    return nullptr;
+  lame_set_errorf(gfp, &Quiet);
+  lame_set_debugf(gfp, &Quiet);
+  lame_set_msgf(gfp, &Quiet);
+  lame_set_write_id3tag_automatic(gfp, 0);
+  const bool applied = config.dwConfig == BE_CONFIG_LAME ? ApplyLameConfig(gfp, config, vbrTag)
+                                                         : ApplyMp3Config(gfp, config);
+  if (!applied || lame_init_params(gfp) < 0) {
+    lame_close(gfp);
+    return nullptr;
+  }
+  return gfp;
+}
+
 }  // namespace
 
 #define LAME_ENC_EXPORT extern "C" __attribute__((visibility("default")))
@@ -186,21 +208,12 @@ LAME_ENC_EXPORT BE_ERR beInitStream(BE_CONFIG* config, uint32_t* samples, uint32
   if (config->dwConfig != BE_CONFIG_LAME && config->dwConfig != BE_CONFIG_MP3)
     return BE_ERR_INVALID_FORMAT;
 
-  std::unique_lock<std::mutex> initLock(g_initMutex);
   auto s = std::make_shared<SStream>();
-  s->gfp = lame_init();
+  s->config = *config;
+  s->gfp = NewEncoder(*config, &s->vbrTag);
   if (!s->gfp)
-    return BE_ERR_NO_MORE_HANDLES;
-  lame_set_errorf(s->gfp, &Quiet);
-  lame_set_debugf(s->gfp, &Quiet);
-  lame_set_msgf(s->gfp, &Quiet);
-  lame_set_write_id3tag_automatic(s->gfp, 0);
-  const bool applied = config->dwConfig == BE_CONFIG_LAME ? ApplyLameConfig(s->gfp, *config, &s->vbrTag)
-                                                          : ApplyMp3Config(s->gfp, *config);
-  if (!applied || lame_init_params(s->gfp) < 0)
     return BE_ERR_INVALID_FORMAT_PARAMETERS;
   s->channels = lame_get_num_channels(s->gfp);
-  initLock.unlock();
 
   const uint32_t frames = uint32_t(lame_get_framesize(s->gfp));
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -243,6 +256,40 @@ LAME_ENC_EXPORT BE_ERR beEncodeChunk(HBE_STREAM stream, uint32_t nSamples, const
   if (n < 0)
     return BE_ERR_INVALID_FORMAT_PARAMETERS;
   *outLen = uint32_t(n);
+  s->pending = true;
+  s->restarted = false;
+  return BE_ERR_SUCCESSFUL;
+}
+
+// The frames that hold every sample handed in since the stream began or since its last no-gap
+// flush, the last one padded with silence; no tag is written. The stream then goes on as a new
+// one: what is handed in next starts after the encoder's own delay, so the bytes given up to here
+// hold all of that audio and nothing that follows.
+LAME_ENC_EXPORT BE_ERR beFlushNoGap(HBE_STREAM stream, uint8_t* out, uint32_t* outLen) {
+  const std::shared_ptr<SStream> s = FindStream(stream);
+  if (!s || s->flushed)
+    return BE_ERR_INVALID_HANDLE;
+  if (!out || !outLen)
+    return BE_ERR_INVALID_FORMAT_PARAMETERS;
+  *outLen = 0;
+  if (!s->pending)
+    return BE_ERR_SUCCESSFUL;
+  const int n = lame_encode_flush(s->gfp, out, 7200);
+  if (n < 0)
+    return BE_ERR_BUFFER_TOO_SMALL;
+  // The stream's VBR header frame is the file's first one only.
+  BE_CONFIG config = s->config;
+  if (config.dwConfig == BE_CONFIG_LAME)
+    config.format.LHV1.bWriteVBRHeader = 0;
+  bool vbrTag = false;
+  lame_global_flags* next = NewEncoder(config, &vbrTag);
+  if (!next)
+    return BE_ERR_NO_MORE_HANDLES;
+  lame_close(s->gfp);
+  s->gfp = next;
+  s->pending = false;
+  s->restarted = true;
+  *outLen = uint32_t(n);
   return BE_ERR_SUCCESSFUL;
 }
 
@@ -255,6 +302,10 @@ LAME_ENC_EXPORT BE_ERR beDeinitStream(HBE_STREAM stream, uint8_t* out, uint32_t*
   *outLen = 0;
   if (s->flushed)
     return BE_ERR_SUCCESSFUL;
+  if (s->restarted) {
+    s->flushed = true;  // the no-gap flush gave everything
+    return BE_ERR_SUCCESSFUL;
+  }
   const int n = lame_encode_flush(s->gfp, out, 7200);
   s->flushed = true;
   if (n < 0)

@@ -25,6 +25,7 @@ struct CLameEncLib {
   PFnBeVersion version = nullptr;
   PFnBeWriteVBRHeader writeVbrHeader = nullptr;
   PFnBeWriteInfoTag writeInfoTag = nullptr;
+  PFnBeFlushNoGap flushNoGap = nullptr;
 
   bool Load() {
     const std::string dir = TELLIMOR_APP_DIR;
@@ -39,7 +40,8 @@ struct CLameEncLib {
     writeVbrHeader =
         reinterpret_cast<PFnBeWriteVBRHeader>(NmPlatform::LibrarySymbol(handle, "beWriteVBRHeader"));
     writeInfoTag = reinterpret_cast<PFnBeWriteInfoTag>(NmPlatform::LibrarySymbol(handle, "beWriteInfoTag"));
-    return init && encode && deinit && close && version && writeVbrHeader && writeInfoTag;
+    flushNoGap = reinterpret_cast<PFnBeFlushNoGap>(NmPlatform::LibrarySymbol(handle, "beFlushNoGap"));
+    return init && encode && deinit && close && version && writeVbrHeader && writeInfoTag && flushNoGap;
   }
   ~CLameEncLib() {
     if (handle)
@@ -205,6 +207,54 @@ inline long long Mpg123Samples(const std::vector<uint8_t>& mp3, long* rate = nul
   }
   mpg123_delete(mh);
   return total;
+}
+
+// Decodes MP3 bytes with libmpg123, every frame kept: interleaved 16-bit samples.
+inline std::vector<int16_t> Mpg123Pcm(const std::vector<uint8_t>& mp3, int* channels = nullptr) {
+  std::vector<int16_t> pcm;
+  int err = 0;
+  mpg123_handle* mh = mpg123_new(nullptr, &err);
+  if (!mh)
+    return pcm;
+  mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  mpg123_format_none(mh);
+  for (long r : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+    mpg123_format(mh, r, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  if (mpg123_open_feed(mh) == MPG123_OK && mpg123_feed(mh, mp3.data(), mp3.size()) == MPG123_OK) {
+    std::vector<unsigned char> out(1 << 16);
+    for (;;) {
+      size_t done = 0;
+      const int rc = mpg123_read(mh, out.data(), out.size(), &done);
+      const int16_t* s = reinterpret_cast<const int16_t*>(out.data());
+      pcm.insert(pcm.end(), s, s + done / 2);
+      if (rc == MPG123_NEW_FORMAT || (rc == MPG123_OK && done > 0))
+        continue;
+      break;
+    }
+  }
+  long rate = 0;
+  int ch = 0, enc = 0;
+  mpg123_getformat(mh, &rate, &ch, &enc);
+  if (channels)
+    *channels = ch;
+  mpg123_delete(mh);
+  return pcm;
+}
+
+// The amplitude of a tone of hz in n frames of the first channel from frame `from` (Goertzel).
+inline double ToneLevel(const std::vector<int16_t>& pcm, int channels, size_t from, size_t n, double hz, int rate) {
+  const double w = 2.0 * M_PI * hz / rate, c = 2.0 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  size_t used = 0;
+  for (size_t i = from; i < from + n && i * size_t(channels) < pcm.size(); ++i, ++used) {
+    const double s = pcm[i * size_t(channels)] + c * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  if (!used)
+    return 0;
+  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) * 2.0 / double(used);
 }
 
 }  // namespace NmLameTest

@@ -132,6 +132,83 @@ TEST_F(LameEncTest, RefusesBadConfigurationsAndHandles) {
   EXPECT_EQ(lib.encode(h, 1152, pcm.data(), out.data(), &len), BE_ERR_INVALID_HANDLE);
 }
 
+// A piece ended with the no-gap flush holds all of its audio and nothing of the next one: each
+// piece decodes alone to its own tone after the encoder's delay, in whatever order the pieces are
+// spliced, and the stream's end then has nothing more to give.
+TEST_F(LameEncTest, NoGapFlushEndsAPieceWithItsOwnAudio) {
+  const int kRate = 44100, kChunk = 576, kChunks = 20, kDelay = 1105;  // the encoder's and decoder's delay
+  BE_CONFIG c = ExportConfig(128, kRate);
+  uint32_t samples = 0, size = 0;
+  HBE_STREAM h = 0;
+  ASSERT_EQ(lib.init(&c, &samples, &size, &h), BE_ERR_SUCCESSFUL);
+  std::vector<uint8_t> out(88200);
+  auto piece = [&](double hz) {
+    std::vector<uint8_t> mp3;
+    std::vector<int16_t> pcm(size_t(kChunk) * 2);
+    for (int k = 0; k < kChunks; ++k) {
+      for (int i = 0; i < kChunk; ++i)
+        pcm[size_t(2 * i)] = pcm[size_t(2 * i + 1)] =
+            int16_t(10000 * std::sin(2 * M_PI * hz * (k * kChunk + i) / kRate));
+      uint32_t len = 0;
+      EXPECT_EQ(lib.encode(h, uint32_t(pcm.size()), pcm.data(), out.data(), &len), BE_ERR_SUCCESSFUL);
+      mp3.insert(mp3.end(), out.begin(), out.begin() + len);
+    }
+    uint32_t len = 0;
+    EXPECT_EQ(lib.flushNoGap(h, out.data(), &len), BE_ERR_SUCCESSFUL);
+    mp3.insert(mp3.end(), out.begin(), out.begin() + len);
+    return mp3;
+  };
+  const std::vector<uint8_t> a = piece(441), b = piece(1323);
+  uint32_t len = 99;
+  EXPECT_EQ(lib.flushNoGap(h, out.data(), &len), BE_ERR_SUCCESSFUL);
+  EXPECT_EQ(len, 0u) << "nothing was handed in since the last flush";
+  EXPECT_EQ(lib.deinit(h, out.data(), &len), BE_ERR_SUCCESSFUL);
+  EXPECT_EQ(len, 0u) << "the last flush gave everything";
+  EXPECT_EQ(lib.flushNoGap(h, out.data(), &len), BE_ERR_INVALID_HANDLE) << "after the stream's end";
+  EXPECT_EQ(lib.close(h), BE_ERR_SUCCESSFUL);
+
+  size_t end = 0;
+  EXPECT_EQ(WalkLayer3Frames(a, &end).size() * 1152, size_t(std::ceil((kChunks * kChunk + kDelay) / 1152.0)) * 1152);
+  EXPECT_EQ(end, a.size());
+  const int toneEnd = kDelay + kChunks * kChunk;
+  struct SCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    double own, other;
+  } cases[] = {{"a alone", a, 441, 1323}, {"b alone", b, 1323, 441}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    int ch = 0;
+    const std::vector<int16_t> pcm = Mpg123Pcm(k.bytes, &ch);
+    ASSERT_EQ(ch, 2);
+    const size_t frames = pcm.size() / 2;
+    ASSERT_GE(frames, size_t(toneEnd));
+    int first = -1, last = -1;
+    for (size_t i = 0; i < frames; ++i)
+      if (std::abs(pcm[2 * i]) > 500) {
+        if (first < 0) first = int(i);
+        last = int(i);
+      }
+    EXPECT_NEAR(first, kDelay, 32) << "where the piece's audio begins";
+    EXPECT_GE(last, toneEnd - 32) << "the piece's last samples are in its own bytes";
+    for (size_t w = 0; w + 300 <= frames; w += 300) {
+      EXPECT_LT(ToneLevel(pcm, 2, w, 300, k.other, kRate), 1000) << "the other tone at " << w;
+      if (int(w) >= kDelay + 300 && int(w) + 600 <= toneEnd) {
+        EXPECT_GT(ToneLevel(pcm, 2, w, 300, k.own, kRate), 8000) << "its own tone at " << w;
+      }
+    }
+  }
+  // Spliced the other way round, b's bytes are followed by a's audio only after a's own delay.
+  std::vector<uint8_t> ba = b;
+  ba.insert(ba.end(), a.begin(), a.end());
+  int ch = 0;
+  const std::vector<int16_t> pcm = Mpg123Pcm(ba, &ch);
+  const size_t bFrames = WalkLayer3Frames(b, nullptr).size() * 1152;
+  for (size_t w = 0; w + 300 <= bFrames + kDelay - 600; w += 300)
+    EXPECT_LT(ToneLevel(pcm, 2, w, 300, 441, kRate), 1000) << "a's tone at " << w;
+  EXPECT_GT(ToneLevel(pcm, 2, bFrames + kDelay + 600, 300, 441, kRate), 8000);
+}
+
 // With a VBR header asked for, the first frame is kept for it and the info tag is written there.
 TEST_F(LameEncTest, InfoTagIsWrittenIntoTheFileAndClosesTheStream) {
   char dirTemplate[] = "/tmp/lame_enc_test_XXXXXX";
