@@ -30,16 +30,22 @@ gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 jobs=$(nproc)
 
+pass_start=$SECONDS
 timed "main configure" cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 timed "main build" cmake --build build -j"$jobs"
 timed "main tests" ctest --test-dir build --output-on-failure -j"$jobs"
+times+=("main pass: $((SECONDS - pass_start)) s")
+echo "== ${times[-1]}"
 
 # The sanitizer pass: the whole tree again under AddressSanitizer and UBSan, and every test but
 # the widget tests (ctest label "gui", which tellimor_qttest gives) runs in it; a test added
 # later joins without an edit here. The memcheck test of the main pass is not made in this build.
+pass_start=$SECONDS
 timed "sanitizer configure" cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTELLIMOR_SANITIZE=ON -DTELLIMOR_BENCH=OFF
 # tools that run during the build (the icon renderer over Qt) are not under test: no leak check
 ASAN_OPTIONS=detect_leaks=0 timed "sanitizer build" cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   timed "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE gui
+times+=("sanitizer pass: $((SECONDS - pass_start)) s")
+echo "== ${times[-1]}"
