@@ -18,6 +18,18 @@ if(TELLIMOR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A program that runs only during the build (the icon renderer, the demo maker): no debug
+# information; NO_SANITIZE (for one that links no library of the tree) also builds it without
+# the sanitizers, which would only slow down each of its runs.
+function(tellimor_build_tool target)
+  cmake_parse_arguments(A "NO_SANITIZE" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE -g0)
+  if(A_NO_SANITIZE AND TELLIMOR_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    target_link_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
+endfunction()
+
 if(TELLIMOR_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
