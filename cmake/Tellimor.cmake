@@ -16,6 +16,11 @@ endif()
 if(TELLIMOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Its RelWithDebInfo build (the test pass) optimises at -O1, the level the sanitizers are
+  # meant to run at, and keeps line tables only, all that their reports read: the build type's
+  # -O2 -g (given before these) take some 60 % more compile time and make objects two to six
+  # times the size, which every link then reads.
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
 endif()
 
 # A program that runs only during the build (the icon renderer, the demo maker): no debug
