@@ -1,23 +1,57 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tellimor and runs every test (the replay of the kept fuzz
 # inputs of the XML store also under valgrind's memcheck); then runs every non-widget test once
-# more under AddressSanitizer and UBSan.
+# more under AddressSanitizer and UBSan. Each step's time is printed as it ends and once more,
+# all together, at the end (also when a step fails).
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+
+times=()
+run_start=$SECONDS
+print_times() {
+  echo "== times:"
+  local t
+  for t in "${times[@]}"; do echo "==   $t"; done
+  echo "==   all: $((SECONDS - run_start)) s"
+}
+trap print_times EXIT
+# timed LABEL COMMAND...: runs the command and notes its elapsed seconds under LABEL
+timed() {
+  local label=$1 start=$SECONDS rc=0
+  shift
+  "$@" || rc=$?
+  times+=("$label: $((SECONDS - start)) s$([ "$rc" -eq 0 ] || echo " (failed, exit $rc)")")
+  echo "== ${times[-1]}"
+  return "$rc"
+}
+
+timed "install" ./scripts/install-deps.sh
+# ccache (the build uses it when installed): paths under this tree are hashed relative to the
+# build folder and the working folder is left out of the hash, so a clone in another folder
+# reuses what this one compiled; the sloppiness keeps the precompiled headers cacheable.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 jobs=$(nproc)
 
-cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
+pass_start=$SECONDS
+timed "main configure" cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+timed "main build" cmake --build build -j"$jobs"
+timed "main tests" ctest --test-dir build --output-on-failure -j"$jobs"
+times+=("main pass: $((SECONDS - pass_start)) s")
+echo "== ${times[-1]}"
 
 # The sanitizer pass: the whole tree again under AddressSanitizer and UBSan, and every test but
 # the widget tests (ctest label "gui", which tellimor_qttest gives) runs in it; a test added
 # later joins without an edit here. The memcheck test of the main pass is not made in this build.
-cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELLIMOR_SANITIZE=ON -DTELLIMOR_BENCH=OFF
+pass_start=$SECONDS
+timed "sanitizer configure" cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTELLIMOR_SANITIZE=ON -DTELLIMOR_BENCH=OFF
 # tools that run during the build (the icon renderer over Qt) are not under test: no leak check
-ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j"$jobs" -LE gui)
+ASAN_OPTIONS=detect_leaks=0 timed "sanitizer build" cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  timed "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE gui
+times+=("sanitizer pass: $((SECONDS - pass_start)) s")
+echo "== ${times[-1]}"

@@ -7,6 +7,7 @@ set(_wdg ${CMAKE_CURRENT_LIST_DIR})
 add_executable(tellimor_svg2png ${_wdg}/images/SvgToPng.cpp)
 target_compile_options(tellimor_svg2png PRIVATE ${TELLIMOR_WARNINGS})
 target_link_libraries(tellimor_svg2png PRIVATE Qt5::Svg Qt5::Gui)
+tellimor_build_tool(tellimor_svg2png NO_SANITIZE)
 
 # Renders each SVG to <binary dir>/rendered/<name>.png of size x size (or "WxH") pixels and copies it into
 # the program folder's images/. The PNG paths are returned in out_var.

@@ -3,10 +3,37 @@
 set(TELLIMOR_WARNINGS -Wall -Wextra)
 set(TELLIMOR_TEST_TIMEOUT 300)
 
+# lld links each program over the library stack in about two thirds of the default linker's
+# processor time and half its elapsed time; taken whenever the compiler links with it.
+if(TELLIMOR_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld TELLIMOR_HAVE_LLD)
+  if(TELLIMOR_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 if(TELLIMOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Its RelWithDebInfo build (the test pass) optimises at -O1, the level the sanitizers are
+  # meant to run at, and keeps line tables only, all that their reports read: the build type's
+  # -O2 -g (given before these) take some 60 % more compile time and make objects two to six
+  # times the size, which every link then reads.
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
 endif()
+
+# A program that runs only during the build (the icon renderer, the demo maker): no debug
+# information; NO_SANITIZE (for one that links no library of the tree) also builds it without
+# the sanitizers, which would only slow down each of its runs.
+function(tellimor_build_tool target)
+  cmake_parse_arguments(A "NO_SANITIZE" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE -g0)
+  if(A_NO_SANITIZE AND TELLIMOR_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    target_link_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
+endfunction()
 
 if(TELLIMOR_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
