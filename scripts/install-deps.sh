@@ -18,7 +18,7 @@ PACKAGES=(
   ccache ninja-build xvfb valgrind
   pulseaudio pulseaudio-utils pavucontrol
   imagemagick x11-apps xdotool
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libass-dev
 )
 
