@@ -153,6 +153,7 @@ int CCwIfoTrgt::uWrite() {
   return CCwFileCommon::aRunGuarded(kFuncSave, kCwErr_TrgtFormat, [&](int* code) -> int {
     // The Body is printed first: the version list before it stores its digest.
     NmXml::CXmlStreamPart bodyPart = CCwFileCommon::aNewScriptBody();
+    bodyPart.SetWellFormedText(true);
     NmXml::IXmlElement* body = bodyPart.AddRootElement("Body");
     if (!body) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "can not create main body node!");
     int r;
