@@ -159,7 +159,7 @@ int CCwIfoTrgt::uWrite() {
     int r;
     if ((r = m_BodyHdr.aSaveToXmlElem(body->AddChildElement("Hdr"))) != 0)
       CCwFileCommon::aFail(code, r, "write mtrl trgt file header error!");
-    if ((r = m_Prgp.aSaveToXmlElem(body->AddChildElement("Prgp"))) != 0)
+    if ((r = m_Prgp.aSaveToXmlElem(body->AddChildElement("Prgp"), m_BodyHdr.aGetAuLenMs())) != 0)
       CCwFileCommon::aFail(code, r, "write mtrl trgt file prgp info error!");
     if ((r = m_Dilgs.aSaveToXmlElem(body->AddChildElement("DilgSet"))) != 0)
       CCwFileCommon::aFail(code, r, "write dialogue info 2 file error!");

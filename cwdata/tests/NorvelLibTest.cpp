@@ -574,6 +574,45 @@ TEST(Norvel, FileWithDisallowedReferencesStillLoads) {
   EXPECT_STREQ(cw->getIntfDilg()->iGetDilgTrgtTxt(1), "t1");
 }
 
+// The creator writes only paragraph delimiters that read back as written: the reader takes an
+// end below 1 ms for the audio's end, so a delimiter at or below 0, at or past the audio's end,
+// or not after the one before it is left out, joining its paragraphs.
+TEST(Norvel, CreatorWritesDelimitersThatReadBack) {
+  const struct {
+    const char* what;
+    int first, second;  // delimiters after paragraphs 0 and 1 of three
+    const char* ends;   // the paragraph ends read back
+  } cases[] = {{"both inside", 3000, 6000, "3000 6000 10000 "},
+               {"first at 0", 0, 6000, "6000 10000 "},
+               {"first below 0", -5, 6000, "6000 10000 "},
+               {"second at the end", 3000, 10000, "3000 10000 "},
+               {"second past the end", 3000, 12000, "3000 10000 "},
+               {"both at one time", 3000, 3000, "3000 10000 "},
+               {"second before the first", 6000, 3000, "6000 10000 "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    std::unique_ptr<ICwCreate> cr(Table()->NewCwCreate());
+    ICwCreateTrgt* t = cr->getIntfTrgtCreate();
+    ASSERT_EQ(t->iCreateTrgtFile(W(base).c_str(), 3, 0, "ogg", 10000), 0);
+    t->iSetHash(kHash);
+    t->iSetPrgpDlmtMs(0, c.first);
+    t->iSetPrgpDlmtMs(1, c.second);
+    ASSERT_EQ(t->iUpdateTrgtFile(), 0);
+    std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+    ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+    ICwGetTrgt* g = get->getIntfTrgtGet();
+    std::string ends;
+    for (int i = 0; i < g->iGetPrgpCount(); ++i) {
+      int end = -1;
+      g->iGetPrgpEndMs(i, &end);
+      ends += std::to_string(end) + " ";
+    }
+    EXPECT_EQ(ends, c.ends);
+  }
+}
+
 TEST(Norvel, NetworkPreparation) {
   STempDir dir;
   const std::string base = dir.path + "/T/cw";
