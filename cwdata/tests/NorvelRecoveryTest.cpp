@@ -158,8 +158,9 @@ TEST(NorvelRecovery, FailedWriteBackLeavesEveryFileAsItWas) {
 
     EXPECT_EQ(cw->iUpdateToFiles(), c.code);
     EXPECT_TRUE(SFileState(base + ".mt1") == mt1);
-    if (c.mode == kCwLoad_Lrn) EXPECT_TRUE(SFileState(base + ".mn1") == mn1);
-    if (c.mode == kCwLoad_Modi) EXPECT_TRUE(SFileState(base + ".mh1") == mh1);
+    // The file the mode does not write is untouched as well.
+    EXPECT_TRUE(SFileState(base + (c.mode == kCwLoad_Lrn ? ".mn1" : ".mh1")) ==
+                (c.mode == kCwLoad_Lrn ? mn1 : mh1));
     EXPECT_EQ(system(("test $(ls -A '" + folder + "' | wc -l) -eq 3").c_str()), 0)
         << "a temporary file or a second name stayed";
 
@@ -170,7 +171,9 @@ TEST(NorvelRecovery, FailedWriteBackLeavesEveryFileAsItWas) {
       std::unique_ptr<ICwIfo> fresh(Table()->NewCwIfo());
       ASSERT_EQ(fresh->iLoadFromDirBaseName(W(base).c_str(), c.mode), 0);
       EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgTrgtTxt(0), "target 0");
-      if (c.mode == kCwLoad_Modi) EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(1), "native 1");
+      if (c.mode == kCwLoad_Modi) {
+        EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(1), "native 1");
+      }
       EXPECT_STREQ(fresh->getIntfTrgt()->iGetCwNm(), "");
       int pos = -1;
       if (c.mode == kCwLoad_Lrn) {
