@@ -186,6 +186,7 @@ int CCwFileCommon::aWriteScript(const std::wstring& path, CFileMainHdr& hdr, CAu
                                 const NmXml::CXmlStreamPart& body, const SScriptSave& save,
                                 int* code) {
   NmXml::CXmlStreamFile doc(path.c_str());
+  doc.SetWellFormedText(true);
   doc.NewDocument();
   NmXml::IXmlElement* root = doc.AddRootElement(kRootName);
   if (!root) aFail(code, save.formatCode, save.noRootText);

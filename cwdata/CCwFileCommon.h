@@ -72,7 +72,9 @@ class CCwFileCommon {
     const char* versionsText;
     const char* writeText;
   };
-  // A part holding a script's "Body", printed where the file has it, CR LF line ends.
+  // A part holding a script's "Body", printed where the file has it, CR LF line ends. Like every
+  // document of a courseware file, it is given well-formed text (SetWellFormedText) before
+  // anything is added, so that no text makes the file unreadable.
   static NmXml::CXmlStreamPart aNewScriptBody();
   // Inside aRunGuarded: prints the script file straight into a temporary file renamed over path:
   // the declaration, the root with "MainHdr", "Versions" stamped with the digest of body (a

@@ -127,6 +127,7 @@ int CCwIfoNatv::uWrite() {
   return CCwFileCommon::aRunGuarded(kFuncSave, kCwErr_NatvFormat, [&](int* code) -> int {
     // The Body is printed first: the version list before it stores its digest.
     NmXml::CXmlStreamPart bodyPart = CCwFileCommon::aNewScriptBody();
+    bodyPart.SetWellFormedText(true);
     NmXml::IXmlElement* body = bodyPart.AddRootElement("Body");
     if (!body) CCwFileCommon::aFail(code, kCwErr_NatvFormat, "can not create main body node!");
     int r;

@@ -127,6 +127,7 @@ int CCwIfoPriv::uWrite() {
   return CCwFileCommon::aRunGuarded(kFuncSave, kCwErr_PrivFormat, [&](int* code) -> int {
     // Printed straight into the file as the elements are made.
     NmXml::CXmlStreamFile doc(m_Path.c_str());
+    doc.SetWellFormedText(true);
     doc.NewDocument();
     NmXml::IXmlElement* root = doc.AddRootElement(CCwFileCommon::kRootName);
     if (!root) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "Cannot create the body!\n");

@@ -153,12 +153,13 @@ int CCwIfoTrgt::uWrite() {
   return CCwFileCommon::aRunGuarded(kFuncSave, kCwErr_TrgtFormat, [&](int* code) -> int {
     // The Body is printed first: the version list before it stores its digest.
     NmXml::CXmlStreamPart bodyPart = CCwFileCommon::aNewScriptBody();
+    bodyPart.SetWellFormedText(true);
     NmXml::IXmlElement* body = bodyPart.AddRootElement("Body");
     if (!body) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "can not create main body node!");
     int r;
     if ((r = m_BodyHdr.aSaveToXmlElem(body->AddChildElement("Hdr"))) != 0)
       CCwFileCommon::aFail(code, r, "write mtrl trgt file header error!");
-    if ((r = m_Prgp.aSaveToXmlElem(body->AddChildElement("Prgp"))) != 0)
+    if ((r = m_Prgp.aSaveToXmlElem(body->AddChildElement("Prgp"), m_BodyHdr.aGetAuLenMs())) != 0)
       CCwFileCommon::aFail(code, r, "write mtrl trgt file prgp info error!");
     if ((r = m_Dilgs.aSaveToXmlElem(body->AddChildElement("DilgSet"))) != 0)
       CCwFileCommon::aFail(code, r, "write dialogue info 2 file error!");

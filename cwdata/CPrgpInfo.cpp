@@ -79,13 +79,33 @@ int CPrgpInfo::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
   return 0;
 }
 
-int CPrgpInfo::aSaveToXmlElem(NmXml::IXmlElement* elem) {
+int CPrgpInfo::aSaveToXmlElem(NmXml::IXmlElement* elem, int audioLenMs) {
   static const char* kFunc = "NmCwFileV3::CPrgpInfo::aSaveToXmlElem";
+  // The reader turns an end below 1 ms into the audio's end: such a delimiter, one past the
+  // audio and one not after the delimiter before it would read back as other paragraphs.
+  std::vector<SOnePrgpInfo> out;
+  int lastDlmt = 0;
+  for (const SOnePrgpInfo& one : m_List) {
+    if (out.empty()) {
+      out.push_back(one);
+      lastDlmt = std::max(one.BMs, 0);
+      continue;
+    }
+    const int dlmt = out.back().EMs;
+    if (dlmt > lastDlmt && (audioLenMs <= 0 || dlmt < audioLenMs)) {
+      out.push_back(one);
+      lastDlmt = dlmt;
+    } else {
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFunc,
+             "prgp delimiter %d ms left out (audio %d ms)!\n", dlmt, audioLenMs);
+      out.back().EMs = one.EMs;
+    }
+  }
   NmXml::IXmlElement* hdr = elem->AddChildElement("Hdr");
-  if (CXmlItemUtils::AddChildInt(hdr, "Count", static_cast<int>(m_List.size()), false, 0, nullptr,
+  if (CXmlItemUtils::AddChildInt(hdr, "Count", static_cast<int>(out.size()), false, 0, nullptr,
                                  nullptr) != 0)
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "Cannot save prgp count xml elem!\n");
-  for (const SOnePrgpInfo& one : m_List) {
+  for (const SOnePrgpInfo& one : out) {
     NmXml::IXmlElement* p = elem->AddChildElement("Prgp");
     if (CXmlItemUtils::SetAttrInt(p, "BMs", one.BMs, false, 0, nullptr, nullptr) != 0 ||
         CXmlItemUtils::SetAttrInt(p, "EMs", one.EMs, false, 0, nullptr, nullptr) != 0)

@@ -27,7 +27,10 @@ class CPrgpInfo {
   virtual ~CPrgpInfo() {}
 
   int aLoadFromXmlElem(NmXml::IXmlElement* elem);
-  int aSaveToXmlElem(NmXml::IXmlElement* elem);
+  // A delimiter that would not read back as it stands (at or below 0, at or beyond the audio's
+  // end when audioLenMs is above 0, or not after the delimiter before it) is left out of the
+  // file, joining its two paragraphs there; the list itself stays as it is.
+  int aSaveToXmlElem(NmXml::IXmlElement* elem, int audioLenMs = 0);
 
   int aGetPrgpCount() const;
   int getPrgpTimeRange(int i, int* beginMs, int* endMs) const;

@@ -380,6 +380,8 @@ int WModiContainerV2::uSaveCw() {
     QString text = NiCwIfo::CErrorProcessing::GetErrorText(rc, m_Path);
     if (text.isEmpty()) text = m_Path;
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), text);
+    // What the disk holds now is not known: an Undo to the start of the lists is still a change.
+    m_bHistoryClean = false;
     return rc;
   }
   m_bHistoryClean = false;

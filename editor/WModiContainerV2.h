@@ -105,7 +105,8 @@ class WModiContainerV2 : public NiModify::IModiContainer {
   QString m_Path;
   int m_nSaved = -1;
   bool m_bChanged = false;
-  // No save and no information change since the undo and redo lists were last emptied.
+  // No save, no failed save and no information change since the undo and redo lists were last
+  // emptied.
   bool m_bHistoryClean = true;
   QToolButton* mBttnReturn = nullptr;
   QButtonGroup* m_pModeGroup = nullptr;

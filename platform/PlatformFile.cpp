@@ -185,7 +185,11 @@ bool CReplaceFile::Write(const void* data, size_t size) {
 }
 
 bool CReplaceFile::Commit() {
-  if (m_fd < 0) return false;
+  CReplaceFileSet* set = CReplaceFileSet::Current();
+  if (m_fd < 0) {
+    if (set) set->Add(std::string(), m_target, false);
+    return false;
+  }
   if (m_ok) {
     struct stat st;
     const mode_t mode = ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
@@ -193,9 +197,140 @@ bool CReplaceFile::Commit() {
   }
   if (::close(m_fd) != 0) m_ok = false;
   m_fd = -1;
+  if (set) {
+    // The set renames it, together with the others.
+    if (!m_ok) ::unlink(m_tmp.c_str());
+    set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok);
+    return m_ok;
+  }
   if (m_ok) m_ok = ::rename(m_tmp.c_str(), m_target.c_str()) == 0;
   if (!m_ok) ::unlink(m_tmp.c_str());
   return m_ok;
+}
+
+namespace {
+
+thread_local CReplaceFileSet* t_openSet = nullptr;
+
+// A copy of from at to (a new file), with from's permission bits, flushed.
+bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) ok = false;
+      else done += w;
+    }
+    if (!ok) break;
+  }
+  ::close(in);
+  ok = ok && ::fchmod(out, mode) == 0 && ::fsync(out) == 0;
+  if (::close(out) != 0) ok = false;
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
+}  // namespace
+
+CReplaceFileSet::CReplaceFileSet() : m_prev(t_openSet) { t_openSet = this; }
+
+CReplaceFileSet::~CReplaceFileSet() {
+  if (!m_done) Discard();
+  if (t_openSet == this) t_openSet = m_prev;
+}
+
+CReplaceFileSet* CReplaceFileSet::Current() { return t_openSet; }
+
+const std::string& CReplaceFileSet::FailedTarget() const {
+  static const std::string kNone;
+  return m_failed >= 0 && m_failed < Count() ? m_items[static_cast<size_t>(m_failed)].target : kNone;
+}
+
+void CReplaceFileSet::Add(const std::string& tmp, const std::string& target, bool ok) {
+  SItem item;
+  item.tmp = tmp;
+  item.target = target;
+  m_items.push_back(item);
+  if (!ok && m_failed < 0) m_failed = Count() - 1;
+}
+
+void CReplaceFileSet::Discard() {
+  for (SItem& item : m_items) {
+    if (!item.tmp.empty()) ::unlink(item.tmp.c_str());
+    item.tmp.clear();
+    if (!item.backup.empty()) ::unlink(item.backup.c_str());
+    item.backup.clear();
+  }
+}
+
+// A second name of the old target (a hard link, else a copy), from which a rename that follows
+// can be taken back.
+bool CReplaceFileSet::KeepOld(SItem& item) {
+  struct stat st;
+  if (::lstat(item.target.c_str(), &st) != 0) return errno == ENOENT;
+  item.existed = true;
+  const std::string name = item.tmp + ".old";
+  if (::link(item.target.c_str(), name.c_str()) != 0) {
+    if (errno == EEXIST || !CopyToNewFile(item.target, name, st.st_mode & 07777)) return false;
+  }
+  item.backup = name;
+  return true;
+}
+
+// Whether the target is a file that this user may replace, as far as can be told before
+// anything moves: a folder is not, nor a file of another user in a sticky folder.
+bool CReplaceFileSet::MayReplace(const std::string& target) {
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISDIR(st.st_mode)) return false;
+  const size_t slash = target.find_last_of('/');
+  struct stat dir;
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  if (::stat(folder.c_str(), &dir) != 0) return false;
+  const uid_t me = ::geteuid();
+  return !(dir.st_mode & S_ISVTX) || me == 0 || st.st_uid == me || dir.st_uid == me;
+}
+
+bool CReplaceFileSet::Commit() {
+  if (t_openSet == this) t_openSet = m_prev;
+  if (m_done) return m_failed < 0;
+  m_done = true;
+  const int n = Count();
+  for (int i = 0; i < n && m_failed < 0; ++i)
+    if (!MayReplace(m_items[static_cast<size_t>(i)].target)) m_failed = i;
+  for (int i = 0; i < n && m_failed < 0; ++i) {
+    SItem& item = m_items[static_cast<size_t>(i)];
+    if (!KeepOld(item) || ::rename(item.tmp.c_str(), item.target.c_str()) != 0) {
+      m_failed = i;
+      // The files already renamed get their old content back, newest first; an old file that
+      // cannot be put back keeps its second name.
+      for (int j = i - 1; j >= 0; --j) {
+        SItem& done = m_items[static_cast<size_t>(j)];
+        if (done.existed)
+          ::rename(done.backup.c_str(), done.target.c_str());
+        else
+          ::unlink(done.target.c_str());
+        done.backup.clear();
+      }
+      break;
+    }
+    item.tmp.clear();
+  }
+  Discard();
+  return m_failed < 0;
 }
 
 bool WriteFileReplace(const std::string& path, const void* data, size_t size) {

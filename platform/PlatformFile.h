@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace NmPlatform {
 
@@ -86,6 +87,46 @@ class CReplaceFile {
   std::string m_tmp;
   int m_fd = -1;
   bool m_ok = false;
+};
+
+// Saves of several files that land together or not at all. While a set is open, every
+// CReplaceFile committed on the same thread is written, flushed and closed, and its rename waits
+// for the set. Commit then renames them in the order they were committed; when a file of the set
+// failed, or a rename fails, every target is left as it was before. A set dropped without Commit
+// removes its temporary files. Sets nest: the innermost open one collects.
+class CReplaceFileSet {
+ public:
+  CReplaceFileSet();
+  ~CReplaceFileSet();
+  CReplaceFileSet(const CReplaceFileSet&) = delete;
+  CReplaceFileSet& operator=(const CReplaceFileSet&) = delete;
+
+  // Files collected so far, failed ones included.
+  int Count() const { return static_cast<int>(m_items.size()); }
+  // True only when every collected file was written whole and every rename succeeded.
+  bool Commit();
+  // After a failed Commit: the index of the first file that failed, or -1; and its target.
+  int FailedIndex() const { return m_failed; }
+  const std::string& FailedTarget() const;
+
+ private:
+  friend class CReplaceFile;
+  struct SItem {
+    std::string tmp;     // empty when the file failed before its rename
+    std::string target;
+    std::string backup;  // a second name of the old file while the renames run
+    bool existed = false;
+  };
+  static CReplaceFileSet* Current();
+  void Add(const std::string& tmp, const std::string& target, bool ok);
+  void Discard();
+  bool KeepOld(SItem& item);
+  static bool MayReplace(const std::string& target);
+
+  std::vector<SItem> m_items;
+  CReplaceFileSet* m_prev;
+  int m_failed = -1;
+  bool m_done = false;
 };
 
 // The whole buffer through CReplaceFile.

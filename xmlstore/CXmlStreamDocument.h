@@ -70,6 +70,9 @@ class CXmlStreamDocument : public IXmlDocument {
   // Ends the open elements and hands every byte to the sink; false when the document was
   // broken or a write to the sink failed.
   bool Finish();
+  // Texts and attribute values added from here on are printed as XML 1.0 allows them
+  // (CXmlWriter::CleanText), so that any conforming reader reads the document.
+  void SetWellFormedText(bool on) { m_writer.SetWellFormedText(on); }
 
  protected:
   // A part: top-level elements print at depth, with no line end after them.

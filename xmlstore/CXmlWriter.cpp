@@ -54,7 +54,73 @@ char* EscapeInto(char* out, const char* text, size_t length, bool* quoted = null
 
 constexpr size_t kEscapeSlice = 0x1000;  // input bytes escaped per step
 
+bool IsCont(const unsigned char* p, size_t at, size_t n) {
+  return at < n && (p[at] & 0xC0) == 0x80;
+}
+
+// At p[at]: the length of the character there when XML may hold it; else 0 with *drop set for a
+// control character to leave out, or *skip set to the bytes that one U+FFFD replaces.
+size_t AllowedAt(const unsigned char* p, size_t at, size_t n, bool* drop, size_t* skip) {
+  const unsigned char b = p[at];
+  *drop = false;
+  *skip = 1;
+  if (b < 0x80) {
+    if (b >= 0x20 || b == '\t' || b == '\n' || b == '\r') return 1;
+    *drop = true;
+    return 0;
+  }
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) lo = 0xA0;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + 1 >= n || p[at + 1] < lo || p[at + 1] > hi) return 0;
+  for (size_t k = 2; k < len; ++k) {
+    if (!IsCont(p, at + k, n)) {
+      *skip = k;
+      return 0;
+    }
+  }
+  // A surrogate (ED A0..BF) or U+FFFE, U+FFFF (EF BF BE..BF): one character, replaced.
+  if ((b == 0xED && p[at + 1] >= 0xA0) || (b == 0xEF && p[at + 1] == 0xBF && p[at + 2] >= 0xBE)) {
+    *skip = 3;
+    return 0;
+  }
+  return len;
+}
+
 }  // namespace
+
+bool CXmlWriter::CleanText(const char* text, size_t length, std::string* out) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  size_t at = 0;
+  bool drop = false;
+  size_t skip = 1;
+  size_t len = 0;
+  while (at < length && (len = AllowedAt(p, at, length, &drop, &skip)) != 0) at += len;
+  if (at == length) return false;
+  out->assign(text, at);
+  while (at < length) {
+    len = AllowedAt(p, at, length, &drop, &skip);
+    if (len) {
+      out->append(text + at, len);
+      at += len;
+    } else {
+      if (!drop) out->append("\xEF\xBF\xBD", 3);
+      at += skip;
+    }
+  }
+  return true;
+}
 
 void CXmlWriter::CBuffer::Grow(size_t n) {
   size_t cap = m_cap ? m_cap * 2 : m_first;
@@ -100,6 +166,10 @@ void CXmlWriter::PutRaw(const char* text, size_t length) {
 }
 
 void CXmlWriter::PutEscaped(const char* text, size_t length) {
+  if (m_wellFormed && CleanText(text, length, &m_clean)) {
+    text = m_clean.data();
+    length = m_clean.size();
+  }
   while (length > 0) {
     const size_t n = length < kEscapeSlice ? length : kEscapeSlice;
     char* out = m_buf.Room(6 * n);
@@ -230,6 +300,10 @@ void CXmlWriter::StartElement(const char* name, size_t length) {
 
 void CXmlWriter::WriteAttribute(const char* name, size_t nameLength, const char* value,
                                 size_t valueLength) {
+  if (m_wellFormed && CleanText(value, valueLength, &m_clean)) {
+    value = m_clean.data();
+    valueLength = m_clean.size();
+  }
   char* out = m_buf.Room(6 * (nameLength + valueLength) + 4);
   *out++ = ' ';
   out = EscapeInto(out, name, nameLength);

@@ -67,6 +67,15 @@ class CXmlWriter {
   // TinyXML's entity rules: & < > " ' and bytes below 32.
   static void AppendEscaped(std::string& out, const char* text, size_t length);
 
+  // Texts and attribute values printed from here on hold only what XML 1.0 allows in a
+  // document (off at first): see CleanText.
+  void SetWellFormedText(bool on) { m_wellFormed = on; }
+  // The text as well-formed UTF-8 of characters that XML 1.0 allows: control characters other
+  // than tab, line feed and carriage return are dropped; bytes that are no UTF-8, encoded
+  // surrogates, U+FFFE and U+FFFF become U+FFFD. False, with *out untouched, when the text
+  // needs no change.
+  static bool CleanText(const char* text, size_t length, std::string* out);
+
  private:
   struct SFrame {
     size_t nameAt;      // the name's place in m_names
@@ -144,6 +153,8 @@ class CXmlWriter {
   void FlushDigest();
 
   ISink* m_sink;
+  bool m_wellFormed = false;
+  std::string m_clean;  // the cleaned text being printed
   int m_spaces;
   bool m_crlf;
   int m_depth;

@@ -111,6 +111,7 @@ int CICwIfo::uLoadCommon(int mode) {
   m_bPrivUsed = mode == kCwLoad_Lrn && !m_PrivPath.empty();
   m_bNatvDropped = false;
   m_bPrivDropped = false;
+  m_bRewriteAll = false;
   m_bLoaded = false;
   if (mode != kCwLoad_Lrn && mode != kCwLoad_Modi) return kCwErr_BadArg;
   // Edits of the previous load refer to dialogues that no longer exist.
@@ -251,30 +252,37 @@ int CICwIfo::iUpdateToFiles() {
   }
   m_pDilgMgr->iSaveDilgs();
 
-  // Every write is tried; the first failure is reported.
+  // The files land together: each is written and flushed beside its target, and all are renamed
+  // into place only when every one was written whole; otherwise the old files stay as they were.
+  // Every write is still tried; the first failure is reported. After a failure the disk may hold
+  // other content than the change flags tell, so the next write-back writes every file.
+  const bool all = m_bRewriteAll;
+  bool natvWritten = false;
+  bool privWritten = false;
   int first = 0;
-  KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
+  NmPlatform::CReplaceFileSet files;
+  KeepFirst(&first, all ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
+  const int trgtFiles = files.Count();
   if (m_Mode == kCwLoad_Modi && m_bNatvUsed) {
     // A script that was dropped for another hash name keeps the user's translations on disk;
     // a new one is written only where none exists.
     if (m_bNatvLoaded) {
-      KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
+      KeepFirst(&first, all ? m_Natv.aUpdateForced() : m_Natv.aUpdateToCwNatvFile());
     } else if (replaceNatv) {
       const int r = m_Natv.aUpdateForced();
-      if (r == 0) {
-        m_bNatvLoaded = true;
-        m_bNatvDropped = false;
-      }
+      natvWritten = r == 0;
       KeepFirst(&first, r);
     } else if (!m_bNatvDropped && !NmPlatform::FileExists(NmPlatform::WideToUtf8(m_NatvPath))) {
       if (m_Natv.aGetPath().empty()) m_Natv.aCreateNew(m_NatvPath);
-      KeepFirst(&first, m_Natv.aUpdateForced());
-      if (first == 0) m_bNatvLoaded = true;
+      const int r = m_Natv.aUpdateForced();
+      natvWritten = r == 0;
+      KeepFirst(&first, r);
     }
   }
+  const int natvFiles = files.Count();
   if (m_Mode == kCwLoad_Lrn && m_bPrivUsed) {
     if (m_bPrivLoaded) {
-      KeepFirst(&first, m_Priv.aUpdateToCwHistFile(false));
+      KeepFirst(&first, m_Priv.aUpdateToCwHistFile(all));
     } else {
       int r = 0;
       if (m_bPrivDropped) {
@@ -286,14 +294,32 @@ int CICwIfo::iUpdateToFiles() {
         }
       }
       if (r == 0) r = m_Priv.aUpdateToCwHistFile(true);
-      if (r == 0) {
-        m_bPrivLoaded = true;
-        m_bPrivDropped = false;
-      }
+      privWritten = r == 0;
       KeepFirst(&first, r);
     }
   }
-  return first;
+  if (first == 0 && !files.Commit()) {
+    const int failed = files.FailedIndex();
+    first = failed < trgtFiles ? kCwErr_TrgtSave
+                               : (failed < natvFiles ? kCwErr_NatvSave : kCwErr_PrivSave);
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+           "Cannot replace %s: the courseware's files stay as they were.\n",
+           files.FailedTarget().c_str());
+  }
+  if (first != 0) {
+    m_bRewriteAll = true;
+    return first;
+  }
+  m_bRewriteAll = false;
+  if (natvWritten) {
+    m_bNatvLoaded = true;
+    m_bNatvDropped = false;
+  }
+  if (privWritten) {
+    m_bPrivLoaded = true;
+    m_bPrivDropped = false;
+  }
+  return 0;
 }
 
 bool CICwIfo::iGetAudioFile(const wchar_t** path) {

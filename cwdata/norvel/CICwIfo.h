@@ -220,6 +220,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   bool m_bPrivUsed = false;
   bool m_bNatvDropped = false;
   bool m_bPrivDropped = false;
+  // A write-back failed: the files on disk are not known to match the change flags.
+  bool m_bRewriteAll = false;
   std::wstring m_DirBaseName;
   std::wstring m_BaseName;
   std::wstring m_TrgtPath;

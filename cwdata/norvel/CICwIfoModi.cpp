@@ -55,6 +55,26 @@ class CEntryLog {
   const char* m_Func;
 };
 
+// True when ms lies strictly inside the span from the begin of paragraph first to the end of
+// paragraph last (an end below 1 ms is the audio's end): a delimiter there makes no paragraph
+// without length.
+bool InsideSpan(const NmCwFileV3::CPrgpInfo& prgp, int first, int last, int ms, int auLenMs) {
+  int begin = 0, end = 0;
+  if (prgp.getPrgpBeginMs(first, &begin) != 0 || prgp.getPrgpEndMs(last, &end) != 0) return false;
+  if (end < 1) end = auLenMs;
+  return begin < ms && ms < end;
+}
+
+// The paragraph that holds dialogue i, or -1.
+int PrgpOfDilg(NmMtrlIfoV3::CEvtIfo& evt, const NmCwFileV3::CPrgpInfo& prgp, int i) {
+  for (int p = 0; p < prgp.aGetPrgpCount(); ++p) {
+    int first = -1, last = -1;
+    if (evt.iGetPrgpDilgRange(p, &first, &last) == 0 && first != -1 && first <= i && i <= last)
+      return p;
+  }
+  return -1;
+}
+
 }  // namespace
 
 CICwIfoModi::~CICwIfoModi() { aReset(); }
@@ -529,9 +549,19 @@ int CICwIfoModi::iDelDilg(int i) {
     c->NatvEnd = m_pNatvDilgs->aGetDilgEndMs(c->NatvIndx);
     c->NatvTxt = Text(m_pNatvDilgs->aGetDilgTranTxt(c->NatvIndx));
   }
+  const int prgp = PrgpOfDilg(*m_pEvt, *m_pPrgp, i);
   uSetPending(c);
   ExecuteCmd(c);
   uCount(c->Type, true);
+  // A paragraph left without dialogues joins its neighbour, in the same undo step.
+  int first = -1, last = -1;
+  if (prgp >= 0 && m_pPrgp->aGetPrgpCount() > 1 &&
+      m_pEvt->iGetPrgpDilgRange(prgp, &first, &last) == 0 && first == -1) {
+    const bool own = !m_bCompound;
+    m_bCompound = true;
+    iMergePrgp(prgp > 0 ? prgp - 1 : 0, prgp > 0 ? prgp : 1);
+    if (own) iEndCommand();
+  }
   return 0;
 }
 
@@ -779,9 +809,12 @@ int CICwIfoModi::iInsertPrgp(int ms) {
   const CEntryLog log(kFunc);
   if (!uBound()) return 0;
   if (!uDlmtInAudio(ms)) return uRefuse(kFunc, "prgp delimiter ms", ms);
+  // At an existing delimiter, or outside every paragraph, the split would make an empty one.
+  const int p = m_pPrgp->aGetPrgpIndxByMs(ms);
+  if (!InsideSpan(*m_pPrgp, p, p, ms, uAuLenMs())) return uRefuse(kFunc, "prgp delimiter ms", ms);
   ProcessCurCmd();
   auto* c = new SCmdPrgpInsert;
-  c->Indx = m_pPrgp->aGetPrgpIndxByMs(ms);
+  c->Indx = p;
   c->Ms = ms;
   uSetPending(c);
   ExecuteCmd(c);
@@ -818,6 +851,8 @@ int CICwIfoModi::iSetPrgpDlmtMs(int p, int ms) {
   // The last paragraph ends with the audio: it has no delimiter to move.
   if (p < 0 || p + 1 >= m_pPrgp->aGetPrgpCount()) return uRefuse(kFunc, "prgp index", p);
   if (!uDlmtInAudio(ms)) return uRefuse(kFunc, "prgp delimiter ms", ms);
+  // Onto or past a neighbouring delimiter the delimiter would leave a paragraph without length.
+  if (!InsideSpan(*m_pPrgp, p, p + 1, ms, uAuLenMs())) return uRefuse(kFunc, "prgp delimiter ms", ms);
   auto* cur = m_pCur && m_pCur->Type == 12 ? static_cast<SCmdPrgpDlmtTime*>(m_pCur.get()) : nullptr;
   if (cur && cur->Indx == p) {
     if (!cur->Recorded) {

@@ -88,6 +88,37 @@ void MakeCw(const std::string& base, bool natv, const char* natvHash, bool priv,
   }
 }
 
+// Where the bytes stop being a document that XML 1.0 allows (UTF-8 of allowed characters, with
+// character references only to allowed characters): the offset, or npos.
+size_t FirstNotWellFormed(const std::string& doc) {
+  auto allowed = [](unsigned long c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+  };
+  for (size_t i = 0; i < doc.size();) {
+    const unsigned char b = static_cast<unsigned char>(doc[i]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > doc.size()) return i;
+    unsigned long c = len == 1 ? b : (b & (0x7F >> len));
+    for (size_t k = 1; k < len; ++k) {
+      const unsigned char n = static_cast<unsigned char>(doc[i + k]);
+      if ((n & 0xC0) != 0x80) return i;
+      c = (c << 6) | (n & 0x3F);
+    }
+    const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[len] || !allowed(c)) return i;
+    if (doc.compare(i, 2, "&#") == 0) {
+      const bool hex = i + 2 < doc.size() && doc[i + 2] == 'x';
+      const size_t end = doc.find(';', i);
+      if (end == std::string::npos) return i;
+      const std::string digits = doc.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
+      if (digits.empty() || !allowed(std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10))) return i;
+    }
+    i += len;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 // Runs first in its process: the library is not initialised before.
@@ -478,6 +509,108 @@ TEST(Norvel, CreatorEdgeCases) {
   EXPECT_EQ(gp->iGetLrnFrst(1), 0);
   EXPECT_EQ(gp->iGetLrnLast(1), 200);
   EXPECT_EQ(gp->iGetLrnTotalS(0), 50);
+}
+
+// Texts that XML 1.0 cannot hold (bytes that are no UTF-8, control characters, surrogates,
+// U+FFFE and U+FFFF) are written as it allows them: the files stay well-formed for any reader and
+// load again; an allowed text is written as it is.
+TEST(Norvel, TextsAreWrittenAsXmlAllowsThem) {
+  const struct {
+    const char* what;
+    const char* text;
+    const char* back;
+  } cases[] = {{"control characters", "a\x01" "b\x1F" "c\x7F", "abc\x7F"},
+               {"tab and line feed", "one\ttwo\nthree", "one\ttwo\nthree"},
+               {"a byte that is no UTF-8", "x\xFFy", "x\xEF\xBF\xBDy"},
+               {"a cut sequence", "z\xE2\x82", "z\xEF\xBF\xBD"},
+               {"a lone surrogate", "\xED\xA0\x80s", "\xEF\xBF\xBDs"},
+               {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+               {"letters beyond ASCII", "\xC3\xBC \xE6\x97\xA5 \xF0\x9F\x98\x80",
+                "\xC3\xBC \xE6\x97\xA5 \xF0\x9F\x98\x80"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    MakeCw(base, true, kHash, false, "");
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0);
+    cw->getIntfModi()->iSetDilgTrgtTxt(0, c.text);
+    cw->getIntfModi()->iSetDilgNatvTxt(1, c.text);
+    cw->getIntfTrgt()->iSetCwNm(c.text);
+    cw->getIntfNatv()->iSetDscr(c.text);
+    ASSERT_EQ(cw->iUpdateToFiles(), 0);
+    for (const char* ext : {".mt1", ".mn1"}) {
+      const std::string bytes = ReadBytes(base + ext);
+      const size_t bad = FirstNotWellFormed(bytes);
+      EXPECT_EQ(bad, std::string::npos) << ext << ": " << bytes.substr(bad == std::string::npos ? 0 : bad, 16);
+    }
+    std::unique_ptr<ICwIfo> again(Table()->NewCwIfo());
+    ASSERT_EQ(again->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0);
+    EXPECT_STREQ(again->getIntfDilg()->iGetDilgTrgtTxt(0), c.back);
+    EXPECT_STREQ(again->getIntfDilg()->iGetDilgNatvTxt(1), c.back);
+    EXPECT_STREQ(again->getIntfTrgt()->iGetCwNm(), c.back);
+    EXPECT_STREQ(again->getIntfNatv()->iGetDscr(), c.back);
+  }
+}
+
+// A file that already holds references to characters XML does not allow still loads.
+TEST(Norvel, FileWithDisallowedReferencesStillLoads) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  MakeCw(base, false, "", false, "");
+  std::string bytes = ReadBytes(base + ".mt1");
+  const size_t at = bytes.find("target 1");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 8, "t&#x01;1");
+  WriteBytes(base + ".mt1", bytes);
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0);
+  EXPECT_STREQ(cw->getIntfDilg()->iGetDilgTrgtTxt(1), "t\x01" "1");
+  // Written again, the file is well-formed.
+  cw->getIntfModi()->iSetDilgTrgtTxt(0, "edit");
+  ASSERT_EQ(cw->iUpdateToFiles(), 0);
+  EXPECT_EQ(FirstNotWellFormed(ReadBytes(base + ".mt1")), std::string::npos);
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0);
+  EXPECT_STREQ(cw->getIntfDilg()->iGetDilgTrgtTxt(1), "t1");
+}
+
+// The creator writes only paragraph delimiters that read back as written: the reader takes an
+// end below 1 ms for the audio's end, so a delimiter at or below 0, at or past the audio's end,
+// or not after the one before it is left out, joining its paragraphs.
+TEST(Norvel, CreatorWritesDelimitersThatReadBack) {
+  const struct {
+    const char* what;
+    int first, second;  // delimiters after paragraphs 0 and 1 of three
+    const char* ends;   // the paragraph ends read back
+  } cases[] = {{"both inside", 3000, 6000, "3000 6000 10000 "},
+               {"first at 0", 0, 6000, "6000 10000 "},
+               {"first below 0", -5, 6000, "6000 10000 "},
+               {"second at the end", 3000, 10000, "3000 10000 "},
+               {"second past the end", 3000, 12000, "3000 10000 "},
+               {"both at one time", 3000, 3000, "3000 10000 "},
+               {"second before the first", 6000, 3000, "6000 10000 "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    std::unique_ptr<ICwCreate> cr(Table()->NewCwCreate());
+    ICwCreateTrgt* t = cr->getIntfTrgtCreate();
+    ASSERT_EQ(t->iCreateTrgtFile(W(base).c_str(), 3, 0, "ogg", 10000), 0);
+    t->iSetHash(kHash);
+    t->iSetPrgpDlmtMs(0, c.first);
+    t->iSetPrgpDlmtMs(1, c.second);
+    ASSERT_EQ(t->iUpdateTrgtFile(), 0);
+    std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+    ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+    ICwGetTrgt* g = get->getIntfTrgtGet();
+    std::string ends;
+    for (int i = 0; i < g->iGetPrgpCount(); ++i) {
+      int end = -1;
+      g->iGetPrgpEndMs(i, &end);
+      ends += std::to_string(end) + " ";
+    }
+    EXPECT_EQ(ends, c.ends);
+  }
 }
 
 TEST(Norvel, NetworkPreparation) {

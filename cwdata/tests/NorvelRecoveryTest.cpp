@@ -1,8 +1,12 @@
 // What the courseware object keeps when a file of a courseware is foreign or damaged: a native
-// script of another hash name whose lines were edited, a history that does not parse.
+// script of another hash name whose lines were edited, a history that does not parse, files that
+// a write-back cannot replace.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -117,6 +121,82 @@ TEST(NorvelRecovery, DamagedHistoryIsKeptAndANewOneMade) {
   WriteBytes(base + ".mt1", mt1.substr(0, mt1.size() / 2));
   EXPECT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), kCwErr_TrgtFormat);
   EXPECT_FALSE(cw->iGetIsLoaded());
+}
+
+// A write-back whose second or third file cannot be replaced (a folder holds its name) writes
+// none of them: a fresh load gives the old courseware whole. Once the way is free again, the next
+// write-back writes every file, also those the failed one had already written once.
+TEST(NorvelRecovery, FailedWriteBackLeavesEveryFileAsItWas) {
+  const struct {
+    const char* name;
+    EnCwLoadMode mode;
+    const char* blocked;
+    int code;
+  } cases[] = {{"native script, editing", kCwLoad_Modi, ".mn1", kCwErr_NatvSave},
+               {"history, learning", kCwLoad_Lrn, ".mh1", kCwErr_PrivSave}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    STempDir dir;
+    const std::string folder = dir.path + "/T";
+    const std::string base = folder + "/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), c.mode), 0);
+    // Edits of the target script and of the blocked file.
+    if (c.mode == kCwLoad_Modi) {
+      cw->getIntfModi()->iSetDilgTrgtTxt(0, "target edit");
+      cw->getIntfModi()->iSetDilgNatvTxt(1, "native edit");
+    } else {
+      cw->getIntfTrgt()->iSetCwNm("renamed");
+      cw->getIntfPriv()->iSetLrnPos(0, 2);
+    }
+    const SFileState mt1(base + ".mt1"), mn1(base + ".mn1"), mh1(base + ".mh1");
+    const std::string blocked = base + c.blocked;
+    const std::string kept = ReadBytes(blocked);
+    ASSERT_EQ(rename(blocked.c_str(), (dir.path + "/kept").c_str()), 0);
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+
+    EXPECT_EQ(cw->iUpdateToFiles(), c.code);
+    EXPECT_TRUE(SFileState(base + ".mt1") == mt1);
+    // The file the mode does not write is untouched as well.
+    EXPECT_TRUE(SFileState(base + (c.mode == kCwLoad_Lrn ? ".mn1" : ".mh1")) ==
+                (c.mode == kCwLoad_Lrn ? mn1 : mh1));
+    EXPECT_EQ(system(("test $(ls -A '" + folder + "' | wc -l) -eq 3").c_str()), 0)
+        << "a temporary file or a second name stayed";
+
+    // The old courseware, whole.
+    ASSERT_EQ(rmdir(blocked.c_str()), 0);
+    ASSERT_EQ(rename((dir.path + "/kept").c_str(), blocked.c_str()), 0);
+    {
+      std::unique_ptr<ICwIfo> fresh(Table()->NewCwIfo());
+      ASSERT_EQ(fresh->iLoadFromDirBaseName(W(base).c_str(), c.mode), 0);
+      EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgTrgtTxt(0), "target 0");
+      if (c.mode == kCwLoad_Modi) {
+        EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(1), "native 1");
+      }
+      EXPECT_STREQ(fresh->getIntfTrgt()->iGetCwNm(), "");
+      int pos = -1;
+      if (c.mode == kCwLoad_Lrn) {
+        fresh->getIntfPriv()->iGetLrnPos(0, &pos);
+        EXPECT_NE(pos, 2);
+      }
+    }
+    EXPECT_EQ(ReadBytes(blocked), kept);
+
+    // The next write-back lands every edit.
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    std::unique_ptr<ICwIfo> fresh(Table()->NewCwIfo());
+    ASSERT_EQ(fresh->iLoadFromDirBaseName(W(base).c_str(), c.mode), 0);
+    if (c.mode == kCwLoad_Modi) {
+      EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgTrgtTxt(0), "target edit");
+      EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(1), "native edit");
+    } else {
+      EXPECT_STREQ(fresh->getIntfTrgt()->iGetCwNm(), "renamed");
+      int pos = -1;
+      fresh->getIntfPriv()->iGetLrnPos(0, &pos);
+      EXPECT_EQ(pos, 2);
+    }
+  }
 }
 
 }  // namespace

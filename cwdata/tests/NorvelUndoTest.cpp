@@ -201,12 +201,12 @@ TEST_F(NorvelUndo, StepsUndoInOrderBackToTheLoadedState) {
   m->iInsDilg(3, 7000, 8000, nullptr);
   const std::string s1 = Snapshot(m_Cw.get());
   m->iBeginCommand();
-  m->iInsertPrgp(2500);
+  m->iInsertPrgp(4500);
   m->iDelDilg(0);
   m->iSetDilgTrgtTxt(0, "changed");
   m->iEndCommand();
   const std::string s2 = Snapshot(m_Cw.get());
-  m->iSetPrgpDlmtMs(0, 4500);
+  m->iSetPrgpDlmtMs(0, 6500);
   const std::string s3 = Snapshot(m_Cw.get());
   EXPECT_EQ(m_Cw->getIntfDilg()->iGetDilgCount(), 3);
 
@@ -251,6 +251,7 @@ TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
       {"split at its end", [](ICwIfoModi* m) { return m->iInsertPrgp(10000); }},
       {"split before it", [](ICwIfoModi* m) { return m->iInsertPrgp(-5); }},
       {"split after it", [](ICwIfoModi* m) { return m->iInsertPrgp(12000); }},
+      {"split at an existing delimiter", [](ICwIfoModi* m) { return m->iInsertPrgp(4500); }},
       {"delimiter at 0", [](ICwIfoModi* m) { return m->iSetPrgpDlmtMs(0, 0); }},
       {"delimiter at the end", [](ICwIfoModi* m) { return m->iSetPrgpDlmtMs(0, 10000); }},
       {"delimiter after the last paragraph",
@@ -311,6 +312,84 @@ TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
 }
 
 // Each editing operation writes "++\n" on entry and "--\n" on exit (level 1, its own name).
+// Paragraphs [0, 2500], [2500, 4500], [4500, end], one dialogue each: no edit leaves a paragraph
+// without length, and one left without dialogues joins its neighbour in the same undo step.
+TEST_F(NorvelUndo, NoParagraphIsLeftEmpty) {
+  auto split3 = [this]() {
+    EXPECT_EQ(m_Cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+    ICwIfoModi* m = m_Cw->getIntfModi();
+    EXPECT_EQ(m->iInsertPrgp(2500), 0);
+    EXPECT_EQ(m->iInsertPrgp(4500), 0);
+    m->iEndCommand();
+    m->iClearUndoRedoList();
+    return m;
+  };
+  auto ends = [](ICwIfoPrgp* p) {
+    std::string s;
+    for (int i = 0; i < p->iGetPrgpCount(); ++i) {
+      int end = -1;
+      p->iGetPrgpEndMs(i, &end);
+      s += std::to_string(end) + " ";
+    }
+    return s;
+  };
+
+  // Moves onto or past a neighbouring delimiter are refused like any other bad delimiter.
+  const struct {
+    int prgp, ms;
+  } moves[] = {{0, 4500}, {0, 6000}, {1, 2500}, {1, 1000}};
+  ICwIfoModi* m = split3();
+  const std::string split = Snapshot(m_Cw.get());
+  for (const auto& mv : moves) {
+    SCOPED_TRACE(std::to_string(mv.prgp) + " to " + std::to_string(mv.ms));
+    EXPECT_EQ(m->iSetPrgpDlmtMs(mv.prgp, mv.ms), kCwErr_BadArg);
+    EXPECT_EQ(Snapshot(m_Cw.get()), split);
+  }
+  bool more = true;
+  int ms = 0;
+  m->iUndo(&more, &ms);
+  EXPECT_FALSE(more);
+
+  const struct {
+    const char* what;
+    int dilg;
+    bool grouped;  // inside the caller's own group
+    const char* ends;
+  } deletes[] = {{"first paragraph's only dialogue", 0, false, "4500 10000 "},
+                 {"middle paragraph's only dialogue", 1, false, "4500 10000 "},
+                 {"last paragraph's only dialogue", 2, false, "2500 10000 "},
+                 {"middle one inside a group", 1, true, "4500 10000 "}};
+  for (const auto& d : deletes) {
+    SCOPED_TRACE(d.what);
+    m = split3();
+    const std::string before = Snapshot(m_Cw.get());
+    if (d.grouped) m->iBeginCommand();
+    EXPECT_EQ(m->iDelDilg(d.dilg), 0);
+    if (d.grouped) m->iEndCommand();
+    ICwIfoPrgp* p = m_Cw->getIntfPrgp();
+    EXPECT_EQ(ends(p), d.ends);
+    for (int i = 0; i < p->iGetPrgpCount(); ++i) {
+      int first = -1, last = -1;
+      p->iGetPrgpDilgRange(i, &first, &last);
+      EXPECT_NE(first, -1) << "paragraph " << i;
+    }
+    ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+    {
+      std::unique_ptr<ICwIfo> again(Table()->NewCwIfo());
+      ASSERT_EQ(again->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+      EXPECT_EQ(ends(again->getIntfPrgp()), d.ends);
+    }
+    // One undo gives back the dialogue and the paragraph.
+    more = true;
+    m->iUndo(&more, &ms);
+    EXPECT_FALSE(more);
+    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    m->iRedo(&more, &ms);
+    EXPECT_EQ(ends(p), d.ends);
+    WriteBytes(m_Base + ".mt1", m_Pristine);
+  }
+}
+
 TEST_F(NorvelUndo, EditingOperationsLogEntryAndExit) {
   CErrorLog trace(NmDbg::kDbgMod_Nrv, true, NmDbg::kDbgLvl_Vrb);
   Table()->InitDll(&trace);

@@ -249,6 +249,7 @@ class PageTest : public QObject {
   void tranSaveStoresNativeOption();
   void failedSaveKeepsEverything();
   void failedSaveCancelsReturnAndSwitch();
+  void failedSaveThenUndoStaysChanged();
   void undoAfterSaveStaysChanged();
   void undoAfterInfoEditStaysChanged();
   void undoToStartIsUnchanged();
@@ -606,6 +607,49 @@ void PageTest::failedSaveCancelsReturnAndSwitch() {
   QVERIFY(page->UndoButton()->isEnabled());
   QCOMPARE(Trgt(page->Cw(), 0), QString("pending"));
   QVERIFY(!page->iIsCwSaved());
+}
+
+void PageTest::failedSaveThenUndoStaysChanged() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  Edit(page.get(), "first file");
+  page->Cw()->getIntfModi()->iSetDilgNatvTxt(0, "second file");
+  emit page->CurrentFrame()->sigCwChanged(true);
+  // The native script cannot be replaced: a folder holds its name.
+  const QString natv = base + ".mn1";
+  const QString kept = base + ".kept";
+  QVERIFY(QFile::rename(natv, kept));
+  QVERIFY(QDir().mkdir(natv));
+  page->SaveButton()->click();
+  QCOMPARE(m_pEnv->prompt.Boxes("Error").size(), size_t(1));
+  QVERIFY(!page->iIsCwSaved());
+  // Every edit undone: what the disk holds is not known to the page, so it stays changed.
+  page->UndoButton()->click();
+  page->UndoButton()->click();
+  QVERIFY(!page->UndoButton()->isEnabled());
+  QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
+  QVERIFY(page->IsChanged());
+  QVERIFY(page->SaveButton()->isEnabled());
+  QSignalSpy ret(page.get(), &NiModify::IModiContainer::sigReturn);
+  m_pEnv->prompt.QueueButton(QMessageBox::Cancel);
+  page->ReturnButton()->click();
+  QCOMPARE(m_pEnv->prompt.Boxes("Info").size(), size_t(1));
+  QCOMPARE(ret.count(), 0);
+  // The disk kept the old courseware whole.
+  QVERIFY(QDir().rmdir(natv));
+  QVERIFY(QFile::rename(kept, natv));
+  {
+    std::unique_ptr<NiCwIfo::ICwIfo> fresh(NewCwIfo());
+    QCOMPARE(fresh->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Modi), 0);
+    QCOMPARE(Trgt(fresh.get(), 0), QString("one"));
+    QCOMPARE(QString::fromUtf8(fresh->getIntfDilg()->iGetDilgNatvTxt(0)), QString("eins"));
+  }
+  // A save that succeeds makes the page unchanged again.
+  page->SaveButton()->click();
+  QVERIFY(page->iIsCwSaved());
+  QVERIFY(!page->IsChanged());
+  QVERIFY(!page->SaveButton()->isEnabled());
 }
 
 void PageTest::undoAfterSaveStaysChanged() {

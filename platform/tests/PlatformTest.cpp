@@ -150,6 +150,133 @@ TEST(PlatformFile, WriteFileReplaceKeepsOldFileOnFailure) {
   EXPECT_EQ(std::system(("test $(ls '" + t.path + "' | wc -l) -eq 2").c_str()), 0);
 }
 
+// Files saved inside one set land together: a file that fails to be written or renamed leaves
+// every file of the set as it was, and no temporary file or second name stays behind.
+TEST(PlatformFile, ReplaceFileSetLandsAllFilesOrNone) {
+  enum EBlock { kNone, kFolderAtSecond, kFolderAtThird, kMissingFolder, kNotCommitted };
+  const struct {
+    const char* name;
+    EBlock block;
+    bool lands;
+  } cases[] = {{"all written", kNone, true},
+               {"a folder holds the second name", kFolderAtSecond, false},
+               {"a folder holds the third name", kFolderAtThird, false},
+               {"the third file cannot be made", kMissingFolder, false},
+               {"set dropped without commit", kNotCommitted, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    const std::string a = t.path + "/cw.mt1", b = t.path + "/cw.mn1";
+    std::string third = t.path + "/cw.mh1";
+    const std::string* files[] = {&a, &b, &third};
+    ASSERT_TRUE(WriteFileReplace(a, "old a", 5));
+    ASSERT_EQ(::chmod(a.c_str(), 0640), 0);
+    if (c.block == kFolderAtSecond) {
+      ASSERT_TRUE(MakeDir(b));
+    } else {
+      ASSERT_TRUE(WriteFileReplace(b, "old b", 5));
+    }
+    if (c.block == kFolderAtThird) {
+      ASSERT_TRUE(MakeDir(third));
+    }
+    if (c.block == kMissingFolder) third = t.path + "/missing/cw.mh1";
+    const size_t entries = EntryCount(t.path);
+    bool committed = false;
+    int failed = -1;
+    {
+      CReplaceFileSet set;
+      for (const std::string* f : files) {
+        CReplaceFile file(*f);
+        file.Write("new", 3);
+        const bool ok = file.Commit();
+        // Each file alone is written whole; only a file that could not be made fails here.
+        EXPECT_EQ(ok, !(c.block == kMissingFolder && f == &third));
+      }
+      EXPECT_EQ(set.Count(), 3);
+      // Until the set commits, the old files stay.
+      EXPECT_EQ(ReadAll(a), "old a");
+      if (c.block != kNotCommitted) {
+        committed = set.Commit();
+        failed = set.FailedIndex();
+      }
+    }
+    EXPECT_EQ(committed, c.lands);
+    if (c.lands) {
+      EXPECT_EQ(ReadAll(a), "new");
+      EXPECT_EQ(ReadAll(b), "new");
+      EXPECT_EQ(ReadAll(third), "new");
+      EXPECT_EQ(ModeOf(a), 0640u);
+      EXPECT_EQ(EntryCount(t.path), entries + 1);
+      continue;
+    }
+    EXPECT_EQ(ReadAll(a), "old a");
+    EXPECT_EQ(ModeOf(a), 0640u);
+    if (c.block == kFolderAtSecond) {
+      EXPECT_TRUE(IsDirectory(b));
+      EXPECT_EQ(failed, 1);
+    } else {
+      EXPECT_EQ(ReadAll(b), "old b");
+    }
+    if (c.block == kFolderAtThird) {
+      EXPECT_TRUE(IsDirectory(third));
+      EXPECT_EQ(failed, 2);
+    }
+    if (c.block == kMissingFolder) {
+      EXPECT_EQ(failed, 2);
+    }
+    if (c.block != kFolderAtThird) {
+      EXPECT_FALSE(FileExists(t.path + "/cw.mh1"));
+    }
+    EXPECT_EQ(EntryCount(t.path), entries);
+  }
+}
+
+// Files of one set in two folders; the second folder turns read-only after the files were
+// written, so its rename fails after the first folder's have succeeded: those are taken back.
+// A file of another user in a sticky folder is found before anything moves. Run by a user
+// without root in a child.
+TEST(PlatformFile, ReplaceFileSetTakesBackRenamesAfterALateFailure) {
+  for (bool sticky : {false, true}) {
+    SCOPED_TRACE(sticky ? "sticky folder" : "folder turned read-only");
+    TempDir t;
+    const std::string one = t.path + "/one", two = t.path + "/two";
+    ASSERT_TRUE(MakeDir(one));
+    ASSERT_TRUE(MakeDir(two));
+    const std::string a = one + "/cw.mt1", b = one + "/cw.mn1", h = two + "/cw.mh1";
+    for (const std::string* f : {&a, &b, &h}) ASSERT_TRUE(WriteFileReplace(*f, "old", 3));
+    ASSERT_EQ(::chmod(t.path.c_str(), 0755), 0);
+    if (::geteuid() == 0) {
+      for (const std::string* f : {&one, &a, &b}) ASSERT_EQ(::chown(f->c_str(), 65534, 65534), 0);
+      if (!sticky) {
+        ASSERT_EQ(::chown(two.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(h.c_str(), 65534, 65534), 0);
+      }
+    }
+    if (sticky) {
+      ASSERT_EQ(::chmod(two.c_str(), 01777), 0);
+      ASSERT_EQ(::chmod(h.c_str(), 0666), 0);  // writable, but not the saving user's
+    }
+    const int r = RunUnprivileged([&] {
+      CReplaceFileSet set;
+      for (const std::string* f : {&a, &b, &h}) {
+        CReplaceFile file(*f);
+        file.Write("new", 3);
+        if (!file.Commit()) return 2;
+      }
+      if (!sticky && ::chmod(two.c_str(), 0555) != 0) return 3;
+      if (set.Commit()) return 4;
+      return set.FailedIndex() == 2 && set.FailedTarget() == h ? 0 : 5;
+    });
+    ::chmod(two.c_str(), 0755);
+    if (::geteuid() != 0 && sticky) continue;  // the files are the saving user's own
+    EXPECT_EQ(r, 0);
+    for (const std::string* f : {&a, &b, &h}) EXPECT_EQ(ReadAll(*f), "old") << *f;
+    EXPECT_EQ(EntryCount(one), 2u);
+    // A folder that turned read-only keeps the temporary file it refuses to let go.
+    EXPECT_EQ(EntryCount(two), sticky ? 1u : 2u);
+  }
+}
+
 TEST(PlatformFile, SaveThroughSymbolicLinkWritesItsTargetAndKeepsTheLink) {
   struct Case {
     const char* name;

@@ -123,6 +123,50 @@ TEST(XmlStream, PrintsTheBytesOfTheTree) {
             std::string::npos);
 }
 
+// With well-formed text on, texts and attribute values hold only what XML 1.0 allows; without
+// it the store prints them as the tree does.
+TEST(XmlStream, WellFormedTextKeepsOnlyWhatXmlAllows) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::string printed;
+  } cases[] = {
+      {"plain", "a<b", "a&lt;b"},
+      {"allowed controls", "t\tl\nr\r", "t&#x09;l&#x0A;r&#x0D;"},
+      {"other controls dropped", "a\x01" "b\x1F", "ab"},
+      {"stray byte", "x\xFFy", "x\xEF\xBF\xBDy"},
+      {"continuation without a lead", "\x80", "\xEF\xBF\xBD"},
+      {"overlong form", "\xC0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"cut at the end", "\xE2\x82", "\xEF\xBF\xBD"},
+      {"cut before ASCII", "\xF0\x9F\x98z", "\xEF\xBF\xBDz"},
+      {"surrogate", "\xED\xBF\xBF", "\xEF\xBF\xBD"},
+      {"last before the surrogates", "\xED\x9F\xBF", "\xED\x9F\xBF"},
+      {"U+FFFE, U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"U+FFFD itself", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"U+10FFFF", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool on : {true, false}) {
+      CStringSink sink;
+      CXmlStreamDocument doc(&sink, CXmlWriter::kLineEnd_Lf, 1);
+      doc.SetWellFormedText(on);
+      IXmlElement* root = doc.AddRootElement("R");
+      ASSERT_EQ(root->SetAttrText("a", c.text.c_str()), 0);
+      ASSERT_EQ(root->SetText(c.text.c_str()), 0);
+      ASSERT_TRUE(doc.Finish());
+      std::string expected;
+      if (on) {
+        expected = c.printed;
+      } else {
+        CXmlWriter::AppendEscaped(expected, c.text.data(), c.text.size());
+      }
+      EXPECT_EQ(sink.bytes, "<R a=\"" + expected + "\">" + expected + "</R>\n");
+    }
+  }
+}
+
 TEST(XmlStream, PartCarriesTheElementHashAndFitsItsDocument) {
   for (int spaces : {0, 1, 2}) {
     SCOPED_TRACE(spaces);
