@@ -38,6 +38,45 @@ QStringList SplitList(const QStringList& list, const Sep& separator) {
   return out;
 }
 
+// A stretch [begin, end) of a text.
+struct SSpan {
+  int begin;
+  int end;
+};
+
+// SplitList over stretches of one text: each stretch is cut at every separator; a piece is
+// trimmed and dropped when empty, and all but the last reach to the end of their separator, so
+// that blanks before a separator stay with it. A stretch without the separator is kept whole.
+std::vector<SSpan> SplitSpans(const QString& text, const std::vector<SSpan>& spans,
+                              const QString& sep) {
+  std::vector<SSpan> out;
+  const int len = static_cast<int>(sep.size());
+  auto trimmed = [&text](int b, int e) {
+    while (b < e && text.at(b).isSpace()) ++b;
+    while (e > b && text.at(e - 1).isSpace()) --e;
+    return SSpan{b, e};
+  };
+  for (const SSpan& span : spans) {
+    const QStringRef part = text.midRef(span.begin, span.end - span.begin);
+    int at = part.indexOf(sep);
+    if (at < 0) {
+      out.push_back(span);
+      continue;
+    }
+    int from = span.begin;
+    while (at >= 0) {
+      const int sepAt = span.begin + at;
+      const SSpan piece = trimmed(from, sepAt);
+      if (piece.end > piece.begin) out.push_back(SSpan{piece.begin, sepAt + len});
+      from = sepAt + len;
+      at = part.indexOf(sep, from - span.begin);
+    }
+    const SSpan last = trimmed(from, span.end);
+    if (last.end > last.begin) out.push_back(last);
+  }
+  return out;
+}
+
 // Index of the value nearest to target; on equal distances the earlier one.
 int NearestIndex(const std::vector<int>& values, int target) {
   int best = -1;
@@ -86,20 +125,21 @@ QStringList SplitListAtChar(const QStringList& list, QChar separator) {
 
 void SplitTextIntoSentences(QStringList& out, const QString& text) {
   out.clear();
-  QStringList pieces(text);
-  pieces = SplitListAtText(pieces, QStringLiteral("\n"));
-  pieces = SplitListAtText(pieces, QStringLiteral("..."));
-  for (const QChar mark : kSentenceMarks) pieces = SplitListAtChar(pieces, mark);
+  std::vector<SSpan> spans{SSpan{0, static_cast<int>(text.size())}};
+  spans = SplitSpans(text, spans, QStringLiteral("\n"));
+  spans = SplitSpans(text, spans, QStringLiteral("..."));
+  for (const QChar mark : kSentenceMarks) spans = SplitSpans(text, spans, QString(mark));
 
-  QString group;
-  for (const QString& piece : pieces) {
-    group += piece;
-    if (group.size() > kSentenceGroupLength) {
-      out.append(group);
-      group.clear();
+  // A group is the text from its first piece to its last, with what lies between them.
+  int start = -1;
+  for (const SSpan& span : spans) {
+    if (start < 0) start = span.begin;
+    if (span.end - start > kSentenceGroupLength) {
+      out.append(text.mid(start, span.end - start));
+      start = -1;
     }
   }
-  if (!group.isEmpty()) out.append(group);
+  if (start >= 0 && spans.back().end > start) out.append(text.mid(start, spans.back().end - start));
 }
 
 bool SplitAtMarkNearMiddle(const QString& text, const QChar* marks, int markCount,

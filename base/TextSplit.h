@@ -14,7 +14,9 @@ QStringList SplitListAtText(const QStringList& list, const QString& separator);
 QStringList SplitListAtChar(const QStringList& list, QChar separator);
 
 // Cuts at line breaks, "..." and the sentence marks, then joins the pieces into groups longer
-// than 30 characters (the last group may be shorter).
+// than 30 characters (the last group may be shorter). A group is the text from its first piece
+// to its last, what lay between them included (a blank in spaced scripts, nothing in scripts
+// written without blanks).
 void SplitTextIntoSentences(QStringList& out, const QString& text);
 
 // Cuts after the mark nearest the middle that has text on both sides; false when there is none

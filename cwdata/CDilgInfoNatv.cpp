@@ -1,6 +1,7 @@
 #include "cwdata/CDilgInfoNatv.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "base/DbgGlobal.h"
@@ -195,6 +196,59 @@ int CDilgInfoNatv::aDelDilg(int i) {
   m_List.erase(m_List.begin() + i);
   m_bChanged = true;
   return 0;
+}
+
+int CDilgInfoNatv::aInsDilgs(int i, const std::vector<std::string>& names, const int* beginMs,
+                             const int* endMs) {
+  if (names.empty()) return 0;
+  i = std::max(0, std::min(i, aGetDilgCount()));
+  std::vector<SDilgInfoItem> items(names.size());
+  for (size_t k = 0; k < names.size(); ++k) {
+    items[k].Nm = names[k];
+    items[k].BMs = beginMs ? beginMs[k] : -1;
+    items[k].EMs = endMs ? endMs[k] : -1;
+  }
+  m_List.insert(m_List.begin() + i, std::make_move_iterator(items.begin()),
+                std::make_move_iterator(items.end()));
+  m_bChanged = true;
+  return 0;
+}
+
+std::vector<CDilgInfoNatv::SDilgInfoItem> CDilgInfoNatv::aTakeDilgs(const std::vector<int>& indices) {
+  std::vector<SDilgInfoItem> taken;
+  if (indices.empty()) return taken;
+  taken.reserve(indices.size());
+  std::vector<SDilgInfoItem> kept;
+  kept.reserve(m_List.size());
+  size_t next = 0;
+  for (size_t k = 0; k < m_List.size(); ++k) {
+    if (next < indices.size() && indices[next] == static_cast<int>(k)) {
+      taken.push_back(std::move(m_List[k]));
+      ++next;
+    } else {
+      kept.push_back(std::move(m_List[k]));
+    }
+  }
+  m_List.swap(kept);
+  m_bChanged = true;
+  return taken;
+}
+
+void CDilgInfoNatv::aPutDilgs(const std::vector<int>& indices, std::vector<SDilgInfoItem>& items) {
+  const size_t count = std::min(indices.size(), items.size());
+  if (count == 0) return;
+  std::vector<SDilgInfoItem> merged;
+  merged.reserve(m_List.size() + count);
+  size_t next = 0, old = 0;
+  while (old < m_List.size() || next < count) {
+    if (next < count && (indices[next] <= static_cast<int>(merged.size()) || old == m_List.size()))
+      merged.push_back(std::move(items[next++]));
+    else
+      merged.push_back(std::move(m_List[old++]));
+  }
+  m_List.swap(merged);
+  items.clear();
+  m_bChanged = true;
 }
 
 void CDilgInfoNatv::aReset() {

@@ -54,6 +54,12 @@ class CDilgInfoNatv {
   int aInsDilg(int i, int beginMs, int endMs);
   int aInsDilgNamed(int i, const char* name, int beginMs, int endMs);
   int aDelDilg(int i);
+  // names.size() new lines at i, each named as given; times from the arrays (-1 where null).
+  int aInsDilgs(int i, const std::vector<std::string>& names, const int* beginMs, const int* endMs);
+  // Takes the lines at the ascending indices out of the set; aPutDilgs puts lines taken out back
+  // at their indices (ascending, each counted in the set it makes).
+  std::vector<SDilgInfoItem> aTakeDilgs(const std::vector<int>& indices);
+  void aPutDilgs(const std::vector<int>& indices, std::vector<SDilgInfoItem>& items);
   void aClear() { m_List.clear(); }
   void aReset();
 

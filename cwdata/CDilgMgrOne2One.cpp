@@ -184,4 +184,85 @@ int CDilgMgrOne2One::aCancelConfTranDilg(int i, int kind) {
   return 0;
 }
 
+int CDilgMgrOne2One::aInsDilgs(int i, int count, const int* beginMs, const int* endMs,
+                               int* trgtAt, int* natvAt) {
+  if (trgtAt) *trgtAt = -1;
+  if (natvAt) *natvAt = -1;
+  if (!m_pTrgt || count <= 0) return 0;
+  // As iInsDilg: after the last line of each script at or before dialogue i.
+  const int dilgs = static_cast<int>(m_Dilgs.size());
+  int t = -1, n = -1;
+  for (int k = std::min(i, dilgs - 1); k >= 0 && (t == -1 || n == -1); --k) {
+    const SO2ODilg& rec = m_Dilgs[k];
+    if (t == -1 && rec.trgt != -1) t = k == i ? rec.trgt : rec.trgt + 1;
+    if (n == -1 && rec.natv != -1) n = k == i ? rec.natv : rec.natv + 1;
+  }
+  t = std::max(0, std::min(t, m_pTrgt->aGetDilgCount()));
+  m_pTrgt->aInsDilgs(t, count, beginMs, endMs);
+  if (trgtAt) *trgtAt = t;
+  if (m_pNatv) {
+    n = std::max(0, std::min(n, m_pNatv->aGetDilgCount()));
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) names.emplace_back(m_pTrgt->aGetDilgName(t + k));
+    m_pNatv->aInsDilgs(n, names, beginMs, endMs);
+    if (natvAt) *natvAt = n;
+  }
+  uRebuild();
+  return 0;
+}
+
+void CDilgMgrOne2One::uTake(std::vector<int> trgt, std::vector<int> natv, STakenLines* out) {
+  std::sort(trgt.begin(), trgt.end());
+  trgt.erase(std::unique(trgt.begin(), trgt.end()), trgt.end());
+  std::sort(natv.begin(), natv.end());
+  natv.erase(std::unique(natv.begin(), natv.end()), natv.end());
+  if (m_pTrgt) {
+    out->trgt = m_pTrgt->aTakeDilgs(trgt);
+    out->trgtIdx = std::move(trgt);
+  }
+  if (m_pNatv) {
+    out->natv = m_pNatv->aTakeDilgs(natv);
+    out->natvIdx = std::move(natv);
+  }
+  uRebuild();
+}
+
+int CDilgMgrOne2One::aTakeDilgs(int first, int count, STakenLines* out) {
+  const int dilgs = static_cast<int>(m_Dilgs.size());
+  if (!out || first < 0 || count <= 0 || first + count > dilgs) return 0;
+  std::vector<int> trgt, natv;
+  for (int k = first; k < first + count; ++k) {
+    const SO2ODilg& rec = m_Dilgs[k];
+    if (rec.trgt != -1) trgt.push_back(rec.trgt);
+    if (rec.natv != -1) natv.push_back(rec.natv);
+  }
+  uTake(std::move(trgt), std::move(natv), out);
+  return 0;
+}
+
+int CDilgMgrOne2One::aTakeLines(int trgtAt, int trgtCount, int natvAt, int natvCount,
+                                STakenLines* out) {
+  if (!out) return 0;
+  std::vector<int> trgt, natv;
+  const int tn = m_pTrgt ? m_pTrgt->aGetDilgCount() : 0;
+  const int nn = m_pNatv ? m_pNatv->aGetDilgCount() : 0;
+  for (int k = std::max(trgtAt, 0); k < trgtAt + trgtCount && k < tn; ++k) trgt.push_back(k);
+  for (int k = std::max(natvAt, 0); k < natvAt + natvCount && k < nn; ++k) natv.push_back(k);
+  uTake(std::move(trgt), std::move(natv), out);
+  return 0;
+}
+
+int CDilgMgrOne2One::aPutLines(STakenLines* taken) {
+  if (!taken) return 0;
+  if (m_pTrgt) m_pTrgt->aPutDilgs(taken->trgtIdx, taken->trgt);
+  if (m_pNatv) m_pNatv->aPutDilgs(taken->natvIdx, taken->natv);
+  taken->trgtIdx.clear();
+  taken->trgt.clear();
+  taken->natvIdx.clear();
+  taken->natv.clear();
+  uRebuild();
+  return 0;
+}
+
 }  // namespace NmMtrlIfoV3

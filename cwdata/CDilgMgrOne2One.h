@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "cwdata/CDilgInfoNatv.h"
 #include "cwdata/CDilgMgrBaseOne2One.h"
+#include "cwdata/CDilgTrgtItem.h"
 #include "cwdata/CMatchDilgInfoOne2One.h"
 
 namespace NmMtrlIfoV3 {
@@ -14,6 +16,15 @@ struct SO2ODilg {
   int kind = 0;
   int trgt = -1;
   int natv = -1;
+};
+
+// Lines taken out of the two scripts, with the index each had, ascending.
+struct STakenLines {
+  std::vector<int> trgtIdx;
+  std::vector<std::unique_ptr<NmCwFileV3::CDilgTrgtItem>> trgt;
+  std::vector<int> natvIdx;
+  std::vector<NmCwFileV3::CDilgInfoNatv::SDilgInfoItem> natv;
+  bool aIsEmpty() const { return trgt.empty() && natv.empty(); }
 };
 
 class CDilgMgrOne2One : public CDilgMgrBaseOne2One {
@@ -43,10 +54,22 @@ class CDilgMgrOne2One : public CDilgMgrBaseOne2One {
   // The undo of a confirmation: the record's kind is set back.
   int aCancelConfTranDilg(int i, int kind);
 
+  // Edits of many dialogues, each with one rebuild. aInsDilgs: count new dialogues before
+  // dialogue i, placed in each script as iInsDilg places one (times -1 where an array is null);
+  // out: the position of the first new line in each script (-1 without that script).
+  int aInsDilgs(int i, int count, const int* beginMs, const int* endMs, int* trgtAt, int* natvAt);
+  // The lines of the dialogues first..first+count-1 taken out of the scripts.
+  int aTakeDilgs(int first, int count, STakenLines* out);
+  // The lines at trgtAt..trgtAt+trgtCount-1 and natvAt..natvAt+natvCount-1 taken out.
+  int aTakeLines(int trgtAt, int trgtCount, int natvAt, int natvCount, STakenLines* out);
+  // Lines taken out put back where they were; taken is emptied.
+  int aPutLines(STakenLines* taken);
+
  private:
   int uRebuild();
   bool uCheck(const char* func, int i) { return uCheckIndx(func, i, static_cast<int>(m_Dilgs.size())); }
   int uTime(int i, bool end);
+  void uTake(std::vector<int> trgt, std::vector<int> natv, STakenLines* out);
 
   std::vector<SO2ODilg> m_Dilgs;
   CMatchDilgInfoOne2One m_Match;

@@ -1,6 +1,8 @@
 #include "cwdata/CDilgTrgt.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 #include "base/DbgGlobal.h"
 #include "base/RandomName.h"
@@ -153,6 +155,73 @@ int CDilgTrgt::aDelDilg(int i) {
   m_List.erase(m_List.begin() + i);
   m_bChanged = true;
   return 0;
+}
+
+int CDilgTrgt::aInsDilgs(int i, int count, const int* beginMs, const int* endMs) {
+  if (count <= 0) return 0;
+  i = std::max(0, std::min(i, aGetDilgCount()));
+  std::vector<std::unique_ptr<CDilgTrgtItem>> items;
+  items.reserve(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    items.emplace_back(new CDilgTrgtItem);
+    CDilgTrgtItem* item = items.back().get();
+    item->BMs = beginMs ? beginMs[k] : -1;
+    item->EMs = endMs ? endMs[k] : -1;
+    uMakeNameUnique(item);
+  }
+  m_List.insert(m_List.begin() + i, std::make_move_iterator(items.begin()),
+                std::make_move_iterator(items.end()));
+  m_bChanged = true;
+  return 0;
+}
+
+std::vector<std::unique_ptr<CDilgTrgtItem>> CDilgTrgt::aTakeDilgs(const std::vector<int>& indices) {
+  std::vector<std::unique_ptr<CDilgTrgtItem>> taken;
+  if (indices.empty()) return taken;
+  taken.reserve(indices.size());
+  std::vector<std::unique_ptr<CDilgTrgtItem>> kept;
+  kept.reserve(m_List.size());
+  std::unordered_set<const CDilgTrgtItem*> gone;
+  size_t next = 0;
+  for (size_t k = 0; k < m_List.size(); ++k) {
+    if (next < indices.size() && indices[next] == static_cast<int>(k)) {
+      gone.insert(m_List[k].get());
+      taken.push_back(std::move(m_List[k]));
+      ++next;
+    } else {
+      kept.push_back(std::move(m_List[k]));
+    }
+  }
+  m_List.swap(kept);
+  // Every name of a dialogue taken out goes, those of renames included.
+  for (auto n = m_Names.begin(); n != m_Names.end();) {
+    if (gone.count(n->second))
+      n = m_Names.erase(n);
+    else
+      ++n;
+  }
+  m_bChanged = true;
+  return taken;
+}
+
+void CDilgTrgt::aPutDilgs(const std::vector<int>& indices,
+                          std::vector<std::unique_ptr<CDilgTrgtItem>>& items) {
+  const size_t count = std::min(indices.size(), items.size());
+  if (count == 0) return;
+  std::vector<std::unique_ptr<CDilgTrgtItem>> merged;
+  merged.reserve(m_List.size() + count);
+  size_t next = 0, old = 0;
+  while (old < m_List.size() || next < count) {
+    if (next < count && (indices[next] <= static_cast<int>(merged.size()) || old == m_List.size())) {
+      m_Names.emplace(items[next]->Nm, items[next].get());
+      merged.push_back(std::move(items[next++]));
+    } else {
+      merged.push_back(std::move(m_List[old++]));
+    }
+  }
+  m_List.swap(merged);
+  items.clear();
+  m_bChanged = true;
 }
 
 void CDilgTrgt::aClear() {

@@ -35,6 +35,13 @@ class CDilgTrgt {
   int aAppendDilg();
   int aInsDilg(int i, int beginMs, int endMs);
   int aDelDilg(int i);
+  // count new dialogues at i, each with a unique name; their times from the arrays (-1 where an
+  // array is null).
+  int aInsDilgs(int i, int count, const int* beginMs, const int* endMs);
+  // Takes the dialogues at the ascending indices out of the set, names and all; aPutDilgs puts
+  // dialogues taken out back at their indices (ascending, each counted in the set it makes).
+  std::vector<std::unique_ptr<CDilgTrgtItem>> aTakeDilgs(const std::vector<int>& indices);
+  void aPutDilgs(const std::vector<int>& indices, std::vector<std::unique_ptr<CDilgTrgtItem>>& items);
   void aClear();
   void aReset();
 

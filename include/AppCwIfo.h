@@ -1,6 +1,7 @@
 // The program's declaration of the courseware interfaces (namespace NiCwIfo), shared with the
 // courseware manager. Same operations in the same order, arguments and results as the library's
-// declaration (CwIfo.h); a virtual destructor ends every interface but ICwIfoPriv and ICwFmtGlbl.
+// declaration (CwIfo.h); a virtual destructor ends every interface but ICwIfoPriv and ICwFmtGlbl
+// (ICwIfoModi declares further operations after its destructor).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,15 @@ namespace NiCwIfo {
    public:                          \
     slots(NM_SLOT_DECLARE, _)       \
     virtual ~cls() {}               \
+  };
+
+// Declares an interface whose destructor is followed by further operations.
+#define NM_CW_INTERFACE_AFTER_DTOR(cls, slots, after) \
+  class cls {                                         \
+   public:                                            \
+    slots(NM_SLOT_DECLARE, _)                         \
+    virtual ~cls() {}                                 \
+    after(NM_SLOT_DECLARE, _)                         \
   };
 
 // Declares an interface that has no destructor slot and is never deleted through.
@@ -39,7 +49,7 @@ NM_CW_INTERFACE_NO_DTOR(ICwIfoPriv, NM_SLOTS_CW_IFO_PRIV)
 NM_CW_INTERFACE(ICwIfoDilg, NM_SLOTS_CW_IFO_DILG)
 NM_CW_INTERFACE(ICwIfoPrgp, NM_SLOTS_CW_IFO_PRGP)
 NM_CW_INTERFACE(ICwIfoEvt, NM_SLOTS_CW_IFO_EVT)
-NM_CW_INTERFACE(ICwIfoModi, NM_SLOTS_CW_IFO_MODI)
+NM_CW_INTERFACE_AFTER_DTOR(ICwIfoModi, NM_SLOTS_CW_IFO_MODI, NM_SLOTS_CW_IFO_MODI_AFTER_DTOR)
 NM_CW_INTERFACE(ICwIfo, NM_SLOTS_CW_IFO)
 NM_CW_INTERFACE(ICwCreateTrgt, NM_SLOTS_CW_CREATE_TRGT)
 NM_CW_INTERFACE(ICwCreateNatv, NM_SLOTS_CW_CREATE_NATV)
@@ -52,5 +62,6 @@ NM_CW_INTERFACE(ICwGet, NM_SLOTS_CW_GET)
 
 #undef NM_CW_INTERFACE
 #undef NM_CW_INTERFACE_NO_DTOR
+#undef NM_CW_INTERFACE_AFTER_DTOR
 
 }  // namespace NiCwIfo

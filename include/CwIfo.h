@@ -174,6 +174,11 @@ class ICwIfoModi {
   virtual int iMergePrgp(int first, int last) = 0;
   virtual int iSetPrgpDlmtMs(int p, int ms) = 0;
   virtual ~ICwIfoModi() {}
+  // Declared after the destructor, so that every slot above keeps its place. Many dialogues
+  // inserted before dialogue i (times -1, unbound, where an array is null) or deleted from
+  // first on, each as one edit.
+  virtual int iInsDilgs(int i, int count, const int* beginMs, const int* endMs) = 0;
+  virtual int iDelDilgs(int first, int count) = 0;
 };
 
 // The open courseware.

@@ -390,5 +390,11 @@
   X(S, T, ISettingListen*, getIntfListen, (), ())                              \
   X(S, T, ISettingImitate*, getIntfImitate, (), ())
 
+// The operations of ICwIfoModi declared after its destructor, in slot order.
+#define NM_SLOTS_CW_IFO_MODI_AFTER_DTOR(X, T)                                                \
+  X(F, T, int, iInsDilgs, (int i, int count, const int* beginMs, const int* endMs),         \
+    (i, count, beginMs, endMs))                                                              \
+  X(F, T, int, iDelDilgs, (int first, int count), (first, count))
+
 // Expands a slot list into pure virtual operations.
 #define NM_SLOT_DECLARE(kind, target, result, name, params, args) virtual result name params = 0;

@@ -57,6 +57,7 @@ class CICwIfoModi : public TCwAdapter<ICwIfoModi, Lib::ICwIfoModi> {
  public:
   using TCwAdapter::TCwAdapter;
   NM_SLOTS_CW_IFO_MODI(NM_ADAPT_SLOT, m_pLib)
+  NM_SLOTS_CW_IFO_MODI_AFTER_DTOR(NM_ADAPT_SLOT, m_pLib)
 };
 
 // getIntfAuthor comes from TCwAuthorPart; the lists' S entry of it is declared there.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,16 +190,36 @@ TEST(TextSplit, ListSplitters) {
 }
 
 TEST(TextSplit, Sentences) {
-  QStringList out = {"stale"};
-  NmUtils::SplitTextIntoSentences(out, "Hello. How are you? I am fine, thanks. And you?");
-  EXPECT_EQ(out, QStringList({"Hello.How are you?I am fine, thanks.", "And you?"}));
-
-  NmUtils::SplitTextIntoSentences(out, "Wait... what\nis this\xE3\x80\x82");
-  // Pieces are trimmed, so the line break does not survive the join.
-  EXPECT_EQ(out, QStringList({QString::fromUtf8("Wait.whatis this\xE3\x80\x82")}));
-
-  NmUtils::SplitTextIntoSentences(out, "");
-  EXPECT_TRUE(out.isEmpty());
+  // A group keeps what lay between its sentences in the text: blanks in spaced scripts, nothing
+  // in scripts written without them; what lies between two groups is dropped.
+  struct {
+    const char* text;
+    std::vector<const char*> groups;
+  } cases[] = {
+      {"I went home after work. It was already very late.",
+       {"I went home after work. It was already very late."}},
+      {"Hello. How are you? I am fine, thanks. And you?",
+       {"Hello. How are you? I am fine, thanks.", "And you?"}},
+      {"Wait... what\nis this\xE3\x80\x82", {"Wait... what\nis this\xE3\x80\x82"}},
+      {"  Two  blanks.  Are kept!  ", {"Two  blanks.  Are kept!"}},
+      {"Bonjour ! Comment allez-vous ce soir ? Bien.",
+       {"Bonjour ! Comment allez-vous ce soir ?", "Bien."}},
+      // No blank between sentences: 16 and 15 characters pass 30 together.
+      {"我今天下班以后回家了吃饭睡觉了。天已经很晚了我们大家都很累了。明天见。",
+       {"我今天下班以后回家了吃饭睡觉了。天已经很晚了我们大家都很累了。", "明天见。"}},
+      {"A sentence that alone is longer than thirty. Next.",
+       {"A sentence that alone is longer than thirty.", "Next."}},
+      {"  no mark at all  ", {"  no mark at all  "}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    QStringList expected;
+    for (const char* g : c.groups) expected.append(QString::fromUtf8(g));
+    QStringList out = {"stale"};
+    NmUtils::SplitTextIntoSentences(out, QString::fromUtf8(c.text));
+    EXPECT_EQ(out.size(), expected.size()) << c.text;
+    EXPECT_EQ(out.join("}{").toStdString(), expected.join("}{").toStdString()) << c.text;
+  }
 }
 
 TEST(TextSplit, InTwo) {

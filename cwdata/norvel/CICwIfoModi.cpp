@@ -24,7 +24,8 @@ const char* CmdName(int type) {
     const char* name;
   } kNames[] = {{0, "InsDilg"},   {1, "DelDilg"},   {2, "ConfTran"},  {3, "SingleTime"},
                 {4, "GroupTime"}, {5, "TimeBound"}, {6, "OrigTxt"},   {7, "TranTxt"},
-                {8, "RmvTrgtVs"}, {9, "RmvNatvVs"}, {15, "None"}};
+                {8, "RmvTrgtVs"}, {9, "RmvNatvVs"}, {13, "InsDilgs"}, {14, "DelDilgs"},
+                {15, "None"}};
   for (const auto& n : kNames)
     if (n.type == type) return n.name;
   return "";
@@ -158,12 +159,14 @@ void CICwIfoModi::ProcessCurCmd() {
 void CICwIfoModi::uSetPending(SCommand* cmd) { m_pCur.reset(cmd); }
 
 // Counter of each command type: script and kind.
-void CICwIfoModi::uCount(int type, bool add) {
+void CICwIfoModi::uCount(int type, bool add, int times) {
   int script = kScriptTrgt;
   int kind = NmCwFileV3::CAuthorEditorItem::kModi_Adj;
   switch (type) {
     case 0:
     case 1:
+    case 13:
+    case 14:
       kind = NmCwFileV3::CAuthorEditorItem::kModi_Big;
       break;
     case 2:
@@ -188,11 +191,25 @@ void CICwIfoModi::uCount(int type, bool add) {
   if (!author) return;
   NmCwFileV3::CAuthorEditorItem* item = author->aGetCurVerForModi();
   if (!item) return;
-  if (add)
-    item->aAddModiCount(kind);
-  else
-    item->aSubModiCount(kind);
+  for (int k = 0; k < times; ++k) {
+    if (add)
+      item->aAddModiCount(kind);
+    else
+      item->aSubModiCount(kind);
+  }
   author->aSetChanged(true);
+}
+
+// A command of many dialogues counts one big modification for each, as single edits would.
+int CICwIfoModi::uCountOf(const SCommand* cmd) {
+  if (cmd->Type == 13) return static_cast<const SCmdInsDilgs*>(cmd)->Count;
+  if (cmd->Type == 14) return static_cast<const SCmdDelDilgs*>(cmd)->Count;
+  return 1;
+}
+
+// The editing view; null under a learning load, which takes no insertions or deletions.
+NmMtrlIfoV3::CDilgMgrOne2One* CICwIfoModi::uEditMgr() {
+  return dynamic_cast<NmMtrlIfoV3::CDilgMgrOne2One*>(m_pMgr);
 }
 
 void CICwIfoModi::uSetTimes(int i, int beginMs, int endMs) {
@@ -281,6 +298,28 @@ int CICwIfoModi::ExecuteCmd(SCommand* cmd) {
     case 12: {
       auto* c = static_cast<SCmdPrgpDlmtTime*>(cmd);
       m_pEvt->aSetDlmtMs(c->Indx, c->NewMs);
+      break;
+    }
+    case 13: {
+      auto* c = static_cast<SCmdInsDilgs*>(cmd);
+      NmMtrlIfoV3::CDilgMgrOne2One* mgr = uEditMgr();
+      if (!mgr) break;
+      if (!c->Taken.aIsEmpty()) {
+        // A redo puts back the lines the undo took out, names and texts as they were.
+        mgr->aPutLines(&c->Taken);
+      } else {
+        mgr->aInsDilgs(c->Indx, c->Count, c->BeginMs.empty() ? nullptr : c->BeginMs.data(),
+                       c->EndMs.empty() ? nullptr : c->EndMs.data(), &c->TrgtAt, &c->NatvAt);
+        c->NatvCount = c->NatvAt < 0 ? 0 : c->Count;
+      }
+      m_pEvt->aRebuild();
+      break;
+    }
+    case 14: {
+      auto* c = static_cast<SCmdDelDilgs*>(cmd);
+      NmMtrlIfoV3::CDilgMgrOne2One* mgr = uEditMgr();
+      if (mgr) mgr->aTakeDilgs(c->First, c->Count, &c->Taken);
+      m_pEvt->aRebuild();
       break;
     }
     default:
@@ -378,10 +417,24 @@ int CICwIfoModi::UndoCmd(SCommand* cmd) {
       m_pEvt->aSetDlmtMs(c->Indx, c->OldMs);
       break;
     }
+    case 13: {
+      auto* c = static_cast<SCmdInsDilgs*>(cmd);
+      NmMtrlIfoV3::CDilgMgrOne2One* mgr = uEditMgr();
+      if (mgr) mgr->aTakeLines(c->TrgtAt, c->Count, c->NatvAt, c->NatvCount, &c->Taken);
+      m_pEvt->aRebuild();
+      break;
+    }
+    case 14: {
+      auto* c = static_cast<SCmdDelDilgs*>(cmd);
+      NmMtrlIfoV3::CDilgMgrOne2One* mgr = uEditMgr();
+      if (mgr) mgr->aPutLines(&c->Taken);
+      m_pEvt->aRebuild();
+      break;
+    }
     default:
       break;
   }
-  uCount(cmd->Type, false);
+  uCount(cmd->Type, false, uCountOf(cmd));
   return 0;
 }
 
@@ -428,6 +481,13 @@ int CICwIfoModi::uGetCurMs(SCommand* cmd) {
       return static_cast<SCmdPrgpInsert*>(cmd)->Ms;
     case 12:
       return static_cast<SCmdPrgpDlmtTime*>(cmd)->OldMs;
+    case 13: {
+      auto* c = static_cast<SCmdInsDilgs*>(cmd);
+      if (c->BeginMs.empty() || c->EndMs.empty()) return -1;
+      return (c->BeginMs.front() + c->EndMs.front()) / 2;
+    }
+    case 14:
+      return static_cast<SCmdDelDilgs*>(cmd)->ShowMs;
     default:
       return -1;
   }
@@ -872,6 +932,51 @@ int CICwIfoModi::iSetPrgpDlmtMs(int p, int ms) {
   uSetPending(c);
   ExecuteCmd(c);
   uCount(c->Type, true);
+  return 0;
+}
+
+int CICwIfoModi::iInsDilgs(int i, int count, const int* beginMs, const int* endMs) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iInsDilgs";
+  const CEntryLog log(kFunc);
+  if (!uBound()) return 0;
+  if (!uDilgInRange(i, true)) return uRefuse(kFunc, "dilg index", i);
+  if (count < 0) return uRefuse(kFunc, "dilg count", count);
+  if (count == 0 || !uEditMgr()) return 0;
+  ProcessCurCmd();
+  auto* c = new SCmdInsDilgs;
+  c->Indx = i;
+  c->Count = count;
+  if (beginMs) c->BeginMs.assign(beginMs, beginMs + count);
+  if (endMs) c->EndMs.assign(endMs, endMs + count);
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true, count);
+  return 0;
+}
+
+int CICwIfoModi::iDelDilgs(int first, int count) {
+  static const char* const kFunc = "NiiNorvel::CICwIfoModi::iDelDilgs";
+  const CEntryLog log(kFunc);
+  if (!uBound()) return 0;
+  if (count < 0) return uRefuse(kFunc, "dilg count", count);
+  if (count == 0) return 0;
+  if (!uDilgInRange(first, false)) return uRefuse(kFunc, "dilg index", first);
+  if (!uDilgInRange(first + count - 1, false)) return uRefuse(kFunc, "dilg count", count);
+  if (!uEditMgr()) return 0;
+  ProcessCurCmd();
+  auto* c = new SCmdDelDilgs;
+  c->First = first;
+  c->Count = count;
+  // Shown after an undo: the first dialogue, as the delete of one shows it.
+  int kind = 0, t = -1, n = -1;
+  uMergeInfo(first, &kind, &t, &n);
+  if (t != -1)
+    c->ShowMs = (m_pTrgtDilgs->aGetDilgBeginMs(t) + m_pTrgtDilgs->aGetDilgEndMs(t)) / 2;
+  else if (n != -1 && m_pNatvDilgs)
+    c->ShowMs = (m_pNatvDilgs->aGetDilgBeginMs(n) + m_pNatvDilgs->aGetDilgEndMs(n)) / 2;
+  uSetPending(c);
+  ExecuteCmd(c);
+  uCount(c->Type, true, count);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CwIfo.h"
+#include "cwdata/CDilgMgrOne2One.h"
 
 namespace NmCwFileV3 {
 class CCwIfoTrgt;
@@ -102,6 +103,21 @@ class CICwIfoModi : public NiCwIfo::NiV3::ICwIfoModi {
     bool Recorded = false;
     int OldMs = -1, NewMs = -1;
   };
+  // Many dialogues inserted or deleted as one command; the lines out of the scripts are kept in
+  // the command while it is not applied (an insert undone, a delete applied).
+  struct SCmdInsDilgs : SCommand {
+    SCmdInsDilgs() : SCommand(13) {}
+    int Indx = -1, Count = 0;
+    std::vector<int> BeginMs, EndMs;  // empty: -1 for every dialogue
+    int TrgtAt = -1, NatvAt = -1, NatvCount = 0;
+    NmMtrlIfoV3::STakenLines Taken;
+  };
+  struct SCmdDelDilgs : SCommand {
+    SCmdDelDilgs() : SCommand(14) {}
+    int First = -1, Count = 0;
+    int ShowMs = -1;
+    NmMtrlIfoV3::STakenLines Taken;
+  };
 
   CICwIfoModi() {}
   ~CICwIfoModi() override;
@@ -137,6 +153,8 @@ class CICwIfoModi : public NiCwIfo::NiV3::ICwIfoModi {
   int iInsertPrgp(int ms) override;
   int iMergePrgp(int first, int last) override;
   int iSetPrgpDlmtMs(int p, int ms) override;
+  int iInsDilgs(int i, int count, const int* beginMs, const int* endMs) override;
+  int iDelDilgs(int first, int count) override;
 
  private:
   typedef std::vector<std::unique_ptr<SCommand>> Step;
@@ -151,7 +169,9 @@ class CICwIfoModi : public NiCwIfo::NiV3::ICwIfoModi {
   void uSetPending(SCommand* cmd);
   int ExecuteCmd(SCommand* cmd);
   int UndoCmd(SCommand* cmd);
-  void uCount(int type, bool add);
+  void uCount(int type, bool add, int times = 1);
+  static int uCountOf(const SCommand* cmd);
+  NmMtrlIfoV3::CDilgMgrOne2One* uEditMgr();
   int uGetCurMs(SCommand* cmd);
   void uMergeInfo(int i, int* kind, int* trgt, int* natv);
   int uAuLenMs() const;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -75,8 +76,9 @@ struct SEditCase {
   std::function<void(ICwIfoModi*)> setup;  // applied and forgotten before the edit
   std::function<void(ICwIfoModi*)> edit;   // one undo step
   std::function<void(ICwIfo*)> checkAfter;
-  const char* counter;  // the target counter the step raises by one
+  const char* counter;  // the target counter the step raises
   int undoShowMs;
+  int raise = 1;  // by how much
 };
 
 TEST_F(NorvelUndo, DialogueAndParagraphEditsUndoAndRedo) {
@@ -148,6 +150,60 @@ TEST_F(NorvelUndo, DialogueAndParagraphEditsUndoAndRedo) {
          EXPECT_EQ(last, 2);
        },
        "McMsc", 4500},
+      {"insert three unbound dialogues at once", none,
+       [](ICwIfoModi* m) { m->iInsDilgs(1, 3, nullptr, nullptr); },
+       [](ICwIfo* cw) {
+         ICwIfoDilg* d = cw->getIntfDilg();
+         ASSERT_EQ(d->iGetDilgCount(), 6);
+         std::set<std::string> names;
+         for (int i = 0; i < 6; ++i) names.insert(d->iGetDilgTrgtName(i));
+         EXPECT_EQ(names.size(), 6u);
+         for (int i = 1; i <= 3; ++i) {
+           EXPECT_EQ(d->iGetDilgBeginMs(i), -1);
+           EXPECT_EQ(d->iGetDilgEndMs(i), -1);
+           EXPECT_STREQ(d->iGetDilgTrgtTxt(i), "");
+           EXPECT_STREQ(d->iGetDilgNatvName(i), d->iGetDilgTrgtName(i));
+         }
+         EXPECT_STREQ(d->iGetDilgTrgtTxt(0), "target 0");
+         EXPECT_STREQ(d->iGetDilgTrgtTxt(4), "target 1");
+         EXPECT_STREQ(d->iGetDilgNatvTxt(5), "native 2");
+       },
+       "McBig", -1, 3},
+      {"insert two timed dialogues at the end at once", none,
+       [](ICwIfoModi* m) {
+         const int begins[] = {7000, 8000};
+         const int ends[] = {7500, 8500};
+         m->iInsDilgs(3, 2, begins, ends);
+       },
+       [](ICwIfo* cw) {
+         ICwIfoDilg* d = cw->getIntfDilg();
+         ASSERT_EQ(d->iGetDilgCount(), 5);
+         EXPECT_EQ(d->iGetDilgBeginMs(3), 7000);
+         EXPECT_EQ(d->iGetDilgEndMs(4), 8500);
+         EXPECT_EQ(d->iGetDilgNatvBeginMs(4), 8000);
+         int first = -1, last = -1;
+         cw->getIntfPrgp()->iGetPrgpDilgRange(0, &first, &last);
+         EXPECT_EQ(last, 4);
+       },
+       "McBig", 7250, 2},
+      {"delete two dialogues at once", none, [](ICwIfoModi* m) { m->iDelDilgs(1, 2); },
+       [](ICwIfo* cw) {
+         ICwIfoDilg* d = cw->getIntfDilg();
+         ASSERT_EQ(d->iGetDilgCount(), 1);
+         EXPECT_STREQ(d->iGetDilgTrgtTxt(0), "target 0");
+         EXPECT_STREQ(d->iGetDilgNatvName(0), d->iGetDilgTrgtName(0));
+       },
+       "McBig", 3500, 2},
+      {"delete a confirmed dialogue and its neighbour at once",
+       [](ICwIfoModi* m) { m->iConfTranDilg(1, false); },
+       [](ICwIfoModi* m) { m->iDelDilgs(0, 2); },
+       [](ICwIfo* cw) {
+         ASSERT_EQ(cw->getIntfDilg()->iGetDilgCount(), 1);
+         EXPECT_STREQ(cw->getIntfDilg()->iGetDilgTrgtTxt(0), "target 2");
+       },
+       "McBig", 1500, 2},
+      {"delete every dialogue at once", none, [](ICwIfoModi* m) { m->iDelDilgs(0, 3); },
+       [](ICwIfo* cw) { EXPECT_EQ(cw->getIntfDilg()->iGetDilgCount(), 0); }, "McBig", 1500, 3},
   };
   for (const SEditCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,7 +221,7 @@ TEST_F(NorvelUndo, DialogueAndParagraphEditsUndoAndRedo) {
     EXPECT_NE(after, before);
     c.checkAfter(m_Cw.get());
     ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
-    EXPECT_EQ(Counter(m_Base, c.counter), counted + 1);
+    EXPECT_EQ(Counter(m_Base, c.counter), counted + c.raise);
 
     bool more = true;
     int ms = -2;
@@ -236,6 +292,41 @@ TEST_F(NorvelUndo, StepsUndoInOrderBackToTheLoadedState) {
   EXPECT_EQ(Snapshot(again.get()), s3);
 }
 
+// The script replaced as the plain-text import does it: every dialogue deleted, new ones
+// inserted and their texts set, one step; undone, the courseware is written as it was loaded.
+TEST_F(NorvelUndo, DialoguesReplacedAtOnceUndoInOneStep) {
+  ICwIfoModi* m = m_Cw->getIntfModi();
+  const std::string s0 = Snapshot(m_Cw.get());
+  m->iBeginCommand();
+  m->iDelDilgs(0, 3);
+  m->iInsDilgs(0, 4, nullptr, nullptr);
+  for (int k = 0; k < 4; ++k) m->iSetDilgTrgtTxt(k, ("line " + std::to_string(k)).c_str());
+  m->iEndCommand();
+  const std::string s1 = Snapshot(m_Cw.get());
+  ICwIfoDilg* d = m_Cw->getIntfDilg();
+  ASSERT_EQ(d->iGetDilgCount(), 4);
+  EXPECT_STREQ(d->iGetDilgTrgtTxt(3), "line 3");
+  EXPECT_STREQ(d->iGetDilgNatvTxt(3), "");
+
+  bool more = true;
+  int ms = 0;
+  m->iUndo(&more, &ms);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(ms, 1500);
+  EXPECT_EQ(Snapshot(m_Cw.get()), s0);
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  std::unique_ptr<ICwIfo> again(Table()->NewCwIfo());
+  ASSERT_EQ(again->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+  EXPECT_EQ(Snapshot(again.get()), s0);
+
+  m->iRedo(&more, &ms);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(Snapshot(m_Cw.get()), s1);
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  ASSERT_EQ(again->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+  EXPECT_EQ(Snapshot(again.get()), s1);
+}
+
 // Edits the model refuses return kCwErr_BadArg and leave nothing to undo: neither the courseware,
 // nor the lists, nor a counter changes; a pending edit stays pending.
 TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
@@ -262,6 +353,15 @@ TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
        [](ICwIfoModi* m) { return m->iSetDilgBeginMs(7, 100); }},
       {"boundary of a negative dialogue",
        [](ICwIfoModi* m) { return m->iSetDilgBoundaryMs(-1, 100); }},
+      {"dialogues inserted before a negative one",
+       [](ICwIfoModi* m) { return m->iInsDilgs(-1, 2, nullptr, nullptr); }},
+      {"dialogues inserted past the end",
+       [](ICwIfoModi* m) { return m->iInsDilgs(4, 1, nullptr, nullptr); }},
+      {"a negative number of dialogues inserted",
+       [](ICwIfoModi* m) { return m->iInsDilgs(0, -2, nullptr, nullptr); }},
+      {"dialogues deleted past the end", [](ICwIfoModi* m) { return m->iDelDilgs(2, 2); }},
+      {"dialogues deleted from a negative one", [](ICwIfoModi* m) { return m->iDelDilgs(-1, 2); }},
+      {"a negative number of dialogues deleted", [](ICwIfoModi* m) { return m->iDelDilgs(0, -1); }},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);

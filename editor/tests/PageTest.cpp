@@ -1,6 +1,7 @@
 // The editor page over a real courseware of the built Norvel, with the fake audio player, every
 // box and dialog answered through the scripted prompt and a spy standing in for the manager.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -263,6 +264,8 @@ class PageTest : public QObject {
   void charsetRule();
   void plainImportRefusedFile();
   void plainImportViaButton();
+  void plainImportDeclinedLeavesTimedDilgs();
+  void plainImportOfManyLines();
   void charsetThroughOpenButton_data();
   void charsetThroughOpenButton();
   void sizeLimitedSave();
@@ -896,21 +899,38 @@ void PageTest::plainImport() {
       "This is the third long sentence of four. This is the fourth long sentence of four.");
   QVERIFY(pieces.size() >= 4);
   QCOMPARE(NmModiFrame::PlainLinePieces("Short one. Two. Three. Four. Five. Six.").size(), 1);
+  // Sentences grouped into one dialogue keep the blank between them.
+  QCOMPARE(NmModiFrame::PlainLinePieces("Monday came early. We were tired. Tuesday came early. We were tired. "
+                                        "Wednesday came early. We were tired. Thursday came early. We were tired."),
+           QStringList({"Monday came early. We were tired.", "Tuesday came early. We were tired.",
+                        "Wednesday came early. We were tired.", "Thursday came early. We were tired."}));
   const int before = page->Cw()->getIntfDilg()->iGetDilgCount();
+  const std::string timed = State(page->Cw());
   QSignalSpy changed(page->CurrentFrame(), &NmModiFrame::IModiFrame::sigCwChanged);
+  // The timed dialogues go only when the learner agrees.
+  m_pEnv->prompt.QueueButton(QMessageBox::Yes);
   QCOMPARE(NmModiFrame::ImportPlainText(page.get(), page->Cw(), path, "UTF-8"), 0);
+  const auto asked = m_pEnv->prompt.Boxes("Question");
+  QCOMPARE(asked.size(), size_t(1));
+  QCOMPARE(asked[0].text, QString("Importing replaces the 9 dialogues of this courseware. Go on?"));
+  QCOMPARE(asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
+  QCOMPARE(asked[0].defaultButton, QMessageBox::No);
   NiCwIfo::ICwIfoDilg* d = page->Cw()->getIntfDilg();
   QCOMPARE(d->iGetDilgCount(), 4 + pieces.size());
   QCOMPARE(Trgt(page->Cw(), 0), QString("First line."));
   QCOMPARE(Trgt(page->Cw(), 3), pieces[0]);
   QCOMPARE(Trgt(page->Cw(), 3 + pieces.size()), QString("Last one."));
   for (int i = 0; i < d->iGetDilgCount(); ++i) QCOMPARE(d->iGetDilgBeginMs(i), -1);
-  // One undo brings the old dialogues back.
+  const std::string imported = State(page->Cw());
+  // One undo brings the old dialogues back as they were; a redo imports again.
   emit page->CurrentFrame()->sigCwChanged(true);
   page->UndoButton()->click();
   QCOMPARE(d->iGetDilgCount(), before);
   QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
-  // Zero lines remove every dialogue.
+  QCOMPARE(State(page->Cw()), timed);
+  page->RedoButton()->click();
+  QCOMPARE(State(page->Cw()), imported);
+  // Zero lines remove every dialogue; untimed dialogues go without a question.
   const QString empty = m_AppDir.path() + "/empty.txt";
   {
     QFile f(empty);
@@ -918,6 +938,7 @@ void PageTest::plainImport() {
   }
   QCOMPARE(NmModiFrame::ImportPlainText(page.get(), page->Cw(), empty, "UTF-8"), 0);
   QCOMPARE(d->iGetDilgCount(), 0);
+  QCOMPARE(m_pEnv->prompt.Boxes("Question").size(), size_t(1));
 }
 
 void PageTest::charsetRule_data() {
@@ -978,6 +999,7 @@ void PageTest::plainImportViaButton() {
   QCOMPARE(page->Cw()->getIntfDilg()->iGetDilgCount(), 9);
   m_pEnv->prompt.QueueFile(path);
   m_pEnv->prompt.QueueDialog(int(QDialog::Accepted));
+  m_pEnv->prompt.QueueButton(QMessageBox::Yes);
   plain->OpenButton()->click();
   QCOMPARE(plain->FilePath(), path);
   QTRY_VERIFY(page->Cw()->getIntfDilg()->iGetDilgCount() == 2);
@@ -989,6 +1011,83 @@ void PageTest::plainImportViaButton() {
   page->ModeButton(1)->click();
   QCOMPARE(m_pEnv->prompt.Boxes("Information").size(), size_t(1));
   QCOMPARE(page->CurrentMode(), 1);
+}
+
+void PageTest::plainImportDeclinedLeavesTimedDilgs() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 4);
+  auto* plain = static_cast<NmModiFrame::WModiDilgPlain*>(page->Frame(4));
+  const QString path = m_AppDir.path() + "/declined.txt";
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Alpha line.\nBeta line.\n");
+  }
+  const std::string timed = State(page->Cw());
+  // Through the Open button: the question comes once the file is read; No changes nothing.
+  m_pEnv->prompt.QueueFile(path);
+  m_pEnv->prompt.QueueDialog(int(QDialog::Accepted));
+  m_pEnv->prompt.QueueButton(QMessageBox::No);
+  plain->OpenButton()->click();
+  QTRY_COMPARE(m_pEnv->prompt.Boxes("Question").size(), size_t(1));
+  QTRY_VERIFY(!plain->OpenTimer()->isActive());
+  QApplication::processEvents();
+  QCOMPARE(m_pEnv->prompt.Boxes("Question")[0].text,
+           QString("Importing replaces the 9 dialogues of this courseware. Go on?"));
+  QCOMPARE(State(page->Cw()), timed);
+  QVERIFY(!page->IsChanged());
+  QVERIFY(!page->UndoButton()->isEnabled());
+  // Called directly: the same, and nothing to undo.
+  m_pEnv->prompt.QueueButton(QMessageBox::No);
+  QCOMPARE(NmModiFrame::ImportPlainText(page.get(), page->Cw(), path, "UTF-8"), 1);
+  QCOMPARE(State(page->Cw()), timed);
+  bool more = true;
+  int ms = 0;
+  page->Cw()->getIntfModi()->iUndo(&more, &ms);
+  QVERIFY(!more);
+  QCOMPARE(State(page->Cw()), timed);
+}
+
+// 20,000 lines into 5,000 timed dialogues, its undo and its redo: each well under a second on an
+// idle machine (one edit for all deletions and one for all insertions).
+void PageTest::plainImportOfManyLines() {
+  const int dilgs = 5000, lines = 20000;
+  std::vector<std::pair<int, int>> times;
+  for (int i = 0; i < dilgs; ++i) times.emplace_back(i * 2000, i * 2000 + 1500);
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(times, dilgs * 2000);
+  QVERIFY(cw);
+  const QString path = m_AppDir.path() + "/many.txt";
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int i = 0; i < lines; ++i) f.write(QString("Plain line %1. Its second sentence.\n").arg(i).toUtf8());
+  }
+  QWidget parent;
+  const qint64 limitMs = 5000;
+  QElapsedTimer clock;
+  m_pEnv->prompt.QueueButton(QMessageBox::Yes);
+  clock.start();
+  QCOMPARE(NmModiFrame::ImportPlainText(&parent, cw, path, "UTF-8"), 0);
+  const qint64 importMs = clock.elapsed();
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  QCOMPARE(d->iGetDilgCount(), lines);
+  QCOMPARE(Trgt(cw, lines - 1), QString("Plain line 19999. Its second sentence."));
+  bool more = false;
+  int ms = 0;
+  clock.restart();
+  cw->getIntfModi()->iUndo(&more, &ms);
+  const qint64 undoMs = clock.elapsed();
+  QCOMPARE(d->iGetDilgCount(), dilgs);
+  QCOMPARE(d->iGetDilgBeginMs(dilgs - 1), (dilgs - 1) * 2000);
+  clock.restart();
+  cw->getIntfModi()->iRedo(&more, &ms);
+  const qint64 redoMs = clock.elapsed();
+  QCOMPARE(d->iGetDilgCount(), lines);
+  qInfo("import %lld ms, undo %lld ms, redo %lld ms", importMs, undoMs, redoMs);
+  QVERIFY2(importMs < limitMs, "the import is too slow");
+  QVERIFY2(undoMs < limitMs, "its undo is too slow");
+  QVERIFY2(redoMs < limitMs, "its redo is too slow");
 }
 
 void PageTest::charsetThroughOpenButton_data() {
@@ -1018,6 +1117,7 @@ void PageTest::charsetThroughOpenButton() {
   }
   m_pEnv->prompt.QueueFile(path);
   if (pickers) m_pEnv->prompt.QueueDialog(int(QDialog::Accepted));
+  m_pEnv->prompt.QueueButton(QMessageBox::Yes);
   plain->OpenButton()->click();
   QCOMPARE(m_pEnv->prompt.Count(EnPromptCall::Dialog), pickers);
   QCOMPARE(plain->Charset(), QString("UTF-8"));

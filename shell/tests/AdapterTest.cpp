@@ -145,6 +145,18 @@ TEST(CwDeclarationTest, EveryOperationHasTheLibrarysSlot) {
   NM_SLOTS_SET_LISTEN(NM_SLOT_SAME, NiCwSetting::ISettingListen)
   NM_SLOTS_SET_IMITATE(NM_SLOT_SAME, NiCwSetting::ISettingImitate)
   NM_SLOTS_CW_IFO_SETTING(NM_SLOT_SAME, NiCwSetting::ICwIfoSetting)
+  NM_SLOTS_CW_IFO_MODI_AFTER_DTOR(NM_SLOT_SAME, ICwIfoModi)
+}
+
+// Operations added after a destructor leave every older slot, the destructor's two included, in
+// place.
+TEST(CwDeclarationTest, OperationsAfterTheDestructorFollowItsTwoSlots) {
+  const long last = SlotOf(&NiCwIfo::NiV3::ICwIfoModi::iSetPrgpDlmtMs);
+  EXPECT_EQ(last, 18);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfoModi::iInsDilgs), last + 3);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfoModi::iDelDilgs), last + 4);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfoModi::iInsDilgs), last + 3);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfoModi::iDelDilgs), last + 4);
 }
 
 TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {
