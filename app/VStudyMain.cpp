@@ -316,6 +316,7 @@ int VStudyMain::aOpenUI() {
     }
     const wchar_t* base = m_pCwIfo->iGetBaseName();
     emit sigCwOpened(QString::fromStdWString(name), QString::fromWCharArray(base ? base : L""));
+    aStartTranslationTimer();
     return 0;
   } catch (...) {
     if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) frame->iActivate();
@@ -372,17 +373,24 @@ int VStudyMain::vOpenCw(const QString& dirBaseName) {
     frame->iActivate();
     aPlayIfOption(kOptAutoPlayOpened, frame);
   }
-  if (OptionIsTrue(kOptAutoTranslate)) {
-    if (!m_pTimerTranslator) {
-      // Single shot: one open asks for one translation run.
-      m_pTimerTranslator = new QTimer(this);
-      m_pTimerTranslator->setSingleShot(true);
-      m_pTimerTranslator->setInterval(kTranslateDelayMs);
-      connect(m_pTimerTranslator, &QTimer::timeout, this, &VStudyMain::mTimerTranslator_timeout);
-    }
-    m_pTimerTranslator->start(kTranslateDelayMs);
-  }
+  aStartTranslationTimer();
   return 0;
+}
+
+void VStudyMain::aStartTranslationTimer() {
+  if (!OptionIsTrue(kOptAutoTranslate) || m_pModiContainer) return;
+  if (!m_pTimerTranslator) {
+    // Single shot: one open asks for one translation run.
+    m_pTimerTranslator = new QTimer(this);
+    m_pTimerTranslator->setSingleShot(true);
+    m_pTimerTranslator->setInterval(kTranslateDelayMs);
+    connect(m_pTimerTranslator, &QTimer::timeout, this, &VStudyMain::mTimerTranslator_timeout);
+  }
+  m_pTimerTranslator->start(kTranslateDelayMs);
+}
+
+void VStudyMain::aAbortTranslation() {
+  if (m_bTranslating && m_pTranslator) m_pTranslator->iAbort();
 }
 
 int VStudyMain::aSwitchCw(const QString& dirBaseName) {
@@ -480,6 +488,8 @@ int VStudyMain::aOpenEditor(int editorMode) {
   NiModify::IModiContainer* editor = NiModify::CreateModiContainer(this);
   if (!editor) return -1;
   m_pModiContainer = editor;
+  // The editor holds its own copy of the courseware: no translation while it is open.
+  if (m_pTimerTranslator) m_pTimerTranslator->stop();
   editor->iOpenCw(name.c_str(), editorMode, frame ? frame->jGetActvPosMs() : 0);
   emit sigEnterLeaveModification(true);
   m_iModiPos = m_pStack->addWidget(editor);
@@ -547,12 +557,17 @@ void VStudyMain::mModiContainer_sigReturn() {
   m_pModiContainer->deleteLater();
   m_pModiContainer = nullptr;
   m_iModiPos = -1;
+  if (m_pCwIfo->iGetIsLoaded()) aStartTranslationTimer();
 }
 
 void VStudyMain::mTimerTranslator_timeout() {
   // A timeout while a run is under way starts nothing: the open that started it is carried
   // out after the run and starts the timer again.
   if (m_bTranslating) return;
+  // The editor's copy would be saved over the translation, or the translation over its edits.
+  if (m_pModiContainer || !m_pCwIfo->iGetIsLoaded()) return;
+  // Without a service there is nothing to ask the learner for.
+  if (!NiMod::NiTranslator::TranslationServiceConfigured()) return;
   if (!m_pTranslator) {
     m_pTranslator = NiMod::NiTranslator::CreateCwTranslator(nullptr);
     if (!m_pTranslator) return;
@@ -570,6 +585,11 @@ void VStudyMain::mTimerTranslator_timeout() {
 }
 
 void VStudyMain::mTranslator_sigCwTransDone() {
+  // The learning history of this open lives in memory until saved; the reload would drop it.
+  const int saved = m_pCwIfo->iUpdateToFiles();
+  if (saved != 0)
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::mTranslator_sigCwTransDone",
+           "Cw not saved before its reload (%d).\n", saved);
   m_pCwIfo->iReload();
   if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) frame->iRefreshCwChanged();
 }

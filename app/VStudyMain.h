@@ -83,6 +83,8 @@ class VStudyMain : public QWidget {
   // Runs the step now, or when the translation or the load under way has ended (after the open
   // that loads); the last one kept wins.
   void aRunWhenIdle(std::function<void()> step);
+  // Asks the translation run under way to end within a second (the window closes).
+  void aAbortTranslation();
 
  signals:
   void sigCwOpened(const QString& a_CwDirBaseName, const QString& a_CwName);
@@ -122,6 +124,8 @@ class VStudyMain : public QWidget {
   int aOpenEditor(int editorMode);
   void aPlayIfOption(const char* key, NmLrnMode::ILrnModeFrame* frame);
   void aShowCorrupt();
+  // Starts the translation timer when the option asks for it and no editor is open.
+  void aStartTranslationTimer();
 
   QToolButton* m_pBttnExten;
   QToolButton* m_pBttnListen;

@@ -361,6 +361,7 @@ void WFormMain::closeEvent(QCloseEvent* event) {
   if (m_pStudyMain->IsBusy()) {
     // The translator's or the load's loop is running: close once it has ended.
     event->ignore();
+    m_pStudyMain->aAbortTranslation();
     m_pStudyMain->aRunWhenIdle([this] { close(); });
     return;
   }

@@ -6,10 +6,13 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QSignalMapper>
 #include <mutex>
 
 #include "base/TPickLang.h"
+#include "options/ServiceUrl.h"
 #include "options/mrv/OptionMgr.h"
 
 namespace NmOption {
@@ -185,6 +188,14 @@ int VOptionStudy::aAddCwEndedCombo(QBoxLayout* layout, const QString& label, con
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+const char kServiceUrlKey[] = "Translate/Service Url";
+const char kTimeoutKey[] = "Translate/Timeout Ms";
+const int kDefaultTimeoutMs = 20000;
+
+}  // namespace
+
 VOptionGoogle::VOptionGoogle(IConfigDialog* dialog, QWidget* parent) : VOptionPageBase(dialog, parent) {
   QVBoxLayout* page = new QVBoxLayout(this);
   QGroupBox* translate = NewGroup(this, QT_TRANSLATE_NOOP("Option", "Translate Option"), false);
@@ -192,7 +203,72 @@ VOptionGoogle::VOptionGoogle(IConfigDialog* dialog, QWidget* parent) : VOptionPa
   aAddCheckBox(translateLayout, TrOption("Automatically translate the courseware when opened."),
                "Google/Auto Translate");
   page->addWidget(translate);
+
+  // The two keys are read without creating them; they are made when the learner edits them.
+  std::string url;
+  int timeoutMs = kDefaultTimeoutMs;
+  if (g_pOptionMgr) {
+    std::lock_guard<std::recursive_mutex> lock(g_pOptionMgr->Mutex());
+    const mrv::OptionTable& options = g_pOptionMgr->Options();
+    auto at = options.find(kServiceUrlKey);
+    if (at != options.end() && at->second->GetType() == mrv::String) url = at->second->GetString();
+    at = options.find(kTimeoutKey);
+    if (at != options.end() && at->second->GetType() == mrv::Int && at->second->GetInt() > 0 &&
+        at->second->GetInt() <= 600000)
+      timeoutMs = static_cast<int>(at->second->GetInt());
+  }
+  m_UsableUrl = QString::fromStdString(url).trimmed();
+
+  QGroupBox* service = NewGroup(this, QT_TRANSLATE_NOOP("Option", "Translation Service"), false);
+  QVBoxLayout* serviceLayout = new QVBoxLayout(service);
+  QLabel* none = new QLabel(TrOption("No translation service is built in: enter the address of one that you may "
+                                     "use, as http://host or https://host:port."),
+                            this);
+  none->setWordWrap(true);
+  serviceLayout->addWidget(none);
+  QHBoxLayout* urlRow = new QHBoxLayout;
+  urlRow->addWidget(new QLabel(TrOption("Service address"), this));
+  m_pServiceUrl = new QLineEdit(QString::fromStdString(url), this);
+  m_pServiceUrl->setPlaceholderText("https://host:port");
+  urlRow->addWidget(m_pServiceUrl, 1);
+  serviceLayout->addLayout(urlRow);
+  m_pServiceUrlError = new QLabel(this);
+  m_pServiceUrlError->setWordWrap(true);
+  m_pServiceUrlError->setStyleSheet("color: #b00000;");
+  serviceLayout->addWidget(m_pServiceUrlError);
+  QHBoxLayout* timeoutRow = new QHBoxLayout;
+  timeoutRow->addWidget(new QLabel(TrOption("Time limit of a translation"), this));
+  m_pTimeout = new QSpinBox(this);
+  m_pTimeout->setRange(1000, 600000);
+  m_pTimeout->setSingleStep(1000);
+  m_pTimeout->setSuffix(" ms");
+  m_pTimeout->setValue(timeoutMs);
+  timeoutRow->addWidget(m_pTimeout);
+  timeoutRow->addStretch(1);
+  serviceLayout->addLayout(timeoutRow);
+  page->addWidget(service);
   page->addStretch(1);
+
+  mServiceUrl_textChanged(m_pServiceUrl->text());
+  connect(m_pServiceUrl, &QLineEdit::textChanged, this, &VOptionGoogle::mServiceUrl_textChanged);
+  connect(m_pTimeout, qOverload<int>(&QSpinBox::valueChanged), this, &VOptionGoogle::mTimeout_valueChanged);
+}
+
+void VOptionGoogle::mServiceUrl_textChanged(const QString& text) {
+  QString why;
+  const bool usable = text.trimmed().isEmpty() || CheckServiceUrl(text, nullptr, &why);
+  m_pServiceUrlError->setText(usable ? QString() : why);
+  m_pServiceUrlError->setVisible(!usable);
+  if (!usable || text.trimmed() == m_UsableUrl) return;
+  // An address that is not usable is not kept: the last usable one stays.
+  m_UsableUrl = text.trimmed();
+  if (m_pDialog && OptionOf(kServiceUrlKey, mrv::String)) m_pDialog->iSetText(kServiceUrlKey, m_UsableUrl.toUtf8().constData());
+}
+
+void VOptionGoogle::mTimeout_valueChanged(int ms) {
+  if (!m_pDialog || !OptionOf(kTimeoutKey, mrv::Int)) return;
+  // The pending value is applied to the option in the option's own kind.
+  m_pDialog->iSetText(kTimeoutKey, QByteArray::number(ms).constData());
 }
 
 }  // namespace NmOption

@@ -10,6 +10,9 @@
 #include "options/IConfigDialog.h"
 
 class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
 class QSignalMapper;
 
 namespace NmOption {
@@ -67,11 +70,27 @@ class VOptionStudy : public VOptionPageBase {
   int aAddCwEndedCombo(QBoxLayout* layout, const QString& label, const char* key);
 };
 
+// Automatic translation, and the translation service it uses: its address (checked as the
+// translator reads it) and its time limit.
 class VOptionGoogle : public VOptionPageBase {
   Q_OBJECT
 
  public:
   VOptionGoogle(IConfigDialog* dialog, QWidget* parent = nullptr);
+  QLineEdit* ServiceUrlEdit() const { return m_pServiceUrl; }
+  QSpinBox* TimeoutBox() const { return m_pTimeout; }
+  // What is wrong with the address as typed; empty when it is usable or empty.
+  QLabel* ServiceUrlError() const { return m_pServiceUrlError; }
+
+ public slots:
+  void mServiceUrl_textChanged(const QString& text);
+  void mTimeout_valueChanged(int ms);
+
+ private:
+  QLineEdit* m_pServiceUrl;
+  QSpinBox* m_pTimeout;
+  QLabel* m_pServiceUrlError;
+  QString m_UsableUrl;  // the last usable address, trimmed
 };
 
 }  // namespace NmOption

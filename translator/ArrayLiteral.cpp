@@ -65,14 +65,14 @@ class CLitParser {
         return true;
       }
       if (*m_p == ',') {
-        // an empty element
-        out->items.push_back(std::make_shared<SLitValue>());
+        // an empty element: counted, no node
+        ++out->size;
         ++m_p;
         continue;
       }
       auto item = std::make_shared<SLitValue>();
       if (!ParseValue(item.get(), depth)) return false;
-      out->items.push_back(item);
+      out->items.push_back({out->size++, std::move(item)});
       SkipBlanks();
       if (m_p == m_End) return false;
       if (*m_p == ',') {
@@ -125,43 +125,83 @@ class CLitParser {
     return true;
   }
 
-  static void AppendCodePoint(QByteArray* bytes, unsigned cp) {
-    QString s;
+  static bool NonCharacter(unsigned cp) { return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
+
+  static void AppendCodePoint(QString* out, unsigned cp) {
+    if (NonCharacter(cp)) return;
     if (cp >= 0x10000) {
-      s.append(QChar(static_cast<ushort>(0xD800 + ((cp - 0x10000) >> 10))));
-      s.append(QChar(static_cast<ushort>(0xDC00 + ((cp - 0x10000) & 0x3FF))));
+      out->append(QChar(static_cast<ushort>(0xD800 + ((cp - 0x10000) >> 10))));
+      out->append(QChar(static_cast<ushort>(0xDC00 + ((cp - 0x10000) & 0x3FF))));
     } else {
-      s.append(QChar(static_cast<ushort>(cp)));
+      out->append(QChar(static_cast<ushort>(cp)));
     }
-    bytes->append(s.toUtf8());
+  }
+
+  static bool Cont(const char* p, const char* end, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+    if (p >= end) return false;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    return c >= lo && c <= hi;
+  }
+
+  // One UTF-8 sequence from m_p - 1, whose lead byte is at least 0x80; false (nothing consumed
+  // past the lead byte) when it is not a well-formed sequence.
+  bool Utf8Sequence(unsigned* cp) {
+    const char* p = m_p - 1;
+    const unsigned char lead = static_cast<unsigned char>(*p);
+    int more = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+      if (lead == 0xE0) lo = 0xA0;
+      if (lead == 0xED) hi = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+      if (lead == 0xF0) lo = 0x90;
+      if (lead == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    unsigned v = lead & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      if (!(k == 1 ? Cont(p + k, m_End, lo, hi) : Cont(p + k, m_End))) return false;
+      v = (v << 6) | (static_cast<unsigned char>(p[k]) & 0x3F);
+    }
+    m_p = p + 1 + more;
+    *cp = v;
+    return true;
   }
 
   // The string's bytes are UTF-8; escapes are JSON's.
   bool ParseString(QString* out) {
     ++m_p;  // '"'
-    QByteArray bytes;
+    out->clear();
     while (m_p != m_End) {
       const char c = *m_p++;
-      if (c == '"') {
-        *out = QString::fromUtf8(bytes);
-        return true;
-      }
+      if (c == '"') return true;
       if (c == '\n' || c == '\r') return false;
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        unsigned cp = 0;
+        if (Utf8Sequence(&cp)) AppendCodePoint(out, cp);
+        else out->append(QChar(kUndecodable));
+        continue;
+      }
       if (c != '\\') {
-        bytes.append(c);
+        out->append(QChar(static_cast<ushort>(c)));
         continue;
       }
       if (m_p == m_End) return false;
       const char e = *m_p++;
       switch (e) {
-        case '"': bytes.append('"'); break;
-        case '\\': bytes.append('\\'); break;
-        case '/': bytes.append('/'); break;
-        case 'b': bytes.append('\b'); break;
-        case 'f': bytes.append('\f'); break;
-        case 'n': bytes.append('\n'); break;
-        case 'r': bytes.append('\r'); break;
-        case 't': bytes.append('\t'); break;
+        case '"': out->append('"'); break;
+        case '\\': out->append('\\'); break;
+        case '/': out->append('/'); break;
+        case 'b': out->append('\b'); break;
+        case 'f': out->append('\f'); break;
+        case 'n': out->append('\n'); break;
+        case 'r': out->append('\r'); break;
+        case 't': out->append('\t'); break;
         case 'u': {
           unsigned cp = 0;
           if (!Hex4(&cp)) return false;
@@ -175,8 +215,8 @@ class CLitParser {
               m_p = keep;
             }
           }
-          if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // a lone surrogate
-          AppendCodePoint(&bytes, cp);
+          if (cp >= 0xD800 && cp <= 0xDFFF) out->append(QChar(kUndecodable));  // a lone surrogate
+          else AppendCodePoint(out, cp);
           break;
         }
         default:
@@ -192,6 +232,17 @@ class CLitParser {
 
 }  // namespace
 
+const SLitValue* SLitValue::At(int index) const {
+  // items are in index order
+  int lo = 0, hi = items.size();
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (items[mid].index < index) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < items.size() && items[lo].index == index ? items[lo].value.get() : nullptr;
+}
+
 EnReplyResult ParseArrayLiteral(const QByteArray& body, SLitValue* out) {
   if (body.size() > kReplyMaxBytes) return kReply_TooLarge;
   SLitValue v;
@@ -205,11 +256,12 @@ EnReplyResult ReadTranslation(const QByteArray& body, QString* out) {
   SLitValue top;
   const EnReplyResult r = ParseArrayLiteral(body, &top);
   if (r != kReply_Ok) return r;
-  if (top.items.isEmpty() || top.items[0]->kind != SLitValue::kArray) return kReply_Ok;
-  for (const auto& segment : top.items[0]->items) {
-    if (segment->kind != SLitValue::kArray || segment->items.isEmpty()) continue;
-    const SLitValue& first = *segment->items[0];
-    if (first.kind == SLitValue::kString) out->append(first.text);
+  const SLitValue* segments = top.At(0);
+  if (!segments || segments->kind != SLitValue::kArray) return kReply_Ok;
+  for (const SLitItem& segment : segments->items) {
+    if (segment.value->kind != SLitValue::kArray) continue;
+    const SLitValue* first = segment.value->At(0);
+    if (first && first->kind == SLitValue::kString) out->append(first->text);
   }
   return kReply_Ok;
 }

@@ -33,6 +33,7 @@ void CThreadTransCwDilg::run() {
   std::unique_ptr<CITranslator> trans(new CITranslator);
   const STransSnapshot& s = *m_pSnapshot;
   if (trans->iInit(s.srcLang.constData(), s.dstLang.constData()) != 0) return;
+  trans->SetRun(s.deadline, s.cancel);
   try {
     // A dialogue counts as translated once this run has its text.
     QVector<bool> open = s.untranslated;
@@ -54,6 +55,7 @@ void CThreadTransCwDilg::run() {
       }
       if (ids.isEmpty()) break;
       trans->iTransBatch();
+      if (s.cancel && s.cancel->load()) return;
       for (int id : ids) {
         const char* text = nullptr;
         trans->iGetTransText(QByteArray::number(id).constData(), &text);
@@ -63,6 +65,8 @@ void CThreadTransCwDilg::run() {
         }
       }
       emit sigDilgTransed(first, last);
+      // A service that does not answer would make every later batch wait as long.
+      if (trans->NetworkFailed()) break;
     }
     trans->iClearBatch();
     m_Results = results;
@@ -80,23 +84,34 @@ CICwTranslator::CICwTranslator(QObject* parent, std::function<NiCwIfo::ICwIfo*()
 
 CICwTranslator::~CICwTranslator() { delete m_pCwOwn; }
 
+void CICwTranslator::iAbort() {
+  if (m_bRunning) m_bCancel = true;
+}
+
 int CICwTranslator::iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) {
   const char kFunc[] = "NmTranslator::CICwTranslator::iTranslateCw";
   // A call from inside a run's local loop starts nothing.
   if (m_bRunning || !cw) return 0;
+  // A courseware open for editing belongs to its editor: its files are not written here.
+  if (cw->iGetLoadMode() == kCwLoad_Modi) return 0;
+  SServiceConfig cfg;
+  if (!ReadServiceConfig(&cfg)) {
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Trn, 0, kFunc, "Translation service not configured.\n");
+    return 0;
+  }
   // The given courseware is never changed: its files are loaded into the own copy, which only
   // this thread touches.
   if (!m_pCwOwn) m_pCwOwn = m_NewCw();
   if (!m_pCwOwn) return 0;
-  const wchar_t* dirBase = cw->iGetDirBaseName();
-  m_pCwOwn->iLoadFromDirBaseName(dirBase ? dirBase : L"", kCwLoad_Modi);
+  const wchar_t* given = cw->iGetDirBaseName();
+  const std::wstring dirBase = given ? given : L"";
+  m_pCwOwn->iLoadFromDirBaseName(dirBase.c_str(), kCwLoad_Modi);
   m_pCwTrans = m_pCwOwn;
 
   NiCwIfo::ICwIfoTrgt* trgt = m_pCwTrans->getIntfTrgt();
   NiCwIfo::ICwIfoNatv* natv = m_pCwTrans->getIntfNatv();
   NiCwIfo::ICwIfoDilg* dilg = m_pCwTrans->getIntfDilg();
-  NiCwIfo::ICwIfoModi* modi = m_pCwTrans->getIntfModi();
-  if (!trgt || !natv || !dilg || !modi) return 0;
+  if (!trgt || !natv || !dilg) return 0;
   const QByteArray src(trgt->iGetLang() ? trgt->iGetLang() : "");
   QByteArray dst(natv->iGetLang() ? natv->iGetLang() : "");
   if (dst.isEmpty() || dst == "--") {
@@ -107,11 +122,6 @@ int CICwTranslator::iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) {
     CSupportedLang langs;
     if (!langs.IsSupported(src.constData())) return kErrTransNotReady;
     if (!langs.IsSupported(dst.constData())) return kErrTransNotReady;
-  }
-  SServiceConfig cfg;
-  if (!ReadServiceConfig(&cfg)) {
-    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Trn, 0, kFunc, "Translation service not configured.\n");
-    return 0;
   }
 
   const int count = dilg->iGetDilgCount();
@@ -124,6 +134,9 @@ int CICwTranslator::iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) {
   if (!start) return 0;
 
   STransSnapshot snapshot;
+  // One deadline for the whole run.
+  snapshot.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(cfg.timeoutMs);
+  snapshot.cancel = &m_bCancel;
   snapshot.srcLang = src;
   // The worker uses the code the courseware holds now (a refused code stays "--").
   snapshot.dstLang = QByteArray(natv->iGetLang() ? natv->iGetLang() : "");
@@ -136,6 +149,7 @@ int CICwTranslator::iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) {
   }
 
   m_bRunning = true;
+  m_bCancel = false;
   bool done = false;
   QVector<STransResult> results;
   {
@@ -146,17 +160,41 @@ int CICwTranslator::iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) {
     thread.start();
     loop.exec();
     thread.wait();
-    done = thread.Completed();
+    done = thread.Completed() && !m_bCancel;
     results = thread.Results();
   }
   m_bRunning = false;
+  m_bCancel = false;
   if (!done || results.isEmpty()) return 0;
-
-  for (const STransResult& r : results) modi->iSetDilgNatvTxt(r.index, r.text.constData());
-  modi->iClearUndoRedoList();
-  m_pCwTrans->iUpdateToFiles();
-  emit sigCwTranslated();
+  if (uApply(dirBase, snapshot, results) > 0) emit sigCwTranslated();
   return 0;
+}
+
+int CICwTranslator::uApply(const std::wstring& dirBase, const STransSnapshot& snapshot,
+                           const QVector<STransResult>& results) {
+  // What was saved while the run lasted (an edit of the learner) stays: only the native texts
+  // still empty are filled.
+  m_pCwOwn->iLoadFromDirBaseName(dirBase.c_str(), kCwLoad_Modi);
+  NiCwIfo::ICwIfoNatv* natv = m_pCwOwn->getIntfNatv();
+  NiCwIfo::ICwIfoDilg* dilg = m_pCwOwn->getIntfDilg();
+  NiCwIfo::ICwIfoModi* modi = m_pCwOwn->getIntfModi();
+  if (!natv || !dilg || !modi) return 0;
+  const int count = dilg->iGetDilgCount();
+  int filled = 0;
+  for (const STransResult& r : results) {
+    if (r.index < 0 || r.index >= count || !Untranslated(dilg, r.index)) continue;
+    if (snapshot.targets.value(r.index) != QByteArray(dilg->iGetDilgTrgtTxt(r.index))) continue;
+    if (modi->iSetDilgNatvTxt(r.index, r.text.constData()) == 0) ++filled;
+  }
+  if (filled == 0) return 0;
+  const QByteArray lang(natv->iGetLang() ? natv->iGetLang() : "");
+  if (lang.isEmpty() || lang == "--") natv->iSetLang(snapshot.dstLang.constData());
+  modi->iClearUndoRedoList();
+  const int saved = m_pCwOwn->iUpdateToFiles();
+  if (saved != 0)
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 0, "NmTranslator::CICwTranslator::iTranslateCw",
+           "The translated native texts could not be saved (%d).\n", saved);
+  return saved == 0 ? filled : 0;
 }
 
 }  // namespace NmTranslator
@@ -172,6 +210,8 @@ ICwTranslator* CreateCwTranslator(QObject* parent) {
   if (g_Factory) return g_Factory(parent);
   return new (std::nothrow) NmTranslator::CICwTranslator(parent);
 }
+
+bool TranslationServiceConfigured() { return NmTranslator::ServiceConfigured(); }
 
 TranslatorFactory SetCwTranslatorFactory(TranslatorFactory factory) {
   TranslatorFactory previous = g_Factory;

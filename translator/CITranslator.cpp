@@ -4,6 +4,7 @@
 
 #include "base/DbgGlobal.h"
 #include "translator/SupportedLang.h"
+#include "translator/TransText.h"
 #include "translator/Translator.h"
 
 namespace NmTranslator {
@@ -11,6 +12,12 @@ namespace NmTranslator {
 CITranslator::CITranslator() : m_pTranslator(new CTranslator) {}
 
 CITranslator::~CITranslator() { delete m_pTranslator; }
+
+void CITranslator::SetRun(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel) {
+  m_pTranslator->SetRun(deadline, cancel);
+}
+
+bool CITranslator::NetworkFailed() const { return m_pTranslator->LastEnd() == CTranslator::kEnd_Network; }
 
 int CITranslator::iInit(const char* src, const char* dst) {
   m_bReady = false;
@@ -30,11 +37,15 @@ int CITranslator::iNewBatch() {
   if (!m_bReady) return kErrTransNotReady;
   m_Batch.clear();
   m_Results.clear();
+  m_SourceLength.clear();
   return 0;
 }
 
 int CITranslator::iAddText(const char* id, const char* text) {
-  m_Batch += QString(" < _p_ %1 > %2 ").arg(QString::fromUtf8(id ? id : ""), QString::fromUtf8(text ? text : "").trimmed());
+  const QString source = QString::fromUtf8(text ? text : "").trimmed();
+  const QString key = QString::fromUtf8(id ? id : "");
+  m_Batch += QString(" < _p_ %1 > %2 ").arg(key, source);
+  m_SourceLength[key] = source.size();
   return 0;
 }
 
@@ -55,6 +66,7 @@ int CITranslator::iTransBatch() {
     reply.replace(QLatin1String("< _p_"), QLatin1String("<_p_"), Qt::CaseInsensitive);
     const QStringList pieces = reply.split(QLatin1String("<_p_"), Qt::SkipEmptyParts, Qt::CaseInsensitive);
     int stored = 0;
+    int dropped = 0;
     for (QString piece : pieces) {
       piece = piece.trimmed();
       if (piece.isEmpty()) continue;
@@ -64,9 +76,20 @@ int CITranslator::iTransBatch() {
       QString text = gt < 0 ? piece : piece.mid(gt + 1);
       text = text.replace(QLatin1String(" ."), QLatin1String(".")).trimmed();
       if (text.isEmpty()) continue;
+      // A piece of rubbish is dropped, not stored: one that did not decode cleanly, or one far
+      // longer than its source (an id not sent is measured against the whole batch).
+      const int maxLength = MaxPieceLength(m_SourceLength.value(id, m_Batch.size()));
+      if (!CleanTranslatedPiece(&text) || text.size() > maxLength) {
+        ++dropped;
+        continue;
+      }
+      text = text.trimmed();
+      if (text.isEmpty()) continue;
       m_Results[id] = text.toUtf8();
       ++stored;
     }
+    if (dropped > 0)
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Trn, 0, kFunc, "%d translated pieces dropped as unfit.\n", dropped);
     if (stored == 0) throw "Cannot parse any dilg!";
   } catch (const char* message) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 0, kFunc, "%s\n", message);
@@ -83,6 +106,7 @@ int CITranslator::iGetTransText(const char* id, const char** out) {
 int CITranslator::iClearBatch() {
   m_Batch.clear();
   m_Results.clear();
+  m_SourceLength.clear();
   return 0;
 }
 

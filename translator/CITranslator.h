@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <atomic>
+#include <chrono>
 
 #include "translator/ITranslator.h"
 
@@ -27,12 +29,20 @@ class CITranslator : public NiMod::NiTranslator::ITranslator {
 
   // The batch text as it stands (trimmed once iTransBatch has run).
   QString BatchText() const { return m_Batch; }
+  // The requests of a run: one deadline for all, and a flag that ends the one under way.
+  void SetRun(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel);
+  // Whether the last request got no reply (timed out, failed at the network level, cancelled).
+  bool NetworkFailed() const;
+
+  // The longest translated piece kept for a source text of that many characters.
+  static int MaxPieceLength(int sourceLength) { return 16 * sourceLength + 256; }
 
  private:
   CTranslator* m_pTranslator;
   bool m_bReady = false;
   QString m_Batch;
   QMap<QString, QByteArray> m_Results;
+  QMap<QString, int> m_SourceLength;  // per id of the batch
 };
 
 }  // namespace NmTranslator

@@ -36,10 +36,26 @@ void Get(QObject* owner, const NmTranslator::SHttpGetRequest& in, NmTranslator::
     out->timedOut = true;
     reply->abort();
   });
-  timer.start(in.timeoutMs);
+  timer.start(in.timeoutMs > 0 ? in.timeoutMs : 0);
+  // The caller's cancel flag is looked at a few times a second.
+  QTimer poll;
+  if (in.cancel) {
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (!in.cancel->load() || out->cancelled) return;
+      out->cancelled = true;
+      reply->abort();
+    });
+    poll.start(50);
+  }
+  if (in.cancel && in.cancel->load()) {
+    out->cancelled = true;
+    reply->abort();
+  }
   if (!reply->isFinished()) loop.exec();
   timer.stop();
-  if (!out->tooLarge) body += reply->readAll();
+  poll.stop();
+  // An aborted reply is closed: nothing is left to read.
+  if (!out->tooLarge && !out->timedOut && !out->cancelled) body += reply->readAll();
   reply->disconnect(&loop);
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

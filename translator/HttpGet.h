@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <atomic>
 
 class QObject;
 
@@ -17,11 +18,13 @@ struct SHttpGetRequest {
   QList<QPair<QByteArray, QByteArray>> headers;  // raw headers, in this order
   int timeoutMs = 0;                             // the reply is aborted after this
   int maxBytes = 0;                              // the reply is aborted when its body grows above this
+  const std::atomic<bool>* cancel = nullptr;     // when set and true, the reply is aborted soon
 };
 
 struct SHttpGetReply {
   bool timedOut = false;
   bool tooLarge = false;
+  bool cancelled = false;
   int status = 0;        // HTTP status; 0 when no status line came
   bool failed = false;   // a network error, described by errorText
   QString errorText;

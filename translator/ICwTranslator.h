@@ -18,6 +18,9 @@ class ICwTranslator : public QObject {
   // Translates the courseware's missing native texts into the language; returns when the run
   // has ended (it serves events meanwhile). 0, or 0x50402 when a language is not supported.
   virtual int iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) = 0;
+  // Asks the run under way to end within a second, without applying its translations; nothing
+  // when no run is under way. Safe to call from inside the run's local loop.
+  virtual void iAbort() {}
 
  signals:
   // After each batch: the first and the last dialogue index that its scan looked at.
@@ -25,6 +28,10 @@ class ICwTranslator : public QObject {
   // After a run's translations were written and saved.
   void sigCwTranslated();
 };
+
+// Whether a translation service is configured (read quietly from the options): without one a
+// run starts nothing, and nothing needs asking for it.
+bool TranslationServiceConfigured();
 
 // Makes the translator (the built-in one unless a test put its own factory in front).
 ICwTranslator* CreateCwTranslator(QObject* parent);

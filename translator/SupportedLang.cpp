@@ -35,7 +35,7 @@ bool CSupportedLang::IsSupported(const char* code) const {
   if (!code || !*code) return false;
   const QString wanted = QString::fromLatin1(code);
   for (const TransLangRow& row : m_Rows)
-    if (row.code.contains(wanted, Qt::CaseInsensitive)) return true;
+    if (row.code.compare(wanted, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 

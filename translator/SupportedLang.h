@@ -15,8 +15,8 @@ class CSupportedLang {
  public:
   CSupportedLang();
   virtual ~CSupportedLang();
-  // True when some code contains the given one, letter case ignored. The empty code is not
-  // supported: it names no language.
+  // True when the given code is one of the table's whole codes, letter case ignored ("zh-cn" is
+  // supported, "cn" and "zh" are not). The empty code names no language.
   bool IsSupported(const char* code) const;
 
  private:

@@ -10,6 +10,7 @@
 #include "translator/ArrayLiteral.h"
 #include "translator/HttpGet.h"
 #include "translator/ServiceConfig.h"
+#include "translator/TransText.h"
 
 namespace NmTranslator {
 
@@ -64,6 +65,12 @@ CTranslator::CTranslator(QObject* parent) : QObject(parent) {}
 
 CTranslator::~CTranslator() = default;
 
+void CTranslator::SetRun(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel) {
+  m_bDeadline = true;
+  m_Deadline = deadline;
+  m_pCancel = cancel;
+}
+
 int CTranslator::aSetLang(const char* src, const char* dst) {
   m_SrcLang = QString::fromLatin1(src ? src : "");
   m_DstLang = QString::fromLatin1(dst ? dst : "");
@@ -98,9 +105,25 @@ QString CTranslator::aParseReply(const QByteArray& body) {
 }
 
 QString CTranslator::aRequest(const QByteArray& encodedText) {
+  m_LastEnd = kEnd_Network;
   SServiceConfig cfg;
   if (!ReadServiceConfig(&cfg)) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "Translation service not configured.\n");
+    return QString();
+  }
+  int timeoutMs = cfg.timeoutMs;
+  if (m_bDeadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_Deadline -
+                                                                            std::chrono::steady_clock::now()).count();
+    if (left < timeoutMs) timeoutMs = static_cast<int>(left < 0 ? 0 : left);
+  }
+  if (m_pCancel && m_pCancel->load()) {
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Trn, 1, kFunc, "Translation cancelled.\n");
+    return QString();
+  }
+  if (timeoutMs <= 0) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "Translation request timed out after %d ms.\n",
+           cfg.timeoutMs);
     return QString();
   }
   const QString query = QString("t?client=t") + QString("&sl=%1").arg(m_SrcLang) +
@@ -121,18 +144,24 @@ QString CTranslator::aRequest(const QByteArray& encodedText) {
       {"Host", cfg.host},
       {"Referer", cfg.referer},
   };
-  request.timeoutMs = cfg.timeoutMs;
+  request.timeoutMs = timeoutMs;
   request.maxBytes = kReplyMaxBytes;
+  request.cancel = m_pCancel;
   const FnHttpGet get = HttpGetEntry();
   if (!get) return QString();
   SHttpGetReply reply;
   get(this, &request, &reply);
   const QByteArray& body = reply.body;
+  if (reply.cancelled) {
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Trn, 1, kFunc, "Translation cancelled.\n");
+    return QString();
+  }
   if (reply.timedOut) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "Translation request timed out after %d ms.\n",
            cfg.timeoutMs);
     return QString();
   }
+  m_LastEnd = kEnd_Refused;
   if (reply.tooLarge) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "Translation reply is larger than %d bytes.\n",
            kReplyMaxBytes);
@@ -144,16 +173,20 @@ QString CTranslator::aRequest(const QByteArray& encodedText) {
     return QString();
   }
   if (reply.failed) {
+    // no reply, or one cut short
+    m_LastEnd = kEnd_Network;
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Trn, 1, kFunc, "%s\n", reply.errorText.toUtf8().constData());
     return QString();
   }
+  m_LastEnd = kEnd_Ok;
   Trace("get all reply:\n", body);
   return aParseReply(body);
 }
 
 int CTranslator::aTransText(const char* text, const char** out) {
   Trace("original text:\n", QByteArray(text ? text : ""));
-  QString result = aRequest(EncodeQueryText(text));
+  // a control character (a NUL above all) would cut or spoil the text handed out
+  const QString result = DropControls(aRequest(EncodeQueryText(text)));
   Trace("parsed:\n", result.toUtf8());
   m_LastResult = result.toUtf8().replace("%3D", "=").toStdString();
   if (out) *out = m_LastResult.c_str();

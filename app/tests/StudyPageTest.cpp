@@ -119,21 +119,32 @@ class CTestTranslator : public NiMod::NiTranslator::ICwTranslator {
     ++runs;
     lastLang = lang;
     openDuringRun = QString::fromWCharArray(cw->iGetDirBaseName());
+    aborted = false;
     if (during) during();
     QEventLoop loop;
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    // untilAborted: a run on a service that never answers, ended only by iAbort.
+    QTimer::singleShot(untilAborted ? 10000 : 200, &loop, &QEventLoop::quit);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (aborted) loop.quit();
+    });
+    poll.start(20);
     loop.exec();
-    emit sigCwTranslated();
+    if (!aborted) emit sigCwTranslated();
     return 0;
   }
+  void iAbort() override { aborted = true; }
   static CTestTranslator* last;
   static int runs;
+  static bool untilAborted;
   static std::function<void()> during;
+  bool aborted = false;
   QString lastLang;
   QString openDuringRun;
 };
 CTestTranslator* CTestTranslator::last = nullptr;
 int CTestTranslator::runs = 0;
+bool CTestTranslator::untilAborted = false;
 std::function<void()> CTestTranslator::during;
 
 // Records the links handed to the desktop in place of opening them.
@@ -231,6 +242,8 @@ class StudyPageTest : public QObject {
     NmAppBase::InitGlobalHotKey();
     QCOMPARE(NmOption::InitializeOption((GetUsrDir() + "CfgApp").toUtf8().constData()), 0);
     g_pOption->iSetBool("Google/Auto Translate", false);
+    // Nothing listens there: the tests' translators never send.
+    g_pOption->iSetText("Translate/Service Url", "http://127.0.0.1:9");
     g_pOption->iSetBool("App/Show Tips When Start", false);
     InitAppSetting((GetUsrDir() + "appSetting").toStdWString().c_str());
     InitDlls();
@@ -888,6 +901,113 @@ class StudyPageTest : public QObject {
     QCOMPARE(opened.at(0).at(1).toString(), QString("cwA"));
     QCOMPARE(Entries(log.Get(), refresh), refreshes + 1);
     g_pOption->iSetBool("Google/Auto Translate", false);
+    NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
+  }
+
+  // The editor holds its own copy: no run starts while it is open, and the timer starts again
+  // on its Return.
+  void translationWaitsWhileTheEditorIsOpen() {
+    NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
+    g_pOption->iSetBool("Google/Auto Translate", true);
+    g_pOption->iSetText("Lang/Native Language", "de");
+    CTestTranslator::runs = 0;
+    auto w = Window("\\Lib\\cwA");
+    w->show();
+    UIMain::VStudyMain* page = w->StudyPage();
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    QVERIFY(page->TranslationTimer() && page->TranslationTimer()->isActive());
+    page->mBttnModify_triggered(page->ActionModiTrgt());
+    QVERIFY(page->EditorPage());
+    QVERIFY(!page->TranslationTimer()->isActive());
+    // a timeout already queued starts nothing either
+    page->mTimerTranslator_timeout();
+    QTest::qWait(1300);
+    QCOMPARE(CTestTranslator::runs, 0);
+    QVERIFY(page->aCloseEditor());
+    QVERIFY(!page->EditorPage());
+    QVERIFY(page->TranslationTimer()->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(CTestTranslator::runs, 1, 5000);
+    QCOMPARE(CTestTranslator::last->openDuringRun, m_Root + "/Lib/cwB");
+    g_pOption->iSetBool("Google/Auto Translate", false);
+    NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
+  }
+
+  // The end of a run reloads the courseware; the learning history of this open is saved first.
+  void theReloadAfterARunKeepsTheLearningHistory() {
+    NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
+    g_pOption->iSetBool("Google/Auto Translate", true);
+    g_pOption->iSetText("Lang/Native Language", "de");
+    CTestTranslator::runs = 0;
+    auto w = Window("\\Lib\\cwA");
+    UIMain::VStudyMain* page = w->StudyPage();
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    NiCwIfo::ICwIfoPriv* priv = page->Courseware()->getIntfPriv();
+    QVERIFY(priv);
+    int pos = -1;
+    QCOMPARE(priv->iGetLrnPos(0, &pos), 0);
+    const int moved = pos + 3;
+    QCOMPARE(priv->iSetLrnPos(0, moved), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(CTestTranslator::runs, 1, 5000);
+    QTest::qWait(400);
+    priv = page->Courseware()->getIntfPriv();
+    QVERIFY(priv);
+    pos = -1;
+    QCOMPARE(priv->iGetLrnPos(0, &pos), 0);
+    QCOMPARE(pos, moved);
+    g_pOption->iSetBool("Google/Auto Translate", false);
+    NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
+  }
+
+  // Without a service nothing is asked of the learner and no run is made; the courseware
+  // reopened at start is translated as one opened from the list, when a service is set.
+  void translationNeedsAServiceAndCoversTheReopenedCourseware() {
+    NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
+    g_pOption->iSetBool("Google/Auto Translate", true);
+    g_pOption->iSetText("Lang/Native Language", "de");
+    CTestTranslator::runs = 0;
+    g_pOption->iSetText("Translate/Service Url", "");
+    {
+      auto w = Window("\\Lib\\cwA");
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+      QTest::qWait(1300);
+      QCOMPARE(CTestTranslator::runs, 0);
+    }
+    g_pOption->iSetText("Translate/Service Url", "http://127.0.0.1:9");
+    {
+      auto w = Window("\\Lib\\cwA");
+      QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
+      QTRY_COMPARE_WITH_TIMEOUT(CTestTranslator::runs, 1, 5000);
+      QCOMPARE(CTestTranslator::last->openDuringRun, m_Root + "/Lib/cwA");
+    }
+    g_pOption->iSetBool("Google/Auto Translate", false);
+    NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
+  }
+
+  // A run on a service that does not answer is ended by closing the window, within a second.
+  void closingTheWindowEndsARunWithinASecond() {
+    NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
+    g_pOption->iSetBool("Google/Auto Translate", true);
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    g_pOption->iSetText("Lang/Native Language", "de");
+    CTestTranslator::runs = 0;
+    CTestTranslator::untilAborted = true;
+    auto w = Window("\\Lib\\cwA");
+    w->show();
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    QElapsedTimer clock;
+    CTestTranslator::during = [&] {
+      clock.start();
+      QVERIFY(!w->close());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(clock.isValid(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 3000);
+    QVERIFY(clock.elapsed() < 1000);
+    CTestTranslator::during = nullptr;
+    CTestTranslator::untilAborted = false;
+    QCOMPARE(CTestTranslator::runs, 1);
+    QVERIFY(CTestTranslator::last->aborted);
+    g_pOption->iSetBool("Google/Auto Translate", false);
+    g_pOption->iSetBool("App/Ask Before Exit", true);
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
   }
 

@@ -4,7 +4,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include "base/TPickLang.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "options/IOption.h"
+#include "options/ServiceUrl.h"
 #include "options/VOptionPages.h"
 #include "options/WConfigDialog.h"
 #include "options/WConfigDialogSimple.h"
@@ -65,6 +69,7 @@ class OptionDialogTest : public QObject {
   void failedSaveOfTheLanguageDialog();
   void simpleDialogResults();
   void askForUnsetNativeLanguage();
+  void translationServiceOnTheGooglePage();
 
  private:
   std::string CfgApp() const { return m_pDir->Path() + "/Usr/CfgApp"; }
@@ -362,6 +367,55 @@ void OptionDialogTest::askForUnsetNativeLanguage() {
   m_pPrompt->QueueDialog(QDialog::Rejected);
   QCOMPARE(intf->iAskLangSetting(), 0);
   QCOMPARE(m_pPrompt->Calls().back().title, QString("Please set the language"));
+}
+
+// The service's address and time limit on the page of automatic translation: an address is kept
+// only when the translator would use it, and a wrong one is told why.
+void OptionDialogTest::translationServiceOnTheGooglePage() {
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  auto* page = qobject_cast<NmOption::VOptionGoogle*>(dialog.Frame().pageStack->widget(3));
+  QVERIFY(page);
+  bool told = false;
+  for (QLabel* label : page->findChildren<QLabel*>()) told = told || label->text().startsWith("No translation service is built in");
+  QVERIFY(told);
+  QLineEdit* url = page->ServiceUrlEdit();
+  QVERIFY(url && url->text().isEmpty());
+  QCOMPARE(page->TimeoutBox()->value(), 20000);
+  QVERIFY(page->ServiceUrlError()->text().isEmpty());
+  const struct {
+    const char* text;
+    const char* error;  // the start of the message; null: usable
+  } cases[] = {
+      {"http://svc.example:81", nullptr},
+      {" https://svc.example ", nullptr},
+      {"", nullptr},
+      {"svc.example", "The address must begin with http:// or https://."},
+      {"ftp://svc.example", "The address must begin with http:// or https://."},
+      {"http://svc.example/", "The address may hold only"},
+      {"https://svc.example/translate", "The address may hold only"},
+      {"http://svc.example?x=1", "The address may hold only"},
+      {"http://me@svc.example", "The address may not hold a user name"},
+  };
+  for (const auto& c : cases) {
+    url->setText(c.text);
+    QCOMPARE(page->ServiceUrlError()->text().isEmpty(), c.error == nullptr);
+    if (c.error) QVERIFY2(page->ServiceUrlError()->text().startsWith(c.error), c.text);
+    // the page's check and the reader's are one
+    QCOMPARE(NmOption::CheckServiceUrl(c.text, nullptr, nullptr), c.error == nullptr && *c.text);
+  }
+  url->setText("https://svc.example:8443");
+  page->TimeoutBox()->setValue(5000);
+  QTest::mouseClick(dialog.Frame().bttnApply, Qt::LeftButton);
+  const std::string text = NmTest::ReadFileBytes(CfgApp());
+  QVERIFY(text.find("\"Service Url\" : \"https://svc.example:8443\"") != std::string::npos);
+  QVERIFY(text.find("\"Timeout Ms\" : 5000") != std::string::npos);
+  // a wrong address after a usable one keeps the stored address
+  url->setText("https://svc.example:8443/x");
+  QVERIFY(!page->ServiceUrlError()->text().isEmpty());
+  if (!dialog.Pending().empty()) QTest::mouseClick(dialog.Frame().bttnApply, Qt::LeftButton);
+  const char* stored = nullptr;
+  QCOMPARE(g_pOption->iGetText("Translate/Service Url", &stored), 0);
+  QCOMPARE(QString(stored), QString("https://svc.example:8443"));
 }
 
 QTEST_MAIN(OptionDialogTest)

@@ -3,6 +3,7 @@
 // thread (recorded through pass-through courseware).
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
 #include <QThread>
@@ -121,14 +122,17 @@ TEST_F(CwTranslate, TwentyFiveInThreeBatchesSavedOnceOnTheCallingThread) {
   EXPECT_STREQ(given->Real()->getIntfDilg()->iGetDilgNatvTxt(0), "");
 }
 
-TEST_F(CwTranslate, ACoursewareOpenForEditingIsNotChangedInPlace) {
+TEST_F(CwTranslate, ACoursewareOpenForEditingIsLeftToItsEditor) {
   Make(3, {0});
   Open(kCwLoad_Modi);
+  const QByteArray before = Files();
   EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
-  EXPECT_EQ(done, 1);
+  EXPECT_EQ(done, 0);
+  EXPECT_TRUE(service.Seen().isEmpty());
   EXPECT_EQ(given->Count("iSetDilgNatvTxt"), 0);
+  EXPECT_EQ(given->Count("iUpdateToFiles"), 0);
   EXPECT_STREQ(given->Real()->getIntfDilg()->iGetDilgNatvTxt(1), "");
-  EXPECT_STREQ(Fresh()->getIntfDilg()->iGetDilgNatvTxt(1), "LINE 1");
+  EXPECT_EQ(Files(), before);
   ExpectAllCallsHere();
 }
 
@@ -224,16 +228,136 @@ TEST_F(CwTranslate, ACallFromATimerDuringARunStartsNothing) {
   ExpectAllCallsHere();
 }
 
-TEST_F(CwTranslate, WithoutAServiceNothingStarts) {
-  NmTransTest::ConfigureService("");
+TEST_F(CwTranslate, WithoutAServiceNothingStartsAndNothingIsComplained) {
+  NmTransTest::ResetOptions();
   Make(3, {});
   Open();
   const QByteArray before = Files();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  log->Clear();
   EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
-  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Wrn, "Translation service not configured.\n"), 1);
+  const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(console.find("not found"), std::string::npos) << console;
+  for (const NmTest::SLogLine& l : log->Lines()) EXPECT_LE(l.level, NmDbg::kDbgLvl_Ifo) << l.func << ": " << l.text;
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Ifo, "Translation service not configured.\n"), 1);
   EXPECT_TRUE(service.Seen().isEmpty());
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(done, 0);
+}
+
+// Each request waits at most for what is left of the run's one deadline, and the run ends at the
+// first batch without a reply: a service that drips, or one that fails, ends it within the
+// timeout plus a second, however many lines wait.
+TEST_F(CwTranslate, ARunEndsWithinItsTimeoutWhateverTheNumberOfLines) {
+  const int timeoutMs = 1500;
+  const struct {
+    const char* name;
+    int lines;
+    NmTransTest::CLocalService::Handler handler;
+  } cases[] = {
+      {"drip 25", 25, [](QTcpSocket* s, const SSeenRequest&) { NmTransTest::DripForever(s); }},
+      {"drip 120", 120, [](QTcpSocket* s, const SSeenRequest&) { NmTransTest::DripForever(s); }},
+      {"silent 60", 60, [](QTcpSocket*, const SSeenRequest&) {}},
+      {"hang up 60", 60, [](QTcpSocket* s, const SSeenRequest&) { s->abort(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NmTransTest::ConfigureService(service.BaseUrl(), timeoutMs);
+    service.SetHandler(c.handler);
+    Make(c.lines, {});
+    Open();
+    const QByteArray before = Files();
+    const int seen = service.Seen().size();
+    done = 0;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+    EXPECT_LT(clock.elapsed(), timeoutMs + 1000);
+    // one batch was sent (the access manager may send it again on a closed connection)
+    QStringList batches;
+    for (int i = seen; i < service.Seen().size(); ++i) batches << service.Seen()[i].q;
+    batches.removeDuplicates();
+    EXPECT_EQ(batches.size(), 1);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(Files(), before);
+  }
+}
+
+// A service that answers, but slowly: the batches answered before the deadline are saved, the
+// rest is left for a later run.
+TEST_F(CwTranslate, OneDeadlineForTheWholeRun) {
+  NmTransTest::ConfigureService(service.BaseUrl(), 1200);
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest& r) {
+    const QByteArray body = CLocalService::GoodReply(r.q);
+    QTimer::singleShot(500, s, [s, body] { CLocalService::Answer(s, 200, body); });
+  });
+  Make(60, {});
+  Open();
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+  EXPECT_LT(clock.elapsed(), 2200);
+  EXPECT_LE(service.Seen().size(), 3);
+  EXPECT_EQ(done, 1);
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh = Fresh();
+  EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(0), "LINE 0");
+  EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(10), "LINE 10");
+  EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(59), "");
+}
+
+TEST_F(CwTranslate, AnAbortEndsTheRunWithinASecondAndSavesNothing) {
+  NmTransTest::ConfigureService(service.BaseUrl(), 20000);
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest&) { NmTransTest::DripForever(s); });
+  Make(30, {});
+  Open();
+  const QByteArray before = Files();
+  QElapsedTimer clock;
+  qint64 abortedAt = -1;
+  QTimer::singleShot(300, [&] {
+    abortedAt = clock.elapsed();
+    translator->iAbort();
+  });
+  clock.start();
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+  ASSERT_GE(abortedAt, 0);
+  EXPECT_LT(clock.elapsed() - abortedAt, 1000);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(Files(), before);
+  // the next run is not aborted by the last one's request
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest& r) { CLocalService::Answer(s, 200, CLocalService::GoodReply(r.q)); });
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+  EXPECT_EQ(done, 1);
+}
+
+// What the learner saved while the run lasted is in the files after it: the run fills only the
+// native texts still empty, for target texts that are still the ones it translated.
+TEST_F(CwTranslate, AnEditSavedDuringTheRunStays) {
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest& r) {
+    const QByteArray body = CLocalService::GoodReply(r.q);
+    QTimer::singleShot(300, s, [s, body] { CLocalService::Answer(s, 200, body); });
+  });
+  Make(25, {});
+  Open();
+  int saved = -1;
+  QTimer::singleShot(100, [&] {
+    std::unique_ptr<NiCwIfo::ICwIfo> editor(NewCwIfo());
+    ASSERT_EQ(editor->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0);
+    editor->getIntfModi()->iSetDilgNatvTxt(5, "Meine Zeile");
+    editor->getIntfModi()->iSetDilgTrgtTxt(7, "seven changed");
+    saved = editor->iUpdateToFiles();
+  });
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(done, 1);
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh = Fresh();
+  ASSERT_EQ(fresh->getIntfDilg()->iGetDilgCount(), 25);
+  for (int i = 0; i < 25; ++i) {
+    const std::string want = i == 5 ? "Meine Zeile" : i == 7 ? "" : "LINE " + std::to_string(i);
+    EXPECT_EQ(std::string(fresh->getIntfDilg()->iGetDilgNatvTxt(i)), want) << i;
+  }
+  EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgTrgtTxt(7), "seven changed");
+  ExpectAllCallsHere();
 }
 
 TEST(CwTranslatorFactory, MakesTheTranslatorUnlessOneIsPutInFront) {

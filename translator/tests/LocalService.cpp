@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <memory>
 
 #include "options/IOption.h"
 #include "translator/Translator.h"
@@ -85,6 +87,10 @@ QByteArray CLocalService::GoodReply(const QString& q) {
   return body + "],null,\"en\"]";
 }
 
+namespace {
+QString g_OptionFile;
+}
+
 void EnsureAppAndOptions() {
   static int argc = 1;
   static char name[] = "translator-test";
@@ -95,17 +101,38 @@ void EnsureAppAndOptions() {
   static bool once = [] {
     QDir(dir.path()).mkpath("Usr");
     NmTranslator::SetHttpLibraryFolder(QStringLiteral(TELLIMOR_APP_DIR));
-    return NmOption::InitializeOption((dir.path() + "/Usr/CfgApp").toUtf8().constData()) == 0;
+    g_OptionFile = dir.path() + "/Usr/CfgApp";
+    return NmOption::InitializeOption(g_OptionFile.toUtf8().constData()) == 0;
   }();
   (void)once;
 }
 
-void ConfigureService(const QString& baseUrl, int timeoutMs, const char* host, const char* referer) {
+void ResetOptions() {
   EnsureAppAndOptions();
+  NmOption::InitializeOption(g_OptionFile.toUtf8().constData());
+}
+
+void ConfigureService(const QString& baseUrl, int timeoutMs, const char* host, const char* referer) {
+  // A fresh option manager: a key that this call does not give is missing, whatever an earlier
+  // call set.
+  ResetOptions();
   g_pOption->iSetText("Translate/Service Url", baseUrl.toUtf8().constData());
   g_pOption->iSetInt("Translate/Timeout Ms", timeoutMs);
   if (host) g_pOption->iSetText("Translate/Host", host);
   if (referer) g_pOption->iSetText("Translate/Referer", referer);
+}
+
+void DripForever(QTcpSocket* s) {
+  const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n[[[\"";
+  auto at = std::make_shared<int>(0);
+  auto* timer = new QTimer(s);
+  QObject::connect(timer, &QTimer::timeout, s, [s, head, at] {
+    s->write(*at < head.size() ? head.mid(*at, 1) : QByteArray("a"));
+    ++*at;
+  });
+  timer->start(1000);
+  s->write(head.left(1));
+  ++*at;
 }
 
 }  // namespace NmTransTest

@@ -52,7 +52,13 @@ void EnsureAppAndOptions();
 struct SAppFirst {
   SAppFirst() { EnsureAppAndOptions(); }
 };
+// A fresh option manager over the same option file (never written): only the built-in
+// defaults.
+void ResetOptions();
+// The options afresh with the service settings; a key given as null is missing.
 void ConfigureService(const QString& baseUrl, int timeoutMs = 10000, const char* host = nullptr,
                       const char* referer = nullptr);
+// A handler's answer that never ends: one byte a second, the status line and headers first.
+void DripForever(QTcpSocket* s);
 
 }  // namespace NmTransTest

@@ -4,16 +4,24 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
+#include <cstring>
 #include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTimer>
 #include <chrono>
 #include <functional>
 #include <string>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 #include "base/tests/RecordingLog.h"
 #include "translator/ArrayLiteral.h"
 #include "translator/CITranslator.h"
+#include "translator/ServiceConfig.h"
 #include "translator/SupportedLang.h"
 #include "translator/Translator.h"
 #include "translator/tests/LocalService.h"
@@ -31,16 +39,42 @@ int TrnErrors(NmTest::CScopedRecordingLog& log, const std::string& fragment = st
   return n;
 }
 
-TEST(SupportedLang, ContainmentWithoutCaseAndNoEmptyCode) {
+// Lines above Ifo, of any module.
+int AboveIfo(NmTest::CScopedRecordingLog& log) {
+  int n = 0;
+  for (const NmTest::SLogLine& l : log->Lines())
+    if (l.level > NmDbg::kDbgLvl_Ifo) ++n;
+  return n;
+}
+
+// Qt's messages while it lives.
+class CQtMessages {
+ public:
+  CQtMessages() : m_Previous(qInstallMessageHandler(&CQtMessages::Handle)) { Texts().clear(); }
+  ~CQtMessages() { qInstallMessageHandler(m_Previous); }
+  static QStringList& Texts() {
+    static QStringList texts;
+    return texts;
+  }
+
+ private:
+  static void Handle(QtMsgType, const QMessageLogContext&, const QString& text) { Texts() << text; }
+  QtMessageHandler m_Previous;
+};
+
+TEST(SupportedLang, WholeCodesWithoutCase) {
   NmTranslator::CSupportedLang langs;
-  for (const char* yes : {"zh", "cn", "tl", "ZH-cn", "zh-TW", "iw", "n", "de"}) EXPECT_TRUE(langs.IsSupported(yes)) << yes;
-  for (const char* no : {"he", "jv", "--", "pt-BR", "zh-HK", "x", ""}) EXPECT_FALSE(langs.IsSupported(no)) << no;
+  for (const char* yes : {"zh-CN", "ZH-cn", "zh-tw", "tl", "iw", "de", "EN", "yi"})
+    EXPECT_TRUE(langs.IsSupported(yes)) << yes;
+  // parts of a code are no code
+  for (const char* no : {"n", "cn", "h-c", "zh", "z", "e", "-", "he", "jv", "--", "pt-BR", "zh-HK", "x", "de ", "zh-CNx", ""})
+    EXPECT_FALSE(langs.IsSupported(no)) << no;
   EXPECT_FALSE(langs.IsSupported(nullptr));
 }
 
 struct SReplyCase {
   const char* body;
-  const char* text;
+  std::string text;
   NmTranslator::EnReplyResult result;
 };
 
@@ -68,11 +102,50 @@ TEST(ArrayLiteral, ReadsTheSegmentsAsDataOnly) {
       {"[[[tru]]]", "", NmTranslator::kReply_NotArray},
       {"[[[1.]]]", "", NmTranslator::kReply_NotArray},
       {"{\"0\":[[\"A\"]]}", "", NmTranslator::kReply_NotArray},
+      // holes keep their place: element 0 is a hole here
+      {"[,[[\"A\"]]]", "", NmTranslator::kReply_Ok},
+      {"[[[,\"A\"],[\"B\",,\"b\"]]]", "B", NmTranslator::kReply_Ok},
+      // controls are the reader's text; the translator drops them later
+      {"[[[\"a\\u0001b\\u0000c\"]]]", std::string("a\x01" "b\0c", 5), NmTranslator::kReply_Ok},
+      // non-characters are dropped, escaped or not
+      {"[[[\"a\\uffffb\\uFDD0c\\ufffe\xEF\xBF\xBF\xF4\x8F\xBF\xBF\"]]]", "abc", NmTranslator::kReply_Ok},
+      // what does not decode cleanly is marked with U+FFFF, never U+FFFD
+      {"[[[\"a\\ud800b\"]]]", "a\xEF\xBF\xBF" "b", NmTranslator::kReply_Ok},
+      {"[[[\"\\udc00\"]]]", "\xEF\xBF\xBF", NmTranslator::kReply_Ok},
+      {"[[[\"a\xFF" "b\"]]]", "a\xEF\xBF\xBF" "b", NmTranslator::kReply_Ok},
+      {"[[[\"\xC3\"]]]", "\xEF\xBF\xBF", NmTranslator::kReply_Ok},
+      {"[[[\"\xC0\xAF\"]]]", "\xEF\xBF\xBF\xEF\xBF\xBF", NmTranslator::kReply_Ok},
+      {"[[[\"\xED\xA0\x80\"]]]", "\xEF\xBF\xBF\xEF\xBF\xBF\xEF\xBF\xBF", NmTranslator::kReply_Ok},
+      {"[[[\"\xF0\x9F\x98\x80\xEF\xBF\xBD\"]]]", "\xF0\x9F\x98\x80\xEF\xBF\xBD", NmTranslator::kReply_Ok},
   };
   for (const SReplyCase& c : cases) {
     QString text = "stale";
     EXPECT_EQ(NmTranslator::ReadTranslation(QByteArray(c.body), &text), c.result) << c.body;
-    EXPECT_EQ(text.toStdString(), c.text) << c.body;
+    EXPECT_EQ(text.toUtf8().toStdString(), c.text) << c.body;
+  }
+}
+
+// Bytes in use by the heap now.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+TEST(ArrayLiteral, HolesTakeNoMemoryOfTheirOwn) {
+  const QByteArray commas = "[" + QByteArray(NmTranslator::kReplyMaxBytes - 2, ',') + "]";
+  const QByteArray nested = "[[" + QByteArray(NmTranslator::kReplyMaxBytes - 6, ',') + "],1]";
+  for (const QByteArray& body : {commas, nested}) {
+    NmTranslator::SLitValue top;
+    const size_t before = HeapInUse();
+    ASSERT_EQ(NmTranslator::ParseArrayLiteral(body, &top), NmTranslator::kReply_Ok);
+    const size_t used = HeapInUse() - before;
+    EXPECT_LT(used, 4u * static_cast<size_t>(body.size())) << body.left(8).toStdString();
+    QString text = "stale";
+    EXPECT_EQ(NmTranslator::ReadTranslation(body, &text), NmTranslator::kReply_Ok);
+    EXPECT_TRUE(text.isEmpty());
   }
 }
 
@@ -136,6 +209,61 @@ TEST_F(Request, HostAndRefererDefaultToTheServiceUrl) {
   const std::string host = "127.0.0.1:" + std::to_string(service.Port());
   EXPECT_EQ(service.Seen()[0].Header("Host").toStdString(), host);
   EXPECT_EQ(service.Seen()[0].Header("Referer").toStdString(), "http://" + host + "/");
+}
+
+TEST_F(Request, ServiceSettingsAsRead) {
+  const struct {
+    const char* url;
+    const char* host;
+    const char* referer;
+    int timeout;
+    bool ok;
+    const char* wantHost;
+    const char* wantReferer;
+    int wantTimeout;
+  } cases[] = {
+      {"http://svc.example:81", nullptr, nullptr, 500, true, "svc.example:81", "http://svc.example:81/", 500},
+      {"https://svc.example", nullptr, nullptr, 500, true, "svc.example", "https://svc.example/", 500},
+      {"HTTPS://svc.example:8443", "other.example", nullptr, 700, true, "other.example", "https://other.example/", 700},
+      {"https://svc.example", nullptr, "http://ref.example/", 0, true, "svc.example", "http://ref.example/", 20000},
+      {" http://svc.example ", "", "", -5, true, "svc.example", "http://svc.example/", 20000},
+      {"http://svc.example/", nullptr, nullptr, 500, false, "", "", 0},
+      {"https://svc.example/x", nullptr, nullptr, 500, false, "", "", 0},
+      {"http://user@svc.example", nullptr, nullptr, 500, false, "", "", 0},
+      {"http://svc.example?q=1", nullptr, nullptr, 500, false, "", "", 0},
+      {"ftp://svc.example", nullptr, nullptr, 500, false, "", "", 0},
+      {"svc.example", nullptr, nullptr, 500, false, "", "", 0},
+      {"", nullptr, nullptr, 500, false, "", "", 0},
+  };
+  for (const auto& c : cases) {
+    NmTransTest::ConfigureService(c.url, c.timeout, c.host, c.referer);
+    NmTranslator::SServiceConfig cfg;
+    ASSERT_EQ(NmTranslator::ReadServiceConfig(&cfg), c.ok) << c.url;
+    if (!c.ok) continue;
+    EXPECT_EQ(cfg.baseUrl, QString(c.url).trimmed()) << c.url;
+    EXPECT_EQ(cfg.host.toStdString(), c.wantHost) << c.url;
+    EXPECT_EQ(cfg.referer.toStdString(), c.wantReferer) << c.url;
+    EXPECT_EQ(cfg.timeoutMs, c.wantTimeout) << c.url;
+  }
+}
+
+// Host, Referer and even the service address are optional keys: missing, they are absent,
+// without an error line or a word on the console.
+TEST_F(Request, MissingOptionalKeysAreReadQuietly) {
+  service.SetHandler([](QTcpSocket* s, const SSeenRequest&) { CLocalService::Answer(s, 200, "[[[\"X\"]]]"); });
+  NmTranslator::SServiceConfig cfg;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  NmTransTest::ResetOptions();
+  EXPECT_FALSE(NmTranslator::ReadServiceConfig(&cfg));
+  NmTransTest::ConfigureService(service.BaseUrl());
+  EXPECT_EQ(Translate("x"), "X");
+  EXPECT_TRUE(NmTranslator::ReadServiceConfig(&cfg));
+  const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(console.find("not found"), std::string::npos) << console;
+  EXPECT_EQ(AboveIfo(log), 0);
+  ASSERT_EQ(service.Seen().size(), 1);
+  EXPECT_EQ(service.Seen()[0].Header("Host").toStdString(), "127.0.0.1:" + std::to_string(service.Port()));
 }
 
 TEST_F(Request, TextTravelsAsOneQueryValue) {
@@ -205,8 +333,11 @@ TEST_F(Request, GoodRepliesAndBadOnesEachWithTheirLogLine) {
 TEST_F(Request, ASilentServiceEndsAfterTheTimeout) {
   NmTransTest::ConfigureService(service.BaseUrl(), 300);
   service.SetHandler([](QTcpSocket*, const SSeenRequest&) {});
+  CQtMessages messages;
   const auto begin = std::chrono::steady_clock::now();
   EXPECT_EQ(Translate("a"), "");
+  // the aborted reply is not read
+  EXPECT_TRUE(messages.Texts().filter("not open").isEmpty()) << messages.Texts().join('\n').toStdString();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
   EXPECT_GE(ms, 290);
   EXPECT_LT(ms, 15000);  // far below the 20 s default
@@ -331,6 +462,51 @@ TEST_F(Batch, NotReadyBeforeInitAndAnUnreadableReplyLeavesNoResults) {
   EXPECT_EQ(TrnErrors(log, "Can not get any parsed string!\n"), 1);
   const char* out = nullptr;
   t.iGetTransText("1", &out);
+  EXPECT_STREQ(out, "");
+}
+
+TEST_F(Batch, ControlsAndNonCharactersAreDroppedAndRubbishIsNotStored) {
+  NmTransTest::ConfigureService(service.BaseUrl());
+  const QByteArray reply =
+      "[[[\"<_p_ 1 > a\\u0001b <_p_ 2 > \\u001b[31mred <_p_ 3 > \\uffff <_p_ 4 > x\\u0000y \"],"
+      "[\"<_p_ 5 > bad\\ud800 <_p_ 6 > bad\xFF <_p_ 7 > \\u00e9 ok <_p_ 8 > two\\nlines\\t<_p_ 9 > \xC2\x85\\u009b\"],"
+      "[\"<_p_ 10 > \xEF\xB7\x90" "end\"]]]";
+  service.SetHandler([&](QTcpSocket* s, const SSeenRequest&) { CLocalService::Answer(s, 200, reply); });
+  NmTranslator::CITranslator t;
+  ASSERT_EQ(t.iInit("en", "de"), 0);
+  ASSERT_EQ(t.iNewBatch(), 0);
+  for (int id = 1; id <= 10; ++id) t.iAddText(std::to_string(id).c_str(), "word");
+  ASSERT_EQ(t.iTransBatch(), 0);
+  ASSERT_EQ(service.Seen().size(), 1);
+  const char* expect[] = {"ab", "[31mred", "", "xy", "", "", "\xC3\xA9 ok", "two lines", "", "end"};
+  for (int id = 1; id <= 10; ++id) {
+    const char* out = nullptr;
+    EXPECT_EQ(t.iGetTransText(std::to_string(id).c_str(), &out), 0);
+    EXPECT_STREQ(out, expect[id - 1]) << id;
+  }
+}
+
+TEST_F(Batch, APieceFarLongerThanItsSourceIsDropped) {
+  NmTransTest::ConfigureService(service.BaseUrl());
+  // 16 times the source's length and 256 more
+  const int fits = 16 * 5 + 256;
+  const QByteArray reply = "[[[\"<_p_ 1 > " + QByteArray(fits, 'a') + " <_p_ 2 > " +
+                           QByteArray(16 * 1 + 256 + 1, 'b') + " <_p_ 3 > " +
+                           QByteArray(900000, 'c') + "\"]]]";
+  service.SetHandler([&](QTcpSocket* s, const SSeenRequest&) { CLocalService::Answer(s, 200, reply); });
+  NmTranslator::CITranslator t;
+  ASSERT_EQ(t.iInit("en", "de"), 0);
+  ASSERT_EQ(t.iNewBatch(), 0);
+  t.iAddText("1", "hello");
+  t.iAddText("2", "x");
+  ASSERT_EQ(t.iTransBatch(), 0);
+  const char* out = nullptr;
+  t.iGetTransText("1", &out);
+  EXPECT_EQ(strlen(out), static_cast<size_t>(fits));
+  t.iGetTransText("2", &out);
+  EXPECT_STREQ(out, "");
+  // an id that was not sent is measured against the whole batch
+  t.iGetTransText("3", &out);
   EXPECT_STREQ(out, "");
 }
 
