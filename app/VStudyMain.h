@@ -122,6 +122,9 @@ class VStudyMain : public QWidget {
   int aOpenEditor(int editorMode);
   void aPlayIfOption(const char* key, NmLrnMode::ILrnModeFrame* frame);
   void aShowCorrupt();
+  // After a load: when the courseware's audio file is gone, tells the learner once what to do,
+  // unloads the courseware (no player tries the file again) and answers true.
+  bool aRefuseWithoutAudio();
 
   QToolButton* m_pBttnExten;
   QToolButton* m_pBttnListen;
