@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -158,6 +159,28 @@ void VStudyMain::aShowCorrupt() {
   if (m_pIndicator) m_pIndicator->SetText(CorruptText());
 }
 
+bool VStudyMain::aRefuseWithoutAudio() {
+  const wchar_t* audio = nullptr;
+  if (!m_pCwIfo->iGetIsLoaded() || !m_pCwIfo->iGetAudioFile(&audio) || !audio || !*audio) return false;
+  const QString path = QString::fromWCharArray(audio);
+  if (QFileInfo(path).isFile()) return false;
+  NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aRefuseWithoutAudio",
+         "Audio file missing: %s\n", path.toUtf8().constData());
+  m_pCwIfo->iUnload();
+  aEnableLrnModeBttns(false);
+  if (m_pIndicator)
+    m_pIndicator->SetText(QCoreApplication::translate("WFormMain", "The audio file of this courseware is missing."));
+  NmPrompt::ShowBox(
+      this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Warning"),
+      QCoreApplication::translate("WFormMain",
+                                  "The audio file of this courseware cannot be found:\n  \"%1\"\n\n"
+                                  "Put the audio file back at that path and open the courseware again, "
+                                  "or make the courseware again from its recording.")
+          .arg(path),
+      QMessageBox::Ok, QMessageBox::Ok);
+  return true;
+}
+
 int VStudyMain::aFindOrCreateLrnMode(int mode) {
   for (size_t i = 0; i < m_LrnModes.size(); ++i)
     if (m_LrnModes[i].mode == mode) return static_cast<int>(i);
@@ -302,7 +325,7 @@ int VStudyMain::aOpenUI() {
     }
     if (which != 0) throw EnErrorTmp();
     const std::wstring name = toOpen ? std::wstring(toOpen) : std::wstring();
-    if (name.empty() || vOpen_LoadCw(name.c_str()) != 0) throw EnErrorTmp();
+    if (name.empty() || vOpen_LoadCw(name.c_str()) != 0 || aRefuseWithoutAudio()) throw EnErrorTmp();
     if (aAskPlainTextMode() == 4) {
       aOpenEditor(4);
       return 0;
@@ -361,6 +384,10 @@ int VStudyMain::vOpenCw(const QString& dirBaseName) {
       aShowCorrupt();
       return -1;
     }
+    if (aRefuseWithoutAudio()) {
+      if (frame) frame->iActivate();
+      return -1;
+    }
     if (aAskPlainTextMode() == 4) {
       aOpenEditor(4);
       return -1;
@@ -399,7 +426,7 @@ int VStudyMain::aSwitchCw(const QString& dirBaseName) {
   if (frame) frame->iCloseCw();
   aSaveAndUnloadCw();
   const std::wstring name = dirBaseName.toStdWString();
-  if (vOpen_LoadCw(name.c_str(), true) != 0) return -1;
+  if (vOpen_LoadCw(name.c_str(), true) != 0 || aRefuseWithoutAudio()) return -1;
   if (frame && frame->iOpenCw() != 0) return -1;
   const wchar_t* base = m_pCwIfo->iGetBaseName();
   emit sigCwOpened(dirBaseName, QString::fromWCharArray(base ? base : L""));
@@ -619,7 +646,8 @@ bool VStudyMain::aProcKeyPress(QKeyEvent* event) {
 int VStudyMain::aActivate() {
   NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
   if (m_iCurMode < 0) return 0;
-  m_pCwIfo->iReload();
+  // A courseware that was refused (its audio is gone) is not loaded again behind the learner.
+  if (m_pCwIfo->iGetIsLoaded()) m_pCwIfo->iReload();
   if (frame) {
     frame->iActivate();
     aPlayIfOption(kOptAutoPlayRun, frame);

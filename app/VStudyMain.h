@@ -126,6 +126,9 @@ class VStudyMain : public QWidget {
   void aShowCorrupt();
   // Starts the translation timer when the option asks for it and no editor is open.
   void aStartTranslationTimer();
+  // After a load: when the courseware's audio file is gone, tells the learner once what to do,
+  // unloads the courseware (no player tries the file again) and answers true.
+  bool aRefuseWithoutAudio();
 
   QToolButton* m_pBttnExten;
   QToolButton* m_pBttnListen;

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QSpacerItem>
@@ -149,7 +150,14 @@ WFormMain::WFormMain(QWidget* parent) : QWidget(parent), m_pPages(new std::vecto
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(1);
   layout->addWidget(m_pTopBar);
-  layout->addWidget(m_pStack);
+  // A page that needs more room than the window has scrolls inside it: no page makes the window
+  // grow, so its size stays the one the learner gave it.
+  m_pPageArea = new QScrollArea(this);
+  m_pPageArea->setFrameShape(QFrame::NoFrame);
+  m_pPageArea->setFocusPolicy(Qt::NoFocus);
+  m_pPageArea->setWidgetResizable(true);
+  m_pPageArea->setWidget(m_pStack);
+  layout->addWidget(m_pPageArea);
   layout->addWidget(m_pStatusBar);
 
   m_pStack->addWidget(m_pStudyMain);

@@ -5,6 +5,7 @@
 #include <vector>
 
 class QFrame;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
@@ -103,6 +104,7 @@ class WFormMain : public QWidget {
   QToolButton* m_pBttnAbout;
   VStatusBar* m_pStatusBar;
   QStackedWidget* m_pStack;
+  QScrollArea* m_pPageArea;
   std::vector<SPageItem>* m_pPages;
   VStudyMain* m_pStudyMain;
   NiDll::NiNetwork::IWNetCw* m_pNetCw = nullptr;

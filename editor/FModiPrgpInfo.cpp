@@ -27,6 +27,12 @@ namespace {
 
 QString Tr(const char* context, const char* text) { return QCoreApplication::translate(context, text); }
 
+// A time as the time scale writes it, with its milliseconds after a point: "00:06.487".
+QString TimeText(int ms) {
+  if (ms < 0) ms = 0;
+  return NmUtils::SecondsToTimeText(ms / 1000) + QString(".%1").arg(ms % 1000, 3, 10, QChar('0'));
+}
+
 QStandardItem* Cell(const QString& text) {
   QStandardItem* item = new QStandardItem(text);
   item->setEditable(false);
@@ -144,7 +150,8 @@ int FModiPrgpInfo::iOpenCw() {
   mPosCurPrgpBegin->iSetFileLength(m_nAuLenMs);
   mPosCurPrgpEnd->iSetFileLength(m_nAuLenMs);
   const int dilgs = m_pICwIfo->getIntfDilg() ? m_pICwIfo->getIntfDilg()->iGetDilgCount() : 0;
-  for (UIBase::QZelSpinBox* b : {mBoxBeginDilg, mBoxEndDilg}) b->setMaximum(std::max(dilgs - 1, 0));
+  // Dialogues counted from 1, as the other modes and the waveform count them.
+  for (UIBase::QZelSpinBox* b : {mBoxBeginDilg, mBoxEndDilg}) b->setMaximum(std::max(dilgs, 0));
   return iRefreshList(nullptr);
 }
 
@@ -159,7 +166,7 @@ int FModiPrgpInfo::iRefreshList(const SActvPos* pos) {
   for (int i = 0; i < n; ++i) {
     int b = 0, e = 0;
     m_pICwIfoPrgp->iGetPrgpTimeRange(i, &b, &e);
-    mModel->appendRow({Cell(QString("#%1").arg(i + 1)), Cell(NmUtils::MsToTimeText(b)), Cell(NmUtils::MsToTimeText(e))});
+    mModel->appendRow({Cell(QString("#%1").arg(i + 1)), Cell(TimeText(b)), Cell(TimeText(e))});
   }
   // every column as wide as its texts, and the view wide enough to show the three
   QHeaderView* header = mPrgpView->header();
@@ -178,9 +185,9 @@ void FModiPrgpInfo::uSetCurPrgp(int keepSelection, int i) {
   if (i < 0 || !m_pICwIfoPrgp || m_pICwIfoPrgp->iGetPrgpDilgRange(i, &first, &last) != 0) first = last = 0;
   mPosCurPrgpBegin->SetTime(b);
   mPosCurPrgpEnd->SetTime(e);
-  // A paragraph without dialogues reports -1, which the boxes show as 0.
-  mBoxBeginDilg->setValue(std::max(first, 0));
-  mBoxEndDilg->setValue(std::max(last, 0));
+  // Counted from 1; a paragraph without dialogues reports -1, which the boxes show as 0.
+  mBoxBeginDilg->setValue(std::max(first + 1, 0));
+  mBoxEndDilg->setValue(std::max(last + 1, 0));
   mGroup->setTitle(Tr("TLrnModeModify", "Current Paragraph No.%1").arg(i + 1));
   if (keepSelection != 1) {
     mSelectionModel->clearSelection();
@@ -205,7 +212,7 @@ int FModiPrgpInfo::iUpdateDlmtTime(int i) {
   if (i < 0 || i >= aPrgpCount()) return -1;
   int t = 0;
   m_pICwIfoPrgp->iGetPrgpEndMs(i, &t);
-  const QString text = NmUtils::MsToTimeText(t);
+  const QString text = TimeText(t);
   if (QStandardItem* end = mModel->item(i, 2)) end->setText(text);
   if (QStandardItem* begin = mModel->item(i + 1, 1)) begin->setText(text);
   return 0;

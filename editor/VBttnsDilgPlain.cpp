@@ -83,9 +83,24 @@ int VBttnsDilgPlain::iSetDilgOper(CDilgPlainOper* oper) {
   return 0;
 }
 
+void VBttnsDilgPlain::uApplyBindBttn() {
+  QToolButton* bind = Bttn(kBind);
+  const bool open = m_nBindStts == kBindOpen || m_nPosType == NmGlblDef::kActvPos_MarkDilg;
+  if (m_nPlayStts == 2 && !open) {
+    bind->setEnabled(false);
+    bind->setToolTip(QCoreApplication::translate(
+        "Plain", "Binding needs playback: play the recording and press A where the line begins, then again where it ends."));
+    return;
+  }
+  bind->setEnabled(m_bBindByPos);
+  bind->setToolTip(NmModi::ModiBttnTip(
+      "Plain", m_nBindStts == kBindOpen ? "Finish binding next text dilg.  " : "Start bind next text dilg.  ", 52));
+}
+
 int VBttnsDilgPlain::iSetPlayStts(int s) {
   m_nPrevPlayStts = m_nPlayStts;
   m_nPlayStts = s;
+  uApplyBindBttn();
   if (s == 0 || s == 1) return 0;
   if (s == 2 && m_nPrevPlayStts != 2) {
     Bttn(kStop)->setEnabled(false);
@@ -110,23 +125,25 @@ int VBttnsDilgPlain::iSetActvPos(NmGlblDef::SActvPos pos) {
                           pos.Type == kActvPos_MarkDilg || pos.Type == kActvPos_MarkGap);
   Bttn(kDel)->setEnabled(pos.Type == kActvPos_Dilg);
   const bool canBind = mDilgPlainOper && mDilgPlainOper->jCanStartBind(pos.BeginMs);
+  m_nPosType = pos.Type;
   switch (pos.Type) {
     case kActvPos_Gap:
     case kActvPos_MarkGap:
-      Bttn(kBind)->setEnabled(canBind);
+      m_bBindByPos = canBind;
       Bttn(kAdd)->setEnabled(true);
       break;
     case kActvPos_Dilg:
-      Bttn(kBind)->setEnabled(false);
+      m_bBindByPos = false;
       Bttn(kAdd)->setEnabled(false);
       break;
     case kActvPos_MarkDilg:
-      Bttn(kBind)->setEnabled(true);
+      m_bBindByPos = true;
       Bttn(kAdd)->setEnabled(true);
       break;
     default:
       break;
   }
+  uApplyBindBttn();
   return 0;
 }
 
@@ -141,6 +158,7 @@ int VBttnsDilgPlain::iSetBindStts(int s) {
   Bttn(kCancel)->setEnabled(bindOpen || addOpen);
   Bttn(kBindEnd)->setEnabled(bindOpen);
   Bttn(kAddEnd)->setEnabled(addOpen);
+  uApplyBindBttn();
   return 0;
 }
 

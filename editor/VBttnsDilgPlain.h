@@ -50,6 +50,11 @@ class VBttnsDilgPlain : public QWidget {
   int m_nPrevPlayStts = 0;
   int m_nBindStts = 0;
   std::map<int, QToolButton*> m_Bttns;
+  // What the active position allows the bind button; while stopped it is off all the same unless
+  // a binding is open (binding follows the playback).
+  bool m_bBindByPos = true;
+  int m_nPosType = 0;
+  void uApplyBindBttn();
 };
 
 }  // namespace NmDilg

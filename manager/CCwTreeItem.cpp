@@ -102,9 +102,9 @@ void CCwTreeItemBase::AppendChild(CCwTreeItemBase* child) {
   m_Children.push_back(child);
 }
 
-CCwTreeItemBase* CCwTreeItemBase::FindChild(const QString& name) const {
+CCwTreeItemBase* CCwTreeItemBase::FindChild(const QString& name, int kind) const {
   for (CCwTreeItemBase* c : m_Children)
-    if (c->m_Name == name) return c;
+    if (c->m_Name == name && (kind == 0 || c->m_nKind == kind)) return c;
   return nullptr;
 }
 
@@ -265,33 +265,45 @@ CCwTreeItem* CCwTreeRootItem::FindCwByHash(const QString& hash) const {
 
 namespace {
 
+// Whether an item may stand at part i of parts: the parts before the last name libraries; the
+// last one an item of the asked kind, or with kind 0 a courseware in the first pass and any item
+// in the second (a library and a courseware may share a name).
+bool KindFits(CCwTreeItemBase* c, bool last, int kind, int pass) {
+  if (!last) return c->iGetType() != NiDll::NiStavik::kItemType_Cw;
+  if (kind != 0) return c->iGetType() == kind;
+  return pass == 1 || c->iGetType() == NiDll::NiStavik::kItemType_Cw;
+}
+
 // The first item below at whose names from part i on match parts; exact names are tried before
 // the case-blind ones at every level, so "Lib\\y" beside "lib\\y" finds each by its own case.
-CCwTreeItemBase* FindParts(CCwTreeItemBase* at, const QStringList& parts, int i, bool caseBlind) {
+CCwTreeItemBase* FindParts(CCwTreeItemBase* at, const QStringList& parts, int i, bool caseBlind, int kind) {
   if (i == parts.size()) return at;
   const QString& part = parts[i];
-  for (CCwTreeItemBase* c : at->Children())
-    if (c->Name() == part)
-      if (CCwTreeItemBase* found = FindParts(c, parts, i + 1, caseBlind)) return found;
-  if (!caseBlind) return nullptr;
-  for (CCwTreeItemBase* c : at->Children())
-    if (c->Name() != part && c->Name().compare(part, Qt::CaseInsensitive) == 0)
-      if (CCwTreeItemBase* found = FindParts(c, parts, i + 1, caseBlind)) return found;
+  const bool last = i + 1 == parts.size();
+  for (int pass = 0; pass < (last && kind == 0 ? 2 : 1); ++pass) {
+    for (CCwTreeItemBase* c : at->Children())
+      if (c->Name() == part && KindFits(c, last, kind, pass))
+        if (CCwTreeItemBase* found = FindParts(c, parts, i + 1, caseBlind, kind)) return found;
+    if (!caseBlind) continue;
+    for (CCwTreeItemBase* c : at->Children())
+      if (c->Name() != part && c->Name().compare(part, Qt::CaseInsensitive) == 0 && KindFits(c, last, kind, pass))
+        if (CCwTreeItemBase* found = FindParts(c, parts, i + 1, caseBlind, kind)) return found;
+  }
   return nullptr;
 }
 
 }  // namespace
 
-CCwTreeItemBase* FindByRelNameFrom(CCwTreeItemBase* item, const QString& text, bool remembered) {
+CCwTreeItemBase* FindByRelNameFrom(CCwTreeItemBase* item, const QString& text, bool remembered, int kind) {
   QString rest = text.startsWith('\\') ? text.mid(1) : text;
   if (rest.isEmpty()) return nullptr;
   const QStringList parts = rest.split('\\', Qt::KeepEmptyParts);
-  if (CCwTreeItemBase* exact = FindParts(item, parts, 0, false)) return exact;
-  return remembered ? FindParts(item, parts, 0, true) : nullptr;
+  if (CCwTreeItemBase* exact = FindParts(item, parts, 0, false, kind)) return exact;
+  return remembered ? FindParts(item, parts, 0, true, kind) : nullptr;
 }
 
-CCwTreeItemBase* CCwTreeRootItem::FindByRelName(const QString& relName, bool remembered) {
-  return FindByRelNameFrom(this, relName, remembered);
+CCwTreeItemBase* CCwTreeRootItem::FindByRelName(const QString& relName, bool remembered, int kind) {
+  return FindByRelNameFrom(this, relName, remembered, kind);
 }
 
 QString CCwTreeRootItem::RelNameOfPath(const QString& path, bool baseName) const {
@@ -316,10 +328,10 @@ QString CCwTreeRootItem::RelNameOfPath(const QString& path, bool baseName) const
   return rel;
 }
 
-CCwTreeItemBase* CCwTreeRootItem::FindByFullName(const QString& path, bool remembered) {
+CCwTreeItemBase* CCwTreeRootItem::FindByFullName(const QString& path, bool remembered, int kind) {
   const QString rel = RelNameOfPath(path, false);
   if (rel.isEmpty()) return nullptr;
-  return FindByRelName(rel, remembered);
+  return FindByRelName(rel, remembered, kind);
 }
 
 CCwTreeItemBase* CCwTreeRootItem::AddRelPath(const QString& relPath) {
@@ -327,8 +339,10 @@ CCwTreeItemBase* CCwTreeRootItem::AddRelPath(const QString& relPath) {
   const QStringList parts = relPath.split('\\', Qt::KeepEmptyParts);
   CCwTreeItemBase* at = this;
   for (int i = 0; i < parts.size(); ++i) {
-    CCwTreeItemBase* child = at->FindChild(parts[i]);
     const bool last = i + 1 == parts.size();
+    // A library and a courseware of one name are two items.
+    CCwTreeItemBase* child =
+        at->FindChild(parts[i], last ? NiDll::NiStavik::kItemType_Cw : NiDll::NiStavik::kItemType_Lib);
     if (!child) {
       if (!IsUsableName(parts[i])) return nullptr;
       auto* made = new CCwTreeItem(m_pCtx, m_RootDir, at,

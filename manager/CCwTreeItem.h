@@ -144,8 +144,9 @@ class CCwTreeItemBase : public QObject, public NiDll::NiStavik::ICwTreeItem {
   void SetName(const QString& name);
   // Appends a child with its index set to the current number of children.
   void AppendChild(CCwTreeItemBase* child);
-  // The first child named exactly name, as the file system compares names; null when none.
-  CCwTreeItemBase* FindChild(const QString& name) const;
+  // The first child named exactly name, as the file system compares names, of that kind (0: of
+  // any kind); null when none.
+  CCwTreeItemBase* FindChild(const QString& name, int kind = 0) const;
   // Three need-upload flags; without signals.
   void SetNdUpDirect(bool cw, bool tg, bool ts);
   // Three need-upload flags with signals, then every ancestor from its children.
@@ -238,9 +239,10 @@ class CCwTreeRootItem : public CCwTreeItemBase {
   CCwTreeItem* FindCwByHash(const QString& hash) const;
   // Look-ups; null when nothing is found. Names compare exactly; a remembered name (one the
   // program kept, maybe from a system that ignores case) may match without regard to case when
-  // nothing matches exactly. Scans and adds use exact names only.
-  CCwTreeItemBase* FindByRelName(const QString& relName, bool remembered = false);
-  CCwTreeItemBase* FindByFullName(const QString& path, bool remembered = false);
+  // nothing matches exactly. Scans and adds use exact names only. kind asks for an item of that
+  // kind; 0 takes any, a courseware before a library of the same name.
+  CCwTreeItemBase* FindByRelName(const QString& relName, bool remembered = false, int kind = 0);
+  CCwTreeItemBase* FindByFullName(const QString& path, bool remembered = false, int kind = 0);
   // Creates the missing libraries and the courseware of a relative path; the leaf, or null.
   CCwTreeItemBase* AddRelPath(const QString& relPath);
   // The relative name of a path below the root (its folder below the root, then its last
@@ -270,7 +272,8 @@ class CCwTreeRootItem : public CCwTreeItemBase {
 
 // The relative-name look-up from an item: parts separated by "\", one leading "\" dropped, names
 // compared exactly; when remembered and nothing matches exactly, the first path whose parts match
-// without regard to case (exact parts tried first at every level).
-CCwTreeItemBase* FindByRelNameFrom(CCwTreeItemBase* item, const QString& text, bool remembered = false);
+// without regard to case (exact parts tried first at every level). kind as for FindByRelName.
+CCwTreeItemBase* FindByRelNameFrom(CCwTreeItemBase* item, const QString& text, bool remembered = false,
+                                   int kind = 0);
 
 }  // namespace NmStavik

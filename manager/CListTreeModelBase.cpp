@@ -134,34 +134,39 @@ QModelIndex CListTreeModelBase::indexOfNode(CListTreeNode* node, int column) con
 }
 
 bool CListTreeModelBase::tryPath(CListTreeNode* node, const QModelIndex& idx, const QString& f,
-                                 QList<QModelIndex>& out) const {
+                                 QList<QModelIndex>& out, bool cwOnly) const {
   const QString t = backslashed(node->fullName());
-  if (f.compare(t, Qt::CaseInsensitive) == 0) {
+  if (f.compare(t, Qt::CaseInsensitive) == 0 && (!cwOnly || node->kind() == 3)) {
     out.append(idx);
     return true;
   }
   if (node->kind() != 1 && node->kind() != 2) return false;
-  if (t.isEmpty() || !f.startsWith(t, Qt::CaseInsensitive)) return false;
+  if (t.isEmpty() || f.size() <= t.size() || !f.startsWith(t, Qt::CaseInsensitive)) return false;
   const QChar next = f.at(t.size());
   if (next != QLatin1Char('/') && next != QLatin1Char('\\') && !t.endsWith(QLatin1Char('\\'))) return false;
   out.append(idx);
   for (CListTreeNode* c : node->children())
-    if (tryPath(c, indexOfNode(c), f, out)) return true;
+    if (tryPath(c, indexOfNode(c), f, out, cwOnly)) return true;
   return false;
 }
 
 QList<QModelIndex> CListTreeModelBase::indexPathOf(const QString& fullName) const {
   QList<QModelIndex> out;
   const QString f = backslashed(fullName);
+  // A courseware row first: a library beside it may have the same full name.
   for (CListTreeNode* top : m_topNodes)
-    if (tryPath(top, indexOfNode(top), f, out)) break;
+    if (tryPath(top, indexOfNode(top), f, out, true)) return out;
+  out.clear();
+  for (CListTreeNode* top : m_topNodes)
+    if (tryPath(top, indexOfNode(top), f, out, false)) break;
   return out;
 }
 
-QModelIndex CListTreeModelBase::findRel(CListTreeNode* node, const QModelIndex& idx, const QString& rel) const {
-  if (rel.compare(node->relFullName(), Qt::CaseInsensitive) == 0) return idx;
+QModelIndex CListTreeModelBase::findRel(CListTreeNode* node, const QModelIndex& idx, const QString& rel,
+                                        int kind) const {
+  if (node->kind() == kind && rel.compare(node->relFullName(), Qt::CaseInsensitive) == 0) return idx;
   for (CListTreeNode* c : node->children()) {
-    QModelIndex found = findRel(c, indexOfNode(c), rel);
+    QModelIndex found = findRel(c, indexOfNode(c), rel, kind);
     if (found.isValid()) return found;
   }
   return QModelIndex();
@@ -173,10 +178,11 @@ QModelIndex CListTreeModelBase::indexOfItem(ICwTreeItem* item) const {
   while (root->iGetParent()) root = root->iGetParent();
   const QString rel = ItemRelFullName(item);
   // Relative names repeat across roots: look in the row of the item's own root first.
+  const int kind = item->iGetType();
   for (CListTreeNode* top : m_topNodes)
-    if (top->item() == root) return findRel(top, indexOfNode(top), rel);
+    if (top->item() == root) return findRel(top, indexOfNode(top), rel, kind);
   for (CListTreeNode* top : m_topNodes) {
-    QModelIndex found = findRel(top, indexOfNode(top), rel);
+    QModelIndex found = findRel(top, indexOfNode(top), rel, kind);
     if (found.isValid()) return found;
   }
   return QModelIndex();

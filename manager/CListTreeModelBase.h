@@ -60,8 +60,10 @@ class CListTreeModelBase : public QAbstractItemModel {
   void deleteTopNodes();
 
  private:
-  bool tryPath(CListTreeNode* node, const QModelIndex& idx, const QString& f, QList<QModelIndex>& out) const;
-  QModelIndex findRel(CListTreeNode* node, const QModelIndex& idx, const QString& rel) const;
+  // cwOnly: only a courseware row is the end of the path (a library may bear its name).
+  bool tryPath(CListTreeNode* node, const QModelIndex& idx, const QString& f, QList<QModelIndex>& out,
+               bool cwOnly) const;
+  QModelIndex findRel(CListTreeNode* node, const QModelIndex& idx, const QString& rel, int kind) const;
 
   bool m_libsOnly;
   NiDll::NiStavik::IStavik* m_stavik = nullptr;

@@ -86,7 +86,7 @@ void CollectExistingCw(CCwTreeItemBase* item, std::vector<CCwTreeItem*>* out) {
 }
 
 CCwTreeItemBase* AddOrMarkCw(CCwTreeRootItem* root, const QString& rel, const QString& hash) {
-  if (CCwTreeItemBase* known = root->FindByRelName(rel)) {
+  if (CCwTreeItemBase* known = root->FindByRelName(rel, false, kItemType_Cw)) {
     known->MarkExisting();
     return known;
   }
@@ -129,7 +129,7 @@ void CThreadParseItems::aLoadAndScan() {
     for (const QString& f : files) {
       const QString rel = m_pRoot->RelNameOfPath(f, true);
       if (rel.isEmpty()) continue;
-      if (CCwTreeItemBase* known = m_pRoot->FindByRelName(rel))
+      if (CCwTreeItemBase* known = m_pRoot->FindByRelName(rel, false, kItemType_Cw))
         known->MarkExisting();
       else
         m_pRoot->AddRelPath(rel);
@@ -215,7 +215,8 @@ void CThreadAddCw::Work() {
     const QString rel = m_pRoot->RelNameOfPath(m_Path, false);
     if (!rel.isEmpty()) AddOrMarkCw(m_pRoot, rel, readers ? p.hash : QString());
     if (readers)
-      if (CCwTreeItemBase* item = m_pRoot->FindByFullName(m_Path)) item->SetNdUp(p.ndCw, p.ndTg, p.ndTs);
+      if (CCwTreeItemBase* item = m_pRoot->FindByFullName(m_Path, false, kItemType_Cw))
+        item->SetNdUp(p.ndCw, p.ndTg, p.ndTs);
     m_pRoot->FinishScan();
     snap = m_pRoot->TakeIndexSnapshot();
   }
@@ -241,7 +242,7 @@ void CThreadRefresh::Work() {
       CRootLock lock(m_pCtx->mutex);
       one.rel = m_pRoot->RelNameOfPath(f, true);
       if (one.rel.isEmpty()) continue;
-      one.known = m_bMarkKnown && m_pRoot->FindByRelName(one.rel);
+      one.known = m_bMarkKnown && m_pRoot->FindByRelName(one.rel, false, kItemType_Cw);
     }
     if (!one.known) {
       if (!readersTried) {
@@ -262,7 +263,7 @@ void CThreadRefresh::Work() {
     m_pRoot->ClearExistingBelow();
     for (const SFound& one : found) {
       if (one.known) {
-        if (CCwTreeItemBase* item = m_pRoot->FindByRelName(one.rel)) {
+        if (CCwTreeItemBase* item = m_pRoot->FindByRelName(one.rel, false, kItemType_Cw)) {
           item->MarkExisting();
           continue;
         }

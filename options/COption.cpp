@@ -46,6 +46,20 @@ int Guarded(const char* func, F operation) {
   return -1;
 }
 
+// A getter's look-up under the lock: a key that was never set is absent, read as -1 without a
+// fault (optional keys are not in the defaults); otherwise read(value) answers.
+template <typename F>
+int GuardedGet(const char* func, const char* key, F read) {
+  return Guarded(func, [&](mrv::COptionMgr& mgr) {
+    mrv::COptionValue* v = key ? mgr.aFindOption(key) : nullptr;
+    if (!v) {
+      NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Opt, 0, func, "%s is not set\n", key ? key : "");
+      return -1;
+    }
+    return read(mgr, v);
+  });
+}
+
 // A dialog can be shown only on the GUI thread of a widget application.
 QWidget* ActiveWindowOfThisThread() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -100,8 +114,7 @@ int CIOption::iSetText(const char* key, const char* text) {
 }
 
 int CIOption::iGetInt(const char* key, int* out) {
-  return Guarded("NmOption::CIOption::iGetInt", [&](mrv::COptionMgr& mgr) {
-    mrv::COptionValue* v = mgr.aGetOption(key);
+  return GuardedGet("NmOption::CIOption::iGetInt", key, [&](mrv::COptionMgr&, mrv::COptionValue* v) {
     if (v->GetType() != mrv::Int) return -1;
     const int64_t value = v->GetInt();
     if (value < INT_MIN || value > INT_MAX) {
@@ -115,8 +128,7 @@ int CIOption::iGetInt(const char* key, int* out) {
 }
 
 int CIOption::iGetFloat(const char* key, double* out) {
-  return Guarded("NmOption::CIOption::iGetFloat", [&](mrv::COptionMgr& mgr) {
-    mrv::COptionValue* v = mgr.aGetOption(key);
+  return GuardedGet("NmOption::CIOption::iGetFloat", key, [&](mrv::COptionMgr&, mrv::COptionValue* v) {
     if (v->GetType() != mrv::Double) return -1;
     if (out) *out = v->GetDouble();
     return 0;
@@ -124,8 +136,7 @@ int CIOption::iGetFloat(const char* key, double* out) {
 }
 
 int CIOption::iGetBool(const char* key, bool* out) {
-  return Guarded("NmOption::CIOption::iGetBool", [&](mrv::COptionMgr& mgr) {
-    mrv::COptionValue* v = mgr.aGetOption(key);
+  return GuardedGet("NmOption::CIOption::iGetBool", key, [&](mrv::COptionMgr&, mrv::COptionValue* v) {
     if (v->GetType() != mrv::Bool) return -1;
     if (out) *out = v->GetBool();
     return 0;
@@ -133,8 +144,7 @@ int CIOption::iGetBool(const char* key, bool* out) {
 }
 
 int CIOption::iGetText(const char* key, const char** out) {
-  return Guarded("NmOption::CIOption::iGetText", [&](mrv::COptionMgr& mgr) {
-    mrv::COptionValue* v = mgr.aGetOption(key);
+  return GuardedGet("NmOption::CIOption::iGetText", key, [&](mrv::COptionMgr& mgr, mrv::COptionValue* v) {
     if (v->GetType() != mrv::String) return -1;
     if (out) *out = mgr.aKeepText(v->GetString());
     return 0;

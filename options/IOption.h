@@ -24,7 +24,8 @@ class IOption {
   virtual int iSetFloat(const char* key, double value) = 0;
   virtual int iSetBool(const char* key, bool value) = 0;
   virtual int iSetText(const char* key, const char* text) = 0;
-  // Getters give -1 for a missing key or another kind and leave *out unchanged then.
+  // Getters give -1 for a missing key or another kind and leave *out unchanged then. A missing
+  // key is absent, no fault: an optional key that nobody set is read without a report.
   virtual int iGetInt(const char* key, int* out) = 0;
   virtual int iGetFloat(const char* key, double* out) = 0;
   virtual int iGetBool(const char* key, bool* out) = 0;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "shell/TPickCharset.h"
 #include "shell/TPickCharsetDilg.h"
 
 namespace NiDll {
@@ -19,7 +20,8 @@ int PickFileCharset(QWidget* parent, const QString& path, QString& charset) {
   QString name;
   double confidence = 0;
   dialog.aGetSelCharset(&name, &confidence);
-  if (CharsetNeedsQuestion(n, name, confidence)) {
+  // Where every candidate reads the file alike (a file of ASCII only), the choice changes nothing.
+  if (CharsetNeedsQuestion(n, name, confidence) && !dialog.Picker()->aCandidatesReadAlike()) {
     if (dialog.aExec() != QDialog::Accepted) return -1;
     dialog.aGetSelCharset(&name, &confidence);
   }

@@ -13,7 +13,8 @@ namespace NiScribasLoader {
 // one candidate, nor for a "UTF…" set above 0.99 confidence.
 bool CharsetNeedsQuestion(int candidateCount, const QString& name, double confidence);
 
-// The charset of a file through the picker (asking when needed): 0, or -1 when cancelled.
+// The charset of a file through the picker, asking when needed: when the question is due and
+// the candidates would read the file differently. 0, or -1 when cancelled.
 int PickFileCharset(QWidget* parent, const QString& path, QString& charset);
 
 }  // namespace NiScribasLoader

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -149,8 +150,39 @@ int TPickCharset::aOpenTextFile(QString path, QString preferredCharset) {
   if (selRow >= 0)
     mSelectionModel->setCurrentIndex(mModelCharset->index(selRow, 0), QItemSelectionModel::ClearAndSelect);
 
+  m_Path = path;
   m_bOpened = true;
   return 0;
+}
+
+bool TPickCharset::aCandidatesReadAlike() {
+  QString selected;
+  if (!m_bOpened || !m_pICharsetDet || aGetSelCharset(&selected, nullptr) != 0) return false;
+  QFile file(m_Path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const bool zeroByte = file.readAll().contains('\0');
+  file.close();
+  auto reading = [this](const QString& name, QString* text) {
+    if (m_pICharsetDet->iLoadContent(Wide(name).c_str()) != 0) return false;
+    const wchar_t* content = m_pICharsetDet->iGetContent();
+    *text = QString::fromWCharArray(content ? content : L"");
+    return true;
+  };
+  QString wanted;
+  bool alike = reading(selected, &wanted);
+  for (int row = 0; alike && row < mModelCharset->rowCount(); ++row) {
+    const QString name = mModelCharset->item(row, 0)->text();
+    if (name == selected) continue;
+    if (!zeroByte && (name.startsWith("UTF-16", Qt::CaseInsensitive) || name.startsWith("UTF-32", Qt::CaseInsensitive)))
+      continue;
+    QString other;
+    // A set that cannot read the file is no choice for it.
+    if (reading(name, &other) && other != wanted) alike = false;
+  }
+  // The preview shows the selected reading again.
+  QString shown;
+  if (reading(selected, &shown)) mTextContent->setPlainText(shown);
+  return alike;
 }
 
 int TPickCharset::aCloseTextFile() {

@@ -36,6 +36,10 @@ class TPickCharset : public QWidget {
   // The selected candidate: 0, or -1 with "Local" and 0.0 when nothing usable is selected.
   // confidence may be null.
   int aGetSelCharset(QString* name, double* confidence);
+  // Whether every candidate that can read the open file reads it as the selected one does, so
+  // that the choice makes no difference. The UTF-16 forms count only for a file holding a zero
+  // byte (no text of them lacks one). The preview keeps the selected reading.
+  bool aCandidatesReadAlike();
 
   QTableView* CharsetTable() const { return mTableCharset; }
   QStandardItemModel* CharsetModel() const { return mModelCharset; }
@@ -58,6 +62,7 @@ class TPickCharset : public QWidget {
   QTextEdit* mTextContent;
   UIBase::TDispSingleErrorWidget* mErrLine;
   bool m_bOpened = false;
+  QString m_Path;
   ICharsetDetector* m_pICharsetDet = nullptr;  // owned; made on the first open
 };
 

@@ -14,6 +14,10 @@
 // TELLIMOR_PROBE_SCREENSHOT=<path without .png>: the screen on the page shown first and then on
 // the courseware page, as <path>.png and <path>_courseware.png (needs a real display).
 // TELLIMOR_PROBE_CLOSE_MS: how long after the show the close comes (300 by default).
+// TELLIMOR_PROBE_SESSION=1: after the opens, a learner's session on the open courseware: it plays
+// for a while in both modes, the editor is opened in each of its modes and left, the courseware is
+// exported to MP3 (the export window's answer "Export" starts it and waits for its end) and the
+// translation timer is given its time; then the report gets "session<TAB>done".
 // TELLIMOR_PROBE_AUDIO=<audio file>: the report gets "audio-at-show<TAB>1" or "...0" (whether the
 // audio library was in the process at the first show) and, before the close, "play<TAB>open
 // result<TAB>position in ms after 300 ms of play" from a file player of the playback factory, or
@@ -41,8 +45,12 @@
 #include "app/VStudyMain.h"
 #include "app/WFormMain.h"
 #include "base/AppDirs.h"
+#include "export/ExptSngl.h"
 #include "playback/AudioPlayerFactory.h"
+#include "shell/CStavikDllWrapper.h"
 #include "shell/VStatusBar.h"
+#include "StavikIntf.h"
+#include "study/ILrnModeFrame.h"
 
 namespace {
 
@@ -70,6 +78,7 @@ class CProbePrompt : public NmPrompt::IPromptService {
     aWrite(QString("dialog\t") + dialog->metaObject()->className());
     const QString a = aNext();
     if (a == "D1") return QDialog::Accepted;
+    if (a == "Export") return aExport(dialog);
     if (a == "Tick") {
       // Ticks the dialog's first check box (the tips' never-show box), then closes it.
       if (QCheckBox* box = dialog->findChild<QCheckBox*>()) box->setChecked(true);
@@ -82,6 +91,8 @@ class CProbePrompt : public NmPrompt::IPromptService {
   void Write(const QString& line) { aWrite(line); }
 
  private:
+  // Starts the export of the window's time page and waits for its end (a minute at most).
+  int aExport(QDialog* dialog);
   QString aFile() {
     aWrite("fail\tfile chooser");
     return QString();
@@ -97,6 +108,47 @@ class CProbePrompt : public NmPrompt::IPromptService {
 };
 
 QString Env(const char* name) { return QString::fromLocal8Bit(std::getenv(name)); }
+
+void Wait(int ms);
+
+int CProbePrompt::aExport(QDialog* dialog) {
+  auto* window = qobject_cast<NmExptMp3::NsExptSingle::WExptSnglCw*>(dialog);
+  if (!window || !window->TimePage()) {
+    aWrite("fail\tno export window");
+    return QDialog::Rejected;
+  }
+  NmExptMp3::NsExptSingle::VSnglCwTime* page = window->TimePage();
+  page->mBttnStart_clicked();
+  for (int i = 0; i < 600 && page->iIsExporting(); ++i) Wait(100);
+  aWrite(QString("export\t%1").arg(page->iIsExporting() ? "running" : "ended"));
+  return QDialog::Accepted;
+}
+
+// A learner's session on the open courseware (TELLIMOR_PROBE_SESSION).
+void RunSession(UIMain::WFormMain* window, CProbePrompt* prompt) {
+  UIMain::VStudyMain* page = window->StudyPage();
+  for (int mode : {1, 0}) {
+    page->mBttnLrnMode_Click(mode);
+    if (NmLrnMode::ILrnModeFrame* frame = page->CurrentFrame()) frame->iCtrlPlay(false);
+    Wait(700);
+    page->aCtrlStop();
+  }
+  for (QAction* action : {page->ActionModiTrgt(), page->ActionModiTran(), page->ActionModiPrgp(), page->ActionModiPlain()}) {
+    page->mBttnModify_triggered(action);
+    Wait(300);
+    if (!page->aCloseEditor()) prompt->Write("fail\teditor kept open");
+    Wait(100);
+  }
+  const std::wstring open = page->aGetCwDirBaseName();
+  NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+  NiDll::NiStavik::ICwTreeItem* item = mgr && !open.empty() ? mgr->iGetItemByFullName(open.c_str()) : nullptr;
+  if (item)
+    window->mListCwLrn_sigExptCws(item);
+  else
+    prompt->Write("fail\tno courseware to export");
+  Wait(1500);  // the translation timer of the open
+  prompt->Write("session\tdone");
+}
 
 QString RectText(const QRect& r) { return QString("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
@@ -171,6 +223,7 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
     if (!Env("TELLIMOR_PROBE_AUDIO").isEmpty()) PlayBriefly(prompt, Env("TELLIMOR_PROBE_AUDIO"));
     for (const QString& rel : Env("TELLIMOR_PROBE_OPEN").split(',', Qt::SkipEmptyParts))
       window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + rel);
+    if (!Env("TELLIMOR_PROBE_SESSION").isEmpty()) RunSession(window, prompt);
     const QStringList place = Env("TELLIMOR_PROBE_PLACE").split(',', Qt::SkipEmptyParts);
     if (place.size() == 4) {
       window->setGeometry(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
@@ -188,7 +241,9 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
     window->close();
   });
   // A close that was refused leaves the window open: end the run anyway, with code 3.
-  QTimer::singleShot(closeMs + 2700 + (Env("TELLIMOR_PROBE_SCREENSHOT").isEmpty() ? 0 : 3000), window,
+  QTimer::singleShot(closeMs + 2700 + (Env("TELLIMOR_PROBE_SCREENSHOT").isEmpty() ? 0 : 3000) +
+                         (Env("TELLIMOR_PROBE_SESSION").isEmpty() ? 0 : 90000),
+                     window,
                      [] { QCoreApplication::exit(3); });
 }
 

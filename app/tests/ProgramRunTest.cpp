@@ -25,6 +25,7 @@ struct SRun {
   int exitCode = -1;
   QStringList report;  // one line per box or dialog the run met
   QString output;
+  QString errors;  // what went to the standard error stream, when it was kept apart
 };
 
 class ProgramRun : public ::testing::Test {
@@ -59,14 +60,15 @@ class ProgramRun : public ::testing::Test {
     if (rejectOptions) env.insert("TELLIMOR_PROBE_REJECT_OPTIONS", "1");
     for (auto it = extra.begin(); it != extra.end(); ++it) env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessChannelMode(m_bSeparateErrors ? QProcess::SeparateChannels : QProcess::MergedChannels);
     if (wrapper.isEmpty())
       process.start(m_App + "Tellimor", QStringList());
     else
       process.start(wrapper[0], wrapper.mid(1) << m_App + "Tellimor");
     EXPECT_TRUE(process.waitForFinished(60000));
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.output = QString::fromLocal8Bit(process.readAll());
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
     QFile file(report);
     if (file.open(QIODevice::ReadOnly))
       run.report = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -87,6 +89,7 @@ class ProgramRun : public ::testing::Test {
   QTemporaryDir m_Tmp;
   QString m_App;
   QStringList m_Left;  // libraries left out of the program folder
+  bool m_bSeparateErrors = false;  // the standard error stream apart from the output
 };
 
 QStringList Failures(const SRun& run) { return run.report.filter(QRegExp("^fail\t")); }
@@ -281,6 +284,40 @@ TEST_F(ProgramRunFirstStart, CoursewareOpenedAtStartHasItsAudio) {
   EXPECT_EQ(play[0], "0");
   EXPECT_GT(play[1].toInt(), 50);
   EXPECT_TRUE(run.report.filter("box\t").isEmpty()) << run.report.join('\n').toStdString();
+}
+
+// A learner's first session with the demo, with no translation service set: opened from the
+// list, played in both modes, opened in every editor mode and left, exported to MP3. Nothing went
+// wrong, so no line of the log is an error and nothing is written to the standard error stream.
+TEST_F(ProgramRunFirstStart, SessionWithTheDemoLogsNoError) {
+  CopyDemo("Courseware/Demo");
+  Write("Usr/CfgApp", "{ \"Lang\" : { \"Native Language\" : \"de\" } }\n");
+  m_bSeparateErrors = true;
+  // A desktop session has its runtime folder.
+  const QString runtime = m_Tmp.path() + "/runtime";
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  SRun run = Run("Export,Yes,D1", false, QString(),
+                 {{"TELLIMOR_PROBE_OPEN", "Demo/Welcome"}, {"TELLIMOR_PROBE_SESSION", "1"},
+                  {"TELLIMOR_AUDIO_DRIVER", "null"}, {"XDG_RUNTIME_DIR", runtime}});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
+  EXPECT_TRUE(Failures(run).isEmpty()) << run.report.join('\n').toStdString();
+  EXPECT_TRUE(run.report.contains("session\tdone")) << run.report.join('\n').toStdString();
+  EXPECT_TRUE(run.report.contains("export\tended")) << run.report.join('\n').toStdString();
+  // The one box is the export window's question at its end.
+  EXPECT_EQ(run.report.filter("box\t"), QStringList({"box\tFinished\tFinished. Close this windows?"}))
+      << run.report.join('\n').toStdString();
+  EXPECT_TRUE(QFileInfo(m_App + "output/Welcome.mp3").size() > 0)
+      << QDir(m_App + "output").entryList(QDir::Files).join(' ').toStdString();
+  const QString log = Read("Usr/appdbg.log");
+  EXPECT_TRUE(log.contains("Restore learning env!")) << log.left(400).toStdString();
+  EXPECT_EQ(log.split('\n').filter("Err: ").join('\n').toStdString(), "");
+  // The offscreen platform of the tests says this of every window that gets a least size; the
+  // program's own display plugins do not.
+  const QString errors = QStringList(run.errors.split('\n', Qt::SkipEmptyParts)
+                                         .filter(QRegExp("^(?!This plugin does not support propagateSizeHints\\(\\)$)")))
+                             .join('\n');
+  EXPECT_EQ(errors.toStdString(), "");
 }
 
 TEST_F(ProgramRunFirstStart, NoCoursewareShowsTheHint) {

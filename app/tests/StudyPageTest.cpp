@@ -31,6 +31,7 @@
 #include "app/AppMain.h"
 #include "app/VStudyMain.h"
 #include "app/WFormMain.h"
+#include "app/WindowPlace.h"
 #include "base/tests/RecordingLog.h"
 #include "playback/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
@@ -1155,6 +1156,99 @@ class StudyPageTest : public QObject {
     QCOMPARE(QString(g_pSettingGlbl->GetLrnMtrl()), QString());
     QCOMPARE(g_pSettingGlbl->GetLrnMode(), 0);
     g_pOption->iSetBool("App/Ask Before Exit", true);
+  }
+
+  // A courseware whose audio file is gone: one box per open that says what to do, and no player,
+  // frame or editor tries the file again afterwards.
+  void missingAudioIsToldOncePerOpen() {
+    QVERIFY(QDir().mkpath(m_Root + "/Mute"));
+    const QString base = m_Root + "/Mute/silent";
+    QVERIFY(MakeCw(base));
+    QVERIFY(QFile::remove(base + ".ogg"));
+    Mgr()->iRefreshAll();
+    QVERIFY(WaitKnown("\\Mute\\silent"));
+    auto expectOneBox = [&](const char* when) {
+      const auto boxes = m_Prompt->Boxes();
+      QVERIFY2(boxes.size() == 1, qPrintable(QString("%1: %2 boxes").arg(when).arg(boxes.size())));
+      QCOMPARE(boxes[0].title, QString("Warning"));
+      QVERIFY2(boxes[0].text.contains("\"" + base + ".ogg\""), qPrintable(boxes[0].text));
+      QVERIFY2(boxes[0].text.contains("Put the audio file back at that path"), qPrintable(boxes[0].text));
+      QVERIFY2(boxes[0].text.contains("make the courseware again"), qPrintable(boxes[0].text));
+    };
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    for (bool atStart : {false, true}) {
+      m_Prompt->Clear();
+      auto w = atStart ? Window("\\Mute\\silent") : ShownForList("\\Lib\\cwA");
+      UIMain::VStudyMain* page = w->StudyPage();
+      if (!atStart) {
+        m_Prompt->Clear();
+        w->mListCwAll_sigOpenNewCw(base);
+      }
+      expectOneBox(atStart ? "at start" : "from the list");
+      QCOMPARE(w->CurrentPage(), atStart ? 1 : 2);
+      QCOMPARE(IndicatorText(w.get()), QString("The audio file of this courseware is missing."));
+      QVERIFY(!page->Courseware()->iGetIsLoaded());
+      // The editor is not offered for it, nor are the modes.
+      QVERIFY(!page->ModifyButton()->isEnabled());
+      QVERIFY(!page->ExtenButton()->isEnabled());
+      // Whatever the learner does next, nothing tries the file again.
+      w->mBttnStudy_clicked();
+      page->mBttnLrnMode_Click(0);
+      page->mBttnLrnMode_Click(1);
+      w->mBttnCourseware_clicked();
+      w->mBttnStudy_clicked();
+      QTest::qWait(50);
+      expectOneBox("afterwards");
+      // Opened again, it is told again, once.
+      m_Prompt->Clear();
+      w->mListCwAll_sigOpenNewCw(base);
+      expectOneBox("opened again");
+      QVERIFY(w->close());
+    }
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
+  }
+
+  // Opening the editor in each of its modes and leaving it, five times over, leaves the window
+  // where and as large as the learner had it, on a window two thirds of a 1600 x 1000 screen; so
+  // does every other page. What the close saves is that place.
+  void pagesLeaveTheWindowSizeAlone() {
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = Window("\\Lib\\cwA");
+    const QRect place(40, 30, 1066, 666);
+    w->setGeometry(place);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(50);
+    QCOMPARE(w->geometry(), place);
+    UIMain::VStudyMain* page = w->StudyPage();
+    QVERIFY(page->Courseware()->iGetIsLoaded());
+    for (int round = 0; round < 5; ++round) {
+      for (QAction* mode : {page->ActionModiTrgt(), page->ActionModiTran(), page->ActionModiPrgp(),
+                            page->ActionModiPlain()}) {
+        const QString what = QString("round %1, %2").arg(round).arg(mode->text());
+        page->mBttnModify_triggered(mode);
+        QVERIFY2(page->EditorPage(), qPrintable(what));
+        QTest::qWait(30);
+        QVERIFY2(w->geometry() == place, qPrintable(what + ": " + QString("%1x%2").arg(w->width()).arg(w->height())));
+        QVERIFY2(page->aCloseEditor(), qPrintable(what));
+        QTest::qWait(30);
+        QVERIFY2(w->geometry() == place, qPrintable(what + " returned"));
+      }
+    }
+    m_Prompt->QueueButton(QMessageBox::Ok);  // page 3 has no widget in the network stand-in
+    for (int p : {1, 4, 5, 3, 2}) {
+      w->uSwitchPage(p);
+      QTest::qWait(30);
+      QVERIFY2(w->geometry() == place, qPrintable(QString("page %1").arg(p)));
+    }
+    QVERIFY(w->close());
+    UIMain::SWindowPlace saved;
+    QVERIFY(UIMain::ReadWindowPlace(UIMain::WFormMain::WindowPlaceFile(), &saved));
+    QCOMPARE(saved.geometry, place);
+    QVERIFY(!saved.maximized);
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
   }
 
   void switchingToTheShownPageRepeatsIt() {

@@ -22,6 +22,7 @@
 #include "editor/WPlayCwModiTrgtDilg.h"
 #include "editor/WPlayCwModiPrgp.h"
 #include "editor/FModiPrgpInfo.h"
+#include "editor/QZelSpinBox.h"
 #include "editor/TModifyPosWidget.h"
 #include "editor/FPlayMtrlModiPrgpAutoPrgp.h"
 #include "editor/VBatchTimeShift.h"
@@ -144,6 +145,7 @@ class CtrlTest : public QObject {
   void plainBindFallbacksAndOverlap();
   void plainBindStoppedAndReversed();
   void plainBarAfterConstruction();
+  void plainBindNeedsPlayback();
   void plainOpenBindingEndsOnOutsideChange();
   void plainDeleteLeavesGapAtMiddle();
   void plainPanelPicture();
@@ -168,6 +170,7 @@ class CtrlTest : public QObject {
   void prgpAddDeleteSpace();
   void prgpListMergeAndDoubleClick();
   void prgpListOneParagraphAndDrag();
+  void prgpListCountsDialoguesFromOne();
   void prgpListPicture();
 
  private:
@@ -371,6 +374,47 @@ void CtrlTest::plainBarAfterConstruction() {
   bar.iSetActvPos(SActvPos{6, 0, 500, 500});
   QVERIFY(bar.Bttn(20)->isEnabled());
   QVERIFY(bar.Bttn(22)->isEnabled());
+}
+
+// Binding follows the playback: while stopped the bind button is off and its tooltip says why;
+// playing or paused, or with a binding open, it is on with its own tooltip.
+void CtrlTest::plainBindNeedsPlayback() {
+  NiCwIfo::ICwIfo* cw = m_pCws->Make(Unbound(), 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiDilgPlain c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  c.iSeekToFirstUnbind(true);
+  QToolButton* bind = c.Bttns()->Bttn(VBttnsDilgPlain::kBind);
+  const QString why("Binding needs playback: play the recording and press A where the line begins, "
+                    "then again where it ends.");
+  QCOMPARE(int(c.PlayStts()), 2);
+  QVERIFY(!bind->isEnabled());
+  QCOMPARE(bind->toolTip(), why);
+  QVERIFY(c.Bttns()->Bttn(VBttnsDilgPlain::kAdd)->isEnabled());
+  audio->script = SActvPos{4, -1, 0, -1};
+  c.mBttnGroupPlayCtrl_clicked(VBttnsDilgPlain::kPlay);
+  QCOMPARE(int(c.PlayStts()), 3);
+  QVERIFY(bind->isEnabled());
+  QVERIFY2(bind->toolTip().startsWith("Start bind next text dilg."), qPrintable(bind->toolTip()));
+  c.mBttnGroupPlayCtrl_clicked(VBttnsDilgPlain::kPause);
+  QCOMPARE(int(c.PlayStts()), 4);
+  QVERIFY(bind->isEnabled());
+  c.mBttnGroupPlayCtrl_clicked(VBttnsDilgPlain::kStop);
+  QCOMPARE(int(c.PlayStts()), 2);
+  QVERIFY(!bind->isEnabled());
+  QCOMPARE(bind->toolTip(), why);
+
+  // A binding left open when the playback stopped can still be finished.
+  audio->script = SActvPos{4, -1, 0, -1};
+  c.mBttnGroupPlayCtrl_clicked(VBttnsDilgPlain::kPlay);
+  audio->script = SActvPos{4, -1, 5000, -1};
+  c.mBttnGroupCtrl_clicked(VBttnsDilgPlain::kBind);
+  QCOMPARE(c.ActivePos().Type, 6);
+  c.mBttnGroupPlayCtrl_clicked(VBttnsDilgPlain::kStop);
+  QCOMPARE(int(c.PlayStts()), 2);
+  QVERIFY(bind->isEnabled());
+  QVERIFY2(bind->toolTip().startsWith("Finish binding next text dilg."), qPrintable(bind->toolTip()));
 }
 
 // An undo, or Delete, while a binding is open ends it: the bar shows "A+" again and the next A
@@ -1091,7 +1135,7 @@ void CtrlTest::prgpListMergeAndDoubleClick() {
   QCOMPARE(list->Model()->rowCount(), 6);
   QVERIFY(!list->Selection()->hasSelection());
   QCOMPARE(list->Model()->item(2, 0)->text(), QString("#3"));
-  QCOMPARE(list->Model()->item(2, 1)->text(), NmUtils::MsToTimeText(6000));
+  QCOMPARE(list->Model()->item(2, 1)->text(), QString("00:06.000"));
   list->Selection()->select(list->Model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QVERIFY(!list->MergeBttn()->isEnabled());
   QCOMPARE(list->CurPrgp(), 1);
@@ -1123,8 +1167,8 @@ void CtrlTest::prgpListOneParagraphAndDrag() {
   FModiPrgpInfo* list = c.PrgpInfo();
   QCOMPARE(list->Model()->rowCount(), 1);
   QCOMPARE(list->Model()->item(0, 0)->text(), QString("#1"));
-  QCOMPARE(list->Model()->item(0, 1)->text(), NmUtils::MsToTimeText(0));
-  QCOMPARE(list->Model()->item(0, 2)->text(), NmUtils::MsToTimeText(60000));
+  QCOMPARE(list->Model()->item(0, 1)->text(), QString("00:00.000"));
+  QCOMPARE(list->Model()->item(0, 2)->text(), QString("01:00.000"));
   list->View()->selectAll();
   QVERIFY(list->Selection()->hasSelection());
   QVERIFY(!list->MergeBttn()->isEnabled());
@@ -1140,11 +1184,46 @@ void CtrlTest::prgpListOneParagraphAndDrag() {
   QSignalSpy dlmt(&c, &WPlayCwModiPrgp::sigDlmtTimeChanged);
   emit audio->sigDisplayTimeChanged(SActvPos{8, 0, 3500, -1});
   QCOMPARE(dlmt.count(), 1);
-  QCOMPARE(list->Model()->item(0, 2)->text(), NmUtils::MsToTimeText(3500));
-  QCOMPARE(list->Model()->item(1, 1)->text(), NmUtils::MsToTimeText(3500));
-  QCOMPARE(list->Model()->item(1, 2)->text(), NmUtils::MsToTimeText(5000));
+  QCOMPARE(list->Model()->item(0, 2)->text(), QString("00:03.500"));
+  QCOMPARE(list->Model()->item(1, 1)->text(), QString("00:03.500"));
+  QCOMPARE(list->Model()->item(1, 2)->text(), QString("00:05.000"));
   QCOMPARE(list->BeginEditor()->jGetTime(), 3000);
   QCOMPARE(list->iUpdateDlmtTime(3), -1);
+}
+
+// The paragraph list numbers dialogues from 1, as the other modes and the waveform do, and writes
+// its times as minutes, seconds and milliseconds.
+void CtrlTest::prgpListCountsDialoguesFromOne() {
+  NiCwIfo::ICwIfo* cw = m_pCws->MakeTimes(Touching(20, {}), 60000);
+  QVERIFY2(cw, m_pCws->Error().c_str());
+  Dlmts(cw, {3000, 6487});
+  CScriptedAudio* audio = new CScriptedAudio;
+  WPlayCwModiPrgp c(nullptr, audio);
+  QVERIFY(OpenPlain(c, cw));
+  FModiPrgpInfo* list = c.PrgpInfo();
+  QCOMPARE(list->Model()->rowCount(), 3);
+  const struct {
+    const char* begin;
+    const char* end;
+  } times[] = {{"00:00.000", "00:03.000"}, {"00:03.000", "00:06.487"}, {"00:06.487", "01:00.000"}};
+  for (int r = 0; r < 3; ++r) {
+    QCOMPARE(list->Model()->item(r, 1)->text(), QString(times[r].begin));
+    QCOMPARE(list->Model()->item(r, 2)->text(), QString(times[r].end));
+  }
+  QCOMPARE(list->BeginDilgBox()->maximum(), 20);
+  QCOMPARE(list->EndDilgBox()->maximum(), 20);
+  for (int r : {2, 0, 1}) {
+    list->Selection()->select(list->Model()->index(r, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(list->CurPrgp(), r);
+    int first = -1, last = -1;
+    QCOMPARE(cw->getIntfPrgp()->iGetPrgpDilgRange(r, &first, &last), 0);
+    QCOMPARE(list->BeginDilgBox()->text(), QString::number(first + 1));
+    QCOMPARE(list->EndDilgBox()->text(), QString::number(last + 1));
+  }
+  list->Selection()->select(list->Model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QCOMPARE(list->BeginDilgBox()->text(), QString("1"));
+  list->Selection()->select(list->Model()->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QCOMPARE(list->EndDilgBox()->text(), QString("20"));
 }
 
 void CtrlTest::prgpListPicture() {

@@ -116,6 +116,7 @@ class ListWidgetsTest : public QObject {
   void rowsOutliveTheirTree();
   void sameRelativeNameInTwoRoots();
   void listFillsOnceTheIndexIsRead();
+  void libraryAndCoursewareOfOneName();
   void screenshots();
 
  private:
@@ -655,6 +656,42 @@ void ListWidgetsTest::sameRelativeNameInTwoRoots() {
   QVERIFY(QMetaObject::invokeMethod(body, "mData_sigLayoutChanged"));
   QVERIFY(!view->isExpanded(Row(m, m->index(0, 0), "Lib")));
   QVERIFY(view->isExpanded(Row(m, m->index(1, 0), "Lib")));
+}
+
+// A library folder beside a courseware of its name: both rows are there, the courseware opens,
+// and marking either as the current one selects that row.
+void ListWidgetsTest::libraryAndCoursewareOfOneName() {
+  const QString root = makeRoot("Twins", {"Friends", "Friends/ep1"});
+  setRoot(root);
+  IListAllLrn* list = m_tbl->NewListAllLrn(m_parent.get());
+  list->iRefresh();
+  QTreeView* view = viewOf(list);
+  QAbstractItemModel* m = view->model();
+  const QModelIndex top = m->index(0, 0);
+  QCOMPARE(m->rowCount(top), 2);
+  const QModelIndex lib = m->index(0, 0, top);
+  const QModelIndex cw = m->index(1, 0, top);
+  QCOMPARE(lib.data().toString(), QString("Friends"));
+  QCOMPARE(cw.data().toString(), QString("Friends"));
+  QVERIFY(m->hasChildren(lib));
+  QVERIFY(!m->hasChildren(cw));
+  const QModelIndex ep1 = Row(m, lib, "ep1");
+  QVERIFY(ep1.isValid());
+
+  QSignalSpy open(list, SIGNAL(sigOpenNewCw(QString)));
+  emit view->doubleClicked(cw);
+  emit view->doubleClicked(ep1);
+  QCOMPARE(open.count(), 2);
+  QCOMPARE(open.at(0).at(0).toString(), root + "/Friends");
+  QCOMPARE(open.at(1).at(0).toString(), root + "/Friends/ep1");
+
+  list->iSetCurCw(W(root + "/Friends").c_str());
+  QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{cw});
+  QCOMPARE(IconImage(cw.data(Qt::DecorationRole)), FileImage("list_bookopen"));
+  QCOMPARE(IconImage(lib.data(Qt::DecorationRole)), FileImage("list_lib.png"));
+  list->iSetCurCw(W(root + "/Friends/ep1").c_str());
+  QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{ep1});
+  QCOMPARE(IconImage(cw.data(Qt::DecorationRole)), FileImage("list_book.png"));
 }
 
 void ListWidgetsTest::screenshots() {

@@ -737,6 +737,9 @@ const SCaseTwins kCaseTwins[] = {
     {"LibraryAndCourseware", "Song/x", "song"},
     {"TwoCourseware", "Two/B", "Two/b"},
     {"TwoLibraries", "Lib/x", "lib/y"},
+    // A library folder named as the courseware beside it: both are listed.
+    {"LibraryBesideCoursewareOfItsName", "Friends/ep1", "Friends"},
+    {"CoursewareBesideLibraryOfItsName", "Friends", "Friends/ep1"},
 };
 
 class StavikCase : public StavikLib, public ::testing::WithParamInterface<SCaseTwins> {
@@ -765,6 +768,11 @@ TEST_P(StavikCase, ScanListsBothUnderTheirOwnNames) {
     ICwTreeItem* item = m_pStavik->iGetItemByFullName(W(kv.first).c_str());
     ASSERT_NE(item, nullptr) << kv.first.toStdString();
     EXPECT_EQ(Q(item->iGetFullName()), kv.first);
+    EXPECT_EQ(item->iGetType(), 3) << kv.first.toStdString();
+    const QString rel = "\\" + kv.first.mid(R.size() + 1).replace('/', '\\');
+    ICwTreeItem* byRel = m_pStavik->iGetItemByRelFullName(W(rel).c_str());
+    ASSERT_NE(byRel, nullptr) << rel.toStdString();
+    EXPECT_EQ(byRel, item) << rel.toStdString();
   }
   // Read back from the index file, then scanned again.
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);

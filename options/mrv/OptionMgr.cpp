@@ -82,6 +82,12 @@ COptionValue* COptionMgr::aGetOption(const std::string& key) {
   return it->second;
 }
 
+COptionValue* COptionMgr::aFindOption(const std::string& key) {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  OptionTable::iterator it = m_Options.find(key);
+  return it == m_Options.end() ? nullptr : it->second;
+}
+
 COptionValue* COptionMgr::aGetOrNewOption(const std::string& key, EnOptionValueType kind) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   OptionTable::iterator it = m_Options.find(key);

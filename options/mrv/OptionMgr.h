@@ -26,6 +26,9 @@ class COptionMgr {
   void aLoadConfig(std::istream& in);
   // Throws OptionErrorNotFound for a missing key. The value stays owned by the manager.
   COptionValue* aGetOption(const std::string& key);
+  // The value under the key, or null when there is none: a key that was never set is absent,
+  // not a fault, and nothing is reported. The value stays owned by the manager.
+  COptionValue* aFindOption(const std::string& key);
   // The value of any kind under the key, or a new empty one of the asked kind; null for a
   // kind code that is not one of the ten.
   COptionValue* aGetOrNewOption(const std::string& key, EnOptionValueType kind);

@@ -112,13 +112,45 @@ TEST_F(OptionAccess, KindsOfGettersAndSetters) {
   EXPECT_STREQ(text, "No Repeat");
 }
 
+// An optional key that nobody set is read as absent by every getter: -1, the value untouched,
+// the key not made, no line at Wrn or above and nothing on the standard streams.
+TEST_F(OptionAccess, MissingOptionalKeyIsAbsentQuietly) {
+  Init();
+  const char* const key = "Translate/Service Url";
+  const size_t before = g_pOptionMgr->Options().size();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const char* text = "unchanged";
+  int i = 7;
+  double d = 0.25;
+  bool b = true;
+  const int results[] = {g_pOption->iGetText(key, &text), g_pOption->iGetInt(key, &i),
+                         g_pOption->iGetFloat(key, &d), g_pOption->iGetBool(key, &b)};
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  for (int r : results) EXPECT_EQ(r, -1);
+  EXPECT_STREQ(text, "unchanged");
+  EXPECT_EQ(i, 7);
+  EXPECT_EQ(d, 0.25);
+  EXPECT_TRUE(b);
+  EXPECT_EQ(g_pOptionMgr->Options().size(), before);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+  for (int level : {NmDbg::kDbgLvl_Wrn, NmDbg::kDbgLvl_Err, NmDbg::kDbgLvl_Ftl})
+    EXPECT_EQ(log->Count(level, ""), 0) << "level " << level;
+  // A key of another kind is still no fault either, and a key that is there still reads.
+  int overlap = 0;
+  EXPECT_EQ(g_pOption->iGetInt("Plain/Overlap", &overlap), 0);
+  EXPECT_EQ(overlap, 200);
+}
+
 TEST_F(OptionAccess, MissingKeysAndRanges) {
   Init();
   const char* text = "unchanged";
   EXPECT_EQ(g_pOption->iGetText("Study/Missing", &text), -1);
   EXPECT_STREQ(text, "unchanged");
   EXPECT_EQ(g_pOptionMgr->Options().count("Study/Missing"), 0u);
-  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "Option value not found"), 1);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "Option value not found"), 0) << "a missing key is absent, not a fault";
 
   EXPECT_EQ(g_pOption->iSetBool("Study/New Flag", true), 0);
   EXPECT_EQ(g_pOption->iSaveToDisk(), 0);

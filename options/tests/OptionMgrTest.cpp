@@ -286,11 +286,20 @@ TEST_F(OptionMgrFixture, LookupsAndNewOptions) {
     EXPECT_EQ(out.Text(), "mrv::COptionMgr::aGetOption Option not found: (Study/Nope)\n");
   }
   EXPECT_EQ(mgr->Options().count("Study/Nope"), 0u);
+  {
+    // The quiet look-up: absent is no fault.
+    CaptureStdout out;
+    EXPECT_EQ(mgr->aFindOption("Study/Nope"), nullptr);
+    EXPECT_EQ(mgr->aFindOption(""), nullptr);
+    EXPECT_EQ(out.Text(), "");
+  }
+  EXPECT_EQ(mgr->Options().count("Study/Nope"), 0u);
 
   COptionValue* v = mgr->aGetOrNewOption("Study/Counter", Int);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->GetInt(), 0);
   EXPECT_EQ(mgr->aGetOrNewOption("Study/Counter", Bool), v) << "an existing option of any kind";
+  EXPECT_EQ(mgr->aFindOption("Study/Counter"), v);
   EXPECT_EQ(mgr->aGetOrNewOption("Study/Bad", static_cast<EnOptionValueType>(7)), nullptr);
   EXPECT_EQ(mgr->Options().count("Study/Bad"), 0u);
 

@@ -21,6 +21,7 @@
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CharsetChoice.h"
 #include "shell/TPickCharset.h"
 #include "shell/TPickCharsetDilg.h"
 
@@ -131,6 +132,9 @@ class PickCharsetTest : public QObject {
   void libraryMissing();
   void detectionFailure();
   void realLibraryOnWindows1251Srt();
+  void questionOnlyWhenTheCandidatesReadDifferently_data();
+  void questionOnlyWhenTheCandidatesReadDifferently();
+  void realLibraryAsksNothingForAnAsciiSrt();
 };
 
 void PickCharsetTest::dialogListsPreviewsAndAccepts() {
@@ -425,6 +429,67 @@ void PickCharsetTest::realLibraryOnWindows1251Srt() {
   }
   CScribaLoaderDllWrapper::FreeDll();
   QVERIFY(prompt.Calls().empty());
+}
+
+void PickCharsetTest::questionOnlyWhenTheCandidatesReadDifferently_data() {
+  QTest::addColumn<QString>("candidates");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("asks");
+  QTest::addColumn<QString>("charset");  // without a question
+
+  const QByteArray ascii("1\r\n00:00:01,000 --> 00:00:02,000\r\nGood evening.\r\n");
+  QTest::newRow("ascii, two latin sets") << "ISO-8859-1=0.3;windows-1252=0.2" << ascii << false << "ISO-8859-1";
+  QTest::newRow("ascii, utf-8 and a latin set") << "UTF-8=0.15;windows-1252=0.1" << ascii << false << "UTF-8";
+  QTest::newRow("cp1252 letters read differently") << "windows-1252=0.6;ISO-8859-1=0.3" << kCp1252Text << true << "";
+  QTest::newRow("a set that cannot read it is no choice") << "windows-1252=0.6;UTF-8=0.3" << kCp1252Text << false
+                                                          << "windows-1252";
+  // Zero bytes: the UTF-16 forms offered beside the candidates may be the right reading.
+  QTest::newRow("zero bytes, the utf-16 forms count")
+      << "ISO-8859-1=0.3;windows-1252=0.2" << QByteArray("1\0\r\0\n\0", 6) << true << "";
+  QTest::newRow("no zero byte, no utf-16 text")
+      << "ISO-8859-1=0.3;UTF-16BE=0.2" << QByteArray("abcd\r\n") << false << "ISO-8859-1";
+  QTest::newRow("selected set cannot read it") << "UTF-8=0.6;windows-1252=0.3" << kCp1252Text << true << "";
+}
+
+// The charset of a file through the picker: asked only when the candidates would read the file
+// differently; otherwise the selected one is taken without a question.
+void PickCharsetTest::questionOnlyWhenTheCandidatesReadDifferently() {
+  QFETCH(QString, candidates);
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, asks);
+  QFETCH(QString, charset);
+  CFakeLibrary fake;
+  QVERIFY(fake.Ok());
+  NmTest::CScriptedPrompt prompt(Fail());
+  fake.SetCandidates(candidates);
+  const QString path = fake.Write("line.srt", bytes);
+  if (asks) prompt.QueueDialog(int(QDialog::Accepted));
+  QString picked;
+  QCOMPARE(NiDll::NiScribasLoader::PickFileCharset(nullptr, path, picked), 0);
+  QCOMPARE(prompt.Count(NmTest::EnPromptCall::Dialog), asks ? 1 : 0);
+  QCOMPARE(prompt.Pending(), size_t(0));
+  if (!asks) QCOMPARE(picked, charset);
+}
+
+void PickCharsetTest::realLibraryAsksNothingForAnAsciiSrt() {
+  CScribaLoaderDllWrapper::SetDll(BindingTest::W(std::string(TELLIMOR_APP_DIR) + "/scriba.dll").c_str());
+  NmTest::CScriptedPrompt prompt(Fail());
+  BindingTest::SAppFolder folder;
+  const std::string path = folder.path + "/evening.srt";
+  const QByteArray bytes("1\r\n00:00:01,000 --> 00:00:03,500\r\nGood evening, dear friends!\r\n\r\n"
+                         "2\r\n00:00:04,000 --> 00:00:07,250\r\nToday we talk about the weather.\r\n");
+  std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+  QString picked;
+  QCOMPARE(NiDll::NiScribasLoader::PickFileCharset(nullptr, QString::fromStdString(path), picked), 0);
+  QVERIFY2(prompt.Calls().empty(), qPrintable(prompt.Calls().empty() ? QString() : prompt.Calls()[0].dialogClass));
+  QVERIFY(!picked.isEmpty());
+  {
+    // The picker still lists its candidates when the learner opens it.
+    TPickCharsetDilg dialog;
+    QCOMPARE(dialog.aOpenTextFile(QString::fromStdString(path)), 0);
+    QVERIFY(dialog.aGetCharsetCount() >= 2);
+  }
+  CScribaLoaderDllWrapper::FreeDll();
 }
 
 QTEST_MAIN(PickCharsetTest)
