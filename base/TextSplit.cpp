@@ -204,4 +204,11 @@ void SplitTextInTwo(const QString& text, QString& left, QString& right) {
   right.clear();
 }
 
+void SplitDilgTextInTwo(const QString& text, QString& left, QString& right) {
+  SplitTextInTwo(text, left, right);
+  int keep = left.size();
+  while (keep > 0 && left.at(keep - 1).isSpace()) --keep;
+  left.truncate(keep);
+}
+
 }  // namespace NmUtils

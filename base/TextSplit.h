@@ -28,4 +28,8 @@ bool SplitAtMarkNearMiddle(const QString& text, const QChar* marks, int markCoun
 // preference; without any, left is the whole text and right is empty.
 void SplitTextInTwo(const QString& text, QString& left, QString& right);
 
+// SplitTextInTwo for a dialogue's text: the white space at the cut (a blank, a line break) is
+// left off the end of the first half.
+void SplitDilgTextInTwo(const QString& text, QString& left, QString& right);
+
 }  // namespace NmUtils

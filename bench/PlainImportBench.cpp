@@ -110,49 +110,44 @@ void BM_PlainImport(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_PlainImportUndo(benchmark::State& state) {
+// A fresh load of the timed courseware with the text imported (untimed), or null after an error
+// that the benchmark is given.
+std::unique_ptr<NiCwIfo::ICwIfo> LoadImported(SEnv* env, benchmark::State& state) {
+  auto cw = LoadTimed(env);
+  if (!cw || NmModiFrame::ImportPlainText(&env->parent, cw.get(), env->text, "UTF-8") != 0) {
+    state.SkipWithError("import failed");
+    cw.reset();
+  }
+  return cw;
+}
+
+// Undo (redo false) or redo (true) of the import, timed alone.
+void UndoRedoImport(benchmark::State& state, bool redo) {
   SEnv* env = Env();
   if (!Ready(env, state)) return;
   for (auto _ : state) {
     state.PauseTiming();
-    auto cw = LoadTimed(env);
-    if (!cw || NmModiFrame::ImportPlainText(&env->parent, cw.get(), env->text, "UTF-8") != 0) {
-      state.SkipWithError("import failed");
-      return;
-    }
+    auto cw = LoadImported(env, state);
+    if (!cw) return;
     bool more = false;
     int ms = 0;
+    if (redo) cw->getIntfModi()->iUndo(&more, &ms);
     state.ResumeTiming();
-    cw->getIntfModi()->iUndo(&more, &ms);
+    if (redo)
+      cw->getIntfModi()->iRedo(&more, &ms);
+    else
+      cw->getIntfModi()->iUndo(&more, &ms);
     state.PauseTiming();
     state.counters["dilgs"] = cw->getIntfDilg()->iGetDilgCount();
     cw.reset();
     state.ResumeTiming();
   }
 }
+
+void BM_PlainImportUndo(benchmark::State& state) { UndoRedoImport(state, false); }
 BENCHMARK(BM_PlainImportUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_PlainImportRedo(benchmark::State& state) {
-  SEnv* env = Env();
-  if (!Ready(env, state)) return;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto cw = LoadTimed(env);
-    if (!cw || NmModiFrame::ImportPlainText(&env->parent, cw.get(), env->text, "UTF-8") != 0) {
-      state.SkipWithError("import failed");
-      return;
-    }
-    bool more = false;
-    int ms = 0;
-    cw->getIntfModi()->iUndo(&more, &ms);
-    state.ResumeTiming();
-    cw->getIntfModi()->iRedo(&more, &ms);
-    state.PauseTiming();
-    state.counters["dilgs"] = cw->getIntfDilg()->iGetDilgCount();
-    cw.reset();
-    state.ResumeTiming();
-  }
-}
+void BM_PlainImportRedo(benchmark::State& state) { UndoRedoImport(state, true); }
 BENCHMARK(BM_PlainImportRedo)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The peer: the imported courseware loaded for editing.

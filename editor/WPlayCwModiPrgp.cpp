@@ -244,8 +244,10 @@ void WPlayCwModiPrgp::mBttnAddSel_clicked() {
   if (!mDrawAudio || mDrawAudio->jGetActvPos(&p) != 0 || p.Type != kActvPos_InPrgp || p.BeginMs == -1) return;
   if (!m_pICwIfoModi) return;
   m_pICwIfoModi->iBeginCommand();
-  m_pICwIfoModi->iInsertPrgp(p.BeginMs);
+  const int r = m_pICwIfoModi->iInsertPrgp(p.BeginMs);
   m_pICwIfoModi->iEndCommand();
+  // A refused delimiter (at another's time) changes nothing.
+  if (r != 0) return;
   uTakeChangedPos(p.BeginMs);
 }
 

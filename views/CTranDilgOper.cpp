@@ -99,7 +99,7 @@ bool CTranDilgOper::jHasNatvTxt(int i) {
 int CTranDilgOper::iSplitNatvTxt(int i, std::string& first, std::string& second) {
   if (aMergInfo(i).natv == -1) return -1;
   QString left, right;
-  NmUtils::SplitTextInTwo(QString::fromUtf8(m_pIDilg->iGetDilgNatvTxt(i)), left, right);
+  NmUtils::SplitDilgTextInTwo(QString::fromUtf8(m_pIDilg->iGetDilgNatvTxt(i)), left, right);
   first = left.toUtf8().toStdString();
   second = right.toUtf8().toStdString();
   return 0;

@@ -95,11 +95,7 @@ int CTrgtDilgOper::iMergeNext(int i) {
 int CTrgtDilgOper::iSplitTrgtTxt(int i, std::string& first, std::string& second) {
   if (aTrgtIndx(i) == -1) return -1;
   QString left, right;
-  NmUtils::SplitTextInTwo(QString::fromUtf8(m_pIDilg->iGetDilgTrgtTxt(i)), left, right);
-  // A cut at a blank leaves the blank at the end of the first half.
-  int keep = left.size();
-  while (keep > 0 && left.at(keep - 1).isSpace()) --keep;
-  left.truncate(keep);
+  NmUtils::SplitDilgTextInTwo(QString::fromUtf8(m_pIDilg->iGetDilgTrgtTxt(i)), left, right);
   first = left.toUtf8().toStdString();
   second = right.toUtf8().toStdString();
   return 0;

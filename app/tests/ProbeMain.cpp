@@ -121,6 +121,10 @@ int CProbePrompt::aExport(QDialog* dialog) {
   page->mBttnStart_clicked();
   for (int i = 0; i < 600 && page->iIsExporting(); ++i) Wait(100);
   aWrite(QString("export\t%1").arg(page->iIsExporting() ? "running" : "ended"));
+  // The page's progress timer asks its closing question after the end: waited for (ten seconds
+  // at most), so that a slow machine answers it before anything that follows.
+  const int answers = m_Answers.size();
+  for (int i = 0; i < 100 && m_Answers.size() == answers && !page->iIsExporting(); ++i) Wait(100);
   return QDialog::Accepted;
 }
 

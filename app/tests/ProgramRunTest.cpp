@@ -340,7 +340,9 @@ TEST_F(ProgramRunFirstStart, WindowOpensAtTwoThirdsAndComesBackWhereItWas) {
   // the height is two thirds, centred.
   EXPECT_NEAR(at.height(), screen.height() * 2 / 3, 2);
   EXPECT_NEAR(at.center().y(), screen.center().y(), 3);
-  if (at.width() < screen.width()) EXPECT_NEAR(at.width(), screen.width() * 2 / 3, 2);
+  if (at.width() < screen.width()) {
+    EXPECT_NEAR(at.width(), screen.width() * 2 / 3, 2);
+  }
 
   // Moved and resized before the close: the next start opens there.
   const QRect place(at.x(), 40, at.width(), 300);

@@ -56,7 +56,7 @@ class InputWidgetsTest : public QObject {
     QTest::newRow("UTF-8 at 0.99") << "UTF-8=0.99;windows-1252=0.2" << true << "UTF-8";
     QTest::newRow("UTF-8 at 0.995") << "UTF-8=0.995;windows-1252=0.2" << false << "UTF-8";
     QTest::newRow("utf-16le at 1.0") << "utf-16le=1.0;windows-1252=0.2" << false << "utf-16le";
-    QTest::newRow("windows-1251 at 1.0") << "windows-1251=1.0;KOI8-R=0.4" << true << "windows-1251";
+    QTest::newRow("windows-1251 at 1.0") << "windows-1251=1.0;windows-1252=0.4" << true << "windows-1251";
   }
   void questionThreshold() {
     QFETCH(QString, candidates);
@@ -87,7 +87,7 @@ class InputWidgetsTest : public QObject {
     SetCandidates("UTF-8=1.0;KOI8-R=0.3");
     TInputScribaSngl input;
     input.oInputOneFile(m_Sub);
-    SetCandidates("windows-1251=0.8;KOI8-R=0.4");
+    SetCandidates("windows-1251=0.8;windows-1252=0.4");
     prompt.QueueDialog(QDialog::Rejected);
     QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
     input.oInputOneFile(m_Other);
@@ -203,7 +203,8 @@ class InputWidgetsTest : public QObject {
   QString Write(const char* name) {
     const QString path = m_Dir.path() + "/" + name;
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nText\r\n");
+    // Not pure ASCII: the candidate sets read it differently, so the question can arise.
+    if (f.open(QIODevice::WriteOnly)) f.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nCaf\xC3\xA9\r\n");
     return path;
   }
 

@@ -1105,6 +1105,12 @@ void CtrlTest::prgpAddDeleteSpace() {
   QCOMPARE(added.Indx, 1);
   QCOMPARE(added.BeginMs, 5000);
   QCOMPARE(c.PrgpInfo()->Model()->rowCount(), 4);
+  // One more at its time (the waveform still shows that time inside a paragraph) is refused and
+  // reports no change.
+  c.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kAdd);
+  QCOMPARE(PrgpEnds(cw), (std::vector<int>{1000, 5000, 10000, 60000}));
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(c.ActivePos().Type, 8);
   // Deleting it leaves a time position at its time.
   c.mPrgpBttns_sigBttnClicked(VBttnsModiPrgp::kDel);
   QCOMPARE(PrgpEnds(cw), (std::vector<int>{1000, 10000, 60000}));

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -95,7 +96,7 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A detector whose candidates the test sets; it decodes the file as UTF-8 for the preview.
+// A detector whose candidates the test sets; it reads the file in the set asked for.
 std::vector<std::pair<std::wstring, double>> g_Candidates;
 class CScriptedDetector : public NiDll::NiScribasLoader::ICharsetDetector {
  public:
@@ -114,8 +115,10 @@ class CScriptedDetector : public NiDll::NiScribasLoader::ICharsetDetector {
     *confidence = g_Candidates[size_t(index)].second;
     return 0;
   }
-  int iLoadContent(const wchar_t*) override {
-    m_Content = QString::fromUtf8(ReadAll(m_Path)).toStdWString();
+  int iLoadContent(const wchar_t* charset) override {
+    QTextCodec* codec = QTextCodec::codecForName(QString::fromWCharArray(charset ? charset : L"").toLatin1());
+    if (!codec) return -1;
+    m_Content = codec->toUnicode(ReadAll(m_Path)).toStdWString();
     return 0;
   }
   const wchar_t* iGetContent() override { return m_Content.c_str(); }
@@ -983,7 +986,7 @@ void PageTest::plainImportViaButton() {
   {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("Alpha line.\nBeta line.\n");
+    f.write("Alpha line, caf\xC3\xA9.\nBeta line.\n");
   }
   // Cancel in the file dialog: nothing.
   m_pEnv->prompt.QueueFile(QString());
@@ -993,7 +996,8 @@ void PageTest::plainImportViaButton() {
   m_pEnv->prompt.QueueFile(path);
   m_pEnv->prompt.QueueDialog(int(QDialog::Rejected));
   plain->OpenButton()->click();
-  // Plain ASCII has several candidates without a certain UTF one: the picker asks.
+  // A short text with one letter beyond ASCII: no certain UTF set, and the candidates read it
+  // differently: the picker asks.
   QCOMPARE(m_pEnv->prompt.Count(EnPromptCall::Dialog), 1);
   QVERIFY(!plain->OpenTimer()->isActive());
   QCOMPARE(page->Cw()->getIntfDilg()->iGetDilgCount(), 9);
@@ -1022,7 +1026,7 @@ void PageTest::plainImportDeclinedLeavesTimedDilgs() {
   {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("Alpha line.\nBeta line.\n");
+    f.write("Alpha line, caf\xC3\xA9.\nBeta line.\n");
   }
   const std::string timed = State(page->Cw());
   // Through the Open button: the question comes once the file is read; No changes nothing.

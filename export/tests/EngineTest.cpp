@@ -150,29 +150,7 @@ bool WaitEnd(TEngine& e) {
 
 // Decoded PCM, interleaved; *rate and *channels as found.
 std::vector<int16_t> Decode(const std::vector<uint8_t>& mp3, long* rate, int* channels) {
-  std::vector<int16_t> pcm;
-  int err = 0;
-  mpg123_handle* mh = mpg123_new(nullptr, &err);
-  mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
-  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-  mpg123_format_none(mh);
-  for (long r : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
-    mpg123_format(mh, r, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  mpg123_open_feed(mh);
-  mpg123_feed(mh, mp3.data(), mp3.size());
-  std::vector<unsigned char> out(1 << 16);
-  for (;;) {
-    size_t done = 0;
-    const int rc = mpg123_read(mh, out.data(), out.size(), &done);
-    const int16_t* s = reinterpret_cast<const int16_t*>(out.data());
-    pcm.insert(pcm.end(), s, s + done / 2);
-    if (rc == MPG123_NEW_FORMAT || (rc == MPG123_OK && done > 0)) continue;
-    break;
-  }
-  int enc = 0;
-  mpg123_getformat(mh, rate, channels, &enc);
-  mpg123_delete(mh);
-  return pcm;
+  return NmLameTest::Mpg123Pcm(mp3, channels, rate);
 }
 
 int ZemlinMs(const std::vector<uint8_t>& mp3) {

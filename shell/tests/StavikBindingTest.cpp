@@ -325,7 +325,9 @@ TEST(StavikUtils, RememberedNameInAnotherCaseOpensUnderTheFilesName) {
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(Q(out), R + c.found);
     EXPECT_TRUE(QFile::exists(Q(out) + ".mt1"));
-    if (QString(c.given) == c.found) EXPECT_EQ(out, given.c_str());  // an exact name is handed back as given
+    if (QString(c.given) == c.found) {
+      EXPECT_EQ(out, given.c_str());  // an exact name is handed back as given
+    }
   }
   ASSERT_EQ(mgr->iSetRootDir(StavikTest::W(tmp.path()).c_str()), 0);  // its workers end before tmp goes
   StavikTest::Table()->UninitDll();

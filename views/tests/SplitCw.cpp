@@ -1,8 +1,11 @@
 #include "views/tests/SplitCw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "base/CGetHash.h"
 #include "platform/PlatformFile.h"
@@ -55,9 +58,9 @@ bool SetTagAttr(std::string& text, size_t at, const char* name, int value) {
   return true;
 }
 
-// Writes the delimiters into the target script's paragraphs as they stand, past the writer's
-// checks: older files hold delimiters at 0 ms or at the audio's end.
-std::string PatchDlmts(const std::string& path, const std::vector<int>& dlmtMs) {
+// Writes the delimiters into the target script's paragraphs, and the audio length, as they stand,
+// past the writer's checks: older files hold delimiters at 0 ms or at the audio's end.
+std::string PatchDlmts(const std::string& path, const std::vector<int>& dlmtMs, int lenMs) {
   std::string text;
   {
     FILE* f = NmPlatform::FileOpen(path, "rb");
@@ -70,6 +73,12 @@ std::string PatchDlmts(const std::string& path, const std::vector<int>& dlmtMs) 
   std::vector<size_t> tags;
   for (size_t at = text.find("<Prgp "); at != std::string::npos; at = text.find("<Prgp ", at + 1)) tags.push_back(at);
   if (tags.size() != dlmtMs.size() + 1) return "paragraphs not found in " + path;
+  const size_t len = text.find("<AuLenMs>");
+  const size_t lenEnd = len == std::string::npos ? len : text.find("</AuLenMs>", len);
+  if (lenEnd == std::string::npos || lenEnd > tags[0]) return "no audio length in " + path;
+  const size_t lenAt = len + std::strlen("<AuLenMs>");
+  text.replace(lenAt, lenEnd - lenAt, std::to_string(lenMs));
+  for (size_t& at : tags) at = at - (lenEnd - lenAt) + std::to_string(lenMs).size();
   // From the back, so that earlier tags keep their places.
   for (size_t j = dlmtMs.size(); j-- > 0;) {
     if (!SetTagAttr(text, tags[j + 1], "BMs", dlmtMs[j])) return "no BMs in " + path;
@@ -101,24 +110,26 @@ std::string MakeSplitCw(const SSplitCwPlan& plan) {
   if (!cr) return "no courseware creator";
   const std::wstring base = NmPlatform::Utf8ToWide(plan.dirBaseName);
   const int n = static_cast<int>(plan.dilgs.size());
+  const int dlmts = static_cast<int>(plan.dlmtMs.size());
+  // Delimiters at or outside the audio's ends (or out of order) are not written as they stand:
+  // every delimiter is written at 1, 2, 3 ... ms, under an audio length that holds them, and then
+  // the file gets the planned delimiters and length.
+  bool outside = false;
+  for (int j = 0; j < dlmts; ++j) {
+    const int ms = plan.dlmtMs[size_t(j)];
+    if (ms <= 0 || ms >= plan.lenMs || (j > 0 && ms <= plan.dlmtMs[size_t(j - 1)])) outside = true;
+  }
+  const int createLenMs = outside ? std::max(plan.lenMs, dlmts + 2) : plan.lenMs;
   NiCwIfo::ICwCreateTrgt* t = cr->getIntfTrgtCreate();
-  if (t->iCreateTrgtFile(base.c_str(), static_cast<int>(plan.dlmtMs.size()) + 1, n, plan.audioExt.c_str(), plan.lenMs) != 0)
+  if (t->iCreateTrgtFile(base.c_str(), dlmts + 1, n, plan.audioExt.c_str(), createLenMs) != 0)
     return "target not created";
   t->iSetHash(hash.c_str());
   t->iSetLang("en");
   t->iSetGroupNm(plan.group.c_str());
   t->iSetSubGroupNm(plan.subGroup.c_str());
   t->iSetCwNm(plan.name.c_str());
-  // Delimiters at or outside the audio's ends are written in between and then put in place.
-  bool outside = false;
-  for (size_t j = 0; j < plan.dlmtMs.size(); ++j) {
-    int ms = plan.dlmtMs[j];
-    if (ms <= 0 || ms >= plan.lenMs) {
-      outside = true;
-      ms = plan.lenMs > 2 ? 1 + static_cast<int>(j) % (plan.lenMs - 1) : 1;
-    }
-    if (t->iSetPrgpDlmtMs(static_cast<int>(j), ms) != 0) return "delimiter refused";
-  }
+  for (int j = 0; j < dlmts; ++j)
+    if (t->iSetPrgpDlmtMs(j, outside ? j + 1 : plan.dlmtMs[size_t(j)]) != 0) return "delimiter refused";
   for (int i = 0; i < n; ++i) {
     t->iSetDilgBeginMs(i, plan.dilgs[size_t(i)].beginMs);
     t->iSetDilgEndMs(i, plan.dilgs[size_t(i)].endMs);
@@ -129,7 +140,7 @@ std::string MakeSplitCw(const SSplitCwPlan& plan) {
     NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
     std::string ext = fmt ? NmPlatform::WideToUtf8(fmt->iGetTrgtExtn()) : "mt1";
     while (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-    const std::string e = PatchDlmts(plan.dirBaseName + "." + ext, plan.dlmtMs);
+    const std::string e = PatchDlmts(plan.dirBaseName + "." + ext, plan.dlmtMs, plan.lenMs);
     if (!e.empty()) return e;
   }
   if (plan.natv) {

@@ -197,6 +197,17 @@ TEST_F(TranDilgOper, NativeTextQueries) {
   EXPECT_EQ(first, "A,");
   EXPECT_EQ(second, "b");
   EXPECT_EQ(m_Oper.iSplitNatvTxt(5, first, second), -1);
+  // A cut at a blank or a line break keeps no white space at the end of the first half.
+  cw->getIntfModi()->iSetDilgNatvTxt(1, "Le caf\xC3\xA9 est tr\xC3\xA8s chaud ce matin");
+  EXPECT_EQ(m_Oper.iSplitNatvTxt(1, first, second), 0);
+  EXPECT_EQ(first, "Le caf\xC3\xA9 est tr\xC3\xA8s");
+  EXPECT_EQ(second, "chaud ce matin");
+  cw->getIntfModi()->iSetDilgNatvTxt(1, "One line\r\nand the next");
+  EXPECT_EQ(m_Oper.iSplitNatvTxt(1, first, second), 0);
+  EXPECT_EQ(first, "One line");
+  EXPECT_EQ(second, "and the next");
+  cw->getIntfModi()->iSetDilgNatvTxt(1, "");
+  cw->getIntfModi()->iClearUndoRedoList();
   // A native-only line splits onto the empty line after it, which is confirmed; it keeps its kind.
   int result = 0;
   m_Oper.iSplit(0, &result);

@@ -209,8 +209,10 @@ inline long long Mpg123Samples(const std::vector<uint8_t>& mp3, long* rate = nul
   return total;
 }
 
-// Decodes MP3 bytes with libmpg123, every frame kept: interleaved 16-bit samples.
-inline std::vector<int16_t> Mpg123Pcm(const std::vector<uint8_t>& mp3, int* channels = nullptr) {
+// Decodes MP3 bytes with libmpg123, every frame kept: interleaved 16-bit samples; *channels and
+// *rate as found.
+inline std::vector<int16_t> Mpg123Pcm(const std::vector<uint8_t>& mp3, int* channels = nullptr,
+                                      long* rate = nullptr) {
   std::vector<int16_t> pcm;
   int err = 0;
   mpg123_handle* mh = mpg123_new(nullptr, &err);
@@ -233,11 +235,13 @@ inline std::vector<int16_t> Mpg123Pcm(const std::vector<uint8_t>& mp3, int* chan
       break;
     }
   }
-  long rate = 0;
+  long r = 0;
   int ch = 0, enc = 0;
-  mpg123_getformat(mh, &rate, &ch, &enc);
+  mpg123_getformat(mh, &r, &ch, &enc);
   if (channels)
     *channels = ch;
+  if (rate)
+    *rate = r;
   mpg123_delete(mh);
   return pcm;
 }
