@@ -8,6 +8,10 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace NmPlatform {
 
 std::string ToFsPath(const std::string& path) {
@@ -210,7 +214,37 @@ bool CReplaceFile::Commit() {
 
 namespace {
 
-thread_local CReplaceFileSet* t_openSet = nullptr;
+// The innermost open set of each thread. No thread_local: this code is linked into libraries
+// that are opened and closed at run time, and the leak checker cannot walk the dynamic TLS of a
+// closed one.
+struct SOpenSet {
+  std::thread::id thread;
+  CReplaceFileSet* set;
+};
+std::mutex g_openSetsLock;
+std::vector<SOpenSet> g_openSets;
+
+CReplaceFileSet* OpenSet() {
+  const std::thread::id me = std::this_thread::get_id();
+  const std::lock_guard<std::mutex> lock(g_openSetsLock);
+  for (auto it = g_openSets.rbegin(); it != g_openSets.rend(); ++it)
+    if (it->thread == me) return it->set;
+  return nullptr;
+}
+
+void SetOpenSet(CReplaceFileSet* set) {
+  const std::thread::id me = std::this_thread::get_id();
+  const std::lock_guard<std::mutex> lock(g_openSetsLock);
+  for (auto it = g_openSets.begin(); it != g_openSets.end(); ++it)
+    if (it->thread == me) {
+      if (set)
+        it->set = set;
+      else
+        g_openSets.erase(it);
+      return;
+    }
+  if (set) g_openSets.push_back(SOpenSet{me, set});
+}
 
 // A copy of from at to (a new file), with from's permission bits, flushed.
 bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) {
@@ -245,14 +279,14 @@ bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) 
 
 }  // namespace
 
-CReplaceFileSet::CReplaceFileSet() : m_prev(t_openSet) { t_openSet = this; }
+CReplaceFileSet::CReplaceFileSet() : m_prev(OpenSet()) { SetOpenSet(this); }
 
 CReplaceFileSet::~CReplaceFileSet() {
   if (!m_done) Discard();
-  if (t_openSet == this) t_openSet = m_prev;
+  if (OpenSet() == this) SetOpenSet(m_prev);
 }
 
-CReplaceFileSet* CReplaceFileSet::Current() { return t_openSet; }
+CReplaceFileSet* CReplaceFileSet::Current() { return OpenSet(); }
 
 const std::string& CReplaceFileSet::FailedTarget() const {
   static const std::string kNone;
@@ -305,7 +339,7 @@ bool CReplaceFileSet::MayReplace(const std::string& target) {
 }
 
 bool CReplaceFileSet::Commit() {
-  if (t_openSet == this) t_openSet = m_prev;
+  if (OpenSet() == this) SetOpenSet(m_prev);
   if (m_done) return m_failed < 0;
   m_done = true;
   const int n = Count();

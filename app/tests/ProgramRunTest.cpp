@@ -297,9 +297,12 @@ TEST_F(ProgramRunFirstStart, SessionWithTheDemoLogsNoError) {
   const QString runtime = m_Tmp.path() + "/runtime";
   ASSERT_TRUE(QDir().mkpath(runtime));
   QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // Under the leak checker, the list of the probe's own suppressions is not the program's output.
+  QString lsan = qEnvironmentVariable("LSAN_OPTIONS");
+  lsan += QString(lsan.isEmpty() ? "" : ":") + "print_suppressions=0";
   SRun run = Run("Export,Yes,D1", false, QString(),
                  {{"TELLIMOR_PROBE_OPEN", "Demo/Welcome"}, {"TELLIMOR_PROBE_SESSION", "1"},
-                  {"TELLIMOR_AUDIO_DRIVER", "null"}, {"XDG_RUNTIME_DIR", runtime}});
+                  {"TELLIMOR_AUDIO_DRIVER", "null"}, {"XDG_RUNTIME_DIR", runtime}, {"LSAN_OPTIONS", lsan}});
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
   EXPECT_TRUE(Failures(run).isEmpty()) << run.report.join('\n').toStdString();
   EXPECT_TRUE(run.report.contains("session\tdone")) << run.report.join('\n').toStdString();
