@@ -100,7 +100,8 @@ class WDrawLabelAllEvt : public WDrawLabelPosBase {
   Q_OBJECT
 
  public:
-  explicit WDrawLabelAllEvt(QWidget* parent = nullptr) : WDrawLabelPosBase(parent) { m_nNumberBase = 0; }
+  // Counts from 1, as the other modes and the waveform do.
+  explicit WDrawLabelAllEvt(QWidget* parent = nullptr) : WDrawLabelPosBase(parent) {}
 
  signals:
   void sigActvPosClicked(NmGlblDef::SDrawPos a_DrawPos);

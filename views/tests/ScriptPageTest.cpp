@@ -1065,7 +1065,8 @@ void ScriptPageTest::labelNumbering() {
   NiCwIfo::ICwIfo* cw = Make30();
   QVERIFY(cw);
   WDrawCwModiBase* pages[] = {new WDrawCwModiTrgtDilg, new WDrawCwModiTran, new WDrawCwModiPrgp};
-  const int base[] = {1, 1, 0};
+  // Every mode counts from 1.
+  const int base[] = {1, 1, 1};
   for (int k = 0; k < 3; ++k) {
     m_Pages.emplace_back(pages[k]);
     Open(pages[k], cw, QSize(700, 400));
