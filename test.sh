@@ -34,10 +34,15 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
+# CI (TELLIMOR_CI=1, set by .ci/run) builds in a fresh folder that nobody rebuilds: unity builds and
+# line tables only. A developer's tree keeps one object per source and full debug information.
+ci=OFF
+[ "${TELLIMOR_CI:-0}" = 1 ] && ci=ON
+opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELLIMOR_UNITY=$ci -DTELLIMOR_LINE_TABLES=$ci)
 jobs=$(nproc)
 
 pass_start=$SECONDS
-timed "main configure" cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+timed "main configure" cmake -S . -B build "${gen[@]}" "${opts[@]}"
 timed "main build" cmake --build build -j"$jobs"
 timed "main tests" ctest --test-dir build --output-on-failure -j"$jobs"
 times+=("main pass: $((SECONDS - pass_start)) s")
@@ -47,7 +52,7 @@ echo "== ${times[-1]}"
 # the widget tests (ctest label "gui", which tellimor_qttest gives) runs in it; a test added
 # later joins without an edit here. The memcheck test of the main pass is not made in this build.
 pass_start=$SECONDS
-timed "sanitizer configure" cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+timed "sanitizer configure" cmake -S . -B build-asan "${gen[@]}" "${opts[@]}" \
   -DTELLIMOR_SANITIZE=ON -DTELLIMOR_BENCH=OFF
 # tools that run during the build (the icon renderer over Qt) are not under test: no leak check
 ASAN_OPTIONS=detect_leaks=0 timed "sanitizer build" cmake --build build-asan -j"$jobs"

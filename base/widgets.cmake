@@ -9,24 +9,26 @@ target_compile_options(tellimor_svg2png PRIVATE ${TELLIMOR_WARNINGS})
 target_link_libraries(tellimor_svg2png PRIVATE Qt5::Svg Qt5::Gui)
 tellimor_build_tool(tellimor_svg2png NO_SANITIZE)
 
-# Renders each SVG to <binary dir>/rendered/<name>.png of size x size (or "WxH") pixels and copies it into
-# the program folder's images/. The PNG paths are returned in out_var.
+# Renders each SVG to <binary dir>/rendered/<name>.png of size x size (or "WxH") pixels and into
+# the program folder's images/, all of one call in one run of the renderer. The PNG paths are
+# returned in out_var.
 function(tellimor_render_svgs out_var size)
   set(outs)
+  set(copies)
   set(rendered ${CMAKE_CURRENT_BINARY_DIR}/rendered)
   foreach(svg ${ARGN})
     get_filename_component(name ${svg} NAME_WE)
-    set(png ${rendered}/${name}.png)
-    add_custom_command(
-      OUTPUT ${png} ${TELLIMOR_APP_DIR}/images/${name}.png
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${rendered} ${TELLIMOR_APP_DIR}/images
-      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:tellimor_svg2png> ${svg} ${png} ${size}
-      COMMAND ${CMAKE_COMMAND} -E copy ${png} ${TELLIMOR_APP_DIR}/images/${name}.png
-      DEPENDS ${svg} tellimor_svg2png
-      COMMENT "Rendering ${name}.png"
-      VERBATIM)
-    list(APPEND outs ${png})
+    list(APPEND outs ${rendered}/${name}.png)
+    list(APPEND copies ${TELLIMOR_APP_DIR}/images/${name}.png)
   endforeach()
+  list(LENGTH outs count)
+  add_custom_command(
+    OUTPUT ${outs} ${copies}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:tellimor_svg2png> ${size} ${rendered} ${TELLIMOR_APP_DIR}/images -- ${ARGN}
+    DEPENDS ${ARGN} tellimor_svg2png
+    COMMENT "Rendering ${count} icons at ${size}"
+    VERBATIM)
   set(${out_var} ${outs} PARENT_SCOPE)
 endfunction()
 

@@ -23,6 +23,21 @@ if(TELLIMOR_SANITIZE)
   add_compile_options($<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
 endif()
 
+if(TELLIMOR_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
+if(TELLIMOR_LINE_TABLES)
+  # after the build type's -g; what a sanitizer's report or a backtrace reads
+  add_compile_options(-g1)
+endif()
+
+# Sources that a unity build compiles alone: file-local names of theirs (helpers, constants in
+# an unnamed namespace, a using-declaration) clash with another source of their target.
+function(tellimor_unity_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # A program that runs only during the build (the icon renderer, the demo maker): no debug
 # information; NO_SANITIZE (for one that links no library of the tree) also builds it without
 # the sanitizers, which would only slow down each of its runs.
@@ -164,6 +179,10 @@ function(tellimor_qttest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(${name} PRIVATE ${A_LIBS} Qt5::Test Qt5::Widgets)
   tellimor_qt_pch(${name})
+  # A widget test's own classes are mocced into its sources, so the moc collection is mostly
+  # empty: loading the Qt header (over 250 MB) would be nearly all of its compile.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(NOT A_DATA)
     set(A_DATA ${CMAKE_CURRENT_SOURCE_DIR}/data)
   endif()

@@ -49,3 +49,6 @@ if(XVFB_RUN)
   set_tests_properties(dvd_wizard_screenshots PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=xcb"
                        LABELS "gui;creation")
 endif()
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/VPageDVDConclusion.cpp ${CMAKE_CURRENT_LIST_DIR}/VPageDVDRipping.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VPageDVDSelAngle.cpp ${CMAKE_CURRENT_LIST_DIR}/WWizardDVD.cpp)

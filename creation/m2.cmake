@@ -67,3 +67,6 @@ tellimor_qttest(test_creation_song_wizard
   LIBS tellimor_creation_wizards tellimor_test_prompt tellimor_testmedia
   DEPENDS Vandrel)
 set_tests_properties(test_creation_song_wizard PROPERTIES LABELS "gui;creation")
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/VPageChangeMtrlName.cpp ${CMAKE_CURRENT_LIST_DIR}/VPageConclusion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VPageSelAudioStream.cpp)

@@ -21,3 +21,5 @@ tellimor_qttest(test_creation_vobsub_wizard
   DEPENDS vobsub Vandrel Norvel Audio Stavik fake_vobsub)
 target_compile_definitions(test_creation_vobsub_wizard PRIVATE FAKE_VOBSUB_SO="$<TARGET_FILE:fake_vobsub>")
 set_tests_properties(test_creation_vobsub_wizard PROPERTIES LABELS "gui;creation")
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/CVobSubToMtrl.cpp)

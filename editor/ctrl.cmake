@@ -32,3 +32,5 @@ tellimor_qttest(test_editor_ctrl
   DEPENDS Norvel)
 target_compile_definitions(test_editor_ctrl PRIVATE TELLIMOR_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
 set_tests_properties(test_editor_ctrl PROPERTIES LABELS "gui;editor")
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/WPlayCwModiTrgtDilg.cpp)

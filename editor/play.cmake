@@ -39,3 +39,5 @@ add_dependencies(tellimor_editor_play editor_play_images study_images ruleedit_i
 target_link_libraries(tellimor_editor PUBLIC tellimor_editor_play)
 
 include(${_ep}/tests/play.cmake)
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/VSettingsTrgtDilg.cpp ${CMAKE_CURRENT_LIST_DIR}/WPlayCwModiBaseSmpl.cpp)

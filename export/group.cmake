@@ -27,3 +27,5 @@ tellimor_qttest(test_export_group
     tellimor_test_prompt tellimor_test_log
   DEPENDS Norvel Pellory Audio Zemlin lame_enc Stavik ruleedit_images)
 set_tests_properties(test_export_group PROPERTIES LABELS "gui;export")
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/WWizardExptGroup.cpp)

@@ -16,3 +16,5 @@ tellimor_static_library(playback_imitation_testsupport
   LIBS playback_imitation Threads::Threads)
 
 include(${CMAKE_CURRENT_LIST_DIR}/tests/imitation_tests.cmake OPTIONAL)
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/FAudioDraw.cpp)

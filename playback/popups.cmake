@@ -15,3 +15,5 @@ set_target_properties(playback_popups PROPERTIES AUTOMOC ON)
 tellimor_qt_pch(playback_popups)
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/tests/popups_tests.cmake OPTIONAL)
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/WDilgRuleCmplx.cpp)

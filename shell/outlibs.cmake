@@ -35,3 +35,5 @@ tellimor_gtest(test_shell_outlibs
   LIBS shell tellimor_test_prompt tellimor_test_log
   DEPENDS Zemlin vobsub fake_dict fake_network fake_vobsub fake_pellory fake_norvel_noexport fake_frame_v3)
 target_compile_definitions(test_shell_outlibs PRIVATE SHELL_FAKE_DIR="${_olb_fakes}")
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/tests/VobSubBindingTest.cpp)

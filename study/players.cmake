@@ -19,3 +19,6 @@ tellimor_qt_pch(tellimor_study_players)
 add_dependencies(tellimor_study_players players_images)
 
 include(${_pl}/tests/players_tests.cmake)
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/WPlayCwBaseTime.cpp ${CMAKE_CURRENT_LIST_DIR}/WPlayCwExtn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WPlayCwListen.cpp)

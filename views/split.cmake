@@ -37,3 +37,5 @@ tellimor_qttest(test_views_splitter
   DEPENDS Norvel Audio)
 target_compile_definitions(test_views_splitter PRIVATE TELLIMOR_SHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots/splitter")
 set_tests_properties(test_views_splitter PROPERTIES LABELS "gui;views")
+
+tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/CwSplitter.cpp)

@@ -260,9 +260,15 @@ int RejectingOptionStart(const char* optionFile) {
 
 // Under the leak checker: what Qt allocates for its platform is never freed by Qt itself, and
 // what the audio library's dependencies allocate while loading is lost when it is unloaded at
-// exit; neither is ours to report. Full stacks are needed to see where they come from.
+// exit; neither is ours to report. Full stacks are needed to see where they come from. The
+// libraries loaded by name bring so much thread-local storage that the loader grows its table
+// of it, which the leak checker of this compiler walks after it was freed and dies: it is told
+// not to walk thread-local storage, and what only that storage holds (the loader's grown table,
+// glib's and the sound server client's per-thread data) is not a leak of ours.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:createPlatformIntegration\nleak:CAudioDllWrapper::uLoadModule\n";
+  return "leak:createPlatformIntegration\nleak:CAudioDllWrapper::uLoadModule\nleak:_dl_resize_dtv\n"
+         "leak:g_malloc0\nleak:libpulse\n";
 }
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
