@@ -263,6 +263,26 @@ void SimpleRule(CIExptDilgRule* rule, int rptTms, int pauseType, int pauseValue)
   r->iSetPause(pauseType, pauseValue);
 }
 
+// A dialogue or a time export with a rule of each kind: the test sets the rules, then takes the
+// engine of the kind it runs.
+struct SEitherExport {
+  CIExptDilgRule dilgRule;
+  CIExptTimeRule timeRule;
+  CEngineDilg dilg;
+  CEngineTime time;
+
+  // That engine, initialised and set on the courseware with its rule.
+  CEngineBase* Engine(bool useTime, NiCwIfo::ICwIfo* cw, CIExptTxtRule* txt) {
+    CEngineBase* e = useTime ? static_cast<CEngineBase*>(&time) : &dilg;
+    e->aInitialize();
+    if (useTime)
+      time.aSetCw(cw, &timeRule, txt);
+    else
+      dilg.aSetCw(cw, &dilgRule, txt);
+    return e;
+  }
+};
+
 class ExptEngine : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(g_Env->ok) << "fixture audio or program-folder libraries missing"; }
@@ -389,22 +409,16 @@ TEST_F(ExptEngine, SplicesHoldOnlyTheirOwnDialogueAndLinesStandWhereItIsHeard) {
     ASSERT_TRUE(cw);
     CIExptTxtRule txt(true, true, false, false);
     SOut out;
-    CIExptDilgRule dilgRule;
-    CIExptTimeRule timeRule;
-    CEngineDilg dilg;
-    CEngineTime time;
-    CEngineBase* e = c.time ? static_cast<CEngineBase*>(&time) : &dilg;
-    e->aInitialize();
+    SEitherExport x;
     if (c.time) {
-      timeRule.iSetPrgpMode(c.prgpRptTms > 1);
-      timeRule.iSetPrgpRptTms(c.prgpRptTms);
-      time.aSetCw(cw.get(), &timeRule, &txt);
+      x.timeRule.iSetPrgpMode(c.prgpRptTms > 1);
+      x.timeRule.iSetPrgpRptTms(c.prgpRptTms);
     } else {
-      SimpleRule(&dilgRule, c.rptTms, c.pauseType, c.pauseValue);
-      dilgRule.iSetPrgpMode(c.prgpRptTms > 1);
-      dilgRule.iSetPrgpRptTms(c.prgpRptTms);
-      dilg.aSetCw(cw.get(), &dilgRule, &txt);
+      SimpleRule(&x.dilgRule, c.rptTms, c.pauseType, c.pauseValue);
+      x.dilgRule.iSetPrgpMode(c.prgpRptTms > 1);
+      x.dilgRule.iSetPrgpRptTms(c.prgpRptTms);
     }
+    CEngineBase* e = x.Engine(c.time, cw.get(), &txt);
     ASSERT_EQ(e->iStart(out.base), 0);
     ASSERT_TRUE(WaitEnd(*e));
     e->aStop(false);
@@ -713,17 +727,9 @@ TEST_F(ExptEngine, AudioCutShortFailsTheExportAndSaysWhere) {
     SOut out;
     { std::ofstream(out.base + ".mp3", std::ios::binary) << "older bytes"; }
     { std::ofstream(out.base + ".lrc", std::ios::binary) << "older lines"; }
-    CIExptDilgRule dilgRule;
-    SimpleRule(&dilgRule, 2, 1, 1);
-    CIExptTimeRule timeRule;
-    CEngineDilg dilg;
-    CEngineTime timeEngine;
-    CEngineBase* e = time ? static_cast<CEngineBase*>(&timeEngine) : &dilg;
-    e->aInitialize();
-    if (time)
-      timeEngine.aSetCw(cw.get(), &timeRule, &txt);
-    else
-      dilg.aSetCw(cw.get(), &dilgRule, &txt);
+    SEitherExport x;
+    SimpleRule(&x.dilgRule, 2, 1, 1);
+    CEngineBase* e = x.Engine(time, cw.get(), &txt);
     ASSERT_EQ(e->iStart(out.base), 0);
     ASSERT_TRUE(WaitEnd(*e));
     EXPECT_EQ(e->State(), kWork_Ended);
@@ -753,19 +759,11 @@ TEST_F(ExptEngine, AudioEndingJustShortOfTheLastDialogueIsNoError) {
     CFakeDecoderSeam seam(pcm);
     auto cw = NoAudioCw({{0, 900, "a", ""}, {1000, 2000, "b", ""}}, 2000);
     ASSERT_TRUE(cw);
-    CIExptDilgRule dilgRule;
-    SimpleRule(&dilgRule, 1, 0, 0);
-    CIExptTimeRule timeRule;
     CIExptTxtRule txt;
     SOut out;
-    CEngineDilg dilg;
-    CEngineTime timeEngine;
-    CEngineBase* e = time ? static_cast<CEngineBase*>(&timeEngine) : &dilg;
-    e->aInitialize();
-    if (time)
-      timeEngine.aSetCw(cw.get(), &timeRule, &txt);
-    else
-      dilg.aSetCw(cw.get(), &dilgRule, &txt);
+    SEitherExport x;
+    SimpleRule(&x.dilgRule, 1, 0, 0);
+    CEngineBase* e = x.Engine(time, cw.get(), &txt);
     ASSERT_EQ(e->iStart(out.base), 0);
     ASSERT_TRUE(WaitEnd(*e));
     EXPECT_EQ(e->iGetErrText(), L"");
