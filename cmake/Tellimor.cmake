@@ -26,6 +26,11 @@ endif()
 if(TELLIMOR_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  # GCC takes a source included by a batch for a header and warns of every test fixture in an
+  # unnamed namespace; each source alone has no such warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endif()
 if(TELLIMOR_LINE_TABLES)
   # after the build type's -g; what a sanitizer's report or a backtrace reads

@@ -122,7 +122,7 @@ void VModiInfoBase::uFinishLayout(QVBoxLayout* box, const QString& dscr) {
   connect(mBttnOk, &QPushButton::clicked, this, &VModiInfoBase::mBttnOk_clicked);
   connect(mBttnApply, &QPushButton::clicked, this, &VModiInfoBase::mBttnApply_clicked);
   connect(mPickLang, &NmAppBase::NmLang::TPickLang::sigLangIDChanged, this, &VModiInfoBase::mLang_sigLangIDChanged);
-  connect(mSignalMapper, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mapped), this,
+  connect(mSignalMapper, &QSignalMapper::mappedString, this,
           &VModiInfoBase::mSignalMapper_mapped);
   connect(mEditDscr, &QTextEdit::textChanged, mSignalMapper, static_cast<void (QSignalMapper::*)()>(&QSignalMapper::map));
   mSignalMapper->setMapping(mEditDscr, "Edit");

@@ -152,7 +152,9 @@ TEST(PelloryEdit, Commands) {
          EXPECT_EQ(f->iGetDilgBeginMs(0), INT_MAX - 5800);
          for (int i = 0; i < 6; ++i) {
            EXPECT_EQ(f->iGetDilgEndMs(i) - f->iGetDilgBeginMs(i), 800) << i;
-           if (i > 0) EXPECT_EQ(f->iGetDilgBeginMs(i) - f->iGetDilgBeginMs(i - 1), 1000) << i;
+           if (i > 0) {
+             EXPECT_EQ(f->iGetDilgBeginMs(i) - f->iGetDilgBeginMs(i - 1), 1000) << i;
+           }
          }
          SUndo u = Undo(m);
          EXPECT_FALSE(u.more);
