@@ -396,8 +396,12 @@ TEST_F(AudioBinding, CallersDuringABackgroundLoadWaitForTheWholeTable) {
   CFakeAudio calls(app.path + "/Audio.so");
   ASSERT_TRUE(calls.Loaded());
   EXPECT_EQ(calls->initDll.load(), 1);
-  // The answer reaches the GUI thread through its event loop when the worker loaded.
-  QCoreApplication::processEvents();
+  // The answer reaches the GUI thread through its event loop once the worker has loaded; the
+  // callers may wake before the worker has posted it.
+  for (int i = 0; i < 1000 && g_DoneCalls.load() == 0; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_EQ(g_DoneCalls.load(), 1);
   EXPECT_EQ(g_DoneResult.load(), 0);
   EXPECT_EQ(g_DoneThread, std::this_thread::get_id());
