@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 int main(int argc, char** argv) {
   int sep = 0;
@@ -27,6 +28,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bad size %s\n", argv[1]);
     return 2;
   }
+  std::vector<QDir> outDirs;
+  for (int d = 2; d < sep; ++d) {
+    if (!QDir().mkpath(QString::fromLocal8Bit(argv[d]))) {
+      std::fprintf(stderr, "cannot make %s\n", argv[d]);
+      return 1;
+    }
+    outDirs.emplace_back(QString::fromLocal8Bit(argv[d]));
+  }
   for (int i = sep + 1; i < argc; ++i) {
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[i]));
     if (!renderer.isValid()) {
@@ -40,10 +49,9 @@ int main(int argc, char** argv) {
     renderer.render(&painter);
     painter.end();
     const QString name = QFileInfo(QString::fromLocal8Bit(argv[i])).baseName() + ".png";
-    for (int d = 2; d < sep; ++d) {
-      const QString dir = QString::fromLocal8Bit(argv[d]);
-      if (!QDir().mkpath(dir) || !image.save(QDir(dir).filePath(name), "PNG")) {
-        std::fprintf(stderr, "cannot write %s into %s\n", qPrintable(name), argv[d]);
+    for (const QDir& dir : outDirs) {
+      if (!image.save(dir.filePath(name), "PNG")) {
+        std::fprintf(stderr, "cannot write %s into %s\n", qPrintable(name), qPrintable(dir.path()));
         return 1;
       }
     }

@@ -119,6 +119,14 @@ void ResetDone() {
   g_DoneResult = 0;
   g_DoneThread = std::thread::id();
 }
+// A worker's report arrives through the GUI thread's event loop: runs it until the report or
+// five seconds have passed.
+void WaitForDone() {
+  for (int i = 0; i < 1000 && g_DoneCalls.load() == 0; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
 // The application object whose event loop receives what a worker's load reports.
 void EnsureCoreApp() {
@@ -396,12 +404,8 @@ TEST_F(AudioBinding, CallersDuringABackgroundLoadWaitForTheWholeTable) {
   CFakeAudio calls(app.path + "/Audio.so");
   ASSERT_TRUE(calls.Loaded());
   EXPECT_EQ(calls->initDll.load(), 1);
-  // The answer reaches the GUI thread through its event loop once the worker has loaded; the
-  // callers may wake before the worker has posted it.
-  for (int i = 0; i < 1000 && g_DoneCalls.load() == 0; ++i) {
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  // The callers may wake before the worker has posted its answer.
+  WaitForDone();
   EXPECT_EQ(g_DoneCalls.load(), 1);
   EXPECT_EQ(g_DoneResult.load(), 0);
   EXPECT_EQ(g_DoneThread, std::this_thread::get_id());
@@ -414,11 +418,7 @@ TEST_F(AudioBinding, MissingLibraryLeftForLaterIsReportedOnceOnTheGuiThread) {
   const std::string dll = app.path + "/Audio.dll";
   CAudioDllWrapper::SetDllLater(dll.c_str(), true, &RecordDone);
   CAudioDllWrapper::LoadInBackground();
-  // The worker's report arrives through the event loop.
-  for (int i = 0; i < 1000 && g_DoneCalls.load() == 0; ++i) {
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  WaitForDone();
   EXPECT_EQ(g_DoneThread, std::this_thread::get_id());
   ASSERT_EQ(prompt.Boxes().size(), 1u);
   EXPECT_TRUE(prompt.Boxes()[0].text.startsWith(
