@@ -13,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QString text;
   const NmTranslator::EnReplyResult r = NmTranslator::ReadTranslation(body, &text);
   if (r != NmTranslator::kReply_Ok && !text.isEmpty()) __builtin_trap();
-  if (r == NmTranslator::kReply_Ok && QString::fromUtf8(text.toUtf8()) != text) __builtin_trap();
+  if (r == NmTranslator::kReply_Ok) {
+    // by length: the QByteArray overload stops at the first NUL
+    const QByteArray utf8 = text.toUtf8();
+    if (QString::fromUtf8(utf8.constData(), utf8.size()) != text) __builtin_trap();
+  }
   return 0;
 }

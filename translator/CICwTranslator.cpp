@@ -138,7 +138,8 @@ int CICwTranslator::iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) {
   snapshot.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(cfg.timeoutMs);
   snapshot.cancel = &m_bCancel;
   snapshot.srcLang = src;
-  // The worker uses the code the courseware holds now (a refused code stays "--").
+  // The worker uses the code the courseware holds now (a refused code stays "--"); the
+  // translator sends the service's form of both codes.
   snapshot.dstLang = QByteArray(natv->iGetLang() ? natv->iGetLang() : "");
   snapshot.dilgCount = count;
   snapshot.untranslated.resize(count);

@@ -22,8 +22,10 @@ bool CITranslator::NetworkFailed() const { return m_pTranslator->LastEnd() == CT
 int CITranslator::iInit(const char* src, const char* dst) {
   m_bReady = false;
   CSupportedLang langs;
-  if (!langs.IsSupported(src) || !langs.IsSupported(dst)) return kErrTransNotReady;
-  m_pTranslator->aSetLang(src, dst);
+  const QByteArray from = langs.ServiceCode(src);
+  const QByteArray to = langs.ServiceCode(dst);
+  if (from.isEmpty() || to.isEmpty()) return kErrTransNotReady;
+  m_pTranslator->aSetLang(from.constData(), to.constData());
   m_bReady = true;
   return 0;
 }

@@ -22,6 +22,9 @@ const char* const kLangs[][2] = {
     {"uk", "Ukrainian"}, {"ur", "Urdu"}, {"vi", "Vietnamese"}, {"cy", "Welsh"}, {"yi", "Yiddish"},
 };
 
+// Codes of the program's language list whose language the table holds under another code.
+const char* const kOtherForms[][2] = {{"zh", "zh-CN"}, {"he", "iw"}, {"nb", "no"}};
+
 }  // namespace
 
 CSupportedLang::CSupportedLang() {
@@ -31,12 +34,14 @@ CSupportedLang::CSupportedLang() {
 
 CSupportedLang::~CSupportedLang() = default;
 
-bool CSupportedLang::IsSupported(const char* code) const {
-  if (!code || !*code) return false;
-  const QString wanted = QString::fromLatin1(code);
+QByteArray CSupportedLang::ServiceCode(const char* code) const {
+  if (!code || !*code) return QByteArray();
+  QString wanted = QString::fromLatin1(code);
+  for (const auto& form : kOtherForms)
+    if (wanted.compare(QLatin1String(form[0]), Qt::CaseInsensitive) == 0) wanted = QLatin1String(form[1]);
   for (const TransLangRow& row : m_Rows)
-    if (row.code.compare(wanted, Qt::CaseInsensitive) == 0) return true;
-  return false;
+    if (row.code.compare(wanted, Qt::CaseInsensitive) == 0) return row.code.toLatin1();
+  return QByteArray();
 }
 
 }  // namespace NmTranslator

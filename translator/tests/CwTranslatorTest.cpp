@@ -8,11 +8,14 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/LangTable.h"
 #include "base/tests/RecordingLog.h"
 #include "platform/PlatformText.h"
 #include "shell/CMtrlInfoV3DllWrapper.h"
@@ -20,6 +23,7 @@
 #include "shell/tests/RecordingCwIfo.h"
 #include "translator/CICwTranslator.h"
 #include "translator/ITranslator.h"
+#include "translator/SupportedLang.h"
 #include "translator/tests/LocalService.h"
 
 using NmTransTest::CLocalService;
@@ -169,7 +173,7 @@ TEST_F(CwTranslate, LanguagesAndTheCallersCode) {
   Make(3, {}, "--", "de");
   Open();
   EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), NmTranslator::kErrTransNotReady);
-  Make(3, {}, "en", "he");
+  Make(3, {}, "en", "jv");
   Open();
   EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), NmTranslator::kErrTransNotReady);
   EXPECT_TRUE(service.Seen().isEmpty());
@@ -181,6 +185,48 @@ TEST_F(CwTranslate, LanguagesAndTheCallersCode) {
   EXPECT_TRUE(service.Seen()[0].line.contains("&sl=en&tl=fr&"));
   EXPECT_STREQ(Fresh()->getIntfNatv()->iGetLang(), "fr");
   ExpectAllCallsHere();
+}
+
+// Every code of the program's language list, as the courseware's language and as the learner's,
+// against a service that knows only the table's codes: what the table has is filled, the rest is
+// refused before anything is sent.
+TEST_F(CwTranslate, EveryLanguageOfTheProgramsListThatTheTableHasIsFilled) {
+  const NmTranslator::CSupportedLang langs;
+  QStringList known;
+  for (const TransLangRow& row : langs.Rows()) known << row.code;
+  service.SetHandler([known](QTcpSocket* s, const SSeenRequest& r) {
+    const QUrlQuery query(QUrl(QString::fromLatin1(r.line.split(' ').value(1))));
+    const bool ok = known.contains(query.queryItemValue("sl")) && known.contains(query.queryItemValue("tl"));
+    CLocalService::Answer(s, ok ? 200 : 400, ok ? CLocalService::GoodReply(r.q) : QByteArray("unknown language"));
+  });
+  using NmAppBase::NmLang::CLangCodeTable;
+  const int count = CLangCodeTable::Count(CLangCodeTable::kLevelOther);
+  int filled = 0;
+  QStringList filledCodes;
+  for (int i = 0; i < count; ++i) {
+    std::string code;
+    CLangCodeTable::GetAt(CLangCodeTable::kLevelOther, i, &code, nullptr);
+    if (code == "--" || code == "en") continue;
+    const bool known = langs.IsSupported(code.c_str());
+    for (const bool asTarget : {true, false}) {
+      SCOPED_TRACE(code + (asTarget ? " as the courseware's language" : " as the learner's"));
+      Make(3, {}, asTarget ? code.c_str() : "en", asTarget ? "en" : code.c_str());
+      Open();
+      const int seen = service.Seen().size();
+      EXPECT_EQ(translator->iTranslateCw(given.get(), "en"), known ? 0 : NmTranslator::kErrTransNotReady);
+      if (!known) {
+        EXPECT_EQ(service.Seen().size(), seen);
+        continue;
+      }
+      ASSERT_EQ(service.Seen().size(), seen + 1);
+      EXPECT_STREQ(Fresh()->getIntfDilg()->iGetDilgNatvTxt(2), "LINE 2");
+      ++filled;
+      if (asTarget) filledCodes << QString::fromStdString(code);
+    }
+  }
+  EXPECT_GE(filled, 2 * 60);
+  // the table holds these under other codes
+  for (const char* other : {"zh", "he", "nb"}) EXPECT_TRUE(filledCodes.contains(other)) << other;
 }
 
 TEST_F(CwTranslate, ACutReplyLeavesTheFilesAsTheyWere) {

@@ -18,6 +18,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
+#include "base/LangTable.h"
 #include "base/tests/RecordingLog.h"
 #include "translator/ArrayLiteral.h"
 #include "translator/CITranslator.h"
@@ -64,12 +65,55 @@ class CQtMessages {
 
 TEST(SupportedLang, WholeCodesWithoutCase) {
   NmTranslator::CSupportedLang langs;
-  for (const char* yes : {"zh-CN", "ZH-cn", "zh-tw", "tl", "iw", "de", "EN", "yi"})
-    EXPECT_TRUE(langs.IsSupported(yes)) << yes;
+  const struct {
+    const char* code;
+    const char* sent;
+  } yes[] = {{"zh-CN", "zh-CN"}, {"ZH-cn", "zh-CN"}, {"zh-tw", "zh-TW"}, {"tl", "tl"}, {"iw", "iw"}, {"de", "de"},
+             {"EN", "en"}, {"yi", "yi"}, {"zh", "zh-CN"}, {"ZH", "zh-CN"}, {"he", "iw"}, {"nb", "no"}, {"no", "no"}};
+  for (const auto& c : yes) {
+    EXPECT_TRUE(langs.IsSupported(c.code)) << c.code;
+    EXPECT_EQ(langs.ServiceCode(c.code).toStdString(), c.sent) << c.code;
+  }
   // parts of a code are no code
-  for (const char* no : {"n", "cn", "h-c", "zh", "z", "e", "-", "he", "jv", "--", "pt-BR", "zh-HK", "x", "de ", "zh-CNx", ""})
+  for (const char* no : {"n", "cn", "h-c", "z", "e", "-", "jv", "--", "pt-BR", "zh-HK", "x", "de ", "zh-CNx", "he-IL", ""}) {
     EXPECT_FALSE(langs.IsSupported(no)) << no;
+    EXPECT_TRUE(langs.ServiceCode(no).isEmpty()) << no;
+  }
   EXPECT_FALSE(langs.IsSupported(nullptr));
+}
+
+// Every language of the program's own list that the table holds, under whatever code, is sent as
+// the table's code for it; the others are refused. A table row is the same language when its
+// name is one of the list's names for it, or that name with a variant after it ("Chinese
+// Simplified").
+TEST(SupportedLang, EveryLanguageOfTheProgramsListThatTheTableHas) {
+  NmTranslator::CSupportedLang langs;
+  const int count = NmAppBase::NmLang::CLangCodeTable::Count(NmAppBase::NmLang::CLangCodeTable::kLevelOther);
+  ASSERT_GT(count, 150);
+  int mapped = 0;
+  for (int i = 0; i < count; ++i) {
+    std::string code;
+    QString name;
+    ASSERT_EQ(NmAppBase::NmLang::CLangCodeTable::GetAt(NmAppBase::NmLang::CLangCodeTable::kLevelOther, i, &code, &name), 0);
+    if (code == "--") continue;
+    QStringList rows;
+    for (const QString& part : name.split(',')) {
+      const QString n = part.trimmed();
+      for (const TransLangRow& row : langs.Rows())
+        if (row.name == n || row.name.startsWith(n + ' ')) rows << row.code;
+    }
+    const QByteArray sent = langs.ServiceCode(code.c_str());
+    if (rows.isEmpty()) {
+      EXPECT_TRUE(sent.isEmpty()) << code << " " << name.toStdString() << " -> " << sent.toStdString();
+    } else {
+      EXPECT_TRUE(rows.contains(QString::fromLatin1(sent))) << code << " " << name.toStdString() << " -> '"
+                                                             << sent.toStdString() << "', table: "
+                                                             << rows.join(' ').toStdString();
+      ++mapped;
+    }
+  }
+  // the list holds nearly every language of the table's 64
+  EXPECT_GE(mapped, 60);
 }
 
 struct SReplyCase {
@@ -339,7 +383,8 @@ TEST_F(Request, ASilentServiceEndsAfterTheTimeout) {
   // the aborted reply is not read
   EXPECT_TRUE(messages.Texts().filter("not open").isEmpty()) << messages.Texts().join('\n').toStdString();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
-  EXPECT_GE(ms, 290);
+  // a coarse Qt timer may fire up to 5 % early
+  EXPECT_GE(ms, 285);
   EXPECT_LT(ms, 15000);  // far below the 20 s default
   EXPECT_EQ(TrnErrors(log, "Translation request timed out after 300 ms.\n"), 1);
   EXPECT_EQ(service.Seen().size(), 1);
@@ -453,7 +498,7 @@ TEST_F(Batch, NotReadyBeforeInitAndAnUnreadableReplyLeavesNoResults) {
   EXPECT_EQ(t.iNewBatch(), NmTranslator::kErrTransNotReady);
   EXPECT_EQ(t.BatchText().toStdString(), " < _p_ 1 > a ");
   EXPECT_TRUE(service.Seen().isEmpty());
-  EXPECT_EQ(t.iInit("en", "he"), NmTranslator::kErrTransNotReady);
+  EXPECT_EQ(t.iInit("en", "jv"), NmTranslator::kErrTransNotReady);
   EXPECT_EQ(t.iTransBatch(), NmTranslator::kErrTransNotReady);
   EXPECT_EQ(t.iInit("", "de"), NmTranslator::kErrTransNotReady);
   ASSERT_EQ(t.iInit("en", "de"), 0);
