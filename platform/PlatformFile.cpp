@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -375,11 +376,14 @@ bool WriteWhole(int fd, const std::string& text) {
   return ::fsync(fd) == 0;
 }
 
-// A test's way to stop a save as a kill would: "k" ends the process before the k-th rename of a
-// set, the count plus one after the last.
-int StopAtRename() {
-  const char* v = std::getenv("TELLIMOR_SAVE_STOP_AT_RENAME");
-  return v ? std::atoi(v) : 0;
+// A test's way to cut a save off between its renames: "k" in TELLIMOR_SAVE_EXIT_AT_RENAME ends
+// the process before the k-th rename of a set (the count plus one: after the last), as a kill
+// would; in TELLIMOR_SAVE_PAUSE_AT_RENAME it stops the process there until it is continued.
+void TestStopAtRename(int k) {
+  const char* exitAt = std::getenv("TELLIMOR_SAVE_EXIT_AT_RENAME");
+  if (exitAt && std::atoi(exitAt) == k) ::_exit(86);
+  const char* pauseAt = std::getenv("TELLIMOR_SAVE_PAUSE_AT_RENAME");
+  if (pauseAt && std::atoi(pauseAt) == k) ::raise(SIGSTOP);
 }
 
 }  // namespace
@@ -399,7 +403,6 @@ void CReplaceFileSet::TakeBack(int renamed) {
 
 bool CReplaceFileSet::Land() {
   const int n = Count();
-  const int stop = StopAtRename();
   std::set<std::string> folders;
   for (const SItem& item : m_items) folders.insert(FolderOf(item.target));
   if (n > 1) {
@@ -436,7 +439,7 @@ bool CReplaceFileSet::Land() {
   int i = 0;
   for (; i < n; ++i) {
     SItem& item = m_items[static_cast<size_t>(i)];
-    if (stop == i + 1) ::_exit(86);
+    TestStopAtRename(i + 1);
     if (!KeepOld(item) || ::rename(item.tmp.c_str(), item.target.c_str()) != 0) {
       m_failed = i;
       m_failedErr = errno;
@@ -454,7 +457,7 @@ bool CReplaceFileSet::Land() {
   }
   if (m_failed >= 0) TakeBack(i);
   for (const std::string& f : folders) SyncFolder(f);
-  if (stop == n + 1) ::_exit(86);
+  if (m_failed < 0) TestStopAtRename(n + 1);
   Discard();
   if (!m_journal.empty()) {
     ::unlink(m_journal.c_str());
