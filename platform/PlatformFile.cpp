@@ -389,22 +389,26 @@ void TestStopAtRename(int k) {
 }  // namespace
 
 // Takes back the renames of the first renamed files, newest first; an old file that cannot be
-// put back keeps its second name.
-void CReplaceFileSet::TakeBack(int renamed) {
+// put back keeps its second name. False when one could not be put back.
+bool CReplaceFileSet::TakeBack(int renamed) {
+  bool ok = true;
   for (int j = renamed - 1; j >= 0; --j) {
     SItem& done = m_items[static_cast<size_t>(j)];
-    if (done.existed)
-      ::rename(done.backup.c_str(), done.target.c_str());
-    else
+    if (done.existed) {
+      if (::rename(done.backup.c_str(), done.target.c_str()) != 0) ok = false;
+    } else {
       ::unlink(done.target.c_str());
+    }
     done.backup.clear();
   }
+  return ok;
 }
 
 bool CReplaceFileSet::Land() {
   const int n = Count();
   std::set<std::string> folders;
   for (const SItem& item : m_items) folders.insert(FolderOf(item.target));
+  size_t journalBody = 0;
   if (n > 1) {
     const std::string key = m_lock ? m_lock->Key() : m_items[0].target;
     m_journal = CSaveJournal::JournalPath(key);
@@ -424,8 +428,10 @@ bool CReplaceFileSet::Land() {
       e.tmp = item.tmp;
       entries.push_back(e);
     }
+    const std::string text = CSaveJournal::Format(entries);
+    journalBody = text.rfind("end ");
     const int fd = ::open(m_journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && WriteWhole(fd, CSaveJournal::Format(entries));
+    bool ok = fd >= 0 && WriteWhole(fd, text);
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     ok = ok && SyncFolder(FolderOf(m_journal));
     if (!ok) {
@@ -448,18 +454,22 @@ bool CReplaceFileSet::Land() {
     item.tmp.clear();
   }
   if (m_failed >= 0 && !m_journal.empty()) {
-    // From here a recovery takes the renames back instead of finishing them.
+    // From here a recovery takes the renames back instead of finishing them; where the line
+    // cannot be added, the journal loses its end line (which needs no space) to the same effect.
     const int fd = ::open(m_journal.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd >= 0) {
-      WriteWhole(fd, "back\n");
+      if (!WriteWhole(fd, "back\n")) {
+        if (::ftruncate(fd, static_cast<off_t>(journalBody)) == 0) ::fsync(fd);
+      }
       ::close(fd);
     }
   }
-  if (m_failed >= 0) TakeBack(i);
+  // An old file that could not be put back keeps the journal that names its second name.
+  const bool keepJournal = m_failed >= 0 && !TakeBack(i);
   for (const std::string& f : folders) SyncFolder(f);
   if (m_failed < 0) TestStopAtRename(n + 1);
   Discard();
-  if (!m_journal.empty()) {
+  if (!m_journal.empty() && !keepJournal) {
     ::unlink(m_journal.c_str());
     SyncFolder(FolderOf(m_journal));
     m_journal.clear();

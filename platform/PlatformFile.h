@@ -140,7 +140,7 @@ class CReplaceFileSet {
   bool KeepOld(SItem& item);
   static int MayReplace(const std::string& target);
   bool Land();
-  void TakeBack(int renamed);
+  bool TakeBack(int renamed);
 
   std::vector<SItem> m_items;
   CReplaceFileSet* m_prev;
