@@ -118,22 +118,13 @@ std::vector<std::string> CICwIfo::uFilePaths() const {
 
 std::string CICwIfo::uSaveKey() const { return NmPlatform::WideToUtf8(m_TrgtPath); }
 
-namespace {
-
-std::string LockFailureText(const NmPlatform::CSaveLock& lock) {
-  if (lock.Error() == EWOULDBLOCK) return "another save of it did not end in time";
-  return NmPlatform::SystemErrorText(lock.Error());
-}
-
-}  // namespace
-
-int CICwIfo::uSettleUnfinishedSave(const char* func) {
-  NmPlatform::CSaveLock lock(uSaveKey());
+int CICwIfo::uSettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const char* func) {
   if (!lock.Held()) {
-    // A folder this user cannot write holds no save of this user to settle.
-    if (lock.Error() != EWOULDBLOCK) return 0;
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "Cannot open %s for writing: %s!\n",
-           uSaveKey().c_str(), LockFailureText(lock).c_str());
+    const std::string why = lock.Error() == EWOULDBLOCK ? "another save of it did not end in time"
+                                                        : NmPlatform::SystemErrorText(lock.Error());
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
+           "Cannot write %s: %s; the courseware's files stay as they were.\n", uSaveKey().c_str(),
+           why.c_str());
     return kCwErr_TrgtSave;
   }
   if (!NmPlatform::CSaveJournal::Recover(lock, uFilePaths())) {
@@ -156,8 +147,13 @@ int CICwIfo::uLoadCommon(int mode) {
   // Edits of the previous load refer to dialogues that no longer exist.
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
   // Both modes write back what they load: a save of these files that was cut off is settled
-  // before anything is read.
-  if (const int settled = m_TrgtPath.empty() ? 0 : uSettleUnfinishedSave(kFuncLoad)) return settled;
+  // before anything is read. A folder this user cannot write holds no save of this user.
+  if (!m_TrgtPath.empty()) {
+    const NmPlatform::CSaveLock lock(uSaveKey());
+    if (lock.Held() || lock.Error() == EWOULDBLOCK) {
+      if (const int r = uSettleUnfinishedSave(lock, kFuncLoad)) return r;
+    }
+  }
   // Every mode may write the target script back; the native script only in editing mode, the
   // history only in learning mode (the only mode that reads it).
   int r = m_Trgt.aLoadFromMtrlTrgtFile(m_TrgtPath, true);
@@ -258,18 +254,8 @@ bool CICwIfo::uNatvEdited() {
 int CICwIfo::iUpdateToFiles() {
   if (!m_bLoaded) return kCwErr_NotLoaded;
   // The whole save holds the courseware's lock: a second saver waits for it, then fails.
-  NmPlatform::CSaveLock lock(uSaveKey());
-  if (!lock.Held()) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
-           "Cannot save %s: %s; the courseware's files stay as they were.\n", uSaveKey().c_str(),
-           LockFailureText(lock).c_str());
-    return kCwErr_TrgtSave;
-  }
-  if (!NmPlatform::CSaveJournal::Recover(lock, uFilePaths())) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
-           "Cannot finish the unfinished save of %s!\n", uSaveKey().c_str());
-    return kCwErr_TrgtSave;
-  }
+  const NmPlatform::CSaveLock lock(uSaveKey());
+  if (const int r = uSettleUnfinishedSave(lock, kFuncSave)) return r;
   // A native script dropped for another hash name is replaced only when its lines were edited
   // here, and only after a copy of it was kept; without that copy nothing is written.
   const bool replaceNatv =

@@ -16,6 +16,10 @@
 #include "cwdata/norvel/CIAuthor.h"
 #include "cwdata/norvel/CICwIfoModi.h"
 
+namespace NmPlatform {
+class CSaveLock;
+}
+
 namespace NiiNorvel {
 
 class CICwIfo;
@@ -199,9 +203,9 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // The files of this courseware, and the key of its save lock and journal (the target script).
   std::vector<std::string> uFilePaths() const;
   std::string uSaveKey() const;
-  // Under the save lock: finishes or takes back a save of these files that was cut off. 0, or the
-  // code to return; func names the caller in the log.
-  int uSettleUnfinishedSave(const char* func);
+  // With the save lock held: finishes or takes back a save of these files that was cut off. 0,
+  // or the code to return (also when the lock is not held); func names the caller in the log.
+  int uSettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const char* func);
 
   NmCwFileV3::CCwIfoTrgt m_Trgt;
   NmCwFileV3::CCwIfoNatv m_Natv;

@@ -174,7 +174,7 @@ TEST(NorvelSave, SaverThatCannotGetTheLockInTimeFailsAndChangesNothing) {
   Table()->InitDll(nullptr);
   EXPECT_GE(waited, std::chrono::seconds(2));
   EXPECT_LT(waited, std::chrono::seconds(30));
-  EXPECT_TRUE(log.Has("Cannot save " + base + ".mt1: another save of it did not end in time"));
+  EXPECT_TRUE(log.Has("Cannot write " + base + ".mt1: another save of it did not end in time"));
   EXPECT_TRUE(SFolderState(folder) == before);
   close(fd);
   EXPECT_EQ(cw->iUpdateToFiles(), 0);
