@@ -1,7 +1,12 @@
 #include "platform/PlatformFile.h"
 
+#include "platform/SaveJournal.h"
+#include "platform/SaveLock.h"
+
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +14,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -107,6 +113,21 @@ bool RenameReplace(const std::string& from, const std::string& to) {
 
 bool RemoveFile(const std::string& path) {
   return ::unlink(ToFsPath(path).c_str()) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string p = ToFsPath(path);
+  const size_t slash = p.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : p.substr(0, slash);
+}
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 int64_t FreeDiskSpace(const std::string& path) {
@@ -281,6 +302,10 @@ bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) 
 
 CReplaceFileSet::CReplaceFileSet() : m_prev(OpenSet()) { SetOpenSet(this); }
 
+CReplaceFileSet::CReplaceFileSet(const CSaveLock& lock) : m_prev(OpenSet()), m_lock(&lock) {
+  SetOpenSet(this);
+}
+
 CReplaceFileSet::~CReplaceFileSet() {
   if (!m_done) Discard();
   if (OpenSet() == this) SetOpenSet(m_prev);
@@ -324,18 +349,132 @@ bool CReplaceFileSet::KeepOld(SItem& item) {
   return true;
 }
 
-// Whether the target is a file that this user may replace, as far as can be told before
-// anything moves: a folder is not, nor a file of another user in a sticky folder.
-bool CReplaceFileSet::MayReplace(const std::string& target) {
+// 0 when the target is a file that this user may replace, as far as can be told before anything
+// moves; else why not: a folder is not, nor a file this user could not write in place, nor a file
+// of another user in a sticky folder.
+int CReplaceFileSet::MayReplace(const std::string& target) {
   struct stat st;
-  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
-  if (S_ISDIR(st.st_mode)) return false;
-  const size_t slash = target.find_last_of('/');
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
   struct stat dir;
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  if (::stat(folder.c_str(), &dir) != 0) return false;
+  if (::stat(FolderOf(target).c_str(), &dir) != 0) return errno;
   const uid_t me = ::geteuid();
-  return !(dir.st_mode & S_ISVTX) || me == 0 || st.st_uid == me || dir.st_uid == me;
+  return !(dir.st_mode & S_ISVTX) || me == 0 || st.st_uid == me || dir.st_uid == me ? 0 : EPERM;
+}
+
+namespace {
+
+bool WriteWhole(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return ::fsync(fd) == 0;
+}
+
+// A test's way to cut a save off between its renames: "k" in TELLIMOR_SAVE_EXIT_AT_RENAME ends
+// the process before the k-th rename of a set (the count plus one: after the last), as a kill
+// would; in TELLIMOR_SAVE_PAUSE_AT_RENAME it stops the process there until it is continued.
+void TestStopAtRename(int k) {
+  const char* exitAt = std::getenv("TELLIMOR_SAVE_EXIT_AT_RENAME");
+  if (exitAt && std::atoi(exitAt) == k) ::_exit(86);
+  const char* pauseAt = std::getenv("TELLIMOR_SAVE_PAUSE_AT_RENAME");
+  if (pauseAt && std::atoi(pauseAt) == k) ::raise(SIGSTOP);
+}
+
+}  // namespace
+
+// Takes back the renames of the first renamed files, newest first; an old file that cannot be
+// put back keeps its second name. False when one could not be put back.
+bool CReplaceFileSet::TakeBack(int renamed) {
+  bool ok = true;
+  for (int j = renamed - 1; j >= 0; --j) {
+    SItem& done = m_items[static_cast<size_t>(j)];
+    if (done.existed) {
+      if (::rename(done.backup.c_str(), done.target.c_str()) != 0) ok = false;
+    } else {
+      ::unlink(done.target.c_str());
+    }
+    done.backup.clear();
+  }
+  return ok;
+}
+
+bool CReplaceFileSet::Land() {
+  const int n = Count();
+  std::set<std::string> folders;
+  for (const SItem& item : m_items) folders.insert(FolderOf(item.target));
+  size_t journalBody = 0;
+  if (n > 1) {
+    const std::string key = m_lock ? m_lock->Key() : m_items[0].target;
+    m_journal = CSaveJournal::JournalPath(key);
+    // What a save cut off before left under this key is settled first.
+    struct stat st;
+    if (::lstat(m_journal.c_str(), &st) == 0 && !CSaveJournal::RecoverNamed(key)) {
+      m_failed = 0;
+      m_failedErr = EEXIST;
+      m_journal.clear();
+      return false;
+    }
+    std::vector<CSaveJournal::SEntry> entries;
+    for (const SItem& item : m_items) {
+      CSaveJournal::SEntry e;
+      e.existed = ::lstat(item.target.c_str(), &st) == 0;
+      e.target = item.target;
+      e.tmp = item.tmp;
+      entries.push_back(e);
+    }
+    const std::string text = CSaveJournal::Format(entries);
+    journalBody = text.rfind("end ");
+    const int fd = ::open(m_journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && WriteWhole(fd, text);
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    ok = ok && SyncFolder(FolderOf(m_journal));
+    if (!ok) {
+      m_failed = 0;
+      m_failedErr = errno;
+      if (fd >= 0) ::unlink(m_journal.c_str());
+      m_journal.clear();
+      return false;
+    }
+  }
+  int i = 0;
+  for (; i < n; ++i) {
+    SItem& item = m_items[static_cast<size_t>(i)];
+    TestStopAtRename(i + 1);
+    if (!KeepOld(item) || ::rename(item.tmp.c_str(), item.target.c_str()) != 0) {
+      m_failed = i;
+      m_failedErr = errno;
+      break;
+    }
+    item.tmp.clear();
+  }
+  if (m_failed >= 0 && !m_journal.empty()) {
+    // From here a recovery takes the renames back instead of finishing them; where the line
+    // cannot be added, the journal loses its end line (which needs no space) to the same effect.
+    const int fd = ::open(m_journal.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+      if (!WriteWhole(fd, "back\n")) {
+        if (::ftruncate(fd, static_cast<off_t>(journalBody)) == 0) ::fsync(fd);
+      }
+      ::close(fd);
+    }
+  }
+  // An old file that could not be put back keeps the journal that names its second name.
+  const bool keepJournal = m_failed >= 0 && !TakeBack(i);
+  for (const std::string& f : folders) SyncFolder(f);
+  if (m_failed < 0) TestStopAtRename(n + 1);
+  Discard();
+  if (!m_journal.empty() && !keepJournal) {
+    ::unlink(m_journal.c_str());
+    SyncFolder(FolderOf(m_journal));
+    m_journal.clear();
+  }
+  return m_failed < 0;
 }
 
 bool CReplaceFileSet::Commit() {
@@ -343,26 +482,16 @@ bool CReplaceFileSet::Commit() {
   if (m_done) return m_failed < 0;
   m_done = true;
   const int n = Count();
-  for (int i = 0; i < n && m_failed < 0; ++i)
-    if (!MayReplace(m_items[static_cast<size_t>(i)].target)) m_failed = i;
-  for (int i = 0; i < n && m_failed < 0; ++i) {
-    SItem& item = m_items[static_cast<size_t>(i)];
-    if (!KeepOld(item) || ::rename(item.tmp.c_str(), item.target.c_str()) != 0) {
-      m_failed = i;
-      // The files already renamed get their old content back, newest first; an old file that
-      // cannot be put back keeps its second name.
-      for (int j = i - 1; j >= 0; --j) {
-        SItem& done = m_items[static_cast<size_t>(j)];
-        if (done.existed)
-          ::rename(done.backup.c_str(), done.target.c_str());
-        else
-          ::unlink(done.target.c_str());
-        done.backup.clear();
-      }
-      break;
-    }
-    item.tmp.clear();
+  if (m_lock && !m_lock->Held() && m_failed < 0) {
+    m_failed = 0;
+    m_failedErr = m_lock->Error();
   }
+  for (int i = 0; i < n && m_failed < 0; ++i)
+    if (const int err = MayReplace(m_items[static_cast<size_t>(i)].target)) {
+      m_failed = i;
+      m_failedErr = err;
+    }
+  if (m_failed < 0) Land();
   Discard();
   return m_failed < 0;
 }

@@ -50,6 +50,11 @@ int ChangeMode(const std::string& path, unsigned readWriteBits);
 bool RenameReplace(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 
+// The folder part of a path ("." for a bare name, "/" for a file of the root).
+std::string FolderOf(const std::string& path);
+// Flushes a folder's entries (fsync of the folder); true when it succeeded.
+bool SyncFolder(const std::string& folder);
+
 // Free bytes for the nearest existing folder of the path; -1 when unknown.
 int64_t FreeDiskSpace(const std::string& path);
 
@@ -89,14 +94,24 @@ class CReplaceFile {
   bool m_ok = false;
 };
 
+class CSaveLock;
+
 // Saves of several files that land together or not at all. While a set is open, every
 // CReplaceFile committed on the same thread is written, flushed and closed, and its rename waits
 // for the set. Commit then renames them in the order they were committed; when a file of the set
 // failed, or a rename fails, every target is left as it was before. A set dropped without Commit
 // removes its temporary files. Sets nest: the innermost open one collects.
+// Before the first rename of two or more files, a journal (CSaveJournal) naming every target, its
+// temporary file and the second name of its old file is written and flushed; after the renames the
+// folders are flushed and the journal removed, so that a process killed between two renames leaves
+// what the next recovery finishes. A set made with a held lock keeps its journal at the lock's
+// key; one without, at its first target. Before anything moves, every existing target must be a
+// file this user could write in place.
 class CReplaceFileSet {
  public:
   CReplaceFileSet();
+  // The set of a save that holds lock; Commit fails when the lock is not held.
+  explicit CReplaceFileSet(const CSaveLock& lock);
   ~CReplaceFileSet();
   CReplaceFileSet(const CReplaceFileSet&) = delete;
   CReplaceFileSet& operator=(const CReplaceFileSet&) = delete;
@@ -108,6 +123,8 @@ class CReplaceFileSet {
   // After a failed Commit: the index of the first file that failed, or -1; and its target.
   int FailedIndex() const { return m_failed; }
   const std::string& FailedTarget() const;
+  // The errno of that failure, when one is known; else 0.
+  int FailedError() const { return m_failedErr; }
 
  private:
   friend class CReplaceFile;
@@ -121,11 +138,16 @@ class CReplaceFileSet {
   void Add(const std::string& tmp, const std::string& target, bool ok);
   void Discard();
   bool KeepOld(SItem& item);
-  static bool MayReplace(const std::string& target);
+  static int MayReplace(const std::string& target);
+  bool Land();
+  bool TakeBack(int renamed);
 
   std::vector<SItem> m_items;
   CReplaceFileSet* m_prev;
+  const CSaveLock* m_lock = nullptr;
+  std::string m_journal;
   int m_failed = -1;
+  int m_failedErr = 0;
   bool m_done = false;
 };
 

@@ -1,10 +1,14 @@
 #include "cwdata/norvel/CICwIfo.h"
 
+#include <cerrno>
+
 #include "base/DbgGlobal.h"
 #include "cwdata/CAuthorEditorItem.h"
 #include "cwdata/norvel/CICwFmtGlbl.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
+#include "platform/SaveJournal.h"
+#include "platform/SaveLock.h"
 
 namespace NiiNorvel {
 
@@ -105,6 +109,32 @@ int CICwIfo::iLoadFromFiles(const wchar_t* trgtPath, const wchar_t* natvPath,
 
 int CICwIfo::iReload() { return uLoadCommon(m_Mode); }
 
+std::vector<std::string> CICwIfo::uFilePaths() const {
+  std::vector<std::string> out;
+  for (const std::wstring* p : {&m_TrgtPath, &m_NatvPath, &m_PrivPath})
+    if (!p->empty()) out.push_back(NmPlatform::WideToUtf8(*p));
+  return out;
+}
+
+std::string CICwIfo::uSaveKey() const { return NmPlatform::WideToUtf8(m_TrgtPath); }
+
+int CICwIfo::uSettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const char* func) {
+  if (!lock.Held()) {
+    const std::string why = lock.Error() == EWOULDBLOCK ? "another save of it did not end in time"
+                                                        : NmPlatform::SystemErrorText(lock.Error());
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
+           "Cannot write %s: %s; the courseware's files stay as they were.\n", uSaveKey().c_str(),
+           why.c_str());
+    return kCwErr_TrgtSave;
+  }
+  if (!NmPlatform::CSaveJournal::Recover(lock, uFilePaths())) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
+           "Cannot finish the unfinished save of %s!\n", uSaveKey().c_str());
+    return kCwErr_TrgtSave;
+  }
+  return 0;
+}
+
 int CICwIfo::uLoadCommon(int mode) {
   if (m_bLoaded) iUnload();
   m_bNatvUsed = !m_NatvPath.empty();
@@ -116,6 +146,14 @@ int CICwIfo::uLoadCommon(int mode) {
   if (mode != kCwLoad_Lrn && mode != kCwLoad_Modi) return kCwErr_BadArg;
   // Edits of the previous load refer to dialogues that no longer exist.
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
+  // Both modes write back what they load: a save of these files that was cut off is settled
+  // before anything is read. A folder this user cannot write holds no save of this user.
+  if (!m_TrgtPath.empty()) {
+    const NmPlatform::CSaveLock lock(uSaveKey());
+    if (lock.Held() || lock.Error() == EWOULDBLOCK) {
+      if (const int r = uSettleUnfinishedSave(lock, kFuncLoad)) return r;
+    }
+  }
   // Every mode may write the target script back; the native script only in editing mode, the
   // history only in learning mode (the only mode that reads it).
   int r = m_Trgt.aLoadFromMtrlTrgtFile(m_TrgtPath, true);
@@ -215,6 +253,9 @@ bool CICwIfo::uNatvEdited() {
 
 int CICwIfo::iUpdateToFiles() {
   if (!m_bLoaded) return kCwErr_NotLoaded;
+  // The whole save holds the courseware's lock: a second saver waits for it, then fails.
+  const NmPlatform::CSaveLock lock(uSaveKey());
+  if (const int r = uSettleUnfinishedSave(lock, kFuncSave)) return r;
   // A native script dropped for another hash name is replaced only when its lines were edited
   // here, and only after a copy of it was kept; without that copy nothing is written.
   const bool replaceNatv =
@@ -260,7 +301,7 @@ int CICwIfo::iUpdateToFiles() {
   bool natvWritten = false;
   bool privWritten = false;
   int first = 0;
-  NmPlatform::CReplaceFileSet files;
+  NmPlatform::CReplaceFileSet files(lock);
   KeepFirst(&first, all ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
   const int trgtFiles = files.Count();
   if (m_Mode == kCwLoad_Modi && m_bNatvUsed) {
@@ -302,9 +343,11 @@ int CICwIfo::iUpdateToFiles() {
     const int failed = files.FailedIndex();
     first = failed < trgtFiles ? kCwErr_TrgtSave
                                : (failed < natvFiles ? kCwErr_NatvSave : kCwErr_PrivSave);
+    const int err = files.FailedError();
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
-           "Cannot replace %s: the courseware's files stay as they were.\n",
-           files.FailedTarget().c_str());
+           "Cannot replace %s (%s): the courseware's files stay as they were.\n",
+           files.FailedTarget().c_str(),
+           err ? NmPlatform::SystemErrorText(err).c_str() : "it was not written whole");
   }
   if (first != 0) {
     m_bRewriteAll = true;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CwIfo.h"
 #include "cwdata/CCwIfoNatv.h"
@@ -14,6 +15,10 @@
 #include "cwdata/IDilgMgr.h"
 #include "cwdata/norvel/CIAuthor.h"
 #include "cwdata/norvel/CICwIfoModi.h"
+
+namespace NmPlatform {
+class CSaveLock;
+}
 
 namespace NiiNorvel {
 
@@ -195,6 +200,12 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   int uLoadCommon(int mode);
   bool uKeepDamagedHistory();
   bool uNatvEdited();
+  // The files of this courseware, and the key of its save lock and journal (the target script).
+  std::vector<std::string> uFilePaths() const;
+  std::string uSaveKey() const;
+  // With the save lock held: finishes or takes back a save of these files that was cut off. 0,
+  // or the code to return (also when the lock is not held); func names the caller in the log.
+  int uSettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const char* func);
 
   NmCwFileV3::CCwIfoTrgt m_Trgt;
   NmCwFileV3::CCwIfoNatv m_Natv;

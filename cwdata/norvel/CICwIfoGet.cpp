@@ -5,11 +5,20 @@
 #include "cwdata/CCwIfoTrgt.h"
 #include "cwdata/norvel/CIAuthor.h"
 #include "cwdata/norvel/NorvelObjects.h"
+#include "platform/PlatformText.h"
+#include "platform/SaveJournal.h"
 
 namespace NiiNorvel {
 
 namespace {
 const char* Txt(const char* s) { return s ? s : ""; }
+
+// Where a reader finds file while a save of the courseware whose target script is key is
+// unfinished: the version that belongs with the others.
+std::wstring ReadPath(const std::wstring& key, const std::wstring& file) {
+  return NmPlatform::Utf8ToWide(NmPlatform::CSaveJournal::ReadPath(NmPlatform::WideToUtf8(key),
+                                                                   NmPlatform::WideToUtf8(file)));
+}
 }  // namespace
 
 class CICwIfoGetTrgt : public NiCwIfo::NiV3::ICwGetTrgt {
@@ -117,14 +126,15 @@ class CICwIfoGet : public NiCwIfo::NiV3::ICwGet {
     if (m_Natv.aFile().aGetIsLoaded()) m_Natv.aFile().aUnload();
     if (m_Priv.aFile().aGetIsLoaded()) m_Priv.aFile().aUnload();
     const std::wstring name = dirBaseName ? dirBaseName : L"";
-    int r = m_Trgt.aFile().aLoadFromMtrlTrgtFile(name + L".mt1", false);
+    const std::wstring key = name + L".mt1";
+    int r = m_Trgt.aFile().aLoadFromMtrlTrgtFile(ReadPath(key, key), false);
     if (r != 0) return r;
-    r = m_Natv.aFile().aLoadFromCwNatvFile(name + L".mn1", false);
+    r = m_Natv.aFile().aLoadFromCwNatvFile(ReadPath(key, name + L".mn1"), false);
     if (r == 0)
       m_bNatv = true;
     else if (r != kCwErr_NatvNotExist)
       return r;
-    r = m_Priv.aFile().aLoadFromCwHistFile(name + L".mh1", false);
+    r = m_Priv.aFile().aLoadFromCwHistFile(ReadPath(key, name + L".mh1"), false);
     if (r == 0)
       m_bPriv = true;
     else if (r != kCwErr_PrivNotExist)
@@ -146,7 +156,8 @@ class CICwIfoGet : public NiCwIfo::NiV3::ICwGet {
 class CICwFilesTrgt : public NiCwIfo::NiV3::ICwFilesTrgt {
  public:
   int iLoadFromFile(const wchar_t* path) override {
-    return m_File.aLoadFromMtrlTrgtFile(path ? path : L"", false);
+    const std::wstring file = path ? path : L"";
+    return m_File.aLoadFromMtrlTrgtFile(ReadPath(file, file), false);
   }
   const char* iGetHash() override { return m_File.aGetMainHdr().Hash.c_str(); }
   // The library lists show every language as not set.

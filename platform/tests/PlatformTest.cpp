@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "platform/PlatformClock.h"
@@ -21,6 +24,8 @@
 #include "platform/PlatformMemory.h"
 #include "platform/PlatformRandom.h"
 #include "platform/PlatformText.h"
+#include "platform/SaveJournal.h"
+#include "platform/SaveLock.h"
 
 using namespace NmPlatform;
 
@@ -275,6 +280,179 @@ TEST(PlatformFile, ReplaceFileSetTakesBackRenamesAfterALateFailure) {
     // A folder that turned read-only keeps the temporary file it refuses to let go.
     EXPECT_EQ(EntryCount(two), sticky ? 1u : 2u);
   }
+}
+
+// A target this user could not write in place (read-only, or another user's) is not replaced:
+// the set fails on it before anything moves, with the reason. Run by a user without root.
+TEST(PlatformFile, ReplaceFileSetRefusesATargetItCouldNotWriteInPlace) {
+  for (bool otherUser : {false, true}) {
+    SCOPED_TRACE(otherUser ? "another user's file" : "read-only file");
+    if (otherUser && ::geteuid() != 0) continue;
+    TempDir t;
+    const std::string a = t.path + "/cw.mt1", b = t.path + "/cw.mn1";
+    for (const std::string* f : {&a, &b}) ASSERT_TRUE(WriteFileReplace(*f, "old", 3));
+    ASSERT_EQ(::chmod(t.path.c_str(), 0755), 0);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(t.path.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(::chown(a.c_str(), 65534, 65534), 0);
+    }
+    if (otherUser) {
+      ASSERT_EQ(::chown(b.c_str(), 0, 0), 0);
+    } else {
+      ASSERT_EQ(::chmod(b.c_str(), 0444), 0);
+    }
+    const int r = RunUnprivileged([&] {
+      CSaveLock lock(a);
+      CReplaceFileSet set(lock);
+      for (const std::string* f : {&a, &b}) {
+        CReplaceFile file(*f);
+        file.Write("new", 3);
+        if (!file.Commit()) return 2;
+      }
+      if (set.Commit()) return 3;
+      return set.FailedIndex() == 1 && set.FailedTarget() == b && set.FailedError() == EACCES ? 0 : 4;
+    });
+    EXPECT_EQ(r, 0);
+    for (const std::string* f : {&a, &b}) EXPECT_EQ(ReadAll(*f), "old") << *f;
+    EXPECT_EQ(EntryCount(t.path), 2u);
+  }
+}
+
+// The journal reads back as written; a journal cut off anywhere, or damaged, never tells to
+// finish a save, and names only files that read whole.
+TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
+  std::vector<CSaveJournal::SEntry> entries(2);
+  entries[0] = {true, "/c/a\tb\\c\nd.mt1", "/c/a\tb\\c\nd.mt1.tmpAb12Cd"};
+  entries[1] = {false, "rel.mh1", "rel.mh1.tmp000000"};
+  const std::string text = CSaveJournal::Format(entries);
+  CSaveJournal::SContent c = CSaveJournal::Parse(text);
+  ASSERT_EQ(c.state, CSaveJournal::kForward);
+  ASSERT_EQ(c.entries.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(c.entries[i].existed, entries[i].existed);
+    EXPECT_EQ(c.entries[i].target, entries[i].target);
+    EXPECT_EQ(c.entries[i].tmp, entries[i].tmp);
+  }
+  EXPECT_EQ(CSaveJournal::Parse(text + "back\n").state, CSaveJournal::kBack);
+  for (size_t n = 0; n < text.size(); ++n) {
+    c = CSaveJournal::Parse(text.substr(0, n));
+    EXPECT_EQ(c.state, CSaveJournal::kCutOff) << n;
+    for (size_t i = 0; i < c.entries.size(); ++i) EXPECT_EQ(c.entries[i].tmp, entries[i].tmp) << n;
+  }
+  const std::string head = text.substr(0, text.find('\n') + 1);
+  const struct {
+    const char* name;
+    std::string text;
+    size_t entries;
+  } damaged[] = {
+      {"another header", "Tellimor save journal 9\n0\ta\ta.tmpAAAAAA\nend 1\n", 0},
+      {"count differs", head + "0\ta\ta.tmpAAAAAA\nend 2\n", 1},
+      {"temporary file of another name", head + "0\ta\tb.tmpAAAAAA\nend 1\n", 0},
+      {"temporary file in another folder", head + "0\td/a\ta.tmpAAAAAA\nend 1\n", 0},
+      {"temporary file out of the pattern", head + "0\ta\ta.tmpAA/AAA\nend 1\n", 0},
+      {"a line that does not read", head + "0\ta\ta.tmpAAAAAA\n2\tb\tb.tmpAAAAAA\nend 1\n", 1},
+      {"bad escape", head + "0\ta\\x\ta\\x.tmpAAAAAA\nend 1\n", 0},
+      {"a line after the end", head + "0\ta\ta.tmpAAAAAA\nend 1\nmore\n", 1},
+  };
+  for (const auto& d : damaged) {
+    c = CSaveJournal::Parse(d.text);
+    EXPECT_EQ(c.state, CSaveJournal::kCutOff) << d.name;
+    EXPECT_EQ(c.entries.size(), d.entries) << d.name;
+  }
+}
+
+// A set of two old files and a new one killed at each of its renames in turn: a reader told by
+// the journal where each file lies reads the old or the new files whole and changes nothing; the
+// recovery lands that same version and leaves no other file. A journal that says to take the
+// renames back gives the old files.
+TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
+  for (int k = 1; k <= 5; ++k) {
+    const bool back = k == 5;
+    SCOPED_TRACE(back ? std::string("renames being taken back") : "killed at rename " + std::to_string(k));
+    TempDir t;
+    const std::string a = t.path + "/cw.mt1", b = t.path + "/cw.mn1", c = t.path + "/cw.mh1";
+    ASSERT_TRUE(WriteFileReplace(a, "old", 3));
+    ASSERT_TRUE(WriteFileReplace(b, "old", 3));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", std::to_string(back ? 3 : k).c_str(), 1);
+      CSaveLock lock(a);
+      CReplaceFileSet set(lock);
+      for (const std::string* f : {&a, &b, &c}) {
+        CReplaceFile file(*f);
+        file.Write("new", 3);
+        file.Commit();
+      }
+      set.Commit();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 86);
+    if (back) {
+      FILE* f = std::fopen(CSaveJournal::JournalPath(a).c_str(), "ab");
+      ASSERT_NE(f, nullptr);
+      std::fputs("back\n", f);
+      std::fclose(f);
+    }
+    auto state = [&] {
+      std::string s;
+      for (const auto& e : std::filesystem::directory_iterator(t.path))
+        s += e.path().filename().string() + "=" + ReadAll(e.path().string()) + ";";
+      return s;
+    };
+    const size_t count = EntryCount(t.path);
+    const std::string before = state();
+    std::string read[3];
+    const std::string* files[] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+      const std::string p = CSaveJournal::ReadPath(a, *files[i]);
+      read[i] = FileExists(p) ? ReadAll(p) : "missing";
+    }
+    const bool isNew = read[0] == "new" && read[1] == "new" && read[2] == "new";
+    const bool isOld = read[0] == "old" && read[1] == "old" && read[2] == "missing";
+    EXPECT_TRUE(isNew || isOld) << read[0] << " " << read[1] << " " << read[2];
+    EXPECT_EQ(isNew, !back);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(EntryCount(t.path), count);
+    {
+      CSaveLock lock(a);
+      ASSERT_TRUE(lock.Held());
+      EXPECT_TRUE(CSaveJournal::Recover(lock, {a, b, c}));
+    }
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(FileExists(*files[i]) ? ReadAll(*files[i]) : "missing", read[i]) << *files[i];
+    EXPECT_EQ(EntryCount(t.path), isNew ? 3u : 2u);
+  }
+}
+
+// A second holder of the lock, in the same process, waits its time and fails; it gets the lock
+// once the first lets go within that time. The lock file goes with the last holder.
+TEST(SaveLock, SecondHolderWaitsThenFailsOrGetsItWhenFreed) {
+  TempDir t;
+  const std::string key = t.path + "/cw.mt1";
+  {
+    std::unique_ptr<CSaveLock> first(new CSaveLock(key));
+    ASSERT_TRUE(first->Held());
+    const auto start = std::chrono::steady_clock::now();
+    CSaveLock second(key, 200);
+    EXPECT_FALSE(second.Held());
+    EXPECT_EQ(second.Error(), EWOULDBLOCK);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      first.reset();
+    });
+    CSaveLock third(key, 20000);
+    release.join();
+    EXPECT_TRUE(third.Held());
+  }
+  EXPECT_EQ(EntryCount(t.path), 0u);
+  CSaveLock missing(t.path + "/none/cw.mt1", 0);
+  EXPECT_FALSE(missing.Held());
+  EXPECT_EQ(missing.Error(), ENOENT);
 }
 
 TEST(PlatformFile, SaveThroughSymbolicLinkWritesItsTargetAndKeepsTheLink) {

@@ -1,0 +1,63 @@
+#include "platform/SaveLock.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/PlatformFile.h"
+
+namespace NmPlatform {
+
+CSaveLock::CSaveLock(const std::string& key, int waitMs)
+    : m_key(ToFsPath(key)), m_path(LockPath(m_key)) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+      m_err = errno;
+      return;
+    }
+    bool locked = false;
+    for (;;) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        locked = true;
+        break;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        m_err = errno;
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        m_err = EWOULDBLOCK;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!locked) {
+      ::close(fd);
+      return;
+    }
+    // The holder before removed the name: the lock of a file nobody else can open is no lock.
+    struct stat held, named;
+    if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      m_fd = fd;
+      m_err = 0;
+      return;
+    }
+    ::close(fd);
+  }
+}
+
+CSaveLock::~CSaveLock() {
+  if (m_fd < 0) return;
+  // Removed while held, so that no one else holds a lock of the same name meanwhile.
+  ::unlink(m_path.c_str());
+  ::close(m_fd);
+}
+
+}  // namespace NmPlatform

@@ -1,0 +1,37 @@
+// An advisory lock that a save of several files holds on what it writes.
+#pragma once
+
+#include <string>
+
+namespace NmPlatform {
+
+// How long a save waits for another save of the same files.
+enum { kSaveLockWaitMs = 3000 };
+
+// An exclusive flock on "<key>.lock", made beside key and removed when the lock is let go. Every
+// holder opens the file for itself, so that two objects of one process exclude each other as two
+// processes do. A lock file whose name was removed while this one waited is taken again under
+// its current name. A process that dies lets go of its lock; the file it leaves is removed by the
+// next holder.
+class CSaveLock {
+ public:
+  explicit CSaveLock(const std::string& key, int waitMs = kSaveLockWaitMs);
+  ~CSaveLock();
+  CSaveLock(const CSaveLock&) = delete;
+  CSaveLock& operator=(const CSaveLock&) = delete;
+
+  bool Held() const { return m_fd >= 0; }
+  // Why the lock is not held: EWOULDBLOCK when another holder kept it longer than the wait, else
+  // the errno of the failed open.
+  int Error() const { return m_err; }
+  const std::string& Key() const { return m_key; }
+  static std::string LockPath(const std::string& key) { return key + ".lock"; }
+
+ private:
+  std::string m_key;
+  std::string m_path;
+  int m_fd = -1;
+  int m_err = 0;
+};
+
+}  // namespace NmPlatform
