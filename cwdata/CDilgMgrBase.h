@@ -30,6 +30,10 @@ class CDilgMgrBase : public IDilgMgr {
   int iInsDilg(int, int, int, const char*) override { return 0; }
   int iInsDilgPair(int, int, int, int, int, int) override { return 0; }
   int iDelDilg(int) override { return 0; }
+  int iSetAudioLenMs(int ms) override {
+    m_AudioLenMs = ms;
+    return 0;
+  }
 
   virtual int jBuildDilgs(NmCwFileV3::CDilgTrgt* trgt, NmCwFileV3::CDilgInfoNatv* natv,
                           NmCwFileV3::CDilgInfoPriv* priv) = 0;

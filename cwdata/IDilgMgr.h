@@ -55,6 +55,8 @@ class IDilgMgr {
   virtual int iInsDilgPair(int trgt, int trgtBeginMs, int trgtEndMs, int natv, int natvBeginMs,
                            int natvEndMs) = 0;
   virtual int iDelDilg(int i) = 0;
+  // The audio length that times are clipped to, for one that the script did not store. 0.
+  virtual int iSetAudioLenMs(int ms) = 0;
   virtual ~IDilgMgr() {}
 };
 

@@ -1,7 +1,7 @@
 // The program's declaration of the courseware interfaces (namespace NiCwIfo), shared with the
 // courseware manager. Same operations in the same order, arguments and results as the library's
 // declaration (CwIfo.h); a virtual destructor ends every interface but ICwIfoPriv and ICwFmtGlbl
-// (ICwIfoModi declares further operations after its destructor).
+// (ICwIfoGlbl and ICwIfoModi declare further operations after their destructors).
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,7 @@ namespace NiCwIfo {
 
 NM_CW_INTERFACE_NO_DTOR(ICwFmtGlbl, NM_SLOTS_CW_FMT_GLBL)
 NM_CW_INTERFACE(IAuthor, NM_SLOTS_AUTHOR)
-NM_CW_INTERFACE(ICwIfoGlbl, NM_SLOTS_CW_IFO_GLBL)
+NM_CW_INTERFACE_AFTER_DTOR(ICwIfoGlbl, NM_SLOTS_CW_IFO_GLBL, NM_SLOTS_CW_IFO_GLBL_AFTER_DTOR)
 NM_CW_INTERFACE(ICwIfoTrgt, NM_SLOTS_CW_IFO_TRGT)
 NM_CW_INTERFACE(ICwIfoNatv, NM_SLOTS_CW_IFO_NATV)
 NM_CW_INTERFACE_NO_DTOR(ICwIfoPriv, NM_SLOTS_CW_IFO_PRIV)

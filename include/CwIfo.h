@@ -46,6 +46,11 @@ class ICwIfoGlbl {
   virtual int iGetAuLenMs() = 0;
   virtual const char* iGetAuExtn() = 0;
   virtual ~ICwIfoGlbl() {}
+  // Declared after the destructor, so that every slot above keeps its place. Gives a loaded
+  // courseware whose script stores no audio length (below 0) the measured one, ms of 0 or more;
+  // paragraph ends that stood for the audio's end take it, and the next save stores it. 0, or -1
+  // when nothing is loaded, the length is known already or ms is below 0.
+  virtual int iSetAuLenMs(int ms) = 0;
 };
 
 class ICwIfoTrgt {

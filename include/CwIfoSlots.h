@@ -25,6 +25,10 @@
   X(F, T, int, iGetAuLenMs, (), ())                       \
   X(F, T, const char*, iGetAuExtn, (), ())
 
+// The operations of ICwIfoGlbl declared after its destructor, in slot order.
+#define NM_SLOTS_CW_IFO_GLBL_AFTER_DTOR(X, T)             \
+  X(F, T, int, iSetAuLenMs, (int ms), (ms))
+
 #define NM_SLOTS_CW_IFO_TRGT(X, T)                        \
   X(F, T, const char*, iGetCwNm, (), ())                  \
   X(F, T, int, iSetCwNm, (const char* v), (v))            \

@@ -1,6 +1,7 @@
 #include "shell/CICwIfo.h"
 
 #include "shell/CMtrlInfoV3DllWrapper.h"
+#include "shell/CwAudioLen.h"
 
 namespace NiCwIfo {
 namespace NiV3 {
@@ -8,6 +9,7 @@ namespace NiV3 {
 NM_SLOTS_CW_FMT_GLBL(NM_SLOT_MATCHES, ICwFmtGlbl)
 NM_SLOTS_AUTHOR(NM_SLOT_MATCHES, IAuthor)
 NM_SLOTS_CW_IFO_GLBL(NM_SLOT_MATCHES, ICwIfoGlbl)
+NM_SLOTS_CW_IFO_GLBL_AFTER_DTOR(NM_SLOT_MATCHES, ICwIfoGlbl)
 NM_SLOTS_CW_IFO_TRGT(NM_SLOT_MATCHES, ICwIfoTrgt)
 NM_SLOTS_CW_IFO_NATV(NM_SLOT_MATCHES, ICwIfoNatv)
 NM_SLOTS_CW_IFO_PRIV(NM_SLOT_MATCHES, ICwIfoPriv)
@@ -99,10 +101,12 @@ ICwIfoEvt* CICwIfo::getIntfEvt() { return m_pEvt; }
 ICwIfoDilg* CICwIfo::getIntfDilg() { return m_pDilg; }
 
 // A load replaces every rule item of the library: no wrapper made before it is handed out again.
+// A load for editing measures the audio whose length the script does not store.
 #define NM_CW_RELOADING(call)                  \
   if (!m_pLib) return kCwErr_NatvOpen;         \
   const int result = m_pLib->call;             \
   if (m_pPriv) m_pPriv->ClearItemWrappers();   \
+  FillUnknownAuLen(this);                      \
   return result;
 
 int CICwIfo::iLoadFromDirBaseName(const wchar_t* dirBaseName, EnCwLoadMode mode) {

@@ -33,6 +33,7 @@ class CICwIfoGlbl : public TCwAdapter<ICwIfoGlbl, Lib::ICwIfoGlbl> {
  public:
   using TCwAdapter::TCwAdapter;
   NM_SLOTS_CW_IFO_GLBL(NM_ADAPT_SLOT, m_pLib)
+  NM_SLOTS_CW_IFO_GLBL_AFTER_DTOR(NM_ADAPT_SLOT, m_pLib)
 };
 
 class CICwIfoPrgp : public TCwAdapter<ICwIfoPrgp, Lib::ICwIfoPrgp> {

@@ -8,6 +8,7 @@ target_sources(shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CPelloryDllWrapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CICwSetting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CICwIfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CwAudioLen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CwIfoDlls.cpp)
 target_link_libraries(shell PUBLIC base_prompt base_log tellimor_platform Qt5::Widgets ${CMAKE_DL_LIBS})
 

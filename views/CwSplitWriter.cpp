@@ -121,7 +121,7 @@ void CCwSplitWriter::aWrote(const QString& file) { m_Aside.AddNew(file); }
 
 bool CCwSplitWriter::aCheckSpans() {
   const int n = m_pSegs->jGetSegCount();
-  const int len = m_pTrgt->iGetAuLenMs();
+  const int len = m_pSegs->jGetAuLenMs();
   if (n < 1) return aFail(Tr("There is no segment to write."));
   int before = 0;
   for (int s = 0; s < n; ++s) {

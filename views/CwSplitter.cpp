@@ -12,6 +12,7 @@
 #include "base/PromptService.h"
 #include "base/TDispMsg.h"
 #include "shell/CErrorProcessing.h"
+#include "shell/CwAudioLen.h"
 #include "shell/CwIfoDlls.h"
 #include "views/CwSplitWriter.h"
 #include "views/SplitEditer.h"
@@ -97,8 +98,15 @@ int WCwSplitter::iOpenCw(const wchar_t* dirBaseName) {
     NiCwIfo::CErrorProcessing::ShowError(r, m_Path, this);
     return -1;
   }
-  mThumb->iOpenCw();
   NiCwIfo::ICwGetTrgt* trgt = m_pCw->getIntfTrgtGet();
+  // A script that stores no audio length goes by its audio's measured one.
+  if (trgt) {
+    const QString audio = m_Path + "." + QString::fromLatin1(trgt->iGetAuExtn() ? trgt->iGetAuExtn() : "");
+    const int len = NiCwIfo::KnownAuLenMs(trgt->iGetAuLenMs(), audio.toStdWString().c_str());
+    mSegEditer->iSetAuLenMs(len);
+    mThumb->iSetAuLenMs(len);
+  }
+  mThumb->iOpenCw();
   const int prgps = trgt ? trgt->iGetPrgpCount() : 0;
   // Delimiters at the audio's very start or end (or out of order) cannot be boundaries: the
   // counts follow the ones that can.

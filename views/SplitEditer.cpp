@@ -21,6 +21,7 @@ VSplitEditer::~VSplitEditer() = default;
 int VSplitEditer::iSetCwGet(NiCwIfo::ICwGet* cw) {
   m_pCw = cw;
   m_pTrgt = cw ? cw->getIntfTrgtGet() : nullptr;
+  m_iAuLenMs = -1;
   m_Bounds.clear();
   m_Marks.clear();
   return 0;
@@ -30,9 +31,14 @@ bool VSplitEditer::aLoaded() const { return m_pCw && m_pTrgt && m_pCw->iGetIsLoa
 
 bool VSplitEditer::aDrawable() const { return aLoaded() && m_bOpened && m_dPpm > 0.0; }
 
+int VSplitEditer::jGetAuLenMs() const {
+  if (m_iAuLenMs >= 0) return m_iAuLenMs;
+  return m_pTrgt ? m_pTrgt->iGetAuLenMs() : 0;
+}
+
 void VSplitEditer::uPrepareScale() {
   m_bOpened = true;
-  const int len = m_pTrgt ? m_pTrgt->iGetAuLenMs() : 0;
+  const int len = jGetAuLenMs();
   // No audio: nothing to scale, nothing is drawn.
   m_dPpm = len > 0 ? static_cast<double>(m_iWidth) / len : 0.0;
 }
@@ -47,13 +53,13 @@ std::vector<int> VSplitEditer::jOfferedDlmts() const {
   const int prgps = m_pTrgt ? m_pTrgt->iGetPrgpCount() : 0;
   std::vector<int> ends;
   for (int j = 0; j + 1 < prgps; ++j) ends.push_back(aDlmtMs(j));
-  return OfferedDlmts(ends, m_pTrgt ? m_pTrgt->iGetAuLenMs() : 0);
+  return OfferedDlmts(ends, jGetAuLenMs());
 }
 
 int VSplitEditer::iSetSegCount(int n) {
   if (n < 1) return 0;
   m_iSegCount = n;
-  const int len = m_pTrgt ? m_pTrgt->iGetAuLenMs() : 0;
+  const int len = jGetAuLenMs();
   // The choice runs over the offered delimiters alone, as if they were all there are.
   const std::vector<int> offered = jOfferedDlmts();
   std::vector<int> ends;
@@ -71,7 +77,7 @@ int VSplitEditer::jGetSegBeginMs(int s) const {
 
 int VSplitEditer::jGetSegEndMs(int s) const {
   if (s >= 0 && s < m_iSegCount - 1 && s < static_cast<int>(m_Bounds.size())) return aDlmtMs(m_Bounds[size_t(s)]);
-  return m_pTrgt ? m_pTrgt->iGetAuLenMs() : 0;
+  return jGetAuLenMs();
 }
 
 bool VSplitEditer::jCanDropAt(int x) const {

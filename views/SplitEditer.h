@@ -32,6 +32,10 @@ class VSplitEditer : public QWidget {
 
   // Keeps the reader and its target part; the boundaries are dropped. 0.
   int iSetCwGet(NiCwIfo::ICwGet* cw);
+  // The audio's length in ms, measured where the script stores none; below 0 takes the script's.
+  void iSetAuLenMs(int ms) { m_iAuLenMs = ms; }
+  // The length the segments run over.
+  int jGetAuLenMs() const;
   void uPrepareScale();
   // The paragraphs whose delimiters can be boundaries (see OfferedDlmts); a split offers one
   // segment more than there are of them.
@@ -78,6 +82,7 @@ class VSplitEditer : public QWidget {
 
   NiCwIfo::ICwGet* m_pCw = nullptr;
   NiCwIfo::ICwGetTrgt* m_pTrgt = nullptr;
+  int m_iAuLenMs = -1;
   int m_iSegCount = 1;
   std::vector<int> m_Bounds;
   std::vector<SBoundMark> m_Marks;

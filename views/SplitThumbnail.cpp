@@ -53,13 +53,14 @@ bool WThumbnailSplit::aLoaded() const { return m_pCw && m_pTrgt && m_pCw->iGetIs
 int WThumbnailSplit::iSetCw(NiCwIfo::ICwGet* cw) {
   m_pCw = cw;
   m_pTrgt = cw ? cw->getIntfTrgtGet() : nullptr;
+  m_iAuLenMs = -1;
   m_pDilgs->iSetCw(cw);
   m_pDlmts->iSetCw(cw);
   return 0;
 }
 
 void WThumbnailSplit::aSetScale() {
-  const int len = m_pTrgt ? m_pTrgt->iGetAuLenMs() : 0;
+  const int len = m_iAuLenMs >= 0 ? m_iAuLenMs : (m_pTrgt ? m_pTrgt->iGetAuLenMs() : 0);
   // No audio: nothing is drawn.
   m_dPpm = len > 0 ? static_cast<double>(m_iWidth) / len : 0.0;
 }

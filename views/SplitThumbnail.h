@@ -60,6 +60,8 @@ class WThumbnailSplit : public QWidget {
   explicit WThumbnailSplit(QWidget* parent = nullptr);
   ~WThumbnailSplit() override;
   virtual int iSetCw(NiCwIfo::ICwGet* cw);
+  // The audio's length in ms, measured where the script stores none; below 0 takes the script's.
+  void iSetAuLenMs(int ms) { m_iAuLenMs = ms; }
   virtual int iOpenCw();
   virtual int iCloseCw();
   virtual int wDrawImage(int reason);
@@ -78,6 +80,7 @@ class WThumbnailSplit : public QWidget {
 
   NiCwIfo::ICwGet* m_pCw = nullptr;
   NiCwIfo::ICwGetTrgt* m_pTrgt = nullptr;
+  int m_iAuLenMs = -1;
   bool m_bOpened = false;
   double m_dPpm = 0.001;
   int m_iWidth = 0;

@@ -376,6 +376,16 @@ int CICwIfoGlbl::iGetAuLenMs() { return m_pOwner->aGetTrgt().aGetBodyHdr().aGetA
 const char* CICwIfoGlbl::iGetAuExtn() {
   return m_pOwner->aGetTrgt().aGetBodyHdr().aGetAuExtn().c_str();
 }
+int CICwIfoGlbl::iSetAuLenMs(int ms) {
+  NmCwFileV3::CCwIfoTrgt& trgt = m_pOwner->aGetTrgt();
+  if (!m_pOwner->iGetIsLoaded() || ms < 0 || trgt.aGetBodyHdr().aGetAuLenMs() >= 0) return -1;
+  // Marks the header changed: the next save writes the length.
+  trgt.aGetBodyHdr().aSetAuLenMs(ms);
+  trgt.aGetPrgp().aFixPrgpEndMs(ms);
+  if (NmMtrlIfoV3::IDilgMgr* mgr = m_pOwner->aGetDilgMgr()) mgr->iSetAudioLenMs(ms);
+  m_pOwner->aGetEvtIfo().aRebuild();
+  return 0;
+}
 
 NmCwFileV3::CCwIfoTrgtHdr& CICwIfoTrgt::uHdr() { return m_pOwner->aGetTrgt().aGetBodyHdr(); }
 void CICwIfoTrgt::uCountBig() {

@@ -29,6 +29,7 @@ class CICwIfoGlbl : public NiCwIfo::NiV3::ICwIfoGlbl {
   explicit CICwIfoGlbl(CICwIfo* owner) : m_pOwner(owner) {}
   int iGetAuLenMs() override;
   const char* iGetAuExtn() override;
+  int iSetAuLenMs(int ms) override;
 
  private:
   CICwIfo* m_pOwner;

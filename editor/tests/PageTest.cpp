@@ -276,6 +276,7 @@ class PageTest : public QObject {
   void editsThroughControls_data();
   void editsThroughControls();
   void everyEditKindThroughControls();
+  void unknownAudioLengthIsMeasured();
   void controlsShowWhole();
   void screenshots();
 
@@ -1538,6 +1539,66 @@ void PageTest::everyEditKindThroughControls() {
   QCOMPARE(PrgpEnds(fresh.get()).size(), size_t(2));
   QCOMPARE(PrgpEnds(fresh.get())[0], dlmt12);
   QVERIFY(dlmt12 != dlmt10);
+}
+
+// A courseware whose script stores no audio length (-1) is timed by its audio's measured length
+// in every mode, and the next save stores that length.
+void PageTest::unknownAudioLengthIsMeasured() {
+  m_pCws->SetUnknownLength(true);
+  const QString base = MakeToneCw();
+  QVERIFY(!base.isEmpty());
+  auto stored = [&]() {
+    std::unique_ptr<NiCwIfo::ICwGet> g(NewCwGet());
+    return g->iLoadFromDirBaseName(base.toStdWString().c_str()) == 0 ? g->getIntfTrgtGet()->iGetAuLenMs() : -2;
+  };
+  QCOMPARE(stored(), -1);
+  auto page = Open(base, 1);
+  NiCwIfo::ICwIfo* cw = page->Cw();
+  const int len = cw->getIntfGlbl()->iGetAuLenMs();
+  QVERIFY2(std::abs(len - 20000) <= 50, qPrintable(QString::number(len)));
+  QCOMPARE(PrgpEnds(cw), (std::vector<int>{9000, len}));
+
+  // The batch shift's time editor takes times of the whole audio, and the shift moves them.
+  auto* dilgFrame = static_cast<NmModiFrame::WModiTrgtDilg*>(page->Frame(1));
+  const int five = IndexOfTrgt(cw, "five");
+  dilgFrame->Ctrl()->BatchBttn()->click();
+  NmPlayCwModi::NmDilg::VBatchTimeShift* win = dilgFrame->Ctrl()->BatchWindow();
+  QVERIFY(win && win->isVisible());
+  win->jFromBox()->setValue(five + 1);
+  win->jToBox()->setValue(five + 1);
+  QCOMPARE(win->jBeginEditor()->jGetTime(), 10000);
+  win->jBeginEditor()->jMiniSecBox()->stepBy(6);
+  const int shift = win->jBeginEditor()->jGetTime() - 10000;
+  QVERIFY(shift > 0);
+  dilgFrame->Ctrl()->BatchBttn()->click();
+  QCOMPARE(cw->getIntfDilg()->iGetDilgBeginMs(five), 10000 + shift);
+  QCOMPARE(cw->getIntfDilg()->iGetDilgEndMs(five), 12000 + shift);
+  KeyTo(page.get(), Qt::Key_S);
+  QVERIFY(page->iIsCwSaved());
+  QCOMPARE(stored(), len);
+
+  // A paragraph is added at 4.5 s.
+  page->ModeButton(3)->click();
+  QCOMPARE(page->CurrentMode(), 3);
+  QApplication::processEvents();
+  auto* prgpFrame = static_cast<NmModiFrame::WModiPrgp*>(page->Frame(3));
+  QCOMPARE(prgpFrame->Ctrl()->PrgpInfo()->AuLenMs(), len);
+  auto* v = WaveOf<NmDrawAudio::WDrawAudioModiPrgp>(prgpFrame);
+  QVERIFY(v && v->isVisible());
+  Into(v, 4500, 4500);
+  const int x = v->ColumnOf(4500);
+  const int dlmt = v->TimeOf(x);
+  WavePress(v, x);
+  WaveRelease(v, x);
+  QToolButton* add = prgpFrame->Ctrl()->Bttns()->Bttn(NmPlayCwModi::NmChpt::VBttnsModiPrgp::kAdd);
+  QVERIFY(add && add->isEnabled());
+  QTest::mouseClick(add, Qt::LeftButton);
+  QCOMPARE(PrgpEnds(cw), (std::vector<int>{dlmt, 9000, len}));
+
+  KeyTo(page.get(), Qt::Key_S);
+  QVERIFY(page->iIsCwSaved());
+  QVERIFY(m_pEnv->prompt.Boxes("Error").empty());
+  QCOMPARE(stored(), len);
 }
 
 // At the page's default size the time boxes of the paragraph mode and the plain mode's tool

@@ -75,7 +75,7 @@ NiCwIfo::ICwIfo* CLinesCw::Make(const std::vector<SLine>& lines, int lenMs, cons
     for (char& c : hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   const int prgps = static_cast<int>(prgpDlmtMs.size()) + 1;
-  if (t->iCreateTrgtFile(base.c_str(), prgps, nt, "ogg", lenMs) != 0) {
+  if (t->iCreateTrgtFile(base.c_str(), prgps, nt, "ogg", m_bUnknownLen ? -1 : lenMs) != 0) {
     m_Error = "target file not started";
     return nullptr;
   }

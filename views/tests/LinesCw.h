@@ -36,6 +36,9 @@ class CLinesCw {
   // When on, each courseware made gets its audio file: an Ogg of lenMs with a tone over every
   // target line, and the file's hash.
   void SetToneAudio(bool on) { m_bToneAudio = on; }
+  // When on, the target script of each courseware made stores -1 as the audio length, as a
+  // creator does that cannot read it.
+  void SetUnknownLength(bool on) { m_bUnknownLen = on; }
   // n dialogues from (begin, end) pairs, each with the text "d<i>".
   NiCwIfo::ICwIfo* MakeTimes(const std::vector<std::pair<int, int>>& times, int lenMs);
   const std::string& Error() const { return m_Error; }
@@ -44,6 +47,7 @@ class CLinesCw {
   QTemporaryDir m_Dir;
   int m_Count = 0;
   bool m_bToneAudio = false;
+  bool m_bUnknownLen = false;
   std::string m_Error;
   std::vector<std::unique_ptr<NiCwIfo::ICwIfo>> m_Cws;
 };

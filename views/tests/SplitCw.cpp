@@ -119,7 +119,8 @@ std::string MakeSplitCw(const SSplitCwPlan& plan) {
     const int ms = plan.dlmtMs[size_t(j)];
     if (ms <= 0 || ms >= plan.lenMs || (j > 0 && ms <= plan.dlmtMs[size_t(j - 1)])) outside = true;
   }
-  const int createLenMs = outside ? std::max(plan.lenMs, dlmts + 2) : plan.lenMs;
+  const int storedLenMs = plan.unknownLen ? -1 : plan.lenMs;
+  const int createLenMs = outside ? std::max(storedLenMs, dlmts + 2) : storedLenMs;
   NiCwIfo::ICwCreateTrgt* t = cr->getIntfTrgtCreate();
   if (t->iCreateTrgtFile(base.c_str(), dlmts + 1, n, plan.audioExt.c_str(), createLenMs) != 0)
     return "target not created";
@@ -140,7 +141,7 @@ std::string MakeSplitCw(const SSplitCwPlan& plan) {
     NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
     std::string ext = fmt ? NmPlatform::WideToUtf8(fmt->iGetTrgtExtn()) : "mt1";
     while (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-    const std::string e = PatchDlmts(plan.dirBaseName + "." + ext, plan.dlmtMs, plan.lenMs);
+    const std::string e = PatchDlmts(plan.dirBaseName + "." + ext, plan.dlmtMs, storedLenMs);
     if (!e.empty()) return e;
   }
   if (plan.natv) {

@@ -23,6 +23,8 @@ struct SSplitCwPlan {
   int toneMs = 1000;
   bool audio = true;
   std::string audioExt = "ogg";  // as the target script names it; made only when "ogg"
+  // The target script stores -1 as the audio length, as a creator does that cannot read it.
+  bool unknownLen = false;
   std::vector<SCwDilg> dilgs;
   std::vector<int> dlmtMs;  // one paragraph more than these
   std::string group = "Songs";

@@ -141,6 +141,7 @@ class SplitterTest : public QObject {
   void oneParagraphCannotSplit();
   void unloadableCoursewareShowsTheError();
   void songSplitsIntoTwo();
+  void unknownAudioLengthIsMeasured();
   void numbering_data();
   void numbering();
   void missingAudioWritesNothing_data();
@@ -297,6 +298,34 @@ void SplitterTest::unloadableCoursewareShowsTheError() {
   QCOMPARE(int(boxes.size()), 1);
   QVERIFY2(boxes[0].text.contains(base), qPrintable(boxes[0].text));
   QVERIFY(!d->jSplitButton()->isEnabled());
+}
+
+// A script that stores no audio length (-1) splits by its audio's measured length, as one that
+// stores it.
+void SplitterTest::unknownAudioLengthIsMeasured() {
+  SSplitCwPlan plan = SongPlan();
+  plan.unknownLen = true;
+  const QString base = Make(plan);
+  QVERIFY(!base.isEmpty());
+  std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+  QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+  QCOMPARE(cw->getIntfTrgtGet()->iGetAuLenMs(), -1);
+  int r = -2;
+  auto d = Open(base, &r);
+  QCOMPARE(r, 0);
+  QStringList shown;
+  for (int i = 0; i < d->jCombo()->count(); ++i) shown << d->jCombo()->itemText(i);
+  QCOMPARE(shown, (QStringList{"2", "3", "4"}));
+  QCOMPARE(d->jEditer()->jGetSegEndMs(d->jEditer()->jGetSegCount() - 1), 120000);
+  QVERIFY(d->jEditer()->jPixelsPerMs() > 0.0);
+  QVERIFY(d->jStrip()->jPixelsPerMs() > 0.0);
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  QCOMPARE(d->jMessage()->text(), QString("Splitting is finished!"));
+  QCOMPARE(d->jResult(), 2);
+  std::unique_ptr<NiCwIfo::ICwGet> last(NewCwGet());
+  QCOMPARE(last->iLoadFromDirBaseName(W(base + "_2").c_str()), 0);
+  const int len = last->getIntfTrgtGet()->iGetAuLenMs();
+  QVERIFY2(std::abs(len - 59500) < 100, qPrintable(QString::number(len)));
 }
 
 void SplitterTest::songSplitsIntoTwo() {

@@ -44,6 +44,12 @@ class FakeCwGlbl : public NiCwIfo::ICwIfoGlbl {
     return m_Cw.m_AuLenMs;
   }
   const char* iGetAuExtn() override { return "ogg"; }
+  int iSetAuLenMs(int ms) override {
+    m_Cw.m_Calls.Hit("iSetAuLenMs");
+    if (ms < 0 || m_Cw.m_AuLenMs >= 0) return -1;
+    m_Cw.m_AuLenMs = ms;
+    return 0;
+  }
 
  private:
   FakeCw& m_Cw;
