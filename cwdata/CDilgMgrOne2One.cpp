@@ -21,10 +21,14 @@ int CDilgMgrOne2One::jBuildDilgs(NmCwFileV3::CDilgTrgt* trgt, NmCwFileV3::CDilgI
     }
   }
   m_bLoaded = true;
-  return uRebuild();
+  // Native lines added for target lines alone may pair otherwise once they exist: the second
+  // rebuild gives the order every later rebuild (an edit and its undo) gives.
+  std::vector<int> added;
+  const int r = uRebuild(&added);
+  return added.empty() ? r : uRebuild();
 }
 
-int CDilgMgrOne2One::uRebuild() {
+int CDilgMgrOne2One::uRebuild(std::vector<int>* added) {
   m_bLoaded = false;
   m_Dilgs.clear();
   m_Match.aMatch(m_pTrgt, m_pNatv);
@@ -47,6 +51,11 @@ int CDilgMgrOne2One::uRebuild() {
         m_pNatv->aInsDilgNamed(last + 1, name.c_str(), m_pTrgt->aGetDilgBeginMs(rec.trgt),
                                m_pTrgt->aGetDilgEndMs(rec.trgt));
         ++last;
+        if (added) {
+          for (int& a : *added)
+            if (a >= last) ++a;
+          added->push_back(last);
+        }
         ++inserted;
         rec.kind = kMergKind_Same;
         rec.natv = last;
@@ -57,6 +66,7 @@ int CDilgMgrOne2One::uRebuild() {
     }
     m_Dilgs.push_back(rec);
   }
+  if (added) std::sort(added->begin(), added->end());
   m_bLoaded = true;
   return 0;
 }
@@ -225,7 +235,8 @@ void CDilgMgrOne2One::uTake(std::vector<int> trgt, std::vector<int> natv, STaken
     out->natv = m_pNatv->aTakeDilgs(natv);
     out->natvIdx = std::move(natv);
   }
-  uRebuild();
+  out->natvAdded.clear();
+  uRebuild(&out->natvAdded);
 }
 
 int CDilgMgrOne2One::aTakeDilgs(int first, int count, STakenLines* out) {
@@ -255,12 +266,14 @@ int CDilgMgrOne2One::aTakeLines(int trgtAt, int trgtCount, int natvAt, int natvC
 
 int CDilgMgrOne2One::aPutLines(STakenLines* taken) {
   if (!taken) return 0;
+  if (m_pNatv && !taken->natvAdded.empty()) m_pNatv->aTakeDilgs(taken->natvAdded);
   if (m_pTrgt) m_pTrgt->aPutDilgs(taken->trgtIdx, taken->trgt);
   if (m_pNatv) m_pNatv->aPutDilgs(taken->natvIdx, taken->natv);
   taken->trgtIdx.clear();
   taken->trgt.clear();
   taken->natvIdx.clear();
   taken->natv.clear();
+  taken->natvAdded.clear();
   uRebuild();
   return 0;
 }
