@@ -73,6 +73,7 @@ class CDilgMgrOne2One : public CDilgMgrBaseOne2One {
   int uRebuild(std::vector<int>* added = nullptr);
   bool uCheck(const char* func, int i) { return uCheckIndx(func, i, static_cast<int>(m_Dilgs.size())); }
   int uTime(int i, bool end);
+  void uInsPos(int i, int* t, int* n) const;
   void uTake(std::vector<int> trgt, std::vector<int> natv, STakenLines* out);
 
   std::vector<SO2ODilg> m_Dilgs;

@@ -302,6 +302,64 @@ TEST_F(NorvelUndo, DialoguesReplacedAtOnceUndoInOneStep) {
   EXPECT_EQ(CwSnapshot(again.get()), s1);
 }
 
+// The same replacement over three paragraphs of one dialogue each: the paragraphs it empties join
+// in the same step, so that none is written without dialogues; one undo gives them all back.
+TEST_F(NorvelUndo, DialoguesReplacedAtOnceLeaveNoEmptyParagraph) {
+  ICwIfoModi* m = m_Cw->getIntfModi();
+  ASSERT_EQ(m->iInsertPrgp(2500), 0);
+  ASSERT_EQ(m->iInsertPrgp(4500), 0);
+  m->iEndCommand();
+  m->iClearUndoRedoList();
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  const std::string files0 = ReadBytes(m_Base + ".mt1");
+  const std::string s0 = CwSnapshot(m_Cw.get());
+  ASSERT_EQ(m_Cw->getIntfPrgp()->iGetPrgpCount(), 3);
+
+  m->iBeginCommand();
+  m->iDelDilgs(0, 3);
+  m->iInsDilgs(0, 2, nullptr, nullptr);
+  m->iSetDilgTrgtTxt(0, "line 0");
+  m->iSetDilgTrgtTxt(1, "line 1");
+  m->iEndCommand();
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  std::unique_ptr<ICwIfo> again(Table()->NewCwIfo());
+  ASSERT_EQ(again->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+  ICwIfoPrgp* p = again->getIntfPrgp();
+  EXPECT_EQ(p->iGetPrgpCount(), 1);
+  for (int i = 0; i < p->iGetPrgpCount(); ++i) {
+    int first = -1, last = -1;
+    p->iGetPrgpDilgRange(i, &first, &last);
+    EXPECT_NE(first, -1) << "paragraph " << i;
+  }
+  EXPECT_EQ(again->getIntfDilg()->iGetDilgCount(), 2);
+
+  bool more = true;
+  int ms = 0;
+  m->iUndo(&more, &ms);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(CwSnapshot(m_Cw.get()), s0);
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  EXPECT_EQ(ReadBytes(m_Base + ".mt1"), files0);
+}
+
+// A dialogue inserted at the end, as one after the others, logs no error, nor do its undo and
+// redo.
+TEST_F(NorvelUndo, InsertAtTheEndLogsNoError) {
+  CErrorLog errors(-1, true);
+  Table()->InitDll(&errors);
+  ICwIfoModi* m = m_Cw->getIntfModi();
+  EXPECT_EQ(m->iInsDilg(3, 7000, 8000, nullptr), 0);
+  EXPECT_EQ(m->iInsDilg(4, 8500, 9000, "Abcdefgh"), 0);
+  bool more = false;
+  int ms = 0;
+  m->iUndo(&more, &ms);
+  m->iRedo(&more, &ms);
+  Table()->InitDll(nullptr);
+  EXPECT_EQ(m_Cw->getIntfDilg()->iGetDilgCount(), 5);
+  EXPECT_STREQ(m_Cw->getIntfDilg()->iGetDilgTrgtName(4), "Abcdefgh");
+  EXPECT_EQ(errors.errors, std::vector<std::string>());
+}
+
 // Edits the model refuses return kCwErr_BadArg and leave nothing to undo: neither the courseware,
 // nor the lists, nor a counter changes; a pending edit stays pending.
 TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
