@@ -18,6 +18,9 @@ int CDilgMgrOne2One::jBuildDilgs(NmCwFileV3::CDilgTrgt* trgt, NmCwFileV3::CDilgI
       const std::string name = natv->aGetDilgName(j);
       trgt->aInsDilg(j, natv->aGetDilgBeginMs(j), natv->aGetDilgEndMs(j));
       trgt->aSetDilgName(j, name.c_str());
+      // A name the target set keeps otherwise (a control character, or twice in the native
+      // script) goes to both lines.
+      if (name != trgt->aGetDilgName(j)) natv->aSetDilgName(j, trgt->aGetDilgName(j));
     }
   }
   m_bLoaded = true;

@@ -546,8 +546,8 @@ int CICwIfoModi::iInsDilg(int i, int beginMs, int endMs, const char* name) {
   c->Name = Text(name);
   uSetPending(c);
   ExecuteCmd(c);
-  if (c->Name.empty()) {
-    // A redo gives the dialogue the name it was made with.
+  {
+    // A redo gives the dialogue the name it was made with (a given name as the script keeps it).
     int kind = 0, t = -1, n = -1;
     uMergeInfo(i, &kind, &t, &n);
     if (t != -1) c->Name = Text(m_pTrgtDilgs->aGetDilgName(t));
