@@ -307,7 +307,7 @@ const char* CDilgInfoNatv::aGetDilgName(int i) const {
 
 int CDilgInfoNatv::aSetDilgName(int i, const char* name) {
   if (!uCheck(i, "NmCwFileV3::CDilgInfoNatv::aSetDilgName")) return -1;
-  m_List[i].Nm = name ? name : "";
+  m_List[i].Nm = CXmlItemUtils::WrittenText(name);
   m_bChanged = true;
   return 0;
 }

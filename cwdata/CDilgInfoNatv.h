@@ -81,6 +81,7 @@ class CDilgInfoNatv {
   int aSetDilgConfirmed(int i, bool confirmed);
   bool aGetDilgConfirmed(int i) const;
   const char* aGetDilgName(int i) const;
+  // The name as the file keeps it (control characters left out).
   int aSetDilgName(int i, const char* name);
   int aGetDilgBeginMs(int i) const;
   int aSetDilgBeginMs(int i, int ms);

@@ -154,7 +154,7 @@ const char* CDilgInfoPriv::aGetDilgName(int i) const {
 
 int CDilgInfoPriv::aSetDilgName(int i, const char* name) {
   if (!uCheck(i, "NmCwFileV3::CDilgInfoPriv::aSetDilgName")) return -1;
-  m_List[i].Nm = name ? name : "";
+  m_List[i].Nm = CXmlItemUtils::WrittenText(name);
   m_bChanged = true;
   return 0;
 }

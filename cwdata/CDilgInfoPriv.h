@@ -40,6 +40,7 @@ class CDilgInfoPriv {
 
   int aGetDilgCount() const { return m_Count; }
   const char* aGetDilgName(int i) const;
+  // The name as the file keeps it (control characters left out).
   int aSetDilgName(int i, const char* name);
   int aGetDilgBeginMs(int i) const;
   int aSetDilgBeginMs(int i, int ms);

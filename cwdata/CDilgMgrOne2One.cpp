@@ -18,13 +18,20 @@ int CDilgMgrOne2One::jBuildDilgs(NmCwFileV3::CDilgTrgt* trgt, NmCwFileV3::CDilgI
       const std::string name = natv->aGetDilgName(j);
       trgt->aInsDilg(j, natv->aGetDilgBeginMs(j), natv->aGetDilgEndMs(j));
       trgt->aSetDilgName(j, name.c_str());
+      // A name the target set keeps otherwise (a control character, or twice in the native
+      // script) goes to both lines.
+      if (name != trgt->aGetDilgName(j)) natv->aSetDilgName(j, trgt->aGetDilgName(j));
     }
   }
   m_bLoaded = true;
-  return uRebuild();
+  // Native lines added for target lines alone may pair otherwise once they exist: the second
+  // rebuild gives the order every later rebuild (an edit and its undo) gives.
+  std::vector<int> added;
+  const int r = uRebuild(&added);
+  return added.empty() ? r : uRebuild();
 }
 
-int CDilgMgrOne2One::uRebuild() {
+int CDilgMgrOne2One::uRebuild(std::vector<int>* added) {
   m_bLoaded = false;
   m_Dilgs.clear();
   m_Match.aMatch(m_pTrgt, m_pNatv);
@@ -47,6 +54,11 @@ int CDilgMgrOne2One::uRebuild() {
         m_pNatv->aInsDilgNamed(last + 1, name.c_str(), m_pTrgt->aGetDilgBeginMs(rec.trgt),
                                m_pTrgt->aGetDilgEndMs(rec.trgt));
         ++last;
+        if (added) {
+          for (int& a : *added)
+            if (a >= last) ++a;
+          added->push_back(last);
+        }
         ++inserted;
         rec.kind = kMergKind_Same;
         rec.natv = last;
@@ -57,6 +69,7 @@ int CDilgMgrOne2One::uRebuild() {
     }
     m_Dilgs.push_back(rec);
   }
+  if (added) std::sort(added->begin(), added->end());
   m_bLoaded = true;
   return 0;
 }
@@ -118,22 +131,25 @@ int CDilgMgrOne2One::iSetDilgEndMs(int i, int ms) {
   return 0;
 }
 
+// Where lines inserted before dialogue i go in each script: at the line of the dialogue itself,
+// else after the last line of that script before it, else at 0. An i at the end is valid.
+void CDilgMgrOne2One::uInsPos(int i, int* t, int* n) const {
+  const int dilgs = static_cast<int>(m_Dilgs.size());
+  *t = -1;
+  *n = -1;
+  for (int k = std::min(i, dilgs - 1); k >= 0 && (*t == -1 || *n == -1); --k) {
+    const SO2ODilg& rec = m_Dilgs[k];
+    if (*t == -1 && rec.trgt != -1) *t = k == i ? rec.trgt : rec.trgt + 1;
+    if (*n == -1 && rec.natv != -1) *n = k == i ? rec.natv : rec.natv + 1;
+  }
+  *t = std::max(*t, 0);
+  *n = std::max(*n, 0);
+}
+
 int CDilgMgrOne2One::iInsDilg(int i, int beginMs, int endMs, const char* name) {
   if (!m_pTrgt) return 0;
-  // The first record at or before i that has a line of that script fixes the position.
   int t = -1, n = -1;
-  for (int k = i; k >= 0 && t == -1; --k) {
-    int kt = -1;
-    jGetDilgMergInfo(k, nullptr, &kt, nullptr);
-    if (kt != -1) t = (k == i) ? kt : kt + 1;
-  }
-  for (int k = i; k >= 0 && n == -1; --k) {
-    int kn = -1;
-    jGetDilgMergInfo(k, nullptr, nullptr, &kn);
-    if (kn != -1) n = (k == i) ? kn : kn + 1;
-  }
-  if (t == -1) t = 0;
-  if (n == -1) n = 0;
+  uInsPos(i, &t, &n);
   m_pTrgt->aInsDilg(t, beginMs, endMs);
   t = std::min(std::max(t, 0), m_pTrgt->aGetDilgCount() - 1);
   if (name && *name) m_pTrgt->aSetDilgName(t, name);
@@ -189,19 +205,13 @@ int CDilgMgrOne2One::aInsDilgs(int i, int count, const int* beginMs, const int* 
   if (trgtAt) *trgtAt = -1;
   if (natvAt) *natvAt = -1;
   if (!m_pTrgt || count <= 0) return 0;
-  // As iInsDilg: after the last line of each script at or before dialogue i.
-  const int dilgs = static_cast<int>(m_Dilgs.size());
   int t = -1, n = -1;
-  for (int k = std::min(i, dilgs - 1); k >= 0 && (t == -1 || n == -1); --k) {
-    const SO2ODilg& rec = m_Dilgs[k];
-    if (t == -1 && rec.trgt != -1) t = k == i ? rec.trgt : rec.trgt + 1;
-    if (n == -1 && rec.natv != -1) n = k == i ? rec.natv : rec.natv + 1;
-  }
-  t = std::max(0, std::min(t, m_pTrgt->aGetDilgCount()));
+  uInsPos(i, &t, &n);
+  t = std::min(t, m_pTrgt->aGetDilgCount());
   m_pTrgt->aInsDilgs(t, count, beginMs, endMs);
   if (trgtAt) *trgtAt = t;
   if (m_pNatv) {
-    n = std::max(0, std::min(n, m_pNatv->aGetDilgCount()));
+    n = std::min(n, m_pNatv->aGetDilgCount());
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) names.emplace_back(m_pTrgt->aGetDilgName(t + k));
@@ -225,7 +235,8 @@ void CDilgMgrOne2One::uTake(std::vector<int> trgt, std::vector<int> natv, STaken
     out->natv = m_pNatv->aTakeDilgs(natv);
     out->natvIdx = std::move(natv);
   }
-  uRebuild();
+  out->natvAdded.clear();
+  uRebuild(&out->natvAdded);
 }
 
 int CDilgMgrOne2One::aTakeDilgs(int first, int count, STakenLines* out) {
@@ -255,12 +266,14 @@ int CDilgMgrOne2One::aTakeLines(int trgtAt, int trgtCount, int natvAt, int natvC
 
 int CDilgMgrOne2One::aPutLines(STakenLines* taken) {
   if (!taken) return 0;
+  if (m_pNatv && !taken->natvAdded.empty()) m_pNatv->aTakeDilgs(taken->natvAdded);
   if (m_pTrgt) m_pTrgt->aPutDilgs(taken->trgtIdx, taken->trgt);
   if (m_pNatv) m_pNatv->aPutDilgs(taken->natvIdx, taken->natv);
   taken->trgtIdx.clear();
   taken->trgt.clear();
   taken->natvIdx.clear();
   taken->natv.clear();
+  taken->natvAdded.clear();
   uRebuild();
   return 0;
 }

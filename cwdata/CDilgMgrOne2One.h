@@ -18,12 +18,14 @@ struct SO2ODilg {
   int natv = -1;
 };
 
-// Lines taken out of the two scripts, with the index each had, ascending.
+// Lines taken out of the two scripts, with the index each had, ascending; and the native lines
+// that the rebuild after the take added for target lines it left alone, ascending.
 struct STakenLines {
   std::vector<int> trgtIdx;
   std::vector<std::unique_ptr<NmCwFileV3::CDilgTrgtItem>> trgt;
   std::vector<int> natvIdx;
   std::vector<NmCwFileV3::CDilgInfoNatv::SDilgInfoItem> natv;
+  std::vector<int> natvAdded;
   bool aIsEmpty() const { return trgt.empty() && natv.empty(); }
 };
 
@@ -62,13 +64,16 @@ class CDilgMgrOne2One : public CDilgMgrBaseOne2One {
   int aTakeDilgs(int first, int count, STakenLines* out);
   // The lines at trgtAt..trgtAt+trgtCount-1 and natvAt..natvAt+natvCount-1 taken out.
   int aTakeLines(int trgtAt, int trgtCount, int natvAt, int natvCount, STakenLines* out);
-  // Lines taken out put back where they were; taken is emptied.
+  // Lines taken out put back where they were, the native lines added after the take removed;
+  // taken is emptied.
   int aPutLines(STakenLines* taken);
 
  private:
-  int uRebuild();
+  // added: the native lines it adds, ascending.
+  int uRebuild(std::vector<int>* added = nullptr);
   bool uCheck(const char* func, int i) { return uCheckIndx(func, i, static_cast<int>(m_Dilgs.size())); }
   int uTime(int i, bool end);
+  void uInsPos(int i, int* t, int* n) const;
   void uTake(std::vector<int> trgt, std::vector<int> natv, STakenLines* out);
 
   std::vector<SO2ODilg> m_Dilgs;

@@ -11,6 +11,7 @@
 #include "cwdata/vobsub/CVobSubImageFastStretch.h"
 #include "cwdata/vobsub/CVobSubImgGetW.h"
 #include "CwErr.h"
+#include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
 
 namespace NmCwFileV3 {
@@ -45,6 +46,11 @@ void CDilgTrgt::uMakeNameUnique(CDilgTrgtItem* item) {
     item->Nm = buf;
   }
   m_Names.emplace(item->Nm, item);
+}
+
+void CDilgTrgt::uForgetName(const CDilgTrgtItem* item) {
+  auto it = m_Names.find(item->Nm);
+  if (it != m_Names.end() && it->second == item) m_Names.erase(it);
 }
 
 int CDilgTrgt::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
@@ -143,15 +149,7 @@ int CDilgTrgt::aInsDilg(int i, int beginMs, int endMs) {
 
 int CDilgTrgt::aDelDilg(int i) {
   if (i < 0 || i >= aGetDilgCount()) return 0;
-  auto it = m_Names.find(m_List[i]->Nm);
-  if (it != m_Names.end() && it->second == m_List[i].get()) m_Names.erase(it);
-  // Names registered by renames still point at the dialogue; drop them as well.
-  for (auto n = m_Names.begin(); n != m_Names.end();) {
-    if (n->second == m_List[i].get())
-      n = m_Names.erase(n);
-    else
-      ++n;
-  }
+  uForgetName(m_List[i].get());
   m_List.erase(m_List.begin() + i);
   m_bChanged = true;
   return 0;
@@ -193,7 +191,7 @@ std::vector<std::unique_ptr<CDilgTrgtItem>> CDilgTrgt::aTakeDilgs(const std::vec
     }
   }
   m_List.swap(kept);
-  // Every name of a dialogue taken out goes, those of renames included.
+  // The names of the dialogues taken out go.
   for (auto n = m_Names.begin(); n != m_Names.end();) {
     if (gone.count(n->second))
       n = m_Names.erase(n);
@@ -270,8 +268,10 @@ const char* CDilgTrgt::aGetDilgName(int i) const {
 int CDilgTrgt::aSetDilgName(int i, const char* name) {
   if (!uCheck(i, "NmCwFileV3::CDilgTrgt::aSetDilgName")) return -1;
   CDilgTrgtItem* item = m_List[i].get();
-  item->Nm = name ? name : "";
-  m_Names.emplace(item->Nm, item);
+  // The name the file will keep, unique; the old one is free again.
+  uForgetName(item);
+  item->Nm = CXmlItemUtils::WrittenText(name);
+  uMakeNameUnique(item);
   m_bChanged = true;
   return 0;
 }

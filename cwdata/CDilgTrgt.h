@@ -61,6 +61,8 @@ class CDilgTrgt {
 
   bool aGetDilgIsValid(int i) const;
   const char* aGetDilgName(int i) const;
+  // The name as the file keeps it (control characters left out), made unique as a new
+  // dialogue's name is when another dialogue has it.
   int aSetDilgName(int i, const char* name);
   int aGetDilgBeginMs(int i) const;
   int aSetDilgBeginMs(int i, int ms);
@@ -89,6 +91,7 @@ class CDilgTrgt {
   bool uCheck(int i, const char* func) const;
   bool uCheckShort(int i, const char* func) const;
   void uMakeNameUnique(CDilgTrgtItem* item);
+  void uForgetName(const CDilgTrgtItem* item);
 
   STrgtDilgInfoHdr m_Hdr;
   std::vector<std::unique_ptr<CDilgTrgtItem>> m_List;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/CBaseNCodec.h"
+#include "xmlstore/CXmlWriter.h"
 #include "xmlstore/IXmlParser.h"
 
 using NmXml::IXmlElement;
@@ -162,4 +163,11 @@ int CXmlItemUtils::SetAttrBinary(IXmlElement* a_pElem, const char* a_szName, con
   if (!a_pElem || a_pElem->SetAttrText(a_szName, text.c_str()) != 0)
     return Fail(a_bThrow, a_nErrCode, a_szErrText, a_pErrCode);
   return 0;
+}
+
+std::string CXmlItemUtils::WrittenText(const char* a_szText) {
+  std::string text = a_szText ? a_szText : "";
+  std::string clean;
+  if (NmXml::CXmlWriter::CleanText(text.data(), text.size(), &clean)) text.swap(clean);
+  return text;
 }

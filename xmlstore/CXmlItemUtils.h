@@ -55,6 +55,10 @@ class CXmlItemUtils {
                            int a_nLength, bool a_bThrow, int a_nErrCode, const char* a_szErrText,
                            int* a_pErrCode);
 
+  // The text as a courseware file keeps it: written as well-formed text (CXmlWriter::CleanText,
+  // which drops control characters other than tab, line feed and carriage return).
+  static std::string WrittenText(const char* a_szText);
+
  private:
   static int Fail(bool a_bThrow, int a_nErrCode, const char* a_szErrText, int* a_pErrCode);
 };

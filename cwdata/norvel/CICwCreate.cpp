@@ -10,18 +10,25 @@ namespace {
 const char* const kFuncTrgt = "NiiNorvel::CICwCreateTrgt::iCreateTrgtFile";
 const char* const kFuncNatv = "NiiNorvel::CICwCreateNatv::iCreateNatvFile";
 std::string Text(const char* s) { return s ? s : ""; }
+
+// The name a native or history line gets: the target's for a name it keeps otherwise.
+const char* LineName(const TRenamedDilgs* renamed, const char* name) {
+  if (!renamed || !name) return name;
+  auto it = renamed->find(name);
+  return it == renamed->end() ? name : it->second.c_str();
+}
 }  // namespace
 
 NiCwIfo::NiV3::ICwCreateTrgt* CICwCreate::getIntfTrgtCreate() {
-  if (!m_pTrgt) m_pTrgt.reset(new CICwCreateTrgt(&m_Names));
+  if (!m_pTrgt) m_pTrgt.reset(new CICwCreateTrgt(&m_Names, &m_Renamed));
   return m_pTrgt.get();
 }
 NiCwIfo::NiV3::ICwCreateNatv* CICwCreate::getIntfNatvCreate() {
-  if (!m_pNatv) m_pNatv.reset(new CICwCreateNatv);
+  if (!m_pNatv) m_pNatv.reset(new CICwCreateNatv(&m_Renamed));
   return m_pNatv.get();
 }
 NiCwIfo::NiV3::ICwCreatePriv* CICwCreate::getIntfPrivCreate() {
-  if (!m_pPriv) m_pPriv.reset(new CICwCreatePriv);
+  if (!m_pPriv) m_pPriv.reset(new CICwCreatePriv(&m_Renamed));
   return m_pPriv.get();
 }
 
@@ -86,7 +93,11 @@ const char* CICwCreateTrgt::iGetDilgName(int i) {
 }
 int CICwCreateTrgt::iSetDilgName(int i, const char* v) {
   NEED_FILE(-1);
-  return m_pFile->aGetDilgs().aSetDilgName(i, v);
+  const int r = m_pFile->aGetDilgs().aSetDilgName(i, v);
+  const std::string given = Text(v);
+  if (r == 0 && m_pRenamed && given != m_pFile->aGetDilgs().aGetDilgName(i))
+    (*m_pRenamed)[given] = m_pFile->aGetDilgs().aGetDilgName(i);
+  return r;
 }
 int CICwCreateTrgt::iSetDilgBeginMs(int i, int ms) {
   NEED_FILE(-1);
@@ -156,7 +167,7 @@ int CICwCreateNatv::iSetLang(const char* v) {
 }
 int CICwCreateNatv::iSetDilgName(int i, const char* v) {
   NEED_FILE(-1);
-  return m_pFile->aGetDilgs().aSetDilgName(i, v);
+  return m_pFile->aGetDilgs().aSetDilgName(i, LineName(m_pRenamed, v));
 }
 int CICwCreateNatv::iSetDilgBeginMs(int i, int ms) {
   NEED_FILE(-1);
@@ -220,7 +231,7 @@ int CICwCreatePriv::iSetLrnPos(int mode, int v) {
 }
 int CICwCreatePriv::iSetDilgName(int i, const char* v) {
   NEED_FILE(0);
-  return m_pFile->aGetDilgs().aSetDilgName(i, v);
+  return m_pFile->aGetDilgs().aSetDilgName(i, LineName(m_pRenamed, v));
 }
 int CICwCreatePriv::iSetDilgBeginMs(int i, int ms) {
   NEED_FILE(0);

@@ -1,6 +1,7 @@
 // Creators of the files of a new courseware, one part per file, each made on first request.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -13,9 +14,15 @@
 
 namespace NiiNorvel {
 
+// The names given to target dialogues that the target script keeps otherwise (control
+// characters left out, made unique), to the names it keeps: the native and history lines given
+// such a name get the target's.
+using TRenamedDilgs = std::map<std::string, std::string>;
+
 class CICwCreateTrgt : public NiCwIfo::NiV3::ICwCreateTrgt {
  public:
-  explicit CICwCreateTrgt(NmCwFileV3::CWordNameRegistry* names) : m_pNames(names) {}
+  CICwCreateTrgt(NmCwFileV3::CWordNameRegistry* names, TRenamedDilgs* renamed)
+      : m_pNames(names), m_pRenamed(renamed) {}
   int iCreateTrgtFile(const wchar_t* dirBaseName, int prgpCount, int dilgCount,
                       const char* audioExtn, int audioLenMs) override;
   int iUpdateTrgtFile() override;
@@ -40,6 +47,7 @@ class CICwCreateTrgt : public NiCwIfo::NiV3::ICwCreateTrgt {
 
  private:
   NmCwFileV3::CWordNameRegistry* m_pNames;
+  TRenamedDilgs* m_pRenamed;
   std::unique_ptr<NmCwFileV3::CCwIfoTrgt> m_pFile;
   CIAuthor m_Author;
   std::string m_Word;
@@ -47,6 +55,7 @@ class CICwCreateTrgt : public NiCwIfo::NiV3::ICwCreateTrgt {
 
 class CICwCreateNatv : public NiCwIfo::NiV3::ICwCreateNatv {
  public:
+  explicit CICwCreateNatv(const TRenamedDilgs* renamed) : m_pRenamed(renamed) {}
   int iCreateNatvFile(const wchar_t* dirBaseName, int dilgCount) override;
   int iUpdateNatvFile() override;
   int iSetHash(const char* v) override;
@@ -61,12 +70,14 @@ class CICwCreateNatv : public NiCwIfo::NiV3::ICwCreateNatv {
   NiCwIfo::NiV3::IAuthor* getIntfAuthor() override { return &m_Author; }
 
  private:
+  const TRenamedDilgs* m_pRenamed;
   std::unique_ptr<NmCwFileV3::CCwIfoNatv> m_pFile;
   CIAuthor m_Author;
 };
 
 class CICwCreatePriv : public NiCwIfo::NiV3::ICwCreatePriv {
  public:
+  explicit CICwCreatePriv(const TRenamedDilgs* renamed) : m_pRenamed(renamed) {}
   int iCreatePrivFile(const wchar_t* dirBaseName, int dilgCount) override;
   int iUpdatePrivFile() override;
   int iSetHash(const char* v) override;
@@ -80,6 +91,7 @@ class CICwCreatePriv : public NiCwIfo::NiV3::ICwCreatePriv {
   int iSetDilgDiff(int i, int kind, uint8_t value) override;
 
  private:
+  const TRenamedDilgs* m_pRenamed;
   std::unique_ptr<NmCwFileV3::CCwIfoPriv> m_pFile;
 };
 
@@ -91,6 +103,7 @@ class CICwCreate : public NiCwIfo::NiV3::ICwCreate {
 
  private:
   NmCwFileV3::CWordNameRegistry m_Names;
+  TRenamedDilgs m_Renamed;
   std::unique_ptr<CICwCreateTrgt> m_pTrgt;
   std::unique_ptr<CICwCreateNatv> m_pNatv;
   std::unique_ptr<CICwCreatePriv> m_pPriv;

@@ -66,16 +66,6 @@ bool InsideSpan(const NmCwFileV3::CPrgpInfo& prgp, int first, int last, int ms, 
   return begin < ms && ms < end;
 }
 
-// The paragraph that holds dialogue i, or -1.
-int PrgpOfDilg(NmMtrlIfoV3::CEvtIfo& evt, const NmCwFileV3::CPrgpInfo& prgp, int i) {
-  for (int p = 0; p < prgp.aGetPrgpCount(); ++p) {
-    int first = -1, last = -1;
-    if (evt.iGetPrgpDilgRange(p, &first, &last) == 0 && first != -1 && first <= i && i <= last)
-      return p;
-  }
-  return -1;
-}
-
 }  // namespace
 
 CICwIfoModi::~CICwIfoModi() { aReset(); }
@@ -203,7 +193,7 @@ void CICwIfoModi::uCount(int type, bool add, int times) {
 // A command of many dialogues counts one big modification for each, as single edits would.
 int CICwIfoModi::uCountOf(const SCommand* cmd) {
   if (cmd->Type == 13) return static_cast<const SCmdInsDilgs*>(cmd)->Count;
-  if (cmd->Type == 14) return static_cast<const SCmdDelDilgs*>(cmd)->Count;
+  if (cmd->Type == 1 || cmd->Type == 14) return static_cast<const SCmdDelDilgs*>(cmd)->Count;
   return 1;
 }
 
@@ -240,9 +230,6 @@ int CICwIfoModi::ExecuteCmd(SCommand* cmd) {
       m_pEvt->aInsDilg(c->Indx, c->BeginMs, c->EndMs, c->Name.c_str());
       break;
     }
-    case 1:
-      m_pEvt->aDelDilg(static_cast<SCmdDelDilg*>(cmd)->Indx);
-      break;
     case 2: {
       auto* mgr = dynamic_cast<NmMtrlIfoV3::CDilgMgrOne2One*>(m_pMgr);
       if (mgr) mgr->aConfTranDilg(static_cast<SCmdConfTran*>(cmd)->Indx);
@@ -315,6 +302,7 @@ int CICwIfoModi::ExecuteCmd(SCommand* cmd) {
       m_pEvt->aRebuild();
       break;
     }
+    case 1:
     case 14: {
       auto* c = static_cast<SCmdDelDilgs*>(cmd);
       NmMtrlIfoV3::CDilgMgrOne2One* mgr = uEditMgr();
@@ -335,23 +323,6 @@ int CICwIfoModi::UndoCmd(SCommand* cmd) {
     case 0:
       m_pEvt->aDelDilg(static_cast<SCmdInsDilg*>(cmd)->Indx);
       break;
-    case 1: {
-      auto* c = static_cast<SCmdDelDilg*>(cmd);
-      m_pEvt->aInsDilgPair(c->TrgtIndx, c->TrgtBegin, c->TrgtEnd, c->NatvIndx, c->NatvBegin,
-                           c->NatvEnd);
-      if (c->TrgtIndx != -1) {
-        m_pTrgtDilgs->aSetDilgName(c->TrgtIndx, c->TrgtName.c_str());
-        m_pTrgtDilgs->aSetDilgOrigTxt(c->TrgtIndx, c->TrgtTxt.c_str());
-      }
-      if (c->NatvIndx != -1 && m_pNatvDilgs) {
-        m_pNatvDilgs->aSetDilgName(c->NatvIndx, c->NatvName.c_str());
-        m_pNatvDilgs->aSetDilgTranTxt(c->NatvIndx, c->NatvTxt.c_str());
-      }
-      // The pair was matched before its names came back.
-      m_pMgr->iRematchDilgs();
-      m_pEvt->aRebuild();
-      break;
-    }
     case 2: {
       auto* c = static_cast<SCmdConfTran*>(cmd);
       auto* mgr = dynamic_cast<NmMtrlIfoV3::CDilgMgrOne2One*>(m_pMgr);
@@ -360,6 +331,8 @@ int CICwIfoModi::UndoCmd(SCommand* cmd) {
         m_pNatvDilgs->aSetDilgName(c->NatvIndx, c->NatvName.c_str());
         m_pNatvDilgs->aSetDilgBeginMs(c->NatvIndx, c->NatvBegin);
         m_pNatvDilgs->aSetDilgEndMs(c->NatvIndx, c->NatvEnd);
+        // An unconfirmed line is fitted between its confirmed neighbours when it is saved.
+        m_pNatvDilgs->aSetDilgConfirmed(c->NatvIndx, c->NatvConfirmed);
       }
       m_pEvt->aRebuild();
       break;
@@ -424,6 +397,7 @@ int CICwIfoModi::UndoCmd(SCommand* cmd) {
       m_pEvt->aRebuild();
       break;
     }
+    case 1:
     case 14: {
       auto* c = static_cast<SCmdDelDilgs*>(cmd);
       NmMtrlIfoV3::CDilgMgrOne2One* mgr = uEditMgr();
@@ -443,12 +417,6 @@ int CICwIfoModi::uGetCurMs(SCommand* cmd) {
     case 0: {
       auto* c = static_cast<SCmdInsDilg*>(cmd);
       return (c->BeginMs + c->EndMs) / 2;
-    }
-    case 1: {
-      auto* c = static_cast<SCmdDelDilg*>(cmd);
-      if (c->TrgtIndx != -1) return (c->TrgtBegin + c->TrgtEnd) / 2;
-      if (c->NatvIndx != -1) return (c->NatvBegin + c->NatvEnd) / 2;
-      return -1;
     }
     case 2: {
       auto* c = static_cast<SCmdConfTran*>(cmd);
@@ -486,6 +454,7 @@ int CICwIfoModi::uGetCurMs(SCommand* cmd) {
       if (c->BeginMs.empty() || c->EndMs.empty()) return -1;
       return (c->BeginMs.front() + c->EndMs.front()) / 2;
     }
+    case 1:
     case 14:
       return static_cast<SCmdDelDilgs*>(cmd)->ShowMs;
     default:
@@ -577,8 +546,8 @@ int CICwIfoModi::iInsDilg(int i, int beginMs, int endMs, const char* name) {
   c->Name = Text(name);
   uSetPending(c);
   ExecuteCmd(c);
-  if (c->Name.empty()) {
-    // A redo gives the dialogue the name it was made with.
+  {
+    // A redo gives the dialogue the name it was made with (a given name as the script keeps it).
     int kind = 0, t = -1, n = -1;
     uMergeInfo(i, &kind, &t, &n);
     if (t != -1) c->Name = Text(m_pTrgtDilgs->aGetDilgName(t));
@@ -592,37 +561,7 @@ int CICwIfoModi::iDelDilg(int i) {
   const CEntryLog log(kFunc);
   if (!uBound()) return 0;
   if (!uDilgInRange(i, false)) return uRefuse(kFunc, "dilg index", i);
-  ProcessCurCmd();
-  auto* c = new SCmdDelDilg;
-  c->Indx = i;
-  int kind = 0;
-  uMergeInfo(i, &kind, &c->TrgtIndx, &c->NatvIndx);
-  if (c->TrgtIndx != -1) {
-    c->TrgtName = Text(m_pTrgtDilgs->aGetDilgName(c->TrgtIndx));
-    c->TrgtBegin = m_pTrgtDilgs->aGetDilgBeginMs(c->TrgtIndx);
-    c->TrgtEnd = m_pTrgtDilgs->aGetDilgEndMs(c->TrgtIndx);
-    c->TrgtTxt = Text(m_pTrgtDilgs->aGetDilgOrigTxt(c->TrgtIndx));
-  }
-  if (c->NatvIndx != -1 && m_pNatvDilgs) {
-    c->NatvName = Text(m_pNatvDilgs->aGetDilgName(c->NatvIndx));
-    c->NatvBegin = m_pNatvDilgs->aGetDilgBeginMs(c->NatvIndx);
-    c->NatvEnd = m_pNatvDilgs->aGetDilgEndMs(c->NatvIndx);
-    c->NatvTxt = Text(m_pNatvDilgs->aGetDilgTranTxt(c->NatvIndx));
-  }
-  const int prgp = PrgpOfDilg(*m_pEvt, *m_pPrgp, i);
-  uSetPending(c);
-  ExecuteCmd(c);
-  uCount(c->Type, true);
-  // A paragraph left without dialogues joins its neighbour, in the same undo step.
-  int first = -1, last = -1;
-  if (prgp >= 0 && m_pPrgp->aGetPrgpCount() > 1 &&
-      m_pEvt->iGetPrgpDilgRange(prgp, &first, &last) == 0 && first == -1) {
-    const bool own = !m_bCompound;
-    m_bCompound = true;
-    iMergePrgp(prgp > 0 ? prgp - 1 : 0, prgp > 0 ? prgp : 1);
-    if (own) iEndCommand();
-  }
-  return 0;
+  return uDelDilgs(1, i, 1);
 }
 
 int CICwIfoModi::iConfTranDilg(int i, bool rememberPos) {
@@ -640,6 +579,7 @@ int CICwIfoModi::iConfTranDilg(int i, bool rememberPos) {
     c->NatvName = Text(m_pNatvDilgs->aGetDilgName(c->NatvIndx));
     c->NatvBegin = m_pNatvDilgs->aGetDilgBeginMs(c->NatvIndx);
     c->NatvEnd = m_pNatvDilgs->aGetDilgEndMs(c->NatvIndx);
+    c->NatvConfirmed = m_pNatvDilgs->aGetDilgConfirmed(c->NatvIndx);
   }
   uSetPending(c);
   ExecuteCmd(c);
@@ -962,22 +902,64 @@ int CICwIfoModi::iDelDilgs(int first, int count) {
   if (count == 0) return 0;
   if (!uDilgInRange(first, false)) return uRefuse(kFunc, "dilg index", first);
   if (!uDilgInRange(first + count - 1, false)) return uRefuse(kFunc, "dilg count", count);
+  return uDelDilgs(14, first, count);
+}
+
+// The delete of dialogues first..first+count-1 (checked by the caller) as a command of the
+// given type; paragraphs it leaves without dialogues join a neighbour in the same undo step.
+int CICwIfoModi::uDelDilgs(int type, int first, int count) {
   if (!uEditMgr()) return 0;
   ProcessCurCmd();
-  auto* c = new SCmdDelDilgs;
+  auto* c = new SCmdDelDilgs(type);
   c->First = first;
   c->Count = count;
-  // Shown after an undo: the first dialogue, as the delete of one shows it.
+  // Shown after an undo: the middle of the first dialogue.
   int kind = 0, t = -1, n = -1;
   uMergeInfo(first, &kind, &t, &n);
   if (t != -1)
     c->ShowMs = (m_pTrgtDilgs->aGetDilgBeginMs(t) + m_pTrgtDilgs->aGetDilgEndMs(t)) / 2;
   else if (n != -1 && m_pNatvDilgs)
     c->ShowMs = (m_pNatvDilgs->aGetDilgBeginMs(n) + m_pNatvDilgs->aGetDilgEndMs(n)) / 2;
+  std::vector<bool> hadDilgs(static_cast<size_t>(m_pPrgp->aGetPrgpCount()));
+  for (int p = 0; p < m_pPrgp->aGetPrgpCount(); ++p) {
+    int f = -1, l = -1;
+    hadDilgs[p] = m_pEvt->iGetPrgpDilgRange(p, &f, &l) == 0 && f != -1;
+  }
   uSetPending(c);
   ExecuteCmd(c);
   uCount(c->Type, true, count);
+  uJoinEmptiedPrgps(hadDilgs);
   return 0;
+}
+
+// Each run of paragraphs that had dialogues before a delete and has none now joins the
+// paragraph before it (the first run the one after it); all of them, when every paragraph
+// emptied. The merges join the delete's undo step.
+void CICwIfoModi::uJoinEmptiedPrgps(const std::vector<bool>& hadDilgs) {
+  const int count = m_pPrgp->aGetPrgpCount();
+  if (count < 2 || static_cast<int>(hadDilgs.size()) != count) return;
+  std::vector<bool> emptied(static_cast<size_t>(count));
+  bool any = false;
+  for (int p = 0; p < count; ++p) {
+    int f = -1, l = -1;
+    emptied[p] = hadDilgs[p] && m_pEvt->iGetPrgpDilgRange(p, &f, &l) == 0 && f == -1;
+    any = any || emptied[p];
+  }
+  if (!any) return;
+  const bool own = !m_bCompound;
+  m_bCompound = true;
+  // From the last run back, so that the indices of the runs before stay valid.
+  for (int b = count - 1; b >= 0; --b) {
+    if (!emptied[b]) continue;
+    int a = b;
+    while (a > 0 && emptied[a - 1]) --a;
+    if (a > 0)
+      iMergePrgp(a - 1, b);
+    else
+      iMergePrgp(0, std::min(b + 1, m_pPrgp->aGetPrgpCount() - 1));
+    b = a;
+  }
+  if (own) iEndCommand();
 }
 
 }  // namespace NiiNorvel

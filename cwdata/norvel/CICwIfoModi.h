@@ -35,18 +35,11 @@ class CICwIfoModi : public NiCwIfo::NiV3::ICwIfoModi {
     int Indx = -1, BeginMs = -1, EndMs = -1;
     std::string Name;
   };
-  struct SCmdDelDilg : SCommand {
-    SCmdDelDilg() : SCommand(1) {}
-    int Indx = -1;
-    int TrgtIndx = -1, TrgtBegin = -1, TrgtEnd = -1;
-    std::string TrgtName, TrgtTxt;
-    int NatvIndx = -1, NatvBegin = -1, NatvEnd = -1;
-    std::string NatvName, NatvTxt;
-  };
   struct SCmdConfTran : SCommand {
     SCmdConfTran() : SCommand(2) {}
     int Indx = -1, NatvIndx = -1, Kind = 0, NatvBegin = -1, NatvEnd = -1;
     std::string NatvName;
+    bool NatvConfirmed = false;
     bool RememberPos = false;
   };
   struct SCmdSnglTrgtTime : SCommand {
@@ -103,8 +96,9 @@ class CICwIfoModi : public NiCwIfo::NiV3::ICwIfoModi {
     bool Recorded = false;
     int OldMs = -1, NewMs = -1;
   };
-  // Many dialogues inserted or deleted as one command; the lines out of the scripts are kept in
-  // the command while it is not applied (an insert undone, a delete applied).
+  // Dialogues inserted or deleted as one command; the lines out of the scripts are kept in the
+  // command while it is not applied (an insert undone, a delete applied), whole: names, texts,
+  // roles, comments, pictures and words.
   struct SCmdInsDilgs : SCommand {
     SCmdInsDilgs() : SCommand(13) {}
     int Indx = -1, Count = 0;
@@ -112,8 +106,9 @@ class CICwIfoModi : public NiCwIfo::NiV3::ICwIfoModi {
     int TrgtAt = -1, NatvAt = -1, NatvCount = 0;
     NmMtrlIfoV3::STakenLines Taken;
   };
+  // Type 1 deletes one dialogue (iDelDilg), type 14 many (iDelDilgs).
   struct SCmdDelDilgs : SCommand {
-    SCmdDelDilgs() : SCommand(14) {}
+    explicit SCmdDelDilgs(int type) : SCommand(type) {}
     int First = -1, Count = 0;
     int ShowMs = -1;
     NmMtrlIfoV3::STakenLines Taken;
@@ -177,6 +172,8 @@ class CICwIfoModi : public NiCwIfo::NiV3::ICwIfoModi {
   int uAuLenMs() const;
   static int uRefuse(const char* func, const char* what, int value);
   bool uDilgInRange(int i, bool insert);
+  int uDelDilgs(int type, int first, int count);
+  void uJoinEmptiedPrgps(const std::vector<bool>& hadDilgs);
   bool uDlmtInAudio(int ms) const;
   void uSetBoundary(int i, int ms);
   void uSetTimes(int i, int beginMs, int endMs);

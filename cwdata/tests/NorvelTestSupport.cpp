@@ -98,6 +98,31 @@ bool MakeCw(const std::string& base, bool natv, bool priv) {
   return true;
 }
 
+std::string CwSnapshot(ICwIfo* cw) {
+  std::ostringstream s;
+  ICwIfoDilg* d = cw->getIntfDilg();
+  s << "dilgs " << d->iGetDilgCount() << "\n";
+  for (int i = 0; i < d->iGetDilgCount(); ++i) {
+    int kind = -1, t = -1, n = -1;
+    d->iGetDilgMergInfo(i, &kind, &t, &n);
+    s << i << ": " << d->iGetDilgBeginMs(i) << "-" << d->iGetDilgEndMs(i) << " k" << kind << " t"
+      << t << " n" << n << " [" << d->iGetDilgTrgtTxt(i) << "|" << d->iGetDilgNatvTxt(i) << "] "
+      << d->iGetDilgTrgtName(i) << "/" << d->iGetDilgNatvName(i) << " role " << d->iGetDilgRole(i)
+      << " vs " << d->iGetDilgTrgtVobSubExist(i) << d->iGetDilgNatvVobSubExist(i);
+    if (n >= 0) s << " natv " << d->iGetDilgNatvBeginMs(i) << "-" << d->iGetDilgNatvEndMs(i);
+    s << "\n";
+  }
+  ICwIfoPrgp* p = cw->getIntfPrgp();
+  s << "prgps " << p->iGetPrgpCount() << "\n";
+  for (int i = 0; i < p->iGetPrgpCount(); ++i) {
+    int first = -1, last = -1, end = -1;
+    p->iGetPrgpDilgRange(i, &first, &last);
+    p->iGetPrgpEndMs(i, &end);
+    s << "p" << i << ": " << first << ".." << last << " end " << end << "\n";
+  }
+  return s.str();
+}
+
 SFileState::SFileState(const std::string& p) {
   exists = stat(p.c_str(), &st) == 0;
   if (exists) bytes = ReadBytes(p);

@@ -36,6 +36,10 @@ extern const char* const kHash;
 // and an empty .mh1. Returns false when a step failed.
 bool MakeCw(const std::string& base, bool natv, bool priv);
 
+// Everything an edit may touch of an open courseware (dialogues with both lines' names, times,
+// texts, roles and pictures; paragraphs), as one comparable text.
+std::string CwSnapshot(NiCwIfo::NiV3::ICwIfo* cw);
+
 // Bytes, status and inode of one file, to see that nothing touched it.
 struct SFileState {
   explicit SFileState(const std::string& path);

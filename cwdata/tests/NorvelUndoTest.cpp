@@ -16,31 +16,6 @@ using namespace NorvelTest;
 
 namespace {
 
-// Everything an edit may touch, as one comparable text.
-std::string Snapshot(ICwIfo* cw) {
-  std::ostringstream s;
-  ICwIfoDilg* d = cw->getIntfDilg();
-  s << "dilgs " << d->iGetDilgCount() << "\n";
-  for (int i = 0; i < d->iGetDilgCount(); ++i) {
-    int kind = -1, t = -1, n = -1;
-    d->iGetDilgMergInfo(i, &kind, &t, &n);
-    s << i << ": " << d->iGetDilgBeginMs(i) << "-" << d->iGetDilgEndMs(i) << " k" << kind << " t"
-      << t << " n" << n << " [" << d->iGetDilgTrgtTxt(i) << "|" << d->iGetDilgNatvTxt(i) << "] "
-      << d->iGetDilgTrgtName(i) << "/" << d->iGetDilgNatvName(i);
-    if (n >= 0) s << " natv " << d->iGetDilgNatvBeginMs(i) << "-" << d->iGetDilgNatvEndMs(i);
-    s << "\n";
-  }
-  ICwIfoPrgp* p = cw->getIntfPrgp();
-  s << "prgps " << p->iGetPrgpCount() << "\n";
-  for (int i = 0; i < p->iGetPrgpCount(); ++i) {
-    int first = -1, last = -1, end = -1;
-    p->iGetPrgpDilgRange(i, &first, &last);
-    p->iGetPrgpEndMs(i, &end);
-    s << "p" << i << ": " << first << ".." << last << " end " << end << "\n";
-  }
-  return s.str();
-}
-
 // The number written for one modification counter of the target's current version entry.
 int Counter(const std::string& base, const char* name) {
   const std::string text = ReadBytes(base + ".mt1");
@@ -214,10 +189,10 @@ TEST_F(NorvelUndo, DialogueAndParagraphEditsUndoAndRedo) {
     m->iClearUndoRedoList();
     ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
     const int counted = Counter(m_Base, c.counter);
-    const std::string before = Snapshot(m_Cw.get());
+    const std::string before = CwSnapshot(m_Cw.get());
 
     c.edit(m);
-    const std::string after = Snapshot(m_Cw.get());
+    const std::string after = CwSnapshot(m_Cw.get());
     EXPECT_NE(after, before);
     c.checkAfter(m_Cw.get());
     ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
@@ -228,23 +203,23 @@ TEST_F(NorvelUndo, DialogueAndParagraphEditsUndoAndRedo) {
     EXPECT_EQ(m->iUndo(&more, &ms), 0);
     EXPECT_FALSE(more);
     EXPECT_EQ(ms, c.undoShowMs);
-    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    EXPECT_EQ(CwSnapshot(m_Cw.get()), before);
     ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
     EXPECT_EQ(Counter(m_Base, c.counter), counted);
 
     EXPECT_EQ(m->iRedo(&more, &ms), 0);
     EXPECT_FALSE(more);
-    EXPECT_EQ(Snapshot(m_Cw.get()), after);
+    EXPECT_EQ(CwSnapshot(m_Cw.get()), after);
     ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
     EXPECT_EQ(Counter(m_Base, c.counter), counted);  // redo counts nothing
 
     m->iUndo(&more, &ms);
-    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    EXPECT_EQ(CwSnapshot(m_Cw.get()), before);
     m->iUndo(&more, &ms);  // nothing left
     EXPECT_EQ(ms, -1);
-    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    EXPECT_EQ(CwSnapshot(m_Cw.get()), before);
     m->iRedo(&more, &ms);
-    EXPECT_EQ(Snapshot(m_Cw.get()), after);
+    EXPECT_EQ(CwSnapshot(m_Cw.get()), after);
     // Restore the files for the next case.
     WriteBytes(m_Base + ".mt1", m_Pristine);
   }
@@ -253,56 +228,56 @@ TEST_F(NorvelUndo, DialogueAndParagraphEditsUndoAndRedo) {
 // Several structural edits as one group, and a sequence of steps undone to the start.
 TEST_F(NorvelUndo, StepsUndoInOrderBackToTheLoadedState) {
   ICwIfoModi* m = m_Cw->getIntfModi();
-  const std::string s0 = Snapshot(m_Cw.get());
+  const std::string s0 = CwSnapshot(m_Cw.get());
   m->iInsDilg(3, 7000, 8000, nullptr);
-  const std::string s1 = Snapshot(m_Cw.get());
+  const std::string s1 = CwSnapshot(m_Cw.get());
   m->iBeginCommand();
   m->iInsertPrgp(4500);
   m->iDelDilg(0);
   m->iSetDilgTrgtTxt(0, "changed");
   m->iEndCommand();
-  const std::string s2 = Snapshot(m_Cw.get());
+  const std::string s2 = CwSnapshot(m_Cw.get());
   m->iSetPrgpDlmtMs(0, 6500);
-  const std::string s3 = Snapshot(m_Cw.get());
+  const std::string s3 = CwSnapshot(m_Cw.get());
   EXPECT_EQ(m_Cw->getIntfDilg()->iGetDilgCount(), 3);
 
   bool more = false;
   int ms = 0;
   m->iUndo(&more, &ms);
   EXPECT_TRUE(more);
-  EXPECT_EQ(Snapshot(m_Cw.get()), s2);
+  EXPECT_EQ(CwSnapshot(m_Cw.get()), s2);
   m->iUndo(&more, &ms);
   EXPECT_TRUE(more);
-  EXPECT_EQ(Snapshot(m_Cw.get()), s1);
+  EXPECT_EQ(CwSnapshot(m_Cw.get()), s1);
   m->iUndo(&more, &ms);
   EXPECT_FALSE(more);
-  EXPECT_EQ(Snapshot(m_Cw.get()), s0);
+  EXPECT_EQ(CwSnapshot(m_Cw.get()), s0);
   m->iRedo(&more, &ms);
   m->iRedo(&more, &ms);
   EXPECT_TRUE(more);
-  EXPECT_EQ(Snapshot(m_Cw.get()), s2);
+  EXPECT_EQ(CwSnapshot(m_Cw.get()), s2);
   m->iRedo(&more, &ms);
   EXPECT_FALSE(more);
-  EXPECT_EQ(Snapshot(m_Cw.get()), s3);
+  EXPECT_EQ(CwSnapshot(m_Cw.get()), s3);
 
   // What was redone is written and loads back as it stands.
   ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
   std::unique_ptr<ICwIfo> again(Table()->NewCwIfo());
   ASSERT_EQ(again->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
-  EXPECT_EQ(Snapshot(again.get()), s3);
+  EXPECT_EQ(CwSnapshot(again.get()), s3);
 }
 
 // The script replaced as the plain-text import does it: every dialogue deleted, new ones
 // inserted and their texts set, one step; undone, the courseware is written as it was loaded.
 TEST_F(NorvelUndo, DialoguesReplacedAtOnceUndoInOneStep) {
   ICwIfoModi* m = m_Cw->getIntfModi();
-  const std::string s0 = Snapshot(m_Cw.get());
+  const std::string s0 = CwSnapshot(m_Cw.get());
   m->iBeginCommand();
   m->iDelDilgs(0, 3);
   m->iInsDilgs(0, 4, nullptr, nullptr);
   for (int k = 0; k < 4; ++k) m->iSetDilgTrgtTxt(k, ("line " + std::to_string(k)).c_str());
   m->iEndCommand();
-  const std::string s1 = Snapshot(m_Cw.get());
+  const std::string s1 = CwSnapshot(m_Cw.get());
   ICwIfoDilg* d = m_Cw->getIntfDilg();
   ASSERT_EQ(d->iGetDilgCount(), 4);
   EXPECT_STREQ(d->iGetDilgTrgtTxt(3), "line 3");
@@ -313,18 +288,76 @@ TEST_F(NorvelUndo, DialoguesReplacedAtOnceUndoInOneStep) {
   m->iUndo(&more, &ms);
   EXPECT_FALSE(more);
   EXPECT_EQ(ms, 1500);
-  EXPECT_EQ(Snapshot(m_Cw.get()), s0);
+  EXPECT_EQ(CwSnapshot(m_Cw.get()), s0);
   ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
   std::unique_ptr<ICwIfo> again(Table()->NewCwIfo());
   ASSERT_EQ(again->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
-  EXPECT_EQ(Snapshot(again.get()), s0);
+  EXPECT_EQ(CwSnapshot(again.get()), s0);
 
   m->iRedo(&more, &ms);
   EXPECT_FALSE(more);
-  EXPECT_EQ(Snapshot(m_Cw.get()), s1);
+  EXPECT_EQ(CwSnapshot(m_Cw.get()), s1);
   ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
   ASSERT_EQ(again->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
-  EXPECT_EQ(Snapshot(again.get()), s1);
+  EXPECT_EQ(CwSnapshot(again.get()), s1);
+}
+
+// The same replacement over three paragraphs of one dialogue each: the paragraphs it empties join
+// in the same step, so that none is written without dialogues; one undo gives them all back.
+TEST_F(NorvelUndo, DialoguesReplacedAtOnceLeaveNoEmptyParagraph) {
+  ICwIfoModi* m = m_Cw->getIntfModi();
+  ASSERT_EQ(m->iInsertPrgp(2500), 0);
+  ASSERT_EQ(m->iInsertPrgp(4500), 0);
+  m->iEndCommand();
+  m->iClearUndoRedoList();
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  const std::string files0 = ReadBytes(m_Base + ".mt1");
+  const std::string s0 = CwSnapshot(m_Cw.get());
+  ASSERT_EQ(m_Cw->getIntfPrgp()->iGetPrgpCount(), 3);
+
+  m->iBeginCommand();
+  m->iDelDilgs(0, 3);
+  m->iInsDilgs(0, 2, nullptr, nullptr);
+  m->iSetDilgTrgtTxt(0, "line 0");
+  m->iSetDilgTrgtTxt(1, "line 1");
+  m->iEndCommand();
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  std::unique_ptr<ICwIfo> again(Table()->NewCwIfo());
+  ASSERT_EQ(again->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi), 0);
+  ICwIfoPrgp* p = again->getIntfPrgp();
+  EXPECT_EQ(p->iGetPrgpCount(), 1);
+  for (int i = 0; i < p->iGetPrgpCount(); ++i) {
+    int first = -1, last = -1;
+    p->iGetPrgpDilgRange(i, &first, &last);
+    EXPECT_NE(first, -1) << "paragraph " << i;
+  }
+  EXPECT_EQ(again->getIntfDilg()->iGetDilgCount(), 2);
+
+  bool more = true;
+  int ms = 0;
+  m->iUndo(&more, &ms);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(CwSnapshot(m_Cw.get()), s0);
+  ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
+  EXPECT_EQ(ReadBytes(m_Base + ".mt1"), files0);
+}
+
+// A dialogue inserted at the end, as one after the others, logs no error, nor do its undo and
+// redo.
+TEST_F(NorvelUndo, InsertAtTheEndLogsNoError) {
+  CErrorLog errors(-1, true);
+  Table()->InitDll(&errors);
+  ICwIfoModi* m = m_Cw->getIntfModi();
+  EXPECT_EQ(m->iInsDilg(3, 7000, 8000, nullptr), 0);
+  EXPECT_EQ(m->iInsDilg(4, 8500, 9000, "Abcdefgh"), 0);
+  bool more = false;
+  int ms = 0;
+  m->iUndo(&more, &ms);
+  m->iRedo(&more, &ms);
+  Table()->InitDll(nullptr);
+  EXPECT_EQ(m_Cw->getIntfDilg()->iGetDilgCount(), 5);
+  EXPECT_STREQ(m_Cw->getIntfDilg()->iGetDilgTrgtName(4), "Abcdefgh");
+  EXPECT_EQ(errors.errors, std::vector<std::string>());
 }
 
 // Edits the model refuses return kCwErr_BadArg and leave nothing to undo: neither the courseware,
@@ -372,10 +405,10 @@ TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
     m->iClearUndoRedoList();
     ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
     const std::string written = ReadBytes(m_Base + ".mt1");
-    const std::string before = Snapshot(m_Cw.get());
+    const std::string before = CwSnapshot(m_Cw.get());
 
     EXPECT_EQ(c.edit(m), kCwErr_BadArg);
-    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    EXPECT_EQ(CwSnapshot(m_Cw.get()), before);
     ASSERT_EQ(m_Cw->iUpdateToFiles(), 0);
     EXPECT_EQ(ReadBytes(m_Base + ".mt1"), written);  // no counter moved
     bool more = true;
@@ -383,7 +416,7 @@ TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
     EXPECT_EQ(m->iUndo(&more, &ms), 0);
     EXPECT_FALSE(more);
     EXPECT_EQ(ms, -1);
-    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    EXPECT_EQ(CwSnapshot(m_Cw.get()), before);
     ICwIfoPrgp* p = m_Cw->getIntfPrgp();
     ASSERT_EQ(p->iGetPrgpCount(), 2);
     int end0 = -1, end1 = -1;
@@ -399,7 +432,7 @@ TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
   ICwIfoModi* m = m_Cw->getIntfModi();
   ASSERT_EQ(m->iInsertPrgp(4500), 0);
   m->iEndCommand();
-  const std::string split = Snapshot(m_Cw.get());
+  const std::string split = CwSnapshot(m_Cw.get());
   EXPECT_EQ(m->iSetPrgpDlmtMs(0, 3500), 0);
   EXPECT_EQ(m->iSetPrgpDlmtMs(0, 0), kCwErr_BadArg);
   EXPECT_EQ(m->iSetPrgpDlmtMs(0, 2500), 0);
@@ -408,7 +441,7 @@ TEST_F(NorvelUndo, RefusedEditsAreNeitherRecordedNorCounted) {
   m->iUndo(&more, &ms);
   EXPECT_TRUE(more);
   EXPECT_EQ(ms, 4500);
-  EXPECT_EQ(Snapshot(m_Cw.get()), split);
+  EXPECT_EQ(CwSnapshot(m_Cw.get()), split);
 }
 
 // Each editing operation writes "++\n" on entry and "--\n" on exit (level 1, its own name).
@@ -439,11 +472,11 @@ TEST_F(NorvelUndo, NoParagraphIsLeftEmpty) {
     int prgp, ms;
   } moves[] = {{0, 4500}, {0, 6000}, {1, 2500}, {1, 1000}};
   ICwIfoModi* m = split3();
-  const std::string split = Snapshot(m_Cw.get());
+  const std::string split = CwSnapshot(m_Cw.get());
   for (const auto& mv : moves) {
     SCOPED_TRACE(std::to_string(mv.prgp) + " to " + std::to_string(mv.ms));
     EXPECT_EQ(m->iSetPrgpDlmtMs(mv.prgp, mv.ms), kCwErr_BadArg);
-    EXPECT_EQ(Snapshot(m_Cw.get()), split);
+    EXPECT_EQ(CwSnapshot(m_Cw.get()), split);
   }
   bool more = true;
   int ms = 0;
@@ -462,7 +495,7 @@ TEST_F(NorvelUndo, NoParagraphIsLeftEmpty) {
   for (const auto& d : deletes) {
     SCOPED_TRACE(d.what);
     m = split3();
-    const std::string before = Snapshot(m_Cw.get());
+    const std::string before = CwSnapshot(m_Cw.get());
     if (d.grouped) m->iBeginCommand();
     EXPECT_EQ(m->iDelDilg(d.dilg), 0);
     if (d.grouped) m->iEndCommand();
@@ -483,7 +516,7 @@ TEST_F(NorvelUndo, NoParagraphIsLeftEmpty) {
     more = true;
     m->iUndo(&more, &ms);
     EXPECT_FALSE(more);
-    EXPECT_EQ(Snapshot(m_Cw.get()), before);
+    EXPECT_EQ(CwSnapshot(m_Cw.get()), before);
     m->iRedo(&more, &ms);
     EXPECT_EQ(ends(p), d.ends);
     WriteBytes(m_Base + ".mt1", m_Pristine);
