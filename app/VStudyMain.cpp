@@ -203,8 +203,11 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::vOpen_LoadCw",
            "Cw not closed before open a new one!\n");
   if (!dirBaseName || !*dirBaseName) return -1;
-  const int code =
-      aside ? uLoadAside(dirBaseName) : m_pCwIfo->iLoadFromDirBaseName(dirBaseName, kCwLoad_Lrn);
+  NiCwIfo::ICwIfo* cw = m_pCwIfo;
+  const std::function<int()> load = [cw, dirBaseName] {
+    return cw->iLoadFromDirBaseName(dirBaseName, kCwLoad_Lrn);
+  };
+  const int code = aside ? uLoadAside(load) : load();
   if (code != 0) {
     NiCwIfo::CErrorProcessing::ShowError(code, QString::fromWCharArray(dirBaseName), this);
     return -1;
@@ -212,7 +215,7 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
   return 0;
 }
 
-int VStudyMain::uLoadAside(const std::wstring& dirBaseName) {
+int VStudyMain::uLoadAside(const std::function<int()>& load) {
   // Nothing may read the courseware object while the worker fills it: the frames draw nothing
   // until the load has ended, the translation timer waits, and the page's steps are deferred.
   const bool timerOn = m_pTimerTranslator && m_pTimerTranslator->isActive();
@@ -228,11 +231,10 @@ int VStudyMain::uLoadAside(const std::wstring& dirBaseName) {
 
   int code = -1;
   QEventLoop loop;
-  NiCwIfo::ICwIfo* cw = m_pCwIfo;
   NmUtils::NmThread::CKeptWorker& worker = NmUtils::NmThread::CKeptWorker::Shared();
-  const uint64_t ticket = worker.Post([cw, &dirBaseName, &code, &loop] {
+  const uint64_t ticket = worker.Post([&load, &code, &loop] {
     try {
-      code = cw->iLoadFromDirBaseName(dirBaseName.c_str(), kCwLoad_Lrn);
+      code = load();
     } catch (...) {
       code = -1;
     }
@@ -250,10 +252,15 @@ int VStudyMain::uLoadAside(const std::wstring& dirBaseName) {
 
 void VStudyMain::aSaveAndUnloadCw() {
   if (!m_pCwIfo->iGetIsLoaded()) return;
+  aSaveCw();
+  m_pCwIfo->iUnload();
+}
+
+void VStudyMain::aSaveCw() {
   const int code = m_pCwIfo->iUpdateToFiles();
   if (code != 0) {
     const QString name = QString::fromStdWString(aGetCwDirBaseName());
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aSaveAndUnloadCw",
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aSaveCw",
            "Cw not saved (%d): %s\n", code, name.toUtf8().constData());
     // Told once per courseware: every later switch away from it fails the same way.
     if (!m_SaveWarned.contains(name)) {
@@ -266,7 +273,6 @@ void VStudyMain::aSaveAndUnloadCw() {
                         text, QMessageBox::Ok, QMessageBox::Ok);
     }
   }
-  m_pCwIfo->iUnload();
 }
 
 int VStudyMain::aAskPlainTextMode() {
@@ -375,7 +381,10 @@ int VStudyMain::aOpenCw(const QString& dirBaseName) {
 int VStudyMain::vOpenCw(const QString& dirBaseName) {
   NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
   if (SameCw(aGetCwDirBaseName(), dirBaseName)) {
-    m_pCwIfo->iReload();
+    // The learning history of this open lives in memory until saved; the reload would drop it.
+    aSaveCw();
+    NiCwIfo::ICwIfo* cw = m_pCwIfo;
+    uLoadAside([cw] { return cw->iReload(); });
   } else {
     aSaveAndUnloadCw();
     const std::wstring name = dirBaseName.toStdWString();

@@ -111,11 +111,13 @@ class VStudyMain : public QWidget {
 
   // aside: the load runs on the kept worker while a local loop serves all but user input.
   int vOpen_LoadCw(const wchar_t* dirBaseName, bool aside = false);
-  int uLoadAside(const std::wstring& dirBaseName);
+  // Runs load (a load or reload of the courseware object) on the kept worker; its result.
+  int uLoadAside(const std::function<int()>& load);
   void aRunPending();
   int vOpenCw(const QString& dirBaseName);
   void vCwEnded();
   void aSaveAndUnloadCw();
+  void aSaveCw();
   int aAskPlainTextMode();
   int aFindOrCreateLrnMode(int mode);
   int aSwitchCw(const QString& dirBaseName);

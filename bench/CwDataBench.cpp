@@ -49,12 +49,12 @@ const int kDilgs = NmBench::kLargeCwDilgs;
 // The generated courseware, written once per run into a temporary folder.
 class CBenchCourseware {
  public:
-  CBenchCourseware() {
+  explicit CBenchCourseware(bool natvNamesListed = true) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "cwbench-XXXXXX").string();
     if (!mkdtemp(&tmpl[0])) std::abort();
     m_Dir = tmpl;
     m_Base = m_Dir + "/film";
-    if (!NmBench::WriteLargeCourseware(m_Base, kDilgs)) std::abort();
+    if (!NmBench::WriteLargeCourseware(m_Base, kDilgs, natvNamesListed)) std::abort();
   }
   ~CBenchCourseware() {
     std::error_code ec;
@@ -72,6 +72,12 @@ class CBenchCourseware {
 
 CBenchCourseware& Cw() {
   static CBenchCourseware cw;
+  return cw;
+}
+
+// The same courseware with a native script that lists none of the target's dialogues.
+CBenchCourseware& CwNatvUnlisted() {
+  static CBenchCourseware cw(false);
   return cw;
 }
 
@@ -110,6 +116,25 @@ void BM_CwLoadForStudy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * FileBytes());
 }
 BENCHMARK(BM_CwLoadForStudy)->Unit(benchmark::kMillisecond);
+
+// Learning and editing load of the courseware whose native lines pair with no dialogue by name:
+// the learning load pairs them by time instead.
+void CwLoadNatvUnlisted(benchmark::State& state, int mode) {
+  CBenchCourseware& cw = CwNatvUnlisted();
+  for (auto _ : state) {
+    NiiNorvel::CICwIfo c;
+    if (c.uLoadFromFiles(cw.Base(), mode) != 0) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(c.aGetDilgMgr()->iGetDilgCount());
+  }
+}
+void BM_CwLoadForStudyNatvUnlisted(benchmark::State& state) {
+  CwLoadNatvUnlisted(state, kCwLoad_Lrn);
+}
+BENCHMARK(BM_CwLoadForStudyNatvUnlisted)->Unit(benchmark::kMillisecond);
+void BM_CwLoadForEditNatvUnlisted(benchmark::State& state) {
+  CwLoadNatvUnlisted(state, kCwLoad_Modi);
+}
+BENCHMARK(BM_CwLoadForEditNatvUnlisted)->Unit(benchmark::kMillisecond);
 
 // The save of a courseware open for study after a level changed, as at its close: the history
 // alone is written (temporary file, fsync, rename).

@@ -15,8 +15,10 @@ namespace NmBench {
 const int kLargeCwDilgs = 5000;
 
 // Writes <base>.mt1, .mn1 and .mh1 (audio "<base>.ogg", 3 s a dialogue); false when a write
-// failed.
-inline bool WriteLargeCourseware(const std::string& base, int dilgs = kLargeCwDilgs) {
+// failed. Without natvNamesListed the native lines keep their times but carry names of their own,
+// none of them a target dialogue's.
+inline bool WriteLargeCourseware(const std::string& base, int dilgs = kLargeCwDilgs,
+                                 bool natvNamesListed = true) {
   auto w = [&](const char* extn) { return NmPlatform::Utf8ToWide(base + extn); };
   NmPlatform::SeedRand15(1);
   NmCwFileV3::CCwIfoTrgt trgt;
@@ -43,7 +45,7 @@ inline bool WriteLargeCourseware(const std::string& base, int dilgs = kLargeCwDi
     t.aSetDilgEndMs(i, e);
     t.aSetDilgOrigTxt(i, ("This is the target line number " + std::to_string(i) +
                           ", with \"quotes\" & a few more words in it.").c_str());
-    n.aSetDilgName(i, name.c_str());
+    n.aSetDilgName(i, natvNamesListed ? name.c_str() : ("natv" + std::to_string(i)).c_str());
     n.aSetDilgBeginMs(i, b);
     n.aSetDilgEndMs(i, e);
     n.aSetDilgTranTxt(i, ("Dies ist die Zeile Nummer " + std::to_string(i) + " in der Muttersprache.").c_str());

@@ -8,22 +8,31 @@ namespace NmMtrlIfoV3 {
 
 int CDilgMatchV2Base::uFindByNameAndTime(const IMergDilgBase& list, const std::string& name,
                                          int b, int e, int start, int* pos) {
+  return uFindByNameAndTime(list, CDilgNameIndex(list), name, b, e, start, pos);
+}
+
+int CDilgMatchV2Base::uFindByNameAndTime(const IMergDilgBase& list, const CDilgNameIndex& index,
+                                         const std::string& name, int b, int e, int start,
+                                         int* pos) {
   *pos = start;
   const int count = list.jGetCount();
   if (start < 0) start = 0;
   if (start >= count) return kFind_None;
-  const long long limit = static_cast<long long>(e) + kMatchNearMs;
-  for (int k = start; k < count; ++k) {
-    const int kb = list.jGetBeginMs(k);
-    const int ke = list.jGetEndMs(k);
-    if (kb > limit) return kFind_None;
-    if (list.jIsMatched(k) || name != list.jGetName(k)) continue;
+  const int* k = nullptr;
+  const int* last = nullptr;
+  if (!index.aFindFrom(name, start, &k, &last)) return kFind_None;
+  // The search ends at the first entry that begins too late, whatever its name.
+  const int stop = index.aFirstBeginAbove(start, static_cast<long long>(e) + kMatchNearMs);
+  for (; k != last && *k < stop; ++k) {
+    if (list.jIsMatched(*k)) continue;
+    const int kb = list.jGetBeginMs(*k);
+    const int ke = list.jGetEndMs(*k);
     if (kb == b && ke == e) {
-      *pos = k;
+      *pos = *k;
       return kFind_Exact;
     }
     if ((kb <= b && b < ke) || (kb < e && e <= ke)) {
-      *pos = k;
+      *pos = *k;
       return kFind_Overlap;
     }
     long long d = (b <= kb) ? static_cast<long long>(kb) - b : static_cast<long long>(b) - ke;
@@ -32,7 +41,7 @@ int CDilgMatchV2Base::uFindByNameAndTime(const IMergDilgBase& list, const std::s
     else
       d = std::min(d, static_cast<long long>(e) - ke);
     if (d < kMatchNearMs) {
-      *pos = k;
+      *pos = *k;
       return kFind_Near;
     }
   }
@@ -41,21 +50,28 @@ int CDilgMatchV2Base::uFindByNameAndTime(const IMergDilgBase& list, const std::s
 
 bool CDilgMatchV2Base::uFindByName(const IMergDilgBase& list, const std::string& name, int n,
                                    int start, int* pos) {
+  return uFindByName(list, CDilgNameIndex(list), name, n, start, pos);
+}
+
+bool CDilgMatchV2Base::uFindByName(const IMergDilgBase& list, const CDilgNameIndex& index,
+                                   const std::string& name, int n, int start, int* pos) {
   *pos = start;
   const int count = list.jGetCount();
   if (start < 0) start = 0;
   if (start >= count) return false;
+  const int* first = nullptr;
+  const int* last = nullptr;
+  if (!index.aFindFrom(name, start, &first, &last)) return false;
   int i = start;
   while (i < count && list.jIsMatched(i)) ++i;
   if (i >= count) return false;
-  for (int k = i; k < count; ++k) {
-    if (k > i && list.jIsMatched(k) && list.jGetNatvPos(k) > n) return false;
-    if (name == list.jGetName(k)) {
-      *pos = k;
-      return true;
-    }
-  }
-  return false;
+  const int* at = std::lower_bound(first, last, i);
+  if (at == last) return false;
+  // A matched entry of a later native line between them closes the search.
+  for (int k = i + 1; k <= *at; ++k)
+    if (list.jIsMatched(k) && list.jGetNatvPos(k) > n) return false;
+  *pos = *at;
+  return true;
 }
 
 bool CDilgMatchV2Base::uFindBestOverlap(const IMergDilgBase& list, int b, int e, int start,

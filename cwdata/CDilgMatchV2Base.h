@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cwdata/CDilgNameIndex.h"
+
 namespace NmMtrlIfoV3 {
 
 // Kind of a merged entry.
@@ -77,12 +79,16 @@ class CDilgMatchV2Base {
   bool aGetIsDone() const { return m_bDone; }
 
   // Search 1: an unmatched entry of the same name near in time. *pos is the entry found,
-  // or start on failure.
+  // or start on failure. The index is one of list, built since its names and times last changed.
   static int uFindByNameAndTime(const IMergDilgBase& list, const std::string& name, int b, int e,
                                 int start, int* pos);
+  static int uFindByNameAndTime(const IMergDilgBase& list, const CDilgNameIndex& index,
+                                const std::string& name, int b, int e, int start, int* pos);
   // Search 2: an entry of the name, not crossing a matched entry of a later native line.
   static bool uFindByName(const IMergDilgBase& list, const std::string& name, int n, int start,
                           int* pos);
+  static bool uFindByName(const IMergDilgBase& list, const CDilgNameIndex& index,
+                          const std::string& name, int n, int start, int* pos);
   // Search 3 (and 3b with matched = true): the entry of the largest overlap.
   static bool uFindBestOverlap(const IMergDilgBase& list, int b, int e, int start, bool matched,
                                int* pos);
@@ -142,12 +148,13 @@ class CDilgMatchV2Base {
   std::vector<int> uPairPasses(std::vector<TEntry>& merged, const IMergDilgBase& view,
                                bool onlyFlagged, bool gate) const {
     std::vector<int> l1, l2, l3;
+    const CDilgNameIndex index(view);
     int start = 0;
     for (size_t n = 0; n < m_Second.size(); ++n) {
       const SDilgMatchIn& in = m_Second[n];
       if (onlyFlagged && !in.flag) continue;
       int k = 0;
-      const int r = uFindByNameAndTime(view, in.name, in.beginMs, in.endMs, start, &k);
+      const int r = uFindByNameAndTime(view, index, in.name, in.beginMs, in.endMs, start, &k);
       if (r == kFind_None) {
         l1.push_back(static_cast<int>(n));
         continue;
@@ -167,7 +174,7 @@ class CDilgMatchV2Base {
       for (int n : l1) {
         const SDilgMatchIn& in = m_Second[n];
         int k = 0;
-        if (uFindByName(view, in.name, n, start, &k)) {
+        if (uFindByName(view, index, in.name, n, start, &k)) {
           uAssign(merged[k], kMergKind_ByName, n, in.isPicture);
           start = k;
         } else {

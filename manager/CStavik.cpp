@@ -221,15 +221,27 @@ int CStavik::iAddCw(const wchar_t* file0, const wchar_t* trgtFile, const wchar_t
     return -1;
   }
   const QString dest = folder + '/' + base;
+  // A failed copy takes back the files copied before it: no half courseware is listed.
+  QStringList copied;
   auto copy = [&](const wchar_t* from) {
     const QString src = Q(from);
     const QString to = dest + '.' + QFileInfo(src).suffix();
-    if (!QFile::copy(src, to))
-      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot copy %s\n", src.toUtf8().constData());
+    const bool existed = QFileInfo::exists(to);
+    QFile in(src);
+    if (in.copy(to)) {
+      copied << to;
+      return true;
+    }
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc,
+           "The courseware is not added: cannot copy %s to %s (%s)\n", src.toUtf8().constData(),
+           to.toUtf8().constData(), in.errorString().toUtf8().constData());
+    if (!existed && !copied.contains(to)) QFile::remove(to);
+    for (const QString& done : copied) QFile::remove(done);
+    return false;
   };
-  if (file0 && *file0) copy(file0);
-  copy(trgtFile);
-  if (file2 && *file2) copy(file2);
+  if (file0 && *file0 && !copy(file0)) return -1;
+  if (!copy(trgtFile)) return -1;
+  if (file2 && *file2 && !copy(file2)) return -1;
   for (CRootItemWrapper* r : m_Roots)
     if (r->AddCw(dest) == 0) break;
   return 0;

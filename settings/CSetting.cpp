@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/BadFileCopy.h"
 #include "base/DbgGlobal.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
@@ -20,17 +21,6 @@ const int kAudioQCount = 6;
 
 // The settings file is printed with two spaces per level.
 const int kSettingIndent = 2;
-
-bool ReadBytes(const std::string& path, std::string* out) {
-  FILE* f = NmPlatform::FileOpen(path, "rb");
-  if (!f) return false;
-  char buf[8192];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
-}
 
 }  // namespace
 
@@ -127,9 +117,8 @@ CSetting::~CSetting() {
 }
 
 void CSetting::aKeepBadFile(const std::string& path) {
-  std::string bytes;
   const std::string bad = path + ".bad";
-  if (ReadBytes(path, &bytes) && NmPlatform::WriteFileReplace(bad, bytes.data(), bytes.size()))
+  if (NmDbg::KeepBadFileCopy(path))
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Set, 0, "NmSetting::CSetting::LoadFromSettingFile",
            "The settings file %s cannot be used; a copy is kept as %s\n", path.c_str(), bad.c_str());
   else

@@ -682,13 +682,31 @@ class StudyPageTest : public QObject {
     g_pOption->iSetBool("App/Ask Before Exit", true);
   }
 
+  // The open courseware picked again is saved, then reloaded on the worker as another one is
+  // loaded (the loop runs meanwhile); the signal is not sent again.
   void sameCoursewareTwiceIsReloaded() {
     auto w = Window("\\Lib\\cwA");
-    QSignalSpy opened(w->StudyPage(), &UIMain::VStudyMain::sigCwOpened);
-    // Only a reload: an unsaved change stays in memory, the signal is not sent again.
+    UIMain::VStudyMain* page = w->StudyPage();
+    QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
+    NiCwIfo::ICwIfoPriv* priv = page->Courseware()->getIntfPriv();
+    QVERIFY(priv);
+    int pos = -1;
+    QCOMPARE(priv->iGetLrnPos(0, &pos), 0);
+    const int moved = pos + 3;
+    QCOMPARE(priv->iSetLrnPos(0, moved), 0);
+    bool loopRan = false;
+    QTimer::singleShot(0, page, [&] { loopRan = page->IsLoading(); });
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
+    QVERIFY(loopRan);
+    QVERIFY(!page->IsLoading());
     QCOMPARE(opened.count(), 0);
-    QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
+    QVERIFY(page->Courseware()->iGetIsLoaded());
+    QVERIFY(IsOpen(Frame(w.get())));
+    priv = page->Courseware()->getIntfPriv();
+    QVERIFY(priv);
+    pos = -1;
+    QCOMPARE(priv->iGetLrnPos(0, &pos), 0);
+    QCOMPARE(pos, moved);
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.at(0).at(1).toString(), QString("cwB"));

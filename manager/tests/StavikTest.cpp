@@ -417,6 +417,24 @@ TEST_F(StavikAdd, NamesThatLeaveTheirFolderAreNotUsed) {
   }
 }
 
+// A copy that fails (a folder in the way of the last file) takes back the files copied before
+// it and answers -1 with the reason in the log.
+TEST_F(StavikAdd, FailedCopyRemovesWhatItCopied) {
+  ASSERT_TRUE(MakeCw(S + "/in", {HashOf(7), "Song", {}, {}, false}));
+  ASSERT_TRUE(WriteFile(S + "/in.ogg", "audio"));
+  ASSERT_TRUE(QDir().mkpath(S + "/in.mh1"));
+  m_Log.Clear();
+  EXPECT_EQ(m_pStavik->iAddCw(W(S + "/in.ogg").c_str(), W(S + "/in.mt1").c_str(),
+                              W(S + "/in.mh1").c_str(), L""),
+            -1);
+  QStringList files = AllFiles(R).filter(QRegularExpression("^(?!Stavik\\.dat)"));
+  EXPECT_EQ(files.join(","), QString());
+  EXPECT_TRUE(m_Log.Has("NmStavik::CStavik::iAddCw", "The courseware is not added: cannot copy"));
+  // The same courseware without the folder is added under its own name.
+  ASSERT_EQ(m_pStavik->iAddCw(W(S + "/in.ogg").c_str(), W(S + "/in.mt1").c_str(), L"", L""), 0);
+  EXPECT_EQ(AllFiles(R).filter(QRegularExpression("^Song")).join(","), QString("Song.mt1,Song.ogg"));
+}
+
 TEST_F(StavikAdd, AllThousandNamesTakenAnswersMinusOne) {
   ASSERT_TRUE(WriteFile(R + "/Song.x", ""));
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(WriteFile(R + QString::asprintf("/Song_%03d.x", i), ""));

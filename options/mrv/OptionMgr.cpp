@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "base/BadFileCopy.h"
 #include "base/DbgGlobal.h"
 #include "options/json/JsonReader.h"
 #include "options/json/JsonWriter.h"
@@ -36,9 +37,11 @@ void COptionMgr::aConfigUser() {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, kFunc, "unexpected error!\n");
   }
 
+  bool whole = true;
   try {
     std::unique_ptr<std::istream> in(io::Open(m_sOptionFile));
-    aLoadConfig(*in);
+    whole = false;
+    whole = aLoadConfig(*in);
   } catch (const acs::AcsNotFound& e) {
     // A first start has no option file yet: the defaults hold.
     NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Opt, 0, kFunc, "%s\n", e.GetChainedMessage().c_str());
@@ -49,12 +52,24 @@ void COptionMgr::aConfigUser() {
   } catch (...) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, kFunc, "unexpected error!\n");
   }
+  // What was not merged would be lost at the next save.
+  if (!whole) {
+    if (NmDbg::KeepBadFileCopy(m_sOptionFile))
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Opt, 0, kFunc,
+             "The option file %s cannot be used whole; a copy is kept as %s.bad\n", m_sOptionFile.c_str(),
+             m_sOptionFile.c_str());
+    else
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, kFunc, "Cannot keep a copy of the option file %s as %s.bad\n",
+             m_sOptionFile.c_str(), m_sOptionFile.c_str());
+  }
 }
 
-void COptionMgr::aLoadConfig(std::istream& in) {
+bool COptionMgr::aLoadConfig(std::istream& in) {
   json::UnknownElement element;
+  bool parsed = false;
   try {
     json::Reader::Read(element, in);
+    parsed = true;
   } catch (const json::Reader::ParseException& e) {
     std::cout << "json::ParseException: " << e.what() << ", Line/offset: " << (e.m_locTokenBegin.m_nLine + 1) << "/"
               << (e.m_locTokenBegin.m_nLineOffset + 1) << "\n\n";
@@ -65,6 +80,7 @@ void COptionMgr::aLoadConfig(std::istream& in) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   ConfigVisitor visitor(m_Options, std::string());
   element.Accept(visitor);
+  return parsed && visitor.SkippedCount() == 0;
 }
 
 const char* COptionMgr::aKeepText(const std::string& text) {

@@ -20,10 +20,12 @@ class COptionMgr {
   COptionMgr(const COptionMgr&) = delete;
   COptionMgr& operator=(const COptionMgr&) = delete;
 
-  // Merges the defaults, then the option file; reports its own failures, never throws.
+  // Merges the defaults, then the option file; reports its own failures, never throws. An
+  // option file that cannot be read whole is kept as "<file>.bad" before a save replaces it.
   void aConfigUser();
-  // Reads one JSON text and merges it; merge errors pass to the caller.
-  void aLoadConfig(std::istream& in);
+  // Reads one JSON text and merges it; merge errors pass to the caller. False when the text was
+  // not read whole or a member was skipped.
+  bool aLoadConfig(std::istream& in);
   // Throws OptionErrorNotFound for a missing key. The value stays owned by the manager.
   COptionValue* aGetOption(const std::string& key);
   // The value under the key, or null when there is none: a key that was never set is absent,

@@ -1,6 +1,7 @@
 // The option file (merge, put, open and save) and the option manager.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -268,6 +269,34 @@ TEST_F(OptionMgrFixture, MissingCommaAppliesCompleteSections) {
   EXPECT_EQ(mgr->aGetOption("Lang/Target Language")->GetString(), "en");
   EXPECT_EQ(mgr->aGetOption("Study/Cw Ended")->GetString(), "Repeat Lib");
   EXPECT_EQ(out.Text(), "json::ParseException: Unexpected token: Native Language, Line/offset: 5/2\n\n");
+}
+
+// An option file that cannot be read whole is kept as CfgApp.bad before the save replaces it;
+// a sound one leaves no copy.
+TEST_F(OptionMgrFixture, DamagedFileIsKeptAsBadBeforeTheSave) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool damaged;
+  } cases[] = {
+      {"sound", "{\"App\":{\"Ask Before Exit\":false}}", false},
+      {"missing comma", "{\"Lang\":{\"Target Language\":\"fr\"\n \"Native Language\":\"de\"}}", true},
+      {"cut short", "{\"App\":{\"Ask Before Ex", true},
+      {"not JSON", std::string("\x00\xff\x13garbage\r\n", 13), true},
+      {"member of another kind", "{\"ModiTrgt\":{\"Add_Auto\":\"yes\"}}", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove((file + ".bad").c_str());
+    CaptureStdout out;
+    std::unique_ptr<COptionMgr> mgr = Make(c.text);
+    mgr->aFlush();
+    EXPECT_NE(NmTest::ReadFileBytes(file), c.text);
+    EXPECT_EQ(NmTest::PathExists(file + ".bad"), c.damaged);
+    if (c.damaged) {
+      EXPECT_EQ(NmTest::ReadFileBytes(file + ".bad"), c.text);
+    }
+  }
 }
 
 TEST_F(OptionMgrFixture, EmptyFileChangesNothing) {
