@@ -63,19 +63,30 @@ QStringList ScriptPaths(const QString& base) {
 }
 
 // Copies from over to, replacing to only once the whole copy is written.
-bool ReplaceWithCopy(const QString& from, const QString& to) {
+// False with the reason in why.
+bool ReplaceWithCopy(const QString& from, const QString& to, QString* why) {
   QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) return false;
+  if (!in.open(QIODevice::ReadOnly)) {
+    *why = from + ": " + in.errorString();
+    return false;
+  }
   QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  const auto failed = [&] {
+    *why = to + ": " + out.errorString();
+    return false;
+  };
+  if (!out.open(QIODevice::WriteOnly)) return failed();
   char buf[64 * 1024];
   for (;;) {
     const qint64 n = in.read(buf, sizeof buf);
-    if (n < 0) return false;
+    if (n < 0) {
+      *why = from + ": " + in.errorString();
+      return false;
+    }
     if (n == 0) break;
-    if (out.write(buf, n) != n) return false;
+    if (out.write(buf, n) != n) return failed();
   }
-  return out.commit();
+  return out.commit() || failed();
 }
 
 }  // namespace
@@ -212,6 +223,13 @@ void VPageUpdateConvert::aTakeNext() {
   }
   m_nState = 2;
   m_Aside.Restore();
+  // A run killed in this folder gets its old courseware back before anything is looked at.
+  QString why;
+  if (!NmUtils::CFilesAside::Recover(QFileInfo(m_strDst).absolutePath(), &why)) {
+    m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + why);
+    m_nState = 5;
+    return;
+  }
   m_bAudioInPlace = NmUtils::IsSameFile(m_strSrc + ".ogg", m_strDst + ".ogg");
   if (QFileInfo::exists(m_strDst + ".ogg") && QFileInfo::exists(m_strDst + "." + TrgtExt())) {
     const QMessageBox::StandardButton answer =
@@ -228,11 +246,24 @@ void VPageUpdateConvert::aTakeNext() {
     if (!m_bAudioInPlace) aside << m_strDst + ".ogg";
     for (const QString& f : aside) {
       if (!m_Aside.SetAside(f)) {
+        const QString error = m_Aside.Error();
         m_Aside.Restore();
-        m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!"));
+        m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + error);
         m_nState = 5;
         return;
       }
+    }
+  }
+  // What the update makes is on record before it is made, so that a killed run leaves nothing.
+  QStringList fresh = ScriptPaths(m_strDst);
+  if (!m_bAudioInPlace && !QFileInfo::exists(m_strDst + ".ogg")) fresh << m_strDst + ".ogg";
+  for (const QString& f : fresh) {
+    if (!m_Aside.AddNew(f)) {
+      const QString error = m_Aside.Error();
+      m_Aside.Restore();
+      m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + error);
+      m_nState = 5;
+      return;
     }
   }
 }
@@ -242,7 +273,6 @@ void VPageUpdateConvert::aUpdate() {
   const Updater& updater = CurrentUpdater();
   const int result = updater ? updater(m_strSrc, m_strDst, &err) : ShellUpdate(m_strSrc, m_strDst, &err);
   if (result == 0) {
-    for (const QString& f : ScriptPaths(m_strDst)) m_Aside.AddNew(f);
     m_nState = 3;
   } else {
     m_Aside.Restore();
@@ -253,12 +283,13 @@ void VPageUpdateConvert::aUpdate() {
 
 void VPageUpdateConvert::aCopyAudio() {
   // The new scripts carry the hash of the source's audio, so its copy replaces an existing one.
-  if (m_bAudioInPlace || ReplaceWithCopy(m_strSrc + ".ogg", m_strDst + ".ogg")) {
+  QString why;
+  if (m_bAudioInPlace || ReplaceWithCopy(m_strSrc + ".ogg", m_strDst + ".ogg", &why)) {
     m_Aside.Commit();
     m_nState = 4;
   } else {
     m_Aside.Restore();
-    m_pDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!"));
+    m_pDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!") + " " + why);
     m_nState = 5;
   }
 }

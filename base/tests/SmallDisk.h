@@ -1,0 +1,66 @@
+// A real small disk for the tests of a full disk: a tmpfs of a few MiB mounted on a fresh folder
+// (as root), filled on request so that only a given number of pages stays free. Where mounting
+// is not allowed, Ok() is false and the test skips.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace NmTest {
+
+class CSmallDisk {
+ public:
+  explicit CSmallDisk(int mib = 2) {
+    char dir[] = "/tmp/small-disk-XXXXXX";
+    if (!::mkdtemp(dir)) return;
+    m_Dir = dir;
+    const std::string opts = "size=" + std::to_string(mib) + "m,mode=0755";
+    m_bMounted = ::mount("tmpfs", dir, "tmpfs", 0, opts.c_str()) == 0;
+  }
+  ~CSmallDisk() {
+    if (m_Fill >= 0) ::close(m_Fill);
+    if (m_bMounted) ::umount2(m_Dir.c_str(), MNT_DETACH);
+    if (!m_Dir.empty()) ::rmdir(m_Dir.c_str());
+  }
+  CSmallDisk(const CSmallDisk&) = delete;
+  CSmallDisk& operator=(const CSmallDisk&) = delete;
+
+  bool Ok() const { return m_bMounted; }
+  const std::string& Dir() const { return m_Dir; }
+
+  // Fills the disk with a hidden file until nothing is left, then frees pages of it so that
+  // about that many pages (4 KiB) are free. False when the disk could not be filled.
+  bool LeaveFree(long pages) {
+    if (m_Fill < 0) m_Fill = ::open((m_Dir + "/.filler").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_Fill < 0 || ::ftruncate(m_Fill, 0) != 0 || ::lseek(m_Fill, 0, SEEK_SET) != 0) return false;
+    static const char block[4096] = {};
+    off_t size = 0;
+    for (;;) {
+      const ssize_t n = ::write(m_Fill, block, sizeof block);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      size += n;
+    }
+    if (errno != ENOSPC) return false;
+    size -= size % 4096;
+    const off_t keep = size - off_t(pages) * 4096;
+    return keep >= 0 && ::ftruncate(m_Fill, keep) == 0;
+  }
+  // Empties the filler.
+  void Free() {
+    if (m_Fill >= 0 && ::ftruncate(m_Fill, 0) != 0) return;
+  }
+
+ private:
+  std::string m_Dir;
+  bool m_bMounted = false;
+  int m_Fill = -1;
+};
+
+}  // namespace NmTest
