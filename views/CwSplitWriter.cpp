@@ -123,7 +123,9 @@ bool CCwSplitWriter::aFailWrite(int code, const QString& file, int err) {
 
 bool CCwSplitWriter::aWrote(const QString& file) {
   if (m_StepHook) m_StepHook(++m_iStep);
-  return m_Aside.AddNew(file) || aFail(m_Aside.Error());
+  if (m_Aside.AddNew(file)) return true;
+  if (!FolderWritable(file)) return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(file).absolutePath()));
+  return aFail(m_Aside.Error());
 }
 
 bool CCwSplitWriter::iRecover(const QString& cwDirBaseName) {
