@@ -24,6 +24,12 @@ namespace {
 const char kRestoreName[] = "NmUtils::CFilesAside::Restore";
 const char kRecordPrefix[] = ".files-aside.";
 
+void (*g_StepHook)() = nullptr;
+
+void Step() {
+  if (g_StepHook) g_StepHook();
+}
+
 QString Tr(const char* text) { return QCoreApplication::translate("FilesAside", text); }
 
 QByteArray Fs(const QString& path) { return QFile::encodeName(path); }
@@ -137,7 +143,10 @@ bool RollBack(const SRun& run, QString* why) {
 }
 
 void DropOld(const SRun& run) {
-  for (const QString& name : run.asideName) RemoveFile(name);
+  for (const QString& name : run.asideName) {
+    Step();
+    RemoveFile(name);
+  }
 }
 
 // Records name files of their own folder by name, others by their whole path.
@@ -239,6 +248,7 @@ void CFilesAside::aCloseRecord(bool remove) {
 }
 
 bool CFilesAside::SetAside(const QString& path) {
+  Step();
   if (!IsRegular(path) || m_Aside.contains(path)) return true;
   const QString name = FreshName(path);
   if (name.isEmpty()) {
@@ -259,6 +269,7 @@ bool CFilesAside::SetAside(const QString& path) {
 }
 
 bool CFilesAside::AddNew(const QString& path) {
+  Step();
   if (m_New.contains(path)) return true;
   if (!aOpenRecord(path)) return false;
   if (!aAppend("N " + Encode(path, m_Dir) + "\n")) return false;
@@ -267,6 +278,7 @@ bool CFilesAside::AddNew(const QString& path) {
 }
 
 bool CFilesAside::Restore() {
+  Step();
   SRun run;
   run.aside = m_Aside;
   run.asideName = m_AsideName;
@@ -283,6 +295,7 @@ bool CFilesAside::Restore() {
 }
 
 void CFilesAside::Commit() {
+  Step();
   for (const QString& path : m_New) SyncFile(path);
   if (!m_Dir.isEmpty()) SyncFolder(m_Dir);
   SRun run;
@@ -336,6 +349,36 @@ bool CFilesAside::Recover(const QString& folder, QString* why) {
     ::close(fd);
   }
   return all;
+}
+
+void CFilesAside::SetStepHook(void (*hook)()) { g_StepHook = hook; }
+
+bool CopyReplacing(const QString& from, const QString& to, QString* why) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) {
+    *why = from + ": " + in.errorString();
+    return false;
+  }
+  NmPlatform::CReplaceFile out(Fs(to).toStdString());
+  const auto failed = [&](int err) {
+    *why = to + ": " + SystemReason(err ? err : EIO);
+    return false;
+  };
+  if (!out.Ok()) return failed(errno);
+  char buf[64 * 1024];
+  for (;;) {
+    const qint64 n = in.read(buf, sizeof buf);
+    if (n < 0) {
+      *why = from + ": " + in.errorString();
+      return false;
+    }
+    if (n == 0) break;
+    errno = 0;
+    if (!out.Write(buf, size_t(n))) return failed(errno ? errno : ENOSPC);
+  }
+  Step();
+  errno = 0;
+  return out.Commit() || failed(errno);
 }
 
 bool IsSameFile(const QString& a, const QString& b) {

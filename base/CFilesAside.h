@@ -48,6 +48,10 @@ class CFilesAside {
   // to do or all of it was done; otherwise false with why (the file that could not be put back).
   static bool Recover(const QString& folder, QString* why = nullptr);
 
+  // Test seam: called before each step that changes a folder (a move aside, a record entry, a
+  // restore, a commit and each of its removals, the rename of a copy). Null for none.
+  static void SetStepHook(void (*hook)());
+
  private:
   bool aOpenRecord(const QString& path);
   bool aAppend(const QByteArray& line);
@@ -64,6 +68,11 @@ class CFilesAside {
 
 // True when both paths name the same existing file (one file under two names counts).
 bool IsSameFile(const QString& a, const QString& b);
+
+// Copies from over to through a temporary file beside to ("<to>.tmpXXXXXX", which Recover
+// removes with a recorded new file), renamed over to once it is written whole. False with the
+// file and the system's reason in why.
+bool CopyReplacing(const QString& from, const QString& to, QString* why);
 
 // The system's text of an errno value, as "No space left on device"; empty for 0.
 QString SystemReason(int err);

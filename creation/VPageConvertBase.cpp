@@ -332,8 +332,10 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
         m_OwnFiles << target;
         mConvertStep = kConvStep_Subtitles;
       } else {
-        aFailCw(CannotCreateAudio());
+        const QString why = m_pAudioWhy ? *m_pAudioWhy : QString();
+        aFailCw(why.isEmpty() ? CannotCreateAudio() : CannotCreateAudio() + " " + why);
       }
+      m_pAudioWhy.reset();
       return 0;
     }
     if (r != 0) {
@@ -357,7 +359,13 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
       return 0;
     }
     m_bAudioCopy = true;
-    m_pAudioStart.reset(new CStepJob([media, target] { return QFile::copy(media, target) ? 0 : -1; }));
+    // Through a temporary name that a later run's recovery removes; an audio file that is
+    // there already is not replaced.
+    std::shared_ptr<QString> why = std::make_shared<QString>();
+    m_pAudioWhy = why;
+    m_pAudioStart.reset(new CStepJob([media, target, why] {
+      return !Exists(target) && NmUtils::CopyReplacing(media, target, why.get()) ? 0 : -1;
+    }));
     return 0;
   }
   // Reports of an earlier conversion must not count for this one.

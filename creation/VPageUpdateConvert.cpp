@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -60,33 +59,6 @@ QStringList ScriptPaths(const QString& base) {
   };
   return {base + ext(fmt ? fmt->iGetTrgtExtn() : nullptr, "mt1"), base + ext(fmt ? fmt->iGetNatvExtn() : nullptr, "mn1"),
           base + ext(fmt ? fmt->iGetPrivExtn() : nullptr, "mh1")};
-}
-
-// Copies from over to, replacing to only once the whole copy is written.
-// False with the reason in why.
-bool ReplaceWithCopy(const QString& from, const QString& to, QString* why) {
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) {
-    *why = from + ": " + in.errorString();
-    return false;
-  }
-  QSaveFile out(to);
-  const auto failed = [&] {
-    *why = to + ": " + out.errorString();
-    return false;
-  };
-  if (!out.open(QIODevice::WriteOnly)) return failed();
-  char buf[64 * 1024];
-  for (;;) {
-    const qint64 n = in.read(buf, sizeof buf);
-    if (n < 0) {
-      *why = from + ": " + in.errorString();
-      return false;
-    }
-    if (n == 0) break;
-    if (out.write(buf, n) != n) return failed();
-  }
-  return out.commit() || failed();
 }
 
 }  // namespace
@@ -240,18 +212,18 @@ void VPageUpdateConvert::aTakeNext() {
       m_nState = 4;
       return;
     }
-    // The old courseware waits aside until the new scripts and audio are both there, and comes
-    // back when either fails or the run is stopped.
-    QStringList aside = ScriptPaths(m_strDst);
-    if (!m_bAudioInPlace) aside << m_strDst + ".ogg";
-    for (const QString& f : aside) {
-      if (!m_Aside.SetAside(f)) {
-        const QString error = m_Aside.Error();
-        m_Aside.Restore();
-        m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + error);
-        m_nState = 5;
-        return;
-      }
+  }
+  // Whatever of an old courseware is there waits aside until the new scripts and audio are both
+  // there, and comes back when either fails or the run is stopped or killed.
+  QStringList aside = ScriptPaths(m_strDst);
+  if (!m_bAudioInPlace) aside << m_strDst + ".ogg";
+  for (const QString& f : aside) {
+    if (!m_Aside.SetAside(f)) {
+      const QString error = m_Aside.Error();
+      m_Aside.Restore();
+      m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + error);
+      m_nState = 5;
+      return;
     }
   }
   // What the update makes is on record before it is made, so that a killed run leaves nothing.
@@ -282,9 +254,9 @@ void VPageUpdateConvert::aUpdate() {
 }
 
 void VPageUpdateConvert::aCopyAudio() {
-  // The new scripts carry the hash of the source's audio, so its copy replaces an existing one.
+  // The new scripts carry the hash of the source's audio; an old audio file waits aside.
   QString why;
-  if (m_bAudioInPlace || ReplaceWithCopy(m_strSrc + ".ogg", m_strDst + ".ogg", &why)) {
+  if (m_bAudioInPlace || NmUtils::CopyReplacing(m_strSrc + ".ogg", m_strDst + ".ogg", &why)) {
     m_Aside.Commit();
     m_nState = 4;
   } else {
