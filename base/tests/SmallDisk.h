@@ -16,17 +16,23 @@ namespace NmTest {
 
 class CSmallDisk {
  public:
-  explicit CSmallDisk(int mib = 2) {
-    char dir[] = "/tmp/small-disk-XXXXXX";
-    if (!::mkdtemp(dir)) return;
-    m_Dir = dir;
+  // Mounted on the existing folder at, or on a fresh folder when at is empty.
+  explicit CSmallDisk(int mib = 2, const std::string& at = std::string()) {
+    if (at.empty()) {
+      char dir[] = "/tmp/small-disk-XXXXXX";
+      if (!::mkdtemp(dir)) return;
+      m_Dir = dir;
+      m_bOwnDir = true;
+    } else {
+      m_Dir = at;
+    }
     const std::string opts = "size=" + std::to_string(mib) + "m,mode=0755";
-    m_bMounted = ::mount("tmpfs", dir, "tmpfs", 0, opts.c_str()) == 0;
+    m_bMounted = ::mount("tmpfs", m_Dir.c_str(), "tmpfs", 0, opts.c_str()) == 0;
   }
   ~CSmallDisk() {
     if (m_Fill >= 0) ::close(m_Fill);
     if (m_bMounted) ::umount2(m_Dir.c_str(), MNT_DETACH);
-    if (!m_Dir.empty()) ::rmdir(m_Dir.c_str());
+    if (m_bOwnDir) ::rmdir(m_Dir.c_str());
   }
   CSmallDisk(const CSmallDisk&) = delete;
   CSmallDisk& operator=(const CSmallDisk&) = delete;
@@ -60,6 +66,7 @@ class CSmallDisk {
  private:
   std::string m_Dir;
   bool m_bMounted = false;
+  bool m_bOwnDir = false;
   int m_Fill = -1;
 };
 

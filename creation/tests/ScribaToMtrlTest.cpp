@@ -248,9 +248,13 @@ TEST_F(ScribaToMtrlTest, FullDiskAtAScriptKeepsTheOldScript) {
     EXPECT_FALSE(err.contains(".mt1.mt1") || err.contains(".mn1.mn1")) << err.toStdString();
     if (err == trgtText) sawTrgt = true;
     if (err == natvText) sawNatv = true;
-    if (!err.startsWith("\"")) EXPECT_FALSE(sawTrgt) << "a later failure before the target script";
+    if (!err.startsWith("\"")) {
+      EXPECT_FALSE(sawTrgt) << "a later failure before the target script";
+    }
     // The target script is new only once its step got through.
-    if (err != natvText) EXPECT_EQ(ReadBytes(base + ".mt1"), QByteArray("old target\r\n"));
+    if (err != natvText) {
+      EXPECT_EQ(ReadBytes(base + ".mt1"), QByteArray("old target\r\n"));
+    }
     EXPECT_EQ(ReadBytes(base + ".mn1"), QByteArray("old native\r\n"));
     EXPECT_EQ(QDir(QString::fromStdString(disk.Dir())).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({".filler", "Old.mn1", "Old.mt1", "Old.ogg"}));
