@@ -1,6 +1,12 @@
-// The old files of something that is being made anew (a courseware): each is moved to
-// path + ".old" before the new one is written, comes back when the new one fails or is given up,
-// and is removed only once the new one is complete.
+// The old files of something that is being made anew (a courseware): each is moved to a fresh
+// name beside it ("<name>.old", "<name>.old1", ...) before the new one is written, comes back when
+// the new one fails or is given up, and is removed only once the new one is complete.
+//
+// A run keeps a record in the folder (a hidden ".files-aside.*" file, flushed with its folder)
+// of every file it moved and every new file it makes, before it moves or makes them, and holds a
+// lock on it while it lives. Recover, called before anything writes in a folder, finds the
+// records of runs that were killed: it puts their old files back and removes their new and
+// partial files (or, for a run that had committed, removes the old files).
 #pragma once
 
 #include <QString>
@@ -16,28 +22,59 @@ class CFilesAside {
   // Restores unless committed.
   ~CFilesAside();
 
-  static QString OldPath(const QString& path) { return path + ".old"; }
-
-  // Moves the regular file at path to its ".old" (an older ".old" is replaced). True when there
-  // is no regular file there (a folder in the way stays) or it was moved.
+  // Moves the regular file at path to a fresh name beside it; an existing file is never replaced.
+  // True when there is no regular file there (a folder in the way stays) or it was moved; false
+  // with Error() when it was not.
   bool SetAside(const QString& path);
-  // A file that the new one writes: Restore removes it.
-  void AddNew(const QString& path);
+  // A file that the new one writes: Restore removes it, with its partial files. Recorded before
+  // the file is made; false with Error() when the record cannot be written.
+  bool AddNew(const QString& path);
   // Removes the new files and whatever stands where a moved file was, then moves every file
-  // back. False when one could not be put back (its ".old" stays). Empties the set.
+  // back. False when one could not be put back (it keeps its aside name and its record, so that
+  // a later Recover tries again). Empties the set.
   bool Restore();
   // The new one is complete: removes the moved files and forgets the new ones.
   void Commit();
   // Nothing moved and nothing new recorded.
   bool IsEmpty() const { return m_Aside.isEmpty() && m_New.isEmpty(); }
+  // The original paths of the files moved aside, oldest first.
   const QStringList& AsidePaths() const { return m_Aside; }
+  // Where the file of path waits; empty when it was not moved.
+  QString AsideName(const QString& path) const;
+  // Why the last step failed, naming the file and the system's reason.
+  const QString& Error() const { return m_Error; }
+
+  // Finishes every run recorded in folder whose process has ended. True when nothing was left
+  // to do or all of it was done; otherwise false with why (the file that could not be put back).
+  static bool Recover(const QString& folder, QString* why = nullptr);
+
+  // Test seam: called before each step that changes a folder (a move aside, a record entry, a
+  // restore, a commit and each of its removals, the rename of a copy). Null for none.
+  static void SetStepHook(void (*hook)());
 
  private:
-  QStringList m_Aside;  // original paths, oldest first
+  bool aOpenRecord(const QString& path);
+  bool aAppend(const QByteArray& line);
+  void aCloseRecord(bool remove);
+
+  QStringList m_Aside;      // original paths, oldest first
+  QStringList m_AsideName;  // where each waits
   QStringList m_New;
+  QString m_Record;         // the record file; empty until the first entry
+  QString m_Dir;
+  int m_Fd = -1;
+  QString m_Error;
 };
 
 // True when both paths name the same existing file (one file under two names counts).
 bool IsSameFile(const QString& a, const QString& b);
+
+// Copies from over to through a temporary file beside to ("<to>.tmpXXXXXX", which Recover
+// removes with a recorded new file), renamed over to once it is written whole. False with the
+// file and the system's reason in why.
+bool CopyReplacing(const QString& from, const QString& to, QString* why);
+
+// The system's text of an errno value, as "No space left on device"; empty for 0.
+QString SystemReason(int err);
 
 }  // namespace NmUtils

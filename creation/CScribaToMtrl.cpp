@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cerrno>
 #include <exception>
 #include <memory>
 
@@ -180,6 +181,7 @@ void CScribaToMtrl::uConfirmPairings(QString& errText) {
     errText = LackOfMemory();
     throw SRunFailure{-1};
   }
+  int err = 0;
   int r = cw->iLoadFromDirBaseName(m_DirBaseNameW.c_str(), kCwLoad_Modi);
   if (r == 0) {
     NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
@@ -190,11 +192,13 @@ void CScribaToMtrl::uConfirmPairings(QString& errText) {
       dilg->iGetDilgMergInfo(i, &kind, &t, &n);
       if ((kind == 2 || kind == 3) && modi) modi->iConfTranDilg(i, false);
     }
+    errno = 0;
     r = cw->iUpdateToFiles();
+    err = errno;
   }
   if (r != 0) {
     // The scripts are written; a failed reload or save of the pairings still fails the run.
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, m_DirBaseName);
+    errText = SaveFailure(r, err, m_DirBaseName);
     if (errText.isEmpty()) errText = Tr("Internal error! lack of memory!\n");
     CWC_LOG(NmDbg::kDbgLvl_Err, kRunFunc, "Confirm the pairings of the new courseware error %d.\n", r);
     throw SRunFailure{-1};

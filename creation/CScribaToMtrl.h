@@ -27,8 +27,8 @@ class CScribaToMtrl : public CSubToMtrlBase {
 
   int iCreateSubLoader() override;
   int iReleaseSubLoader() override;
-  // 0, or -1 with a message for the user in errText. Nothing earlier is lost: a script is moved
-  // to ".old" only after its subtitle file has loaded, and moved back when its write fails.
+  // 0, or -1 with a message for the user in errText. Nothing earlier is lost: a script is set aside
+  // only after its subtitle file has loaded, and comes back when its write fails.
   int iCreateMtrl2Sub(const QString& trgtSubPath, const QString& trgtCharset, const QString& natvSubPath,
                       const QString& natvCharset, const QString& dirBaseName, QString& errText) override;
 

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cctype>
+#include <cerrno>
 
 #include "AppCwIfo.h"
+#include "base/CFilesAside.h"
 #include "base/CGetHash.h"
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
@@ -59,22 +61,24 @@ void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString
   }
   const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
   if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, func, "Cannot get the length of audio file \n");
-  const QString path = aScriptPath(true);
-  if (!BackupScript(path)) {
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_TrgtSave, path);
+  NmUtils::CFilesAside aside;
+  if (!aside.SetAside(aScriptPath(true))) {
+    errText = aside.Error();
     throw SRunFailure{-1};
   }
   trgt->iCreateTrgtFile(m_DirBaseNameW.c_str(), 0, n, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
   trgt->iSetHash(m_AudioHash.c_str());
   trgt->iSetLang(m_TrgtLang.c_str());
   if (fill) fill(trgt, len);
+  errno = 0;
   const int r = trgt->iUpdateTrgtFile();
   if (r != 0) {
-    RestoreScript(path);
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
+    errText = SaveFailure(r, errno, m_DirBaseName);
+    aside.Restore();
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl target language script file error.\n");
     throw SRunFailure{-1};
   }
+  aside.Commit();
 }
 
 void CSubToMtrlBase::aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const char* func,
@@ -86,38 +90,33 @@ void CSubToMtrlBase::aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const 
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "m_pICwIfoCreate->getIntfNatvCreate\terror");
     throw SRunFailure{-1};
   }
-  const QString path = aScriptPath(false);
-  if (!BackupScript(path)) {
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(kCwErr_NatvSave, path);
+  NmUtils::CFilesAside aside;
+  if (!aside.SetAside(aScriptPath(false))) {
+    errText = aside.Error();
     throw SRunFailure{-1};
   }
   natv->iCreateNatvFile(m_DirBaseNameW.c_str(), n);
   natv->iSetHash(m_AudioHash.c_str());
   natv->iSetLang(m_NatvLang.c_str());
   if (fill) fill(natv);
+  errno = 0;
   const int r = natv->iUpdateNatvFile();
   if (r != 0) {
-    RestoreScript(path);
-    errText = NiCwIfo::CErrorProcessing::GetErrorText(r, path);
+    errText = SaveFailure(r, errno, m_DirBaseName);
+    aside.Restore();
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl native language script file error.\n");
     throw SRunFailure{-1};
   }
+  aside.Commit();
 }
 
 QString LackOfMemory() { return QCoreApplication::translate("CreateCw", "Internal error! lack of memory!\n"); }
 
-bool BackupScript(const QString& path) {
-  if (!QFileInfo::exists(path)) return true;
-  const QString old = path + ".old";
-  if (QFileInfo::exists(old)) QFile::remove(old);
-  return QFile::rename(path, old);
-}
-
-void RestoreScript(const QString& path) {
-  const QString old = path + ".old";
-  if (!QFileInfo::exists(old)) return;
-  if (QFileInfo::exists(path)) QFile::remove(path);
-  QFile::rename(old, path);
+QString SaveFailure(int code, int err, const QString& dirBaseName) {
+  QString text = NiCwIfo::CErrorProcessing::GetErrorText(code, dirBaseName);
+  const QString why = NmUtils::SystemReason(err);
+  if (!why.isEmpty()) text += " (" + why + ")";
+  return text;
 }
 
 }  // namespace NsSub2Mtrl

@@ -36,7 +36,9 @@ class CSubToMtrlBase : public ISubToMtrl {
   // The courseware's target or native script.
   QString aScriptPath(bool target) const;
   // Writes the target script of n dialogues through the creator; fill adds what follows the
-  // header, given the audio's length in ms (-1 unknown). The old script is kept as .old and comes back when the save fails. Throws
+  // header, given the audio's length in ms (-1 unknown). An old script waits aside while it is
+  // written, comes back when the save fails and goes when it succeeds; a script that the page
+  // has set aside already is the page's to put back. Throws
   // SRunFailure with the text in errText.
   void aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString& audioPath, int n, const char* func,
                         const std::function<void(NiCwIfo::ICwCreateTrgt*, int)>& fill, QString& errText);
@@ -52,11 +54,9 @@ class CSubToMtrlBase : public ISubToMtrl {
   QString m_DirBaseName;
 };
 
-// Keeps an existing file P as P.old (an older P.old is deleted); false when P exists and could
-// not be moved.
-bool BackupScript(const QString& path);
-// Puts P.old back as P after a failed write.
-void RestoreScript(const QString& path);
+// The data library's message for a failed save of the courseware at dirBaseName (its path
+// without extension), with the system's reason err when there is one.
+QString SaveFailure(int code, int err, const QString& dirBaseName);
 // "Internal error! lack of memory!", translated.
 QString LackOfMemory();
 

@@ -29,8 +29,8 @@ class CVobSubToMtrl : public CSubToMtrlBase {
   int iReleaseSubLoader() override;
   // 0, or -1 with a message for the user in errText. A stream index outside 0 .. count-1 means
   // none: no target stream gives a blank target script, no native stream no native script. A
-  // stream the loader refuses fails the run; an old script is moved to ".old" only once its stream
-  // is selected, and moved back when its write fails.
+  // stream the loader refuses fails the run; an old script is set aside only once its stream
+  // is selected, and comes back when its write fails.
   int iMakeMtrl1Sub(const QString& idxPathNoExt, int trgtLangIdx, int natvLangIdx, const QString& dirBaseName,
                     QString& errText) override;
 

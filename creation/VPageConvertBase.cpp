@@ -267,6 +267,13 @@ int VPageConvertBase::vConvOne_Start(int index) {
     return -2;
   }
   QDir().mkpath(m_OutDir);
+  // A run killed in this folder gets its old courseware back before anything is looked at.
+  QString why;
+  if (!NmUtils::CFilesAside::Recover(m_OutDir, &why)) {
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + why);
+    mConvertStep = kConvStep_OneFailed;
+    return -2;
+  }
   const QString audio = m_OutDir + m_MtrlName + ".ogg";
   const QString script = uMainScriptPath();
   const bool overwrite = Exists(script) && Exists(audio);
@@ -280,8 +287,8 @@ int VPageConvertBase::vConvOne_Start(int index) {
       return -1;
     }
   }
-  // The old courseware waits as ".old" until the new one is complete and comes back when it
-  // fails or is stopped; old scripts must not attach to the new audio either way. An Ogg source
+  // The old courseware waits aside until the new one is complete and comes back when it
+  // fails or is stopped (this page owns it: the writer only sets aside what it finds); old scripts must not attach to the new audio either way. An Ogg source
   // that is this very audio file is used where it is.
   NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
   m_CwScripts = QStringList{script,
@@ -296,7 +303,17 @@ int VPageConvertBase::vConvOne_Start(int index) {
   m_bCwOpen = true;
   for (const QString& f : aside) {
     if (!m_Aside.SetAside(f)) {
-      aFailCw(f == audio ? CannotCreateAudio() : TrCw("Cannot move the old courseware aside!"));
+      aFailCw((f == audio ? CannotCreateAudio() : TrCw("Cannot move the old courseware aside!")) + " " +
+              m_Aside.Error());
+      return -2;
+    }
+  }
+  // What this run will make is on record before it is made, so that a killed run leaves nothing.
+  QStringList fresh = m_CwScripts;
+  if (!m_bAudioInPlace && !Exists(audio)) fresh << audio;
+  for (const QString& f : fresh) {
+    if (!m_Aside.AddNew(f)) {
+      aFailCw(TrCw("Cannot move the old courseware aside!") + " " + m_Aside.Error());
       return -2;
     }
   }
@@ -315,8 +332,10 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
         m_OwnFiles << target;
         mConvertStep = kConvStep_Subtitles;
       } else {
-        aFailCw(CannotCreateAudio());
+        const QString why = m_pAudioWhy ? *m_pAudioWhy : QString();
+        aFailCw(why.isEmpty() ? CannotCreateAudio() : CannotCreateAudio() + " " + why);
       }
+      m_pAudioWhy.reset();
       return 0;
     }
     if (r != 0) {
@@ -340,7 +359,13 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
       return 0;
     }
     m_bAudioCopy = true;
-    m_pAudioStart.reset(new CStepJob([media, target] { return QFile::copy(media, target) ? 0 : -1; }));
+    // Through a temporary name that a later run's recovery removes; an audio file that is
+    // there already is not replaced.
+    std::shared_ptr<QString> why = std::make_shared<QString>();
+    m_pAudioWhy = why;
+    m_pAudioStart.reset(new CStepJob([media, target, why] {
+      return !Exists(target) && NmUtils::CopyReplacing(media, target, why.get()) ? 0 : -1;
+    }));
     return 0;
   }
   // Reports of an earlier conversion must not count for this one.

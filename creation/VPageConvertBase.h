@@ -160,6 +160,7 @@ class VPageConvertBase : public QWizardPage {
   // The writing of the scripts while it runs, and the error text it fills.
   std::unique_ptr<CStepJob> m_pSubWrite;
   std::shared_ptr<QString> m_pSubErr;
+  std::shared_ptr<QString> m_pAudioWhy;  // why the audio copy failed
 };
 
 }  // namespace NmConvert

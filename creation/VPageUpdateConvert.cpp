@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -60,22 +59,6 @@ QStringList ScriptPaths(const QString& base) {
   };
   return {base + ext(fmt ? fmt->iGetTrgtExtn() : nullptr, "mt1"), base + ext(fmt ? fmt->iGetNatvExtn() : nullptr, "mn1"),
           base + ext(fmt ? fmt->iGetPrivExtn() : nullptr, "mh1")};
-}
-
-// Copies from over to, replacing to only once the whole copy is written.
-bool ReplaceWithCopy(const QString& from, const QString& to) {
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  char buf[64 * 1024];
-  for (;;) {
-    const qint64 n = in.read(buf, sizeof buf);
-    if (n < 0) return false;
-    if (n == 0) break;
-    if (out.write(buf, n) != n) return false;
-  }
-  return out.commit();
 }
 
 }  // namespace
@@ -212,6 +195,13 @@ void VPageUpdateConvert::aTakeNext() {
   }
   m_nState = 2;
   m_Aside.Restore();
+  // A run killed in this folder gets its old courseware back before anything is looked at.
+  QString why;
+  if (!NmUtils::CFilesAside::Recover(QFileInfo(m_strDst).absolutePath(), &why)) {
+    m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + why);
+    m_nState = 5;
+    return;
+  }
   m_bAudioInPlace = NmUtils::IsSameFile(m_strSrc + ".ogg", m_strDst + ".ogg");
   if (QFileInfo::exists(m_strDst + ".ogg") && QFileInfo::exists(m_strDst + "." + TrgtExt())) {
     const QMessageBox::StandardButton answer =
@@ -222,17 +212,30 @@ void VPageUpdateConvert::aTakeNext() {
       m_nState = 4;
       return;
     }
-    // The old courseware waits aside until the new scripts and audio are both there, and comes
-    // back when either fails or the run is stopped.
-    QStringList aside = ScriptPaths(m_strDst);
-    if (!m_bAudioInPlace) aside << m_strDst + ".ogg";
-    for (const QString& f : aside) {
-      if (!m_Aside.SetAside(f)) {
-        m_Aside.Restore();
-        m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!"));
-        m_nState = 5;
-        return;
-      }
+  }
+  // Whatever of an old courseware is there waits aside until the new scripts and audio are both
+  // there, and comes back when either fails or the run is stopped or killed.
+  QStringList aside = ScriptPaths(m_strDst);
+  if (!m_bAudioInPlace) aside << m_strDst + ".ogg";
+  for (const QString& f : aside) {
+    if (!m_Aside.SetAside(f)) {
+      const QString error = m_Aside.Error();
+      m_Aside.Restore();
+      m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + error);
+      m_nState = 5;
+      return;
+    }
+  }
+  // What the update makes is on record before it is made, so that a killed run leaves nothing.
+  QStringList fresh = ScriptPaths(m_strDst);
+  if (!m_bAudioInPlace && !QFileInfo::exists(m_strDst + ".ogg")) fresh << m_strDst + ".ogg";
+  for (const QString& f : fresh) {
+    if (!m_Aside.AddNew(f)) {
+      const QString error = m_Aside.Error();
+      m_Aside.Restore();
+      m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + error);
+      m_nState = 5;
+      return;
     }
   }
 }
@@ -242,7 +245,6 @@ void VPageUpdateConvert::aUpdate() {
   const Updater& updater = CurrentUpdater();
   const int result = updater ? updater(m_strSrc, m_strDst, &err) : ShellUpdate(m_strSrc, m_strDst, &err);
   if (result == 0) {
-    for (const QString& f : ScriptPaths(m_strDst)) m_Aside.AddNew(f);
     m_nState = 3;
   } else {
     m_Aside.Restore();
@@ -252,13 +254,14 @@ void VPageUpdateConvert::aUpdate() {
 }
 
 void VPageUpdateConvert::aCopyAudio() {
-  // The new scripts carry the hash of the source's audio, so its copy replaces an existing one.
-  if (m_bAudioInPlace || ReplaceWithCopy(m_strSrc + ".ogg", m_strDst + ".ogg")) {
+  // The new scripts carry the hash of the source's audio; an old audio file waits aside.
+  QString why;
+  if (m_bAudioInPlace || NmUtils::CopyReplacing(m_strSrc + ".ogg", m_strDst + ".ogg", &why)) {
     m_Aside.Commit();
     m_nState = 4;
   } else {
     m_Aside.Restore();
-    m_pDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!"));
+    m_pDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!") + " " + why);
     m_nState = 5;
   }
 }

@@ -1,5 +1,6 @@
 #include "shell/CMtrlUpdate.h"
 
+#include <cerrno>
 #include <memory>
 
 #include "PelloryIntf.h"
@@ -170,31 +171,41 @@ int CMtrlUpdateV2ToV3::aConvert(const wchar_t* srcBase, const char* srcBase8, co
     for (int m = 0; m < kLrnModeCount; ++m) priv->iSetLrnTotalS(m, hist->iGetLrnTotalS(m));
   }
 
-  // The scripts of a courseware already at dstBase wait as ".old" until the new ones are all
+  // The scripts of a courseware already at dstBase wait aside until the new ones are all
   // written, and come back when one of them fails.
   ICwFmtGlbl* fmt = GetCwFmtGlbl();
   const QString trgtPath = FromWide(FilePath(dstBase, fmt->iGetTrgtExtn()).c_str());
   const QString natvPath = FromWide(FilePath(dstBase, fmt->iGetNatvExtn()).c_str());
   const QString privPath = FromWide(FilePath(dstBase, fmt->iGetPrivExtn()).c_str());
   NmUtils::CFilesAside aside;
-  const auto failed = [&](int code) {
+  const auto failed = [&](int code, int err) {
+    if (errText) {
+      *errText = ::NiCwIfo::CErrorProcessing::GetErrorText(code, FromWide(dstBase));
+      const QString why = NmUtils::SystemReason(err);
+      if (!why.isEmpty()) *errText += " (" + why + ")";
+    }
     aside.Restore();
-    if (errText) *errText = ::NiCwIfo::CErrorProcessing::GetErrorText(code, FromWide(dstBase));
     return -1;
   };
-  if (!aside.SetAside(trgtPath)) return failed(kCwErr_TrgtSave);
-  if (!aside.SetAside(natvPath)) return failed(kCwErr_NatvSave);
-  if (!aside.SetAside(privPath)) return failed(kCwErr_PrivSave);
+  const auto refused = [&](int code) {
+    const QString error = aside.Error();
+    failed(code, 0);
+    if (errText) *errText += " " + error;
+    return -1;
+  };
+  if (!aside.SetAside(trgtPath) || !aside.AddNew(trgtPath)) return refused(kCwErr_TrgtSave);
+  if (!aside.SetAside(natvPath) || !aside.AddNew(natvPath)) return refused(kCwErr_NatvSave);
+  if (!aside.SetAside(privPath) || (hasHist && !aside.AddNew(privPath))) return refused(kCwErr_PrivSave);
+  errno = 0;
   int code = trgt->iUpdateTrgtFile();
-  if (code != 0) return failed(code);
-  aside.AddNew(trgtPath);
+  if (code != 0) return failed(code, errno);
+  errno = 0;
   code = natv->iUpdateNatvFile();
-  if (code != 0) return failed(code);
-  aside.AddNew(natvPath);
+  if (code != 0) return failed(code, errno);
   if (hasHist) {
+    errno = 0;
     code = priv->iUpdatePrivFile();
-    if (code != 0) return failed(code);
-    aside.AddNew(privPath);
+    if (code != 0) return failed(code, errno);
   }
   aside.Commit();
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "base/CGetHash.h"
@@ -109,15 +111,28 @@ bool CCwSplitWriter::aFail(const QString& why) {
   return false;
 }
 
-bool CCwSplitWriter::aFailWrite(int code, const QString& file) {
+bool CCwSplitWriter::aFailWrite(int code, const QString& file, int err) {
   if (!FolderWritable(file)) return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(file).absolutePath()));
+  const QString why = NmUtils::SystemReason(err);
+  const QString reason = why.isEmpty() ? QString() : " (" + why + ")";
   // The library's texts name the courseware by its folder and base name.
   const QString text = code == 0 ? QString() : NiCwIfo::CErrorProcessing::GetErrorText(code, m_SegBase);
-  if (text.isEmpty()) return aFail(Tr("The file %1 cannot be written.").arg(file));
-  return aFail(text.contains(m_SegBase) ? text : text + " (" + file + ")");
+  if (text.isEmpty()) return aFail(Tr("The file %1 cannot be written.").arg(file) + reason);
+  return aFail((text.contains(m_SegBase) ? text : text + " (" + file + ")") + reason);
 }
 
-void CCwSplitWriter::aWrote(const QString& file) { m_Aside.AddNew(file); }
+bool CCwSplitWriter::aWrote(const QString& file) {
+  if (m_StepHook) m_StepHook(++m_iStep);
+  if (m_Aside.AddNew(file)) return true;
+  if (!FolderWritable(file)) return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(file).absolutePath()));
+  return aFail(m_Aside.Error());
+}
+
+bool CCwSplitWriter::iRecover(const QString& cwDirBaseName) {
+  QString why;
+  if (NmUtils::CFilesAside::Recover(QFileInfo(cwDirBaseName).absolutePath(), &why)) return true;
+  return aFail(Tr("An earlier split left files aside that cannot be put back: %1").arg(why));
+}
 
 bool CCwSplitWriter::aCheckSpans() {
   const int n = m_pSegs->jGetSegCount();
@@ -145,7 +160,7 @@ bool CCwSplitWriter::aSetOldAside() {
     for (const QString& f : aCwFiles(m_Path + "_" + SegNumberText(s + 1, n)))
       if (!m_Aside.SetAside(f)) {
         if (!FolderWritable(f)) return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(f).absolutePath()));
-        return aFail(Tr("The old file %1 cannot be moved aside.").arg(f));
+        return aFail(Tr("The old file %1 cannot be moved aside.").arg(f) + " " + m_Aside.Error());
       }
   return true;
 }
@@ -165,7 +180,8 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
   if (m_CwNm.isEmpty()) m_CwNm = QFileInfo(m_Path).fileName();
   if (!m_GroupNm.isEmpty() && m_SubGroupNm.isEmpty()) m_SubGroupNm = m_CwNm;
   m_AuExt = aAudioExt();
-  if (!aCheckSpans()) return -1;
+  m_iStep = 0;
+  if (!aCheckSpans() || !iRecover(m_Path)) return -1;
   const QString source = m_Path + "." + m_AuExt;
   if (!m_pSplitter) {
     m_Error = Tr("The audio library is not loaded, so the audio cannot be cut.");
@@ -187,6 +203,7 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
   m_pSplitter->Close();
   m_pSrc->Close();
   if (ok) {
+    if (m_StepHook) m_StepHook(++m_iStep);
     m_Aside.Commit();
     return 0;
   }
@@ -203,11 +220,15 @@ bool CCwSplitWriter::uSplitSeg(int s) {
   m_SegAudio = m_SegBase + "." + m_AuExt;
   double realBegin = 0, realLen = 0;
   // The cut replaces whatever stands there, so it counts as this run's from the start.
-  aWrote(m_SegAudio);
+  if (!aWrote(m_SegAudio)) return false;
+  errno = 0;
   if (m_pSplitter->Split(beginMs / 1000.0, endMs / 1000.0, W(m_SegAudio).c_str(), &realBegin, &realLen) != 0) {
+    const int err = errno;
     if (!FolderWritable(m_SegAudio))
       return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(m_SegAudio).absolutePath()));
-    return aFail(Tr("The audio of segment %1 cannot be cut into %2.").arg(s + 1).arg(m_SegAudio));
+    QString text = Tr("The audio of segment %1 cannot be cut into %2.").arg(s + 1).arg(m_SegAudio);
+    if (err != 0) text += " (" + NmUtils::SystemReason(err) + ")";
+    return aFail(text);
   }
   const int startMs = static_cast<int>(realBegin * 1000);
   m_iSegLenMs = static_cast<int>(realLen * 1000);
@@ -284,9 +305,10 @@ bool CCwSplitWriter::uCreateTrgtFile(const QString& numText, int startMs, int be
     if (m_pTrgt->iGetVobSubPacket(d, &exists, &bytes, &packetLen, &dataLen) == 0 && exists && bytes)
       t->iSetVobSubPacket(i, bytes, packetLen, dataLen);
   }
-  aWrote(file);
+  if (!aWrote(file)) return false;
+  errno = 0;
   r = t->iUpdateTrgtFile();
-  if (r != 0) return aFailWrite(r, file);
+  if (r != 0) return aFailWrite(r, file, errno);
   return true;
 }
 
@@ -318,9 +340,10 @@ bool CCwSplitWriter::uCreateNatvFile(int startMs, int beginMs, int endMs) {
     if (m_pNatv->iGetVobSubPacket(d, &exists, &bytes, &packetLen, &dataLen) == 0 && exists && bytes)
       c->iSetVobSubPacket(i, bytes, packetLen, dataLen);
   }
-  aWrote(file);
+  if (!aWrote(file)) return false;
+  errno = 0;
   r = c->iUpdateNatvFile();
-  if (r != 0) return aFailWrite(r, file);
+  if (r != 0) return aFailWrite(r, file, errno);
   return true;
 }
 
@@ -339,9 +362,10 @@ bool CCwSplitWriter::uCreatePrivFile(int startMs, int beginMs, int endMs) {
     c->iSetDilgEndMs(i, ShiftDilgEnd(m_pPriv->iGetDilgEndMs(d), startMs, m_iSegLenMs));
     for (int kind = 1; kind <= 6; ++kind) c->iSetDilgDiff(i, kind, m_pPriv->iGetDilgDiff(d, kind));
   }
-  aWrote(file);
+  if (!aWrote(file)) return false;
+  errno = 0;
   r = c->iUpdatePrivFile();
-  if (r != 0) return aFailWrite(r, file);
+  if (r != 0) return aFailWrite(r, file, errno);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,7 +33,14 @@ class CCwSplitWriter {
   // is complete, and on a failure (-1) every file of this run is removed, the old files come
   // back and jError() says why.
   int iSplit(VSplitEditer* segments, const QString& cwDirBaseName);
+  // Puts back what a split killed in the folder of cwDirBaseName had set aside and removes its
+  // partial files; iSplit does it first, the dialog before it asks about existing files. False
+  // with jError() when a file could not be put back.
+  bool iRecover(const QString& cwDirBaseName);
   const QString& jError() const { return m_Error; }
+  // Test seam: called with 1, 2, ... before each file of a split is made and once more before
+  // the split commits.
+  void SetStepHook(std::function<void(int)> hook) { m_StepHook = std::move(hook); }
 
  private:
   QString aAudioExt() const;
@@ -44,8 +52,8 @@ class CCwSplitWriter {
   bool uCreateNatvFile(int startMs, int beginMs, int endMs);
   bool uCreatePrivFile(int startMs, int beginMs, int endMs);
   bool aFail(const QString& why);
-  bool aFailWrite(int code, const QString& file);
-  void aWrote(const QString& file);
+  bool aFailWrite(int code, const QString& file, int err = 0);
+  bool aWrote(const QString& file);
 
   NiCwIfo::ICwGet* m_pCw = nullptr;
   NiCwIfo::ICwGetTrgt* m_pTrgt = nullptr;
@@ -62,6 +70,8 @@ class CCwSplitWriter {
   int m_iSegLenMs = 0;
   NmUtils::CFilesAside m_Aside;  // old files of the segments' names, and the files of this run
   QString m_Error;
+  std::function<void(int)> m_StepHook;
+  int m_iStep = 0;
 };
 
 }  // namespace NmSplitter

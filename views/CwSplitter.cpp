@@ -141,6 +141,11 @@ void WCwSplitter::mSegEditer_sigDroppableChanged(bool a_bDroppable) {
 }
 
 void WCwSplitter::mBttnSplit_clicked() {
+  // What a killed split left aside is back before the question lists the existing files.
+  if (!m_pWriter->iRecover(m_Path)) {
+    mMsg->SetErrMsg(Tr("Cannot split the courseware: %1").arg(m_pWriter->jError()));
+    return;
+  }
   const QStringList existing = m_pWriter->jExistingFiles(mSegEditer, m_Path);
   if (!existing.isEmpty()) {
     NmPrompt::SBoxRequest ask;

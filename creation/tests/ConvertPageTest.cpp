@@ -13,14 +13,22 @@
 
 #include <algorithm>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
 #include "StavikIntf.h"
+#include "StavikWidgets.h"
 #include "base/AppDirs.h"
+#include "base/CFilesAside.h"
 #include "base/TDispMsg.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "base/tests/SmallDisk.h"
 #include "base/tests/StallMeter.h"
 #include "creation/CRawSttfGroup.h"
 #include "creation/CRawSttfSingle2Sub.h"
@@ -127,6 +135,20 @@ QByteArray Bytes(const QString& p) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Every file of a folder, hidden ones included (the manager's own list left out).
+QStringList AllFiles(const QString& dir) {
+  QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  names.removeAll("Stavik.dat");
+  return names;
+}
+
+// The kill point of a forked run: it ends at the step of that number.
+int g_StopAt = 0;
+int g_Steps = 0;
+void StopAtStep() {
+  if (++g_Steps == g_StopAt) ::_exit(0);
+}
+
 
 }  // namespace
 
@@ -157,14 +179,42 @@ class ConvertPageTest : public QObject {
     QCOMPARE(w.currentId(), 1);
   }
 
-  // Writes an old courseware "Old" into the library: its four files and their bytes.
-  QMap<QString, QByteArray> WriteOldCourseware() {
+  // The film wizard's page over the courseware "Old" in the library folder lib: the Ogg source
+  // is copied, the target and native subtitles given, Overwrite answered. The final state, or -1
+  // when the page could not be reached or the run did not end; the page's messages in msgs.
+  int RunOverOld(const QString& lib, const QString& natv, QMessageBox::StandardButton overwrite, QString* msgs) {
+    CEventPrompt prompt;
+    prompt.QueueButton(overwrite);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/song.OGG");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.SetNatvSub(natv, "UTF-8");
+    rec.iSetMtrlName("Old");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    w.show();
+    if (lib != m_Lib) w.OutDirPage()->ListLib()->iSetSelLibDir(lib);
+    if (w.OutDirPage()->aGetOutputPlace() != lib) {
+      std::fprintf(stderr, "output place %s, not %s\n", qPrintable(w.OutDirPage()->aGetOutputPlace()), qPrintable(lib));
+      return -1;
+    }
+    w.next();
+    if (w.currentId() != 1) return -1;
+    w.page->StartButton()->click();
+    if (!QTest::qWaitFor([&] { return state.count() >= 2; }, 20000)) return -1;
+    if (msgs) *msgs = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
+    return int(state.last().at(0).value<EuConvertStatus>());
+  }
+
+  // Writes an old courseware "Old" into the library (or dir): its four files and their bytes.
+  QMap<QString, QByteArray> WriteOldCourseware(const QString& dir = QString()) {
     const QMap<QString, QByteArray> old = {{"Old.ogg", Bytes(g_SourceOgg) + "old tail"},
                                            {"Old.mt1", "old target\r\n"},
                                            {"Old.mn1", "old native\r\n"},
                                            {"Old.mh1", "old history\r\n"}};
     for (auto it = old.begin(); it != old.end(); ++it) {
-      QFile f(m_Lib + "/" + it.key());
+      QFile f((dir.isEmpty() ? m_Lib : dir) + "/" + it.key());
       if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return {};
     }
     return old;
@@ -189,6 +239,9 @@ class ConvertPageTest : public QObject {
     m_Lib = m_Root;  // nothing selected: the manager's root
     m_Src = m_App.path() + "/src";
     QVERIFY(QDir().mkpath(m_Lib + "/Lib") && QDir().mkpath(m_Src));
+    // A library for the small disk (the manager lists a folder as one only when it holds courseware).
+    QVERIFY(QDir().mkpath(m_Root + "/Disk/Kept"));
+    QVERIFY(StavikTest::MakeCw(m_Root + "/Disk/Kept/kept", {StavikTest::HashOf(1), "Kept", {}, {}, true}));
     QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::GetStavik()->iSetRootDir(StavikTest::W(m_Root).c_str()), 0);
     g_SourceOgg = m_Src + "/tone.ogg";
     QVERIFY(NmTestMedia::RunQuiet("sox -n -r 22050 -c 2 " + NmTestMedia::ShellQuote(g_SourceOgg.toStdString()) +
@@ -381,6 +434,103 @@ class ConvertPageTest : public QObject {
              m_Hangs ? kConvStts_Stopped : kConvStts_FinishedErr);
     QCOMPARE(Listing(m_Lib), QStringList(old.keys()));
     for (auto it = old.begin(); it != old.end(); ++it) QVERIFY2(Bytes(m_Lib + "/" + it.key()) == it.value(), qPrintable(it.key()));
+  }
+
+  // The old courseware on a small real disk, Overwrite answered Yes, and the disk full at each
+  // point in turn from the audio copy to the native script: each failure says why and leaves the
+  // old courseware byte for byte, with nothing set aside, partial or on record beside it.
+  void fullDiskKeepsTheOldCourseware() {
+    const QString lib = m_Root + "/Disk";
+    NmTest::CSmallDisk disk(2, lib.toStdString());
+    if (!disk.Ok()) QSKIP("no tmpfs can be mounted here");
+    // A native subtitle of many lines: its script needs more pages than the target script.
+    QByteArray lines;
+    for (int i = 0; i < 400; ++i)
+      lines += QByteArray::number(i + 1) + "\r\n00:00:00,500 --> 00:00:01,000\r\nA native line of some length, " +
+               QByteArray::number(i) + "\r\n\r\n";
+    const QString natv = m_Src + "/long.srt";
+    QFile f(natv);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(lines) == lines.size());
+    f.close();
+    const QString full = NmUtils::SystemReason(ENOSPC);
+    bool sawAudio = false, sawTrgt = false, sawNatv = false, made = false;
+    for (long pages = 0; pages <= 96 && !made; ++pages) {
+      const QMap<QString, QByteArray> old = WriteOldCourseware(lib);
+      QVERIFY(!old.isEmpty());
+      QVERIFY(disk.LeaveFree(pages));
+      QString msgs;
+      const int r = RunOverOld(lib, natv, QMessageBox::Yes, &msgs);
+      disk.Free();
+      QVERIFY2(r == kConvStts_Finished || r == kConvStts_FinishedErr, qPrintable(QString::number(pages)));
+      if (r == kConvStts_Finished) {
+        made = true;
+        QCOMPARE(AllFiles(lib), QStringList({".filler", "Old.mn1", "Old.mt1", "Old.ogg"}));
+        QCOMPARE(Bytes(lib + "/Old.ogg"), Bytes(g_SourceOgg));
+        break;
+      }
+      QVERIFY2(msgs.contains(full), qPrintable(msgs));
+      QVERIFY2(!msgs.contains(".mt1.mt1") && !msgs.contains(".mn1.mn1"), qPrintable(msgs));
+      sawAudio = sawAudio || msgs.contains("Old.ogg");
+      sawTrgt = sawTrgt || msgs.contains("Old.mt1\"");
+      sawNatv = sawNatv || msgs.contains("Old.mn1\"");
+      QCOMPARE(AllFiles(lib), QStringList({".filler"}) + QStringList(old.keys()));
+      for (auto it = old.begin(); it != old.end(); ++it)
+        QVERIFY2(Bytes(lib + "/" + it.key()) == it.value(), qPrintable(it.key() + " " + QString::number(pages)));
+    }
+    QVERIFY(sawAudio);
+    QVERIFY(sawTrgt);
+    QVERIFY(sawNatv);
+    QVERIFY(made);
+  }
+
+  // A run over the old courseware killed before each step that changes the folder in turn (each
+  // move aside and record entry, the rename of the audio copy, each script, the commit and each
+  // of its removals), then the wizard run again and Overwrite answered No: the old courseware
+  // whole until the run's commit, the new one whole after it, and nothing else in the folder.
+  void killedRunThenRunAgainLeavesOneWholeCourseware() {
+    const QString natv = m_Src + "/film.srt";
+    bool sawOld = false, sawNew = false, ranThrough = false;
+    int stop = 1, lastOld = 0;
+    for (; stop <= 60 && !ranThrough; ++stop) {
+      init();
+      for (const QString& f : AllFiles(m_Lib)) QVERIFY(QFile::remove(m_Lib + "/" + f));
+      const QMap<QString, QByteArray> old = WriteOldCourseware();
+      QVERIFY(!old.isEmpty());
+      std::fflush(nullptr);
+      const pid_t child = ::fork();
+      QVERIFY(child >= 0);
+      if (child == 0) {
+        g_StopAt = stop;
+        NmUtils::CFilesAside::SetStepHook(StopAtStep);
+        const int r = RunOverOld(m_Lib, natv, QMessageBox::Yes, nullptr);
+        ::_exit(r == kConvStts_Finished ? 3 : 4);
+      }
+      int status = 0;
+      QCOMPARE(::waitpid(child, &status, 0), child);
+      QVERIFY(WIFEXITED(status));
+      QVERIFY2(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3, qPrintable(QString::number(stop)));
+      ranThrough = WEXITSTATUS(status) == 3;
+      QCOMPARE(RunOverOld(m_Lib, natv, QMessageBox::No, nullptr), int(kConvStts_Finished));
+      const QStringList files = AllFiles(m_Lib);
+      if (files == QStringList(old.keys()) && Bytes(m_Lib + "/Old.mt1") == old["Old.mt1"]) {
+        QVERIFY2(!sawNew, qPrintable(QString::number(stop)));
+        sawOld = true;
+        lastOld = stop;
+        for (auto it = old.begin(); it != old.end(); ++it)
+          QVERIFY2(Bytes(m_Lib + "/" + it.key()) == it.value(), qPrintable(it.key() + " " + QString::number(stop)));
+      } else {
+        sawNew = true;
+        QVERIFY2(files == QStringList({"Old.mn1", "Old.mt1", "Old.ogg"}),
+                 qPrintable(QString::number(stop) + ": " + files.join(",")));
+        QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
+        QVERIFY(Bytes(m_Lib + "/Old.mt1").contains("One"));
+        QVERIFY(Bytes(m_Lib + "/Old.mn1").contains("One"));
+      }
+    }
+    qInfo("%d steps; killed before step 1 to %d the old courseware came back", stop - 2, lastOld);
+    QVERIFY(ranThrough);
+    QVERIFY(sawOld);
+    QVERIFY(sawNew);
   }
 
   // Without an old courseware a failed run leaves nothing at all.

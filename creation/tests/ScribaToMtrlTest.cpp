@@ -15,7 +15,9 @@
 #include <string>
 
 #include "AppCwIfo.h"
+#include "base/CFilesAside.h"
 #include "base/CGetHash.h"
+#include "base/tests/SmallDisk.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "creation/CScribaToMtrl.h"
 #include "options/IOption.h"
@@ -98,8 +100,9 @@ TEST_F(ScribaToMtrlTest, WritesBothScriptsAndConfirmsThePairings) {
   QString err;
   ASSERT_EQ(0, Run(m_Trgt, m_Natv, err)) << err.toStdString();
   EXPECT_TRUE(err.isEmpty());
-  EXPECT_EQ(ReadBytes(m_Base + ".mt1.old"), QByteArray("earlier target script"));
-  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old.old"));
+  // The earlier script went with the success; an older ".old" is somebody's file and stays.
+  EXPECT_EQ(ReadBytes(m_Base + ".mt1.old"), QByteArray("older generation"));
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old1"));
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1.old"));
 
   std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
@@ -131,10 +134,10 @@ TEST_F(ScribaToMtrlTest, WritesBothScriptsAndConfirmsThePairings) {
   EXPECT_EQ(expected, QString(get->getIntfNatvGet()->iGetHash()));
   EXPECT_TRUE(m_Prompt.Calls().empty());
 
-  // A second run keeps one generation: the first run's script becomes the ".old".
-  const QByteArray first = ReadBytes(m_Base + ".mt1");
+  // A second run replaces the script and leaves nothing set aside.
   ASSERT_EQ(0, Run(m_Trgt, m_Natv, err));
-  EXPECT_EQ(ReadBytes(m_Base + ".mt1.old"), first);
+  EXPECT_EQ(QDir(m_Dir.path()).entryList({"cw.*"}, QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({"cw.mn1", "cw.mt1", "cw.mt1.old", "cw.ogg"}));
 }
 
 TEST_F(ScribaToMtrlTest, MissingTargetLeavesTheOldScriptInPlace) {
@@ -213,20 +216,51 @@ TEST_F(ScribaToMtrlTest, UnwritableFolderFailsAndKeepsTheOldScript) {
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
 }
 
-TEST(ScriptBackup, KeepsOneGenerationAndRestores) {
-  QTemporaryDir dir;
-  const QString p = dir.path() + "/cw.mt1";
-  EXPECT_TRUE(NmCwCreate::NsSub2Mtrl::BackupScript(p));  // nothing to keep
-  EXPECT_FALSE(QFileInfo::exists(p + ".old"));
-  WriteBytes(p + ".old", "oldest");
-  WriteBytes(p, "current");
-  EXPECT_TRUE(NmCwCreate::NsSub2Mtrl::BackupScript(p));
-  EXPECT_FALSE(QFileInfo::exists(p));
-  EXPECT_EQ(ReadBytes(p + ".old"), QByteArray("current"));
-  WriteBytes(p, "half-written");
-  NmCwCreate::NsSub2Mtrl::RestoreScript(p);
-  EXPECT_EQ(ReadBytes(p), QByteArray("current"));
-  EXPECT_FALSE(QFileInfo::exists(p + ".old"));
+// A real full disk while a script is written: the script that failed is the old one byte for
+// byte, nothing set aside or recorded is left, and the message names the script (with its one
+// extension) and says why.
+TEST_F(ScribaToMtrlTest, FullDiskAtAScriptKeepsTheOldScript) {
+  NmTest::CSmallDisk disk(2);
+  if (!disk.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const QString base = QString::fromStdString(disk.Dir()) + "/Old";
+  ASSERT_TRUE(QFile::copy(m_Base + ".ogg", base + ".ogg"));
+  // A native subtitle of many lines: its script needs more pages than the target script.
+  QByteArray natv;
+  for (int i = 0; i < 400; ++i)
+    natv += QByteArray::number(i + 1) + "\r\n00:00:00,500 --> 00:00:01,000\r\nA native line of some length, " +
+            QByteArray::number(i) + "\r\n\r\n";
+  const QString natvPath = m_Dir.path() + "/long.srt";
+  WriteBytes(natvPath, natv);
+  const QString full = NmUtils::SystemReason(ENOSPC);
+  const QString trgtText = "\"" + base + ".mt1\" is unwritable, make sure the courseware exists! (" + full + ")";
+  const QString natvText = "\"" + base + ".mn1\" is unwritable, make sure the courseware exists! (" + full + ")";
+  bool sawTrgt = false, sawNatv = false;
+  for (long pages = 0; pages <= 16 && !sawNatv; ++pages) {
+    SCOPED_TRACE(pages);
+    WriteBytes(base + ".mt1", "old target\r\n");
+    WriteBytes(base + ".mn1", "old native\r\n");
+    ASSERT_TRUE(disk.LeaveFree(pages));
+    QString err;
+    const int r = m_Writer.iCreateMtrl2Sub(m_Trgt, "UTF-8", natvPath, "UTF-8", base, err);
+    disk.Free();
+    if (r == 0) break;
+    EXPECT_TRUE(err.contains(full)) << err.toStdString();
+    EXPECT_FALSE(err.contains(".mt1.mt1") || err.contains(".mn1.mn1")) << err.toStdString();
+    if (err == trgtText) sawTrgt = true;
+    if (err == natvText) sawNatv = true;
+    if (!err.startsWith("\"")) {
+      EXPECT_FALSE(sawTrgt) << "a later failure before the target script";
+    }
+    // The target script is new only once its step got through.
+    if (err != natvText) {
+      EXPECT_EQ(ReadBytes(base + ".mt1"), QByteArray("old target\r\n"));
+    }
+    EXPECT_EQ(ReadBytes(base + ".mn1"), QByteArray("old native\r\n"));
+    EXPECT_EQ(QDir(QString::fromStdString(disk.Dir())).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({".filler", "Old.mn1", "Old.mt1", "Old.ogg"}));
+  }
+  EXPECT_TRUE(sawTrgt);
+  EXPECT_TRUE(sawNatv);
 }
 
 }  // namespace

@@ -296,9 +296,10 @@ TEST_F(MtrlUpdateFixture, FailedWriteLeavesNoHalfCourseware) {
     const char* blocked;
     const char* message;  // %1: the new courseware's path
   };
+  // The message says why: a folder stands where the file would be.
   const SCase cases[] = {
-      {".mn1", "\"%1.mn1\" is unwritable, make sure the courseware exists!"},
-      {".mh1", "hist file \"%1\" is unwritable, make sure the courseware exists!"},
+      {".mn1", "\"%1.mn1\" is unwritable, make sure the courseware exists! (Is a directory)"},
+      {".mh1", "hist file \"%1\" is unwritable, make sure the courseware exists! (Is a directory)"},
   };
   AddAudio(MtrlV2Fixture::kFull.name);
   for (const SCase& c : cases) {

@@ -159,6 +159,8 @@ class SplitterTest : public QObject {
   void segmentReplacesTheWholeCoursewareOfItsName_data();
   void segmentReplacesTheWholeCoursewareOfItsName();
   void failedSplitBringsTheOldCoursewareBack();
+  void killedSplitLeavesTheOtherCoursewareWhole_data();
+  void killedSplitLeavesTheOtherCoursewareWhole();
   void unwritableFolderIsNamed();
   void namelessScriptGoesByItsFileName_data();
   void namelessScriptGoesByItsFileName();
@@ -548,7 +550,8 @@ void SplitterTest::failedCutLeavesTheOldFile() {
   QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
   QVERIFY(IsRed(d->jMessage()));
   QCOMPARE(d->jMessage()->text(),
-           QString("Cannot split the courseware: The audio of segment 2 cannot be cut into %1.").arg(base + "_2.ogg"));
+           QString("Cannot split the courseware: The audio of segment 2 cannot be cut into %1. (Is a directory)")
+               .arg(base + "_2.ogg"));
   QCOMPARE(SegFiles(dir), (QStringList{"Song_2.ogg", "Song_2.ogg.part"}));
   QFile f(base + "_2.ogg");
   QVERIFY(f.open(QIODevice::ReadOnly));
@@ -1000,6 +1003,75 @@ void SplitterTest::failedSplitBringsTheOldCoursewareBack() {
   for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(f));
   QCOMPARE(QDir(dir).entryList({"*.old"}, QDir::Files), QStringList());
   QCOMPARE(d->jResult(), -1);
+}
+
+void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole_data() {
+  QTest::addColumn<int>("step");
+  // Two segments of four files each, then the commit.
+  for (int step = 1; step <= 9; ++step) QTest::newRow(qPrintable(QString("killed at step %1").arg(step))) << step;
+}
+
+// A split killed while it writes: the next split puts the other courseware of a segment's name
+// back whole before it asks, leaves somebody's ".old" file alone, and once it has run nothing of
+// either run is left aside.
+void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
+  QFETCH(int, step);
+  const QString base = Make(SongPlan());
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  SSplitCwPlan other = SongPlan();
+  other.name = "Other";
+  other.dilgs = {{1000, 2000, "old", "alte"}};
+  QVERIFY(!Make(other, "Song_2", dir).isEmpty());
+  {
+    QFile f(dir + "/Song_2.ogg.old");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write("somebody's file") > 0);
+  }
+  const QStringList olds = {"Song_2.mh1", "Song_2.mn1", "Song_2.mt1", "Song_2.ogg", "Song_2.ogg.old"};
+  std::map<QString, QByteArray> before;
+  for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
+  auto d = Open(base);
+  std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+  QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  QVERIFY(pid >= 0);
+  if (pid == 0) {
+    NmSplitter::CCwSplitWriter w;
+    w.iSetCwGet(cw.get());
+    w.SetStepHook([step](int at) {
+      if (at == step) ::_exit(0);
+    });
+    w.iSplit(d->jEditer(), base);
+    ::_exit(1);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  QVERIFY(WIFEXITED(status));
+  QCOMPARE(WEXITSTATUS(status), 0);
+
+  m_pPrompt->QueueButton(QMessageBox::No);
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  const std::vector<NmTest::SPromptCall> boxes = m_pPrompt->Boxes("Split");
+  QCOMPARE(int(boxes.size()), 1);
+  QStringList listed = boxes[0].informativeText.split('\n');
+  listed.sort();
+  QCOMPARE(listed, QStringList(olds.mid(0, 4)));
+  QCOMPARE(SegFiles(dir), olds);
+  for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(f));
+  QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+           QStringList());
+
+  m_pPrompt->QueueButton(QMessageBox::Yes);
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  QCOMPARE(d->jMessage()->text(), QString("Splitting is finished!"));
+  QCOMPARE(SegFiles(dir), (QStringList{"Song_1.mh1", "Song_1.mn1", "Song_1.mt1", "Song_1.ogg", "Song_2.mh1",
+                                       "Song_2.mn1", "Song_2.mt1", "Song_2.ogg", "Song_2.ogg.old"}));
+  QCOMPARE(ReadAll(dir + "/Song_2.ogg.old"), QByteArray("somebody's file"));
+  QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+           QStringList());
 }
 
 // A folder that the learner may not write into is named as such, and nothing is left in it.
