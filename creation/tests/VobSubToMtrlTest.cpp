@@ -161,7 +161,8 @@ TEST_F(VobSubToMtrlTest, WritesEveryPictureWithItsPacketTimesAndPalettes) {
   QString err;
   ASSERT_EQ(0, Run(writer, 0, 1, err)) << err.toStdString();
   EXPECT_TRUE(err.isEmpty());
-  EXPECT_EQ(ReadBytes(m_Base + ".mt1.old"), QByteArray("earlier target script"));
+  // the earlier script went with the success: nothing set aside is left
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
 
   // The times as a loader of its own reports them.
   std::unique_ptr<IVobSubLoader> ref(CVobSubLoaderDllWrapper::NewVobSubLoader());
@@ -260,8 +261,9 @@ TEST_F(VobSubToMtrlTest, RefusedSelectionFailsAndKeepsTheOldScripts) {
       EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
     }
   }
-  // The first run refused its target; the second wrote a blank target and refused the native.
-  EXPECT_EQ(ReadBytes(m_Base + ".mt1.old"), QByteArray("earlier target script"));
+  // The first run refused its target; the second wrote a blank target and refused the native,
+  // and left nothing set aside.
+  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
   QFile::remove(m_Base + ".mn1");
   EXPECT_EQ(0, Script(true).count);
 }
