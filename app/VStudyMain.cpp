@@ -439,6 +439,8 @@ int VStudyMain::aSwitchCw(const QString& dirBaseName) {
   if (frame && frame->iOpenCw() != 0) return -1;
   const wchar_t* base = m_pCwIfo->iGetBaseName();
   emit sigCwOpened(dirBaseName, QString::fromWCharArray(base ? base : L""));
+  // As every open: the next courseware's missing native texts are translated too.
+  aStartTranslationTimer();
   return 0;
 }
 

@@ -580,6 +580,28 @@ class StudyPageTest : public QObject {
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
   }
 
+  // The library loop's next courseware is translated as every open one is.
+  void libraryLoopTranslatesTheNextCourseware() {
+    NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
+    g_pOption->iSetBool("Google/Auto Translate", true);
+    g_pOption->iSetText("Lang/Native Language", "de");
+    CTestTranslator::runs = 0;
+    auto w = Window("\\Lib\\cwA");
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    QVERIFY(IsOpen(frame));
+    // the first open's run, to its end
+    QTRY_COMPARE_WITH_TIMEOUT(CTestTranslator::runs, 1, 5000);
+    QTest::qWait(400);
+    CTestTranslator::runs = 0;
+    QVERIFY(QMetaObject::invokeMethod(frame->findChild<NmPlayCw::WPlayCwBase*>(), "sigCwEnded"));
+    QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
+    QTRY_COMPARE_WITH_TIMEOUT(CTestTranslator::runs, 1, 5000);
+    QCOMPARE(CTestTranslator::last->openDuringRun, m_Root + "/Lib/cwB");
+    frame->iCtrlStop();
+    g_pOption->iSetBool("Google/Auto Translate", false);
+    NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
+  }
+
   // A load that fails on the worker (a large script cut short) still gives the error and the
   // page of a failed open.
   void failedLoadFromTheListOffTheGuiThread() {
