@@ -138,6 +138,8 @@ int VStudyMain::CurrentMode() const { return m_iCurMode < 0 ? -1 : m_LrnModes[m_
 
 void VStudyMain::aRunWhenIdle(std::function<void()> step) {
   if (IsBusy()) {
+    // A learner's action does not wait for a translation run: the run ends within a second.
+    aAbortTranslation();
     m_Pending = std::move(step);
     return;
   }

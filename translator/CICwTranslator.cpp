@@ -38,6 +38,7 @@ void CThreadTransCwDilg::run() {
     // A dialogue counts as translated once this run has its text.
     QVector<bool> open = s.untranslated;
     QVector<STransResult> results;
+    bool cancelled = false;
     int i = 0;
     for (;;) {
       QVector<int> ids;
@@ -55,7 +56,11 @@ void CThreadTransCwDilg::run() {
       }
       if (ids.isEmpty()) break;
       trans->iTransBatch();
-      if (s.cancel && s.cancel->load()) return;
+      // What earlier batches received is kept.
+      if (s.cancel && s.cancel->load()) {
+        cancelled = true;
+        break;
+      }
       for (int id : ids) {
         const char* text = nullptr;
         trans->iGetTransText(QByteArray::number(id).constData(), &text);
@@ -70,6 +75,7 @@ void CThreadTransCwDilg::run() {
     }
     trans->iClearBatch();
     m_Results = results;
+    if (cancelled) return;
     m_bCompleted = true;
     emit sigTransDone();
   } catch (const std::exception& e) {
@@ -161,7 +167,8 @@ int CICwTranslator::iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) {
     thread.start();
     loop.exec();
     thread.wait();
-    done = thread.Completed() && !m_bCancel;
+    // An abort keeps what was received before it, as the end of a run does.
+    done = thread.Completed() || m_bCancel;
     results = thread.Results();
   }
   m_bRunning = false;

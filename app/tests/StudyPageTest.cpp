@@ -913,34 +913,37 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
   }
 
-  void translationRunsOnceAndKeepsAnOpenForItsEnd() {
+  // An open from the list during a run on a service that does not answer aborts the run and goes
+  // ahead within a second; a second timeout starts no second run.
+  void anOpenDuringATranslationRunAbortsIt() {
     NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
     g_pOption->iSetBool("Google/Auto Translate", true);
     CTestTranslator::runs = 0;
+    CTestTranslator::untilAborted = true;
     g_pOption->iSetText("Lang/Native Language", "de");
     auto w = Window("\\Lib\\cwA");
     UIMain::VStudyMain* page = w->StudyPage();
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
     QVERIFY(page->TranslationTimer() && page->TranslationTimer()->isSingleShot());
-    NmTest::CScopedRecordingLog log;
-    const std::string refresh = "NmLrnMode::WLrnModeBaseV2::iRefreshCwChanged";
-    const int refreshes = Entries(log.Get(), refresh);
     QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
+    QElapsedTimer clock;
     CTestTranslator::during = [&] {
-      // A second timeout and an open from the list while the run serves events.
       page->mTimerTranslator_timeout();
+      clock.start();
       w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
       QCOMPARE(CTestTranslator::runs, 1);
       QCOMPARE(opened.count(), 0);
       QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
     };
     QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 5000);
+    QVERIFY(clock.elapsed() < 1000);
     CTestTranslator::during = nullptr;
+    CTestTranslator::untilAborted = false;
     QCOMPARE(CTestTranslator::runs, 1);
+    QVERIFY(CTestTranslator::last->aborted);
     QCOMPARE(CTestTranslator::last->openDuringRun, m_Root + "/Lib/cwB");
     QCOMPARE(CTestTranslator::last->lastLang, QString("de"));
     QCOMPARE(opened.at(0).at(1).toString(), QString("cwA"));
-    QCOMPARE(Entries(log.Get(), refresh), refreshes + 1);
     g_pOption->iSetBool("Google/Auto Translate", false);
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
   }

@@ -376,6 +376,36 @@ TEST_F(CwTranslate, AnAbortEndsTheRunWithinASecondAndSavesNothing) {
   EXPECT_EQ(done, 1);
 }
 
+// What was received before an abort is saved as at the end of a run.
+TEST_F(CwTranslate, AnAbortKeepsTheBatchesReceivedBeforeIt) {
+  NmTransTest::ConfigureService(service.BaseUrl(), 20000);
+  int answered = 0;
+  service.SetHandler([&answered](QTcpSocket* s, const SSeenRequest& r) {
+    if (answered++ == 0)
+      CLocalService::Answer(s, 200, CLocalService::GoodReply(r.q));
+    else
+      NmTransTest::DripForever(s);
+  });
+  Make(25, {});
+  Open();
+  QElapsedTimer clock;
+  qint64 abortedAt = -1;
+  QTimer::singleShot(500, [&] {
+    abortedAt = clock.elapsed();
+    translator->iAbort();
+  });
+  clock.start();
+  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+  ASSERT_GE(abortedAt, 0);
+  EXPECT_LT(clock.elapsed() - abortedAt, 1000);
+  EXPECT_EQ(answered, 2);
+  EXPECT_EQ(done, 1);
+  std::unique_ptr<NiCwIfo::ICwIfo> fresh = Fresh();
+  EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(0), "LINE 0");
+  EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(8), "LINE 8");
+  EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(24), "");
+}
+
 // What the learner saved while the run lasted is in the files after it: the run fills only the
 // native texts still empty, for target texts that are still the ones it translated.
 TEST_F(CwTranslate, AnEditSavedDuringTheRunStays) {
