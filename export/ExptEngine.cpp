@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -103,20 +104,49 @@ void CEngineBase::uSetCw(NiCwIfo::ICwIfo* cw, NsExptTxt::IExptTxtRule* txtRule) 
   m_pTxtRule = txtRule;
 }
 
-bool CEngineBase::uOpenTemp(const std::string& finalPath, std::string* tempPath, FILE** file) {
+namespace {
+
+// The longest file name the folder of path takes, in bytes.
+long NameMax(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const long n = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  return n > 0 ? n : 255;
+}
+
+size_t NameBytes(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path.size() : path.size() - slash - 1;
+}
+
+// A new temporary file beside finalPath, "<name>.part-XXXXXX", or ".part-XXXXXX" where that name
+// would not fit; its descriptor, or -1 with errno.
+int MakeTemp(const std::string& finalPath, std::string* tempPath) {
   std::string tmpl = finalPath + ".part-XXXXXX";
+  if (long(NameBytes(tmpl)) > NameMax(finalPath)) tmpl = finalPath.substr(0, finalPath.size() - NameBytes(finalPath)) + ".part-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
+  if (fd >= 0) *tempPath = name.data();
+  return fd;
+}
+
+}  // namespace
+
+bool CEngineBase::uOpenTemp(const std::string& finalPath, std::string* tempPath, FILE** file) {
+  std::string name;
+  const int fd = MakeTemp(finalPath, &name);
   if (fd < 0) return false;
   ::fchmod(fd, 0644);
   *file = ::fdopen(fd, "wb");
   if (!*file) {
+    const int err = errno;
     ::close(fd);
-    ::unlink(name.data());
+    ::unlink(name.c_str());
+    errno = err;
     return false;
   }
-  *tempPath = name.data();
+  *tempPath = name;
   return true;
 }
 
@@ -170,22 +200,28 @@ int CEngineBase::iStart(const std::string& outBase) {
     return -1;
   }
   const std::string mp3Path = outBase + ".mp3";
+  m_bLrc = m_pTxtRule && m_pTxtRule->iIsExptLrc();
+  // An output name the folder cannot hold is refused before anything is made.
+  for (const std::string& path : {mp3Path, m_bLrc ? outBase + ".lrc" : std::string()}) {
+    if (path.empty() || long(NameBytes(path)) <= NameMax(path)) continue;
+    uSetErr(QCoreApplication::translate(kCtx, "The name is too long for a file (at most %1 bytes):\n  %2")
+                .arg(NameMax(path))
+                .arg(QString::fromStdString(path)));
+    return -1;
+  }
   if (!uOpenTemp(mp3Path, &m_TmpMp3, &m_pMp3)) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "Cannot create the mp3 file.\n");
     QDir().mkpath(QFileInfo(QString::fromStdString(mp3Path)).absolutePath());
-    if (!uOpenTemp(mp3Path, &m_TmpMp3, &m_pMp3)) return -1;
+    if (!uOpenTemp(mp3Path, &m_TmpMp3, &m_pMp3)) {
+      uSetErr(QCoreApplication::translate(kCtx, "Cannot create the mp3 file:\n  %1\n%2")
+                  .arg(QString::fromStdString(mp3Path), QString::fromLocal8Bit(std::strerror(errno))));
+      return -1;
+    }
   }
-  m_bLrc = m_pTxtRule && m_pTxtRule->iIsExptLrc();
   if (m_bLrc) {
     if (!m_pLrc) m_pLrc.reset(new NsExptTxt::CWriteLrc);
-    std::string lrcTmp = outBase + ".lrc.part-XXXXXX";
-    std::vector<char> name(lrcTmp.begin(), lrcTmp.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd >= 0) {
-      ::close(fd);
-      m_TmpLrc = name.data();
-    }
+    const int fd = MakeTemp(outBase + ".lrc", &m_TmpLrc);
+    if (fd >= 0) ::close(fd);
     if (fd < 0 || m_pLrc->aOpen(m_TmpLrc.c_str()) != 0) {
       uSetErr(QCoreApplication::translate(kCtx, "Cannot create the lrc file:\n  %1")
                   .arg(QString::fromStdString(outBase + ".lrc")));

@@ -676,6 +676,45 @@ TEST_F(ExptEngine, AnLrcFileThatCannotBeCreatedFailsTheStart) {
   EXPECT_FALSE(e.iIsExporting());
 }
 
+// Output names up to the folder's limit export, their temporary files beside them whatever their
+// length; a longer MP3 or LRC name is refused with a message that says so, and nothing is made.
+TEST_F(ExptEngine, LongOutputNamesExportOrAreRefusedAsTooLong) {
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 1, 0, 0);
+  CIExptTxtRule txt(true, true, false, false);
+  const struct {
+    int bytes;  // of the name without its extension
+    bool fits;
+  } cases[] = {{240, true}, {250, true}, {251, true}, {252, false}, {300, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    SOut out;
+    // CJK characters of three bytes, then ASCII to the length
+    std::string name;
+    while (name.size() + 3 <= size_t(c.bytes)) name += "\xE5\xAD\x97";
+    name += std::string(size_t(c.bytes) - name.size(), 'a');
+    const std::string base = out.dir + "/" + name;
+    CEngineDilg e;
+    ASSERT_EQ(e.aInitialize(), 0);
+    ASSERT_EQ(e.aSetCw(cw.get(), &rule, &txt), 0);
+    const int started = e.iStart(base);
+    if (!c.fits) {
+      EXPECT_EQ(started, -1);
+      EXPECT_TRUE(QString::fromStdWString(e.iGetErrText()).startsWith("The name is too long for a file (at most 255 bytes):"))
+          << QString::fromStdWString(e.iGetErrText()).toStdString();
+      EXPECT_TRUE(out.Files().empty());
+      continue;
+    }
+    ASSERT_EQ(started, 0) << QString::fromStdWString(e.iGetErrText()).toStdString();
+    ASSERT_TRUE(WaitEnd(e));
+    EXPECT_EQ(e.aStop(false), 0);
+    EXPECT_EQ(out.Files(), (std::vector<std::string>{name + ".lrc", name + ".mp3"}));
+    EXPECT_GT(NmLameTest::Mpg123Samples(Bytes(base + ".mp3")), 44100);
+  }
+}
+
 TEST_F(ExptEngine, AFailedWriteEndsTheWorkerAndMovesNothing) {
   SLongExport x(60);
   CFakeDecoderSeam seam(x.pcm);

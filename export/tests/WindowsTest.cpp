@@ -328,7 +328,7 @@ void WindowsTest::singleNoDialogue() {
 void WindowsTest::singleStartRefused_data() {
   QTest::addColumn<bool>("noAudio");
   QTest::newRow("the audio cannot be opened: the engine's text") << true;
-  QTest::newRow("the file cannot be made: the dialog's own text") << false;
+  QTest::newRow("the name is too long: the engine says so") << false;
 }
 
 void WindowsTest::singleStartRefused() {
@@ -348,7 +348,7 @@ void WindowsTest::singleStartRefused() {
     QVERIFY(!boxes[0].text.isEmpty());
     QVERIFY(!boxes[0].text.startsWith("Canot create mp3 file"));
   } else {
-    QCOMPARE(boxes[0].text, "Canot create mp3 file:\n  " + out + tooLong + ".mp3");
+    QCOMPARE(boxes[0].text, "The name is too long for a file (at most 255 bytes):\n  " + out + tooLong + ".mp3");
   }
   QCOMPARE(State(p), QString("101 111 0"));
   QCOMPARE(Files(out), QStringList());
