@@ -55,10 +55,7 @@ void RemoveFile(const QString& path) {
 }
 
 void SyncFolder(const QString& dir) {
-  const int fd = ::open(Fs(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  if (!dir.isEmpty()) NmPlatform::SyncFolder(Fs(dir).toStdString());
 }
 
 void SyncFile(const QString& path) {

@@ -502,6 +502,18 @@ bool WriteFileReplace(const std::string& path, const void* data, size_t size) {
   return f.Commit();
 }
 
+bool CopyFileReplace(const std::string& from, const std::string& to) {
+  FILE* in = FileOpen(from, "rb");
+  if (!in) return false;
+  std::string data;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) data.append(buf, n);
+  const bool ok = !std::ferror(in);
+  std::fclose(in);
+  return ok && WriteFileReplace(to, data.data(), data.size());
+}
+
 std::string SystemErrorText(int err) {
   char buf[256];
   buf[0] = 0;

@@ -153,6 +153,8 @@ class CReplaceFileSet {
 
 // The whole buffer through CReplaceFile.
 bool WriteFileReplace(const std::string& path, const void* data, size_t size);
+// The bytes of from, read whole, saved at to through CReplaceFile.
+bool CopyFileReplace(const std::string& from, const std::string& to);
 
 // Text of a system error number.
 std::string SystemErrorText(int err);

@@ -22,18 +22,6 @@ void KeepFirst(int* first, int r) {
   if (*first == 0 && r != 0) *first = r;
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
-  FILE* in = NmPlatform::FileOpen(from, "rb");
-  if (!in) return false;
-  std::string data;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), in)) > 0) data.append(buf, n);
-  const bool ok = !ferror(in);
-  fclose(in);
-  return ok && NmPlatform::WriteFileReplace(to, data.data(), data.size());
-}
-
 }  // namespace
 
 CICwIfo::CICwIfo()
@@ -236,7 +224,7 @@ int CICwIfo::uLoadCommon(int mode) {
 bool CICwIfo::uKeepDamagedHistory() {
   const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
   const std::string bad = path + ".bad";
-  if (!CopyFile(path, bad)) {
+  if (!NmPlatform::CopyFileReplace(path, bad)) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "Cannot keep a copy of %s!\n",
            path.c_str());
     return false;
@@ -262,7 +250,7 @@ int CICwIfo::iUpdateToFiles() {
       m_Mode == kCwLoad_Modi && m_bNatvUsed && m_bNatvDropped && uNatvEdited();
   if (replaceNatv) {
     const std::string path = NmPlatform::WideToUtf8(m_NatvPath);
-    if (NmPlatform::FileExists(path) && !CopyFile(path, path + ".bak")) {
+    if (NmPlatform::FileExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "Cannot keep a copy of %s!\n",
              path.c_str());
       return kCwErr_NatvSave;
@@ -328,7 +316,7 @@ int CICwIfo::iUpdateToFiles() {
       int r = 0;
       if (m_bPrivDropped) {
         const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
-        if (NmPlatform::FileExists(path) && !CopyFile(path, path + ".bak")) {
+        if (NmPlatform::FileExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
           NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
                  "Cannot keep a copy of %s!\n", path.c_str());
           r = kCwErr_PrivSave;

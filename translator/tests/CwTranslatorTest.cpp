@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -84,6 +85,23 @@ class CwTranslate : public ::testing::Test {
       all += f.readAll() + "|";
     }
     return all;
+  }
+  // A run aborted ms after its start: how long it lasted after the abort (a large number when
+  // it ended before it).
+  qint64 RunAbortedAfter(int ms) {
+    QElapsedTimer clock;
+    qint64 abortedAt = -1;
+    QTimer timer;  // goes with this call, also when the run ends first
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      abortedAt = clock.elapsed();
+      translator->iAbort();
+    });
+    timer.start(ms);
+    clock.start();
+    EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
+    EXPECT_GE(abortedAt, 0) << "the run ended before the abort";
+    return abortedAt < 0 ? std::numeric_limits<qint64>::max() : clock.elapsed() - abortedAt;
   }
   void ExpectAllCallsHere() {
     const std::thread::id here = std::this_thread::get_id();
@@ -358,16 +376,7 @@ TEST_F(CwTranslate, AnAbortEndsTheRunWithinASecondAndSavesNothing) {
   Make(30, {});
   Open();
   const QByteArray before = Files();
-  QElapsedTimer clock;
-  qint64 abortedAt = -1;
-  QTimer::singleShot(300, [&] {
-    abortedAt = clock.elapsed();
-    translator->iAbort();
-  });
-  clock.start();
-  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
-  ASSERT_GE(abortedAt, 0);
-  EXPECT_LT(clock.elapsed() - abortedAt, 1000);
+  EXPECT_LT(RunAbortedAfter(300), 1000);
   EXPECT_EQ(done, 0);
   EXPECT_EQ(Files(), before);
   // the next run is not aborted by the last one's request
@@ -388,16 +397,7 @@ TEST_F(CwTranslate, AnAbortKeepsTheBatchesReceivedBeforeIt) {
   });
   Make(25, {});
   Open();
-  QElapsedTimer clock;
-  qint64 abortedAt = -1;
-  QTimer::singleShot(500, [&] {
-    abortedAt = clock.elapsed();
-    translator->iAbort();
-  });
-  clock.start();
-  EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
-  ASSERT_GE(abortedAt, 0);
-  EXPECT_LT(clock.elapsed() - abortedAt, 1000);
+  EXPECT_LT(RunAbortedAfter(500), 1000);
   EXPECT_EQ(answered, 2);
   EXPECT_EQ(done, 1);
   std::unique_ptr<NiCwIfo::ICwIfo> fresh = Fresh();

@@ -178,6 +178,8 @@ class SplitterTest : public QObject {
   QString Make(SSplitCwPlan plan, const QString& name = "Song", const QString& dir = QString());
   SSplitCwPlan SongPlan() const;
   SSplitCwPlan SevenPlan() const;
+  // Another courseware ("Other", one dialogue) to stand under a segment's name.
+  SSplitCwPlan OtherPlan() const;
   std::unique_ptr<WCwSplitter> Open(const QString& base, int* result = nullptr);
   QStringList SegFiles(const QString& dir) const;
 
@@ -214,6 +216,13 @@ SSplitCwPlan SplitterTest::SongPlan() const {
   p.dilgs = NmSplitTest::DilgsOnTones(p.lenMs, p.periodMs, p.toneMs);
   // Four paragraphs; the middle delimiter lies inside the dialogue [60000, 61000].
   p.dlmtMs = {30500, 60500, 105000};
+  return p;
+}
+
+SSplitCwPlan SplitterTest::OtherPlan() const {
+  SSplitCwPlan p = SongPlan();
+  p.name = "Other";
+  p.dilgs = {{1000, 2000, "old", "alte"}};
   return p;
 }
 
@@ -934,10 +943,8 @@ void SplitterTest::segmentReplacesTheWholeCoursewareOfItsName() {
   const QString base = Make(src, "Tune");
   QVERIFY(!base.isEmpty());
   const QString dir = QFileInfo(base).path();
-  SSplitCwPlan other = SongPlan();
-  other.name = "Other";
+  SSplitCwPlan other = OtherPlan();
   other.dlmtMs = {50000};
-  other.dilgs = {{1000, 2000, "old", "alte"}};
   other.audioExt = audioExt.toStdString();
   QVERIFY(!Make(other, "Tune_2", dir).isEmpty());
   if (audioExt != "ogg") {
@@ -985,10 +992,7 @@ void SplitterTest::failedSplitBringsTheOldCoursewareBack() {
   const QString base = Make(SongPlan());
   QVERIFY(!base.isEmpty());
   const QString dir = QFileInfo(base).path();
-  SSplitCwPlan other = SongPlan();
-  other.name = "Other";
-  other.dilgs = {{1000, 2000, "old", "alte"}};
-  QVERIFY(!Make(other, "Song_1", dir).isEmpty());
+  QVERIFY(!Make(OtherPlan(), "Song_1", dir).isEmpty());
   const QStringList olds = {"Song_1.mh1", "Song_1.mn1", "Song_1.mt1", "Song_1.ogg"};
   std::map<QString, QByteArray> before;
   for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
@@ -1019,10 +1023,7 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
   const QString base = Make(SongPlan());
   QVERIFY(!base.isEmpty());
   const QString dir = QFileInfo(base).path();
-  SSplitCwPlan other = SongPlan();
-  other.name = "Other";
-  other.dilgs = {{1000, 2000, "old", "alte"}};
-  QVERIFY(!Make(other, "Song_2", dir).isEmpty());
+  QVERIFY(!Make(OtherPlan(), "Song_2", dir).isEmpty());
   {
     QFile f(dir + "/Song_2.ogg.old");
     QVERIFY(f.open(QIODevice::WriteOnly));
