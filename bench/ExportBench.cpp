@@ -5,8 +5,9 @@
 //   (atrim, concat) to s16le piped into `lame -r --cbr -b 128 -m j`;
 // - time export of the whole file against `ffmpeg -i cw.ogg -f s16le - | lame -r --cbr -b 128 -m j`.
 // - dialogue export of 500 abutting dialogues of 0.6 s (5 minutes, the whole file) against
-//   `ffmpeg -i abut.ogg -f s16le - | lame -r --cbr -b 128 -m j`, the same spans end to end, the two
-//   run one after the other in every repetition.
+//   `ffmpeg -i abut.ogg -f s16le - | lame -r --cbr -b 128 -m j` and against `lame -r --cbr -b 128
+//   -m j` alone on the spans' PCM decoded beforehand (the same spans end to end), the three run
+//   one after the other in every repetition.
 // Wall time of one export per iteration; three repetitions (seven for the 500 dialogues) with their
 // minimum, median and maximum.
 #include <benchmark/benchmark.h>
@@ -89,7 +90,7 @@ SSetup& Setup() {
 // The courseware of 500 abutting dialogues beside the other one (made after it, so the libraries
 // are bound).
 struct SAbutSetup {
-  std::string base, ogg, error;
+  std::string base, ogg, raw, error;
   std::unique_ptr<NiCwIfo::ICwIfo> cw;
 };
 
@@ -114,6 +115,10 @@ SAbutSetup& AbutSetup() {
     x->error = NmExptTest::MakeToneCw(plan);
     if (!x->error.empty()) return x;
     x->cw = NmExptTest::LoadToneCw(app, x->base, &x->error);
+    // The spans' PCM, decoded once, for lame alone.
+    x->raw = x->base + ".raw";
+    if (x->cw && std::system(("ffmpeg -v error -y -i '" + x->ogg + "' -f s16le '" + x->raw + "'").c_str()) != 0)
+      x->error = "ffmpeg cannot decode the spans";
     return x;
   }();
   return *s;
@@ -242,8 +247,9 @@ void BM_FfmpegLame_Whole(benchmark::State& state) {
 }
 
 // The dialogue export of the 500 abutting dialogues (Simple rule, repeat 1, no pause, LRC
-// written) and, right after it in the same repetition, ffmpeg piped into lame over the same
-// audio: the iteration's time is the engine's; the counters give the peer's time and the ratio.
+// written) and, right after it in the same repetition, ffmpeg piped into lame over the same audio
+// and lame alone on its PCM: the iteration's time is the engine's; the counters give the peers'
+// times and the ratios.
 void BM_DialogueExport_500Abutting_VsLame(benchmark::State& state) {
   SAbutSetup& s = AbutSetup();
   if (!s.error.empty()) {
@@ -257,7 +263,7 @@ void BM_DialogueExport_500Abutting_VsLame(benchmark::State& state) {
   r->iSetRptTms(1);
   r->iSetPause(0, 0);
   const std::string dir = Setup().dir;
-  double engineBytes = 0, peerBytes = 0, peer = 0;
+  double engineBytes = 0, peerBytes = 0, peer = 0, lameBytes = 0, lame = 0;
   double engine = 0;
   for (auto _ : state) {
     const char* error = nullptr;
@@ -271,10 +277,18 @@ void BM_DialogueExport_500Abutting_VsLame(benchmark::State& state) {
       state.SkipWithError("ffmpeg | lame failed");
       return;
     }
+    lame = TimeShell("lame --quiet -r --cbr -b 128 -m j '" + s.raw + "' '" + dir + "/abut-lame.mp3' 2>/dev/null",
+                     dir + "/abut-lame.mp3", &lameBytes);
+    if (lame < 0) {
+      state.SkipWithError("lame failed");
+      return;
+    }
     state.SetIterationTime(engine);
   }
   state.counters["peer_ms"] = peer * 1000;
   state.counters["vs_peer"] = engine / peer;
+  state.counters["lame_ms"] = lame * 1000;
+  state.counters["vs_lame"] = engine / lame;
   state.counters["mp3_bytes"] = engineBytes;
   state.counters["peer_mp3_bytes"] = peerBytes;
 }
