@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "AppCwIfo.h"
 #include "export/ExptEngine.h"
@@ -28,13 +29,14 @@ bool CEngineDilg::uPrepare() {
   m_Pause200.Clear();
   for (int i = 0; i < m_FramesPerChunk * 2; ++i)
     m_Pcm16[size_t(i)] = int16_t(int(NmPlatform::Rand15() / 32767.0 * 6.0 - 3.0));
-  // Each block is a piece of its own that lasts about its time, the codec's delay included.
+  // Each block is a piece of its own that lasts about its time, the codec's delay and the
+  // encoder's end padding included.
   struct {
     NmUtils::NmDataBuf::CExpDataBufMem* block;
     int ms;
   } blocks[] = {{&m_Pause200, 200}, {&m_Pause1s, 1000}};
   for (const auto& b : blocks) {
-    const int chunks = std::max(1, int((b.ms - m_DelayMs) * m_Rate / 1000.0 / m_FramesPerChunk));
+    const int chunks = std::max(1, int((b.ms - m_DelayMs - m_EndPadMs) * m_Rate / 1000.0 / m_FramesPerChunk));
     for (int k = 0; k < chunks && m_State.load() != kWork_StopAsked; ++k) {
       const uint32_t len = uEncodeChunk();
       b.block->Write(m_Out.data(), int(len));
@@ -69,19 +71,21 @@ void CEngineDilg::uExptOper(int op, SExptCacheItem* item) {
   }
   // A seek past the end finds the audio shorter than the courseware says.
   bool ended = o.Type == 0 && m_pDecoder->Seek(o.BeginMs / 1000.0) != 0;
+  // The frames at the tempo that cover the dialogue; what the last chunk reads past them is
+  // silenced, so the next dialogue's first samples are not heard in this one.
+  const int64_t want = int64_t(std::ceil(o.LenMs * double(m_Rate) / (10.0 * std::max(1, o.Tempo)) - 1e-6));
   int64_t frames = 0;
-  for (double t = 0; !ended && !uStopAsked();) {
+  for (int64_t t = 0; !ended && !uStopAsked() && t < want; t += m_FramesPerChunk) {
     const int got = uReadChunk();
     if (got <= 0) {
       ended = true;
       break;
     }
     frames += uFramesIn(got);
+    if (want - t < m_FramesPerChunk)
+      std::fill(m_Pcm16.begin() + 2 * (want - t), m_Pcm16.end(), int16_t(0));
     const uint32_t len = uEncodeChunk();
     if (!uWriteBlock(m_Out.data(), len, buffered)) return;
-    t += m_FramesPerChunk;
-    const int ms = int(t * 10.0 * o.Tempo / m_Rate);
-    if (ms >= o.LenMs) break;
   }
   // The rendition's bytes hold all of its audio and nothing of what is spliced after them.
   const uint32_t len = uFlushPiece();

@@ -30,9 +30,13 @@ namespace {
 const char kCtx[] = "ExptMp3";
 const char kFunc[] = "NmExptMp3::NsEngine::CEngineBase::iStart";
 
-// LAME's encoder delay (576 samples) and a Layer III decoder's (529): where, in a piece's decoded
-// samples, the first sample encoded into it is heard.
-const int kCodecDelaySamples = 576 + 529;
+// Where, in a piece's decoded samples, the first sample encoded into it is heard: the encoder
+// keeps its stream across pieces, and after a no-gap flush what it is handed next lands 800
+// samples into the next piece's first frame (the first piece of a stream, 576: the engines make
+// that one at the start and do not write it); then a Layer III decoder's delay, 529.
+const int kCodecDelaySamples = 800 + 529;
+// LAME pads a piece's last frame to at least 576 samples past its last sample.
+const int kEndPadSamples = 576;
 // How far short of a dialogue's end the audio may stop without the export failing: the decoder's
 // end and the length the courseware keeps may differ by a little.
 const int kAudioEndSlackMs = 50;
@@ -280,7 +284,7 @@ int CEngineBase::iStart(const std::string& outBase) {
     uFailStart();
     return -1;
   }
-  m_DelayMs = uCodecDelayMs();
+  uCodecTimes();
   m_PieceFrames = 0;
   m_pZemlin->iReset();
   if (!uPrepare()) {
@@ -295,7 +299,7 @@ int CEngineBase::iStart(const std::string& outBase) {
   return 0;
 }
 
-double CEngineBase::uCodecDelayMs() {
+void CEngineBase::uCodecTimes() {
   // A piece of one silent chunk, not written, shows the rate that the encoder chose.
   std::vector<int16_t> silence(size_t(m_FramesPerChunk) * 2, 0);
   uint32_t len = 0;
@@ -303,7 +307,8 @@ double CEngineBase::uCodecDelayMs() {
   uint32_t flushed = 0;
   m_pEncoder->aFlushNoGap(m_Out.data() + len, &flushed);
   const int rate = Mp3RateOf(m_Out.data(), len + flushed);
-  return kCodecDelaySamples * 1000.0 / (rate > 0 ? rate : m_Rate);
+  m_DelayMs = kCodecDelaySamples * 1000.0 / (rate > 0 ? rate : m_Rate);
+  m_EndPadMs = kEndPadSamples * 1000.0 / (rate > 0 ? rate : m_Rate);
 }
 
 void CEngineBase::uRun(CEngineBase* self) {

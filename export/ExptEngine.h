@@ -117,6 +117,7 @@ class CEngineBase : public IExptEngine {
   std::vector<uint8_t> m_Copy;
   std::atomic<int> m_State{kWork_Idle};
   double m_DelayMs = 0;  // the codec's delay, set by iStart
+  double m_EndPadMs = 0;  // the least silence the encoder puts after a piece's last sample
 
  private:
   static void uRun(CEngineBase* self);
@@ -126,8 +127,9 @@ class CEngineBase : public IExptEngine {
   bool uOpenTemp(const std::string& finalPath, std::string* tempPath, FILE** file);
   void uRemoveTemps();
   bool uMoveIntoPlace();
-  // The codec's delay for this stream: LAME's encoder delay and a decoder's, at the MP3's rate.
-  double uCodecDelayMs();
+  // The codec's delay for this stream (the encoder's lead into a piece and a decoder's delay) and
+  // the encoder's least end padding, at the MP3's rate.
+  void uCodecTimes();
 
   std::mutex m_Lock;  // every change of the state, and the error text
   std::wstring m_ErrText;

@@ -15,7 +15,8 @@ class CMp3Encoder {
   int aInitStream(uint32_t bitrate, uint32_t sampleRate, uint32_t reSampleRate);
   uint32_t aEncodeChunk(const short* pcm, uint32_t nSamples, uint8_t* out, uint32_t* outLen);
   // Ends a piece: the frames that hold every sample encoded since the stream began or the last
-  // flush; what is encoded next begins anew after the codec's delay.
+  // flush; the encoder goes on, and what is encoded next begins after silence, 800 samples into
+  // the next piece's first frame.
   uint32_t aFlushNoGap(uint8_t* out, uint32_t* outLen);
   uint32_t aDeinitStream(uint8_t* out, uint32_t* outLen);
   uint32_t aCloseStream();

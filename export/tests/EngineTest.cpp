@@ -160,6 +160,15 @@ int ZemlinMs(const std::vector<uint8_t>& mp3) {
   return z->jGetLenMs();
 }
 
+// The MPEG-1 frames of a piece of that many samples after the encoder's no-gap flush: 800 samples
+// of silence before them, then LAME's end padding to a whole frame at least 576 samples past them.
+long KeptPieceFrames(long samples) {
+  const long end = 800 + samples;
+  long padding = 1152 - end % 1152;
+  if (padding < 576) padding += 1152;
+  return (end + padding) / 1152;
+}
+
 double FfprobeSeconds(const std::string& path) {
   FILE* p = ::popen(("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'").c_str(), "r");
   if (!p) return -1;
@@ -366,8 +375,8 @@ TEST_F(ExptEngine, DialogueExportFramesLengthsAndLrc) {
   EXPECT_NEAR(FfprobeSeconds(out.base + ".mp3") * 1000.0, zem, frameMs);
 
   const std::string lrc = Slurp(out.base + ".lrc");
-  // The first line at the codec's delay (1105 samples), where its sound begins.
-  ASSERT_EQ(lrc.substr(0, 18), "\xEF\xBB\xBF[00:00.02]one\r\n");
+  // The first line at the codec's delay (1329 samples, 30.1 ms), where its sound begins.
+  ASSERT_EQ(lrc.substr(0, 18), "\xEF\xBB\xBF[00:00.03]one\r\n");
   const auto lines = ParseLrc(lrc);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].text, "two");
@@ -451,6 +460,130 @@ TEST_F(ExptEngine, SplicesHoldOnlyTheirOwnDialogueAndLinesStandWhereItIsHeard) {
   }
 }
 
+// Dialogues that abut, of the fixture's pitches, each with a last 576-frame chunk that reaches 5
+// to 11 ms past its end (1000, 800 and 1100 ms at 44.1 kHz); a tone of the first pitch follows the
+// last dialogue.
+const int kAbutBegin[] = {0, 1000, 1800}, kAbutEnd[] = {1000, 1800, 2900};
+std::unique_ptr<NiCwIfo::ICwIfo> AbuttingCw() {
+  NmExptTest::SToneCwPlan plan;
+  plan.lenMs = 3600;
+  const char* texts[] = {"one", "two", "three"};
+  for (int d = 0; d < 3; ++d) plan.dilgs.push_back({kAbutBegin[d], kAbutEnd[d], texts[d], "", kPitch[d]});
+  plan.tones = plan.dilgs;
+  plan.tones.push_back({2900, 3600, "", "", kPitch[0]});
+  return g_Env->Make(plan, "abutting");
+}
+
+// Stretches of loud samples (first and last frame) of the left channel, parted by at least
+// quietMs of quiet.
+struct SStretch {
+  long first, last;
+};
+std::vector<SStretch> LoudStretches(const std::vector<int16_t>& pcm, int channels, long rate, double quietMs) {
+  std::vector<SStretch> v;
+  if (channels < 1 || rate < 1) return v;
+  const long quiet = long(quietMs * rate / 1000);
+  const size_t frames = pcm.size() / size_t(channels);
+  for (size_t i = 0; i < frames; ++i) {
+    if (std::abs(int(pcm[i * size_t(channels)])) <= 6000) continue;
+    if (v.empty() || long(i) - v.back().last > quiet)
+      v.push_back({long(i), long(i)});
+    else
+      v.back().last = long(i);
+  }
+  return v;
+}
+
+// Runs the dialogue export of the courseware; the decoded MP3 and the LRC lines.
+bool ExportDilgs(NiCwIfo::ICwIfo* cw, CIExptDilgRule* rule, std::vector<int16_t>* pcm, int* ch, long* rate,
+                 std::vector<SLrcLine>* lines = nullptr, std::vector<uint8_t>* mp3 = nullptr) {
+  CIExptTxtRule txt(true, true, false, false);
+  SOut out;
+  CEngineDilg e;
+  e.aInitialize();
+  e.aSetCw(cw, rule, &txt);
+  if (e.iStart(out.base) != 0 || !WaitEnd(e)) return false;
+  e.aStop(false);
+  if (!e.iGetErrText().empty()) return false;
+  const std::vector<uint8_t> bytes = Bytes(out.base + ".mp3");
+  *pcm = Decode(bytes, rate, ch);
+  if (lines) *lines = ParseLrc(Slurp(out.base + ".lrc"));
+  if (mp3) *mp3 = bytes;
+  return true;
+}
+
+// Every rendition of abutting dialogues holds its own dialogue's span: no sound of another pitch
+// for as long as 2 ms anywhere in it, and its sound lasts its dialogue's length within 5 ms.
+TEST_F(ExptEngine, RenditionsOfAbuttingDialoguesHoldOnlyTheirOwnSpan) {
+  auto cw = AbuttingCw();
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 2, 1, 1);
+  std::vector<int16_t> pcm;
+  int ch = 0;
+  long rate = 0;
+  ASSERT_TRUE(ExportDilgs(cw.get(), &rule, &pcm, &ch, &rate));
+  ASSERT_EQ(rate, 44100);
+  const std::vector<SStretch> sounds = LoudStretches(pcm, ch, rate, 20);
+  ASSERT_EQ(sounds.size(), 6u);
+  const size_t kWin = 147, kHop = 49;
+  const double kHalf = 0.5 * 0.5 * 32767;
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    const int d = int(i / 2);
+    SCOPED_TRACE(testing::Message() << "rendition " << i << " of dialogue " << d);
+    const double ms = (sounds[i].last + 1 - sounds[i].first) * 1000.0 / rate;
+    EXPECT_NEAR(ms, kAbutEnd[d] - kAbutBegin[d], 5);
+    // Windows of 3.3 ms, 1.1 ms apart, from 10 ms before the sound to 10 ms after it: another
+    // pitch above half the tones' level for 2 ms fills two windows more than one.
+    for (int p = 0; p < 3; ++p) {
+      if (p == d) continue;
+      double worst = 0;
+      int loud = 0;
+      for (long w = sounds[i].first - rate / 100; w + long(kWin) <= sounds[i].last + rate / 100; w += long(kHop)) {
+        const double level = NmLameTest::ToneLevel(pcm, ch, size_t(std::max(0L, w)), kWin, kPitch[p], int(rate));
+        worst = std::max(worst, level);
+        if (level > kHalf) ++loud;
+      }
+      EXPECT_LE(loud, 1) << "windows loud at " << kPitch[p] << " Hz";
+      EXPECT_LT(worst, 0.3 * 0.5 * 32767) << "the level at " << kPitch[p] << " Hz";
+    }
+  }
+}
+
+// The encoder is kept from one rendition to the next: after its no-gap flush what comes next
+// lands 800 samples into the next frame, so every rendition is heard 1329 samples into its own
+// frames (with the decoder's 529), not after a fresh encoder's 1105; its frames hold that and its
+// chunks with LAME's end padding (the last frame at least 576 samples past them); each line
+// stands where its dialogue is heard.
+TEST_F(ExptEngine, EveryRenditionIsHeardWhereTheKeptEncoderPutsIt) {
+  auto cw = AbuttingCw();
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 3, 0, 0);
+  std::vector<int16_t> pcm;
+  std::vector<SLrcLine> lines;
+  std::vector<uint8_t> mp3;
+  int ch = 0;
+  long rate = 0;
+  ASSERT_TRUE(ExportDilgs(cw.get(), &rule, &pcm, &ch, &rate, &lines, &mp3));
+  ASSERT_EQ(rate, 44100);
+  const std::vector<SStretch> sounds = LoudStretches(pcm, ch, rate, 20);
+  ASSERT_EQ(sounds.size(), 9u);
+  ASSERT_EQ(lines.size(), 3u);
+  const long kHeardAt = 800 + 529;
+  long at = 0;  // where the rendition's frames begin
+  for (int d = 0; d < 3; ++d) {
+    const long frames = KeptPieceFrames(long(std::ceil((kAbutEnd[d] - kAbutBegin[d]) * 44.1 / 576)) * 576);
+    EXPECT_NEAR(lines[size_t(d)].ms, (at + kHeardAt) * 1000.0 / rate, 10) << lines[size_t(d)].text;
+    for (int k = 0; k < 3; ++k) {
+      // A tone from phase 0 is loud (a third of its level) within 5 samples.
+      EXPECT_NEAR(sounds[size_t(3 * d + k)].first, at + kHeardAt, 6) << "rendition " << k << " of dialogue " << d;
+      at += frames * 1152;
+    }
+  }
+  EXPECT_EQ(NmLameTest::Mpg123Samples(mp3), at);
+}
+
 TEST_F(ExptEngine, BothTextsMakeOneLine) {
   auto cw = g_Env->Tones();
   ASSERT_TRUE(cw);
@@ -532,7 +665,7 @@ TEST_F(ExptEngine, ParagraphRepeatsWriteFromTheCacheWithTheirLines) {
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].ms, lines[i - 1].ms) << i;
   // Nine renditions of 77 chunks each, no pauses: each the frames that hold its chunks after the
   // codec's delay, nothing carried into the next.
-  const int frames = int(std::ceil((77 * 576 + 1105) / 1152.0));
+  const int frames = int(std::ceil((77 * 576 + 1329) / 1152.0));
   EXPECT_NEAR(ZemlinMs(Bytes(out.base + ".mp3")), 9 * frames * 1152 * 1000.0 / 44100, 1);
 }
 
@@ -964,9 +1097,9 @@ TEST_F(ExptEngine, TimeExportLinesFollowTheGaps) {
   std::vector<std::string> texts;
   for (const auto& l : lines) texts.push_back(l.text);
   ASSERT_EQ(texts, (std::vector<std::string>{"", "a", "b", "c", "", "d"}));
-  // The first sample is heard after the codec's delay, 1105 samples: [00:00.02].
-  EXPECT_EQ(lines[0].ms, 20);
-  EXPECT_EQ(lines[1].ms, 20);
+  // The first sample is heard after the codec's delay, 1329 samples: [00:00.03].
+  EXPECT_EQ(lines[0].ms, 30);
+  EXPECT_EQ(lines[1].ms, 30);
   const double frameMs = 1152 * 1000.0 / 44100;
   EXPECT_NEAR(lines[2].ms, 2500, 3 * frameMs);
   EXPECT_NEAR(lines[3].ms, 5500, 3 * frameMs);
@@ -1005,7 +1138,13 @@ TEST_F(ExptEngine, TimeExportRepeatsEachParagraphWithItsLines) {
   for (int i = 0; i < 3; ++i) want.insert(want.end(), p1.begin(), p1.end());
   EXPECT_EQ(texts, want);
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i].ms, lines[i - 1].ms) << i;
-  EXPECT_NEAR(ZemlinMs(Bytes(out.base + ".mp3")), 3 * 14000, 12 * 1152 * 1000.0 / 44100);
+  // Each paragraph's span is a piece of its own, written three times: the chunks that reach its
+  // end (0 to 5000 ms, 5000 to 14000 ms), in the frames the encoder's flush makes of them.
+  long frames = 0;
+  for (const int ms : {5000, 9000}) frames += 3 * KeptPieceFrames(long(std::ceil(ms * 44.1 / 576)) * 576);
+  const std::vector<uint8_t> mp3 = Bytes(out.base + ".mp3");
+  EXPECT_EQ(NmLameTest::Mpg123Samples(mp3), frames * 1152);
+  EXPECT_NEAR(ZemlinMs(mp3), frames * 1152 * 1000.0 / 44100, 1);
 }
 
 }  // namespace

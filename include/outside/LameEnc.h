@@ -129,8 +129,9 @@ typedef BE_ERR (*PFnBeEncodeChunk)(HBE_STREAM stream, uint32_t nSamples, const i
 // The frames still held by the encoder; the stream then takes no more samples.
 typedef BE_ERR (*PFnBeDeinitStream)(HBE_STREAM stream, uint8_t* out, uint32_t* outLen);
 // The frames that hold every sample handed in since the stream began or its last no-gap flush,
-// padded with silence; the stream goes on, and what is handed in next begins anew after the
-// encoder's delay, so pieces flushed so can be spliced in any order.
+// padded with silence; the stream goes on with the same encoder and a new bit stream, and what is
+// handed in next begins after silence (800 samples into the next frame), so pieces flushed so can
+// be spliced in any order.
 typedef BE_ERR (*PFnBeFlushNoGap)(HBE_STREAM stream, uint8_t* out, uint32_t* outLen);
 typedef BE_ERR (*PFnBeCloseStream)(HBE_STREAM stream);
 typedef void (*PFnBeVersion)(BE_VERSION* version);

@@ -2,6 +2,7 @@
 // are checked at every call, so a stale or foreign handle is refused rather than followed.
 #include <lame/lame.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@ struct SStream {
   bool vbrTag = false;
   bool pending = false;    // samples handed in since the stream began or its last no-gap flush
   bool restarted = false;  // set up again by a no-gap flush, nothing handed in since
+  int postDelay = 0;       // what the encoder counts beyond its delay as still to encode
   ~SStream() {
     if (gfp)
       lame_close(gfp);
@@ -214,6 +216,7 @@ LAME_ENC_EXPORT BE_ERR beInitStream(BE_CONFIG* config, uint32_t* samples, uint32
   if (!s->gfp)
     return BE_ERR_INVALID_FORMAT_PARAMETERS;
   s->channels = lame_get_num_channels(s->gfp);
+  s->postDelay = lame_get_mf_samples_to_encode(s->gfp) - lame_get_encoder_delay(s->gfp);
 
   const uint32_t frames = uint32_t(lame_get_framesize(s->gfp));
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -261,10 +264,65 @@ LAME_ENC_EXPORT BE_ERR beEncodeChunk(HBE_STREAM stream, uint32_t nSamples, const
   return BE_ERR_SUCCESSFUL;
 }
 
+namespace {
+
+// Samples the encoder needs beyond the end of a frame before it gives that frame: after a frame,
+// what is handed in next lands that far into the next one.
+const int kLookahead = 800;
+
+// Pads the piece with silence until the frames that hold all of its samples are given, the last
+// one lame's own end padding past them, then ends its bit stream and begins a new one on the same
+// encoder: what is handed in next starts kLookahead samples into the next frame, after silence.
+// -1 when the encoder fails.
+int FlushKeepingEncoder(SStream* s, uint8_t* out, int room) {
+  lame_global_flags* gfp = s->gfp;
+  const int frameSize = lame_get_framesize(gfp);
+  const int inRate = lame_get_in_samplerate(gfp), outRate = lame_get_out_samplerate(gfp);
+  // Where the piece's audio ends, counted from the start of its first frame.
+  const int given = lame_get_frameNum(gfp);
+  int end = lame_get_mf_samples_to_encode(gfp) - s->postDelay + given * frameSize;
+  if (inRate != outRate)
+    end += 16 * outRate / inRate;  // the resampler's delay
+  int padding = frameSize - end % frameSize;
+  if (padding < 576)
+    padding += frameSize;
+  const int frames = (end + padding) / frameSize;
+  static const int16_t kSilence[2 * 1152] = {};
+  int made = 0;
+  auto feed = [&](int n) {
+    while (n > 0) {
+      const int k = std::min(n, 1152);
+      const int r = s->channels == 2
+                        ? lame_encode_buffer_interleaved(gfp, const_cast<short*>(kSilence), k, out + made, room - made)
+                        : lame_encode_buffer(gfp, kSilence, nullptr, k, out + made, room - made);
+      if (r < 0)
+        return false;
+      made += r;
+      n -= k;
+    }
+    return true;
+  };
+  // At the MP3's rate: the samples that bring the buffer to the last frame's turn.
+  const int pending = lame_get_mf_samples_to_encode(gfp) - s->postDelay;
+  const int wanted = (frames - given) * frameSize + kLookahead - pending;
+  if (!feed(int(int64_t(std::max(0, wanted)) * inRate / outRate)))
+    return -1;
+  while (lame_get_frameNum(gfp) < frames)
+    if (!feed(1))
+      return -1;
+  const int n = lame_encode_flush_nogap(gfp, out + made, room - made);
+  if (n < 0 || lame_init_bitstream(gfp) < 0)
+    return -1;
+  return made + n;
+}
+
+}  // namespace
+
 // The frames that hold every sample handed in since the stream began or since its last no-gap
 // flush, the last one padded with silence; no tag is written. The stream then goes on as a new
-// one: what is handed in next starts after the encoder's own delay, so the bytes given up to here
-// hold all of that audio and nothing that follows.
+// one: what is handed in next starts after silence, so the bytes given up to here hold all of
+// that audio and nothing that follows. The encoder is kept; a stream with a VBR header frame gets
+// a new one, whose first frame is no header frame.
 LAME_ENC_EXPORT BE_ERR beFlushNoGap(HBE_STREAM stream, uint8_t* out, uint32_t* outLen) {
   const std::shared_ptr<SStream> s = FindStream(stream);
   if (!s || s->flushed)
@@ -274,6 +332,15 @@ LAME_ENC_EXPORT BE_ERR beFlushNoGap(HBE_STREAM stream, uint8_t* out, uint32_t* o
   *outLen = 0;
   if (!s->pending)
     return BE_ERR_SUCCESSFUL;
+  if (!s->vbrTag) {
+    const int n = FlushKeepingEncoder(s.get(), out, 7200);
+    if (n < 0)
+      return BE_ERR_BUFFER_TOO_SMALL;
+    s->pending = false;
+    s->restarted = true;
+    *outLen = uint32_t(n);
+    return BE_ERR_SUCCESSFUL;
+  }
   const int n = lame_encode_flush(s->gfp, out, 7200);
   if (n < 0)
     return BE_ERR_BUFFER_TOO_SMALL;

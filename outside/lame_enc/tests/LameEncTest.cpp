@@ -133,10 +133,12 @@ TEST_F(LameEncTest, RefusesBadConfigurationsAndHandles) {
 }
 
 // A piece ended with the no-gap flush holds all of its audio and nothing of the next one: each
-// piece decodes alone to its own tone after the encoder's delay, in whatever order the pieces are
-// spliced, and the stream's end then has nothing more to give.
+// piece decodes alone to its own tone, in whatever order the pieces are spliced, and the stream's
+// end then has nothing more to give. The encoder goes on: the first piece is heard after a new
+// encoder's delay and the decoder's (576 + 529 samples), the next one 800 samples into its first
+// frame (where the flush leaves the encoder) and the decoder's delay.
 TEST_F(LameEncTest, NoGapFlushEndsAPieceWithItsOwnAudio) {
-  const int kRate = 44100, kChunk = 576, kChunks = 20, kDelay = 1105;  // the encoder's and decoder's delay
+  const int kRate = 44100, kChunk = 576, kChunks = 20, kDelay = 576 + 529, kLaterDelay = 800 + 529;
   BE_CONFIG c = ExportConfig(128, kRate);
   uint32_t samples = 0, size = 0;
   HBE_STREAM h = 0;
@@ -170,14 +172,18 @@ TEST_F(LameEncTest, NoGapFlushEndsAPieceWithItsOwnAudio) {
   size_t end = 0;
   EXPECT_EQ(WalkLayer3Frames(a, &end).size() * 1152, size_t(std::ceil((kChunks * kChunk + kDelay) / 1152.0)) * 1152);
   EXPECT_EQ(end, a.size());
-  const int toneEnd = kDelay + kChunks * kChunk;
+  EXPECT_EQ(WalkLayer3Frames(b, &end).size() * 1152,
+            size_t(std::ceil((kChunks * kChunk + kLaterDelay) / 1152.0)) * 1152);
+  EXPECT_EQ(end, b.size());
   struct SCase {
     const char* name;
     std::vector<uint8_t> bytes;
     double own, other;
-  } cases[] = {{"a alone", a, 441, 1323}, {"b alone", b, 1323, 441}};
+    int delay;
+  } cases[] = {{"a alone", a, 441, 1323, kDelay}, {"b alone", b, 1323, 441, kLaterDelay}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
+    const int toneEnd = k.delay + kChunks * kChunk;
     int ch = 0;
     const std::vector<int16_t> pcm = Mpg123Pcm(k.bytes, &ch);
     ASSERT_EQ(ch, 2);
@@ -189,11 +195,11 @@ TEST_F(LameEncTest, NoGapFlushEndsAPieceWithItsOwnAudio) {
         if (first < 0) first = int(i);
         last = int(i);
       }
-    EXPECT_NEAR(first, kDelay, 32) << "where the piece's audio begins";
+    EXPECT_NEAR(first, k.delay, 32) << "where the piece's audio begins";
     EXPECT_GE(last, toneEnd - 32) << "the piece's last samples are in its own bytes";
     for (size_t w = 0; w + 300 <= frames; w += 300) {
       EXPECT_LT(ToneLevel(pcm, 2, w, 300, k.other, kRate), 1000) << "the other tone at " << w;
-      if (int(w) >= kDelay + 300 && int(w) + 600 <= toneEnd) {
+      if (int(w) >= k.delay + 300 && int(w) + 600 <= toneEnd) {
         EXPECT_GT(ToneLevel(pcm, 2, w, 300, k.own, kRate), 8000) << "its own tone at " << w;
       }
     }
