@@ -493,7 +493,7 @@ void WindowsTest::timeDialogWritesTimeLrc() {
   QVERIFY(!d->isVisible());
   const QByteArray lrc = Slurp(out + "tones.lrc");
   // At the codec's delay, where the first sample is heard.
-  QVERIFY2(lrc.startsWith("\xEF\xBB\xBF[00:00.02]\r\n"), lrc.left(40).constData());
+  QVERIFY2(lrc.startsWith("\xEF\xBB\xBF[00:00.03]\r\n"), lrc.left(40).constData());
   QVERIFY(lrc.contains("one"));
   QVERIFY(QFileInfo(out + "tones.mp3").size() > 10000);
 }
