@@ -14,10 +14,12 @@
 #include "base/PromptService.h"
 #include "export/ExptEngine.h"
 #include "export/ExptOutputDir.h"
+#include "export/ExptRules.h"
 #include "export/ExptTxtRuleEdit.h"
 #include "export/FExptProgress.h"
 #include "export/RuleEditDilg.h"
 #include "export/RuleEditTime.h"
+#include "shell/CErrorProcessing.h"
 #include "shell/CwIfoDlls.h"
 
 namespace NmExptMp3 {
@@ -155,8 +157,7 @@ void VExptGroupBase::mTimerCtrl_tick() {
       if (!m_pEngine->iIsExporting()) {
         // The ended worker is joined here so that the next start finds the engine free.
         m_pEngine->aStop(false);
-        // A worker that ended with an error wrote no file.
-        m_CtrlStts = m_pEngine->iGetErrText().empty() ? kGroupCtrl_OneDone : kGroupCtrl_OneFailed;
+        m_CtrlStts = uEndedStts();
       }
       mTimerCtrl->start();
       break;
@@ -164,6 +165,9 @@ void VExptGroupBase::mTimerCtrl_tick() {
     case kGroupCtrl_OneFailed: {
       const bool ok = m_CtrlStts == kGroupCtrl_OneDone;
       uLogOne(ok ? "Converting finished successful.\n" : "Converting finished, but with error!\n");
+      // The learner reads in the window which courseware was left out, and why.
+      if (!ok && m_pCwList && m_nCurIndex < m_pCwList->size())
+        mProgress->aAddFailure(m_pCwList->at(m_nCurIndex), m_FailText);
       mProgress->aSetStts(m_CtrlStts, m_nCurIndex);
       ++m_nCurIndex;
       m_CtrlStts = m_nCurIndex >= m_nCwCount ? kGroupCtrl_AllDone : kGroupCtrl_StartNext;
@@ -183,28 +187,52 @@ void VExptGroupBase::mTimerCtrl_tick() {
   }
 }
 
+int VExptGroupBase::uEndedStts() {
+  // A worker that ended with an error wrote no file; one that did not may still have failed to
+  // put its files in place.
+  m_FailText = QString::fromStdWString(m_pEngine->iGetErrText());
+  if (m_FailText.isEmpty())
+    m_FailText = NmCommon::MissingOutputText(m_CurOut, m_pTxtRule && m_pTxtRule->iIsExptLrc());
+  return m_FailText.isEmpty() ? kGroupCtrl_OneDone : kGroupCtrl_OneFailed;
+}
+
 int VExptGroupBase::uStartOne(int index) {
-  if (!m_pCwList || index < 0 || index >= m_pCwList->size()) return -1;
+  m_FailText.clear();
+  m_CurOut.clear();
+  if (!m_pCwList || index < 0 || index >= m_pCwList->size()) {
+    m_FailText = Tr("ExptMp3", "No such courseware in the list.");
+    return -1;
+  }
   if (!m_pCw) m_pCw = NewCwIfo();
-  if (!m_pCw) return -1;
-  if (m_pCw->iLoadFromDirBaseName(m_pCwList->at(index).toStdWString().c_str(), kCwLoad_Lrn) != 0) return -1;
+  if (!m_pCw) {
+    m_FailText = Tr("ExptMp3", "The courseware library is not loaded.");
+    return -1;
+  }
+  // A courseware that does not load holds no box: the list in the window says why.
+  const QString entry = m_pCwList->at(index);
+  const int code = m_pCw->iLoadFromDirBaseName(entry.toStdWString().c_str(), kCwLoad_Lrn);
+  if (code != 0) {
+    m_FailText = NiCwIfo::CErrorProcessing::GetErrorText(code, entry);
+    if (m_FailText.isEmpty()) m_FailText = Tr("ExptMp3", "The courseware cannot be loaded (code %1).").arg(code);
+    return -1;
+  }
   const int count = uEngineSetCw(m_pCw, m_pTxtRule);
   NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Exp, 1, m_StartFunc.c_str(),
          "count of Exporting operation is %d \n", count);
   if (count < 1) {
-    NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Warning"), Tr("ExptMp3", "No dialogue"),
-                      QMessageBox::Yes);
+    m_FailText = Tr("ExptMp3", "No dialogue");
+    NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Warning"), m_FailText, QMessageBox::Yes);
     return -1;
   }
   const wchar_t* base = m_pCw->iGetBaseName();
   const QString path = mOutputDir->aGetOutputPath(base ? QString::fromWCharArray(base) : QString());
   mProgress->aSetCurFileName(path + ".mp3");
   if (m_pEngine->iStart(NmUtils::QStrToStdStr(path)) == -1) {
-    QString text = QString::fromStdWString(m_pEngine->iGetErrText());
-    if (text.isEmpty()) text = Tr("ExptMp3", "Canot create mp3 file:\n  %1").arg(path + ".mp3");
-    NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), text, QMessageBox::Ok);
+    m_FailText = NmCommon::StartFailureText(path, QString::fromStdWString(m_pEngine->iGetErrText()));
+    NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), m_FailText, QMessageBox::Ok);
     return -1;
   }
+  m_CurOut = path;
   return 0;
 }
 

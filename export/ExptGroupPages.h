@@ -47,8 +47,10 @@ class VExptGroupBase : public QWidget {
  public:
   ~VExptGroupBase() override;
   int aSetCwList(const QStringList* list);
-  // 0 when the engine runs on entry i, -1 otherwise.
+  // 0 when the engine runs on entry i, -1 otherwise (FailText says why).
   int uStartOne(int index);
+  // Why the last courseware was not exported.
+  QString FailText() const { return m_FailText; }
 
   QWidget* RuleEditor() const { return mRuleEdit; }
   NsExptTxt::VExptTxtRuleEdit* TxtRuleEditor() const { return mTxtRuleEdit; }
@@ -81,6 +83,8 @@ class VExptGroupBase : public QWidget {
  private:
   void uSetEditorsEnabled(bool on);
   void uLogOne(const char* text);
+  // The state after the current courseware's worker ended: done, or failed with FailText.
+  int uEndedStts();
 
   QWidget* mRuleEdit = nullptr;
   NsExptTxt::VExptTxtRuleEdit* mTxtRuleEdit = nullptr;
@@ -97,6 +101,8 @@ class VExptGroupBase : public QWidget {
   NsExptTxt::IExptTxtRule* m_pTxtRule = nullptr;
   NsEngine::CEngineBase* m_pEngine;
   NiCwIfo::ICwIfo* m_pCw = nullptr;
+  QString m_CurOut;  // the current courseware's output path, without extension
+  QString m_FailText;
   std::string m_TickFunc;   // the method names the log shows
   std::string m_StartFunc;
 };

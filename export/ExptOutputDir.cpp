@@ -1,6 +1,8 @@
 #include "export/ExptOutputDir.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -12,9 +14,12 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
 
 #include "base/AppDirs.h"
 #include "base/PromptService.h"
+#include "shell/CLameDllWrapper.h"
 
 namespace NmExptMp3 {
 namespace NmCommon {
@@ -26,6 +31,27 @@ QString Tr(const char* text) { return QCoreApplication::translate("UiExptMp3", t
 bool FileExists(const QString& path) {
   struct stat st;
   return ::stat(path.toUtf8().constData(), &st) == 0;
+}
+
+bool IsFolder(const QString& path) {
+  struct stat st;
+  return ::stat(path.toUtf8().constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// The folder part of a path without a trailing "/"; "/" for the root and "." for a bare name.
+QString FolderOf(const QString& path) {
+  const int slash = path.lastIndexOf('/');
+  if (slash < 0) return QStringLiteral(".");
+  return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+int NameBytes(const QString& path) { return path.mid(path.lastIndexOf('/') + 1).toUtf8().size(); }
+
+QString CannotCreate(bool mp3, const QString& path) {
+  return mp3 ? QCoreApplication::translate("ExptMp3", "Cannot create the MP3 file:\n  %1").arg(path)
+             : QCoreApplication::translate("ExptMp3", "Cannot create the LRC file:\n  %1").arg(path);
 }
 
 bool DirExists(const QString& path) {
@@ -77,6 +103,60 @@ void OpenDir(const QString& dir) { QDesktopServices::openUrl(QUrl::fromLocalFile
 QString AddTrailingSlash(const QString& folder) {
   if (folder.endsWith('/')) return folder;
   return folder + '/';
+}
+
+long FolderNameMax(const QString& folder) {
+  const long n = ::pathconf((folder.isEmpty() ? QStringLiteral(".") : folder).toUtf8().constData(), _PC_NAME_MAX);
+  return n > 0 ? n : 255;
+}
+
+QString FolderProblem(const QString& folder) {
+  const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
+  const QByteArray name = dir.toUtf8();
+  struct stat st;
+  if (::stat(name.constData(), &st) != 0) {
+    const int err = errno;
+    if (err == ENOENT) return Tr("The folder \"%1\" does not exist.").arg(dir);
+    return Tr("The folder \"%1\" cannot be reached: %2").arg(dir, ErrnoText(err));
+  }
+  if (!S_ISDIR(st.st_mode)) return Tr("\"%1\" is not a folder.").arg(dir);
+  if (::access(name.constData(), W_OK | X_OK) != 0)
+    return Tr("The folder \"%1\" may not be written: %2").arg(dir, ErrnoText(errno));
+  struct statvfs vfs;
+  if (::statvfs(name.constData(), &vfs) == 0) {
+    // Root may also write the blocks kept back for it.
+    const bool root = ::geteuid() == 0;
+    if ((root ? vfs.f_bfree : vfs.f_bavail) == 0 || (root ? vfs.f_ffree : vfs.f_favail) == 0)
+      return Tr("The disk of the folder \"%1\" is full.").arg(dir);
+  }
+  return QString();
+}
+
+QString StartFailureText(const QString& outBase, const QString& engineText) {
+  if (!engineText.isEmpty()) return engineText;
+  QString reason = FolderProblem(FolderOf(outBase));
+  if (reason.isEmpty() && !IsLameDllLoaded()) reason = Tr("The MP3 encoder (lame_enc) is not loaded.");
+  if (reason.isEmpty()) reason = Tr("The audio or the MP3 encoder could not be prepared for it; the log has the details.");
+  return CannotCreate(true, outBase + ".mp3") + '\n' + reason;
+}
+
+QString MissingOutputText(const QString& outBase, bool lrc) {
+  for (const bool mp3 : {true, false}) {
+    if (!mp3 && !lrc) continue;
+    const QString path = outBase + (mp3 ? ".mp3" : ".lrc");
+    struct stat st;
+    const bool there = ::stat(path.toUtf8().constData(), &st) == 0;
+    if (there && S_ISREG(st.st_mode)) continue;
+    QString reason;
+    if (there)
+      reason = S_ISDIR(st.st_mode) ? Tr("A folder of that name is in the way.")
+                                   : Tr("Something that is not a file has that name.");
+    else
+      reason = FolderProblem(FolderOf(outBase));
+    if (reason.isEmpty()) reason = Tr("The finished file could not be put in its place.");
+    return CannotCreate(mp3, path) + '\n' + reason;
+  }
+  return QString();
 }
 
 QString GetUniqueMp3Name(const QString& folder, const QString& name) {
@@ -158,11 +238,23 @@ QString VOutputDirFile::aGetOutputPath() {
     refused = Tr("\"%1\" cannot be the name of the mp3 file: type a name without \"/\" or \"\\\" that does not "
                  "begin with a dot.")
                   .arg(typed);
+  const QString path = folder + name;
+  // The MP3 and LRC names are as long: one check holds for both.
+  if (refused.isEmpty()) {
+    const long max = FolderNameMax(folder);
+    if (NameBytes(path + ".mp3") > max)
+      refused = Tr("The name is too long for a file (at most %1 bytes):\n  %2\nType a shorter name.")
+                    .arg(max)
+                    .arg(path + ".mp3");
+  }
+  for (const char* ext : {".mp3", ".lrc"}) {
+    if (!refused.isEmpty()) break;
+    if (IsFolder(path + ext)) refused = Tr("\"%1\" is a folder: type another name for the mp3 file.").arg(path + ext);
+  }
   if (!refused.isEmpty()) {
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("Export"), refused, QMessageBox::Ok, QMessageBox::Ok);
     return QString();
   }
-  const QString path = folder + name;
   // Both files are replaced: the LRC file is written anew or removed.
   QStringList existing;
   for (const char* ext : {".mp3", ".lrc"})

@@ -21,6 +21,7 @@
 #include "base/PromptService.h"
 #include "export/ExptEngine.h"
 #include "export/ExptOutputDir.h"
+#include "export/ExptRules.h"
 #include "export/ExptTxtRuleEdit.h"
 #include "export/RuleEditDilg.h"
 #include "export/RuleEditTime.h"
@@ -52,6 +53,14 @@ bool MayClose(QWidget* parent, IWExptSngl* page) {
   NmPrompt::ShowBox(parent, QMessageBox::Information, Tr("QtAppBase", "Warning"),
                     Tr("UiExptMp3", "First stop converting"), QMessageBox::Yes, QMessageBox::Yes);
   return false;
+}
+
+// "Export to MP3 – <courseware> – Tellimor"; the courseware part only when there is one.
+QString ExportTitle(NiCwIfo::ICwIfo* cw) {
+  const wchar_t* base = cw ? cw->iGetBaseName() : nullptr;
+  const QString name = base ? QString::fromWCharArray(base) : QString();
+  const QString what = name.isEmpty() ? Tr("ExptMp3", "Export to MP3") : Tr("ExptMp3", "Export to MP3 – %1").arg(name);
+  return what + QStringLiteral(" – Tellimor");
 }
 
 }  // namespace
@@ -156,11 +165,13 @@ void VSnglCwBase::mBttnStart_clicked() {
   mProgress->setRange(0, 100);
   mProgress->setValue(0);
   if (m_pEngine->iStart(NmUtils::QStrToStdStr(path)) == -1) {
-    QString text = QString::fromStdWString(m_pEngine->iGetErrText());
-    if (text.isEmpty()) text = Tr("ExptMp3", "Canot create mp3 file:\n  %1").arg(path + ".mp3");
+    const QString text = NmCommon::StartFailureText(path, QString::fromStdWString(m_pEngine->iGetErrText()));
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), text, QMessageBox::Ok, QMessageBox::Ok);
     return;
   }
+  m_OutPath = path;
+  NsExptTxt::IExptTxtRule* txt = mTxtRuleEdit->GetRule();
+  m_bLrc = txt && txt->iIsExptLrc();
   mTimerProgress->start();
   mBttnStart->setEnabled(false);
   mBttnStop->setEnabled(true);
@@ -185,8 +196,10 @@ void VSnglCwBase::uFinished() {
   mBttnStop->setEnabled(false);
   mBttnExit->setEnabled(true);
   uSetEditing(true);
-  // A worker that ended with an error left no file to offer.
-  const QString err = QString::fromStdWString(m_pEngine->iGetErrText());
+  // A worker that ended with an error left no file to offer; nor did one whose files could not
+  // be put in place.
+  QString err = QString::fromStdWString(m_pEngine->iGetErrText());
+  if (err.isEmpty()) err = NmCommon::MissingOutputText(m_OutPath, m_bLrc);
   if (!err.isEmpty()) {
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), err, QMessageBox::Ok, QMessageBox::Ok);
     emit sigExportingStatusChanged(false);
@@ -194,7 +207,7 @@ void VSnglCwBase::uFinished() {
   }
   const QMessageBox::StandardButton b =
       NmPrompt::ShowBox(this, QMessageBox::Information, Tr("ExptMp3", "Finished"),
-                        Tr("ExptMp3", "Finished. Close this windows?"), QMessageBox::Yes | QMessageBox::No,
+                        Tr("ExptMp3", "Finished. Close this window?"), QMessageBox::Yes | QMessageBox::No,
                         QMessageBox::Yes);
   if (b == QMessageBox::Yes)
     emit sigExit();
@@ -264,6 +277,7 @@ int VSnglCwTime::uEngineSetCw() {
 WExptSnglCwPanel::WExptSnglCwPanel(QWidget* parent, Qt::WindowFlags flags, VSnglCwBase* page)
     : NiExptMp3::IExptSingle(parent), mPage(page) {
   setWindowFlags(DialogFlags(flags));
+  setWindowTitle(ExportTitle(nullptr));
   resize(300, 200);
   page->setParent(this);
   QVBoxLayout* v = new QVBoxLayout(this);
@@ -274,7 +288,10 @@ WExptSnglCwPanel::WExptSnglCwPanel(QWidget* parent, Qt::WindowFlags flags, VSngl
   connect(page, &IWExptSngl::sigExit, this, &QWidget::close);
 }
 
-int WExptSnglCwPanel::iSetCw(NiCwIfo::ICwIfo* cw) { return mPage->iSetCw(cw); }
+int WExptSnglCwPanel::iSetCw(NiCwIfo::ICwIfo* cw) {
+  setWindowTitle(ExportTitle(cw));
+  return mPage->iSetCw(cw);
+}
 
 void WExptSnglCwPanel::closeEvent(QCloseEvent* event) {
   if (MayClose(this, mPage))
@@ -302,6 +319,7 @@ VSnglCwTime* WExptSnglCwTime::TimePage() const { return static_cast<VSnglCwTime*
 
 WExptSnglCw::WExptSnglCw(QWidget* parent, Qt::WindowFlags flags) : NiExptMp3::IExptSingle(parent) {
   setWindowFlags(DialogFlags(flags));
+  setWindowTitle(ExportTitle(nullptr));
   mGroupMode = NmCommon::NewStudyModeBox(this, &mRadioTime, &mRadioDilg);
   mGroupMode->setFocusPolicy(Qt::NoFocus);
 
@@ -347,6 +365,7 @@ int WExptSnglCw::iOpenCw(const wchar_t* dirBaseName) {
     return -1;
   }
   static_cast<IWExptSngl*>(mStack->currentWidget())->iSetCw(m_pCw);
+  setWindowTitle(ExportTitle(m_pCw));
   return 0;
 }
 

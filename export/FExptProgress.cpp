@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,6 +49,19 @@ FExptProgress::FExptProgress(NsEngine::IExptEngine* engine, QWidget* parent)
   rowItem->addSpacing(15);
   rowItem->addWidget(mBarItem);
   layout->addLayout(rowItem);
+  mLabelFailed = new QLabel(Tr("Not exported:"), this);
+  mListFailed = new QPlainTextEdit(this);
+  mListFailed->setReadOnly(true);
+  mListFailed->setFocusPolicy(Qt::NoFocus);
+  mListFailed->setMaximumHeight(mListFailed->fontMetrics().lineSpacing() * 6);
+  layout->addWidget(mLabelFailed);
+  auto* rowFailed = new QHBoxLayout;
+  rowFailed->addSpacing(15);
+  rowFailed->addWidget(mListFailed);
+  rowFailed->addSpacing(20);
+  layout->addLayout(rowFailed);
+  mLabelFailed->hide();
+  mListFailed->hide();
 
   mTimerOneExpt = new QTimer(this);
   mTimerOneExpt->setInterval(50);
@@ -70,6 +84,24 @@ int FExptProgress::aSetTotal(int n) {
   m_Elapsed = 0;
   m_Finished = 0;
   m_Failed = 0;
+  uClearFailures();
+  return 0;
+}
+
+void FExptProgress::uClearFailures() {
+  m_Failures.clear();
+  mListFailed->clear();
+  mLabelFailed->hide();
+  mListFailed->hide();
+}
+
+int FExptProgress::aAddFailure(const QString& cw, const QString& reason) {
+  // One line each: the reason's own line breaks and indents become single blanks.
+  const QString why = reason.simplified();
+  m_Failures << cw + ": " + (why.isEmpty() ? Tr("Exporting finished, but with error!") : why);
+  mListFailed->appendPlainText(m_Failures.last());
+  mLabelFailed->show();
+  mListFailed->show();
   return 0;
 }
 
@@ -81,6 +113,7 @@ int FExptProgress::aStart() {
   m_Elapsed = 0;
   m_Finished = 0;
   m_Failed = 0;
+  uClearFailures();
   mTimerTotal->start();
   return 0;
 }

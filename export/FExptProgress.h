@@ -1,13 +1,16 @@
-// The progress of a group export: how many coursewares are done, the time spent and left, and
-// the current file's share (its line and bar stay hidden).
+// The progress of a group export: how many coursewares are done, the time spent and left, the
+// current file's share (its line and bar stay hidden), and the coursewares that were not
+// exported, each with its reason (shown from the first one on).
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "export/ExptGroupTypes.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
 
@@ -26,6 +29,8 @@ class FExptProgress : public QWidget {
   int aStart();
   int aSetCurFileName(const QString& name);
   int aSetStts(int status, int index);
+  // Adds a courseware that was not exported, and why, to the list under the bars.
+  int aAddFailure(const QString& cw, const QString& reason);
 
   int Stts() const { return m_Stts; }
   int Total() const { return m_Total; }
@@ -39,6 +44,10 @@ class FExptProgress : public QWidget {
   QProgressBar* ItemBar() const { return mBarItem; }
   QTimer* ItemTimer() const { return mTimerOneExpt; }
   QTimer* TotalTimer() const { return mTimerTotal; }
+  // One line per courseware not exported since the start: "<courseware>: <reason>".
+  QStringList Failures() const { return m_Failures; }
+  QLabel* FailedLine() const { return mLabelFailed; }
+  QPlainTextEdit* FailedList() const { return mListFailed; }
 
  public slots:
   void mTimerOneExpt_tick();
@@ -49,6 +58,7 @@ class FExptProgress : public QWidget {
   int m_Total = 1;
   int m_Finished = 0;
   int m_Failed = 0;  // items that ended with an error since the start
+  void uClearFailures();
   QString m_CurFileName;
   QLabel* mLabelStts;
   QLabel* mLabelTime;
@@ -57,6 +67,9 @@ class FExptProgress : public QWidget {
   QProgressBar* mBarItem;
   QTimer* mTimerOneExpt;
   QTimer* mTimerTotal;
+  QLabel* mLabelFailed;
+  QPlainTextEdit* mListFailed;
+  QStringList m_Failures;
   int m_Elapsed = 0;
   NsEngine::IExptEngine* m_pEngine;
 };

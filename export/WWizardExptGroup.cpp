@@ -141,7 +141,7 @@ WWizardExptGroup::WWizardExptGroup(QWidget* parent, Qt::WindowFlags flags) : QWi
   mPageExpting = new VExptingPage(this);
   addPage(mPageSel);
   m_nExptingId = addPage(mPageExpting);
-  setWindowTitle(Tr("ExportMp3", "Export mp3 files"));
+  setWindowTitle(Tr("ExportMp3", "Export the library to MP3") + QStringLiteral(" – Tellimor"));
   mPageSel->setTitle(Tr("ExportMp3", "Export a group of courseware to mp3 files"));
   mPageExpting->setTitle(Tr("ExportMp3", "Export a group of courseware to mp3 files"));
   m_pSel = new SExptGroupSel;

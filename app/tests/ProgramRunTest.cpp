@@ -308,7 +308,7 @@ TEST_F(ProgramRunFirstStart, SessionWithTheDemoLogsNoError) {
   EXPECT_TRUE(run.report.contains("session\tdone")) << run.report.join('\n').toStdString();
   EXPECT_TRUE(run.report.contains("export\tended")) << run.report.join('\n').toStdString();
   // The one box is the export window's question at its end.
-  EXPECT_EQ(run.report.filter("box\t"), QStringList({"box\tFinished\tFinished. Close this windows?"}))
+  EXPECT_EQ(run.report.filter("box\t"), QStringList({"box\tFinished\tFinished. Close this window?"}))
       << run.report.join('\n').toStdString();
   EXPECT_TRUE(QFileInfo(m_App + "output/Welcome.mp3").size() > 0)
       << QDir(m_App + "output").entryList(QDir::Files).join(' ').toStdString();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -194,6 +195,7 @@ class GroupTest : public QObject {
   void progressStatus_data();
   void progressStatus();
   void progressEndCountsFailures();
+  void progressFailureList();
   void progressTimeLine_data();
   void progressTimeLine();
   void progressItemBar();
@@ -208,6 +210,8 @@ class GroupTest : public QObject {
   void walkAudioCutShortCountsAsFailed();
   void walkNoDialogueGoesOn();
   void walkFirstMissing();
+  void walkLongNames();
+  void walkFileNotPutInPlace();
 };
 
 void GroupTest::initTestCase() {
@@ -307,6 +311,32 @@ void GroupTest::progressEndCountsFailures() {
   QCOMPARE(p.SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
 }
 
+// The coursewares not exported are listed, one line each, from the first one on; a new start or a
+// new list clears them.
+void GroupTest::progressFailureList() {
+  CFakeEngine engine;
+  FExptProgress p(&engine);
+  p.show();
+  p.aSetTotal(3);
+  p.aStart();
+  QVERIFY(!p.FailedLine()->isVisible() && !p.FailedList()->isVisible());
+  p.aAddFailure("/lib/A", "Cannot write the mp3 file:\n  /out/A.mp3");
+  p.aAddFailure("/lib/B", "");
+  QCOMPARE(p.Failures(), QStringList({"/lib/A: Cannot write the mp3 file: /out/A.mp3",
+                                      "/lib/B: Exporting finished, but with error!"}));
+  QCOMPARE(p.FailedList()->toPlainText(), p.Failures().join('\n'));
+  QVERIFY(p.FailedLine()->isVisible() && p.FailedList()->isVisible());
+  QCOMPARE(p.FailedLine()->text(), QString("Not exported:"));
+  p.aStart();
+  QCOMPARE(p.Failures(), QStringList());
+  QVERIFY(p.FailedList()->toPlainText().isEmpty());
+  QVERIFY(!p.FailedLine()->isVisible() && !p.FailedList()->isVisible());
+  p.aAddFailure("/lib/C", "No dialogue");
+  p.aSetTotal(1);
+  QCOMPARE(p.Failures(), QStringList());
+  QVERIFY(!p.FailedList()->isVisible());
+}
+
 void GroupTest::progressTimeLine_data() {
   QTest::addColumn<int>("total");
   QTest::addColumn<int>("finishedIndex");  // -1: none finished
@@ -397,7 +427,7 @@ void GroupTest::progressAllDoneStopsTimers() {
 void GroupTest::wizardNextFollowsTicks() {
   CScriptedPrompt prompt(FailTest);
   auto w = NewWizard();
-  QCOMPARE(w->windowTitle(), QString("Export mp3 files"));
+  QCOMPARE(w->windowTitle(), QString("Export the library to MP3 – Tellimor"));
   QCOMPARE(w->wizardStyle(), QWizard::ModernStyle);
   QCOMPARE(w->currentPage(), static_cast<QWizardPage*>(w->SelPage()));
   QVERIFY(!w->SelPage()->pixmap(QWizard::LogoPixmap).isNull());
@@ -502,6 +532,10 @@ void GroupTest::walkSkipsMissingAndEnds() {
   QVERIFY(QFileInfo(out + "/C_0.mp3").size() > QFileInfo(out + "/A.mp3").size());
   QCOMPARE(page->Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
   QCOMPARE(page->Progress()->TotalBar()->value(), 100);
+  // B is named in the window with the reason of its load.
+  QCOMPARE(page->Progress()->Failures(), QStringList{m_Lib + "/B: \"" + m_Lib + "/B.mt1\" donot exist!"});
+  QVERIFY(page->Progress()->FailedList()->isVisible());
+  QCOMPARE(page->Progress()->FailedList()->toPlainText(), page->Progress()->Failures().join('\n'));
   QCOMPARE(spy.size(), 2);
   QCOMPARE(spy.at(0).at(0).value<EnExptMainStts>(), kExptMain_Exporting);
   QCOMPARE(spy.at(1).at(0).value<EnExptMainStts>(), kExptMain_Finished);
@@ -599,6 +633,7 @@ void GroupTest::walkNoDialogueGoesOn() {
   QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Yes));
   QCOMPARE(prompt.Pending(), size_t(0));
   QCOMPARE(Entries(out).filter(".mp3"), QStringList{"A.mp3"});
+  QCOMPARE(page.Progress()->Failures(), QStringList{m_Tmp.path() + "/Silent: No dialogue"});
 }
 
 // Stop between the end of the last export and the tick that would see it: stopped, no end, the
@@ -648,6 +683,7 @@ void GroupTest::walkWorkerErrorCountsAsFailed() {
   QVERIFY(!rec.Saw(0, kGroupCtrl_OneDone));
   QCOMPARE(page.Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
   QVERIFY(!Entries(out).contains("A.mp3"));
+  QCOMPARE(page.Progress()->Failures(), QStringList{m_Lib + "/A: Cannot write the mp3 file: " + out + "/A.mp3"});
   QCOMPARE(prompt.Calls().size(), size_t(0));
 }
 
@@ -671,6 +707,10 @@ void GroupTest::walkAudioCutShortCountsAsFailed() {
   QVERIFY(rec.Saw(1, kGroupCtrl_OneDone));
   QCOMPARE(Entries(out), QStringList({"A.lrc", "A.mp3"}));
   QCOMPARE(page.Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
+  const QStringList failures = page.Progress()->Failures();
+  QCOMPARE(failures.size(), 1);
+  QVERIFY2(failures[0].startsWith(m_Tmp.path() + "/Cut: The audio ends at 0:0"), qPrintable(failures[0]));
+  QVERIFY2(failures[0].endsWith("the audio file may be cut short: " + m_Tmp.path() + "/Cut.ogg"), qPrintable(failures[0]));
   QCOMPARE(prompt.Calls().size(), size_t(0));
 }
 
@@ -686,6 +726,71 @@ void GroupTest::walkFirstMissing() {
   QCOMPARE(TickLines(kTimeTick), QStringList({"Converting finished, but with error!\n",
                                               "Converting finished successful.\n", "All converting finished.\n"}));
   QCOMPARE(Entries(out).filter(".mp3"), QStringList{"A.mp3"});
+  QCOMPARE(page.Progress()->Failures(), QStringList{m_Lib + "/Gone: \"" + m_Lib + "/Gone.mt1\" donot exist!"});
+  QCOMPARE(prompt.Calls().size(), size_t(0));
+}
+
+// Coursewares of long names: one of 240 bytes exports; one of 250 bytes whose name is taken
+// would need "_0" and a name of 256 bytes, so it is refused as too long, named in the window with
+// that reason, and the walk goes on.
+void GroupTest::walkLongNames() {
+  const QString cjk(80, QChar(0x5B57));  // 240 bytes
+  const QString name240 = cjk, name250 = cjk + QString(10, 'b');
+  // The courseware library does not save under names this long: made short, then renamed.
+  for (const QString& name : {name240, name250}) {
+    const QString dir = m_Tmp.path() + "/long" + QString::number(name.toUtf8().size());
+    QVERIFY(QDir().mkpath(dir));
+    NmExptTest::SToneCwPlan plan = NmExptTest::ThreeTonesPlan(TELLIMOR_APP_DIR, (dir + "/S").toStdString());
+    const std::string made = NmExptTest::MakeToneCw(plan);
+    QVERIFY2(made.empty(), made.c_str());
+    const QStringList files = QDir(dir).entryList({"S.*"}, QDir::Files);
+    QVERIFY(files.size() >= 3);
+    for (const QString& f : files) QVERIFY(QFile::rename(dir + "/" + f, m_Tmp.path() + "/" + name + f.mid(1)));
+  }
+  CScriptedPrompt prompt(FailTest);
+  const QStringList list{m_Tmp.path() + "/" + name240, m_Tmp.path() + "/" + name250, m_Lib + "/A"};
+  VExptGroupDilg page;
+  page.aSetCwList(&list);
+  const QString out = NewOutFor(&page);
+  Touch(out + "/" + name250 + ".mp3");
+  page.show();
+  page.BttnStart()->click();
+  QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
+  QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished successful.\n",
+                                              "Converting finished, but with error!\n",
+                                              "Converting finished successful.\n", "All converting finished.\n"}));
+  const QString refused = "The name is too long for a file (at most 255 bytes):\n  " + out + "/" + name250 + "_0.mp3";
+  const auto boxes = prompt.Boxes("Error");
+  QCOMPARE(boxes.size(), size_t(1));
+  QCOMPARE(boxes[0].text, refused);
+  QCOMPARE(Entries(out).filter(".mp3"), QStringList({"A.mp3", name240 + ".mp3", name250 + ".mp3"}));
+  QVERIFY(QFileInfo(out + "/" + name240 + ".mp3").size() > 10000);
+  QCOMPARE(Entries(out).filter(".part"), QStringList());
+  QCOMPARE(page.Progress()->Failures(), QStringList{m_Tmp.path() + "/" + name250 + ": " + refused.simplified()});
+  QVERIFY(page.Progress()->FailedLine()->isVisible() && page.Progress()->FailedList()->isVisible());
+  QCOMPARE(page.Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
+  Shot(&page, "group_name_too_long");
+}
+
+// A courseware whose finished MP3 file cannot be put in place counts as failed, with the reason
+// in the window; the next one is exported.
+void GroupTest::walkFileNotPutInPlace() {
+  CScriptedPrompt prompt(FailTest);
+  const QStringList list{m_Lib + "/C", m_Lib + "/A"};
+  VExptGroupDilg page;
+  page.aSetCwList(&list);
+  const QString out = NewOutFor(&page);
+  page.BttnStart()->click();
+  QVERIFY(Wait([&] { return page.CtrlStts() == kGroupCtrl_Running; }));
+  QVERIFY(page.Engine()->iIsExporting());
+  QVERIFY(QDir().mkpath(out + "/C.mp3"));
+  QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
+  QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished, but with error!\n",
+                                              "Converting finished successful.\n", "All converting finished.\n"}));
+  QCOMPARE(page.Progress()->Failures(),
+           QStringList{m_Lib + "/C: Cannot create the MP3 file: " + out + "/C.mp3 A folder of that name is in the way."});
+  QCOMPARE(Entries(out).filter(".mp3"), QStringList{"A.mp3"});
+  QCOMPARE(Entries(out).filter(".part"), QStringList());
   QCOMPARE(prompt.Calls().size(), size_t(0));
 }
 

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +63,13 @@ QByteArray Slurp(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return QByteArray();
   return f.readAll();
+}
+
+// A name of that many bytes without ".mp3": three-byte CJK characters, then ASCII to the length.
+QString NameOfBytes(int bytes) {
+  QString name;
+  while (name.toUtf8().size() + 3 <= bytes) name += QChar(0x5B57);
+  return name + QString(bytes - name.toUtf8().size(), 'a');
 }
 
 }  // namespace
@@ -143,6 +153,10 @@ class WindowsTest : public QObject {
   void singleNoDialogue();
   void singleStartRefused_data();
   void singleStartRefused();
+  void singleOutputName_data();
+  void singleOutputName();
+  void singleFileNotPutInPlace();
+  void windowTitles();
   void singleDeclinedReplaceStopsStart();
   void singleStop_data();
   void singleStop();
@@ -283,7 +297,7 @@ void WindowsTest::singleExportFinishes() {
   QCOMPARE(p->Timer()->interval(), 50);
   QVERIFY(WaitBox(prompt, "Finished"));
   const auto boxes = prompt.Boxes("Finished");
-  QCOMPARE(boxes[0].text, QString("Finished. Close this windows?"));
+  QCOMPARE(boxes[0].text, QString("Finished. Close this window?"));
   QCOMPARE(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
   QVERIFY(!d->isVisible());
   QCOMPARE(p->Progress()->value(), 100);
@@ -328,7 +342,7 @@ void WindowsTest::singleNoDialogue() {
 void WindowsTest::singleStartRefused_data() {
   QTest::addColumn<bool>("noAudio");
   QTest::newRow("the audio cannot be opened: the engine's text") << true;
-  QTest::newRow("the name is too long: the engine says so") << false;
+  QTest::newRow("the encoder is not loaded: the file and the reason") << false;
 }
 
 void WindowsTest::singleStartRefused() {
@@ -337,21 +351,111 @@ void WindowsTest::singleStartRefused() {
   const QString out = NewOut();
   auto d = Single(1, noAudio ? m_pNoAudio.get() : m_pTones.get(), out);
   VSnglCwBase* p = d->Page();
-  // A name longer than a file name may be.
-  const QString tooLong(300, 'x');
-  if (!noAudio) p->Output()->FileLine()->setText(tooLong + ".mp3");
+  // The engine gives no text of its own when the encoder has gone.
+  if (!noAudio) NiExptMp3::UninitExptMp3();
   p->BttnStart()->click();
+  if (!noAudio) BindLame();
   const auto boxes = prompt.Boxes("Error");
   QCOMPARE(boxes.size(), size_t(1));
   QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   if (noAudio) {
     QVERIFY(!boxes[0].text.isEmpty());
-    QVERIFY(!boxes[0].text.startsWith("Canot create mp3 file"));
+    QVERIFY(!boxes[0].text.startsWith("Cannot create the MP3 file"));
   } else {
-    QCOMPARE(boxes[0].text, "The name is too long for a file (at most 255 bytes):\n  " + out + tooLong + ".mp3");
+    QCOMPARE(boxes[0].text, "Cannot create the MP3 file:\n  " + out + "tones.mp3\nThe MP3 encoder (lame_enc) is not loaded.");
   }
   QCOMPARE(State(p), QString("101 111 0"));
   QCOMPARE(Files(out), QStringList());
+}
+
+void WindowsTest::singleOutputName_data() {
+  QTest::addColumn<int>("bytes");
+  QTest::addColumn<QString>("folderAs");  // an extension of the name taken by a folder
+  QTest::addColumn<QString>("refusal");   // %1 the output path without extension; empty: it exports
+  const QString tooLong = "The name is too long for a file (at most 255 bytes):\n  %1.mp3\nType a shorter name.";
+  QTest::newRow("240 bytes (80 CJK characters) export") << 240 << "" << "";
+  QTest::newRow("250 bytes export") << 250 << "" << "";
+  QTest::newRow("251 bytes, the longest, export") << 251 << "" << "";
+  QTest::newRow("252 bytes are too long") << 252 << "" << tooLong;
+  QTest::newRow("300 bytes are too long") << 300 << "" << tooLong;
+  QTest::newRow("a folder has the MP3 name") << 20 << ".mp3"
+                                            << "\"%1.mp3\" is a folder: type another name for the mp3 file.";
+  QTest::newRow("a folder has the LRC name") << 20 << ".lrc"
+                                            << "\"%1.lrc\" is a folder: type another name for the mp3 file.";
+}
+
+// The window checks the typed name before anything starts: a name whose MP3 or LRC file the
+// folder cannot hold is refused with the reason; the longest names that fit export.
+void WindowsTest::singleOutputName() {
+  QFETCH(int, bytes);
+  QFETCH(QString, folderAs);
+  QFETCH(QString, refusal);
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(1, m_pTones.get(), out);
+  VSnglCwBase* p = d->Page();
+  const QString name = NameOfBytes(bytes);
+  QCOMPARE(name.toUtf8().size(), bytes);
+  if (!folderAs.isEmpty()) QVERIFY(QDir().mkpath(out + name + folderAs));
+  p->Output()->FileLine()->setText(name + ".mp3");
+  if (refusal.isEmpty()) prompt.QueueButton(QMessageBox::No);
+  p->BttnStart()->click();
+  if (!refusal.isEmpty()) {
+    const auto boxes = prompt.Boxes();
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].title, QString("Export"));
+    QCOMPARE(boxes[0].text, refusal.arg(out + name));
+    QCOMPARE(State(p), QString("101 111 0"));
+    QVERIFY(!p->iIsExporting());
+    QCOMPARE(Files(out), QStringList());
+    return;
+  }
+  QVERIFY(WaitBox(prompt, "Finished"));
+  QCOMPARE(prompt.Boxes().size(), size_t(1));
+  QCOMPARE(Files(out), QStringList({name + ".lrc", name + ".mp3"}));
+  QVERIFY(QFileInfo(out + name + ".mp3").size() > 10000);
+}
+
+// An export whose MP3 file cannot be put in place at its end says so, and why, in place of
+// "Finished".
+void WindowsTest::singleFileNotPutInPlace() {
+  CScriptedPrompt prompt(FailTest);
+  const QString out = NewOut();
+  auto d = Single(1, m_pLong.get(), out);
+  VSnglCwBase* p = d->Page();
+  p->BttnStart()->click();
+  QVERIFY(p->iIsExporting());
+  // Made while the worker encodes: the finished file meets a folder of its name.
+  QVERIFY(QDir().mkpath(out + "long.mp3"));
+  QVERIFY(QTest::qWaitFor([&] { return !p->Timer()->isActive(); }, kLongWaitMs));
+  const auto boxes = prompt.Boxes("Error");
+  QCOMPARE(boxes.size(), size_t(1));
+  QCOMPARE(boxes[0].text, "Cannot create the MP3 file:\n  " + out + "long.mp3\nA folder of that name is in the way.");
+  QCOMPARE(prompt.Boxes("Finished").size(), size_t(0));
+  QVERIFY(d->isVisible());
+  QCOMPARE(State(p), QString("001 111 0"));
+  QCOMPARE(Files(out), QStringList());
+}
+
+// Each window says what it exports: the courseware once it has one.
+void WindowsTest::windowTitles() {
+  CScriptedPrompt prompt(FailTest);
+  BindLame();
+  for (int mode : {0, 1}) {
+    std::unique_ptr<NiExptMp3::IExptSingle> w(NiExptMp3::CreateExptSnglCw(mode, nullptr));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QString("Export to MP3 – Tellimor"));
+    w->iSetCw(m_pTones.get());
+    QCOMPARE(w->windowTitle(), QString("Export to MP3 – tones – Tellimor"));
+  }
+  std::unique_ptr<WExptSnglCw> lib(static_cast<WExptSnglCw*>(NiExptMp3::CreateExptSngl(nullptr)));
+  QCOMPARE(lib->windowTitle(), QString("Export to MP3 – Tellimor"));
+  QCOMPARE(lib->iOpenCw(m_Long.toStdWString().c_str()), 0);
+  QCOMPARE(lib->windowTitle(), QString("Export to MP3 – long – Tellimor"));
+  std::unique_ptr<QDialog> group(dynamic_cast<QDialog*>(NiExptMp3::CreateExptGroup(nullptr)));
+  QVERIFY(group);
+  QCOMPARE(group->windowTitle(), QString("Export the library to MP3 – Tellimor"));
+  QCOMPARE(prompt.Calls().size(), size_t(0));
 }
 
 // A typed name whose MP3 exists, not to be replaced: nothing starts and nothing changes.
@@ -633,6 +737,30 @@ void WindowsTest::screenshots() {
   shot(w.get(), "library_time.png");
   w->RadioDilg()->click();
   shot(w.get(), "library_listen.png");
+
+  // The refusal of a name too long, its box drawn over the window as the learner sees it.
+  auto refused = Single(1, m_pTones.get(), out);
+  refused->Page()->Output()->FileLine()->setText(NameOfBytes(300) + ".mp3");
+  refused->Page()->BttnStart()->click();
+  const auto boxes = prompt.Boxes("Export");
+  QCOMPARE(boxes.size(), size_t(1));
+  QVERIFY(boxes[0].text.startsWith("The name is too long for a file"));
+  QCoreApplication::processEvents();
+  QPixmap picture = refused->grab();
+  QMessageBox box(QMessageBox::Warning, boxes[0].title, boxes[0].text, QMessageBox::Ok, refused.get());
+  box.show();
+  QCoreApplication::processEvents();
+  const QPixmap boxPicture = box.grab();
+  {
+    QPainter painter(&picture);
+    painter.drawPixmap(std::max(0, (picture.width() - boxPicture.width()) / 2),
+                       std::max(0, (picture.height() - boxPicture.height()) / 2), boxPicture);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(std::max(0, (picture.width() - boxPicture.width()) / 2),
+                     std::max(0, (picture.height() - boxPicture.height()) / 2), boxPicture.width() - 1,
+                     boxPicture.height() - 1);
+  }
+  QVERIFY(picture.save(dir + "single_name_too_long.png"));
 }
 
 QTEST_MAIN(WindowsTest)
