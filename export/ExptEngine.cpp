@@ -165,11 +165,21 @@ bool CEngineBase::uMoveIntoPlace() {
   bool ok = true;
   const bool mp3 = !m_TmpMp3.empty();
   if (mp3) ok = std::rename(m_TmpMp3.c_str(), (m_OutBase + ".mp3").c_str()) == 0;
-  if (ok && !m_TmpLrc.empty())
+  std::string failed = mp3 && !ok ? m_OutBase + ".mp3" : std::string();
+  if (ok && !m_TmpLrc.empty()) {
     ok = std::rename(m_TmpLrc.c_str(), (m_OutBase + ".lrc").c_str()) == 0;
-  else if (ok && mp3)
+    if (!ok) failed = m_OutBase + ".lrc";
+  } else if (ok && mp3) {
     ::unlink((m_OutBase + ".lrc").c_str());  // an older file's lines do not belong to the new audio
-  if (!ok) uRemoveTemps();
+  }
+  if (!ok) {
+    const int err = errno;
+    uRemoveTemps();
+    // Called under m_Lock.
+    m_ErrText = QCoreApplication::translate(kCtx, "Cannot put the exported file in place:\n  %1\n%2")
+                    .arg(QString::fromStdString(failed), QString::fromLocal8Bit(std::strerror(err)))
+                    .toStdWString();
+  }
   m_TmpMp3.clear();
   m_TmpLrc.clear();
   return ok;
@@ -194,8 +204,13 @@ void CEngineBase::uFailStart() {
 
 int CEngineBase::iStart(const std::string& outBase) {
   // A running or unjoined worker still reads the names and the flags.
-  if (iIsExporting() || m_Thread.joinable()) return -1;
+  if (iIsExporting() || m_Thread.joinable()) {
+    uSetErr(QCoreApplication::translate(kCtx, "An export is still running; wait for it to end."));
+    return -1;
+  }
   uSetErr(QString());
+  m_WriteErrno.store(0);
+  m_bLrcWriteFailed.store(false);
   m_OutBase = outBase;
   m_bWriteFailed.store(false);
   m_bFailed.store(false);
@@ -227,8 +242,8 @@ int CEngineBase::iStart(const std::string& outBase) {
     const int fd = MakeTemp(outBase + ".lrc", &m_TmpLrc);
     if (fd >= 0) ::close(fd);
     if (fd < 0 || m_pLrc->aOpen(m_TmpLrc.c_str()) != 0) {
-      uSetErr(QCoreApplication::translate(kCtx, "Cannot create the lrc file:\n  %1")
-                  .arg(QString::fromStdString(outBase + ".lrc")));
+      uSetErr(QCoreApplication::translate(kCtx, "Cannot create the lrc file:\n  %1\n%2")
+                  .arg(QString::fromStdString(outBase + ".lrc"), QString::fromLocal8Bit(std::strerror(errno))));
       uFailStart();
       return -1;
     }
@@ -245,8 +260,10 @@ int CEngineBase::iStart(const std::string& outBase) {
   }
   int rate = 0, channels = 0, bits = 0;
   const int fmt = m_pDecoder->GetFormat(&rate, &channels, &bits);
+  const QString audioName = audio ? QString::fromWCharArray(audio) : QString();
   if (fmt < 0) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "GetWaveFmt error: %d \n", fmt);
+    uSetErr(QCoreApplication::translate(kCtx, "Cannot read the format of the audio:\n  %1").arg(audioName));
     uFailStart();
     return -1;
   }
@@ -265,6 +282,13 @@ int CEngineBase::iStart(const std::string& outBase) {
     ok = false;
   }
   if (!ok) {
+    uSetErr(QCoreApplication::translate(kCtx,
+                                        "The audio's format cannot be exported (%1 channels, %2 bits, %3 Hz; MP3 "
+                                        "export takes 1 or 2 channels of 8 or 16 bits at 4000 to 96000 Hz):\n  %4")
+                .arg(channels)
+                .arg(bits)
+                .arg(rate)
+                .arg(audioName));
     uFailStart();
     return -1;
   }
@@ -274,13 +298,20 @@ int CEngineBase::iStart(const std::string& outBase) {
   m_Channels = channels;
   m_Bits = bits;
   if (!m_pEncoder) m_pEncoder.reset(new CMp3Encoder);
+  QString encoderWhy;
   try {
-    if (m_pEncoder->aInitStream(128, uint32_t(rate), 0) != 0) ok = false;
+    if (m_pEncoder->aInitStream(128, uint32_t(rate), 0) != 0) {
+      encoderWhy = QCoreApplication::translate(kCtx, "The MP3 encoder (lame_enc) is not loaded.");
+      ok = false;
+    }
   } catch (const std::exception& e) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "%s\n", e.what());
+    encoderWhy = QCoreApplication::translate(kCtx, "The MP3 encoder (lame_enc) cannot start at %1 Hz.").arg(rate);
     ok = false;
   }
   if (!ok) {
+    uSetErr(QCoreApplication::translate(kCtx, "Cannot create the MP3 file:\n  %1\n%2")
+                .arg(QString::fromStdString(mp3Path), encoderWhy));
     uFailStart();
     return -1;
   }
@@ -288,6 +319,11 @@ int CEngineBase::iStart(const std::string& outBase) {
   m_PieceFrames = 0;
   m_pZemlin->iReset();
   if (!uPrepare()) {
+    if (iGetErrText().empty())
+      uSetErr(m_WriteErrno.load() ? QCoreApplication::translate(kCtx, "Cannot write the mp3 file:\n  %1\n%2")
+                                        .arg(QString::fromStdString(mp3Path),
+                                             QString::fromLocal8Bit(std::strerror(m_WriteErrno.load())))
+                                  : QCoreApplication::translate(kCtx, "The MP3 encoder (lame_enc) failed."));
     uFailStart();
     return -1;
   }
@@ -324,23 +360,27 @@ void CEngineBase::uEnd() {
     m_pEncoder->aCloseStream();
     m_pEncoder.reset();
   }
-  bool lrcOk = true;
   if (m_pLrc) {
-    lrcOk = m_pLrc->aClose() == 0;
+    errno = 0;
+    if (m_pLrc->aClose() != 0) uWriteFailed(true, errno);
     m_pLrc.reset();
   }
-  bool mp3Ok = !m_bWriteFailed.load();
   if (m_pMp3) {
-    if (std::fflush(m_pMp3) != 0 || std::ferror(m_pMp3)) mp3Ok = false;
-    if (std::fclose(m_pMp3) != 0) mp3Ok = false;
+    errno = 0;
+    if (std::fflush(m_pMp3) != 0 || std::ferror(m_pMp3)) uWriteFailed(false, errno);
+    errno = 0;
+    if (std::fclose(m_pMp3) != 0) uWriteFailed(false, errno);
     m_pMp3 = nullptr;
   }
   if (m_bFailed.load()) {
     uRemoveTemps();  // the error text says what was missing
-  } else if (!mp3Ok || !lrcOk) {
-    m_bWriteFailed.store(true);
-    uSetErr(QCoreApplication::translate(kCtx, "Cannot write the mp3 file:\n  %1")
-                .arg(QString::fromStdString(m_OutBase + ".mp3")));
+  } else if (m_bWriteFailed.load()) {
+    const int err = m_WriteErrno.load();
+    uSetErr(QCoreApplication::translate(kCtx, m_bLrcWriteFailed.load() ? "Cannot write the lrc file:\n  %1\n%2"
+                                                                       : "Cannot write the mp3 file:\n  %1\n%2")
+                .arg(QString::fromStdString(m_OutBase + (m_bLrcWriteFailed.load() ? ".lrc" : ".mp3")),
+                     err ? QString::fromLocal8Bit(std::strerror(err))
+                         : QCoreApplication::translate(kCtx, "The system gave no reason.")));
     uRemoveTemps();
   }
   std::lock_guard<std::mutex> g(m_Lock);
@@ -419,8 +459,9 @@ void CEngineBase::uFailAudioShort(int endMs, int d) {
 bool CEngineBase::uWriteMp3(const uint8_t* data, size_t len) {
   if (len == 0) return !m_bWriteFailed.load();
   if (m_bWriteFailed.load()) return false;
+  errno = 0;
   if (!m_pMp3 || std::fwrite(data, 1, len, m_pMp3) != len) {
-    m_bWriteFailed.store(true);
+    uWriteFailed(false, errno);
     return false;
   }
   m_pZemlin->iAddMp3Data(data, int(len));
@@ -430,7 +471,14 @@ bool CEngineBase::uWriteMp3(const uint8_t* data, size_t len) {
 int CEngineBase::uLenMs() { return m_pZemlin->jGetLenMs(); }
 
 void CEngineBase::uLrcLine(int ms, const char* text) {
-  if (m_pLrc && m_pLrc->aWriteLine(ms, text) != 0) m_bWriteFailed.store(true);
+  errno = 0;
+  if (m_pLrc && m_pLrc->aWriteLine(ms, text) != 0) uWriteFailed(true, errno);
+}
+
+void CEngineBase::uWriteFailed(bool lrc, int err) {
+  if (m_bWriteFailed.exchange(true)) return;
+  m_bLrcWriteFailed.store(lrc);
+  m_WriteErrno.store(err);
 }
 
 std::string CEngineBase::uDilgText(int d) {

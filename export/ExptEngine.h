@@ -95,6 +95,8 @@ class CEngineBase : public IExptEngine {
   bool uWriteMp3(const uint8_t* data, size_t len);
   int uLenMs();
   void uLrcLine(int ms, const char* text);
+  // Marks the export as failed by a write; the first failure's errno is kept for its message.
+  void uWriteFailed(bool lrc, int err);
   std::string uDilgText(int d);
   // Reads a block buffer whole into the copy buffer; its size.
   int uReadWhole(NmUtils::NmDataBuf::CExpDataBufMem& buf);
@@ -138,6 +140,9 @@ class CEngineBase : public IExptEngine {
   FILE* m_pMp3 = nullptr;
   bool m_bLrc = false;
   std::atomic<bool> m_bWriteFailed{false};
+  // The system's reason of the first failed write, and whether it was the LRC file's.
+  std::atomic<int> m_WriteErrno{0};
+  std::atomic<bool> m_bLrcWriteFailed{false};
   std::atomic<bool> m_bFailed{false};  // ended with the error text set
   int m_PieceStartMs = 0;   // the MP3's length where the piece being encoded begins
   int64_t m_PieceFrames = 0;  // frames encoded into it

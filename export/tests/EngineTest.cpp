@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -804,7 +806,8 @@ TEST_F(ExptEngine, AnLrcFileThatCannotBeCreatedFailsTheStart) {
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(started, -1);
   EXPECT_EQ(QString::fromStdWString(e.iGetErrText()),
-            QString("Cannot create the lrc file:\n  %1").arg(QString::fromStdString(out.base + ".lrc")));
+            QString("Cannot create the lrc file:\n  %1\n%2")
+                .arg(QString::fromStdString(out.base + ".lrc"), QString::fromLocal8Bit(std::strerror(EMFILE))));
   EXPECT_TRUE(out.Files().empty());
   EXPECT_FALSE(e.iIsExporting());
 }
@@ -864,11 +867,44 @@ TEST_F(ExptEngine, AFailedWriteEndsTheWorkerAndMovesNothing) {
   }
   EXPECT_EQ(e.State(), kWork_Ended);
   const QString err = QString::fromStdWString(e.iGetErrText());
-  EXPECT_TRUE(err.startsWith("Cannot write the mp3 file:\n  ")) << err.toStdString();
-  EXPECT_TRUE(err.endsWith("out.mp3"));
+  EXPECT_EQ(err, QString("Cannot write the mp3 file:\n  %1\n%2")
+                     .arg(QString::fromStdString(out.base + ".mp3"), QString::fromLocal8Bit(std::strerror(EFBIG))));
   e.aStop(false);
   EXPECT_EQ(out.Files(), std::vector<std::string>{"out.mp3"});
   EXPECT_EQ(Slurp(out.base + ".mp3"), "older bytes");
+}
+
+// A file that cannot take the place of the output (a folder of its name is in the way) fails the
+// export with the file's name and the system's reason; nothing else is left.
+TEST_F(ExptEngine, AnOutputThatCannotBePutInPlaceSaysWhy) {
+  auto cw = g_Env->Tones();
+  ASSERT_TRUE(cw);
+  CIExptDilgRule rule;
+  SimpleRule(&rule, 1, 0, 0);
+  const struct {
+    const char* inTheWay;
+    std::vector<std::string> left;  // the folder in the way, and an MP3 moved before the LRC failed
+  } cases[] = {{".mp3", {"out.mp3"}}, {".lrc", {"out.lrc", "out.mp3"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.inTheWay);
+    CIExptTxtRule txt(true, true, false, false);
+    SOut out;
+    const std::string blocked = out.base + c.inTheWay;
+    ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
+    std::ofstream(blocked + "/x") << "x";
+    CEngineDilg e;
+    ASSERT_EQ(e.aInitialize(), 0);
+    ASSERT_EQ(e.aSetCw(cw.get(), &rule, &txt), 0);
+    ASSERT_EQ(e.iStart(out.base), 0) << QString::fromStdWString(e.iGetErrText()).toStdString();
+    ASSERT_TRUE(WaitEnd(e));
+    e.aStop(false);
+    const QString err = QString::fromStdWString(e.iGetErrText());
+    const QString head = QString("Cannot put the exported file in place:\n  %1\n").arg(QString::fromStdString(blocked));
+    EXPECT_TRUE(err.startsWith(head) && err.size() > head.size()) << err.toStdString();
+    std::vector<std::string> left = out.Files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left);
+  }
 }
 
 // An audio file cut short after the courseware was made: the export ends with an error that says
@@ -1037,19 +1073,22 @@ TEST_F(ExptEngine, AShortLastReadIsFollowedBySilence) {
   EXPECT_NEAR(loudMs, want, 6);
 }
 
-TEST_F(ExptEngine, UnusableFormatsAreRefusedWithTheirLogLines) {
+TEST_F(ExptEngine, UnusableFormatsAreRefusedWithTheirLogLinesAndSayWhy) {
   struct SCase {
-    int channels, bits, rate;
+    int channels, bits, rate, formatResult;
     const char* line;
-  } cases[] = {{3, 16, 44100, "Chnl count:3  only support 1 or 2 channels\n"},
-               {2, 24, 44100, "m_BitsPerSmpl: 24\n"},
-               {2, 16, 3999, "Smpl rate: 3999\n"},
-               {2, 16, 96001, "Smpl rate: 96001\n"}};
+    const char* says;
+  } cases[] = {{3, 16, 44100, 0, "Chnl count:3  only support 1 or 2 channels\n", "(3 channels, 16 bits, 44100 Hz;"},
+               {2, 24, 44100, 0, "m_BitsPerSmpl: 24\n", "(2 channels, 24 bits, 44100 Hz;"},
+               {2, 16, 3999, 0, "Smpl rate: 3999\n", "(2 channels, 16 bits, 3999 Hz;"},
+               {2, 16, 96001, 0, "Smpl rate: 96001\n", "(2 channels, 16 bits, 96001 Hz;"},
+               {2, 16, 44100, -3, "GetWaveFmt error: -3 \n", "Cannot read the format of the audio:\n  "}};
   for (const auto& c : cases) {
     SFakePcm pcm;
     pcm.channels = c.channels;
     pcm.bits = c.bits;
     pcm.rate = c.rate;
+    pcm.formatResult = c.formatResult;
     CFakeDecoderSeam seam(pcm);
     auto cw = g_Env->Tones();
     ASSERT_TRUE(cw);
@@ -1063,6 +1102,8 @@ TEST_F(ExptEngine, UnusableFormatsAreRefusedWithTheirLogLines) {
     Log().Clear();
     EXPECT_EQ(e.iStart(out.base), -1) << c.line;
     EXPECT_EQ(Log().Count(NmDbg::kDbgLvl_Err, c.line), 1) << c.line;
+    EXPECT_TRUE(QString::fromStdWString(e.iGetErrText()).contains(c.says))
+        << QString::fromStdWString(e.iGetErrText()).toStdString();
     EXPECT_TRUE(out.Files().empty()) << c.line;
     EXPECT_EQ(e.State(), kWork_Idle);
   }

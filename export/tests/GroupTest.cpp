@@ -1,6 +1,8 @@
 // The group export: its wizard over the real check-box list of Stavik.so, its pages walking real
 // coursewares through the engines, Audio, Zemlin and lame_enc of the program folder, and its
 // progress widget over an engine of the test's own.
+#include <cerrno>
+#include <cstring>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -683,7 +685,7 @@ void GroupTest::walkWorkerErrorCountsAsFailed() {
   QVERIFY(!rec.Saw(0, kGroupCtrl_OneDone));
   QCOMPARE(page.Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
   QVERIFY(!Entries(out).contains("A.mp3"));
-  QCOMPARE(page.Progress()->Failures(), QStringList{m_Lib + "/A: Cannot write the mp3 file: " + out + "/A.mp3"});
+  QCOMPARE(page.Progress()->Failures(), QStringList{m_Lib + "/A: Cannot write the mp3 file: " + out + "/A.mp3 " + QString::fromLocal8Bit(std::strerror(EFBIG))});
   QCOMPARE(prompt.Calls().size(), size_t(0));
 }
 
@@ -788,7 +790,8 @@ void GroupTest::walkFileNotPutInPlace() {
   QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished, but with error!\n",
                                               "Converting finished successful.\n", "All converting finished.\n"}));
   QCOMPARE(page.Progress()->Failures(),
-           QStringList{m_Lib + "/C: Cannot create the MP3 file: " + out + "/C.mp3 A folder of that name is in the way."});
+           QStringList{m_Lib + "/C: Cannot put the exported file in place: " + out + "/C.mp3 " +
+                       QString::fromLocal8Bit(std::strerror(EISDIR))});
   QCOMPARE(Entries(out).filter(".mp3"), QStringList{"A.mp3"});
   QCOMPARE(Entries(out).filter(".part"), QStringList());
   QCOMPARE(prompt.Calls().size(), size_t(0));

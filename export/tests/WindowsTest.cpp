@@ -1,5 +1,7 @@
 // The export windows of one courseware, offscreen, over the program folder's Norvel, Audio, Zemlin
 // and lame_enc, with every box answered through the prompt service and the 50 ms timers running.
+#include <cerrno>
+#include <cstring>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -430,7 +432,7 @@ void WindowsTest::singleFileNotPutInPlace() {
   QVERIFY(QTest::qWaitFor([&] { return !p->Timer()->isActive(); }, kLongWaitMs));
   const auto boxes = prompt.Boxes("Error");
   QCOMPARE(boxes.size(), size_t(1));
-  QCOMPARE(boxes[0].text, "Cannot create the MP3 file:\n  " + out + "long.mp3\nA folder of that name is in the way.");
+  QCOMPARE(boxes[0].text, "Cannot put the exported file in place:\n  " + out + "long.mp3\n" + QString::fromLocal8Bit(std::strerror(EISDIR)));
   QCOMPARE(prompt.Boxes("Finished").size(), size_t(0));
   QVERIFY(d->isVisible());
   QCOMPARE(State(p), QString("001 111 0"));
