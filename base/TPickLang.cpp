@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGuiApplication>
@@ -26,6 +27,12 @@ const int kCellH = 28;
 const QColor kItemColour(0, 0, 204);
 
 int CeilDiv(int n, int d) { return d > 0 ? (n + d - 1) / d : n; }
+
+QFont ItemFont(bool bold) {
+  QFont font("Times New Roman", 10);
+  if (bold) font.setWeight(75);
+  return font;
+}
 
 }  // namespace
 
@@ -82,20 +89,18 @@ void TSimpleComboBox::mousePressEvent(QMouseEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------
-TLangItem::TLangItem(const char* code, const QString& name, bool current, QGraphicsItem* parent)
-    : QGraphicsTextItem(parent), m_sCode(code ? code : ""), m_bCurrent(current), m_bHovered(false) {
-  QFont font("Times New Roman", 10);
-  if (current) font.setWeight(75);
-  setFont(font);
+TLangItem::TLangItem(const char* code, const QString& name, bool current, int width, QGraphicsItem* parent)
+    : QGraphicsTextItem(parent), m_sCode(code ? code : ""), m_bCurrent(current), m_bHovered(false), m_nWidth(width) {
+  setFont(ItemFont(current));
   setPlainText(name);
   setToolTip(name);
-  setTextWidth(kCellW);
+  setTextWidth(m_nWidth);
   setCursor(Qt::PointingHandCursor);
   setAcceptHoverEvents(true);
   setDefaultTextColor(current ? QColor(Qt::black) : kItemColour);
 }
 
-QRectF TLangItem::boundingRect() const { return QRectF(0, 0, kCellW, 24); }
+QRectF TLangItem::boundingRect() const { return QRectF(0, 0, m_nWidth, 24); }
 
 void TLangItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
   if (m_bHovered) {
@@ -135,26 +140,37 @@ TDrawLang::TDrawLang(QWidget* parent) : QGraphicsView(parent), m_pScene(new QGra
   setScene(m_pScene);
 }
 
+int TDrawLang::CellWidth(int level) {
+  const QFontMetricsF metrics(ItemFont(true));
+  qreal widest = 0;
+  const int n = CLangCodeTable::Count(level);
+  for (int i = 0; i < n; ++i) {
+    std::string code;
+    QString name;
+    CLangCodeTable::GetAt(level, i, &code, &name);
+    widest = std::max(widest, metrics.horizontalAdvance(name));
+  }
+  // The text document's margin on both sides, and a pixel of rounding on each.
+  const qreal margin = QTextDocument().documentMargin();
+  return std::max(kCellW, static_cast<int>(std::ceil(widest + 2 * margin)) + 2);
+}
+
 void TDrawLang::Fill(int level, const char* current, int columns) {
   m_nLevel = level;
   columns = std::max(1, columns);
   const int n = CLangCodeTable::Count(level);
   const int rows = CeilDiv(n, columns);
-  m_pScene->setSceneRect(0, 0, columns * kCellW, rows * kCellH);
+  const int cellW = CellWidth(level);
+  m_pScene->setSceneRect(0, 0, columns * cellW, rows * kCellH);
   m_pScene->clear();
   for (int i = 0; i < n; ++i) {
     std::string code;
     QString name;
     CLangCodeTable::GetAt(level, i, &code, &name);
-    TLangItem* item = new TLangItem(code.c_str(), name, current && code == current);
-    if (i == 0 && level == 0) {
-      QFont f = item->font();
-      f.setWeight(75);
-      item->setFont(f);
-    }
-    item->setTextWidth(kCellW);
+    TLangItem* item = new TLangItem(code.c_str(), name, current && code == current, cellW);
+    if (i == 0 && level == 0) item->setFont(ItemFont(true));
     m_pScene->addItem(item);
-    item->setPos((i % columns) * kCellW, (i / columns) * kCellH);
+    item->setPos((i % columns) * cellW, (i / columns) * kCellH);
   }
 }
 
@@ -246,11 +262,12 @@ void TPickLangDilg::aLayoutForLevel(int level) {
   const int availH = screenRect.height() - topLeft.y() - extraH - 40;
 
   const int n = CLangCodeTable::Count(level);
-  const long long area = static_cast<long long>(n) * kCellW * kCellH;
+  const int cellW = TDrawLang::CellWidth(level);
+  const long long area = static_cast<long long>(n) * cellW * kCellH;
   int cols;
   if (availW > 0 && availH > 0 && area < static_cast<long long>(availW) * availH) {
-    const int maxCols = std::max(1, availW / kCellW);
-    cols = (static_cast<int>(std::sqrt(area / 144.0) * 16.0) + 89) / kCellW;
+    const int maxCols = std::max(1, availW / cellW);
+    cols = (static_cast<int>(std::sqrt(area / 144.0) * 16.0) + cellW - 1) / cellW;
     cols = std::max(1, cols);
     int rows = CeilDiv(n, cols);
     while (rows * kCellH >= availH) {
@@ -259,13 +276,13 @@ void TPickLangDilg::aLayoutForLevel(int level) {
       rows = CeilDiv(n, cols);
     }
   } else {
-    cols = availW / kCellW;
+    cols = availW / cellW;
   }
   // At least one column, even when nothing fits to the right.
   cols = std::max(1, cols);
 
   const int rows = CeilDiv(n, cols);
-  int w = cols * kCellW + extraW + 5;
+  int w = cols * cellW + extraW + 5;
   int h = extraH + rows * kCellH + 5;
   if (h > availH + extraH) {
     w += 20;

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -70,6 +71,10 @@ class OptionDialogTest : public QObject {
   void simpleDialogResults();
   void askForUnsetNativeLanguage();
   void translationServiceOnTheGooglePage();
+  void googlePageMakesRoomForItsLines_data();
+  void googlePageMakesRoomForItsLines();
+  void languagePickersShowWholeNames_data();
+  void languagePickersShowWholeNames();
 
  private:
   std::string CfgApp() const { return m_pDir->Path() + "/Usr/CfgApp"; }
@@ -201,7 +206,9 @@ void OptionDialogTest::pagesShowStoredValues() {
   TPickLang* target = qobject_cast<TPickLang*>(lang->Picker("Lang/Target Language"));
   QVERIFY(target);
   QCOMPARE(QString(target->GetLangID()), QString("en"));
-  QCOMPARE(target->maximumWidth(), 120);
+  // At least 120 wide, and wider for a long name.
+  QCOMPARE(target->minimumWidth(), 120);
+  QVERIFY(target->maximumWidth() > 120);
   TLangProfcy* profcy = qobject_cast<TLangProfcy*>(lang->Picker("Lang/Target Language Proficiency"));
   QVERIFY(profcy);
   QCOMPARE(QString(profcy->GetProfcyID()), QString("Beginner"));
@@ -416,6 +423,93 @@ void OptionDialogTest::translationServiceOnTheGooglePage() {
   const char* stored = nullptr;
   QCOMPARE(g_pOption->iGetText("Translate/Service Url", &stored), 0);
   QCOMPARE(QString(stored), QString("https://svc.example:8443"));
+}
+
+void OptionDialogTest::googlePageMakesRoomForItsLines_data() {
+  QTest::addColumn<QSize>("size");  // empty: the dialog's own size
+  QTest::newRow("default size") << QSize();
+  QTest::newRow("900x500") << QSize(900, 500);
+  QTest::newRow("narrow") << QSize(420, 300);
+}
+
+// With an address error shown, the line that no service is built in and the error both get the
+// height their wrapped text needs: nothing is cut at the top or bottom.
+void OptionDialogTest::googlePageMakesRoomForItsLines() {
+  QFETCH(QSize, size);
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  auto* page = qobject_cast<NmOption::VOptionGoogle*>(dialog.Frame().pageStack->widget(3));
+  QVERIFY(page);
+  QLabel* none = nullptr;
+  for (QLabel* label : page->findChildren<QLabel*>())
+    if (label->text().startsWith("No translation service is built in")) none = label;
+  QVERIFY(none);
+  if (size.isValid()) dialog.resize(size);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.Frame().listGroups->setCurrentRow(3);
+  page->ServiceUrlEdit()->setText("https://svc.example/translate?q=1");
+  QVERIFY(!page->ServiceUrlError()->text().isEmpty());
+  QCoreApplication::processEvents();
+  if (size.isValid() && dialog.minimumWidth() <= size.width() && dialog.minimumHeight() <= size.height())
+    QCOMPARE(dialog.width(), size.width());
+  for (QLabel* label : {none, page->ServiceUrlError()}) {
+    QVERIFY(label->isVisible());
+    QVERIFY(label->wordWrap());
+    const int need = label->heightForWidth(label->width());
+    QVERIFY2(need <= label->height(), qPrintable(QString("%1: %2 needs %3 in %4x%5")
+                                                     .arg(label->text().left(20))
+                                                     .arg(label->width())
+                                                     .arg(need)
+                                                     .arg(label->width())
+                                                     .arg(label->height())));
+    // Inside the page, not under the buttons.
+    const QRect shown(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+    QVERIFY(dialog.rect().contains(shown));
+    QVERIFY(shown.bottom() < dialog.Frame().bttnOk->mapTo(&dialog, QPoint(0, 0)).y());
+  }
+}
+
+void OptionDialogTest::languagePickersShowWholeNames_data() {
+  QTest::addColumn<QString>("trgt");
+  QTest::addColumn<QString>("natv");
+  QTest::newRow("Catalan, Latvian") << "ca" << "lv";
+  QTest::newRow("Romanian, Limburgan") << "ro" << "li";
+}
+
+// The language boxes of the Language page show the whole name of a long language.
+void OptionDialogTest::languagePickersShowWholeNames() {
+  QFETCH(QString, trgt);
+  QFETCH(QString, natv);
+  QCOMPARE(g_pOption->iSetText("Lang/Target Language", trgt.toLatin1().constData()), 0);
+  QCOMPARE(g_pOption->iSetText("Lang/Native Language", natv.toLatin1().constData()), 0);
+  for (const QSize& size : {QSize(), QSize(900, 500)}) {
+    WConfigDialog dialog(1, nullptr, Qt::Window);
+    auto* page = qobject_cast<VOptionLanguage*>(dialog.Frame().pageStack->widget(1));
+    QVERIFY(page);
+    if (size.isValid()) dialog.resize(size);
+    dialog.show();
+    dialog.Frame().listGroups->setCurrentRow(1);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const char* key : {"Lang/Target Language", "Lang/Native Language"}) {
+      TPickLang* picker = qobject_cast<TPickLang*>(page->Picker(key));
+      QVERIFY(picker);
+      QComboBox* combo = picker->Combo();
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      option.currentText = combo->currentText();
+      const int field =
+          combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+      const int text = combo->fontMetrics().horizontalAdvance(combo->currentText());
+      QVERIFY2(field >= text, qPrintable(QString("%1: %2 < %3").arg(combo->currentText()).arg(field).arg(text)));
+    }
+    // Picking a long name after the page is shown widens the box too.
+    TPickLang* target = qobject_cast<TPickLang*>(page->Picker("Lang/Target Language"));
+    target->mPickLangDilg_sigLangIDClicked("rm");
+    QCoreApplication::processEvents();
+    QComboBox* combo = target->Combo();
+    QCOMPARE(combo->currentText(), QString("Romansh,Rhaeto-Romance"));
+    QVERIFY(combo->width() >= combo->sizeHint().width());
+  }
 }
 
 QTEST_MAIN(OptionDialogTest)
