@@ -1,6 +1,7 @@
 #include "base/TPickLang.h"
 
 #include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,6 +42,7 @@ QFont ItemFont(bool bold) {
 TLangProfcy::TLangProfcy(QWidget* parent, const char* profcyId)
     : QWidget(parent), mComboLang(new QComboBox(this)), m_bUpdating(false) {
   mComboLang->setFocusPolicy(Qt::NoFocus);
+  mComboLang->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   mComboLang->setMaximumHeight(28);
   mComboLang->setToolTip(QCoreApplication::translate("TLangCombox", "Select the proficiency of the language"));
   QHBoxLayout* layout = new QHBoxLayout(this);
@@ -66,6 +69,11 @@ TLangProfcy::TLangProfcy(QWidget* parent, const char* profcyId)
   }
   if (found >= 0) mComboLang->setCurrentIndex(found);
   m_bUpdating = false;
+  // The open list is at least as wide as its longest level, whatever the box's width.
+  int widest = 0;
+  for (const SItem& item : m_Items) widest = std::max(widest, mComboLang->fontMetrics().horizontalAdvance(item.name));
+  const int frame = 2 * mComboLang->view()->frameWidth() + mComboLang->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  mComboLang->view()->setMinimumWidth(widest + frame + 16);
   connect(mComboLang, qOverload<int>(&QComboBox::currentIndexChanged), this,
           &TLangProfcy::mComboLang_currentIndexChanged);
 }
@@ -296,6 +304,8 @@ void TPickLangDilg::aLayoutForLevel(int level) {
 TPickLang::TPickLang(QWidget* parent, const char* code)
     : QWidget(parent), mComboShowLang(new TSimpleComboBox(this)), m_sLangID("--"), m_nLevel(1), mPickLangDilg(nullptr) {
   mComboShowLang->setFocusPolicy(Qt::NoFocus);
+  // Never narrower than the name it shows: a layout short of room grows its window instead.
+  mComboShowLang->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   mComboShowLang->setToolTip(QCoreApplication::translate("TPickLang", "Click to Select the Language"));
   QHBoxLayout* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -110,8 +110,7 @@ VOptionLanguage::VOptionLanguage(IConfigDialog* dialog, QWidget* parent) : VOpti
   const std::string code = profcy && profcy->GetType() == mrv::String ? profcy->GetString() : std::string();
   NmAppBase::NmLang::TLangProfcy* profcyPicker =
       new NmAppBase::NmLang::TLangProfcy(this, profcy && profcy->GetType() == mrv::String ? code.c_str() : nullptr);
-  profcyPicker->setMinimumWidth(120);
-  profcyPicker->setMaximumWidth(120);
+  profcyPicker->Combo()->setMinimumContentsLength(12);
   profcyPicker->setFocusPolicy(Qt::NoFocus);
   m_PickerKeys[profcyPicker] = kProfcyKey;
   connect(profcyPicker, &NmAppBase::NmLang::TLangProfcy::sigLangProfcyChanged, this,
@@ -134,8 +133,8 @@ int VOptionLanguage::aAddLangPicker(QBoxLayout* layout, const char* key) {
   mrv::COptionValue* option = OptionOf(key, mrv::String);
   if (!option || option->GetType() != mrv::String) return -1;
   NmAppBase::NmLang::TPickLang* picker = new NmAppBase::NmLang::TPickLang(this, option->GetString().c_str());
-  // No upper bound: the box grows to show a long name whole.
-  picker->setMinimumWidth(120);
+  // No fixed width: the box is at least a dozen characters wide and grows to show a long name whole.
+  picker->Combo()->setMinimumContentsLength(12);
   picker->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(picker);
   m_PickerKeys[picker] = key;

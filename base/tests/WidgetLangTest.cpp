@@ -1,4 +1,5 @@
 // Language and proficiency pickers, offscreen.
+#include <QAbstractItemView>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QScreen>
@@ -306,6 +307,11 @@ void WidgetLangTest::proficiencyPicker() {
   QCOMPARE(emitted.size(), size_t(1));
   QCOMPARE(QString::fromStdString(emitted[0]), QString("InterLow"));
   QCOMPARE(picker.Combo()->itemText(2), QString("Intermediate High"));
+  // Its open list shows the longest level whole, also when the box is held narrow.
+  picker.setFixedWidth(60);
+  QVERIFY(picker.Combo()->view()->minimumWidth() >=
+          picker.Combo()->fontMetrics().horizontalAdvance("Intermediate High") +
+              picker.Combo()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 QTEST_MAIN(WidgetLangTest)

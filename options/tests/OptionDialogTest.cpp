@@ -1,4 +1,5 @@
 // The options dialog, its pages and the language-only dialog, offscreen.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -75,6 +77,7 @@ class OptionDialogTest : public QObject {
   void googlePageMakesRoomForItsLines();
   void languagePickersShowWholeNames_data();
   void languagePickersShowWholeNames();
+  void screenshots();
 
  private:
   std::string CfgApp() const { return m_pDir->Path() + "/Usr/CfgApp"; }
@@ -115,6 +118,17 @@ void OptionDialogTest::groupsPagesAndIcons() {
   QVERIFY(qobject_cast<NmOption::VOptionLanguage*>(full.Frame().pageStack->widget(1)));
   QVERIFY(qobject_cast<NmOption::VOptionStudy*>(full.Frame().pageStack->widget(2)));
   QVERIFY(qobject_cast<NmOption::VOptionGoogle*>(full.Frame().pageStack->widget(3)));
+  // The list shows every group's name whole, also at the dialog's smallest.
+  full.show();
+  full.resize(full.minimumSize());
+  QTest::qWait(50);
+  for (int i = 0; i < 4; ++i) {
+    QListWidgetItem* item = full.Frame().listGroups->item(i);
+    const QRect rect = full.Frame().listGroups->visualItemRect(item);
+    const int need = full.Frame().listGroups->fontMetrics().horizontalAdvance(item->text()) +
+                     full.Frame().listGroups->iconSize().width();
+    QVERIFY2(rect.width() >= need && full.Frame().listGroups->viewport()->width() >= rect.right(), names[i]);
+  }
   QVERIFY(!full.Frame().bttnApply->isEnabled());
   QVERIFY(full.Frame().bttnOk->isDefault());
 
@@ -206,9 +220,10 @@ void OptionDialogTest::pagesShowStoredValues() {
   TPickLang* target = qobject_cast<TPickLang*>(lang->Picker("Lang/Target Language"));
   QVERIFY(target);
   QCOMPARE(QString(target->GetLangID()), QString("en"));
-  // At least 120 wide, and wider for a long name.
-  QCOMPARE(target->minimumWidth(), 120);
+  // No fixed bounds: at least a dozen characters wide, and wider for a long name.
+  QCOMPARE(target->minimumWidth(), 0);
   QVERIFY(target->maximumWidth() > 120);
+  QCOMPARE(target->Combo()->minimumContentsLength(), 12);
   TLangProfcy* profcy = qobject_cast<TLangProfcy*>(lang->Picker("Lang/Target Language Proficiency"));
   QVERIFY(profcy);
   QCOMPARE(QString(profcy->GetProfcyID()), QString("Beginner"));
@@ -502,14 +517,73 @@ void OptionDialogTest::languagePickersShowWholeNames() {
       const int text = combo->fontMetrics().horizontalAdvance(combo->currentText());
       QVERIFY2(field >= text, qPrintable(QString("%1: %2 < %3").arg(combo->currentText()).arg(field).arg(text)));
     }
+    // The proficiency box and its open list hold "Intermediate High".
+    TLangProfcy* profcy = qobject_cast<TLangProfcy*>(page->Picker("Lang/Target Language Proficiency"));
+    QVERIFY(profcy);
+    QComboBox* levels = profcy->Combo();
+    int widest = 0;
+    for (int i = 0; i < levels->count(); ++i)
+      widest = std::max(widest, levels->fontMetrics().horizontalAdvance(levels->itemText(i)));
+    QStyleOptionComboBox levelOption;
+    levelOption.initFrom(levels);
+    QVERIFY(levels->style()->subControlRect(QStyle::CC_ComboBox, &levelOption, QStyle::SC_ComboBoxEditField, levels)
+                .width() >= widest);
+    QVERIFY(levels->view()->minimumWidth() >= widest);
     // Picking a long name after the page is shown widens the box too.
     TPickLang* target = qobject_cast<TPickLang*>(page->Picker("Lang/Target Language"));
     target->mPickLangDilg_sigLangIDClicked("rm");
     QCoreApplication::processEvents();
     QComboBox* combo = target->Combo();
     QCOMPARE(combo->currentText(), QString("Romansh,Rhaeto-Romance"));
-    QVERIFY(combo->width() >= combo->sizeHint().width());
+    // The window grows to its new minimum within a few rounds of layout requests.
+    QTRY_VERIFY(combo->width() >= combo->sizeHint().width());
+    QVERIFY(combo->width() >= combo->fontMetrics().horizontalAdvance(combo->currentText()));
   }
+}
+
+// Pictures to be looked at: the translation service page with an address error, and the language
+// page with its picker open on the long names, at the dialog's own size, its minimum and 900x500.
+void OptionDialogTest::screenshots() {
+  QDir().mkpath(TELLIMOR_SHOTS_DIR);
+  QCOMPARE(g_pOption->iSetText("Lang/Target Language", "ca"), 0);
+  QCOMPARE(g_pOption->iSetText("Lang/Native Language", "ro"), 0);
+  const struct {
+    const char* name;
+    QSize size;  // empty: the dialog's own; (0, 0): its minimum
+  } sizes[] = {{"default", QSize()}, {"minimum", QSize(0, 0)}, {"900x500", QSize(900, 500)}};
+  for (const auto& s : sizes) {
+    WConfigDialog dialog(1, nullptr, Qt::Window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (s.size.isValid()) dialog.resize(s.size.isEmpty() ? dialog.minimumSize() : s.size);
+    dialog.Frame().listGroups->setCurrentRow(3);
+    auto* google = qobject_cast<NmOption::VOptionGoogle*>(dialog.Frame().pageStack->widget(3));
+    google->ServiceUrlEdit()->setText("https://svc.example/translate");
+    QTest::qWait(100);
+    QVERIFY(dialog.grab().save(QString(TELLIMOR_SHOTS_DIR "/options_google_%1.png").arg(s.name)));
+
+    dialog.Frame().listGroups->setCurrentRow(1);
+    auto* lang = qobject_cast<VOptionLanguage*>(dialog.Frame().pageStack->widget(1));
+    TPickLang* picker = qobject_cast<TPickLang*>(lang->Picker("Lang/Target Language"));
+    QTest::qWait(100);
+    QVERIFY(dialog.grab().save(QString(TELLIMOR_SHOTS_DIR "/options_language_%1.png").arg(s.name)));
+    QTest::mousePress(picker->Combo(), Qt::LeftButton);
+    QVERIFY(picker->Popup());
+    QTest::qWait(100);
+    QVERIFY(picker->Popup()->grab().save(QString(TELLIMOR_SHOTS_DIR "/language_picker_%1.png").arg(s.name)));
+    picker->Popup()->hide();
+  }
+  // The list of all languages, with the longest names.
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  dialog.show();
+  dialog.Frame().listGroups->setCurrentRow(1);
+  auto* lang = qobject_cast<VOptionLanguage*>(dialog.Frame().pageStack->widget(1));
+  TPickLang* picker = qobject_cast<TPickLang*>(lang->Picker("Lang/Native Language"));
+  QTest::mousePress(picker->Combo(), Qt::LeftButton);
+  QTest::mouseClick(picker->Popup()->RangeButton(0), Qt::LeftButton);
+  QTest::qWait(100);
+  QVERIFY(picker->Popup()->grab().save(TELLIMOR_SHOTS_DIR "/language_picker_all.png"));
+  picker->Popup()->hide();
 }
 
 QTEST_MAIN(OptionDialogTest)
