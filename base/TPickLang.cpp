@@ -1,7 +1,9 @@
 #include "base/TPickLang.h"
 
 #include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,12 +30,19 @@ const QColor kItemColour(0, 0, 204);
 
 int CeilDiv(int n, int d) { return d > 0 ? (n + d - 1) / d : n; }
 
+QFont ItemFont(bool bold) {
+  QFont font("Times New Roman", 10);
+  if (bold) font.setWeight(75);
+  return font;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 TLangProfcy::TLangProfcy(QWidget* parent, const char* profcyId)
     : QWidget(parent), mComboLang(new QComboBox(this)), m_bUpdating(false) {
   mComboLang->setFocusPolicy(Qt::NoFocus);
+  mComboLang->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   mComboLang->setMaximumHeight(28);
   mComboLang->setToolTip(QCoreApplication::translate("TLangCombox", "Select the proficiency of the language"));
   QHBoxLayout* layout = new QHBoxLayout(this);
@@ -59,6 +69,11 @@ TLangProfcy::TLangProfcy(QWidget* parent, const char* profcyId)
   }
   if (found >= 0) mComboLang->setCurrentIndex(found);
   m_bUpdating = false;
+  // The open list is at least as wide as its longest level, whatever the box's width.
+  int widest = 0;
+  for (const SItem& item : m_Items) widest = std::max(widest, mComboLang->fontMetrics().horizontalAdvance(item.name));
+  const int frame = 2 * mComboLang->view()->frameWidth() + mComboLang->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  mComboLang->view()->setMinimumWidth(widest + frame + 16);
   connect(mComboLang, qOverload<int>(&QComboBox::currentIndexChanged), this,
           &TLangProfcy::mComboLang_currentIndexChanged);
 }
@@ -82,20 +97,18 @@ void TSimpleComboBox::mousePressEvent(QMouseEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------
-TLangItem::TLangItem(const char* code, const QString& name, bool current, QGraphicsItem* parent)
-    : QGraphicsTextItem(parent), m_sCode(code ? code : ""), m_bCurrent(current), m_bHovered(false) {
-  QFont font("Times New Roman", 10);
-  if (current) font.setWeight(75);
-  setFont(font);
+TLangItem::TLangItem(const char* code, const QString& name, bool current, int width, QGraphicsItem* parent)
+    : QGraphicsTextItem(parent), m_sCode(code ? code : ""), m_bCurrent(current), m_bHovered(false), m_nWidth(width) {
+  setFont(ItemFont(current));
   setPlainText(name);
   setToolTip(name);
-  setTextWidth(kCellW);
+  setTextWidth(m_nWidth);
   setCursor(Qt::PointingHandCursor);
   setAcceptHoverEvents(true);
   setDefaultTextColor(current ? QColor(Qt::black) : kItemColour);
 }
 
-QRectF TLangItem::boundingRect() const { return QRectF(0, 0, kCellW, 24); }
+QRectF TLangItem::boundingRect() const { return QRectF(0, 0, m_nWidth, 24); }
 
 void TLangItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
   if (m_bHovered) {
@@ -135,26 +148,37 @@ TDrawLang::TDrawLang(QWidget* parent) : QGraphicsView(parent), m_pScene(new QGra
   setScene(m_pScene);
 }
 
+int TDrawLang::CellWidth(int level) {
+  const QFontMetricsF metrics(ItemFont(true));
+  qreal widest = 0;
+  const int n = CLangCodeTable::Count(level);
+  for (int i = 0; i < n; ++i) {
+    std::string code;
+    QString name;
+    CLangCodeTable::GetAt(level, i, &code, &name);
+    widest = std::max(widest, metrics.horizontalAdvance(name));
+  }
+  // The text document's margin on both sides, and a pixel of rounding on each.
+  const qreal margin = QTextDocument().documentMargin();
+  return std::max(kCellW, static_cast<int>(std::ceil(widest + 2 * margin)) + 2);
+}
+
 void TDrawLang::Fill(int level, const char* current, int columns) {
   m_nLevel = level;
   columns = std::max(1, columns);
   const int n = CLangCodeTable::Count(level);
   const int rows = CeilDiv(n, columns);
-  m_pScene->setSceneRect(0, 0, columns * kCellW, rows * kCellH);
+  const int cellW = CellWidth(level);
+  m_pScene->setSceneRect(0, 0, columns * cellW, rows * kCellH);
   m_pScene->clear();
   for (int i = 0; i < n; ++i) {
     std::string code;
     QString name;
     CLangCodeTable::GetAt(level, i, &code, &name);
-    TLangItem* item = new TLangItem(code.c_str(), name, current && code == current);
-    if (i == 0 && level == 0) {
-      QFont f = item->font();
-      f.setWeight(75);
-      item->setFont(f);
-    }
-    item->setTextWidth(kCellW);
+    TLangItem* item = new TLangItem(code.c_str(), name, current && code == current, cellW);
+    if (i == 0 && level == 0) item->setFont(ItemFont(true));
     m_pScene->addItem(item);
-    item->setPos((i % columns) * kCellW, (i / columns) * kCellH);
+    item->setPos((i % columns) * cellW, (i / columns) * kCellH);
   }
 }
 
@@ -246,11 +270,12 @@ void TPickLangDilg::aLayoutForLevel(int level) {
   const int availH = screenRect.height() - topLeft.y() - extraH - 40;
 
   const int n = CLangCodeTable::Count(level);
-  const long long area = static_cast<long long>(n) * kCellW * kCellH;
+  const int cellW = TDrawLang::CellWidth(level);
+  const long long area = static_cast<long long>(n) * cellW * kCellH;
   int cols;
   if (availW > 0 && availH > 0 && area < static_cast<long long>(availW) * availH) {
-    const int maxCols = std::max(1, availW / kCellW);
-    cols = (static_cast<int>(std::sqrt(area / 144.0) * 16.0) + 89) / kCellW;
+    const int maxCols = std::max(1, availW / cellW);
+    cols = (static_cast<int>(std::sqrt(area / 144.0) * 16.0) + cellW - 1) / cellW;
     cols = std::max(1, cols);
     int rows = CeilDiv(n, cols);
     while (rows * kCellH >= availH) {
@@ -259,13 +284,13 @@ void TPickLangDilg::aLayoutForLevel(int level) {
       rows = CeilDiv(n, cols);
     }
   } else {
-    cols = availW / kCellW;
+    cols = availW / cellW;
   }
   // At least one column, even when nothing fits to the right.
   cols = std::max(1, cols);
 
   const int rows = CeilDiv(n, cols);
-  int w = cols * kCellW + extraW + 5;
+  int w = cols * cellW + extraW + 5;
   int h = extraH + rows * kCellH + 5;
   if (h > availH + extraH) {
     w += 20;
@@ -279,6 +304,8 @@ void TPickLangDilg::aLayoutForLevel(int level) {
 TPickLang::TPickLang(QWidget* parent, const char* code)
     : QWidget(parent), mComboShowLang(new TSimpleComboBox(this)), m_sLangID("--"), m_nLevel(1), mPickLangDilg(nullptr) {
   mComboShowLang->setFocusPolicy(Qt::NoFocus);
+  // Never narrower than the name it shows: a layout short of room grows its window instead.
+  mComboShowLang->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   mComboShowLang->setToolTip(QCoreApplication::translate("TPickLang", "Click to Select the Language"));
   QHBoxLayout* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -69,7 +69,8 @@ class TLangItem : public QGraphicsTextItem {
  public:
   enum { Type = UserType + 0x4c49 };
 
-  TLangItem(const char* code, const QString& name, bool current, QGraphicsItem* parent = nullptr);
+  // width: of the item's cell, which holds the whole name on one line.
+  TLangItem(const char* code, const QString& name, bool current, int width, QGraphicsItem* parent = nullptr);
   int type() const override { return Type; }
   QRectF boundingRect() const override;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -86,9 +87,11 @@ class TLangItem : public QGraphicsTextItem {
   std::string m_sCode;
   bool m_bCurrent;
   bool m_bHovered;
+  int m_nWidth;
 };
 
-// The grid of names, 90 x 28 scene units per cell, filled row by row.
+// The grid of names, filled row by row; a cell is 28 scene units high and at least 90 wide,
+// wider where the list's longest name needs it.
 class TDrawLang : public QGraphicsView {
   Q_OBJECT
 
@@ -96,6 +99,8 @@ class TDrawLang : public QGraphicsView {
   explicit TDrawLang(QWidget* parent = nullptr);
   void Fill(int level, const char* current, int columns);
   int Level() const { return m_nLevel; }
+  // The cell width of the level's list: its longest name, drawn bold, fits on one line.
+  static int CellWidth(int level);
 
  signals:
   void sigLangIDClicked(const char* a_pLangID);

@@ -33,7 +33,7 @@ int COpenAudio::aOpenAudioFile(const QString& path, QString* errText) {
     const int r = m_pIAudioProvider->iOpenFile(path.toUtf8().constData());
     if (r != 0) throw SOpenFailure{NiDll::NiFFmpeg::TFFmpeg::GetErrorText(r)};
     if (m_pIAudioProvider->jGetDecodableStrmCount() < 1)
-      throw SOpenFailure{QCoreApplication::translate("CreateCw", "Donot have decodable audio track in this file!")};
+      throw SOpenFailure{QCoreApplication::translate("CreateCw", "This file has no audio track that can be decoded!")};
   } catch (const SOpenFailure& failure) {
     if (errText) *errText = failure.text;
     return -1;

@@ -76,7 +76,7 @@ int TInputAudioSngl::uInputOneFile(const QString& path) {
     m_pErrLine->SetErrText(QString());
     if (m_pProvider->iOpenFile(path.toUtf8().constData()) != 0) throw SRefusal{Tr("Open multimedia file error!")};
     if (m_pProvider->jGetDecodableStrmCount() <= 0)
-      throw SRefusal{Tr("Donot have decodable audio track in this file!")};
+      throw SRefusal{Tr("This file has no audio track that can be decoded!")};
   } catch (const SRefusal& refusal) {
     m_pErrLine->SetErrText(refusal.text);
     return -1;
@@ -174,7 +174,7 @@ int TInputAudioGroup::oAddFileList(QStringList files) {
     const int decodable = m_pProvider->jGetDecodableStrmCount();
     m_pProvider->iCloseFile();
     if (decodable <= 0) {
-      m_pErrLine->AppendErrText(Tr("Donot have decodable audio track in this file!\n"));
+      m_pErrLine->AppendErrText(Tr("This file has no audio track that can be decoded!\n"));
       continue;
     }
     m_pList->addItem(path);

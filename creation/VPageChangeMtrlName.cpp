@@ -38,7 +38,7 @@ void AddPair(QVBoxLayout* layout, QLabel* caption, QLineEdit* field) {
 VPageChangeMtrlName::VPageChangeMtrlName(QWidget* parent) : QWizardPage(parent) {
   setSubTitle(TrCw("Change the courseware name."));
   setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo2.png"));
-  m_pLabelName = new QLabel(TrCw("Meterial name"), this);
+  m_pLabelName = new QLabel(TrCw("Material name"), this);
   m_pLabelTrgt = new QLabel(TrCw("Target language subtitle file"), this);
   m_pLabelNatv = new QLabel(TrCw("Native language subtitle file"), this);
   m_pLabelMedia = new QLabel(TrCw("Audio or video file"), this);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "creation/IRawStff.h"
+#include "creation/VCwLangsNote.h"
 
 namespace NmCwCreate {
 namespace NmCommon {
@@ -44,6 +45,7 @@ VPageChngMtrlName::VPageChngMtrlName(int kind, QWidget* parent) : QWizardPage(pa
   m_pEditMedia = ShownPath(this);
   m_pEditFirst = ShownPath(this);
   m_pEditSecond = ShownPath(this);
+  m_pLangs = new VCwLangsNote(this);
   m_pLabelName->setBuddy(m_pEditName);
   m_pLabelMedia->setBuddy(m_pEditMedia);
   m_pLabelFirst->setBuddy(m_pEditFirst);
@@ -65,6 +67,9 @@ VPageChngMtrlName::VPageChngMtrlName(int kind, QWidget* parent) : QWizardPage(pa
   layout->addLayout(Indented(m_pEditFirst));
   layout->addWidget(m_pLabelSecond);
   layout->addLayout(Indented(m_pEditSecond));
+  layout->addSpacing(20);
+  layout->addWidget(m_pLangs);
+  layout->addStretch(1);
 
   connect(m_pEditName, &QLineEdit::textEdited, this, &VPageChngMtrlName::MtrlNameChanged);
 }
@@ -85,6 +90,7 @@ void VPageChngMtrlName::initializePage() {
   m_pEditName->setText(name);
   m_pEditFirst->setText(trgt);
   m_pEditSecond->setText(natv);
+  m_pLangs->Refresh();
 }
 
 void VPageChngMtrlName::MtrlNameChanged(const QString& aNewName) {

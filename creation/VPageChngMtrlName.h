@@ -13,6 +13,8 @@ class IRawStffSngl;
 
 namespace NmCommon {
 
+class VCwLangsNote;
+
 class VPageChngMtrlName : public QWizardPage {
   Q_OBJECT
 
@@ -31,6 +33,8 @@ class VPageChngMtrlName : public QWizardPage {
   QLabel* SecondFileCaption() const { return m_pLabelSecond; }
   QLabel* MediaCaption() const { return m_pLabelMedia; }
   QLabel* FirstFileCaption() const { return m_pLabelFirst; }
+  // The languages the courseware will carry, from the options.
+  VCwLangsNote* LangsNote() const { return m_pLangs; }
 
  private slots:
   void MtrlNameChanged(const QString& aNewName);
@@ -45,6 +49,7 @@ class VPageChngMtrlName : public QWizardPage {
   QLineEdit* m_pEditFirst = nullptr;
   QLineEdit* m_pEditSecond = nullptr;
   QLineEdit* m_pEditMedia = nullptr;
+  VCwLangsNote* m_pLangs = nullptr;
   NsRawSttf::IRawStffSngl* m_pRecord = nullptr;
 };
 

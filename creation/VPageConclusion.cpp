@@ -27,7 +27,7 @@ void VPageConclusion::initializePage() {
   QString finish = wizard() ? wizard()->buttonText(QWizard::FinishButton) : QString();
   finish.remove('&');
   m_pLabel->setText(
-      TrCw("  Congratuations!\n    Converting process finished successfully.\n\n  Click %1 to exit.").arg(finish));
+      TrCw("  Congratulations!\n    Converting process finished successfully.\n\n  Click %1 to exit.").arg(finish));
 }
 
 }  // namespace NmCommon

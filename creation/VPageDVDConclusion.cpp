@@ -60,7 +60,7 @@ void VPageDVDConclusion::initializePage() {
   QString finish = wizard() ? wizard()->buttonText(QWizard::FinishButton) : QString();
   finish.remove('&');
   m_pLabelMain->setText(
-      TrCw("  Congratuations!\n    Converting process finished successfully.\n\n  Click %1 to exit.").arg(finish));
+      TrCw("  Congratulations!\n    Converting process finished successfully.\n\n  Click %1 to exit.").arg(finish));
   m_pLabelKeep->setText(TrCw("  You can keep the temporary files by uncheck \"%1\". Afterward, you can recreate the "
                              "courseware with the VobSub wizard using those temporary files, if you are not satisfied "
                              "with the newly created courseware.")

@@ -102,7 +102,7 @@ int VPageSelAudioStream::aOpenMediaFile() {
     NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 2, "NmCwCreate::NmCommon::VPageSelAudioStream::aOpenMediaFile",
            "m_pIAudioProvider->iOpenFile(...) succeed.\n");
     if (m_pProvider->jGetDecodableStrmCount() <= 0) {
-      m_pDispErr->SetErrText(TrCw("Donot have decodable audio track in this file!"));
+      m_pDispErr->SetErrText(TrCw("This file has no audio track that can be decoded!"));
       return -1;
     }
   }

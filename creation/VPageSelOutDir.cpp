@@ -51,7 +51,7 @@ int64_t VPageSelOutDir::FreeBytesOf(const QString& place) { return FreeBytes(pla
 VPageSelOutDir::VPageSelOutDir(QWidget* parent) : QWizardPage(parent) {
   setSubTitle(TrCw("Choose the place where the generated courseware are saved"));
   setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo3.png"));
-  auto* hint = new QLabel(TrCw("Click the lib where new courseware are putted into"), this);
+  auto* hint = new QLabel(TrCw("Click the library where the new courseware is to be put"), this);
   m_pRadioOutDir = new QRadioButton(TrApp("Output to directory"), this);
   m_pLabelOutDir = new QLabel(TrApp("Target directory"), this);
   m_pBttnBrowse = new QPushButton(TrApp("Browse"), this);

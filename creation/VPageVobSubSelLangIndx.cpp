@@ -185,7 +185,7 @@ VPageVobSubSelLangIndx::~VPageVobSubSelLangIndx() {
 }
 
 VPageVobSubSelLangIndx::VPageVobSubSelLangIndx(QWidget* parent) : QWizardPage(parent) {
-  setSubTitle(QCoreApplication::translate("CreateCw", "Select subtilte index for target & native language"));
+  setSubTitle(QCoreApplication::translate("CreateCw", "Select subtitle index for target & native language"));
   setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo1.png"));
   m_pSelTrgt = new TSelVobSubLangIndx(this);
   m_pSelNatv = new TSelVobSubLangIndx(this);

@@ -14,6 +14,7 @@
 #include "creation/CRawSttfGroup.h"
 #include "creation/TInputAudio.h"
 #include "creation/TInputScriba.h"
+#include "creation/VCwLangsNote.h"
 #include "creation/VPageConclusion.h"
 #include "creation/VPageConvertRuns.h"
 #include "creation/VPageSelOutDir.h"
@@ -185,7 +186,7 @@ VPageGroup2SubsGrouping::VPageGroup2SubsGrouping(QWidget* parent) : QWizardPage(
   m_pEditNatv = ShownOnlyEdit(box);
   m_pEditMedia = ShownOnlyEdit(box);
   auto* form = new QFormLayout(box);
-  form->addRow(TrCw("Meterial name"), m_pEditName);
+  form->addRow(TrCw("Material name"), m_pEditName);
   form->addRow(TrCw("Target language subtitle file"), m_pEditTrgt);
   form->addRow(TrCw("Native language subtitle file"), m_pEditNatv);
   form->addRow(TrCw("Audio or video file"), m_pEditMedia);
@@ -196,6 +197,8 @@ VPageGroup2SubsGrouping::VPageGroup2SubsGrouping(QWidget* parent) : QWizardPage(
   layout->addWidget(m_pLabelRed);
   layout->addWidget(m_pLabelBlue);
   layout->addWidget(box);
+  m_pLangs = new NmCommon::VCwLangsNote(this);
+  layout->addWidget(m_pLangs);
 
   connect(m_pList, &QListWidget::currentItemChanged, this, &VPageGroup2SubsGrouping::MtrlListCurItemChanged);
   connect(m_pEditName, &QLineEdit::textEdited, this, &VPageGroup2SubsGrouping::MtrlNameChanged);
@@ -208,6 +211,7 @@ void VPageGroup2SubsGrouping::initializePage() {
   FillCandidateList(m_pRawStff, m_pList, true, &anyRed, &anyBlue);
   m_pLabelRed->setVisible(anyRed);
   m_pLabelBlue->setVisible(anyBlue);
+  m_pLangs->Refresh();
 }
 
 void VPageGroup2SubsGrouping::MtrlListCurItemChanged(QListWidgetItem* current, QListWidgetItem*) {

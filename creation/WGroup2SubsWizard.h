@@ -19,6 +19,9 @@ namespace NsInputRaw {
 class TInputAudioGroup;
 class TInputScribaGroup;
 }  // namespace NsInputRaw
+namespace NmCommon {
+class VCwLangsNote;
+}
 
 namespace NwGroup2Subs {
 
@@ -91,6 +94,8 @@ class VPageGroup2SubsGrouping : public QWizardPage {
   QLineEdit* NatvEdit() const { return m_pEditNatv; }
   QLineEdit* MediaEdit() const { return m_pEditMedia; }
   int CurrentRow() const { return m_nCurRow; }
+  // The languages every courseware of the group will carry, from the options.
+  NmCommon::VCwLangsNote* LangsNote() const { return m_pLangs; }
 
  public slots:
   void MtrlListCurItemChanged(QListWidgetItem* current, QListWidgetItem* previous);
@@ -104,6 +109,7 @@ class VPageGroup2SubsGrouping : public QWizardPage {
   QLineEdit* m_pEditTrgt;
   QLineEdit* m_pEditNatv;
   QLineEdit* m_pEditMedia;
+  NmCommon::VCwLangsNote* m_pLangs;
   int m_nCurRow = -1;
   NsRawSttf::CRawSttfGroup* m_pRawStff = nullptr;
 };

@@ -53,7 +53,7 @@ const SEntryText kEntryTexts[WMtrlCreateMain::kEntryCount] = {
      QT_TRANSLATE_NOOP("CreateMaterial",
                        "This wizard is used to create one courseware from DVD-Video.\n"
                        "Requirement: \n    The DVD-Video disc containing subtitles.\n"
-                       "    May more than 2GB hard disk space for temporary files.\n")},
+                       "    It may need more than 2 GB of disk space for temporary files.\n")},
     {QT_TRANSLATE_NOOP("CreateMaterial", "VobSub"), "create_vobsub.png",
      QT_TRANSLATE_NOOP("CreateMaterial",
                        "This wizard is used to create one courseware with vobsub subtitle and multimedia file.\n"

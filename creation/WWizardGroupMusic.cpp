@@ -14,6 +14,7 @@
 #include "creation/CRawSttfGroup.h"
 #include "creation/TInputAudio.h"
 #include "creation/TInputScriba.h"
+#include "creation/VCwLangsNote.h"
 #include "creation/VPageConclusion.h"
 #include "creation/VPageConvertRuns.h"
 #include "creation/VPageSelOutDir.h"
@@ -101,7 +102,7 @@ VPageGrouping::VPageGrouping(QWidget* parent) : QWizardPage(parent) {
   m_pEditMusic = ShownOnlyEdit(box);
   m_pEditLrc = ShownOnlyEdit(box);
   auto* form = new QFormLayout(box);
-  form->addRow(TrCw("Meterial name"), m_pEditName);
+  form->addRow(TrCw("Material name"), m_pEditName);
   form->addRow(TrCw("Music audio file"), m_pEditMusic);
   form->addRow(TrCw("Lyrics file"), m_pEditLrc);
 
@@ -111,6 +112,8 @@ VPageGrouping::VPageGrouping(QWidget* parent) : QWizardPage(parent) {
   layout->addWidget(m_pLabelRed);
   layout->addWidget(m_pLabelBlue);
   layout->addWidget(box);
+  m_pLangs = new NmCommon::VCwLangsNote(this);
+  layout->addWidget(m_pLangs);
 
   connect(m_pList, &QListWidget::currentItemChanged, this, &VPageGrouping::MtrlListCurItemChanged);
   connect(m_pEditName, &QLineEdit::textEdited, this, &VPageGrouping::MtrlNameChanged);
@@ -123,6 +126,7 @@ void VPageGrouping::initializePage() {
   NwGroup2Subs::FillCandidateList(m_pRawStff, m_pList, false, &anyRed, &anyBlue);
   m_pLabelRed->setVisible(anyRed);
   m_pLabelBlue->setVisible(false);
+  m_pLangs->Refresh();
 }
 
 void VPageGrouping::MtrlListCurItemChanged(QListWidgetItem* current, QListWidgetItem*) {

@@ -19,6 +19,9 @@ namespace NsInputRaw {
 class TInputAudioGroup;
 class TInputScribaGroup;
 }  // namespace NsInputRaw
+namespace NmCommon {
+class VCwLangsNote;
+}
 
 namespace NwGroupMusic {
 
@@ -61,6 +64,8 @@ class VPageGrouping : public QWizardPage {
   QLineEdit* LyricsEdit() const { return m_pEditLrc; }
   QLineEdit* MusicEdit() const { return m_pEditMusic; }
   int CurrentRow() const { return m_nCurRow; }
+  // The languages every courseware of the group will carry, from the options.
+  NmCommon::VCwLangsNote* LangsNote() const { return m_pLangs; }
 
  public slots:
   void MtrlListCurItemChanged(QListWidgetItem* current, QListWidgetItem* previous);
@@ -73,6 +78,7 @@ class VPageGrouping : public QWizardPage {
   QLineEdit* m_pEditName;
   QLineEdit* m_pEditLrc;
   QLineEdit* m_pEditMusic;
+  NmCommon::VCwLangsNote* m_pLangs;
   int m_nCurRow = -1;
   NsRawSttf::CRawSttfGroup* m_pRawStff = nullptr;
 };

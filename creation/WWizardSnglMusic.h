@@ -53,6 +53,7 @@ class WWizardSnglMusic : public NwCommon::WWizardBase {
   ~WWizardSnglMusic() override;
 
   VPageSnglMusicInput* InputPage() const { return m_pPageInput; }
+  NmCommon::VPageChngMtrlName* NamePage() const { return m_pPageName; }
   NmConvert::VPageConvertSingle* ConvertSinglePage() const { return m_pPageConvert; }
   NsRawSttf::CRawSttfSingle2Sub* Record() const { return m_pRawStff; }
 

@@ -16,6 +16,7 @@ tellimor_qttest(test_creation_film_wizard
   LIBS tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt tellimor_testmedia
   DEPENDS Stavik Norvel Vandrel Scriba Audio)
 set_tests_properties(test_creation_film_wizard PROPERTIES LABELS "gui;creation")
+target_compile_definitions(test_creation_film_wizard PRIVATE TELLIMOR_SHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots/creation")
 
 # Every page of the film and the song wizard drawn by a real X server (Xvfb), kept as pictures
 # in build/artifacts/creation/.

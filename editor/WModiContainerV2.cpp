@@ -411,7 +411,7 @@ void WModiContainerV2::mBttnReload_Clicked() {
     return;
   }
   if (NmPrompt::ShowBox(this, QMessageBox::Question, Tr("QtAppBase", "Question"),
-                        Tr("Modify", "Courseware is changed. Are you sure to load from hard disk?"),
+                        Tr("Modify", "The courseware has changed. Load it from the hard disk and lose the changes?"),
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::No)
     return;
   int pos = m_pCurMode ? m_pCurMode->frame->jGetActvPosMs() : 0;

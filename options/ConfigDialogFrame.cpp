@@ -27,7 +27,8 @@ SConfigDialogFrame BuildConfigDialogFrame(QDialog* dialog) {
   f.listGroups->setViewMode(QListView::ListMode);
   f.listGroups->setIconSize(QSize(24, 24));
   f.listGroups->setMovement(QListView::Static);
-  f.listGroups->setMaximumWidth(128);
+  // As wide as the names of the groups need, also when the window is at its smallest.
+  f.listGroups->setFixedWidth(128);
   f.listGroups->setSpacing(2);
 
   f.pageStack = new QStackedWidget(dialog);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,8 +110,7 @@ VOptionLanguage::VOptionLanguage(IConfigDialog* dialog, QWidget* parent) : VOpti
   const std::string code = profcy && profcy->GetType() == mrv::String ? profcy->GetString() : std::string();
   NmAppBase::NmLang::TLangProfcy* profcyPicker =
       new NmAppBase::NmLang::TLangProfcy(this, profcy && profcy->GetType() == mrv::String ? code.c_str() : nullptr);
-  profcyPicker->setMinimumWidth(120);
-  profcyPicker->setMaximumWidth(120);
+  profcyPicker->Combo()->setMinimumContentsLength(12);
   profcyPicker->setFocusPolicy(Qt::NoFocus);
   m_PickerKeys[profcyPicker] = kProfcyKey;
   connect(profcyPicker, &NmAppBase::NmLang::TLangProfcy::sigLangProfcyChanged, this,
@@ -133,8 +133,8 @@ int VOptionLanguage::aAddLangPicker(QBoxLayout* layout, const char* key) {
   mrv::COptionValue* option = OptionOf(key, mrv::String);
   if (!option || option->GetType() != mrv::String) return -1;
   NmAppBase::NmLang::TPickLang* picker = new NmAppBase::NmLang::TPickLang(this, option->GetString().c_str());
-  picker->setMinimumWidth(120);
-  picker->setMaximumWidth(120);
+  // No fixed width: the box is at least a dozen characters wide and grows to show a long name whole.
+  picker->Combo()->setMinimumContentsLength(12);
   picker->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(picker);
   m_PickerKeys[picker] = key;
@@ -263,6 +263,18 @@ void VOptionGoogle::mServiceUrl_textChanged(const QString& text) {
   // An address that is not usable is not kept: the last usable one stays.
   m_UsableUrl = text.trimmed();
   if (m_pDialog && OptionOf(kServiceUrlKey, mrv::String)) m_pDialog->iSetText(kServiceUrlKey, m_UsableUrl.toUtf8().constData());
+}
+
+bool VOptionGoogle::event(QEvent* event) {
+  const bool done = VOptionPageBase::event(event);
+  if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) aAskForHeight();
+  return done;
+}
+
+void VOptionGoogle::aAskForHeight() {
+  if (!layout()) return;
+  const int need = layout()->totalHeightForWidth(width());
+  if (need > 0 && need != minimumHeight()) setMinimumHeight(need);
 }
 
 void VOptionGoogle::mTimeout_valueChanged(int ms) {

@@ -86,7 +86,14 @@ class VOptionGoogle : public VOptionPageBase {
   void mServiceUrl_textChanged(const QString& text);
   void mTimeout_valueChanged(int ms);
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
+  // The wrapped lines take more height as the page narrows: the page asks for the height its
+  // width needs, so the window makes room instead of cutting them.
+  void aAskForHeight();
+
   QLineEdit* m_pServiceUrl;
   QSpinBox* m_pTimeout;
   QLabel* m_pServiceUrlError;

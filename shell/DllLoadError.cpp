@@ -12,7 +12,7 @@ QString GetDllLoadErrText(int code, const QString& name) {
   switch (code) {
     case kDllLoadErr_Load: text = QT_TRANSLATE_NOOP("QtAppDll", "Cannot load dll \"%1\"!\n"); break;
     case kDllLoadErr_Version: text = QT_TRANSLATE_NOOP("QtAppDll", "Incorrect version of dll \"%1\"!\n"); break;
-    case kDllLoadErr_Export: text = QT_TRANSLATE_NOOP("QtAppDll", "Canot get interface \"%1\"!\n"); break;
+    case kDllLoadErr_Export: text = QT_TRANSLATE_NOOP("QtAppDll", "Cannot get interface \"%1\"!\n"); break;
     default: return QString();
   }
   return QCoreApplication::translate("QtAppDll", text).arg(name);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,8 +66,15 @@ WCwSplitter::WCwSplitter(QWidget* parent) : NmCwTools::ICwSplitter(parent) {
   mLabelDrop = new QLabel(this);
   v->addWidget(mLabelDrop);
   v->addStretch();
+  // Closing splits nothing; after a split the dialog still answers that one was made.
+  QHBoxLayout* bottom = new QHBoxLayout;
+  bottom->setContentsMargins(0, 0, 0, 0);
   mMsg = new NmUtils::UiBase::TDispSingleMsg(this);
-  v->addWidget(mMsg);
+  bottom->addWidget(mMsg, 1);
+  mBttnClose = new QPushButton(QCoreApplication::translate("AppBase", "Close"), this);
+  mBttnClose->setAutoDefault(false);
+  bottom->addWidget(mBttnClose);
+  v->addLayout(bottom);
 
   mSegEditer->iSetCwGet(m_pCw.get());
   m_pWriter->iSetCwGet(m_pCw.get());
@@ -75,6 +83,7 @@ WCwSplitter::WCwSplitter(QWidget* parent) : NmCwTools::ICwSplitter(parent) {
   connect(mComboSegCount, qOverload<int>(&QComboBox::currentIndexChanged), this,
           &WCwSplitter::mComboSegCount_currentIndexChanged);
   connect(mBttnSplit, &QToolButton::clicked, this, &WCwSplitter::mBttnSplit_clicked);
+  connect(mBttnClose, &QPushButton::clicked, this, &QDialog::reject);
   connect(mSegEditer, &VSplitEditer::sigDroppableChanged, this, &WCwSplitter::mSegEditer_sigDroppableChanged);
 }
 

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace NiCwIfo {
@@ -39,6 +40,7 @@ class WCwSplitter : public NmCwTools::ICwSplitter {
   // The parts, for tests.
   QComboBox* jCombo() const { return mComboSegCount; }
   QToolButton* jSplitButton() const { return mBttnSplit; }
+  QPushButton* jCloseButton() const { return mBttnClose; }
   QLabel* jDropHint() const { return mLabelDrop; }
   NmUtils::UiBase::TDispSingleMsg* jMessage() const { return mMsg; }
   VSplitEditer* jEditer() const { return mSegEditer; }
@@ -58,6 +60,7 @@ class WCwSplitter : public NmCwTools::ICwSplitter {
   QString m_Path;
   QComboBox* mComboSegCount = nullptr;
   QToolButton* mBttnSplit = nullptr;
+  QPushButton* mBttnClose = nullptr;
   QLabel* mLabelDrop = nullptr;
   NmUtils::UiBase::TDispSingleMsg* mMsg = nullptr;
   VSplitEditer* mSegEditer = nullptr;

@@ -9,7 +9,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
+#include "AppCwIfo.h"
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
 #include "creation/CRawSttfSingle2Sub.h"
@@ -22,6 +24,7 @@
 #include "creation/VPageSelOutDir.h"
 #include "creation/WSingle2SubsWizard.h"
 #include "creation/tests/FilmWizardSupport.h"
+#include "creation/tests/LangsNoteCheck.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "options/IOption.h"
 #include "outside/testmedia/TestMedia.h"
@@ -105,6 +108,12 @@ class FilmWizardTest : public QObject {
                                                    QString::fromUtf8("Café au lait."), "Goodbye!"}));
   }
 
+  // Every test starts with the languages of the fixture.
+  void init() {
+    g_pOption->iSetText("Lang/Target Language", "ru");
+    g_pOption->iSetText("Lang/Native Language", "en");
+  }
+
   void cleanupTestCase() {
     NmCommon::VPageSelOutDir::SetFreeSpaceQuery(nullptr);
     NiDll::NiAudioDll::CAudioDllWrapper::FreeDll();
@@ -168,6 +177,49 @@ class FilmWizardTest : public QObject {
     QCOMPARE(QDir(prompt.Calls().back().dir).absolutePath(), QDir(m_Src + "/subs").absolutePath());
   }
 
+  // The name page shows the options' languages as they stand each time it is entered.
+  void namePageShowsTheOptionsLanguages() {
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    const struct {
+      const char* trgt;
+      const char* natv;
+      const char* trgtName;
+      const char* natvName;
+    } cases[] = {
+        {"fr", "de", "French", "German"},
+        {"ca", "ro", "Catalan, Valencian", "Romanian, Moldavian"},
+        {"--", "xx", "Not set", "Not set"},
+    };
+    WSingle2SubsWizard w;
+    w.show();
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(m_Wav), 0);
+    for (const auto& c : cases) {
+      QCOMPARE(g_pOption->iSetText("Lang/Target Language", c.trgt), 0);
+      QCOMPARE(g_pOption->iSetText("Lang/Native Language", c.natv), 0);
+      w.next();
+      QCOMPARE(w.currentId(), 1);
+      NmCreationTest::CheckLangsNote(w.NamePage()->LangsNote(), c.trgtName, c.natvName);
+      if (std::string(c.trgt) == "ca") {
+        // Pictures of the page at the wizard's minimum size and a large one; the note is whole.
+        QDir().mkpath(TELLIMOR_SHOTS_DIR);
+        const QSize large(1000, 720);
+        for (const QSize& size : {w.minimumSize(), large}) {
+          w.resize(size);
+          QTest::qWait(100);
+          QVERIFY(w.grab().save(QString(TELLIMOR_SHOTS_DIR "/film_name_page_%1x%2.png").arg(w.width()).arg(w.height())));
+          NmCwCreate::NmCommon::VCwLangsNote* note = w.NamePage()->LangsNote();
+          const QRect shown(note->mapTo(&w, QPoint(0, 0)), note->size());
+          QVERIFY(w.rect().contains(shown));
+          QVERIFY(note->height() >= note->minimumSizeHint().height());
+          QLabel* hint = note->HintLabel();
+          QVERIFY2(hint->height() >= hint->heightForWidth(hint->width()),
+                   qPrintable(QString("%1 < %2").arg(hint->height()).arg(hint->heightForWidth(hint->width()))));
+        }
+      }
+      w.back();
+    }
+  }
+
   // Input page to conclusion: the chosen track, both subtitles with their charsets and the
   // learner's name reach the record; going back resets the name; the run makes the courseware.
   void twoTrackFilmToConclusion() {
@@ -199,6 +251,8 @@ class FilmWizardTest : public QObject {
     QCOMPARE(name->FirstFileField()->text(), m_Trgt);
     QCOMPARE(name->SecondFileField()->text(), m_Natv);
     QCOMPARE(name->NameField()->text(), QString("twotracks"));
+    // The languages the courseware will carry: the options' (ru, en).
+    NmCreationTest::CheckLangsNote(name->LangsNote(), "Russian", "English");
     name->NameField()->selectAll();
     Type(name->NameField(), QString::fromUtf8("Фильм 1"));
     QCOMPARE(Read(w.Record()).name, QString::fromUtf8("Фильм 1"));
@@ -239,6 +293,11 @@ class FilmWizardTest : public QObject {
     QCOMPARE(lib.count(), 1);
     QStringList made = QDir(m_Root).entryList({"twotracks b.*"}, QDir::Files, QDir::Name);
     QCOMPARE(made, QStringList({"twotracks b.mn1", "twotracks b.mt1", "twotracks b.ogg"}));
+    // It carries the languages the name page showed.
+    std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+    QCOMPARE(cw->iLoadFromDirBaseName((m_Root + "/twotracks b").toStdWString().c_str()), 0);
+    QCOMPARE(QString(cw->getIntfTrgtGet()->iGetLang()), QString("ru"));
+    QCOMPARE(QString(cw->getIntfNatvGet()->iGetLang()), QString("en"));
     QVERIFY(w.buttonText(QWizard::FinishButton).contains('&'));
     QVERIFY(w.ConclusionPage()->TextLabel()->text().endsWith("\n\n  Click Finish to exit."));
     QVERIFY(w.button(QWizard::FinishButton)->isVisible());

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "creation/WWizardGroupMusic.h"
 #include "creation/tests/CreationRunSupport.h"
 #include "creation/tests/FilmWizardSupport.h"
+#include "creation/tests/LangsNoteCheck.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "outside/testmedia/TestMedia.h"
 
@@ -37,6 +39,13 @@ const char kPageTitle[] = "Create new courseware from text subtitles and multime
 const char kWindowTitle[] = "Create a group of text type courseware";
 
 void Fail(const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); }
+
+// The caption of a field in its form.
+QString NameCaption(QWidget* field) {
+  QFormLayout* form = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr;
+  QLabel* label = form ? qobject_cast<QLabel*>(form->labelForField(field)) : nullptr;
+  return label ? label->text() : QString();
+}
 
 bool NextEnabled(QWizard& w) { return w.button(QWizard::NextButton)->isEnabled(); }
 
@@ -199,6 +208,9 @@ class GroupWizardTest : public QObject {
     QCOMPARE(!page->RedLegend()->isHidden(), redLegend);
     QCOMPARE(!page->BlueLegend()->isHidden(), blueLegend);
     CheckRows(page, dir, rows, true);
+    QCOMPARE(NameCaption(page->NameEdit()), QString("Material name"));
+    // Every courseware of the group takes the options' languages (ru, de).
+    CheckLangsNote(page->LangsNote(), "Russian", "German");
     // The run takes every courseware with a subtitle, in list order.
     w.next();
     QCOMPARE(w.currentId(), 3);
@@ -430,6 +442,8 @@ class GroupWizardTest : public QObject {
     QCOMPARE(w.currentId(), 1);
     NwGroupMusic::VPageGrouping* page = w.GroupingPage();
     CheckRows(page, dir, rows, false);
+    CheckLangsNote(page->LangsNote(), "Russian", "German");
+    QCOMPARE(NameCaption(page->NameEdit()), QString("Material name"));
     QCOMPARE(!page->RedLegend()->isHidden(), rows.join(' ').contains("|red|"));
     QVERIFY(page->BlueLegend()->isHidden());
     w.next();

@@ -133,7 +133,7 @@ class LauncherTest : public QObject {
     QCOMPARE(page->Element(2)->DescriptionLabel()->text(),
              QString("This wizard is used to create one courseware from DVD-Video.\nRequirement: \n"
                      "    The DVD-Video disc containing subtitles.\n"
-                     "    May more than 2GB hard disk space for temporary files.\n"));
+                     "    It may need more than 2 GB of disk space for temporary files.\n"));
     QCOMPARE(page->Element(4)->DescriptionLabel()->text(),
              QString("This wizard is used to create a group of courseware from text subtitles and multimedia files.\n"
                      "Requirement: \n    1. Subtitle & multimedia files must take same base name.\n"

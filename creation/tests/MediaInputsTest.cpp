@@ -33,7 +33,7 @@ class MediaInputsTest : public QObject {
     QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
     QCOMPARE(input.oInputOneFile(m_Film), -1);
     QVERIFY(input.ErrorLine()->text() == "Open multimedia file error!" ||
-            input.ErrorLine()->text() == "Donot have decodable audio track in this file!");
+            input.ErrorLine()->text() == "This file has no audio track that can be decoded!");
     QCOMPARE(input.aGetFile(), QString(""));
     QCOMPARE(input.PathField()->text(), m_Film);
     QVERIFY(!input.PathField()->isEnabled());

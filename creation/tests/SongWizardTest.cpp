@@ -11,7 +11,9 @@
 #include "creation/CRawSttfSingle2Sub.h"
 #include "creation/TInputAudio.h"
 #include "creation/TInputScriba.h"
+#include "creation/VPageChngMtrlName.h"
 #include "creation/WWizardSnglMusic.h"
+#include "creation/tests/LangsNoteCheck.h"
 #include "options/IOption.h"
 #include "outside/testmedia/TestMedia.h"
 #include "shell/AppSetting.h"
@@ -71,6 +73,20 @@ class SongWizardTest : public QObject {
     QCOMPARE(idx, 0);
     QVERIFY(t.isEmpty() && n.isEmpty());
     QCOMPARE(name, QFileInfo(mp3).completeBaseName());
+  }
+
+  // The name page tells the languages that the song's courseware takes from the options.
+  void namePageShowsTheOptionsLanguages() {
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    QCOMPARE(g_pOption->iSetText("Lang/Target Language", "lv"), 0);
+    QCOMPARE(g_pOption->iSetText("Lang/Native Language", "ja"), 0);
+    NwSnglMusic::WWizardSnglMusic w;
+    w.show();
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(QString::fromStdString(NmTestMedia::StereoMp3())), 0);
+    w.next();
+    QCOMPARE(w.currentId(), 1);
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.NamePage()));
+    NmCreationTest::CheckLangsNote(w.NamePage()->LangsNote(), "Latvian, Lettish", "Japanese");
   }
 };
 

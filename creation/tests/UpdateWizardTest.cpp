@@ -324,7 +324,7 @@ class UpdateWizardTest : public QObject {
     QCOMPARE(w.currentId(), 4);
     QVERIFY(!w.IsConverting());
     QCOMPARE(w.ConclusionPage()->TextLabel()->text(),
-             QString("  Congratuations!\n    Converting process finished successfully.\n\n  Click %1 to exit.")
+             QString("  Congratulations!\n    Converting process finished successfully.\n\n  Click %1 to exit.")
                  .arg(w.buttonText(QWizard::FinishButton).remove('&')));
   }
 

@@ -388,6 +388,7 @@ class VobSubWizardTest : public QObject {
     rec.SetIdxFile(m_Idx);
     rec.SetDefaultMtrlName();
     NwVobSub::VPageVobSubSelLangIndx page;
+    QCOMPARE(page.subTitle(), QString("Select subtitle index for target & native language"));
     page.SetRawStff(&rec);
     page.initializePage();
     QTRY_VERIFY_WITH_TIMEOUT(page.IsLoaded(), 20000);

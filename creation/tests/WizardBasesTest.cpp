@@ -299,7 +299,7 @@ class WizardBasesTest : public QObject {
     w.next();
     QCOMPARE(w.currentId(), 3);
     QCOMPARE(w.ConclusionPage()->TextLabel()->text(),
-             QString("  Congratuations!\n    Converting process finished successfully.\n\n  Click Finish to exit."));
+             QString("  Congratulations!\n    Converting process finished successfully.\n\n  Click Finish to exit."));
   }
 };
 

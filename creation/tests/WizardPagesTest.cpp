@@ -106,6 +106,7 @@ class WizardPagesTest : public QObject {
     w.next();
     QCOMPARE(w.currentPage(), w.NamePage());
     VPageChangeMtrlName* page = w.NamePage();
+    QCOMPARE(page->NameCaption()->text(), QString("Material name"));
     QCOMPARE(page->TrgtCaption()->text(), QString("Subtitle file"));
     QCOMPARE(page->TrgtField()->text(), QString("/films/Film one.idx"));
     QVERIFY(page->NatvCaption()->isHidden());
@@ -114,6 +115,15 @@ class WizardPagesTest : public QObject {
     QCOMPARE(page->NameField()->text(), Record(rec));
     QVERIFY(!page->NameField()->text().isEmpty());
     QVERIFY(prompt.Calls().empty());
+  }
+
+  // The output place page tells the learner what to click.
+  void outDirPageHint() {
+    NmTest::CScriptedPrompt prompt(Fail);
+    NmCommon::VPageSelOutDir page;
+    QStringList texts;
+    for (QLabel* label : page.findChildren<QLabel*>()) texts << label->text();
+    QVERIFY2(texts.contains("Click the library where the new courseware is to be put"), qPrintable(texts.join('|')));
   }
 
   void textSubtitles_data() {

@@ -523,7 +523,7 @@ void PageTest::reload() {
   page->ReloadButton()->click();
   const auto asked = m_pEnv->prompt.Boxes("Question");
   QCOMPARE(asked.size(), size_t(2));
-  QCOMPARE(asked[1].text, QString("Courseware is changed. Are you sure to load from hard disk?"));
+  QCOMPARE(asked[1].text, QString("The courseware has changed. Load it from the hard disk and lose the changes?"));
   QCOMPARE(asked[1].defaultButton, QMessageBox::No);
   QCOMPARE(Trgt(page->Cw(), 0), QString("one"));
   QVERIFY(!page->IsChanged());

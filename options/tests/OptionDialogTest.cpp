@@ -1,4 +1,5 @@
 // The options dialog, its pages and the language-only dialog, offscreen.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +11,9 @@
 #include <QSpinBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -70,6 +73,11 @@ class OptionDialogTest : public QObject {
   void simpleDialogResults();
   void askForUnsetNativeLanguage();
   void translationServiceOnTheGooglePage();
+  void googlePageMakesRoomForItsLines_data();
+  void googlePageMakesRoomForItsLines();
+  void languagePickersShowWholeNames_data();
+  void languagePickersShowWholeNames();
+  void screenshots();
 
  private:
   std::string CfgApp() const { return m_pDir->Path() + "/Usr/CfgApp"; }
@@ -110,6 +118,17 @@ void OptionDialogTest::groupsPagesAndIcons() {
   QVERIFY(qobject_cast<NmOption::VOptionLanguage*>(full.Frame().pageStack->widget(1)));
   QVERIFY(qobject_cast<NmOption::VOptionStudy*>(full.Frame().pageStack->widget(2)));
   QVERIFY(qobject_cast<NmOption::VOptionGoogle*>(full.Frame().pageStack->widget(3)));
+  // The list shows every group's name whole, also at the dialog's smallest.
+  full.show();
+  full.resize(full.minimumSize());
+  QTest::qWait(50);
+  for (int i = 0; i < 4; ++i) {
+    QListWidgetItem* item = full.Frame().listGroups->item(i);
+    const QRect rect = full.Frame().listGroups->visualItemRect(item);
+    const int need = full.Frame().listGroups->fontMetrics().horizontalAdvance(item->text()) +
+                     full.Frame().listGroups->iconSize().width();
+    QVERIFY2(rect.width() >= need && full.Frame().listGroups->viewport()->width() >= rect.right(), names[i]);
+  }
   QVERIFY(!full.Frame().bttnApply->isEnabled());
   QVERIFY(full.Frame().bttnOk->isDefault());
 
@@ -201,7 +220,10 @@ void OptionDialogTest::pagesShowStoredValues() {
   TPickLang* target = qobject_cast<TPickLang*>(lang->Picker("Lang/Target Language"));
   QVERIFY(target);
   QCOMPARE(QString(target->GetLangID()), QString("en"));
-  QCOMPARE(target->maximumWidth(), 120);
+  // No fixed bounds: at least a dozen characters wide, and wider for a long name.
+  QCOMPARE(target->minimumWidth(), 0);
+  QVERIFY(target->maximumWidth() > 120);
+  QCOMPARE(target->Combo()->minimumContentsLength(), 12);
   TLangProfcy* profcy = qobject_cast<TLangProfcy*>(lang->Picker("Lang/Target Language Proficiency"));
   QVERIFY(profcy);
   QCOMPARE(QString(profcy->GetProfcyID()), QString("Beginner"));
@@ -416,6 +438,152 @@ void OptionDialogTest::translationServiceOnTheGooglePage() {
   const char* stored = nullptr;
   QCOMPARE(g_pOption->iGetText("Translate/Service Url", &stored), 0);
   QCOMPARE(QString(stored), QString("https://svc.example:8443"));
+}
+
+void OptionDialogTest::googlePageMakesRoomForItsLines_data() {
+  QTest::addColumn<QSize>("size");  // empty: the dialog's own size
+  QTest::newRow("default size") << QSize();
+  QTest::newRow("900x500") << QSize(900, 500);
+  QTest::newRow("narrow") << QSize(420, 300);
+}
+
+// With an address error shown, the line that no service is built in and the error both get the
+// height their wrapped text needs: nothing is cut at the top or bottom.
+void OptionDialogTest::googlePageMakesRoomForItsLines() {
+  QFETCH(QSize, size);
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  auto* page = qobject_cast<NmOption::VOptionGoogle*>(dialog.Frame().pageStack->widget(3));
+  QVERIFY(page);
+  QLabel* none = nullptr;
+  for (QLabel* label : page->findChildren<QLabel*>())
+    if (label->text().startsWith("No translation service is built in")) none = label;
+  QVERIFY(none);
+  if (size.isValid()) dialog.resize(size);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.Frame().listGroups->setCurrentRow(3);
+  page->ServiceUrlEdit()->setText("https://svc.example/translate?q=1");
+  QVERIFY(!page->ServiceUrlError()->text().isEmpty());
+  QCoreApplication::processEvents();
+  if (size.isValid() && dialog.minimumWidth() <= size.width() && dialog.minimumHeight() <= size.height())
+    QCOMPARE(dialog.width(), size.width());
+  for (QLabel* label : {none, page->ServiceUrlError()}) {
+    QVERIFY(label->isVisible());
+    QVERIFY(label->wordWrap());
+    const int need = label->heightForWidth(label->width());
+    QVERIFY2(need <= label->height(), qPrintable(QString("%1: %2 needs %3 in %4x%5")
+                                                     .arg(label->text().left(20))
+                                                     .arg(label->width())
+                                                     .arg(need)
+                                                     .arg(label->width())
+                                                     .arg(label->height())));
+    // Inside the page, not under the buttons.
+    const QRect shown(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+    QVERIFY(dialog.rect().contains(shown));
+    QVERIFY(shown.bottom() < dialog.Frame().bttnOk->mapTo(&dialog, QPoint(0, 0)).y());
+  }
+}
+
+void OptionDialogTest::languagePickersShowWholeNames_data() {
+  QTest::addColumn<QString>("trgt");
+  QTest::addColumn<QString>("natv");
+  QTest::newRow("Catalan, Latvian") << "ca" << "lv";
+  QTest::newRow("Romanian, Limburgan") << "ro" << "li";
+}
+
+// The language boxes of the Language page show the whole name of a long language.
+void OptionDialogTest::languagePickersShowWholeNames() {
+  QFETCH(QString, trgt);
+  QFETCH(QString, natv);
+  QCOMPARE(g_pOption->iSetText("Lang/Target Language", trgt.toLatin1().constData()), 0);
+  QCOMPARE(g_pOption->iSetText("Lang/Native Language", natv.toLatin1().constData()), 0);
+  for (const QSize& size : {QSize(), QSize(900, 500)}) {
+    WConfigDialog dialog(1, nullptr, Qt::Window);
+    auto* page = qobject_cast<VOptionLanguage*>(dialog.Frame().pageStack->widget(1));
+    QVERIFY(page);
+    if (size.isValid()) dialog.resize(size);
+    dialog.show();
+    dialog.Frame().listGroups->setCurrentRow(1);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const char* key : {"Lang/Target Language", "Lang/Native Language"}) {
+      TPickLang* picker = qobject_cast<TPickLang*>(page->Picker(key));
+      QVERIFY(picker);
+      QComboBox* combo = picker->Combo();
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      option.currentText = combo->currentText();
+      const int field =
+          combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+      const int text = combo->fontMetrics().horizontalAdvance(combo->currentText());
+      QVERIFY2(field >= text, qPrintable(QString("%1: %2 < %3").arg(combo->currentText()).arg(field).arg(text)));
+    }
+    // The proficiency box and its open list hold "Intermediate High".
+    TLangProfcy* profcy = qobject_cast<TLangProfcy*>(page->Picker("Lang/Target Language Proficiency"));
+    QVERIFY(profcy);
+    QComboBox* levels = profcy->Combo();
+    int widest = 0;
+    for (int i = 0; i < levels->count(); ++i)
+      widest = std::max(widest, levels->fontMetrics().horizontalAdvance(levels->itemText(i)));
+    QStyleOptionComboBox levelOption;
+    levelOption.initFrom(levels);
+    QVERIFY(levels->style()->subControlRect(QStyle::CC_ComboBox, &levelOption, QStyle::SC_ComboBoxEditField, levels)
+                .width() >= widest);
+    QVERIFY(levels->view()->minimumWidth() >= widest);
+    // Picking a long name after the page is shown widens the box too.
+    TPickLang* target = qobject_cast<TPickLang*>(page->Picker("Lang/Target Language"));
+    target->mPickLangDilg_sigLangIDClicked("rm");
+    QCoreApplication::processEvents();
+    QComboBox* combo = target->Combo();
+    QCOMPARE(combo->currentText(), QString("Romansh,Rhaeto-Romance"));
+    // The window grows to its new minimum within a few rounds of layout requests.
+    QTRY_VERIFY(combo->width() >= combo->sizeHint().width());
+    QVERIFY(combo->width() >= combo->fontMetrics().horizontalAdvance(combo->currentText()));
+  }
+}
+
+// Pictures to be looked at: the translation service page with an address error, and the language
+// page with its picker open on the long names, at the dialog's own size, its minimum and 900x500.
+void OptionDialogTest::screenshots() {
+  QDir().mkpath(TELLIMOR_SHOTS_DIR);
+  QCOMPARE(g_pOption->iSetText("Lang/Target Language", "ca"), 0);
+  QCOMPARE(g_pOption->iSetText("Lang/Native Language", "ro"), 0);
+  const struct {
+    const char* name;
+    QSize size;  // empty: the dialog's own; (0, 0): its minimum
+  } sizes[] = {{"default", QSize()}, {"minimum", QSize(0, 0)}, {"900x500", QSize(900, 500)}};
+  for (const auto& s : sizes) {
+    WConfigDialog dialog(1, nullptr, Qt::Window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (s.size.isValid()) dialog.resize(s.size.isEmpty() ? dialog.minimumSize() : s.size);
+    dialog.Frame().listGroups->setCurrentRow(3);
+    auto* google = qobject_cast<NmOption::VOptionGoogle*>(dialog.Frame().pageStack->widget(3));
+    google->ServiceUrlEdit()->setText("https://svc.example/translate");
+    QTest::qWait(100);
+    QVERIFY(dialog.grab().save(QString(TELLIMOR_SHOTS_DIR "/options_google_%1.png").arg(s.name)));
+
+    dialog.Frame().listGroups->setCurrentRow(1);
+    auto* lang = qobject_cast<VOptionLanguage*>(dialog.Frame().pageStack->widget(1));
+    TPickLang* picker = qobject_cast<TPickLang*>(lang->Picker("Lang/Target Language"));
+    QTest::qWait(100);
+    QVERIFY(dialog.grab().save(QString(TELLIMOR_SHOTS_DIR "/options_language_%1.png").arg(s.name)));
+    QTest::mousePress(picker->Combo(), Qt::LeftButton);
+    QVERIFY(picker->Popup());
+    QTest::qWait(100);
+    QVERIFY(picker->Popup()->grab().save(QString(TELLIMOR_SHOTS_DIR "/language_picker_%1.png").arg(s.name)));
+    picker->Popup()->hide();
+  }
+  // The list of all languages, with the longest names.
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  dialog.show();
+  dialog.Frame().listGroups->setCurrentRow(1);
+  auto* lang = qobject_cast<VOptionLanguage*>(dialog.Frame().pageStack->widget(1));
+  TPickLang* picker = qobject_cast<TPickLang*>(lang->Picker("Lang/Native Language"));
+  QTest::mousePress(picker->Combo(), Qt::LeftButton);
+  QTest::mouseClick(picker->Popup()->RangeButton(0), Qt::LeftButton);
+  QTest::qWait(100);
+  QVERIFY(picker->Popup()->grab().save(TELLIMOR_SHOTS_DIR "/language_picker_all.png"));
+  picker->Popup()->hide();
 }
 
 QTEST_MAIN(OptionDialogTest)

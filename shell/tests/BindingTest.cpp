@@ -52,7 +52,7 @@ class BindingFixture : public ::testing::Test {
 TEST(DllLoadErrorTest, TextsOfCodesAndSystemErrors) {
   EXPECT_EQ(NiDll::GetDllLoadErrText(0x10100001, "/a/X.so"), "Cannot load dll \"/a/X.so\"!\n");
   EXPECT_EQ(NiDll::GetDllLoadErrText(0x10100002, "/a/X.so"), "Incorrect version of dll \"/a/X.so\"!\n");
-  EXPECT_EQ(NiDll::GetDllLoadErrText(0x10100003, "GetIntf"), "Canot get interface \"GetIntf\"!\n");
+  EXPECT_EQ(NiDll::GetDllLoadErrText(0x10100003, "GetIntf"), "Cannot get interface \"GetIntf\"!\n");
   EXPECT_EQ(NiDll::GetDllLoadErrText(0x10100000, "x"), "");
   EXPECT_EQ(NiDll::GetDllLoadErrText(0x10100004, "x"), "");
 
@@ -258,7 +258,7 @@ TEST_F(BindingFixture, NorvelWithoutTheExportNamesTheExport) {
   CMtrlInfoV3DllWrapper::SetDll(W(app.path + "/Norvel.dll").c_str(), nullptr);
   EXPECT_EQ(CMtrlInfoV3DllWrapper::uLoadDll(), -1);
   ASSERT_EQ(prompt.Boxes().size(), 1u);
-  EXPECT_TRUE(prompt.Boxes()[0].text.startsWith("Canot get interface \"GetIntf\"!\n")) << prompt.Boxes()[0].text.toStdString();
+  EXPECT_TRUE(prompt.Boxes()[0].text.startsWith("Cannot get interface \"GetIntf\"!\n")) << prompt.Boxes()[0].text.toStdString();
   EXPECT_TRUE(prompt.Boxes()[0].text.contains("GetIntf", Qt::CaseSensitive));
   ASSERT_EQ(ErrLines().size(), 1u);
   EXPECT_EQ(ErrLines()[0].text.rfind("Canot get interface GetIntf!\n", 0), 0u);

@@ -75,7 +75,7 @@ TEST_F(ConverterBinding, FailedLoadsAndWhetherTheyAreTriedAgain) {
     int boxesAfterTwoUses;
   } cases[] = {
       {nullptr, "Cannot load dll \"%1/Vandrel.so\"!\n", false, 2},
-      {"fake_vandrel_noexport", "Canot get interface \"GetConverterIntf\"!\n", false, 1},
+      {"fake_vandrel_noexport", "Cannot get interface \"GetConverterIntf\"!\n", false, 1},
       {"fake_vandrel_v2", "Incorrect version of dll \"%1/Vandrel.so\"!\n", true, 1},
   };
   for (const auto& c : cases) {

@@ -196,7 +196,7 @@ TEST_F(VobSubFixture, PreloadFailuresAreReportedByTheUsesAsWithoutIt) {
     ASSERT_EQ(prompt.Boxes().size(), c.boxes);
     const QString expected = c.nameIsFile
                                  ? "Cannot load dll \"" + QString::fromStdString(folder.path) + "/vobsub.so\"!\n"
-                                 : QString("Canot get interface \"GetIntf\"!\n");
+                                 : QString("Cannot get interface \"GetIntf\"!\n");
     for (const NmTest::SPromptCall& box : prompt.Boxes())
       EXPECT_TRUE(box.text.startsWith(expected)) << box.text.toStdString();
     CVobSubLoaderDllWrapper::FreeDll();

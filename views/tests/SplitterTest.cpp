@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -165,6 +166,8 @@ class SplitterTest : public QObject {
   void namelessScriptGoesByItsFileName_data();
   void namelessScriptGoesByItsFileName();
   void splittingAgainAsksOnce();
+  void closeButtonEndsTheDialog_data();
+  void closeButtonEndsTheDialog();
   void canDropAtTable();
   void pressAndCursorOnlyOverTheLine();
   void labelsFollowTheDraggedLine();
@@ -605,6 +608,52 @@ void SplitterTest::splittingAgainAsksOnce() {
   QCOMPARE(d->jMessage()->text(), QString("Splitting is finished!"));
   QCOMPARE(Hash(base + "_2.ogg"), first);
   QCOMPARE(SegFiles(QFileInfo(base).path()).size(), 8);
+}
+
+void SplitterTest::closeButtonEndsTheDialog_data() {
+  QTest::addColumn<bool>("splitFirst");
+  QTest::addColumn<int>("result");
+  QTest::newRow("before a split") << false << int(QDialog::Rejected);
+  QTest::newRow("after a split") << true << NmCwTools::kCwSplitDone;
+}
+
+// The Close button ends the dialog without splitting; one that split answers so.
+void SplitterTest::closeButtonEndsTheDialog() {
+  QFETCH(bool, splitFirst);
+  QFETCH(int, result);
+  const QString base = Make(SongPlan());
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  int r = -2;
+  auto d = Open(base, &r);
+  QCOMPARE(r, 0);
+  QPushButton* close = d->jCloseButton();
+  QVERIFY(close);
+  QVERIFY(close->isVisible());
+  QVERIFY(close->isEnabled());
+  QCOMPARE(close->text(), QString("Close"));
+  QVERIFY(!close->autoDefault());
+  if (splitFirst) {
+    QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+    QCOMPARE(d->jMessage()->text(), QString("Splitting is finished!"));
+  }
+  const QStringList before = SegFiles(dir);
+  QCOMPARE(before.isEmpty(), !splitFirst);
+  QTimer::singleShot(0, close, [close] { QTest::mouseClick(close, Qt::LeftButton); });
+  QCOMPARE(d->exec(), result);
+  QVERIFY(!d->isVisible());
+  QCOMPARE(SegFiles(dir), before);
+
+  // A dialog that cannot split still closes.
+  SSplitCwPlan one = SongPlan();
+  one.dlmtMs.clear();
+  auto e = Open(Make(one), &r);
+  QCOMPARE(r, -1);
+  m_pPrompt->Clear();
+  QVERIFY(e->jCloseButton()->isEnabled());
+  QTest::mouseClick(e->jCloseButton(), Qt::LeftButton);
+  QVERIFY(!e->isVisible());
+  QCOMPARE(e->result(), int(QDialog::Rejected));
 }
 
 void SplitterTest::canDropAtTable() {
@@ -1135,6 +1184,13 @@ void SplitterTest::screenshots() {
   auto d = Open(base);
   QVERIFY(QTest::qWaitForWindowExposed(d.get()));
   QVERIFY(d->grab().save(TELLIMOR_SHOTS_DIR "/splitter.png"));
+  // At its minimum size the Close button is still whole at the bottom right.
+  d->resize(d->minimumSize());
+  QCoreApplication::processEvents();
+  QVERIFY(d->rect().contains(QRect(d->jCloseButton()->mapTo(d.get(), QPoint(0, 0)), d->jCloseButton()->size())));
+  QVERIFY(d->grab().save(TELLIMOR_SHOTS_DIR "/splitter_minimum.png"));
+  d->resize(800, 260);
+  QCoreApplication::processEvents();
   VSplitEditer* v = d->jEditer();
   Press(v, int(75500 * v->jPixelsPerMs()));
   Drag(v, int(90500 * v->jPixelsPerMs()));
