@@ -167,10 +167,11 @@ VModiTrgtInfo::VModiTrgtInfo(NiCwIfo::ICwIfo* cw, QWidget* parent, Qt::WindowFla
   group->setFocusPolicy(Qt::NoFocus);
   auto* gl = new QHBoxLayout(group);
   mPickLang = new NmAppBase::NmLang::TPickLang(group, lang.c_str());
-  mPickLang->setFixedWidth(120);
+  // No fixed widths: a box grows to show a long name whole.
+  mPickLang->Combo()->setMinimumContentsLength(12);
   mPickLang->setFocusPolicy(Qt::NoFocus);
   mPickProfcy = new NmAppBase::NmLang::TLangProfcy(group, prof.c_str());
-  mPickProfcy->setFixedWidth(120);
+  mPickProfcy->Combo()->setMinimumContentsLength(12);
   mPickProfcy->setFocusPolicy(Qt::NoFocus);
   gl->addSpacing(15);
   gl->addWidget(mPickLang);
@@ -216,7 +217,7 @@ VModiNatvInfo::VModiNatvInfo(NiCwIfo::ICwIfo* cw, QWidget* parent, Qt::WindowFla
   auto* label = new QLabel(Opt("Native Language: "), this);
   label->setFocusPolicy(Qt::NoFocus);
   mPickLang = new NmAppBase::NmLang::TPickLang(this, lang.c_str());
-  mPickLang->setFixedWidth(120);
+  mPickLang->Combo()->setMinimumContentsLength(12);
   mPickLang->setFocusPolicy(Qt::NoFocus);
   row->addWidget(label);
   row->addWidget(mPickLang);

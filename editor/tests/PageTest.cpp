@@ -262,6 +262,7 @@ class PageTest : public QObject {
   void framePositions();
   void infoDialogs();
   void infoIndexAndLabel();
+  void infoLanguageBoxesShowWholeNames();
   void plainImport();
   void charsetRule_data();
   void charsetRule();
@@ -883,6 +884,30 @@ void PageTest::infoIndexAndLabel() {
   QCOMPARE(NmAppBase::NmLang::CLangCodeTable::GetName(0, "fr", &name), 0);
   QCOMPARE(info.LangLabel()->text(), QString("in target language (%1)").arg(name));
   QVERIFY(info.ApplyButton()->isEnabled());
+}
+
+// The language box of both info dialogs shows the whole name of a long language.
+void PageTest::infoLanguageBoxesShowWholeNames() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  for (const char* code : {"ca", "lv", "ro"}) {
+    page->Cw()->getIntfTrgt()->iSetLang(code);
+    page->Cw()->getIntfNatv()->iSetLang(code);
+    NmModiFrame::VModiTrgtInfo trgt(page->Cw(), nullptr, Qt::Window);
+    NmModiFrame::VModiNatvInfo natv(page->Cw(), nullptr, Qt::Window);
+    for (QWidget* info : {static_cast<QWidget*>(&trgt), static_cast<QWidget*>(&natv)}) {
+      info->show();
+      QVERIFY(QTest::qWaitForWindowExposed(info));
+      QComboBox* combo = (info == &trgt ? trgt.LangPicker() : natv.LangPicker())->Combo();
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      const int field =
+          combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+      const int text = combo->fontMetrics().horizontalAdvance(combo->currentText());
+      QVERIFY2(field >= text, qPrintable(QString("%1: %2 < %3").arg(combo->currentText()).arg(field).arg(text)));
+    }
+  }
 }
 
 void PageTest::plainImport() {
