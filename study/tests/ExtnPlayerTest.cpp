@@ -97,6 +97,15 @@ void ExtnPlayerTest::closeStoresThePosition() {
   QCOMPARE(m_player->iCloseCw(), 0x10000013);
   QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Closed));
   QCOMPARE(m_env->fakes.log->Count(NmDbg::kDbgLvl_Err, "not saved"), 1);
+  // Closed with nothing loaded (the page refused the courseware): no play button can be pressed.
+  WPlayCwExtn fresh;
+  FakeCw unloaded;
+  unloaded.SetLoaded(false);
+  fresh.iSetCw(&unloaded);
+  fresh.iActivate();
+  QCOMPARE(fresh.iCloseCw(), -1);
+  QCOMPARE(fresh.jGetPlayStts(), int(kPlayStts_Closed));
+  QVERIFY(!fresh.jGetPlayBttn()->isEnabled());
 }
 
 void ExtnPlayerTest::fiveSecondsForward_data() {

@@ -173,6 +173,13 @@ void ListenPlayerTest::audioThatDoesNotOpen() {
   other.iActivate();
   QCOMPARE(other.iOpenCw(), -1);
   QCOMPARE(other.jGetPlayStts(), int(kPlayStts_Closed));
+  // Closed with nothing loaded (the page refused the courseware): no play button can be pressed.
+  WPlayCwListen fresh;
+  fresh.iSetCw(&unloaded);
+  fresh.iActivate();
+  QCOMPARE(fresh.iCloseCw(), -1);
+  QCOMPARE(fresh.jGetPlayStts(), int(kPlayStts_Closed));
+  QVERIFY(!fresh.jGetPlayBttn()->isEnabled());
 }
 
 void ListenPlayerTest::playPauseAndKeys() {
