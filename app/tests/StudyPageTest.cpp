@@ -1339,15 +1339,18 @@ class StudyPageTest : public QObject {
       QVERIFY2(boxes[0].text.contains("make the courseware again"), qPrintable(boxes[0].text));
     };
     g_pOption->iSetBool("App/Ask Before Exit", false);
-    for (bool atStart : {false, true}) {
+    // Opened at start, from the list page, and straight over the courseware open in the frame.
+    enum { kFromList, kAtStart, kOverOpen };
+    for (int how : {kFromList, kAtStart, kOverOpen}) {
+      const bool atStart = how == kAtStart;
       m_Prompt->Clear();
-      auto w = atStart ? Window("\\Mute\\silent") : ShownForList("\\Lib\\cwA");
+      auto w = atStart ? Window("\\Mute\\silent") : how == kFromList ? ShownForList("\\Lib\\cwA") : Window("\\Lib\\cwA");
       UIMain::VStudyMain* page = w->StudyPage();
       if (!atStart) {
         m_Prompt->Clear();
         w->mListCwAll_sigOpenNewCw(base);
       }
-      expectOneBox(atStart ? "at start" : "from the list");
+      expectOneBox(atStart ? "at start" : how == kFromList ? "from the list" : "over the open one");
       QCOMPARE(w->CurrentPage(), atStart ? 1 : 2);
       QCOMPARE(IndicatorText(w.get()), QString("The audio file of this courseware is missing."));
       QVERIFY(!page->Courseware()->iGetIsLoaded());
