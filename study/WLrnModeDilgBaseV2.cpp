@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "AppCwIfo.h"
 #include "base/HotKeyTable.h"
@@ -42,7 +43,7 @@ WLrnModeDilgBaseV2::WLrnModeDilgBaseV2(QWidget* parent) : WLrnModeBaseV2(parent)
   mBttnDiffIncrease->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   mBttnDiffDecrease->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   // Laid out under the tool frame by the mode's side panel, so that it shows on a low window too.
-  mBttnExportMp3->setFixedSize(75, 26);
+  mBttnExportMp3->setFixedSize(std::max(75, mBttnExportMp3->sizeHint().width()), 26);
 
   auto* tool = new QVBoxLayout(mFrameTool);
   tool->setSpacing(0);

@@ -10,7 +10,7 @@
 // text", "geometry<TAB>x,y,w,h" of the window and "screen<TAB>x,y,w,h" of the available area.
 // TELLIMOR_PROBE_OPEN lists courseware (relative to the courseware folder) opened from the list
 // in order before the close ("Lib/cwA,Lib/cwB").
-// TELLIMOR_PROBE_PLACE=x,y,w,h moves and resizes the window before the close.
+// TELLIMOR_PROBE_PLACE=x,y,w,h moves and resizes the window before the opens.
 // TELLIMOR_PROBE_SCREENSHOT=<path without .png>: the screen on the page shown first and then on
 // the courseware page, as <path>.png and <path>_courseware.png (needs a real display).
 // TELLIMOR_PROBE_CLOSE_MS: how long after the show the close comes (300 by default).
@@ -21,7 +21,7 @@
 // TELLIMOR_PROBE_SHOT_DIR=<folder>: where the steps' pictures go. With TELLIMOR_PROBE_SHOW_BOXES=1
 // every box and dialog is also shown for real, its screen saved there as <prefix><its title>.png
 // (TELLIMOR_PROBE_BOX_PREFIX, lower case, non-letters as "_"), and then answered as scripted.
-// TELLIMOR_PROBE_STEPS lists steps taken after the place is set, in order: "about", "help",
+// TELLIMOR_PROBE_STEPS lists steps taken after the opens and the session, in order: "about", "help",
 // "mode=N" (learning mode), "courseware" and "study" (the top bar's buttons), "play", "translate"
 // (the translation timer's timeout, with the window active), "wait=MS", "shot=NAME" (the screen
 // as NAME.png), and reports: "title" gives "title<TAB>window title", "icon" gives "icon<TAB>sizes
@@ -119,7 +119,8 @@ class CProbePrompt : public NmPrompt::IPromptService {
   QString Folder(const NmPrompt::SFileRequest&) override { return aFile(); }
   int ExecDialog(QDialog* dialog) override {
     aWrite(QString("dialog\t") + dialog->metaObject()->className());
-    ShowAndGrab(dialog, dialog->windowTitle());
+    ShowAndGrab(dialog, dialog->windowTitle().isEmpty() ? QString(dialog->metaObject()->className()).section(':', -1)
+                                                        : dialog->windowTitle());
     const QString a = aNext();
     if (a == "D1") return QDialog::Accepted;
     if (a == "Export") return aExport(dialog);
@@ -328,14 +329,14 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
       GrabScreen(shot + "_courseware.png");
     }
     if (!Env("TELLIMOR_PROBE_AUDIO").isEmpty()) PlayBriefly(prompt, Env("TELLIMOR_PROBE_AUDIO"));
-    for (const QString& rel : Env("TELLIMOR_PROBE_OPEN").split(',', Qt::SkipEmptyParts))
-      window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + rel);
-    if (!Env("TELLIMOR_PROBE_SESSION").isEmpty()) RunSession(window, prompt);
     const QStringList place = Env("TELLIMOR_PROBE_PLACE").split(',', Qt::SkipEmptyParts);
     if (place.size() == 4) {
       window->setGeometry(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
       Wait(100);
     }
+    for (const QString& rel : Env("TELLIMOR_PROBE_OPEN").split(',', Qt::SkipEmptyParts))
+      window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + rel);
+    if (!Env("TELLIMOR_PROBE_SESSION").isEmpty()) RunSession(window, prompt);
     for (const QString& step : Env("TELLIMOR_PROBE_STEPS").split(',', Qt::SkipEmptyParts))
       RunStep(window, prompt, step);
     const QStringList pages =

@@ -85,18 +85,18 @@ run() {
     AWAIT="$await" TELLIMOR_AUDIO_DRIVER=null TELLIMOR_PROBE_ANSWERS="$answers" \
     TELLIMOR_PROBE_REPORT="$dir/report" TELLIMOR_PROBE_CLOSE_MS=800 \
     TELLIMOR_PROBE_PLACE="20,30,$w,$h" TELLIMOR_PROBE_SHOT_DIR="$out" TELLIMOR_PROBE_SHOW_BOXES=1 \
-    TELLIMOR_PROBE_BOX_PREFIX="window_${size}_" "$@" "$work/session.sh"
+    TELLIMOR_PROBE_BOX_PREFIX="window_${size}_" "$@" "$work/session.sh" || echo "exit code $?"
   grep -v "^dialog\|^box" "$dir/report" || true
-  grep "^box" "$dir/report" | cut -f1,2 || true
+  grep "^box\|^dialog" "$dir/report" | cut -f1,2 || true
 }
 
 dash=$(printf '\xe2\x80\x93')
 cfg=
 for size in 900x500 1600x1000; do
   p="window_${size}_"
-  run "$size" main "Zwei $dash Tellimor" "D1" TELLIMOR_PROBE_OPEN=Demo/Zwei \
+  run "$size" main "Zwei $dash Tellimor" "D0,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei \
     TELLIMOR_PROBE_STEPS="title,icon,wait=2500,mode=1,shot=${p}main_listen,export-button,mode=0,shot=${p}main_extension,export-button,about"
-  run "$size" help "" "D1" TELLIMOR_PROBE_OPEN=Demo/Zwei TELLIMOR_PROBE_STEPS="help"
+  run "$size" help "" "Ok,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei TELLIMOR_PROBE_STEPS="help"
   # A translation service set and no native language: the translation asks for it.
   echo '{ "Google" : { "Auto Translate" : true }, "Translate" : { "Service Url" : "http://127.0.0.1:9" } }' \
     >"$work/cfg.json"
