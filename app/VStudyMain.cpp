@@ -159,6 +159,7 @@ void VStudyMain::aPlayIfOption(const char* key, NmLrnMode::ILrnModeFrame* frame)
 
 void VStudyMain::aShowCorrupt() {
   if (m_pIndicator) m_pIndicator->SetText(CorruptText());
+  if (!m_pCwIfo->iGetIsLoaded()) emit sigCwClosed();
 }
 
 bool VStudyMain::aRefuseWithoutAudio() {
@@ -169,7 +170,9 @@ bool VStudyMain::aRefuseWithoutAudio() {
   NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aRefuseWithoutAudio",
          "Audio file missing: %s\n", path.toUtf8().constData());
   m_pCwIfo->iUnload();
+  m_bAudioMissing = true;
   aEnableLrnModeBttns(false);
+  emit sigCwClosed();
   if (m_pIndicator)
     m_pIndicator->SetText(QCoreApplication::translate("WFormMain", "The audio file of this courseware is missing."));
   NmPrompt::ShowBox(
@@ -205,6 +208,7 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::vOpen_LoadCw",
            "Cw not closed before open a new one!\n");
   if (!dirBaseName || !*dirBaseName) return -1;
+  m_bAudioMissing = false;
   NiCwIfo::ICwIfo* cw = m_pCwIfo;
   const std::function<int()> load = [cw, dirBaseName] {
     return cw->iLoadFromDirBaseName(dirBaseName, kCwLoad_Lrn);
@@ -358,7 +362,7 @@ int VStudyMain::aOpenUI() {
 
 std::wstring VStudyMain::aGetCwToShow() {
   const std::wstring open = aGetCwDirBaseName();
-  if (!open.empty()) return open;
+  if (!open.empty() || m_bAudioMissing) return open;
   NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
   if (!mgr) return std::wstring();
   const char* remembered = g_pSettingGlbl ? g_pSettingGlbl->GetLrnMtrl() : "";

@@ -54,8 +54,11 @@ class VStudyMain : public QWidget {
   int aCtrlStop();
   std::wstring aGetCwDirBaseName();
   // The courseware the list marks: the open one, else the remembered one the manager knows,
-  // else the only one of the libraries; empty when none of these exists.
+  // else the only one of the libraries; empty when none of these exists, and empty while the
+  // last courseware opened was refused for its missing audio (nothing is open then).
   std::wstring aGetCwToShow();
+  // Whether the last courseware opened was refused because its audio file is missing.
+  bool IsAudioMissing() const { return m_bAudioMissing; }
 
   QToolButton* ExtenButton() const { return m_pBttnExten; }
   QToolButton* ListenButton() const { return m_pBttnListen; }
@@ -89,6 +92,8 @@ class VStudyMain : public QWidget {
  signals:
   void sigCwOpened(const QString& a_CwDirBaseName, const QString& a_CwName);
   void sigEnterLeaveModification(const bool a_bEnter);
+  // The page holds no courseware any more after an open that failed or was refused.
+  void sigCwClosed();
 
  public slots:
   void mBttnLrnMode_Click(int aMode);
@@ -153,6 +158,7 @@ class VStudyMain : public QWidget {
   QButtonGroup* m_pGroup;
   bool m_bTranslating = false;
   bool m_bLoading = false;
+  bool m_bAudioMissing = false;
   std::function<void()> m_Pending;
   // Courseware whose failed save was already shown to the learner.
   QSet<QString> m_SaveWarned;

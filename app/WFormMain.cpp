@@ -7,12 +7,14 @@
 #include <QScrollArea>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QPixmap>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "AppCwIfo.h"
 #include "DictWidgets.h"
 #include "NetWidgets.h"
 #include "StavikIntf.h"
@@ -188,7 +190,8 @@ WFormMain::WFormMain(QWidget* parent) : QWidget(parent), m_pPages(new std::vecto
   m_pBttnAbout->setText(tr("About"));
   m_pBttnAbout->setToolTip(Main("About this software"));
   m_pBttnAbout->setIcon(QIcon(images + "main_about.png"));
-  setWindowTitle("Tellimor");
+  setWindowIcon(ProgramIcon());
+  uRefreshTitle();
 
   m_pTimerShowIntro = new QTimer(this);
   m_pTimerShowIntro->setSingleShot(true);
@@ -202,6 +205,7 @@ WFormMain::WFormMain(QWidget* parent) : QWidget(parent), m_pPages(new std::vecto
   connect(m_pStudyMain, &VStudyMain::sigCwOpened, this, &WFormMain::mStudyMain_sigCwOpened);
   connect(m_pStudyMain, &VStudyMain::sigEnterLeaveModification, this,
           &WFormMain::mStudyMain_sigEnterLeaveModification);
+  connect(m_pStudyMain, &VStudyMain::sigCwClosed, this, &WFormMain::uRefreshTitle);
   connect(m_pBttnOption, &QToolButton::clicked, this, &WFormMain::mBttnOption_clicked);
   connect(m_pBttnHelp, &QToolButton::clicked, this, &WFormMain::mBttnHelp_Click);
   connect(m_pBttnAbout, &QToolButton::clicked, this, &WFormMain::mBttnAbout_Click);
@@ -313,6 +317,29 @@ void WFormMain::uSwitchPage(int page) {
 
 QString WFormMain::WindowPlaceFile() { return GetUsrDir() + "MainWindow"; }
 
+QIcon WFormMain::ProgramIcon() {
+  const QPixmap picture(GetImagesDir() + "platform.png");
+  QIcon icon;
+  if (picture.isNull()) return icon;
+  // The drawn size and the smaller ones a title bar or task list shows.
+  icon.addPixmap(picture);
+  for (int side : {16, 24, 32, 48, 64})
+    icon.addPixmap(picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  return icon;
+}
+
+QString WFormMain::TitleFor(const QString& cwName) {
+  // An en dash between the names.
+  return cwName.isEmpty() ? QString("Tellimor") : cwName + " " + QChar(0x2013) + " Tellimor";
+}
+
+void WFormMain::uRefreshTitle() {
+  QString name;
+  if (NiCwIfo::ICwIfo* cw = m_pStudyMain->Courseware())
+    if (cw->iGetIsLoaded() && cw->iGetBaseName()) name = QString::fromWCharArray(cw->iGetBaseName());
+  setWindowTitle(TitleFor(name));
+}
+
 void WFormMain::uShowAtPlace() {
   SWindowPlace place;
   const bool remembered = ReadWindowPlace(WindowPlaceFile(), &place);
@@ -389,9 +416,13 @@ void WFormMain::closeEvent(QCloseEvent* event) {
 
 void WFormMain::mStudyMain_sigCwOpened(QString, QString a_CwName) {
   if (IStatusIndicator* indicator = m_pStatusBar->GetStatusIndicator()) indicator->SetText(a_CwName);
+  uRefreshTitle();
 }
 
-void WFormMain::mStudyMain_sigEnterLeaveModification(bool a_bEnter) { m_pTopBar->setVisible(!a_bEnter); }
+void WFormMain::mStudyMain_sigEnterLeaveModification(bool a_bEnter) {
+  m_pTopBar->setVisible(!a_bEnter);
+  uRefreshTitle();
+}
 
 void WFormMain::mBttnCourseware_clicked() {
   m_pStudyMain->aDeActivate();
@@ -433,9 +464,7 @@ void WFormMain::mBttnOption_clicked() {
 
 void WFormMain::mBttnHome_Click() { NmAppShell::OpenLink(NmAppShell::kMakerWebAddress); }
 
-void WFormMain::mBttnHelp_Click() {
-  NmAppShell::OpenHelpPage(NmAppShell::kHelpIndexPage);
-}
+void WFormMain::mBttnHelp_Click() { NmAppShell::ShowHelpPage(this, NmAppShell::kHelpIndexPage); }
 
 void WFormMain::mBttnAbout_Click() {
   TAbout about(this, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);

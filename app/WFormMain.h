@@ -5,6 +5,7 @@
 #include <vector>
 
 class QFrame;
+class QIcon;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
@@ -47,6 +48,11 @@ class WFormMain : public QWidget {
   void uSavePlace();
   // The file in Usr/ that keeps the window's place.
   static QString WindowPlaceFile();
+  // The program's icon from the images folder, at the sizes a window manager asks for; null
+  // when the picture is missing.
+  static QIcon ProgramIcon();
+  // "<courseware> – Tellimor" while a courseware is open, else "Tellimor".
+  static QString TitleFor(const QString& cwName);
 
   int CurrentPage() const { return m_iCurPage; }
   int PreviousPage() const { return m_iPrevPage; }
@@ -66,6 +72,8 @@ class WFormMain : public QWidget {
  public slots:
   void mStudyMain_sigCwOpened(QString a_CwDirBaseName, QString a_CwName);
   void mStudyMain_sigEnterLeaveModification(bool a_bEnter);
+  // The title names the courseware the study page holds now.
+  void uRefreshTitle();
   void mBttnCourseware_clicked();
   void mBttnStudy_clicked();
   void mBttnNetwork_clicked();

@@ -86,7 +86,11 @@ void WCwListAll::iSetCurCw(const wchar_t* cwDir) {
   showCurPath();
 }
 
-void WCwListAll::iClearCurCw() { m_model->clearCurPath(); }
+void WCwListAll::iClearCurCw() {
+  // Nothing is open: a later rebuild of the tree marks nothing again.
+  m_model->setCurFolder(QString());
+  m_model->clearCurPath();
+}
 
 void WCwListAll::iExpandAll() {
   std::vector<QModelIndex> level;

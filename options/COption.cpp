@@ -1,10 +1,13 @@
 #include "options/COption.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QThread>
 #include <QWidget>
 #include <climits>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -24,6 +27,27 @@ namespace {
 const char kTrgtLang[] = "Lang/Target Language";
 const char kNatvLang[] = "Lang/Native Language";
 const char kTrgtProfcy[] = "Lang/Target Language Proficiency";
+
+// Why the native language is asked for: only the online translation asks while none is set.
+QString NativeLangReason() {
+  return QCoreApplication::translate(
+      "Option",
+      "Tellimor fills in the missing native-language texts of the open courseware online, with the "
+      "translation service set in the options. For that it needs to know your native language.\n"
+      "Choose it below and press OK; Cancel leaves the texts as they are.");
+}
+
+// A line of text above the dialog's pages that says why it is shown.
+void AddReason(QDialog* dialog, const QString& text) {
+  auto* layout = qobject_cast<QBoxLayout*>(dialog->layout());
+  if (!layout) return;
+  auto* label = new QLabel(text, dialog);
+  label->setObjectName("reason");
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  layout->insertWidget(0, label);
+  layout->insertSpacing(1, 8);
+}
 
 // Runs one operation on the option manager under its lock. Errors of the option library are
 // logged under the operation's name and give -1; a value of another kind than the operation's
@@ -182,6 +206,7 @@ int CIOptionIntf::aGetLang(const char* key, const char* title, const char** out)
     WConfigDialogSimple dialog(window, Qt::Window);
     dialog.setWindowTitle(QCoreApplication::translate("Option", title));
     dialog.AddLangPage();
+    if (std::strcmp(key, kNatvLang) == 0) AddReason(&dialog, NativeLangReason());
     if (NmPrompt::ExecDialog(&dialog) == 0) break;
   }
   if (!valid) valid = aCheckLang(key, out);

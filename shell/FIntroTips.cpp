@@ -161,7 +161,7 @@ void FIntroTips::mBttnNextTips_clicked() {
   ShowTip();
 }
 
-void FIntroTips::mBttnQuickHelp_clicked() { NmAppShell::OpenHelpPage(NmAppShell::kHelpQuickStart); }
+void FIntroTips::mBttnQuickHelp_clicked() { NmAppShell::ShowHelpPage(this, NmAppShell::kHelpQuickStart); }
 
 void FIntroTips::WWWLink_clicked(QString aURL) { NmAppShell::OpenLink(aURL); }
 

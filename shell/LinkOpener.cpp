@@ -1,11 +1,13 @@
 #include "shell/LinkOpener.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
 #include "base/AppDirs.h"
 #include "base/DbgGlobal.h"
+#include "base/PromptService.h"
 
 namespace NmAppShell {
 
@@ -50,6 +52,18 @@ bool OpenHelpPage(const QString& page) {
   }
   QDesktopServices::openUrl(QUrl::fromLocalFile(path));
   return true;
+}
+
+QString NoHelpText(const QString& page) {
+  return QCoreApplication::translate("Help", "No help is installed.\n\nTellimor looks for its help page at:\n%1")
+      .arg(HelpPagePath(page));
+}
+
+bool ShowHelpPage(QWidget* parent, const QString& page) {
+  if (OpenHelpPage(page)) return true;
+  NmPrompt::ShowBox(parent, QMessageBox::Information, QCoreApplication::translate("Help", "Help"), NoHelpText(page),
+                    QMessageBox::Ok, QMessageBox::Ok);
+  return false;
 }
 
 }  // namespace NmAppShell

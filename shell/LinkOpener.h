@@ -1,9 +1,12 @@
 // Opens web and mail links and the program's help pages. Links go to the desktop's handler only
 // for http, https and mailto; help pages are local files below the program folder's help/.
-// Whatever is refused or missing is logged and otherwise ignored.
+// Whatever is refused or missing is logged; a missing help page is also told in a box when the
+// caller asks for it.
 #pragma once
 
 #include <QString>
+
+class QWidget;
 
 namespace NmAppShell {
 
@@ -27,5 +30,10 @@ QString HelpPagePath(const QString& page);
 // Opens the help page by its absolute path as a local file; a missing page writes one log line.
 // True when it was handed on.
 bool OpenHelpPage(const QString& page);
+// The text of the box that tells that no help is installed: it names the page's full path.
+QString NoHelpText(const QString& page);
+// Opens the help page as OpenHelpPage does; a missing page also shows a box over parent that
+// says that no help is installed and where its page is looked for.
+bool ShowHelpPage(QWidget* parent, const QString& page);
 
 }  // namespace NmAppShell

@@ -1,9 +1,11 @@
 #include "shell/TAbout.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "base/AppDirs.h"
@@ -60,9 +62,18 @@ TAbout::TAbout(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) 
   column->addSpacing(10);
   column->addWidget(webLink);
   column->addWidget(mailLink);
-  auto* row = new QHBoxLayout(this);
+  auto* row = new QHBoxLayout;
   row->addWidget(icon);
   row->addLayout(column);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  QPushButton* close = buttons->button(QDialogButtonBox::Close);
+  close->setObjectName("closeButton");
+  close->setText(QCoreApplication::translate(ctx, "Close"));
+  close->setDefault(true);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* page = new QVBoxLayout(this);
+  page->addLayout(row);
+  page->addWidget(buttons);
 
   setWindowTitle(QCoreApplication::translate("TAbout", "About") + " " + "Tellimor");
 }

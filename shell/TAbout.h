@@ -1,4 +1,5 @@
-// The about box: the program's icon beside its name, version, the maker's notice and two links.
+// The about box: the program's icon beside its name, version, the maker's notice and two links,
+// and a Close button under them.
 #pragma once
 
 #include <QDialog>

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "AppCwIfo.h"
 #include "base/HotKeyTable.h"
@@ -41,8 +42,8 @@ WLrnModeDilgBaseV2::WLrnModeDilgBaseV2(QWidget* parent) : WLrnModeBaseV2(parent)
   mBttnImptDecrease = LevelButton("Impt-", "Decrease the important level  ", 21, 22, mFrameTool);
   mBttnDiffIncrease->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   mBttnDiffDecrease->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  // Outside any layout, at its own place on the side panel.
-  mBttnExportMp3->setGeometry(10, 400, 75, 26);
+  // Laid out under the tool frame by the mode's side panel, so that it shows on a low window too.
+  mBttnExportMp3->setFixedSize(std::max(75, mBttnExportMp3->sizeHint().width()), 26);
 
   auto* tool = new QVBoxLayout(mFrameTool);
   tool->setSpacing(0);

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "AppCwIfo.h"
+#include "study/LrnModeShared.h"
 #include "study/StudyLog.h"
 #include "study/TPlayDilgRuleSelector.h"
 #include "study/WDrawCwLrn.h"
@@ -40,6 +41,8 @@ WLrnModeListenV2::WLrnModeListenV2(QWidget* parent) : WLrnModeDilgBaseV2(parent)
   side->addSpacing(6);
   side->addWidget(line);
   side->addWidget(mFrameTool);
+  side->addSpacing(8);
+  side->addLayout(SideRow(mBttnExportMp3, 10, -1));
   side->addStretch();
 
   auto* frame = new QHBoxLayout(this);

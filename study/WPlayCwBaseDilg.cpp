@@ -87,7 +87,9 @@ int WPlayCwBaseDilg::vRefreshCtrlStts() {
 int WPlayCwBaseDilg::iCloseCw() {
   CLogScope log("NmPlayCw::WPlayCwBaseDilg::iCloseCw");
   if (!uLoaded()) {
+    // Nothing to close, but nothing to play either: the row is greyed as after a close.
     uSetStts(kPlayStts_Closed);
+    vRefreshCtrlStts();
     return -1;
   }
   if (m_nPlayStts == kPlayStts_Playing || m_nPlayStts == kPlayStts_Paused) oCtrlStopPlaying();

@@ -122,7 +122,9 @@ int WPlayCwBaseTime::iOpenCw() {
 int WPlayCwBaseTime::iCloseCw() {
   CLogScope log("NmPlayCw::WPlayCwBaseTime::iCloseCw");
   if (!uLoaded()) {
+    // Nothing to close, but nothing to play either: the row is greyed as after a close.
     uSetStts(kPlayStts_Closed);
+    vRefreshCtrlStts();
     return -1;
   }
   if (m_nPlayStts == kPlayStts_Playing || m_nPlayStts == kPlayStts_Paused) oCtrlStopPlaying();

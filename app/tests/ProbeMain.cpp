@@ -10,7 +10,7 @@
 // text", "geometry<TAB>x,y,w,h" of the window and "screen<TAB>x,y,w,h" of the available area.
 // TELLIMOR_PROBE_OPEN lists courseware (relative to the courseware folder) opened from the list
 // in order before the close ("Lib/cwA,Lib/cwB").
-// TELLIMOR_PROBE_PLACE=x,y,w,h moves and resizes the window before the close.
+// TELLIMOR_PROBE_PLACE=x,y,w,h moves and resizes the window before the opens.
 // TELLIMOR_PROBE_SCREENSHOT=<path without .png>: the screen on the page shown first and then on
 // the courseware page, as <path>.png and <path>_courseware.png (needs a real display).
 // TELLIMOR_PROBE_CLOSE_MS: how long after the show the close comes (300 by default).
@@ -18,13 +18,28 @@
 // for a while in both modes, the editor is opened in each of its modes and left, the courseware is
 // exported to MP3 (the export window's answer "Export" starts it and waits for its end) and the
 // translation timer is given its time; then the report gets "session<TAB>done".
+// TELLIMOR_PROBE_SHOT_DIR=<folder>: where the steps' pictures go. With TELLIMOR_PROBE_SHOW_BOXES=1
+// every box and dialog is also shown for real, its screen saved there as <prefix><its title>.png
+// (TELLIMOR_PROBE_BOX_PREFIX, lower case, non-letters as "_"), and then answered as scripted.
+// TELLIMOR_PROBE_STEPS lists steps taken after the opens and the session, in order: "about", "help",
+// "mode=N" (learning mode), "courseware" and "study" (the top bar's buttons), "play", "translate"
+// (the translation timer's timeout, with the window active), "wait=MS", "shot=NAME" (the screen
+// as NAME.png), and reports: "title" gives "title<TAB>window title", "icon" gives "icon<TAB>sizes
+// of the window icon", "export-button" gives "export-button<TAB>visible|cut<TAB>x,y,w,h in the
+// page area", "play-buttons" gives "play-buttons<TAB>enabled count<TAB>shown count" of the
+// current frame's play row.
 // TELLIMOR_PROBE_AUDIO=<audio file>: the report gets "audio-at-show<TAB>1" or "...0" (whether the
 // audio library was in the process at the first show) and, before the close, "play<TAB>open
 // result<TAB>position in ms after 300 ms of play" from a file player of the playback factory, or
 // "play<TAB>none" when there is no player.
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QPixmap>
 #include <QScreen>
 #include <QCheckBox>
@@ -51,8 +66,31 @@
 #include "shell/VStatusBar.h"
 #include "StavikIntf.h"
 #include "study/ILrnModeFrame.h"
+#include "study/WLrnModeBaseV2.h"
+#include "study/WPlayCwBase.h"
 
 namespace {
+
+QString Env(const char* name) { return QString::fromLocal8Bit(std::getenv(name)); }
+
+void Wait(int ms);
+
+void GrabScreen(const QString& file);
+
+// Shows a box or dialog for real and saves the screen under its title (TELLIMOR_PROBE_SHOW_BOXES).
+void ShowAndGrab(QWidget* shown, const QString& title) {
+  const QString dir = Env("TELLIMOR_PROBE_SHOT_DIR");
+  if (dir.isEmpty() || Env("TELLIMOR_PROBE_SHOW_BOXES").isEmpty()) return;
+  QString name = Env("TELLIMOR_PROBE_BOX_PREFIX") + title.toLower();
+  for (QChar& c : name)
+    if (!c.isLetterOrNumber()) c = '_';
+  shown->show();
+  shown->raise();
+  shown->activateWindow();
+  Wait(700);
+  GrabScreen(dir + "/" + name + ".png");
+  shown->hide();
+}
 
 class CProbePrompt : public NmPrompt::IPromptService {
  public:
@@ -63,6 +101,11 @@ class CProbePrompt : public NmPrompt::IPromptService {
   }
   QMessageBox::StandardButton Box(const NmPrompt::SBoxRequest& r) override {
     aWrite("box\t" + r.title + "\t" + QString(r.text).replace('\n', "\\n"));
+    {
+      QMessageBox box(r.kind, r.title, r.text, r.buttons, r.parent);
+      if (!r.informativeText.isEmpty()) box.setInformativeText(r.informativeText);
+      ShowAndGrab(&box, r.title);
+    }
     const QString a = aNext();
     if (a == "Yes") return QMessageBox::Yes;
     if (a == "No") return QMessageBox::No;
@@ -76,6 +119,8 @@ class CProbePrompt : public NmPrompt::IPromptService {
   QString Folder(const NmPrompt::SFileRequest&) override { return aFile(); }
   int ExecDialog(QDialog* dialog) override {
     aWrite(QString("dialog\t") + dialog->metaObject()->className());
+    ShowAndGrab(dialog, dialog->windowTitle().isEmpty() ? QString(dialog->metaObject()->className()).section(':', -1)
+                                                        : dialog->windowTitle());
     const QString a = aNext();
     if (a == "D1") return QDialog::Accepted;
     if (a == "Export") return aExport(dialog);
@@ -106,10 +151,6 @@ class CProbePrompt : public NmPrompt::IPromptService {
   QStringList m_Answers;
   QFile m_Report;
 };
-
-QString Env(const char* name) { return QString::fromLocal8Bit(std::getenv(name)); }
-
-void Wait(int ms);
 
 int CProbePrompt::aExport(QDialog* dialog) {
   auto* window = qobject_cast<NmExptMp3::NsExptSingle::WExptSnglCw*>(dialog);
@@ -155,6 +196,69 @@ void RunSession(UIMain::WFormMain* window, CProbePrompt* prompt) {
 }
 
 QString RectText(const QRect& r) { return QString("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// One step of TELLIMOR_PROBE_STEPS.
+void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& step) {
+  UIMain::VStudyMain* page = window->StudyPage();
+  const QString name = step.section('=', 0, 0);
+  const QString arg = step.section('=', 1);
+  auto* frame = qobject_cast<NmLrnMode::WLrnModeBaseV2*>(page->CurrentFrame());
+  if (name == "about") {
+    window->mBttnAbout_Click();
+  } else if (name == "help") {
+    window->mBttnHelp_Click();
+  } else if (name == "mode") {
+    page->mBttnLrnMode_Click(arg.toInt());
+  } else if (name == "courseware") {
+    window->mBttnCourseware_clicked();
+  } else if (name == "study") {
+    window->mBttnStudy_clicked();
+  } else if (name == "play") {
+    if (frame) frame->iCtrlPlay(false);
+  } else if (name == "translate") {
+    // Now, and not once more when the open's timer comes.
+    if (QTimer* timer = page->TranslationTimer()) timer->stop();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    Wait(100);
+    page->mTimerTranslator_timeout();
+  } else if (name == "wait") {
+    Wait(arg.toInt());
+  } else if (name == "shot") {
+    Wait(300);
+    GrabScreen(Env("TELLIMOR_PROBE_SHOT_DIR") + "/" + arg + ".png");
+  } else if (name == "title") {
+    prompt->Write("title\t" + window->windowTitle());
+  } else if (name == "icon") {
+    QStringList sizes;
+    for (const QSize& size : window->windowIcon().availableSizes())
+      sizes << QString("%1x%2").arg(size.width()).arg(size.height());
+    prompt->Write("icon\t" + sizes.join(' '));
+  } else if (name == "export-button") {
+    QPushButton* button = frame ? frame->jGetExportBttn() : nullptr;
+    auto* area = window->findChild<QScrollArea*>();
+    if (!button || !area) {
+      prompt->Write("export-button\tnone");
+      return;
+    }
+    const QRect in(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+    const bool whole = button->isVisible() && area->viewport()->rect().contains(in) &&
+                       button->parentWidget()->rect().contains(button->geometry());
+    prompt->Write(QString("export-button\t%1\t%2").arg(whole ? "visible" : "cut").arg(RectText(in)));
+  } else if (name == "play-buttons") {
+    int enabled = 0, shown = 0;
+    auto* player = frame ? frame->findChild<NmPlayCw::WPlayCwBase*>() : nullptr;
+    if (player)
+      for (QToolButton* b : player->findChildren<QToolButton*>()) {
+        if (!b->isVisible()) continue;
+        ++shown;
+        if (b->isEnabled()) ++enabled;
+      }
+    prompt->Write(QString("play-buttons\t%1\t%2").arg(enabled).arg(shown));
+  } else {
+    prompt->Write("fail\tunknown step: " + step);
+  }
+}
 
 void Wait(int ms) {
   QEventLoop loop;
@@ -225,14 +329,16 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
       GrabScreen(shot + "_courseware.png");
     }
     if (!Env("TELLIMOR_PROBE_AUDIO").isEmpty()) PlayBriefly(prompt, Env("TELLIMOR_PROBE_AUDIO"));
-    for (const QString& rel : Env("TELLIMOR_PROBE_OPEN").split(',', Qt::SkipEmptyParts))
-      window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + rel);
-    if (!Env("TELLIMOR_PROBE_SESSION").isEmpty()) RunSession(window, prompt);
     const QStringList place = Env("TELLIMOR_PROBE_PLACE").split(',', Qt::SkipEmptyParts);
     if (place.size() == 4) {
       window->setGeometry(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
       Wait(100);
     }
+    for (const QString& rel : Env("TELLIMOR_PROBE_OPEN").split(',', Qt::SkipEmptyParts))
+      window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + rel);
+    if (!Env("TELLIMOR_PROBE_SESSION").isEmpty()) RunSession(window, prompt);
+    for (const QString& step : Env("TELLIMOR_PROBE_STEPS").split(',', Qt::SkipEmptyParts))
+      RunStep(window, prompt, step);
     const QStringList pages =
         QString::fromLocal8Bit(std::getenv("TELLIMOR_PROBE_PAGES")).split(',', Qt::SkipEmptyParts);
     for (const QString& page : pages) window->uSwitchPage(page.toInt());
@@ -246,6 +352,7 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
   });
   // A close that was refused leaves the window open: end the run anyway, with code 3.
   QTimer::singleShot(closeMs + 2700 + (Env("TELLIMOR_PROBE_SCREENSHOT").isEmpty() ? 0 : 3000) +
+                         (Env("TELLIMOR_PROBE_STEPS").isEmpty() ? 0 : 30000) +
                          (Env("TELLIMOR_PROBE_SESSION").isEmpty() ? 0 : 90000),
                      window,
                      [] { QCoreApplication::exit(3); });

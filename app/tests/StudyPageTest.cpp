@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QRegExp>
 #include <QTemporaryDir>
@@ -37,6 +39,7 @@
 #include "study/IPlayCwBaseV2.h"
 #include "study/WDrawCwLrn.h"
 #include "study/WLrnModeBaseV2.h"
+#include "study/VPlayBttnBase.h"
 #include "study/WPlayCwBase.h"
 #include "translator/ICwTranslator.h"
 #include "editor/WModiContainerV2.h"
@@ -182,6 +185,44 @@ class CPaintDuringLoad : public QObject {
  private:
   UIMain::VStudyMain* m_pPage;
 };
+
+// The names of the list's rows that show the open courseware's icons (the open book or library).
+QStringList MarkedOpen(QTreeView* view) {
+  const QImage book = QIcon(GetImagesDir() + "list_bookopen").pixmap(16, 16).toImage();
+  const QImage lib = QIcon(GetImagesDir() + "list_libopen.png").pixmap(16, 16).toImage();
+  QStringList names;
+  QAbstractItemModel* m = view->model();
+  std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+      const QModelIndex idx = m->index(r, 0, parent);
+      const QImage shown = qvariant_cast<QIcon>(idx.data(Qt::DecorationRole)).pixmap(16, 16).toImage();
+      if (!shown.isNull() && (shown == book || shown == lib)) names << idx.data().toString();
+      walk(idx);
+    }
+  };
+  walk(QModelIndex());
+  return names;
+}
+
+QTreeView* ListView(UIMain::WFormMain* w) {
+  auto* netCw = w->findChild<NiDll::NiNetwork::IWNetCw*>();
+  QWidget* list = netCw ? netCw->iGetListAllLrn() : nullptr;
+  return list ? list->findChild<QTreeView*>() : nullptr;
+}
+
+// The shown buttons of the current frame's play row, and how many of them are enabled.
+QPair<int, int> PlayButtons(UIMain::WFormMain* w) {
+  int enabled = 0, shown = 0;
+  NmLrnMode::WLrnModeBaseV2* frame = Frame(w);
+  auto* player = frame ? frame->findChild<NmPlayCw::WPlayCwBase*>() : nullptr;
+  if (player)
+    for (QToolButton* b : player->findChildren<QToolButton*>()) {
+      if (!b->isVisibleTo(player)) continue;
+      ++shown;
+      if (b->isEnabled()) ++enabled;
+    }
+  return {enabled, shown};
+}
 
 NiMod::NiTranslator::ICwTranslator* MakeTestTranslator(QObject* parent) {
   CTestTranslator::last = new CTestTranslator(parent);
@@ -372,6 +413,85 @@ class StudyPageTest : public QObject {
     }
     QCOMPARE(visited, QStringList({shown[1], shown[2], shown[0], shown[1], shown[2], shown[0]}));
     frame->iCtrlStop();
+  }
+
+  // The title names the courseware that is open, and only while one is; the window has the
+  // program's icon.
+  void windowTitleNamesTheOpenCourseware() {
+    const QString dash = QString(" ") + QChar(0x2013) + " ";
+    auto w = Window("\\Lib\\cwA");
+    QCOMPARE(w->windowTitle(), "cwA" + dash + "Tellimor");
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    QCOMPARE(w->windowTitle(), "cwB" + dash + "Tellimor");
+    QVERIFY(QDir().mkpath(m_Root + "/Bad"));
+    QFile bad(m_Root + "/Bad/torn.mt1");
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("<?xml version=\"1.0\"?>\r\n<not a courseware");
+    bad.close();
+    m_Prompt->QueueButton(QMessageBox::Ok);
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Bad/torn");
+    QCOMPARE(w->windowTitle(), QString("Tellimor"));
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Solo/only");
+    QCOMPARE(w->windowTitle(), "only" + dash + "Tellimor");
+    m_Prompt->Clear();
+
+    auto none = Window("");
+    QCOMPARE(none->windowTitle(), QString("Tellimor"));
+    const QIcon icon = w->windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(128, 128)));
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+  }
+
+  // Help without its page: a box that says so and names the full path looked at; nothing opened.
+  void helpWithoutItsPageSaysWhereItLooked() {
+    QVERIFY(!QFileInfo::exists(GetAppDir() + "help"));
+    CUrlRecorder recorder;
+    auto w = Window("\\Lib\\cwA");
+    m_Prompt->Clear();
+    w->mBttnHelp_Click();
+    QVERIFY(recorder.urls.isEmpty());
+    const auto boxes = m_Prompt->Boxes("Help");
+    QCOMPARE(boxes.size(), size_t(1));
+    QVERIFY2(boxes[0].text.startsWith("No help is installed."), qPrintable(boxes[0].text));
+    const QString page = QFileInfo(GetAppDir() + "help/index.html").absoluteFilePath();
+    QVERIFY(QDir::isAbsolutePath(page));
+    QVERIFY2(boxes[0].text.contains(page), qPrintable(boxes[0].text));
+    m_Prompt->Clear();
+  }
+
+  // The listen and extension modes' export button shows whole in the page at a low window and at
+  // a large one.
+  void exportButtonFitsTheWindow_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("listen 900x500") << 1 << QSize(900, 500);
+    QTest::newRow("extension 900x500") << 0 << QSize(900, 500);
+    QTest::newRow("listen 1600x1000") << 1 << QSize(1600, 1000);
+  }
+  void exportButtonFitsTheWindow() {
+    QFETCH(int, mode);
+    QFETCH(QSize, size);
+    auto w = Window("\\Lib\\cwA", mode);
+    w->resize(size);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(50);
+    QCOMPARE(w->size(), size);
+    QCOMPARE(w->StudyPage()->CurrentMode(), mode);
+    QPushButton* button = Frame(w.get())->jGetExportBttn();
+    QVERIFY(button && button->isVisible() && button->isEnabled());
+    QWidget* parent = button->parentWidget();
+    QVERIFY2(parent->rect().contains(button->geometry()),
+             qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(button->x()).arg(button->y()).arg(button->width())
+                            .arg(button->height()).arg(parent->width()).arg(parent->height())));
+    // Not cut by the page area that scrolls a page larger than the window.
+    auto* area = w->findChild<QScrollArea*>();
+    QVERIFY(area);
+    const QRect shown(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+    QVERIFY2(area->viewport()->rect().contains(shown),
+             qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(shown.x()).arg(shown.y()).arg(shown.width())
+                            .arg(shown.height()).arg(area->viewport()->width()).arg(area->viewport()->height())));
   }
 
   void helpButtonOpensTheHelpIndex() {
@@ -1219,21 +1339,36 @@ class StudyPageTest : public QObject {
       QVERIFY2(boxes[0].text.contains("make the courseware again"), qPrintable(boxes[0].text));
     };
     g_pOption->iSetBool("App/Ask Before Exit", false);
-    for (bool atStart : {false, true}) {
+    // Opened at start, from the list page, and straight over the courseware open in the frame.
+    enum { kFromList, kAtStart, kOverOpen };
+    for (int how : {kFromList, kAtStart, kOverOpen}) {
+      const bool atStart = how == kAtStart;
       m_Prompt->Clear();
-      auto w = atStart ? Window("\\Mute\\silent") : ShownForList("\\Lib\\cwA");
+      auto w = atStart ? Window("\\Mute\\silent") : how == kFromList ? ShownForList("\\Lib\\cwA") : Window("\\Lib\\cwA");
       UIMain::VStudyMain* page = w->StudyPage();
       if (!atStart) {
         m_Prompt->Clear();
         w->mListCwAll_sigOpenNewCw(base);
       }
-      expectOneBox(atStart ? "at start" : "from the list");
+      expectOneBox(atStart ? "at start" : how == kFromList ? "from the list" : "over the open one");
       QCOMPARE(w->CurrentPage(), atStart ? 1 : 2);
       QCOMPARE(IndicatorText(w.get()), QString("The audio file of this courseware is missing."));
       QVERIFY(!page->Courseware()->iGetIsLoaded());
       // The editor is not offered for it, nor are the modes.
       QVERIFY(!page->ModifyButton()->isEnabled());
       QVERIFY(!page->ExtenButton()->isEnabled());
+      // Nothing is open: the list marks no courseware, and no play button can be pressed.
+      w->mBttnCourseware_clicked();
+      QTreeView* view = ListView(w.get());
+      QVERIFY(view);
+      QCOMPARE(MarkedOpen(view), QStringList());
+      w->mBttnStudy_clicked();
+      for (int mode : {1, 0}) {
+        page->mBttnLrnMode_Click(mode);
+        const QPair<int, int> buttons = PlayButtons(w.get());
+        QVERIFY2(buttons.second > 0 && buttons.first == 0,
+                 qPrintable(QString("mode %1: %2 of %3 enabled").arg(mode).arg(buttons.first).arg(buttons.second)));
+      }
       // Whatever the learner does next, nothing tries the file again.
       w->mBttnStudy_clicked();
       page->mBttnLrnMode_Click(0);
@@ -1246,6 +1381,16 @@ class StudyPageTest : public QObject {
       m_Prompt->Clear();
       w->mListCwAll_sigOpenNewCw(base);
       expectOneBox("opened again");
+      QCOMPARE(w->windowTitle(), QString("Tellimor"));
+      // A courseware that plays brings the buttons and the list's mark back.
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+      QVERIFY(page->Courseware()->iGetIsLoaded());
+      QVERIFY(PlayButtons(w.get()).first > 0);
+      auto* bar = Frame(w.get())->findChild<NmPlayCw::VPlayBttnBase*>();
+      QVERIFY(bar && bar->jGetBttn(NmPlayCw::kPlayBttn_Play)->isEnabled());
+      w->mBttnCourseware_clicked();
+      QVERIFY(MarkedOpen(ListView(w.get())).contains("cwB"));
+      w->mBttnStudy_clicked();
       QVERIFY(w->close());
     }
     g_pOption->iSetBool("App/Ask Before Exit", true);

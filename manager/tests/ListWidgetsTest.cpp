@@ -278,7 +278,13 @@ void ListWidgetsTest::currentCourseware() {
   list->iClearCurCw();
   QCOMPARE(IconImage(cwB.data(Qt::DecorationRole)), FileImage("list_book.png"));
   QCOMPARE(IconImage(root.data(Qt::DecorationRole)), FileImage("list_lib.png"));
-  // A layout change marks the same courseware again.
+  // Cleared, it stays cleared: a layout change marks nothing again.
+  QVERIFY(QMetaObject::invokeMethod(list, "mData_sigLayoutChanged"));
+  const QModelIndex cwB1 = Row(m, Row(m, Row(m, m->index(0, 0), "Lib"), "Sub"), "cwB");
+  QCOMPARE(IconImage(cwB1.data(Qt::DecorationRole)), FileImage("list_book.png"));
+  QCOMPARE(IconImage(m->index(0, 0).data(Qt::DecorationRole)), FileImage("list_lib.png"));
+  // A layout change marks the courseware that is current again.
+  list->iSetCurCw(W(m_R + "/Lib/Sub/cwB").c_str());
   QVERIFY(QMetaObject::invokeMethod(list, "mData_sigLayoutChanged"));
   const QModelIndex cwB2 = Row(m, Row(m, Row(m, m->index(0, 0), "Lib"), "Sub"), "cwB");
   QCOMPARE(IconImage(cwB2.data(Qt::DecorationRole)), FileImage("list_bookopen"));

@@ -363,12 +363,22 @@ void OptionDialogTest::askForUnsetNativeLanguage() {
   QCOMPARE(intf->iGetTrgtLang(&out), 0);
   QCOMPARE(QString(out), QString("en"));
 
-  // The dialog runs through the prompt service.
-  m_pPrompt->QueueDialog([](QDialog* d) {
+  // The dialog runs through the prompt service; above its page it says why it asks.
+  QString reason = "<none>";
+  bool reasonShown = false;
+  m_pPrompt->QueueDialog([&](QDialog* d) {
+    d->show();
+    if (auto* label = d->findChild<QLabel*>("reason")) {
+      reason = label->text();
+      reasonShown = label->isVisible();
+    }
     QTest::mouseClick(static_cast<WConfigDialogSimple*>(d)->Frame().bttnCancel, Qt::LeftButton);
     return d->result();
   });
   QCOMPARE(intf->iGetNatvLang(&out), -1);
+  QVERIFY2(reasonShown, qPrintable(reason));
+  QVERIFY2(reason.contains("missing native-language texts of the open courseware online"), qPrintable(reason));
+  QVERIFY2(reason.contains("translation service"), qPrintable(reason));
   QCOMPARE(m_pPrompt->Count(NmTest::EnPromptCall::Dialog), 1);
   QCOMPARE(m_pPrompt->Calls()[0].title, QString("Please set the native language"));
   QCOMPARE(m_pPrompt->Calls()[0].dialogClass, QString("NmOption::WConfigDialogSimple"));
@@ -384,6 +394,18 @@ void OptionDialogTest::askForUnsetNativeLanguage() {
   QCOMPARE(intf->iGetNatvLang(&out), 0);
   QCOMPARE(QString(out), QString("de"));
   QCOMPARE(m_pPrompt->Count(NmTest::EnPromptCall::Dialog), 2);
+
+  // The target language's box gives no such reason.
+  g_pOption->iSetText("Lang/Target Language", "");
+  bool targetReason = true;
+  m_pPrompt->QueueDialog([&](QDialog* d) {
+    targetReason = d->findChild<QLabel*>("reason") != nullptr;
+    return int(QDialog::Rejected);
+  });
+  QCOMPARE(intf->iGetTrgtLang(&out), -1);
+  QCOMPARE(m_pPrompt->Calls().back().title, QString("Please set the target language"));
+  QVERIFY(!targetReason);
+  g_pOption->iSetText("Lang/Target Language", "en");
 
   // Asking for the language setting runs the dialog once.
   m_pPrompt->QueueDialog(QDialog::Rejected);

@@ -62,14 +62,20 @@ void CDictLookup::HoverLookup(const QString& text, int position, const char* lan
   const SLookupResult r = LookupWord(CDictState::Get().Catalog(), word, langCode.toStdString());
   m_bLastShown = !r.haveDictionary || !r.articles.empty();
   if (!r.haveDictionary)
-    ShowPopup(CDictState::UnavailableText(r, langCode));
+    ShowPopup(CDictState::UnavailableText(r, langCode), word);
   else if (r.articles.empty())
     HidePopup();
   else
-    ShowPopup(ArticlesText(r.articles));
+    ShowPopup(ArticlesText(r.articles), word);
 }
 
-void CDictLookup::ShowPopup(const QString& text) {
+QString CDictLookup::PopupTitle(const QString& word) {
+  const QString dash = QString(" ") + QChar(0x2013) + " ";
+  const QString what = QCoreApplication::translate("Dict", "Dictionary") + dash + "Tellimor";
+  return word.isEmpty() ? what : word + dash + what;
+}
+
+void CDictLookup::ShowPopup(const QString& text, const QString& word) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return;
   if (!m_pPopup) {
@@ -91,6 +97,8 @@ void CDictLookup::ShowPopup(const QString& text) {
     m_pPopup = popup;
   }
   m_pPopupText->setText(text);
+  // A window of its own: its title says what it is (a window list or a screen reader shows it).
+  m_pPopup->setWindowTitle(PopupTitle(word));
   m_pPopup->adjustSize();
   // below and right of the pointer, kept on its screen
   const QPoint cursor = QCursor::pos();

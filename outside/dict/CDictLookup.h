@@ -27,6 +27,8 @@ class CDictLookup : public QObject, public NiDll::NiDict::IDict {
 
   // The pop-up while it exists (tests look at it); made on first show.
   QFrame* Popup() const { return m_pPopup.data(); }
+  // The pop-up's title for a looked-up word: "<word> – Dictionary – Tellimor".
+  static QString PopupTitle(const QString& word);
   // Deletes the pop-up; called when the library is uninitialised.
   void DropPopup();
   // The main window changed: the pop-up moves under it.
@@ -36,7 +38,8 @@ class CDictLookup : public QObject, public NiDll::NiDict::IDict {
   void sigPopDictChanged(bool enabled);
 
  private:
-  void ShowPopup(const QString& text);
+  // word: the word looked up, which the pop-up's title names.
+  void ShowPopup(const QString& text, const QString& word);
   void HidePopup();
 
   bool m_bEnabled = false;

@@ -273,11 +273,19 @@ void WidgetsTest::tipsNeverShowAndQuickHelp() {
   prompt.QueueDialog([&](QDialog* d) {
     ShowAndWait(d);
     QTest::mouseClick(tips.QuickHelpButton(), Qt::LeftButton);
-    // No help folder: one log line, nothing opened, the dialog stays.
+    // No help folder: one log line, a box that names the page looked for, nothing opened, the
+    // dialog stays.
     [&] {
       QCOMPARE(log->Count(NmDbg::kDbgLvl_Wrn, "help page missing"), 1);
       QVERIFY(recorder.urls.isEmpty());
       QVERIFY(d->isVisible());
+      const auto boxes = prompt.Boxes("Help");
+      QCOMPARE(boxes.size(), size_t(1));
+      QCOMPARE(boxes[0].kind, QMessageBox::Information);
+      QVERIFY2(boxes[0].text.startsWith("No help is installed."), qPrintable(boxes[0].text));
+      const QString page = NmAppShell::HelpPagePath(NmAppShell::kHelpQuickStart);
+      QVERIFY(QDir::isAbsolutePath(page) && page.endsWith("/help/1.Quick Start/1.QuickStart.htm"));
+      QVERIFY2(boxes[0].text.contains(page), qPrintable(boxes[0].text));
     }();
     for (int i = 0; i < 4; ++i) QTest::mouseClick(tips.NextButton(), Qt::LeftButton);
     ClickCheckBox(tips.NeverShowBox());
@@ -337,6 +345,23 @@ void WidgetsTest::aboutBox() {
   QCOMPARE(recorder.urls.size(), 2);
   QCOMPARE(recorder.urls[0].toString(), QString("mailto:") + NmAppShell::kSupportMail);
   QCOMPARE(recorder.urls[1].toString(), QString(NmAppShell::kMakerWebAddress));
+
+  // A Close button under the links closes the box.
+  bool closedByButton = false;
+  prompt.QueueDialog([&](QDialog* d) {
+    ShowAndWait(d);
+    auto* close = d->findChild<QPushButton*>("closeButton");
+    [&] {
+      QVERIFY(close && close->isVisible() && close->isEnabled());
+      QCOMPARE(close->text(), QString("Close"));
+      QVERIFY(d->rect().contains(QRect(close->mapTo(d, QPoint(0, 0)), close->size())));
+    }();
+    if (close) QTest::mouseClick(close, Qt::LeftButton);
+    closedByButton = !d->isVisible();
+    return d->result();
+  });
+  QCOMPARE(NmPrompt::ExecDialog(&about), int(QDialog::Rejected));
+  QVERIFY(closedByButton);
 }
 
 void WidgetsTest::aboutBoxWithoutIcon() {

@@ -97,6 +97,16 @@ void ExtnPlayerTest::closeStoresThePosition() {
   QCOMPARE(m_player->iCloseCw(), 0x10000013);
   QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Closed));
   QCOMPARE(m_env->fakes.log->Count(NmDbg::kDbgLvl_Err, "not saved"), 1);
+  // The page unloaded the open courseware under the player (a courseware refused after it): the
+  // close that follows greys the row.
+  Cw().SetUpdateAnswer(0);
+  QCOMPARE(m_player->iOpenCw(), 0);
+  QVERIFY(m_player->jGetPlayBttn()->isEnabled());
+  Cw().SetLoaded(false);
+  QCOMPARE(m_player->iCloseCw(), -1);
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Closed));
+  QVERIFY(!m_player->jGetPlayBttn()->isEnabled());
+  Cw().SetLoaded(true);
 }
 
 void ExtnPlayerTest::fiveSecondsForward_data() {

@@ -173,6 +173,16 @@ void ListenPlayerTest::audioThatDoesNotOpen() {
   other.iActivate();
   QCOMPARE(other.iOpenCw(), -1);
   QCOMPARE(other.jGetPlayStts(), int(kPlayStts_Closed));
+  // The page unloaded the open courseware under the player (a courseware refused after it): the
+  // close that follows greys the row.
+  m_env->Fake()->SetOpenResult(0);
+  Open();
+  QVERIFY(m_player->jGetPlayBttn()->isEnabled());
+  Cw().SetLoaded(false);
+  QCOMPARE(m_player->iCloseCw(), -1);
+  QCOMPARE(m_player->jGetPlayStts(), int(kPlayStts_Closed));
+  QVERIFY(!m_player->jGetPlayBttn()->isEnabled());
+  Cw().SetLoaded(true);
 }
 
 void ListenPlayerTest::playPauseAndKeys() {

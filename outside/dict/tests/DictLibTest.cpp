@@ -130,16 +130,18 @@ class DictLibTest : public QObject {
     QTest::addColumn<int>("pos");
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("shows");  // a fragment of the pop-up; empty: hidden
-    QTest::newRow("word") << "the house is" << 5 << "en" << "Haus {n}";
-    QTest::newRow("first letter") << "the house is" << 4 << "en" << "Haus {n}";
-    QTest::newRow("blank") << "the house is" << 3 << "en" << "";
-    QTest::newRow("past the end") << "the house is" << 12 << "en" << "";
-    QTest::newRow("none") << "the house is" << -1 << "en" << "";
-    QTest::newRow("capital") << "House" << 0 << "en" << "Haus {n}";
-    QTest::newRow("possessive") << "my cat's bowl" << 5 << "en" << "Katze";
-    QTest::newRow("no article") << "the house is" << 10 << "en" << "";
-    QTest::newRow("no French dictionary") << "la maison" << 5 << "fr" << "No dictionary installed for \"fr\".";
-    QTest::newRow("three-letter code") << "run" << 1 << "eng" << "laufen";
+    QTest::addColumn<QString>("word");   // the word its title names
+    QTest::newRow("word") << "the house is" << 5 << "en" << "Haus {n}" << "house";
+    QTest::newRow("first letter") << "the house is" << 4 << "en" << "Haus {n}" << "house";
+    QTest::newRow("blank") << "the house is" << 3 << "en" << "" << "";
+    QTest::newRow("past the end") << "the house is" << 12 << "en" << "" << "";
+    QTest::newRow("none") << "the house is" << -1 << "en" << "" << "";
+    QTest::newRow("capital") << "House" << 0 << "en" << "Haus {n}" << "House";
+    QTest::newRow("possessive") << "my cat's bowl" << 5 << "en" << "Katze" << "cat's";
+    QTest::newRow("no article") << "the house is" << 10 << "en" << "" << "";
+    QTest::newRow("no French dictionary") << "la maison" << 5 << "fr" << "No dictionary installed for \"fr\"."
+                                          << "maison";
+    QTest::newRow("three-letter code") << "run" << 1 << "eng" << "laufen" << "run";
   }
 
   void hover() {
@@ -147,12 +149,17 @@ class DictLibTest : public QObject {
     QFETCH(int, pos);
     QFETCH(QString, lang);
     QFETCH(QString, shows);
+    QFETCH(QString, word);
     QCOMPARE(m_pIntf->InitDll(m_pPlain->appDirs.get(), nullptr), 0);
     Dict()->iEnablePopDict();
     Dict()->HoverReset();
     Dict()->HoverLookup(text, pos, lang.toUtf8().constData());
     QCOMPARE(PopupShown(), !shows.isEmpty());
-    if (!shows.isEmpty()) QVERIFY2(PopupText().contains(shows), qPrintable(PopupText()));
+    if (!shows.isEmpty()) {
+      QVERIFY2(PopupText().contains(shows), qPrintable(PopupText()));
+      // The title says what the window is, not only the program's name.
+      QCOMPARE(Popup()->windowTitle(), word + QString::fromUtf8(" \u2013 Dictionary \u2013 Tellimor"));
+    }
     Dict()->iDisablePopDict();
   }
 
