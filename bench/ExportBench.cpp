@@ -208,13 +208,18 @@ void RunShell(benchmark::State& state, const std::string& cmd, const std::string
   state.counters["mp3_bytes"] = mp3Bytes;
 }
 
-void BM_DialogueExport_200Dilgs(benchmark::State& state) {
-  CIExptDilgRule rule;
-  IExptDilgRuleItem* it = rule.iInsertItem(0);
+// Every dialogue once, with no pause.
+void OnceEachDialogue(CIExptDilgRule* rule) {
+  IExptDilgRuleItem* it = rule->iInsertItem(0);
   it->iSetType(2);
   IExptDilgRuleItemRepeat* r = it->iInsertRepeat(0);
   r->iSetRptTms(1);
   r->iSetPause(0, 0);
+}
+
+void BM_DialogueExport_200Dilgs(benchmark::State& state) {
+  CIExptDilgRule rule;
+  OnceEachDialogue(&rule);
   RunEngine<CEngineDilg>(state, rule);
 }
 
@@ -257,11 +262,7 @@ void BM_DialogueExport_500Abutting_VsLame(benchmark::State& state) {
     return;
   }
   CIExptDilgRule rule;
-  IExptDilgRuleItem* it = rule.iInsertItem(0);
-  it->iSetType(2);
-  IExptDilgRuleItemRepeat* r = it->iInsertRepeat(0);
-  r->iSetRptTms(1);
-  r->iSetPause(0, 0);
+  OnceEachDialogue(&rule);
   const std::string dir = Setup().dir;
   double engineBytes = 0, peerBytes = 0, peer = 0, lameBytes = 0, lame = 0;
   double engine = 0;

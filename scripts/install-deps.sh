@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation
   ccache ninja-build xvfb valgrind
   pulseaudio pulseaudio-utils pavucontrol
-  imagemagick x11-apps xdotool
+  imagemagick x11-apps xdotool openbox
   clang libclang-rt-14-dev lld
   libass-dev
 )
