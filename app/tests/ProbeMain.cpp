@@ -22,7 +22,8 @@
 // every box and dialog is also shown for real, its screen saved there as <prefix><its title>.png
 // (TELLIMOR_PROBE_BOX_PREFIX, lower case, non-letters as "_"), and then answered as scripted.
 // TELLIMOR_PROBE_STEPS lists steps taken after the opens and the session, in order: "about", "help",
-// "mode=N" (learning mode), "courseware" and "study" (the top bar's buttons), "play", "translate"
+// "mode=N" (learning mode), "courseware" and "study" (the top bar's buttons), "expand" (every shown
+// tree opened), "play", "translate"
 // (the translation timer's timeout, with the window active), "wait=MS", "shot=NAME" (the screen
 // as NAME.png), and reports: "title" gives "title<TAB>window title", "icon" gives "icon<TAB>sizes
 // of the window icon", "export-button" gives "export-button<TAB>visible|cut<TAB>x,y,w,h in the
@@ -46,6 +47,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <dlfcn.h>
 
@@ -227,6 +229,9 @@ void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& ste
   } else if (name == "shot") {
     Wait(300);
     GrabScreen(Env("TELLIMOR_PROBE_SHOT_DIR") + "/" + arg + ".png");
+  } else if (name == "expand") {
+    for (QTreeView* tree : window->findChildren<QTreeView*>())
+      if (tree->isVisible()) tree->expandAll();
   } else if (name == "title") {
     prompt->Write("title\t" + window->windowTitle());
   } else if (name == "icon") {

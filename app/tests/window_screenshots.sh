@@ -5,6 +5,7 @@
 # "Demo/Zwei" and a copy without its audio file as "Demo/Stumm". For each size WxH it writes
 # build/screenshots/window_WxH_*.png:
 #   main_listen, main_extension  the window with Zwei open in each mode (title, icon, ExportMp3)
+#   courseware_list              the courseware list with Zwei marked open
 #   about_tellimor               the about box
 #   help                         the box that says that no help is installed
 #   please_set_the_native_language  the language box over the playing courseware
@@ -95,7 +96,7 @@ cfg=
 for size in 900x500 1600x1000; do
   p="window_${size}_"
   run "$size" main "Zwei $dash Tellimor" "D0,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei \
-    TELLIMOR_PROBE_STEPS="title,icon,wait=2500,mode=1,shot=${p}main_listen,export-button,mode=0,shot=${p}main_extension,export-button,about"
+    TELLIMOR_PROBE_STEPS="title,icon,wait=2500,mode=1,shot=${p}main_listen,export-button,mode=0,shot=${p}main_extension,export-button,courseware,expand,shot=${p}courseware_list,study,about"
   run "$size" help "" "Ok,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei TELLIMOR_PROBE_STEPS="help"
   # A translation service set and no native language: the translation asks for it.
   echo '{ "Google" : { "Auto Translate" : true }, "Translate" : { "Service Url" : "http://127.0.0.1:9" } }' \
@@ -104,6 +105,6 @@ for size in 900x500 1600x1000; do
   run "$size" native "" "D0,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei TELLIMOR_PROBE_STEPS="play,wait=300,translate"
   cfg=""
   run "$size" missing "" "Ok,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei,Demo/Stumm \
-    TELLIMOR_PROBE_STEPS="title,play-buttons,shot=${p}missing_audio,courseware,shot=${p}missing_audio_list"
+    TELLIMOR_PROBE_STEPS="title,play-buttons,shot=${p}missing_audio,courseware,expand,shot=${p}missing_audio_list"
 done
 ls "$out"/window_*.png
