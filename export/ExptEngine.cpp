@@ -16,6 +16,7 @@
 
 #include "AppCwIfo.h"
 #include "base/DbgGlobal.h"
+#include "export/OutputName.h"
 #include "outside/Audio.h"
 #include "outside/Zemlin.h"
 #include "shell/AudioErrorProcessing.h"
@@ -110,24 +111,11 @@ void CEngineBase::uSetCw(NiCwIfo::ICwIfo* cw, NsExptTxt::IExptTxtRule* txtRule) 
 
 namespace {
 
-// The longest file name the folder of path takes, in bytes.
-long NameMax(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const long n = ::pathconf(dir.c_str(), _PC_NAME_MAX);
-  return n > 0 ? n : 255;
-}
-
-size_t NameBytes(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path.size() : path.size() - slash - 1;
-}
-
 // A new temporary file beside finalPath, "<name>.part-XXXXXX", or ".part-XXXXXX" where that name
 // would not fit; its descriptor, or -1 with errno.
 int MakeTemp(const std::string& finalPath, std::string* tempPath) {
   std::string tmpl = finalPath + ".part-XXXXXX";
-  if (long(NameBytes(tmpl)) > NameMax(finalPath)) tmpl = finalPath.substr(0, finalPath.size() - NameBytes(finalPath)) + ".part-XXXXXX";
+  if (long(FileNameBytes(tmpl)) > FolderNameMax(finalPath)) tmpl = finalPath.substr(0, finalPath.size() - FileNameBytes(finalPath)) + ".part-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
@@ -222,9 +210,9 @@ int CEngineBase::iStart(const std::string& outBase) {
   m_bLrc = m_pTxtRule && m_pTxtRule->iIsExptLrc();
   // An output name the folder cannot hold is refused before anything is made.
   for (const std::string& path : {mp3Path, m_bLrc ? outBase + ".lrc" : std::string()}) {
-    if (path.empty() || long(NameBytes(path)) <= NameMax(path)) continue;
+    if (path.empty() || long(FileNameBytes(path)) <= FolderNameMax(path)) continue;
     uSetErr(QCoreApplication::translate(kCtx, "The name is too long for a file (at most %1 bytes):\n  %2")
-                .arg(NameMax(path))
+                .arg(FolderNameMax(path))
                 .arg(QString::fromStdString(path)));
     return -1;
   }

@@ -188,17 +188,14 @@ void VExptGroupBase::mTimerCtrl_tick() {
 }
 
 int VExptGroupBase::uEndedStts() {
-  // A worker that ended with an error wrote no file; one that did not may still have failed to
-  // put its files in place.
+  // A worker that ended with an error (also one whose files could not be put in place) wrote no
+  // file.
   m_FailText = QString::fromStdWString(m_pEngine->iGetErrText());
-  if (m_FailText.isEmpty())
-    m_FailText = NmCommon::MissingOutputText(m_CurOut, m_pTxtRule && m_pTxtRule->iIsExptLrc());
   return m_FailText.isEmpty() ? kGroupCtrl_OneDone : kGroupCtrl_OneFailed;
 }
 
 int VExptGroupBase::uStartOne(int index) {
   m_FailText.clear();
-  m_CurOut.clear();
   if (!m_pCwList || index < 0 || index >= m_pCwList->size()) {
     m_FailText = Tr("ExptMp3", "No such courseware in the list.");
     return -1;
@@ -232,7 +229,6 @@ int VExptGroupBase::uStartOne(int index) {
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), m_FailText, QMessageBox::Ok);
     return -1;
   }
-  m_CurOut = path;
   return 0;
 }
 

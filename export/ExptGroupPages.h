@@ -101,7 +101,6 @@ class VExptGroupBase : public QWidget {
   NsExptTxt::IExptTxtRule* m_pTxtRule = nullptr;
   NsEngine::CEngineBase* m_pEngine;
   NiCwIfo::ICwIfo* m_pCw = nullptr;
-  QString m_CurOut;  // the current courseware's output path, without extension
   QString m_FailText;
   std::string m_TickFunc;   // the method names the log shows
   std::string m_StartFunc;

@@ -19,6 +19,7 @@
 
 #include "base/AppDirs.h"
 #include "base/PromptService.h"
+#include "export/OutputName.h"
 #include "shell/CLameDllWrapper.h"
 
 namespace NmExptMp3 {
@@ -33,11 +34,6 @@ bool FileExists(const QString& path) {
   return ::stat(path.toUtf8().constData(), &st) == 0;
 }
 
-bool IsFolder(const QString& path) {
-  struct stat st;
-  return ::stat(path.toUtf8().constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // The folder part of a path without a trailing "/"; "/" for the root and "." for a bare name.
@@ -46,8 +42,6 @@ QString FolderOf(const QString& path) {
   if (slash < 0) return QStringLiteral(".");
   return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
-
-int NameBytes(const QString& path) { return path.mid(path.lastIndexOf('/') + 1).toUtf8().size(); }
 
 QString CannotCreate(bool mp3, const QString& path) {
   return mp3 ? QCoreApplication::translate("ExptMp3", "Cannot create the MP3 file:\n  %1").arg(path)
@@ -105,11 +99,6 @@ QString AddTrailingSlash(const QString& folder) {
   return folder + '/';
 }
 
-long FolderNameMax(const QString& folder) {
-  const long n = ::pathconf((folder.isEmpty() ? QStringLiteral(".") : folder).toUtf8().constData(), _PC_NAME_MAX);
-  return n > 0 ? n : 255;
-}
-
 QString FolderProblem(const QString& folder) {
   const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
   const QByteArray name = dir.toUtf8();
@@ -138,25 +127,6 @@ QString StartFailureText(const QString& outBase, const QString& engineText) {
   if (reason.isEmpty() && !IsLameDllLoaded()) reason = Tr("The MP3 encoder (lame_enc) is not loaded.");
   if (reason.isEmpty()) reason = Tr("The audio or the MP3 encoder could not be prepared for it; the log has the details.");
   return CannotCreate(true, outBase + ".mp3") + '\n' + reason;
-}
-
-QString MissingOutputText(const QString& outBase, bool lrc) {
-  for (const bool mp3 : {true, false}) {
-    if (!mp3 && !lrc) continue;
-    const QString path = outBase + (mp3 ? ".mp3" : ".lrc");
-    struct stat st;
-    const bool there = ::stat(path.toUtf8().constData(), &st) == 0;
-    if (there && S_ISREG(st.st_mode)) continue;
-    QString reason;
-    if (there)
-      reason = S_ISDIR(st.st_mode) ? Tr("A folder of that name is in the way.")
-                                   : Tr("Something that is not a file has that name.");
-    else
-      reason = FolderProblem(FolderOf(outBase));
-    if (reason.isEmpty()) reason = Tr("The finished file could not be put in its place.");
-    return CannotCreate(mp3, path) + '\n' + reason;
-  }
-  return QString();
 }
 
 QString GetUniqueMp3Name(const QString& folder, const QString& name) {
@@ -241,15 +211,16 @@ QString VOutputDirFile::aGetOutputPath() {
   const QString path = folder + name;
   // The MP3 and LRC names are as long: one check holds for both.
   if (refused.isEmpty()) {
-    const long max = FolderNameMax(folder);
-    if (NameBytes(path + ".mp3") > max)
+    const std::string mp3 = (path + ".mp3").toStdString();
+    const long max = FolderNameMax(mp3);
+    if (long(FileNameBytes(mp3)) > max)
       refused = Tr("The name is too long for a file (at most %1 bytes):\n  %2\nType a shorter name.")
                     .arg(max)
                     .arg(path + ".mp3");
   }
   for (const char* ext : {".mp3", ".lrc"}) {
     if (!refused.isEmpty()) break;
-    if (IsFolder(path + ext)) refused = Tr("\"%1\" is a folder: type another name for the mp3 file.").arg(path + ext);
+    if (DirExists(path + ext)) refused = Tr("\"%1\" is a folder: type another name for the mp3 file.").arg(path + ext);
   }
   if (!refused.isEmpty()) {
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("Export"), refused, QMessageBox::Ok, QMessageBox::Ok);

@@ -19,17 +19,12 @@ QString GetUniqueMp3Name(const QString& folder, const QString& name);
 QString GetUniqueMp3Path(const QString& folder, const QString& name);
 // The folder with a trailing "/".
 QString AddTrailingSlash(const QString& folder);
-// The longest file name, in bytes, that the folder takes (255 where it does not say).
-long FolderNameMax(const QString& folder);
 // Why nothing can be made in the folder, as the learner reads it; empty when nothing is seen in
 // the way (the folder is there, may be written and is not full).
 QString FolderProblem(const QString& folder);
 // The text of an export that could not start into outBase (the path without extension): the
 // engine's own, or "Cannot create the MP3 file" with the MP3 path and the reason seen here.
 QString StartFailureText(const QString& outBase, const QString& engineText);
-// After an export that ended without an error: empty when its MP3 file (and, with lrc, its LRC
-// file) is in place, else which file is missing and why.
-QString MissingOutputText(const QString& outBase, bool lrc);
 
 class VOutputDir : public QWidget {
   Q_OBJECT

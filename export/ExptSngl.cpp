@@ -169,9 +169,6 @@ void VSnglCwBase::mBttnStart_clicked() {
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), text, QMessageBox::Ok, QMessageBox::Ok);
     return;
   }
-  m_OutPath = path;
-  NsExptTxt::IExptTxtRule* txt = mTxtRuleEdit->GetRule();
-  m_bLrc = txt && txt->iIsExptLrc();
   mTimerProgress->start();
   mBttnStart->setEnabled(false);
   mBttnStop->setEnabled(true);
@@ -196,10 +193,9 @@ void VSnglCwBase::uFinished() {
   mBttnStop->setEnabled(false);
   mBttnExit->setEnabled(true);
   uSetEditing(true);
-  // A worker that ended with an error left no file to offer; nor did one whose files could not
-  // be put in place.
-  QString err = QString::fromStdWString(m_pEngine->iGetErrText());
-  if (err.isEmpty()) err = NmCommon::MissingOutputText(m_OutPath, m_bLrc);
+  // A worker that ended with an error (also one whose files could not be put in place) left no
+  // file to offer.
+  const QString err = QString::fromStdWString(m_pEngine->iGetErrText());
   if (!err.isEmpty()) {
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), err, QMessageBox::Ok, QMessageBox::Ok);
     emit sigExportingStatusChanged(false);

@@ -114,8 +114,6 @@ class VSnglCwBase : public IWExptSngl {
   QTimer* mTimerProgress = nullptr;
   STexts m_Texts;
   bool m_bHeld = false;
-  QString m_OutPath;    // of the running export, without extension
-  bool m_bLrc = false;  // whether it writes an LRC file
 };
 
 // Dialogue-based export (listen and imitate modes).
