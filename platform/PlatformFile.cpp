@@ -13,7 +13,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <vector>
@@ -101,10 +103,13 @@ EnStatResult StatFile(const std::string& path, SFileStat* out) {
 int ChangeMode(const std::string& path, unsigned readWriteBits) {
   const std::string p = ToFsPath(path);
   struct stat st;
-  if (::stat(p.c_str(), &st) != 0) return errno;
+  if (::lstat(p.c_str(), &st) != 0) return errno;
+  if (S_ISLNK(st.st_mode)) return ELOOP;
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return EINVAL;
   mode_t m = (st.st_mode & 07777) & ~static_cast<mode_t>(kModeRead | kModeWrite);
   m |= static_cast<mode_t>(readWriteBits & (kModeRead | kModeWrite));
-  return ::chmod(p.c_str(), m) == 0 ? 0 : errno;
+  // A link put there since the lstat is refused, not followed.
+  return ::fchmodat(AT_FDCWD, p.c_str(), m, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 bool RenameReplace(const std::string& from, const std::string& to) {
@@ -181,8 +186,88 @@ std::string SaveTargetPath(const std::string& path) {
   return ToFsPath(path);
 }
 
+int OpenRegularFile(const std::string& path, struct stat* out) {
+  const int fd = ::open(ToFsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  int err = 0;
+  if (::fstat(fd, &st) != 0)
+    err = errno;
+  else if (S_ISDIR(st.st_mode))
+    err = EISDIR;
+  else if (!S_ISREG(st.st_mode))
+    err = EINVAL;
+  if (err) {
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  if (out) *out = st;
+  return fd;
+}
+
+int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* bytes) {
+  bytes->clear();
+  struct stat st;
+  const int fd = OpenRegularFile(path, &st);
+  if (fd < 0) return errno;
+  int err = 0;
+  if (st.st_size > maxBytes) {
+    err = EFBIG;
+  } else {
+    try {
+      bytes->resize(static_cast<size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+      err = ENOMEM;
+    }
+  }
+  size_t got = 0;
+  while (!err && got < bytes->size()) {
+    const ssize_t n = ::read(fd, &(*bytes)[got], bytes->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    else if (n == 0) err = EIO;  // shrank while read
+    else got += static_cast<size_t>(n);
+  }
+  // Grew while read: not the file that was measured.
+  char more;
+  if (!err && ::read(fd, &more, 1) > 0) err = EIO;
+  ::close(fd);
+  if (err) {
+    bytes->clear();
+    bytes->shrink_to_fit();
+  }
+  return err;
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(ToFsPath(path).c_str(), &st) == 0;
+}
+
+bool IsPlainFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(ToFsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int CreateFreshFile(const std::string& path, unsigned mode) {
+  const std::string p = ToFsPath(path);
+  for (int tries = 0; tries < 8; ++tries) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EEXIST) return fd;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return -1;
+    }
+    if (::unlink(p.c_str()) != 0 && errno != ENOENT) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 CReplaceFile::CReplaceFile(const std::string& target)
-    : m_target(SaveTargetPath(target)), m_tmp(m_target + ".tmpXXXXXX") {
+    : m_target(ToFsPath(target)), m_tmp(m_target + ".tmpXXXXXX") {
   m_fd = ::mkstemp(&m_tmp[0]);
   m_ok = m_fd >= 0;
 }
@@ -217,7 +302,8 @@ bool CReplaceFile::Commit() {
   }
   if (m_ok) {
     struct stat st;
-    const mode_t mode = ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    // The mode of the file it replaces; a link or FIFO there gives none of its own.
+    const mode_t mode = ::lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
     m_ok = ::fchmod(m_fd, mode) == 0 && ::fsync(m_fd) == 0;
   }
   if (::close(m_fd) != 0) m_ok = false;
@@ -269,20 +355,26 @@ void SetOpenSet(CReplaceFileSet* set) {
 
 // A copy of from at to (a new file), with from's permission bits, flushed.
 bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (out < 0) {
     ::close(in);
     return false;
   }
   bool ok = true;
   char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(in, buf, sizeof buf);
+  for (off_t left = st.st_size; left > 0;) {
+    const ssize_t n = ::read(in, buf, static_cast<size_t>(std::min<off_t>(left, sizeof buf)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
+    left -= n;
     for (ssize_t done = 0; ok && done < n;) {
       const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
@@ -356,7 +448,8 @@ int CReplaceFileSet::MayReplace(const std::string& target) {
   struct stat st;
   if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  // A link, FIFO or device is replaced, never written: only the folder's rule below counts.
+  if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
   struct stat dir;
   if (::stat(FolderOf(target).c_str(), &dir) != 0) return errno;
   const uid_t me = ::geteuid();
@@ -503,15 +596,9 @@ bool WriteFileReplace(const std::string& path, const void* data, size_t size) {
 }
 
 bool CopyFileReplace(const std::string& from, const std::string& to) {
-  FILE* in = FileOpen(from, "rb");
-  if (!in) return false;
   std::string data;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) data.append(buf, n);
-  const bool ok = !std::ferror(in);
-  std::fclose(in);
-  return ok && WriteFileReplace(to, data.data(), data.size());
+  if (ReadRegularFile(from, kMaxInputFileBytes, &data) != 0) return false;
+  return WriteFileReplace(to, data.data(), data.size());
 }
 
 std::string SystemErrorText(int err) {

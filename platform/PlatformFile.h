@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace NmPlatform {
 
 // Turns "\" into "/"; everything that reaches the file system goes through here.
@@ -43,7 +45,8 @@ EnStatResult StatFile(const std::string& path, SFileStat* out);
 
 // _wchmod with _S_IREAD / _S_IWRITE: adds or removes the owner's read and write bits.
 enum { kModeRead = 0400, kModeWrite = 0200 };
-// 0 on success, else errno.
+// 0 on success, else errno. Never through a link: a link at path gives ELOOP, a FIFO or device
+// EINVAL.
 int ChangeMode(const std::string& path, unsigned readWriteBits);
 
 // Replaces "to" by "from" in one step (MoveFileEx with replace).
@@ -64,16 +67,38 @@ std::string GetCurrentDir();
 // Folder of the running executable, with a trailing "/".
 std::string ExecutableDir();
 
-// The file that a save of path replaces: when path's last component is a symbolic link, the file
-// it leads to (chains followed, a relative link read from the link's folder; a dangling link gives
-// the missing file it names); otherwise path itself. A loop gives path unchanged.
+// The file that a link the learner made leads to (chains followed, a relative link read from the
+// link's folder; a dangling link gives the missing file it names); otherwise path itself. A loop
+// gives path unchanged. Only for the program folder's own settings, whose saves may follow a link;
+// every other writer replaces the link itself.
 std::string SaveTargetPath(const std::string& path);
+
+// Reading outside input (anything in a courseware or library folder). The largest script,
+// history, index or journal that is read whole.
+constexpr int64_t kMaxInputFileBytes = int64_t(64) << 20;
+// Opens path for reading without blocking on a FIFO or a device and refuses anything that is not
+// a regular file (a link may lead to one): -1 with errno ENOENT, EACCES, ..., EISDIR for a folder,
+// EINVAL for a FIFO, device or socket. st, when given, receives the file's status.
+int OpenRegularFile(const std::string& path, struct stat* st = nullptr);
+// The whole of a regular file of at most maxBytes, read through OpenRegularFile: 0, or errno
+// (EFBIG above the bound, found before anything is allocated; ENOMEM; EIO for a file that changed
+// size while it was read). Reads at most the size it found.
+int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* bytes);
+// Whether anything at all stands at path (a dangling link, a FIFO, a folder): for the questions
+// "Replace?" and "Overwrite?".
+bool EntryExists(const std::string& path);
+// Whether path is a regular file, not reached through a link.
+bool IsPlainFile(const std::string& path);
+// A new regular file at path for writing: whatever is not a folder and stands at the name (a link,
+// live or dangling, a FIFO, a device, a file) is removed first, never written through. -1 with
+// errno when it cannot be made.
+int CreateFreshFile(const std::string& path, unsigned mode = 0644);
 
 // A save that replaces a file only when it was written whole: the bytes go to a temporary file
 // beside the target, every write and the close are checked, and Commit renames it over the target
-// (keeping the old file's permissions). A target reached through a symbolic link is the file the
-// link leads to: the link stays a link. A failed or abandoned save leaves the old file untouched
-// and removes the temporary file.
+// (keeping the old file's permissions). A link, FIFO or device at the target's name is replaced by
+// the new regular file; what a link led to stays as it was. A failed or abandoned save leaves the
+// old file untouched and removes the temporary file.
 class CReplaceFile {
  public:
   explicit CReplaceFile(const std::string& target);
@@ -153,7 +178,8 @@ class CReplaceFileSet {
 
 // The whole buffer through CReplaceFile.
 bool WriteFileReplace(const std::string& path, const void* data, size_t size);
-// The bytes of from, read whole, saved at to through CReplaceFile.
+// The bytes of from (a regular file of at most kMaxInputFileBytes, read without blocking and no
+// further than the size found), saved at to through CReplaceFile.
 bool CopyFileReplace(const std::string& from, const std::string& to);
 
 // Text of a system error number.

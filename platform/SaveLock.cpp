@@ -15,10 +15,20 @@ namespace NmPlatform {
 CSaveLock::CSaveLock(const std::string& key, int waitMs)
     : m_key(ToFsPath(key)), m_path(LockPath(m_key)) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  for (;;) {
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-      m_err = errno;
+  for (int foreign = 0;;) {
+    // Never blocks on a FIFO, never follows a link.
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat found;
+    const bool regular = fd >= 0 && ::fstat(fd, &found) == 0 && S_ISREG(found.st_mode);
+    if (!regular) {
+      const int err = fd >= 0 ? EINVAL : errno;
+      if (fd >= 0) ::close(fd);
+      // A link, FIFO or device at the lock's name is no lock of ours: it goes, and a lock is made.
+      struct stat st;
+      if (++foreign < 4 && ::lstat(m_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) &&
+          ::unlink(m_path.c_str()) == 0)
+        continue;
+      m_err = err;
       return;
     }
     bool locked = false;

@@ -12,7 +12,7 @@ enum { kSaveLockWaitMs = 3000 };
 // holder opens the file for itself, so that two objects of one process exclude each other as two
 // processes do. A lock file whose name was removed while this one waited is taken again under
 // its current name. A process that dies lets go of its lock; the file it leaves is removed by the
-// next holder.
+// next holder. A link, FIFO or device at the lock's name is removed and a lock file made there.
 class CSaveLock {
  public:
   explicit CSaveLock(const std::string& key, int waitMs = kSaveLockWaitMs);

@@ -205,10 +205,12 @@ int CSetting::UpdateToSettingFile() {
     m_pRuleMgr->aSaveToXmlElem(doc->AddRootElement("PlayRule"));
     if (m_SettingFileName.empty()) return 0;
 
-    // A read-only settings file is made writable before it is replaced.
-    const std::string path = NmPlatform::WideToUtf8(m_SettingFileName);
-    if (NmPlatform::FileExists(path)) NmUtils::NmFile::CFileMode::CheckChangeToRW(m_SettingFileName.c_str());
-    if (!doc->SaveFile(m_SettingFileName.c_str())) {
+    // A read-only settings file is made writable before it is replaced; a link the learner made
+    // to it is followed, as for the option file.
+    const std::string path = NmPlatform::SaveTargetPath(NmPlatform::WideToUtf8(m_SettingFileName));
+    const std::wstring target = NmPlatform::Utf8ToWide(path);
+    if (NmPlatform::FileExists(path)) NmUtils::NmFile::CFileMode::CheckChangeToRW(target.c_str());
+    if (!doc->SaveFile(target.c_str())) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Set, 0, kFunc, "Cannot write the settings file %s\n", path.c_str());
       return -1;
     }

@@ -250,7 +250,8 @@ void Save::Close() {
 
   const std::string tmp = m_sPath + "_tmp";
   const std::string fsTmp = NmPlatform::ToFsPath(tmp);
-  const int fd = ::open(fsTmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Whatever stands at the temporary name is replaced, never written through.
+  const int fd = NmPlatform::CreateFreshFile(fsTmp);
   if (fd < 0) throw IOFatal(kFatalText);
   bool ok = WriteAll(fd, content.data(), content.size());
   // Keep the permissions of the file being replaced.

@@ -455,7 +455,7 @@ TEST(SaveLock, SecondHolderWaitsThenFailsOrGetsItWhenFreed) {
   EXPECT_EQ(missing.Error(), ENOENT);
 }
 
-TEST(PlatformFile, SaveThroughSymbolicLinkWritesItsTargetAndKeepsTheLink) {
+TEST(PlatformFile, SaveTargetPathFollowsLinksForTheSettingsThatMayBeLinked) {
   struct Case {
     const char* name;
     const char* link;    // in folder "links", pointing to ...
@@ -483,11 +483,10 @@ TEST(PlatformFile, SaveThroughSymbolicLinkWritesItsTargetAndKeepsTheLink) {
       ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
     }
     EXPECT_EQ(std::filesystem::path(SaveTargetPath(link)).lexically_normal().string(), real) << c.name;
-    ASSERT_TRUE(WriteFileReplace(link, "new\r\n", 5)) << c.name;
+    ASSERT_TRUE(WriteFileReplace(SaveTargetPath(link), "new\r\n", 5)) << c.name;
     EXPECT_TRUE(IsLink(link)) << c.name;
     EXPECT_EQ(LinkText(link), target) << c.name;
     EXPECT_EQ(ReadAll(real), "new\r\n") << c.name;
-    EXPECT_EQ(ReadAll(link), "new\r\n") << c.name;
     if (existed) {
       EXPECT_EQ(ModeOf(real), 0640u) << c.name;
     }
@@ -517,7 +516,8 @@ TEST(PlatformFile, SaveThroughLinkPutsTheTemporaryFileBesideTheTarget) {
   }
   ASSERT_EQ(::chmod(links.c_str(), 0555), 0);
   ASSERT_EQ(::chmod(t.path.c_str(), 0755), 0);
-  const int r = RunUnprivileged([&] { return WriteFileReplace(links + "/appSetting", "saved", 5) ? 0 : 1; });
+  const int r = RunUnprivileged(
+      [&] { return WriteFileReplace(SaveTargetPath(links + "/appSetting"), "saved", 5) ? 0 : 1; });
   ::chmod(links.c_str(), 0755);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(ReadAll(real), "saved");

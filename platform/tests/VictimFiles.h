@@ -1,0 +1,119 @@
+// Tests of hostile folders: a fake home folder of victim files beside the folder under attack,
+// and a check that every file there is as it was (inode, mode, size, bytes) and none was added.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace NmTestVictims {
+
+struct SEntryState {
+  ino_t ino = 0;
+  mode_t mode = 0;
+  off_t size = 0;
+  std::string bytes;  // of a regular file; a link's text for a link
+};
+
+inline std::string ReadBytes(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+inline void WriteBytes(const std::string& p, const std::string& bytes, mode_t mode = 0644) {
+  { std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes; }
+  ::chmod(p.c_str(), mode);
+}
+
+// Every entry under dir, walked without following links, by its path relative to dir.
+inline void Snapshot(const std::string& dir, const std::string& rel, std::map<std::string, SEntryState>* out) {
+  DIR* d = ::opendir((dir + rel).c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string r = rel + "/" + name, p = dir + r;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    SEntryState s;
+    s.ino = st.st_ino;
+    s.mode = st.st_mode;
+    s.size = st.st_size;
+    if (S_ISREG(st.st_mode) && st.st_size < (1 << 20)) s.bytes = ReadBytes(p);
+    if (S_ISLNK(st.st_mode)) {
+      char buf[4096];
+      const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+      if (n > 0) s.bytes.assign(buf, static_cast<size_t>(n));
+    }
+    (*out)[r] = s;
+    if (S_ISDIR(st.st_mode)) Snapshot(dir, r, out);
+  }
+  ::closedir(d);
+}
+
+// A fake home folder: "<root>/home" with a shell start-up file, a read-only key, an autostart
+// folder and a file named like a temporary of ours, all of which a hostile folder may aim at.
+class CFakeHome {
+ public:
+  explicit CFakeHome(const std::string& root) : m_home(root + "/home") {
+    ::mkdir(m_home.c_str(), 0755);
+    ::mkdir((m_home + "/.config").c_str(), 0755);
+    ::mkdir((m_home + "/.config/autostart").c_str(), 0755);
+    WriteBytes(m_home + "/.bashrc", "# the learner's own\r\nalias ll='ls -l'\n");
+    WriteBytes(m_home + "/key.pem", "secret\n", 0400);
+    WriteBytes(m_home + "/notes.txt.tmpAbC123", "not a temporary of any save\n");
+    WriteBytes(m_home + "/Song.mt1", "<Tellimor/>\r\n");
+    Take();
+  }
+  const std::string& Path() const { return m_home; }
+  std::string operator/(const std::string& name) const { return m_home + "/" + name; }
+  // Takes the state that Unchanged compares with (after a test adds victims of its own).
+  void Take() {
+    m_before.clear();
+    Snapshot(m_home, "", &m_before);
+  }
+  // Empty when every entry is as it was and none was added; else what differs.
+  std::string Changes() const {
+    std::map<std::string, SEntryState> now;
+    Snapshot(m_home, "", &now);
+    std::string out;
+    for (const auto& b : m_before) {
+      const auto it = now.find(b.first);
+      if (it == now.end()) {
+        out += "removed " + b.first + "\n";
+        continue;
+      }
+      const SEntryState &x = b.second, &y = it->second;
+      if (x.ino != y.ino) out += "replaced " + b.first + "\n";
+      if (x.mode != y.mode) out += "mode of " + b.first + "\n";
+      if (x.size != y.size || x.bytes != y.bytes) out += "bytes of " + b.first + "\n";
+    }
+    for (const auto& n : now)
+      if (!m_before.count(n.first)) out += "added " + n.first + "\n";
+    return out;
+  }
+
+ private:
+  std::string m_home;
+  std::map<std::string, SEntryState> m_before;
+};
+
+// A sparse file of the given size (no blocks on disk).
+inline bool MakeSparse(const std::string& p, off_t size) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::ftruncate(fd, size) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace NmTestVictims
