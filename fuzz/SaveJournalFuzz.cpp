@@ -1,22 +1,38 @@
 // Feeds arbitrary bytes as the journal of a save of several files: parsed, what reads whole
 // written again and read back the same, and the reader's look-up run over it as a stored journal
-// (it only reads and tests names).
+// (it only reads and tests names, all in the journal's folder).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/PlatformFile.h"
 #include "platform/SaveJournal.h"
 
 namespace {
 
-const std::string& Key() {
-  static const std::string key =
-      std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/journal-fuzz-" + std::to_string(getpid()) + ".mt1";
-  return key;
+// A folder of this process for the stored journal, removed at the end.
+struct SFolder {
+  std::string path;
+  SFolder() {
+    path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/journal-fuzz-" +
+           std::to_string(getpid());
+    mkdir(path.c_str(), 0755);
+  }
+  ~SFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+const std::string& Folder() {
+  static const SFolder folder;
+  return folder.path;
 }
 
 }  // namespace
@@ -26,13 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const CSaveJournal::SContent c = CSaveJournal::Parse(bytes);
   if (c.state == CSaveJournal::kNone) std::abort();
-  for (const CSaveJournal::SEntry& e : c.entries) {
-    const size_t slash = e.tmp.find_last_of('/');
-    const size_t tslash = e.target.find_last_of('/');
-    const std::string base = tslash == std::string::npos ? e.target : e.target.substr(tslash + 1);
-    if (!CSaveJournal::IsTempName(slash == std::string::npos ? e.tmp : e.tmp.substr(slash + 1), base))
-      std::abort();
-  }
+  if (c.state == CSaveJournal::kForeign && !c.entries.empty()) std::abort();
+  for (const CSaveJournal::SEntry& e : c.entries)
+    if (!CSaveJournal::IsBareName(e.target) || !CSaveJournal::IsTempName(e.tmp, e.target)) std::abort();
   const CSaveJournal::SContent again = CSaveJournal::Parse(CSaveJournal::Format(c.entries));
   if (again.state != CSaveJournal::kForward || again.entries.size() != c.entries.size()) std::abort();
   for (size_t i = 0; i < c.entries.size(); ++i)
@@ -40,12 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again.entries[i].existed != c.entries[i].existed)
       std::abort();
 
-  const std::string& key = Key();
+  const std::string& folder = Folder();
+  const std::string key = folder + "/cw.mt1";
   {
     std::ofstream(CSaveJournal::JournalPath(key), std::ios::binary) << bytes;
   }
-  for (const CSaveJournal::SEntry& e : c.entries) (void)CSaveJournal::ReadPath(key, e.target);
-  (void)CSaveJournal::ReadPath(key, key);
+  for (const CSaveJournal::SEntry& e : c.entries) {
+    const std::string file = folder + "/" + e.target;
+    const std::string p = CSaveJournal::ReadPath(key, file);
+    if (p != file && NmPlatform::FolderOf(p) != folder) std::abort();
+  }
+  const std::string p = CSaveJournal::ReadPath(key, key);
+  if (p != key && NmPlatform::FolderOf(p) != folder) std::abort();
   std::remove(CSaveJournal::JournalPath(key).c_str());
   return 0;
 }

@@ -502,12 +502,37 @@ bool CReplaceFileSet::Land() {
   std::set<std::string> folders;
   for (const SItem& item : m_items) folders.insert(FolderOf(item.target));
   size_t journalBody = 0;
+  // The journal's folder, opened once: the journal is written, marked and removed there by name.
+  struct SFolder {
+    int fd = -1;
+    ~SFolder() {
+      if (fd >= 0) ::close(fd);
+    }
+  } dir;
+  std::string journalName;
+  auto nameOf = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
   if (n > 1) {
     const std::string key = m_lock ? m_lock->Key() : m_items[0].target;
+    // The journal names its files by their names in its own folder; it cannot name a file
+    // elsewhere.
+    const std::string folder = FolderOf(key);
+    for (int i = 0; i < n; ++i)
+      if (FolderOf(m_items[static_cast<size_t>(i)].target) != folder) {
+        m_failed = i;
+        m_failedErr = EINVAL;
+        return false;
+      }
+    dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir.fd < 0) {
+      m_failed = 0;
+      m_failedErr = errno;
+      return false;
+    }
     m_journal = CSaveJournal::JournalPath(key);
+    journalName = nameOf(m_journal);
     // What a save cut off before left under this key is settled first.
     struct stat st;
-    if (::lstat(m_journal.c_str(), &st) == 0 && !CSaveJournal::RecoverNamed(key)) {
+    if (::fstatat(dir.fd, journalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !CSaveJournal::RecoverNamed(key)) {
       m_failed = 0;
       m_failedErr = EEXIST;
       m_journal.clear();
@@ -516,21 +541,21 @@ bool CReplaceFileSet::Land() {
     std::vector<CSaveJournal::SEntry> entries;
     for (const SItem& item : m_items) {
       CSaveJournal::SEntry e;
-      e.existed = ::lstat(item.target.c_str(), &st) == 0;
-      e.target = item.target;
-      e.tmp = item.tmp;
+      e.target = nameOf(item.target);
+      e.tmp = nameOf(item.tmp);
+      e.existed = ::fstatat(dir.fd, e.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
       entries.push_back(e);
     }
     const std::string text = CSaveJournal::Format(entries);
     journalBody = text.rfind("end ");
-    const int fd = ::open(m_journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::openat(dir.fd, journalName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     bool ok = fd >= 0 && WriteWhole(fd, text);
     if (fd >= 0 && ::close(fd) != 0) ok = false;
-    ok = ok && SyncFolder(FolderOf(m_journal));
+    ok = ok && ::fsync(dir.fd) == 0;
     if (!ok) {
       m_failed = 0;
       m_failedErr = errno;
-      if (fd >= 0) ::unlink(m_journal.c_str());
+      if (fd >= 0) ::unlinkat(dir.fd, journalName.c_str(), 0);
       m_journal.clear();
       return false;
     }
@@ -549,7 +574,7 @@ bool CReplaceFileSet::Land() {
   if (m_failed >= 0 && !m_journal.empty()) {
     // From here a recovery takes the renames back instead of finishing them; where the line
     // cannot be added, the journal loses its end line (which needs no space) to the same effect.
-    const int fd = ::open(m_journal.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = ::openat(dir.fd, journalName.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
       if (!WriteWhole(fd, "back\n")) {
         if (::ftruncate(fd, static_cast<off_t>(journalBody)) == 0) ::fsync(fd);
@@ -563,8 +588,8 @@ bool CReplaceFileSet::Land() {
   if (m_failed < 0) TestStopAtRename(n + 1);
   Discard();
   if (!m_journal.empty() && !keepJournal) {
-    ::unlink(m_journal.c_str());
-    SyncFolder(FolderOf(m_journal));
+    ::unlinkat(dir.fd, journalName.c_str(), 0);
+    ::fsync(dir.fd);
     m_journal.clear();
   }
   return m_failed < 0;

@@ -130,8 +130,10 @@ class CSaveLock;
 // temporary file and the second name of its old file is written and flushed; after the renames the
 // folders are flushed and the journal removed, so that a process killed between two renames leaves
 // what the next recovery finishes. A set made with a held lock keeps its journal at the lock's
-// key; one without, at its first target. Before anything moves, every existing target must be a
-// file this user could write in place.
+// key; one without, at its first target. The journal names the files by their names in its
+// folder: a set of two or more files whose targets do not all lie there fails (EINVAL) before
+// anything moves. Before anything moves, every existing target must be a file this user could
+// write in place.
 class CReplaceFileSet {
  public:
   CReplaceFileSet();

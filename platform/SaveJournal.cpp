@@ -1,9 +1,12 @@
 #include "platform/SaveJournal.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,72 +53,246 @@ bool Unescape(const std::string& s, std::string* out) {
   return true;
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool RemoveIfThere(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary files and second names beside file that no journal names any more.
-bool RemoveLeftovers(const std::string& file) {
-  const std::string folder = FolderOf(file);
-  const std::string base = BaseName(file);
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return errno == ENOENT;
+CSaveJournal::SContent Foreign() {
+  CSaveJournal::SContent c;
+  c.state = CSaveJournal::kForeign;
+  return c;
+}
+
+// A folder opened once: every name below is an entry of it, found through its descriptor
+// without following a link.
+class CFolder {
+ public:
+  explicit CFolder(const std::string& path)
+      : m_path(path), m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_err(m_fd < 0 ? errno : 0) {}
+  ~CFolder() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  CFolder(const CFolder&) = delete;
+  CFolder& operator=(const CFolder&) = delete;
+
+  bool Ok() const { return m_fd >= 0; }
+  int Error() const { return m_err; }
+  int Fd() const { return m_fd; }
+  std::string PathOf(const std::string& name) const {
+    return m_path == "/" ? "/" + name : m_path + "/" + name;
+  }
+  bool Stat(const std::string& name, struct stat* st) const {
+    return ::fstatat(m_fd, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+  bool Exists(const std::string& name) const {
+    struct stat st;
+    return Stat(name, &st);
+  }
+  // Nothing at name, or a regular file.
+  bool NoneOrRegular(const std::string& name) const {
+    struct stat st;
+    return Stat(name, &st) ? S_ISREG(st.st_mode) : errno == ENOENT;
+  }
+  bool Rename(const std::string& from, const std::string& to) const {
+    return ::renameat(m_fd, from.c_str(), m_fd, to.c_str()) == 0;
+  }
+  // Removes what stands at name; a folder there is no file of ours and stays.
+  bool Remove(const std::string& name) const {
+    if (::unlinkat(m_fd, name.c_str(), 0) == 0 || errno == ENOENT) return true;
+    struct stat st;
+    return errno == EISDIR || (Stat(name, &st) && S_ISDIR(st.st_mode));
+  }
+  bool Sync() const { return ::fsync(m_fd) == 0; }
+
+  enum EnRead { kReadNone, kReadText, kReadForeign, kReadFailed };
+  // The whole of the journal at name, read without blocking: none, its text, or foreign for
+  // anything that is not a regular file of at most the journal's bound.
+  EnRead ReadJournal(const std::string& name, std::string* text) const {
+    text->clear();
+    struct stat st;
+    if (!Stat(name, &st)) return errno == ENOENT ? kReadNone : kReadFailed;
+    if (!S_ISREG(st.st_mode) || st.st_size > CSaveJournal::kMaxBytes) return kReadForeign;
+    const int fd = ::openat(m_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? kReadNone : errno == ELOOP ? kReadForeign : kReadFailed;
+    EnRead r = kReadText;
+    if (::fstat(fd, &st) != 0)
+      r = kReadFailed;
+    else if (!S_ISREG(st.st_mode) || st.st_size > CSaveJournal::kMaxBytes)
+      r = kReadForeign;
+    if (r == kReadText) {
+      text->resize(static_cast<size_t>(st.st_size));
+      size_t got = 0;
+      while (got < text->size()) {
+        const ssize_t n = ::read(fd, &(*text)[got], text->size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) r = kReadFailed;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      text->resize(got);
+    }
+    ::close(fd);
+    return r;
+  }
+
+  // Moves the journal at name to a new name that nothing reads, never over another entry: that
+  // name, or empty when it could not be moved.
+  std::string SetAside(const std::string& name) const {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    (static_cast<uint64_t>(::getpid()) << 32);
+    for (int tries = 0; tries < 64; ++tries) {
+      std::string aside = name + ".foreign-";
+      for (int i = 0; i < 6; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        aside += kChars[(seed >> 33) % 62];
+      }
+      if (::renameat2(m_fd, name.c_str(), m_fd, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+      if (errno == EEXIST) continue;
+      if (errno != EINVAL && errno != ENOSYS) return std::string();
+      // A file system without a rename that refuses to replace: a second name, then the first goes.
+      if (::linkat(m_fd, name.c_str(), m_fd, aside.c_str(), 0) != 0) {
+        if (errno == EEXIST) continue;
+        return std::string();
+      }
+      ::unlinkat(m_fd, name.c_str(), 0);
+      return aside;
+    }
+    return std::string();
+  }
+
+ private:
+  std::string m_path;
+  int m_fd;
+  int m_err;
+};
+
+// Whether the journal c, read in dir, names only files of names (any file of dir when names is
+// null) and finds a regular file wherever the settling renames one.
+bool Acceptable(const CSaveJournal::SContent& c, const std::set<std::string>* names, const CFolder& dir) {
+  for (const CSaveJournal::SEntry& e : c.entries) {
+    if (names && !names->count(e.target)) return false;
+    if (c.state == CSaveJournal::kForward ? !dir.NoneOrRegular(e.tmp) : e.existed && !dir.NoneOrRegular(e.Backup()))
+      return false;
+  }
+  return true;
+}
+
+// The journal of key as found in dir, checked against names as Acceptable does.
+CSaveJournal::SContent ReadChecked(const CFolder& dir, const std::string& key, const std::set<std::string>* names,
+                                   bool* failed) {
+  std::string text;
+  *failed = false;
+  switch (dir.ReadJournal(BaseName(CSaveJournal::JournalPath(key)), &text)) {
+    case CFolder::kReadNone: return CSaveJournal::SContent();
+    case CFolder::kReadForeign: return Foreign();
+    case CFolder::kReadFailed: *failed = true; return CSaveJournal::SContent();
+    case CFolder::kReadText: break;
+  }
+  CSaveJournal::SContent c = CSaveJournal::Parse(text);
+  if (c.state != CSaveJournal::kForeign && !Acceptable(c, names, dir)) return Foreign();
+  return c;
+}
+
+// The names in folder of those of files that lie there.
+std::set<std::string> NamesIn(const std::string& folder, const std::vector<std::string>& files) {
+  std::set<std::string> out;
+  for (const std::string& f : files) {
+    const std::string p = ToFsPath(f);
+    if (FolderOf(p) == folder) out.insert(BaseName(p));
+  }
+  return out;
+}
+
+// The temporary files and second names in dir of the files of bases that no journal names any
+// more.
+bool RemoveLeftovers(const CFolder& dir, const std::set<std::string>& bases) {
+  const int own = ::dup(dir.Fd());
+  DIR* d = own >= 0 ? ::fdopendir(own) : nullptr;
+  if (!d) {
+    if (own >= 0) ::close(own);
+    return false;
+  }
+  ::rewinddir(d);
   std::vector<std::string> found;
-  while (const dirent* e = ::readdir(dir)) {
+  while (const dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     const bool old = name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0;
     if (old) name.resize(name.size() - 4);
-    if (CSaveJournal::IsTempName(name, base)) found.push_back(folder + "/" + e->d_name);
+    // "<base>.tmpXXXXXX"
+    if (name.size() <= 10) continue;
+    const std::string base = name.substr(0, name.size() - 10);
+    if (bases.count(base) && CSaveJournal::IsTempName(name, base)) found.push_back(e->d_name);
   }
-  ::closedir(dir);
+  ::closedir(d);
   bool ok = true;
-  for (const std::string& f : found) ok = RemoveIfThere(f) && ok;
+  for (const std::string& f : found) ok = dir.Remove(f) && ok;
   return ok;
 }
 
-// Finishes or takes back what c names; true when every step succeeded.
-bool Settle(const CSaveJournal::SContent& c, std::set<std::string>* folders) {
+// Finishes or takes back what c names in dir; true when every step succeeded.
+bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
   bool ok = true;
   for (const CSaveJournal::SEntry& e : c.entries) {
-    folders->insert(FolderOf(e.target));
-    const bool tmpThere = Exists(e.tmp);
+    const bool tmpThere = dir.Exists(e.tmp);
     if (c.state == CSaveJournal::kForward) {
-      if (tmpThere && ::rename(e.tmp.c_str(), e.target.c_str()) != 0) ok = false;
-    } else if (e.existed && Exists(e.Backup())) {
-      if (::rename(e.Backup().c_str(), e.target.c_str()) != 0) ok = false;
+      if (tmpThere && !dir.Rename(e.tmp, e.target)) ok = false;
+    } else if (e.existed && dir.Exists(e.Backup())) {
+      if (!dir.Rename(e.Backup(), e.target)) ok = false;
     } else if (c.state == CSaveJournal::kBack && !e.existed && !tmpThere) {
       // A new file already renamed into place.
-      if (!RemoveIfThere(e.target)) ok = false;
+      if (!dir.Remove(e.target)) ok = false;
     }
   }
   if (!ok) return false;
-  for (const std::string& f : *folders) SyncFolder(f);
-  for (const CSaveJournal::SEntry& e : c.entries)
-    ok = RemoveIfThere(e.tmp) && RemoveIfThere(e.Backup()) && ok;
+  dir.Sync();
+  for (const CSaveJournal::SEntry& e : c.entries) ok = dir.Remove(e.tmp) && dir.Remove(e.Backup()) && ok;
   return ok;
 }
 
-bool RecoverFrom(const std::string& key, const std::vector<std::string>& files) {
-  const std::string journal = CSaveJournal::JournalPath(key);
-  const CSaveJournal::SContent c = CSaveJournal::Read(key);
-  std::set<std::string> folders;
-  if (c.state != CSaveJournal::kNone && !Settle(c, &folders)) return false;
+// files null: a journal that may name any file of the key's folder, and no search for others.
+bool RecoverFrom(const std::string& key, const std::vector<std::string>* files, CSaveJournal::SForeign* foreign) {
+  if (foreign) *foreign = CSaveJournal::SForeign();
+  const std::string folder = FolderOf(key);
+  const std::string journal = BaseName(CSaveJournal::JournalPath(key));
+  // The names that each folder's search for leftovers looks for.
+  std::map<std::string, std::set<std::string>> bases;
+  if (files)
+    for (const std::string& f : *files) {
+      const std::string p = ToFsPath(f);
+      bases[FolderOf(p)].insert(BaseName(p));
+    }
+  const CFolder dir(folder);
+  if (!dir.Ok()) return dir.Error() == ENOENT;
+  const std::set<std::string> names = files ? NamesIn(folder, *files) : std::set<std::string>();
+  bool failed = false;
+  const CSaveJournal::SContent c = ReadChecked(dir, key, files ? &names : nullptr, &failed);
+  if (failed) return false;
+  if (c.state == CSaveJournal::kForeign) {
+    // Nothing of it is done, nor is anything it might name removed.
+    const std::string aside = dir.SetAside(journal);
+    dir.Sync();
+    if (foreign) {
+      foreign->found = true;
+      if (!aside.empty()) foreign->setAside = dir.PathOf(aside);
+    }
+    return true;
+  }
+  if (c.state != CSaveJournal::kNone && !Settle(c, dir)) return false;
   bool ok = true;
-  for (const std::string& f : files) ok = RemoveLeftovers(SaveTargetPath(f)) && ok;
+  for (const auto& b : bases) {
+    if (b.first == folder) {
+      ok = RemoveLeftovers(dir, b.second) && ok;
+      continue;
+    }
+    const CFolder other(b.first);
+    ok = (other.Ok() ? RemoveLeftovers(other, b.second) : other.Error() == ENOENT) && ok;
+  }
   if (!ok) return false;
   if (c.state == CSaveJournal::kNone) return true;
-  if (!RemoveIfThere(journal)) return false;
-  SyncFolder(FolderOf(journal));
+  if (!dir.Remove(journal)) return false;
+  dir.Sync();
   return true;
 }
 
@@ -139,20 +316,29 @@ bool CSaveJournal::IsTempName(const std::string& name, const std::string& base) 
   return true;
 }
 
+bool CSaveJournal::IsBareName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
 CSaveJournal::SContent CSaveJournal::Parse(const std::string& text) {
   SContent c;
   c.state = kCutOff;
+  const std::string header = std::string(kHeader) + "\n";
   size_t pos = 0;
-  bool first = true, broken = false, ended = false;
+  bool first = true, ended = false;
   while (pos < text.size()) {
     const size_t nl = text.find('\n', pos);
-    // A last line without its line end was cut off.
-    if (nl == std::string::npos) break;
+    // A last line without its line end was cut off; a header cut off reads as the header's start.
+    if (nl == std::string::npos) {
+      if (first && header.compare(0, text.size(), text) != 0) return Foreign();
+      break;
+    }
     const std::string line = text.substr(pos, nl - pos);
     pos = nl + 1;
     if (first) {
       first = false;
-      if (line != kHeader) return c;
+      if (line != kHeader) return Foreign();
       continue;
     }
     if (ended) {
@@ -165,7 +351,7 @@ CSaveJournal::SContent CSaveJournal::Parse(const std::string& text) {
     }
     if (line.compare(0, 4, "end ") == 0) {
       ended = true;
-      if (!broken && line == "end " + std::to_string(c.entries.size())) c.state = kForward;
+      if (line == "end " + std::to_string(c.entries.size())) c.state = kForward;
       continue;
     }
     const size_t t1 = line.find('\t');
@@ -173,51 +359,43 @@ CSaveJournal::SContent CSaveJournal::Parse(const std::string& text) {
     SEntry e;
     if (t2 == std::string::npos || line.find('\t', t2 + 1) != std::string::npos ||
         (line.substr(0, t1) != "0" && line.substr(0, t1) != "1") ||
-        !Unescape(line.substr(t1 + 1, t2 - t1 - 1), &e.target) ||
-        !Unescape(line.substr(t2 + 1), &e.tmp) || e.target.empty() ||
-        FolderOf(e.tmp) != FolderOf(e.target) ||
-        !IsTempName(BaseName(e.tmp), BaseName(e.target))) {
-      broken = true;
-      continue;
-    }
+        !Unescape(line.substr(t1 + 1, t2 - t1 - 1), &e.target) || !Unescape(line.substr(t2 + 1), &e.tmp) ||
+        !IsBareName(e.target) || !IsTempName(e.tmp, e.target))
+      return Foreign();
     e.existed = line[0] == '1';
     c.entries.push_back(e);
   }
   return c;
 }
 
-CSaveJournal::SContent CSaveJournal::Read(const std::string& key) {
-  SContent c;
-  FILE* f = std::fopen(CSaveJournal::JournalPath(key).c_str(), "rb");
-  if (!f) return c;
-  std::string text;
-  char buf[4096];
-  size_t n;
-  // A journal names a few files; anything much longer is no journal of ours.
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (1u << 20)) text.append(buf, n);
-  std::fclose(f);
-  return Parse(text);
-}
-
-bool CSaveJournal::Recover(const CSaveLock& lock, const std::vector<std::string>& files) {
+bool CSaveJournal::Recover(const CSaveLock& lock, const std::vector<std::string>& files, SForeign* foreign) {
+  if (foreign) *foreign = SForeign();
   if (!lock.Held()) return false;
-  return RecoverFrom(lock.Key(), files);
+  return RecoverFrom(lock.Key(), &files, foreign);
 }
 
-bool CSaveJournal::RecoverNamed(const std::string& key) {
-  return RecoverFrom(ToFsPath(key), std::vector<std::string>());
+bool CSaveJournal::RecoverNamed(const std::string& key, SForeign* foreign) {
+  return RecoverFrom(ToFsPath(key), nullptr, foreign);
 }
 
-std::string CSaveJournal::ReadPath(const std::string& key, const std::string& file) {
-  const SContent c = Read(ToFsPath(key));
-  if (c.state == kNone) return file;
-  const std::string target = SaveTargetPath(file);
+std::string CSaveJournal::ReadPath(const std::string& key, const std::string& file,
+                                   const std::vector<std::string>& files) {
+  const std::string k = ToFsPath(key), f = ToFsPath(file);
+  const std::string folder = FolderOf(k);
+  if (FolderOf(f) != folder) return file;
+  const CFolder dir(folder);
+  if (!dir.Ok()) return file;
+  const std::set<std::string> names = NamesIn(folder, files);
+  bool failed = false;
+  const SContent c = ReadChecked(dir, k, files.empty() ? nullptr : &names, &failed);
+  if (c.state == kNone || c.state == kForeign) return file;
+  const std::string name = BaseName(f);
   for (const SEntry& e : c.entries) {
-    if (e.target != target) continue;
-    const bool tmpThere = Exists(e.tmp);
-    if (c.state == kForward) return tmpThere ? e.tmp : file;
-    if (e.existed) return Exists(e.Backup()) ? e.Backup() : file;
-    if (c.state == kBack && !tmpThere) return e.tmp;
+    if (e.target != name) continue;
+    const bool tmpThere = dir.Exists(e.tmp);
+    if (c.state == kForward) return tmpThere ? dir.PathOf(e.tmp) : file;
+    if (e.existed) return dir.Exists(e.Backup()) ? dir.PathOf(e.Backup()) : file;
+    if (c.state == kBack && !tmpThere) return dir.PathOf(e.tmp);
     return file;
   }
   return file;

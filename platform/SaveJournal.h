@@ -11,10 +11,16 @@ class CSaveLock;
 
 // "<key>.journal", written and flushed before the first rename of a set and removed after the
 // last. Text lines: a header, one line per file ("1" or "0" for whether the file existed before,
-// its target and its temporary file, separated by tabs, "\\", tab, CR and LF escaped), then
-// "end <count>". A journal without its end line was cut off while it was written: no file was
-// renamed yet. A line "back" after the end line: the renames are being taken back. The second
-// name of a file's old content is its temporary name with ".old".
+// its name and the name of its temporary file, separated by tabs, "\\", tab, CR and LF escaped),
+// then "end <count>". Names are bare: every file of a journal lies in the journal's folder and is
+// found there only, whatever the folder is called now. A journal without its end line was cut
+// off while it was written: no file was renamed yet. A line "back" after the end line: the
+// renames are being taken back. The second name of a file's old content is its temporary name
+// with ".old".
+// A journal that names anything else (a path, a file not of the save, a temporary of another
+// name, something not a regular file where a file is to be renamed), that does not read as one,
+// or is itself no regular file of at most 1 MiB was not written by a save of these files: it is
+// set aside as "<key>.journal.foreign-XXXXXX" and nothing of it is done.
 class CSaveJournal {
  public:
   struct SEntry {
@@ -28,35 +34,51 @@ class CSaveJournal {
     kCutOff,   // no end line: nothing was renamed
     kForward,  // every temporary file is to replace its target
     kBack,     // every target is to get its old content back
+    kForeign,  // not a journal of a save
   };
   struct SContent {
     EnState state = kNone;
-    std::vector<SEntry> entries;  // the lines that read whole
+    std::vector<SEntry> entries;  // none for a foreign journal
   };
+  // What a recovery did with a journal that no save of these files wrote.
+  struct SForeign {
+    bool found = false;
+    std::string setAside;  // its path now; empty when it could not be moved
+  };
+
+  enum { kMaxBytes = 1 << 20 };
 
   static std::string JournalPath(const std::string& key) { return key + ".journal"; }
   static std::string Format(const std::vector<SEntry>& entries);
-  // Lines that do not read whole, or name a temporary file that is not "<target>.tmpXXXXXX", are
-  // left out; after one of them no end line counts.
+  // A header or an entry line that does not read whole, or an entry that is no bare name with its
+  // own temporary file, makes the journal foreign. A wrong count at the end, or a line after the
+  // end other than "back", takes the end line's meaning away (cut off).
   static SContent Parse(const std::string& text);
-  static SContent Read(const std::string& key);
 
   // With the lock on key held: finishes or takes back the save its journal names, then removes
   // the journal, the temporary files and second names of old files that it names, and those that
   // a save cut off before its journal left beside any of files ("<file>.tmpXXXXXX" and the same
-  // with ".old"). False when a step failed; the journal then stays for the next try.
-  static bool Recover(const CSaveLock& lock, const std::vector<std::string>& files);
-  // The same without a lock or a search for other files: for the first target of a set of no
-  // key, whose journal is that of its first target.
-  static bool RecoverNamed(const std::string& key);
+  // with ".old"). The journal may name only those of files that lie in key's folder. A foreign
+  // journal is set aside instead and told in foreign; nothing else is done then. False when a
+  // step failed; the journal then stays for the next try.
+  static bool Recover(const CSaveLock& lock, const std::vector<std::string>& files,
+                      SForeign* foreign = nullptr);
+  // The same without a lock or a search for other files, for a journal that may name any file of
+  // its folder: for the first target of a set of no key, whose journal is that of its first
+  // target.
+  static bool RecoverNamed(const std::string& key, SForeign* foreign = nullptr);
 
   // For a reader that writes nothing: where the version of file that belongs with the others of
   // key lies while a save of key is unfinished (a temporary file, a second name, or a name that
-  // does not exist for a file that is not part of that version); file itself otherwise.
-  static std::string ReadPath(const std::string& key, const std::string& file);
+  // does not exist for a file that is not part of that version); file itself otherwise, and for a
+  // foreign journal. files are those of the save as for Recover; none: any file of key's folder.
+  static std::string ReadPath(const std::string& key, const std::string& file,
+                              const std::vector<std::string>& files = std::vector<std::string>());
 
   // Whether name is "<base>.tmpXXXXXX", as CReplaceFile names its temporary files.
   static bool IsTempName(const std::string& name, const std::string& base);
+  // Whether name names an entry of a folder by itself: not empty, no "/", not "." or "..".
+  static bool IsBareName(const std::string& name);
 };
 
 }  // namespace NmPlatform

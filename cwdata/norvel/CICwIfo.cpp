@@ -5,6 +5,7 @@
 #include "base/DbgGlobal.h"
 #include "cwdata/CAuthorEditorItem.h"
 #include "cwdata/norvel/CICwFmtGlbl.h"
+#include "cwdata/norvel/NorvelLoadGuard.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "platform/SaveJournal.h"
@@ -60,7 +61,7 @@ int CICwIfo::iLoadFromDirBaseName(const wchar_t* dirBaseName, EnCwLoadMode mode)
   m_TrgtPath = m_DirBaseName + L"." + fmt->iGetTrgtExtn();
   m_NatvPath = m_DirBaseName + L"." + fmt->iGetNatvExtn();
   m_PrivPath = m_DirBaseName + L"." + fmt->iGetPrivExtn();
-  const int r = uLoadCommon(mode);
+  const int r = uGuardedLoad(mode);
   if (r != 0 && r != kCwErr_TrgtDilgInvalid && r != kCwErr_NatvDilgInvalid) return r;
   m_bLoaded = true;
   size_t sep = m_DirBaseName.rfind(L'\\');
@@ -88,14 +89,18 @@ int CICwIfo::iLoadFromFiles(const wchar_t* trgtPath, const wchar_t* natvPath,
   m_TrgtPath = trgtPath ? trgtPath : L"";
   m_NatvPath = natvPath ? natvPath : L"";
   m_PrivPath.clear();
-  const int r = uLoadCommon(kCwLoad_Modi);
+  const int r = uGuardedLoad(kCwLoad_Modi);
   if (r != 0 && r != kCwErr_TrgtDilgInvalid && r != kCwErr_NatvDilgInvalid) return r;
   m_bLoaded = true;
   m_AudioPath = audioPath ? audioPath : L"";
   return r;
 }
 
-int CICwIfo::iReload() { return uLoadCommon(m_Mode); }
+int CICwIfo::iReload() { return uGuardedLoad(m_Mode); }
+
+int CICwIfo::uGuardedLoad(int mode) {
+  return GuardLoad(kFuncLoad, [&] { return uLoadCommon(mode); }, [&] { iUnload(); });
+}
 
 std::vector<std::string> CICwIfo::uFilePaths() const {
   std::vector<std::string> out;
@@ -115,10 +120,24 @@ int CICwIfo::uSettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const char
            why.c_str());
     return kCwErr_TrgtSave;
   }
-  if (!NmPlatform::CSaveJournal::Recover(lock, uFilePaths())) {
+  NmPlatform::CSaveJournal::SForeign foreign;
+  if (!NmPlatform::CSaveJournal::Recover(lock, uFilePaths(), &foreign)) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
            "Cannot finish the unfinished save of %s!\n", uSaveKey().c_str());
     return kCwErr_TrgtSave;
+  }
+  // A journal that names other files than this courseware's came with the folder: nothing of it
+  // is done, and the courseware is read as its files are.
+  if (foreign.found) {
+    const std::string journal = NmPlatform::CSaveJournal::JournalPath(lock.Key());
+    if (foreign.setAside.empty())
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
+             "%s is no journal of a save of this courseware; it could not be set aside, nothing of "
+             "it is done.\n", journal.c_str());
+    else
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
+             "%s is no journal of a save of this courseware: set aside as %s, nothing of it is "
+             "done.\n", journal.c_str(), foreign.setAside.c_str());
   }
   return 0;
 }
@@ -250,7 +269,7 @@ int CICwIfo::iUpdateToFiles() {
       m_Mode == kCwLoad_Modi && m_bNatvUsed && m_bNatvDropped && uNatvEdited();
   if (replaceNatv) {
     const std::string path = NmPlatform::WideToUtf8(m_NatvPath);
-    if (NmPlatform::FileExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
+    if (NmPlatform::EntryExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "Cannot keep a copy of %s!\n",
              path.c_str());
       return kCwErr_NatvSave;
@@ -316,7 +335,7 @@ int CICwIfo::iUpdateToFiles() {
       int r = 0;
       if (m_bPrivDropped) {
         const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
-        if (NmPlatform::FileExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
+        if (NmPlatform::EntryExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
           NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
                  "Cannot keep a copy of %s!\n", path.c_str());
           r = kCwErr_PrivSave;

@@ -199,6 +199,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
 
  private:
   int uLoadCommon(int mode);
+  // uLoadCommon; a load that runs out of memory leaves the object unloaded and fails.
+  int uGuardedLoad(int mode);
   bool uKeepDamagedHistory();
   bool uNatvEdited();
   // The files of this courseware, and the key of its save lock and journal (the target script).

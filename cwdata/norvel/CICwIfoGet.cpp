@@ -4,6 +4,7 @@
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/CCwIfoTrgt.h"
 #include "cwdata/norvel/CIAuthor.h"
+#include "cwdata/norvel/NorvelLoadGuard.h"
 #include "cwdata/norvel/NorvelObjects.h"
 #include "platform/PlatformText.h"
 #include "platform/SaveJournal.h"
@@ -11,13 +12,24 @@
 namespace NiiNorvel {
 
 namespace {
+const char* const kFuncGet = "NiiNorvel::CICwIfoGet::iLoadFromDirBaseName";
+const char* const kFuncFiles = "NiiNorvel::CICwFiles::iLoadFromFile";
+
 const char* Txt(const char* s) { return s ? s : ""; }
 
 // Where a reader finds file while a save of the courseware whose target script is key is
-// unfinished: the version that belongs with the others.
+// unfinished: the version that belongs with the others. The save's files are the courseware's
+// three.
 std::wstring ReadPath(const std::wstring& key, const std::wstring& file) {
-  return NmPlatform::Utf8ToWide(NmPlatform::CSaveJournal::ReadPath(NmPlatform::WideToUtf8(key),
-                                                                   NmPlatform::WideToUtf8(file)));
+  const std::string k = NmPlatform::WideToUtf8(key);
+  std::vector<std::string> files = {k};
+  const std::string extn = ".mt1";
+  if (k.size() > extn.size() && k.compare(k.size() - extn.size(), extn.size(), extn) == 0) {
+    const std::string base = k.substr(0, k.size() - extn.size());
+    files.push_back(base + ".mn1");
+    files.push_back(base + ".mh1");
+  }
+  return NmPlatform::Utf8ToWide(NmPlatform::CSaveJournal::ReadPath(k, NmPlatform::WideToUtf8(file), files));
 }
 }  // namespace
 
@@ -120,6 +132,22 @@ class CICwIfoGet : public NiCwIfo::NiV3::ICwGet {
   NiCwIfo::NiV3::ICwGetNatv* getIntfNatvGet() override { return &m_Natv; }
   NiCwIfo::NiV3::ICwGetPriv* getIntfPrivGet() override { return &m_Priv; }
   int iLoadFromDirBaseName(const wchar_t* dirBaseName) override {
+    return GuardLoad(kFuncGet, [&] { return uLoad(dirBaseName); }, [&] { uUnload(); });
+  }
+  bool iGetIsLoaded() override { return m_bLoaded; }
+  bool iGetNatvExist() override { return m_bNatv; }
+  bool iGetPrivExist() override { return m_bPriv; }
+
+ private:
+  void uUnload() {
+    m_bNatv = false;
+    m_bPriv = false;
+    m_bLoaded = false;
+    m_Trgt.aFile().aUnload();
+    m_Natv.aFile().aUnload();
+    m_Priv.aFile().aUnload();
+  }
+  int uLoad(const wchar_t* dirBaseName) {
     m_bNatv = false;
     m_bPriv = false;
     if (m_Trgt.aFile().aGetIsLoaded()) m_Trgt.aFile().aUnload();
@@ -142,11 +170,7 @@ class CICwIfoGet : public NiCwIfo::NiV3::ICwGet {
     m_bLoaded = true;
     return 0;
   }
-  bool iGetIsLoaded() override { return m_bLoaded; }
-  bool iGetNatvExist() override { return m_bNatv; }
-  bool iGetPrivExist() override { return m_bPriv; }
 
- private:
   CICwIfoGetTrgt m_Trgt;
   CICwIfoGetNatv m_Natv;
   CICwIfoGetPriv m_Priv;
@@ -157,7 +181,8 @@ class CICwFilesTrgt : public NiCwIfo::NiV3::ICwFilesTrgt {
  public:
   int iLoadFromFile(const wchar_t* path) override {
     const std::wstring file = path ? path : L"";
-    return m_File.aLoadFromMtrlTrgtFile(ReadPath(file, file), false);
+    return GuardLoad(kFuncFiles, [&] { return m_File.aLoadFromMtrlTrgtFile(ReadPath(file, file), false); },
+                     [&] { m_File.aUnload(); });
   }
   const char* iGetHash() override { return m_File.aGetMainHdr().Hash.c_str(); }
   // The library lists show every language as not set.
@@ -180,7 +205,8 @@ class CICwFilesTrgt : public NiCwIfo::NiV3::ICwFilesTrgt {
 class CICwFilesNatv : public NiCwIfo::NiV3::ICwFilesNatv {
  public:
   int iLoadFromFile(const wchar_t* path) override {
-    return m_File.aLoadFromCwNatvFile(path ? path : L"", false);
+    return GuardLoad(kFuncFiles, [&] { return m_File.aLoadFromCwNatvFile(path ? path : L"", false); },
+                     [&] { m_File.aUnload(); });
   }
   bool iGetCurVerIsUploaded() override {
     bool up = false;

@@ -236,29 +236,28 @@ TEST(PlatformFile, ReplaceFileSetLandsAllFilesOrNone) {
   }
 }
 
-// Files of one set in two folders; the second folder turns read-only after the files were
-// written, so its rename fails after the first folder's have succeeded: those are taken back.
-// A file of another user in a sticky folder is found before anything moves. Run by a user
-// without root in a child.
+// A set of three files whose third rename fails after the first two have succeeded (its
+// temporary file went away meanwhile): those are taken back. A file of another user in a sticky
+// folder is found before anything moves. Run by a user without root in a child.
 TEST(PlatformFile, ReplaceFileSetTakesBackRenamesAfterALateFailure) {
   for (bool sticky : {false, true}) {
-    SCOPED_TRACE(sticky ? "sticky folder" : "folder turned read-only");
+    SCOPED_TRACE(sticky ? "sticky folder" : "temporary file gone before its rename");
     TempDir t;
-    const std::string one = t.path + "/one", two = t.path + "/two";
+    const std::string one = t.path + "/one";
     ASSERT_TRUE(MakeDir(one));
-    ASSERT_TRUE(MakeDir(two));
-    const std::string a = one + "/cw.mt1", b = one + "/cw.mn1", h = two + "/cw.mh1";
+    const std::string a = one + "/cw.mt1", b = one + "/cw.mn1", h = one + "/cw.mh1";
     for (const std::string* f : {&a, &b, &h}) ASSERT_TRUE(WriteFileReplace(*f, "old", 3));
     ASSERT_EQ(::chmod(t.path.c_str(), 0755), 0);
     if (::geteuid() == 0) {
-      for (const std::string* f : {&one, &a, &b}) ASSERT_EQ(::chown(f->c_str(), 65534, 65534), 0);
+      for (const std::string* f : {&a, &b}) ASSERT_EQ(::chown(f->c_str(), 65534, 65534), 0);
+      // A sticky folder stays another user's.
       if (!sticky) {
-        ASSERT_EQ(::chown(two.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(one.c_str(), 65534, 65534), 0);
         ASSERT_EQ(::chown(h.c_str(), 65534, 65534), 0);
       }
     }
     if (sticky) {
-      ASSERT_EQ(::chmod(two.c_str(), 01777), 0);
+      ASSERT_EQ(::chmod(one.c_str(), 01777), 0);
       ASSERT_EQ(::chmod(h.c_str(), 0666), 0);  // writable, but not the saving user's
     }
     const int r = RunUnprivileged([&] {
@@ -268,17 +267,18 @@ TEST(PlatformFile, ReplaceFileSetTakesBackRenamesAfterALateFailure) {
         file.Write("new", 3);
         if (!file.Commit()) return 2;
       }
-      if (!sticky && ::chmod(two.c_str(), 0555) != 0) return 3;
+      if (!sticky) {
+        for (const auto& e : std::filesystem::directory_iterator(one))
+          if (e.path().filename().string().compare(0, 10, "cw.mh1.tmp") == 0 && ::unlink(e.path().c_str()) != 0)
+            return 3;
+      }
       if (set.Commit()) return 4;
       return set.FailedIndex() == 2 && set.FailedTarget() == h ? 0 : 5;
     });
-    ::chmod(two.c_str(), 0755);
     if (::geteuid() != 0 && sticky) continue;  // the files are the saving user's own
     EXPECT_EQ(r, 0);
     for (const std::string* f : {&a, &b, &h}) EXPECT_EQ(ReadAll(*f), "old") << *f;
-    EXPECT_EQ(EntryCount(one), 2u);
-    // A folder that turned read-only keeps the temporary file it refuses to let go.
-    EXPECT_EQ(EntryCount(two), sticky ? 1u : 2u);
+    EXPECT_EQ(EntryCount(one), 3u);
   }
 }
 
@@ -318,12 +318,12 @@ TEST(PlatformFile, ReplaceFileSetRefusesATargetItCouldNotWriteInPlace) {
   }
 }
 
-// The journal reads back as written; a journal cut off anywhere, or damaged, never tells to
-// finish a save, and names only files that read whole.
+// The journal reads back as written; a journal cut off anywhere, damaged or foreign never tells
+// to finish a save, and names only files that read whole, by their bare names.
 TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
   std::vector<CSaveJournal::SEntry> entries(2);
-  entries[0] = {true, "/c/a\tb\\c\nd.mt1", "/c/a\tb\\c\nd.mt1.tmpAb12Cd"};
-  entries[1] = {false, "rel.mh1", "rel.mh1.tmp000000"};
+  entries[0] = {true, "a\tb\\c\nd.mt1", "a\tb\\c\nd.mt1.tmpAb12Cd"};
+  entries[1] = {false, "cw.mh1", "cw.mh1.tmp000000"};
   const std::string text = CSaveJournal::Format(entries);
   CSaveJournal::SContent c = CSaveJournal::Parse(text);
   ASSERT_EQ(c.state, CSaveJournal::kForward);
@@ -340,91 +340,122 @@ TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
     for (size_t i = 0; i < c.entries.size(); ++i) EXPECT_EQ(c.entries[i].tmp, entries[i].tmp) << n;
   }
   const std::string head = text.substr(0, text.find('\n') + 1);
+  const CSaveJournal::EnState kCut = CSaveJournal::kCutOff, kForeign = CSaveJournal::kForeign;
   const struct {
     const char* name;
     std::string text;
+    CSaveJournal::EnState state;
     size_t entries;
   } damaged[] = {
-      {"another header", "Tellimor save journal 9\n0\ta\ta.tmpAAAAAA\nend 1\n", 0},
-      {"count differs", head + "0\ta\ta.tmpAAAAAA\nend 2\n", 1},
-      {"temporary file of another name", head + "0\ta\tb.tmpAAAAAA\nend 1\n", 0},
-      {"temporary file in another folder", head + "0\td/a\ta.tmpAAAAAA\nend 1\n", 0},
-      {"temporary file out of the pattern", head + "0\ta\ta.tmpAA/AAA\nend 1\n", 0},
-      {"a line that does not read", head + "0\ta\ta.tmpAAAAAA\n2\tb\tb.tmpAAAAAA\nend 1\n", 1},
-      {"bad escape", head + "0\ta\\x\ta\\x.tmpAAAAAA\nend 1\n", 0},
-      {"a line after the end", head + "0\ta\ta.tmpAAAAAA\nend 1\nmore\n", 1},
+      {"count differs", head + "0\ta\ta.tmpAAAAAA\nend 2\n", kCut, 1},
+      {"a line after the end", head + "0\ta\ta.tmpAAAAAA\nend 1\nmore\n", kCut, 1},
+      {"the header's start", head.substr(0, 9), kCut, 0},
+      {"another header", "Tellimor save journal 9\n0\ta\ta.tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"the start of another header", "<Tellimor>", kForeign, 0},
+      {"temporary file of another name", head + "0\ta\tb.tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"a path", head + "0\td/a\td/a.tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"a whole path", head + "0\t/d/a\t/d/a.tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"a path upwards", head + "0\t../a\t../a.tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"the folder itself", head + "0\t.\t..tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"the folder above", head + "0\t..\t...tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"temporary file in another folder", head + "0\ta\td/a.tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"temporary file out of the pattern", head + "0\ta\ta.tmpAA/AAA\nend 1\n", kForeign, 0},
+      {"a line that does not read", head + "0\ta\ta.tmpAAAAAA\n2\tb\tb.tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"bad escape", head + "0\ta\\x\ta\\x.tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"an empty name", head + "0\t\t.tmpAAAAAA\nend 1\n", kForeign, 0},
+      {"a cut-off journal naming a path", head + "0\t../h/n.txt\t../h/n.txt.tmpAbC123\n", kForeign, 0},
   };
   for (const auto& d : damaged) {
     c = CSaveJournal::Parse(d.text);
-    EXPECT_EQ(c.state, CSaveJournal::kCutOff) << d.name;
+    EXPECT_EQ(c.state, d.state) << d.name;
     EXPECT_EQ(c.entries.size(), d.entries) << d.name;
   }
 }
 
-// A set of two old files and a new one killed at each of its renames in turn: a reader told by
-// the journal where each file lies reads the old or the new files whole and changes nothing; the
-// recovery lands that same version and leaves no other file. A journal that says to take the
-// renames back gives the old files.
+// A set of two old files and a new one killed at each of its renames in turn, its folder then
+// left in place or moved: a reader told by the journal where each file lies reads the old or the
+// new files whole and changes nothing; the recovery lands that same version and leaves no other
+// file. A journal that says to take the renames back gives the old files. The journal names the
+// files by their names alone.
 TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
   for (int k = 1; k <= 5; ++k) {
-    const bool back = k == 5;
-    SCOPED_TRACE(back ? std::string("renames being taken back") : "killed at rename " + std::to_string(k));
-    TempDir t;
-    const std::string a = t.path + "/cw.mt1", b = t.path + "/cw.mn1", c = t.path + "/cw.mh1";
-    ASSERT_TRUE(WriteFileReplace(a, "old", 3));
-    ASSERT_TRUE(WriteFileReplace(b, "old", 3));
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", std::to_string(back ? 3 : k).c_str(), 1);
-      CSaveLock lock(a);
-      CReplaceFileSet set(lock);
-      for (const std::string* f : {&a, &b, &c}) {
-        CReplaceFile file(*f);
-        file.Write("new", 3);
-        file.Commit();
+    for (bool moved : {false, true}) {
+      const bool back = k == 5;
+      SCOPED_TRACE((back ? std::string("renames being taken back") : "killed at rename " + std::to_string(k)) +
+                   (moved ? ", folder moved" : ""));
+      TempDir t;
+      const std::string made = t.path + "/cw", folder = moved ? t.path + "/moved" : made;
+      ASSERT_TRUE(MakeDir(made));
+      std::string a = made + "/cw.mt1", b = made + "/cw.mn1", c = made + "/cw.mh1";
+      ASSERT_TRUE(WriteFileReplace(a, "old", 3));
+      ASSERT_TRUE(WriteFileReplace(b, "old", 3));
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", std::to_string(back ? 3 : k).c_str(), 1);
+        CSaveLock lock(a);
+        CReplaceFileSet set(lock);
+        for (const std::string* f : {&a, &b, &c}) {
+          CReplaceFile file(*f);
+          file.Write("new", 3);
+          file.Commit();
+        }
+        set.Commit();
+        ::_exit(0);
       }
-      set.Commit();
-      ::_exit(0);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 86);
+      const std::string journal = ReadAll(CSaveJournal::JournalPath(a));
+      EXPECT_EQ(journal.find('/'), std::string::npos) << journal;
+      EXPECT_EQ(CSaveJournal::Parse(journal).entries.size(), 3u);
+      if (moved) {
+        ASSERT_EQ(::rename(made.c_str(), folder.c_str()), 0);
+        a = folder + "/cw.mt1", b = folder + "/cw.mn1", c = folder + "/cw.mh1";
+      }
+      if (back) {
+        FILE* f = std::fopen(CSaveJournal::JournalPath(a).c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fputs("back\n", f);
+        std::fclose(f);
+      }
+      auto state = [&] {
+        std::string s;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+          s += e.path().filename().string() + "=" + ReadAll(e.path().string()) + ";";
+        return s;
+      };
+      const size_t count = EntryCount(folder);
+      const std::string before = state();
+      std::string read[3];
+      const std::string* files[] = {&a, &b, &c};
+      for (int i = 0; i < 3; ++i) {
+        const std::string p = CSaveJournal::ReadPath(a, *files[i], {a, b, c});
+        EXPECT_EQ(FolderOf(p), folder);
+        read[i] = FileExists(p) ? ReadAll(p) : "missing";
+        EXPECT_EQ(CSaveJournal::ReadPath(a, *files[i]), p) << "any name of the folder";
+      }
+      const bool isNew = read[0] == "new" && read[1] == "new" && read[2] == "new";
+      const bool isOld = read[0] == "old" && read[1] == "old" && read[2] == "missing";
+      EXPECT_TRUE(isNew || isOld) << read[0] << " " << read[1] << " " << read[2];
+      EXPECT_EQ(isNew, !back);
+      EXPECT_EQ(state(), before);
+      EXPECT_EQ(EntryCount(folder), count);
+      {
+        CSaveLock lock(a);
+        ASSERT_TRUE(lock.Held());
+        CSaveJournal::SForeign foreign;
+        EXPECT_TRUE(CSaveJournal::Recover(lock, {a, b, c}, &foreign));
+        EXPECT_FALSE(foreign.found);
+      }
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(FileExists(*files[i]) ? ReadAll(*files[i]) : "missing", read[i]) << *files[i];
+      EXPECT_EQ(EntryCount(folder), isNew ? 3u : 2u);
+      if (moved) {
+        EXPECT_EQ(EntryCount(t.path), 1u);
+      }
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 86);
-    if (back) {
-      FILE* f = std::fopen(CSaveJournal::JournalPath(a).c_str(), "ab");
-      ASSERT_NE(f, nullptr);
-      std::fputs("back\n", f);
-      std::fclose(f);
-    }
-    auto state = [&] {
-      std::string s;
-      for (const auto& e : std::filesystem::directory_iterator(t.path))
-        s += e.path().filename().string() + "=" + ReadAll(e.path().string()) + ";";
-      return s;
-    };
-    const size_t count = EntryCount(t.path);
-    const std::string before = state();
-    std::string read[3];
-    const std::string* files[] = {&a, &b, &c};
-    for (int i = 0; i < 3; ++i) {
-      const std::string p = CSaveJournal::ReadPath(a, *files[i]);
-      read[i] = FileExists(p) ? ReadAll(p) : "missing";
-    }
-    const bool isNew = read[0] == "new" && read[1] == "new" && read[2] == "new";
-    const bool isOld = read[0] == "old" && read[1] == "old" && read[2] == "missing";
-    EXPECT_TRUE(isNew || isOld) << read[0] << " " << read[1] << " " << read[2];
-    EXPECT_EQ(isNew, !back);
-    EXPECT_EQ(state(), before);
-    EXPECT_EQ(EntryCount(t.path), count);
-    {
-      CSaveLock lock(a);
-      ASSERT_TRUE(lock.Held());
-      EXPECT_TRUE(CSaveJournal::Recover(lock, {a, b, c}));
-    }
-    for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(FileExists(*files[i]) ? ReadAll(*files[i]) : "missing", read[i]) << *files[i];
-    EXPECT_EQ(EntryCount(t.path), isNew ? 3u : 2u);
   }
 }
 

@@ -1,0 +1,296 @@
+// The journal of a save of several files as it is found in a courseware folder from a download:
+// hostile journals beside a fake home of victim files, and folders moved or copied after a save
+// was cut off.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/PlatformFile.h"
+#include "platform/SaveJournal.h"
+#include "platform/SaveLock.h"
+#include "platform/tests/VictimFiles.h"
+
+using namespace NmPlatform;
+using NmTestVictims::CFakeHome;
+using NmTestVictims::ReadBytes;
+using NmTestVictims::WriteBytes;
+
+namespace {
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/tellimor_journalXXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The names of folder that begin with head.
+std::vector<std::string> NamesWith(const std::string& folder, const std::string& head) {
+  std::vector<std::string> out;
+  for (const std::string& n : Names(folder))
+    if (n.compare(0, head.size(), head) == 0) out.push_back(n);
+  return out;
+}
+
+// Runs step in a child that an alarm ends after a few seconds: step's result, -1 for a child
+// that did not end by itself (a step that blocked).
+int RunBounded(const std::function<int()>& step) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -2;
+  if (pid == 0) {
+    ::alarm(5);
+    ::_exit(step() & 0xff);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+CSaveJournal::SEntry Entry(bool existed, const std::string& target) {
+  CSaveJournal::SEntry e;
+  e.existed = existed;
+  e.target = target;
+  e.tmp = target + ".tmpAAAAAA";
+  return e;
+}
+
+// A journal that tells to take back the renames of a save: a file that did not exist before is
+// removed.
+std::string RemoveJournal(const std::string& target) {
+  return CSaveJournal::Format({Entry(false, target)}) + "back\n";
+}
+
+// A journal cut off before its end line: the temporary files it names are removed.
+std::string CutOffJournal(const std::string& target, const std::string& tmp) {
+  CSaveJournal::SEntry e = Entry(false, target);
+  e.tmp = tmp;
+  const std::string text = CSaveJournal::Format({e});
+  return text.substr(0, text.rfind("end "));
+}
+
+// A courseware of three files beside a fake home, with a link in its folder that leads there.
+struct SCourseware {
+  explicit SCourseware(const std::string& root) : home(root), folder(root + "/cw") {
+    ::mkdir(folder.c_str(), 0755);
+    for (const char* ext : {".mt1", ".mn1", ".mh1"}) {
+      files.push_back(folder + "/cw" + ext);
+      WriteBytes(files.back(), std::string("old ") + ext);
+    }
+    ::symlink("../home", (folder + "/lnk").c_str());
+    key = files[0];
+    journal = CSaveJournal::JournalPath(key);
+  }
+  bool FilesAsMade() const {
+    for (const std::string& f : files)
+      if (!IsPlainFile(f) || ReadBytes(f) != "old " + f.substr(f.size() - 4)) return false;
+    return true;
+  }
+  CFakeHome home;
+  std::string folder;
+  std::vector<std::string> files;
+  std::string key, journal;
+};
+
+}  // namespace
+
+// Journals that name files outside the courseware's folder (by a whole path, a path relative to
+// that folder or to the working folder, through a link in the folder), a cut-off journal that
+// names an unrelated temporary-like file, a FIFO or a link in the journal's place, a huge
+// journal, a temporary that is a link: the reader gives the files themselves, the recovery
+// changes nothing of the victims nor of the courseware and sets the journal aside, all within
+// seconds.
+TEST(SaveJournalHostile, ForeignJournalIsSetAsideAndNothingOutsideIsTouched) {
+  enum EnKind { kText, kFifo, kLink, kHuge };
+  const struct {
+    const char* name;
+    EnKind kind;
+    std::function<std::string(const SCourseware&)> text;
+    const char* cwd;  // under the test's root; null: left as it is
+  } cases[] = {
+      {"whole path", kText, [](const SCourseware& c) { return RemoveJournal(c.home / ".bashrc"); }, nullptr},
+      {"relative to the folder", kText, [](const SCourseware&) { return RemoveJournal("../home/.bashrc"); }, "/cw"},
+      {"relative to the working folder", kText, [](const SCourseware&) { return RemoveJournal("home/.bashrc"); }, ""},
+      {"bare name of no courseware file", kText, [](const SCourseware&) { return RemoveJournal(".bashrc"); }, "/home"},
+      {"through a link in the folder", kText,
+       [](const SCourseware& c) { return RemoveJournal(c.folder + "/lnk/.bashrc"); }, nullptr},
+      {"bare path through the link", kText, [](const SCourseware&) { return RemoveJournal("lnk/.bashrc"); }, "/cw"},
+      {"cut off, naming an unrelated file", kText,
+       [](const SCourseware& c) { return CutOffJournal(c.home / "notes.txt", c.home / "notes.txt.tmpAbC123"); },
+       nullptr},
+      {"FIFO", kFifo, nullptr, nullptr},
+      {"link to a journal outside", kLink, nullptr, nullptr},
+      {"huge sparse file", kHuge, nullptr, nullptr},
+      {"temporary that is a link", kText,
+       [](const SCourseware& c) {
+         ::symlink((c.home / "key.pem").c_str(), (c.folder + "/cw.mn1.tmpAAAAAA").c_str());
+         return CSaveJournal::Format({Entry(true, "cw.mn1")});
+       },
+       "/cw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    SCourseware cw(t.path);
+    switch (c.kind) {
+      case kText: WriteBytes(cw.journal, c.text(cw)); break;
+      case kFifo: ASSERT_EQ(::mkfifo(cw.journal.c_str(), 0644), 0); break;
+      case kLink:
+        WriteBytes(cw.home / "plan.journal", RemoveJournal(cw.home / ".bashrc"));
+        ASSERT_EQ(::symlink("../home/plan.journal", cw.journal.c_str()), 0);
+        break;
+      case kHuge: ASSERT_TRUE(NmTestVictims::MakeSparse(cw.journal, off_t(1) << 40)); break;
+    }
+    cw.home.Take();
+    const auto start = std::chrono::steady_clock::now();
+    // The reader writes nothing and reads the files themselves.
+    const int read = RunBounded([&] {
+      if (c.cwd && ::chdir((t.path + c.cwd).c_str()) != 0) return 90;
+      for (const std::string& f : cw.files)
+        if (CSaveJournal::ReadPath(cw.key, f) != f) return 1;
+      return 0;
+    });
+    EXPECT_EQ(read, 0) << "-1: the reader blocked";
+    EXPECT_TRUE(EntryExists(cw.journal));
+    EXPECT_EQ(cw.home.Changes(), "");
+    const int recovered = RunBounded([&] {
+      if (c.cwd && ::chdir((t.path + c.cwd).c_str()) != 0) return 90;
+      CSaveLock lock(cw.key, 500);
+      if (!lock.Held()) return 91;
+      CSaveJournal::SForeign foreign;
+      if (!CSaveJournal::Recover(lock, cw.files, &foreign)) return 1;
+      if (!foreign.found) return 2;
+      const std::string head = cw.journal + ".foreign-";
+      return foreign.setAside.compare(0, head.size(), head) == 0 && EntryExists(foreign.setAside) ? 0 : 3;
+    });
+    EXPECT_EQ(recovered, 0) << "-1: the recovery blocked; 2: not told foreign; 3: not told where it went";
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_EQ(cw.home.Changes(), "");
+    EXPECT_TRUE(cw.FilesAsMade());
+    EXPECT_FALSE(EntryExists(cw.journal));
+    EXPECT_EQ(NamesWith(cw.folder, "cw.mt1.journal.foreign-").size(), 1u) << "the journal was not set aside";
+  }
+}
+
+// A journal of the courseware's own files that a save left: cut off, or with a count that does
+// not match, it keeps its meaning (nothing was renamed: only the temporary files go) and is no
+// foreign journal. What a save left beside the files goes as well, a link there as the link
+// itself; a folder of such a name is no file of a save and stays.
+TEST(SaveJournal, OwnCutOffJournalRemovesOnlyTemporaryFiles) {
+  for (const char* end : {"", "end 2\n"}) {
+    SCOPED_TRACE(*end ? "count differs" : "cut off");
+    TempDir t;
+    SCourseware cw(t.path);
+    WriteBytes(cw.folder + "/cw.mn1.tmpAAAAAA", "new");
+    WriteBytes(cw.folder + "/cw.mn1.tmpAAAAAA.old", "second name");
+    ASSERT_EQ(::symlink((cw.home / ".bashrc").c_str(), (cw.folder + "/cw.mh1.tmpZZZZZZ").c_str()), 0);
+    ASSERT_EQ(::mkdir((cw.folder + "/cw.mt1.tmpDIRDIR").c_str(), 0755), 0);
+    WriteBytes(cw.journal, CutOffJournal("cw.mn1", "cw.mn1.tmpAAAAAA") + end);
+    cw.home.Take();
+    EXPECT_EQ(CSaveJournal::ReadPath(cw.key, cw.files[1], cw.files), cw.files[1]);
+    {
+      CSaveLock lock(cw.key);
+      ASSERT_TRUE(lock.Held());
+      CSaveJournal::SForeign foreign;
+      EXPECT_TRUE(CSaveJournal::Recover(lock, cw.files, &foreign));
+      EXPECT_FALSE(foreign.found);
+    }
+    EXPECT_TRUE(cw.FilesAsMade());
+    EXPECT_EQ(Names(cw.folder), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1", "cw.mt1.tmpDIRDIR", "lnk"}));
+    EXPECT_EQ(cw.home.Changes(), "");
+  }
+}
+
+// Recover takes only the files it is given, as they are named in the key's folder; the recovery
+// of a set of no key takes any file of that folder, and no other.
+TEST(SaveJournal, RecoveryTakesOnlyTheFilesOfTheSave) {
+  const struct {
+    const char* name;
+    bool named;  // RecoverNamed
+    std::vector<std::string> files;  // under the folder
+    bool foreign;
+  } cases[] = {
+      {"a file of the save", false, {"/cw.mt1", "/cw.mn1", "/other.txt"}, false},
+      {"a file not of the save", false, {"/cw.mt1", "/cw.mn1"}, true},
+      {"the file by another folder's name", false, {"/cw.mt1", "/lnk/other.txt"}, true},
+      {"any file of the folder", true, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    SCourseware cw(t.path);
+    WriteBytes(cw.folder + "/other.txt", "old");
+    WriteBytes(cw.folder + "/other.txt.tmpAAAAAA", "new");
+    WriteBytes(cw.journal, CSaveJournal::Format({Entry(true, "other.txt")}));
+    std::vector<std::string> files;
+    for (const std::string& f : c.files) files.push_back(cw.folder + f);
+    EXPECT_EQ(CSaveJournal::ReadPath(cw.key, cw.folder + "/other.txt", files),
+              cw.folder + (c.foreign ? "/other.txt" : "/other.txt.tmpAAAAAA"));
+    CSaveJournal::SForeign foreign;
+    if (c.named) {
+      EXPECT_TRUE(CSaveJournal::RecoverNamed(cw.key, &foreign));
+    } else {
+      CSaveLock lock(cw.key);
+      ASSERT_TRUE(lock.Held());
+      EXPECT_TRUE(CSaveJournal::Recover(lock, files, &foreign));
+    }
+    EXPECT_EQ(foreign.found, c.foreign);
+    EXPECT_EQ(ReadBytes(cw.folder + "/other.txt"), c.foreign ? "old" : "new");
+    EXPECT_EQ(EntryExists(cw.folder + "/other.txt.tmpAAAAAA"), c.foreign);
+    EXPECT_FALSE(EntryExists(cw.journal));
+    EXPECT_EQ(NamesWith(cw.folder, "cw.mt1.journal.foreign-").size(), c.foreign ? 1u : 0u);
+    EXPECT_TRUE(cw.FilesAsMade());
+    EXPECT_EQ(cw.home.Changes(), "");
+  }
+}
+
+// A set that would need a journal naming files of two folders is refused before anything moves.
+TEST(SaveJournal, SetOfFilesInTwoFoldersIsRefusedWithNothingMoved) {
+  TempDir t;
+  SCourseware cw(t.path);
+  const std::string other = t.path + "/other";
+  ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
+  const std::string elsewhere = other + "/cw.mh1";
+  WriteBytes(elsewhere, "old elsewhere");
+  const std::vector<std::string> before = Names(cw.folder);
+  {
+    CSaveLock lock(cw.key);
+    ASSERT_TRUE(lock.Held());
+    CReplaceFileSet set(lock);
+    for (const std::string& f : {cw.files[0], cw.files[1], elsewhere}) {
+      CReplaceFile file(f);
+      file.Write("new", 3);
+      ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_FALSE(set.Commit());
+    EXPECT_EQ(set.FailedIndex(), 2);
+    EXPECT_EQ(set.FailedTarget(), elsewhere);
+  }
+  EXPECT_TRUE(cw.FilesAsMade());
+  EXPECT_EQ(ReadBytes(elsewhere), "old elsewhere");
+  EXPECT_EQ(Names(cw.folder), before);
+  EXPECT_EQ(Names(other), (std::vector<std::string>{"cw.mh1"}));
+}
