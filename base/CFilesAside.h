@@ -4,9 +4,13 @@
 //
 // A run keeps a record in the folder (a hidden ".files-aside.*" file, flushed with its folder)
 // of every file it moved and every new file it makes, before it moves or makes them, and holds a
-// lock on it while it lives. Recover, called before anything writes in a folder, finds the
-// records of runs that were killed: it puts their old files back and removes their new and
-// partial files (or, for a run that had committed, removes the old files).
+// lock on it while it lives. The record names files of its own folder only, by their bare names.
+// Recover, called before anything writes in a folder, finds the records of runs that were killed:
+// it puts their old files back and removes their new and partial files (or, for a run that had
+// committed, removes the old files), every one by its name in that folder. A record that this
+// class did not write (a field that is not a bare name, an aside name that is not
+// "<name>.old[N]" of its entry, a link, a FIFO, a file too large) is moved out of the way as
+// ".foreign-files-aside.*" and nothing is done from it.
 #pragma once
 
 #include <QString>
@@ -22,12 +26,14 @@ class CFilesAside {
   // Restores unless committed.
   ~CFilesAside();
 
-  // Moves the regular file at path to a fresh name beside it; an existing file is never replaced.
-  // True when there is no regular file there (a folder in the way stays) or it was moved; false
-  // with Error() when it was not.
+  // Moves whatever is not a folder at path (a file, a link live or dangling, a FIFO; a link
+  // itself, never what it leads to) to a fresh name beside it; an existing entry is never
+  // replaced. True when nothing is there (a folder in the way stays) or it was moved; false with
+  // Error() when it was not, or when path is not in the folder of the files recorded so far.
   bool SetAside(const QString& path);
   // A file that the new one writes: Restore removes it, with its partial files. Recorded before
-  // the file is made; false with Error() when the record cannot be written.
+  // the file is made; false with Error() when the record cannot be written or path is not in the
+  // folder of the files recorded so far.
   bool AddNew(const QString& path);
   // Removes the new files and whatever stands where a moved file was, then moves every file
   // back. False when one could not be put back (it keeps its aside name and its record, so that
@@ -45,7 +51,9 @@ class CFilesAside {
   const QString& Error() const { return m_Error; }
 
   // Finishes every run recorded in folder whose process has ended. True when nothing was left
-  // to do or all of it was done; otherwise false with why (the file that could not be put back).
+  // to do or all of it was done (a foreign record is only moved out of the way, and logged);
+  // otherwise false with why (the file that could not be put back, the record that cannot be
+  // read).
   static bool Recover(const QString& folder, QString* why = nullptr);
 
   // Test seam: called before each step that changes a folder (a move aside, a record entry, a
@@ -53,7 +61,9 @@ class CFilesAside {
   static void SetStepHook(void (*hook)());
 
  private:
-  bool aOpenRecord(const QString& path);
+  int aUseFolder(const QString& path, QString* name);
+  void aReleaseFolder();
+  bool aOpenRecord();
   bool aAppend(const QByteArray& line);
   void aCloseRecord(bool remove);
 
@@ -61,7 +71,9 @@ class CFilesAside {
   QStringList m_AsideName;  // where each waits
   QStringList m_New;
   QString m_Record;         // the record file; empty until the first entry
-  QString m_Dir;
+  QString m_RecordName;     // its name in the folder
+  QString m_Dir;            // the folder of every file of the set
+  int m_DirFd = -1;
   int m_Fd = -1;
   QString m_Error;
 };
@@ -70,8 +82,10 @@ class CFilesAside {
 bool IsSameFile(const QString& a, const QString& b);
 
 // Copies from over to through a temporary file beside to ("<to>.tmpXXXXXX", which Recover
-// removes with a recorded new file), renamed over to once it is written whole. False with the
-// file and the system's reason in why.
+// removes with a recorded new file), renamed over to once it is written whole. from must be a
+// regular file (a link to one is read; a FIFO or device is refused, never waited on); no more than
+// the size it had when opened is copied. A link at to is replaced, never written through. False
+// with the file and the system's reason in why.
 bool CopyReplacing(const QString& from, const QString& to, QString* why);
 
 // The system's text of an errno value, as "No space left on device"; empty for 0.

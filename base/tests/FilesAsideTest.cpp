@@ -1,8 +1,14 @@
 // Moving old files aside for a new whole, putting them back or letting them go.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include "base/CFilesAside.h"
+#include "base/tests/RecordingLog.h"
+#include "platform/tests/VictimFiles.h"
 
 using NmUtils::CFilesAside;
 
@@ -239,6 +247,349 @@ TEST_F(FilesAsideTest, SameFileFollowsLinksAndOtherNames) {
   EXPECT_TRUE(NmUtils::IsSameFile(hard, b));
   EXPECT_FALSE(NmUtils::IsSameFile(a, b));
   EXPECT_FALSE(NmUtils::IsSameFile(b, m_Dir.path() + "/absent.ogg"));
+}
+
+// A record holds the files of one folder: a file of another folder, or a name that is not a file
+// of the folder, is refused and nothing is moved; once the set is empty another folder may follow.
+TEST_F(FilesAsideTest, ARecordHoldsFilesOfItsOwnFolderOnly) {
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  const QString elsewhere = other.path() + "/cw.mt1";
+  Write(elsewhere, "another folder's");
+  CFilesAside aside;
+  ASSERT_TRUE(aside.SetAside(a));
+  ASSERT_TRUE(aside.AddNew(a));
+  const QStringList records = QDir(m_Dir.path()).entryList({".files-aside.*"}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(records.size(), 1);
+  EXPECT_EQ(Read(m_Dir.path() + "/" + records[0]), QByteArray("A cw.mt1 cw.mt1.old\nN cw.mt1\n"));
+  EXPECT_FALSE(aside.AddNew(other.path() + "/cw.mn1"));
+  EXPECT_TRUE(aside.Error().contains(other.path())) << aside.Error().toStdString();
+  EXPECT_FALSE(aside.SetAside(elsewhere));
+  EXPECT_EQ(Read(elsewhere), QByteArray("another folder's"));
+  EXPECT_FALSE(aside.AddNew(m_Dir.path() + "/.."));
+  EXPECT_FALSE(aside.SetAside(b + "/."));
+  EXPECT_EQ(Read(m_Dir.path() + "/" + records[0]), QByteArray("A cw.mt1 cw.mt1.old\nN cw.mt1\n"));
+  EXPECT_TRUE(aside.Restore());
+  EXPECT_EQ(Others(), QStringList({"cw.mt1", "cw.ogg"}));
+  ASSERT_TRUE(aside.SetAside(elsewhere));
+  EXPECT_EQ(Read(elsewhere + ".old"), QByteArray("another folder's"));
+  EXPECT_TRUE(aside.Restore());
+  EXPECT_EQ(Read(elsewhere), QByteArray("another folder's"));
+}
+
+// Names that the record must escape (a space, a percent sign, letters beyond ASCII) come back
+// from a killed run's record.
+TEST_F(FilesAsideTest, RecoverReadsEscapedNames) {
+  const QString odd = m_Dir.path() + QString::fromUtf8("/Чужая песня 100%.mt1");
+  Write(odd, "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CFilesAside aside;
+    if (!aside.SetAside(odd) || !aside.AddNew(odd)) ::_exit(1);
+    QFile f(odd);
+    if (!f.open(QIODevice::WriteOnly) || f.write("new") != 3) ::_exit(1);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Read(odd + ".old"), QByteArray("old"));
+  EXPECT_TRUE(CFilesAside::Recover(m_Dir.path()));
+  EXPECT_EQ(Read(odd), QByteArray("old"));
+  EXPECT_EQ(Others(), QStringList({"cw.mt1", "cw.ogg", QFileInfo(odd).fileName()}));
+}
+
+// Runs step in a child that an alarm ends; its exit code, or 128 + the signal that ended it.
+template <typename F>
+int Bounded(F step, unsigned seconds = 10) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::alarm(seconds);
+    ::_exit(step());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+QString Enc(const std::string& path) { return QString::fromUtf8(QByteArray::fromStdString(path).toPercentEncoding()); }
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+// A courseware folder "cw" beside a fake home of victims; every entry of the folder is outside
+// input.
+class FilesAsideHostileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_Root.isValid());
+    m_Home.reset(new NmTestVictims::CFakeHome(S(m_Root.path())));
+    m_Cw = m_Root.path() + "/cw";
+    ASSERT_TRUE(QDir().mkdir(m_Cw));
+  }
+  QString Cw(const QString& name) const { return m_Cw + "/" + name; }
+  // The folder as a courseware's run would find it, and its state.
+  void Fill() {
+    for (const QString& e : Entries()) ASSERT_EQ(0, ::unlink(QFile::encodeName(Cw(e)).constData())) << S(e);
+    Write(Cw("Song.mt1"), "<Tellimor>the learner's courseware</Tellimor>");
+    Write(Cw("Song.mt1.old"), "an older one");
+    Write(Cw("Song.ogg.part"), "half");
+    Write(Cw("evil"), "echo owned\n");
+    ASSERT_EQ(0, ::symlink((*m_Home / "key.pem").c_str(), QFile::encodeName(Cw("Key.mh1")).constData()));
+    m_Before.clear();
+    NmTestVictims::Snapshot(S(m_Cw), "", &m_Before);
+  }
+  QStringList Entries() const {
+    return QDir(m_Cw).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  }
+  // What differs in the folder from Fill, the record set aside under a foreign name apart; that
+  // name in foreign.
+  std::string FolderChanges(QString* foreign) const {
+    std::map<std::string, NmTestVictims::SEntryState> now;
+    NmTestVictims::Snapshot(S(m_Cw), "", &now);
+    std::string out;
+    for (const QString& e : Entries()) {
+      if (e.startsWith(".files-aside.")) out += "record left: " + S(e) + "\n";
+      if (e.startsWith(".foreign-files-aside.")) {
+        if (!foreign->isEmpty()) out += "second foreign name: " + S(e) + "\n";
+        *foreign = e;
+        now.erase("/" + S(e));
+      }
+    }
+    for (const auto& b : m_Before) {
+      const auto it = now.find(b.first);
+      if (it == now.end()) {
+        out += "removed " + b.first + "\n";
+        continue;
+      }
+      if (it->second.ino != b.second.ino || it->second.bytes != b.second.bytes) out += "changed " + b.first + "\n";
+    }
+    for (const auto& n : now)
+      if (!m_Before.count(n.first) && n.first.rfind("/.files-aside.", 0) != 0) out += "added " + n.first + "\n";
+    return out;
+  }
+  QTemporaryDir m_Root;
+  std::unique_ptr<NmTestVictims::CFakeHome> m_Home;
+  QString m_Cw;
+  std::map<std::string, NmTestVictims::SEntryState> m_Before;
+};
+
+// Records that this program did not write: nothing is done from them (no removal, no rename,
+// in the folder or outside it); each is set aside under a name that no Recover reads again.
+TEST_F(FilesAsideHostileTest, RecoverDoesNothingFromAForeignRecord) {
+  const NmTestVictims::CFakeHome& home = *m_Home;
+  const QString bashrc = Enc(home / ".bashrc");
+  const struct {
+    const char* what;
+    QString record;
+  } cases[] = {
+      {"a new file by its whole path", "N " + bashrc + "\n"},
+      {"a new file of the parent folder", "N ..%2Fhome%2F.bashrc\n"},
+      {"the partial files of a file of another folder", "N ..%2Fhome%2Fnotes.txt\n"},
+      {"the folder's own file among them", "N Song.mt1\nN " + bashrc + "\n"},
+      {"put back over a whole path", "A " + bashrc + " evil\n"},
+      {"put back over a file of the parent folder", "A ..%2Fhome%2F.bashrc evil\n"},
+      {"put back from a file of another folder", "A Song.mt1 ..%2Fhome%2FSong.mt1\n"},
+      {"an aside name that is not of its entry", "A Song.mt1 evil\n"},
+      {"an aside name of another entry", "A Song.mt Song.mt1.old\n"},
+      {"an aside name with more after the number", "A Song.mt1 Song.mt1.old2x\n"},
+      {"a good entry before a bad one", "A Song.mt1 Song.mt1.old\nN " + bashrc + "\n"},
+      {"a committed run that drops a file of another folder", "A ..%2Fhome%2Fkey.pem ..%2Fhome%2F.bashrc\nC\n"},
+      {"the folder itself", "N .\n"},
+      {"the parent folder", "N ..\n"},
+      {"an empty name", "N \n"},
+      {"a name cut at a zero", "N evil%00x\n"},
+      {"a field that is not escaped as a record writes it", "N evil%zz\n"},
+      {"a name that is not UTF-8", "N evil%FF\n"},
+      {"an entry of no known kind", "R Song.mt1\nN evil\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fill();
+    const QByteArray bytes = c.record.toUtf8();
+    Write(Cw(".files-aside.AbC123"), bytes);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(0, Bounded([&] { return CFilesAside::Recover(m_Cw) ? 0 : 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(home.Changes(), "");
+    QString foreign;
+    EXPECT_EQ(FolderChanges(&foreign), "");
+    if (foreign.isEmpty()) {
+      ADD_FAILURE() << "the record was not set aside";
+      continue;
+    }
+    EXPECT_EQ(Read(Cw(foreign)), bytes);
+  }
+}
+
+// A record that is not a regular file of its own is never acted on, nor opened when it is no
+// regular file: a FIFO, links live and dangling, a second name of a file outside, a file too
+// large for a record.
+TEST_F(FilesAsideHostileTest, RecoverSetsAsideARecordThatIsNoFileOfItsOwn) {
+  const NmTestVictims::CFakeHome& home = *m_Home;
+  const std::string record = S(Cw(".files-aside.AbC123"));
+  NmTestVictims::WriteBytes(home / "record.txt", "N ..%2Fhome%2F.bashrc\nN evil\n");
+  ASSERT_EQ(0, ::mkfifo((home / "pipe").c_str(), 0644));
+  m_Home->Take();
+  const struct {
+    const char* what;
+    int (*make)(const std::string& record, const std::string& home);
+    mode_t type;
+  } cases[] = {
+      {"a FIFO", [](const std::string& r, const std::string&) { return ::mkfifo(r.c_str(), 0644); }, S_IFIFO},
+      {"a link to a record outside",
+       [](const std::string& r, const std::string& h) { return ::symlink((h + "/record.txt").c_str(), r.c_str()); },
+       S_IFLNK},
+      {"a link to a FIFO",
+       [](const std::string& r, const std::string& h) { return ::symlink((h + "/pipe").c_str(), r.c_str()); }, S_IFLNK},
+      {"a second name of a record outside",
+       [](const std::string& r, const std::string& h) { return ::link((h + "/record.txt").c_str(), r.c_str()); },
+       S_IFREG},
+      {"a dangling link",
+       [](const std::string& r, const std::string& h) { return ::symlink((h + "/absent").c_str(), r.c_str()); },
+       S_IFLNK},
+      {"a sparse file of 1 TB",
+       [](const std::string& r, const std::string&) { return NmTestVictims::MakeSparse(r, off_t(1) << 40) ? 0 : -1; },
+       S_IFREG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fill();
+    ASSERT_EQ(0, c.make(record, home.Path()));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(0, Bounded([&] { return CFilesAside::Recover(m_Cw) ? 0 : 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(home.Changes(), "");
+    QString foreign;
+    EXPECT_EQ(FolderChanges(&foreign), "");
+    if (foreign.isEmpty()) {
+      ADD_FAILURE() << "the record was not set aside";
+      continue;
+    }
+    struct stat st;
+    ASSERT_EQ(0, ::lstat(QFile::encodeName(Cw(foreign)).constData(), &st));
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+  }
+}
+
+// The log names the record that was set aside.
+TEST_F(FilesAsideHostileTest, RecoverLogsAForeignRecord) {
+  NmTest::CScopedRecordingLog log;
+  Fill();
+  Write(Cw(".files-aside.AbC123"), "N ..%2Fhome%2F.bashrc\n");
+  EXPECT_TRUE(CFilesAside::Recover(m_Cw));
+  EXPECT_EQ(m_Home->Changes(), "");
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Wrn, ".files-aside.AbC123"), 1);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Wrn, ".foreign-files-aside."), 1);
+}
+
+std::string LinkText(const QString& path) {
+  char buf[4096];
+  const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buf, sizeof buf);
+  return n < 0 ? "<no link>" : std::string(buf, size_t(n));
+}
+
+mode_t TypeAt(const QString& path) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// Whatever is not a folder and stands at a name is moved aside itself (never what a link leads
+// to), so that the new file is never written through it, and comes back on Restore.
+TEST_F(FilesAsideHostileTest, SetAsideMovesLinksAndFifosThemselves) {
+  const NmTestVictims::CFakeHome& home = *m_Home;
+  const QString live = Cw("Song.mt1"), dangling = Cw("Song.ogg"), fifo = Cw("Song.mh1");
+  ASSERT_EQ(0, ::symlink((home / ".bashrc").c_str(), QFile::encodeName(live).constData()));
+  ASSERT_EQ(0, ::symlink("../home/absent.ogg", QFile::encodeName(dangling).constData()));
+  ASSERT_EQ(0, ::mkfifo(QFile::encodeName(fifo).constData(), 0644));
+  {
+    CFilesAside aside;
+    for (const QString& f : {live, dangling, fifo}) {
+      SCOPED_TRACE(S(f));
+      ASSERT_TRUE(aside.SetAside(f)) << S(aside.Error());
+      EXPECT_EQ(S(aside.AsideName(f)), S(f + ".old"));
+      EXPECT_EQ(TypeAt(f), mode_t(0));
+      ASSERT_TRUE(aside.AddNew(f));
+      // Never into a FIFO left in the way.
+      if (TypeAt(f) == 0) NmTestVictims::WriteBytes(S(f), "new");
+    }
+    EXPECT_EQ(LinkText(live + ".old"), home / ".bashrc");
+    EXPECT_EQ(LinkText(dangling + ".old"), "../home/absent.ogg");
+    EXPECT_EQ(TypeAt(fifo + ".old"), mode_t(S_IFIFO));
+    EXPECT_EQ(home.Changes(), "");
+    EXPECT_TRUE(aside.Restore());
+  }
+  EXPECT_EQ(LinkText(live), home / ".bashrc");
+  EXPECT_EQ(LinkText(dangling), "../home/absent.ogg");
+  EXPECT_EQ(TypeAt(fifo), mode_t(S_IFIFO));
+  EXPECT_EQ(home.Changes(), "");
+  EXPECT_EQ(Entries(), QStringList({"Song.mh1", "Song.mt1", "Song.ogg"}));
+
+  // A commit drops the link, never its file.
+  {
+    CFilesAside aside;
+    ASSERT_TRUE(aside.SetAside(live));
+    ASSERT_TRUE(aside.AddNew(live));
+    NmTestVictims::WriteBytes(S(live), "new");
+    aside.Commit();
+  }
+  EXPECT_EQ(TypeAt(live), mode_t(S_IFREG));
+  EXPECT_EQ(Read(live), QByteArray("new"));
+  EXPECT_EQ(home.Changes(), "");
+  EXPECT_EQ(Entries(), QStringList({"Song.mh1", "Song.mt1", "Song.ogg"}));
+}
+
+// A killed run that moved a link aside gets the link back from Recover.
+TEST_F(FilesAsideHostileTest, RecoverPutsBackALinkOfAKilledRun) {
+  const NmTestVictims::CFakeHome& home = *m_Home;
+  const QString live = Cw("Song.mt1");
+  ASSERT_EQ(0, ::symlink((home / ".bashrc").c_str(), QFile::encodeName(live).constData()));
+  EXPECT_EQ(0, Bounded([&] {
+    CFilesAside aside;
+    if (!aside.SetAside(live) || !aside.AddNew(live)) return 1;
+    NmTestVictims::WriteBytes(S(live), "new");
+    ::_exit(0);
+  }));
+  EXPECT_EQ(TypeAt(live), mode_t(S_IFREG));
+  EXPECT_TRUE(CFilesAside::Recover(m_Cw));
+  EXPECT_EQ(LinkText(live), home / ".bashrc");
+  EXPECT_EQ(home.Changes(), "");
+  EXPECT_EQ(Entries(), QStringList({"Song.mt1"}));
+}
+
+// The copy reads regular files only, never blocking; the target's name is replaced, never
+// written through.
+TEST_F(FilesAsideHostileTest, CopyReadsOnlyARegularFileAndReplacesTheName) {
+  const NmTestVictims::CFakeHome& home = *m_Home;
+  const QString target = Cw("Song.ogg");
+  Write(target, "old audio");
+  const QString fifo = m_Root.path() + "/source.ogg";
+  ASSERT_EQ(0, ::mkfifo(QFile::encodeName(fifo).constData(), 0644));
+  EXPECT_EQ(0, Bounded([&] {
+    QString why;
+    if (NmUtils::CopyReplacing(fifo, target, &why)) return 1;
+    return why.contains(fifo) ? 0 : 2;
+  }));
+  EXPECT_EQ(0, Bounded([&] {
+    QString why;
+    return NmUtils::CopyReplacing(m_Root.path(), target, &why) ? 1 : 0;
+  }));
+  EXPECT_EQ(Read(target), QByteArray("old audio"));
+  EXPECT_EQ(Entries(), QStringList({"Song.ogg"}));
+
+  // A link to a file is read; a link at the target is replaced by the copy.
+  const QString source = m_Root.path() + "/real.ogg", link = m_Root.path() + "/link.ogg";
+  Write(source, QByteArray("new\0audio", 9));
+  ASSERT_TRUE(QFile::link(source, link));
+  ASSERT_TRUE(QFile::remove(target));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(home / ".bashrc"), target));
+  QString why;
+  EXPECT_TRUE(NmUtils::CopyReplacing(link, target, &why)) << S(why);
+  EXPECT_EQ(TypeAt(target), mode_t(S_IFREG));
+  EXPECT_EQ(Read(target), QByteArray("new\0audio", 9));
+  EXPECT_EQ(home.Changes(), "");
+  EXPECT_EQ(Entries(), QStringList({"Song.ogg"}));
 }
 
 }  // namespace
