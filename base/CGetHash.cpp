@@ -1,6 +1,11 @@
 #include "base/CGetHash.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 #include "base/CBaseNCodec.h"
 #include "base/Md4.h"
@@ -16,20 +21,28 @@ CGetHash::~CGetHash() { delete[] m_buf; }
 
 const char* CGetHash::GetFileHash(const wchar_t* path, int mode) {
   if (!path) return "";
-  FILE* f = NmPlatform::FileOpen(NmPlatform::WideToUtf8(path), "rb");
-  if (!f) return "";
-  // The buffer is already 64 KiB; stdio's own buffer would only add a copy.
-  std::setvbuf(f, nullptr, _IONBF, 0);
+  // Only a regular file, opened without waiting for a FIFO's writer, and read no further than the
+  // size it had: a device never ends, a file that grows is not the one measured.
+  struct stat st;
+  const int fd = NmPlatform::OpenRegularFile(NmPlatform::WideToUtf8(path), &st);
+  if (fd < 0) return "";
 
   CMd4 md4;
-  size_t got;
-  do {
-    got = std::fread(m_buf, 1, static_cast<size_t>(m_bufSize), f);
-    md4.Update(m_buf, got);
-  } while (got == static_cast<size_t>(m_bufSize));
-  // A read error part way would give the hash of a part of the file: no hash at all instead.
-  const bool readWhole = !std::ferror(f);
-  std::fclose(f);
+  int64_t left = static_cast<int64_t>(st.st_size);
+  bool readWhole = true;
+  while (left > 0) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(left, m_bufSize));
+    const ssize_t got = ::read(fd, m_buf, want);
+    if (got < 0 && errno == EINTR) continue;
+    // A read error or a file that shrank would give the hash of a part of it: no hash instead.
+    if (got <= 0) {
+      readWhole = false;
+      break;
+    }
+    md4.Update(m_buf, static_cast<size_t>(got));
+    left -= got;
+  }
+  ::close(fd);
   if (!readWhole) return "";
 
   unsigned char digest[kMd4DigestSize];

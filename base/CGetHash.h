@@ -15,7 +15,8 @@ class CGetHash {
 
   // Mode 0: hexadecimal (32 characters); 1: 32-letter (26); any other: 64-letter (22).
   // The text belongs to the object and stays valid until the next call. A file that cannot
-  // be opened or read whole gives an empty text and leaves the object's text unchanged.
+  // be opened or read whole, or is no regular file (a FIFO, a device, a folder), gives an empty
+  // text and leaves the object's text unchanged.
   const char* GetFileHash(const wchar_t* path, int mode);
 
  private:

@@ -1,6 +1,5 @@
 #include "cwdata/CCwFileCommon.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,15 +22,38 @@ namespace NmCwFileV3 {
 
 const char* const CCwFileCommon::kRootName = "Tellimor";
 
+namespace {
+
+const char* UnreadableText(bool hist) {
+  return hist ? "hist file %s is not readable.\n" : "file %s is not readable.\n";
+}
+
+// A name that is a link, FIFO or device: the save replaces the name with a new file, so what the
+// load needs is the file it leads to for reading and the folder for writing. Its mode is never
+// changed.
+int NamedFileMode(const std::string& path, int found) {
+  using NmMtrlCommon::NmBaseFileOper::CFileMode;
+  const bool readable = found == CFileMode::kMode_ReadWrite || found == CFileMode::kMode_ReadOnly;
+  const bool writable = NmPlatform::CanAccess(NmPlatform::FolderOf(path), 2);
+  if (readable) return writable ? CFileMode::kMode_ReadWrite : CFileMode::kMode_ReadOnly;
+  return writable ? CFileMode::kMode_WriteOnly : CFileMode::kMode_None;
+}
+
+}  // namespace
+
 int CCwFileCommon::aCheckBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
                                     bool missingIsError, bool hist, bool willWrite,
                                     const char* func) {
   using NmMtrlCommon::NmBaseFileOper::CFileMode;
-  const std::string p = NmPlatform::WideToUtf8(path).substr(0, 255);
+  const std::string file = NmPlatform::WideToUtf8(path);
+  const std::string p = file.substr(0, 255);
   int mode = CFileMode::GetFileMode(path.c_str(), missingIsError);
+  const bool known = mode != CFileMode::kMode_Missing && mode != CFileMode::kMode_Failed;
+  if (known && !NmPlatform::IsPlainFile(file) && !NmPlatform::IsDirectory(file))
+    mode = NamedFileMode(file, mode);
   const bool lacking = mode == CFileMode::kMode_ReadOnly || mode == CFileMode::kMode_WriteOnly ||
                        mode == CFileMode::kMode_None;
-  if (lacking && willWrite) {
+  if (lacking && willWrite && NmPlatform::IsPlainFile(file)) {
     const int found = mode;
     mode = CFileMode::CheckChangeToRW(path.c_str(), missingIsError);
     if (mode == CFileMode::kMode_ReadWrite)
@@ -54,8 +76,7 @@ int CCwFileCommon::aCheckBeforeLoad(const std::wstring& path, const SCheckCodes&
       return codes.notWritable;
     case CFileMode::kMode_WriteOnly:
     case CFileMode::kMode_None:
-      NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func,
-             hist ? "hist file %s is not readable.\n" : "file %s is not readable.\n", p.c_str());
+      NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, UnreadableText(hist), p.c_str());
       return codes.unreadable;
     case CFileMode::kMode_Failed:
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "prog bug!\n");
@@ -63,12 +84,16 @@ int CCwFileCommon::aCheckBeforeLoad(const std::wstring& path, const SCheckCodes&
     default:
       break;
   }
-  // A folder of that name is no file that could be read.
-  if (NmPlatform::IsDirectory(NmPlatform::WideToUtf8(path))) {
-    NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func,
-           hist ? "hist file %s is not readable.\n" : "file %s is not readable.\n", p.c_str());
+  // Only a regular file within the bound is read: a folder, FIFO, device or huge file is not,
+  // and the open does not wait for a writer.
+  struct stat st;
+  const int fd = NmPlatform::OpenRegularFile(file, &st);
+  if (fd < 0 || st.st_size > NmPlatform::kMaxInputFileBytes) {
+    if (fd >= 0) ::close(fd);
+    NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, UnreadableText(hist), p.c_str());
     return codes.unreadable;
   }
+  ::close(fd);
   return 0;
 }
 
@@ -78,43 +103,27 @@ int CCwFileCommon::aReadBeforeLoad(const std::wstring& path, const SCheckCodes& 
   bytes->clear();
   const std::string p = NmPlatform::WideToUtf8(path).substr(0, 255);
   const int level = missingIsError ? NmDbg::kDbgLvl_Err : NmDbg::kDbgLvl_Ifo;
-  const int fd = ::open(NmPlatform::ToFsPath(NmPlatform::WideToUtf8(path)).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) {
+  const int err =
+      NmPlatform::ReadRegularFile(NmPlatform::WideToUtf8(path), NmPlatform::kMaxInputFileBytes, bytes);
+  switch (err) {
+    case 0:
+      return 0;
+    case ENOENT:
+    case ENOTDIR:
       NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, hist ? "hist file %s not exist!\n" : "file %s not exist!\n",
              p.c_str());
       return codes.notExist;
-    }
-    if (err == EINVAL || err == ENAMETOOLONG) {
+    case ENAMETOOLONG:
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "prog bug!\n");
       return kCwErr_BadArg;
-    }
-    NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, hist ? "hist file %s is not readable.\n" : "file %s is not readable.\n",
-           p.c_str());
-    return codes.unreadable;
+    case EIO:
+      // A file that changed or failed while read is not parsed.
+      return 0;
+    default:
+      // A folder, FIFO or device, a file above the bound, or one this user may not read.
+      NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, UnreadableText(hist), p.c_str());
+      return codes.unreadable;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, hist ? "hist file %s is not readable.\n" : "file %s is not readable.\n",
-           p.c_str());
-    return codes.unreadable;
-  }
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    bytes->resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < bytes->size()) {
-      const ssize_t n = ::read(fd, &(*bytes)[got], bytes->size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    // A file that shrank or failed while read is not parsed.
-    if (got != bytes->size()) bytes->clear();
-  }
-  ::close(fd);
-  return 0;
 }
 
 NmXml::IXmlDocument* CCwFileCommon::aParseRead(const std::string& bytes) {

@@ -26,14 +26,17 @@ class CCwFileCommon {
 
   // Runs the access check and maps its result: 0 to go on, else the code to return. A missing
   // file is logged as an error when missingIsError, else as information; hist selects the
-  // history file's texts. Only a file that its owner will write back (willWrite) is given the
-  // access it lacks, and each such change is logged as a warning; a file that is only read needs
-  // no write access and keeps its mode.
+  // history file's texts. Only a regular file that its owner will write back (willWrite) is
+  // given the access it lacks, and each such change is logged as a warning; a file that is only
+  // read needs no write access and keeps its mode. A link, FIFO or device at the name keeps its
+  // mode too: the save replaces the name, so its folder decides whether it can be written. Only a
+  // regular file of at most NmPlatform::kMaxInputFileBytes passes; anything else is unreadable.
   static int aCheckBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
                               bool missingIsError, bool hist, bool willWrite, const char* func);
   // A file that is only read: opened once, checked on the open file, and read whole. The
-  // results and log lines are those of aCheckBeforeLoad without willWrite. *bytes holds the file
-  // when it is a regular file with content; else it stays empty and parsing it fails.
+  // results and log lines are those of aCheckBeforeLoad without willWrite: a folder, FIFO,
+  // device or file above the bound is unreadable, and nothing waits for a writer. *bytes holds the
+  // file; it stays empty for an empty file or one that changed while read, and parsing it fails.
   static int aReadBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
                              bool missingIsError, bool hist, const char* func, std::string* bytes);
   // Parses what aReadBeforeLoad read into a new document of the store; null when the bytes are

@@ -40,12 +40,23 @@ EnFileAccessV2 RepairFileAccess(const std::string& path) {
   const std::string fsPath = NmPlatform::ToFsPath(path);
   struct stat st;
   const EnFileAccessV2 found = Probe(fsPath, &st);
-  if (found < kFileAccess_ReadOnly || found > kFileAccess_None) return found;
+  if (found < kFileAccess_ReadWrite || found > kFileAccess_None) return found;
+  // A link is replaced by the save, never written through or changed: the file it leads to counts
+  // for reading, the folder for writing.
+  struct stat own;
+  if (::lstat(fsPath.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+    const bool r = found == kFileAccess_ReadWrite || found == kFileAccess_ReadOnly;
+    const bool w = NmPlatform::CanAccess(NmPlatform::FolderOf(fsPath), 2);
+    if (r) return w ? kFileAccess_ReadWrite : kFileAccess_ReadOnly;
+    return w ? kFileAccess_WriteOnly : kFileAccess_None;
+  }
+  if (found == kFileAccess_ReadWrite) return found;
   if (st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) return found;
   mode_t mode = st.st_mode & 07777;
   if (found != kFileAccess_ReadOnly) mode |= S_IRUSR;
   if (found != kFileAccess_WriteOnly) mode |= S_IWUSR;
-  if (::chmod(fsPath.c_str(), mode) != 0) return found;
+  // Not through a link put there since the lstat.
+  if (::fchmodat(AT_FDCWD, fsPath.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) return found;
   return Probe(fsPath, &st) == kFileAccess_ReadWrite ? kFileAccess_ReadWrite : found;
 }
 

@@ -19,7 +19,9 @@ EnFileAccessV2 QueryFileAccess(const std::string& path);
 EnFileAccessV2 QueryFileAccess(const wchar_t* path);
 
 // The probe; for 2, 3 and 4 the owner's missing read or write bit is added (chmod), but only to a
-// file this process owns. 1 when the file can then be read and written, else the probe's value.
+// regular file this process owns. 1 when the file can then be read and written, else the probe's
+// value. A link keeps its mode and that of the file it leads to: the save replaces the link, so
+// the file it leads to answers for reading and the folder for writing.
 EnFileAccessV2 RepairFileAccess(const std::string& path);
 EnFileAccessV2 RepairFileAccess(const wchar_t* path);
 

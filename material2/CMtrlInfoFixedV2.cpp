@@ -1,12 +1,16 @@
 #include "material2/CMtrlInfoFixedV2.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "material2/CBytesV2.h"
 #include "material2/CFileAccessV2.h"
@@ -72,8 +76,20 @@ uint32_t CMtrlInfoFixedV2::uLoad(const std::wstring& fileName, bool editing) {
       default: return kMtrlV2Err_Internal;
     }
   }
-  FILE* f = NmPlatform::FileOpen(path, "rb");
-  if (!f) return kMtrlV2Err_Open;
+  // Opened without waiting for a FIFO put there since; a material above the input bound is not
+  // read, as its blocks could claim that much memory.
+  struct stat found;
+  const int fd = NmPlatform::OpenRegularFile(path, &found);
+  if (fd < 0) return errno == EINVAL || errno == EISDIR ? kMtrlV2Err_Unreadable : kMtrlV2Err_Open;
+  if (found.st_size > NmPlatform::kMaxInputFileBytes) {
+    ::close(fd);
+    return kMtrlV2Err_Unreadable;
+  }
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    return kMtrlV2Err_Open;
+  }
   uint32_t code = 0;
   try {
     uRead(f);
@@ -184,16 +200,11 @@ uint32_t CMtrlInfoFixedV2::SaveInPlace() {
   try {
     std::vector<uint8_t> image;
     {
-      FILE* f = NmPlatform::FileOpen(FsPath(m_fileName), "rb");
-      if (!f) return kMtrlV2Err_OpenWrite;
-      struct stat st;
-      bool ok = ::fstat(fileno(f), &st) == 0;
-      if (ok) {
-        image.resize(static_cast<size_t>(st.st_size));
-        ok = image.empty() || std::fread(image.data(), 1, image.size(), f) == image.size();
-      }
-      std::fclose(f);
-      if (!ok) return kMtrlV2Err_OpenWrite;
+      // The blocks that stay are those of the file now: a regular file within the input bound.
+      std::string bytes;
+      if (NmPlatform::ReadRegularFile(FsPath(m_fileName), NmPlatform::kMaxInputFileBytes, &bytes) != 0)
+        return kMtrlV2Err_OpenWrite;
+      image.assign(bytes.begin(), bytes.end());
     }
     if (image.size() < kFileHdrSize) image.resize(kFileHdrSize, 0);
 

@@ -51,7 +51,10 @@ EnFileMode CFileMode::CheckChangeToRW(const wchar_t* path) {
   const EnFileMode mode = GetFileMode(path);
   if (mode == kFileMode_NotExist || mode == kFileMode_ReadWrite || mode == kFileMode_StatFailed) return mode;
 
-  const std::string file = NmPlatform::WideToUtf8(path);
+  // A settings file of the program's own folder may be a link the learner made: its save writes
+  // the file the link leads to, so that file is the one given the access; a link's mode is never
+  // changed.
+  const std::string file = NmPlatform::SaveTargetPath(NmPlatform::WideToUtf8(path));
   const int err = NmPlatform::ChangeMode(file, NmPlatform::kModeRead | NmPlatform::kModeWrite);
   if (err != 0) {
     if (err == ENOENT)

@@ -17,7 +17,8 @@ class CFileMode {
  public:
   static EnFileMode GetFileMode(const wchar_t* path);
   // Grants the owner read and write access when one is missing; 1 when the file is readable
-  // and writable afterwards, else the mode found.
+  // and writable afterwards, else the mode found. For a link the learner made, the file it leads
+  // to is given the access (the settings save writes that file).
   static EnFileMode CheckChangeToRW(const wchar_t* path);
 };
 

@@ -7,9 +7,6 @@
 #include <new>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <tinyxml.h>
 
 #include "platform/PlatformFile.h"
@@ -47,18 +44,10 @@ size_t NormaliseLineEnds(char* p, size_t n) {
   return w;
 }
 
+// A regular file of at most the input bound, opened without waiting for a FIFO's writer and read
+// no further than the size found; an empty file is no document.
 bool ReadWholeFile(const std::string& path, std::string* out) {
-  FILE* f = NmPlatform::FileOpen(path, "rb");
-  if (!f) return false;
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  struct stat st;
-  bool ok = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-  if (ok) {
-    out->resize(static_cast<size_t>(st.st_size));
-    ok = std::fread(&(*out)[0], 1, out->size(), f) == out->size() && !std::ferror(f);
-  }
-  std::fclose(f);
-  return ok;
+  return NmPlatform::ReadRegularFile(path, NmPlatform::kMaxInputFileBytes, out) == 0 && !out->empty();
 }
 
 }  // namespace
@@ -244,7 +233,12 @@ int CIXmlDocument::NestingDepth(const char* data, size_t size) {
 
 bool CIXmlDocument::LoadFromMemory(const char* data, size_t size) {
   bool bom = false;
-  std::unique_ptr<TiXmlDocument> doc = Parse(data, size, &bom);
+  std::unique_ptr<TiXmlDocument> doc;
+  try {
+    doc = Parse(data, size, &bom);
+  } catch (const std::bad_alloc&) {
+    doc.reset();  // no room for the tree: no document
+  }
   const bool ok = doc != nullptr;
   // A failed load leaves an empty document, never a part of the file.
   ReplaceTree(ok ? std::move(doc) : std::unique_ptr<TiXmlDocument>(new TiXmlDocument()), ok && bom);

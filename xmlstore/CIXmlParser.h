@@ -62,6 +62,8 @@ class CIXmlDocument : public IXmlDocument {
   CIXmlDocument& operator=(const CIXmlDocument&) = delete;
 
   int NewDocument() override;
+  // Reads only a regular file of at most NmPlatform::kMaxInputFileBytes, without blocking on a
+  // FIFO or device; anything else fails as a broken file does.
   bool LoadFile(const wchar_t* path) override;
   bool SaveFile(const wchar_t* path) override;
   IXmlElement* RootElement(const char* name) override;

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/PlatformText.h"
@@ -125,4 +128,33 @@ TEST_F(HashFile, WidePathWithNonAsciiNameAndBackslash) {
   Write("\xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xB5.ogg", "abc");
   const std::wstring path = NmPlatform::Utf8ToWide(m_dir) + L"\\\u00e9t\u00e9 \U0001F3B5.ogg";
   EXPECT_STREQ(h.GetFileHash(path.c_str(), 0), "A448017AAF21D8525FC10AE87AA6729D");
+}
+
+// A FIFO without a writer and an endless device give no hash and never block: checked in a
+// child that an alarm ends. A link to a regular file is hashed as the file.
+TEST_F(HashFile, FifoAndDeviceGiveEmptyTextWithoutBlocking) {
+  const std::string fifo = m_dir + "/fifo.ogg", zero = m_dir + "/zero.ogg", link = m_dir + "/link.ogg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  Write("abc", "abc");
+  ASSERT_EQ(::symlink((m_dir + "/abc").c_str(), link.c_str()), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::alarm(10);
+    int bad = 0;
+    try {
+      CGetHash h;
+      bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(fifo).c_str(), 0)) != "";
+      bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(zero).c_str(), 0)) != "";
+      bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(link).c_str(), 0)) != "A448017AAF21D8525FC10AE87AA6729D";
+    } catch (...) {
+      bad = 100;  // nothing but the exit may leave the child
+    }
+    ::_exit(bad);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the hash did not end on its own";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }

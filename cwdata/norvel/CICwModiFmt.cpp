@@ -5,6 +5,7 @@
 #include "cwdata/CCwIfoNatv.h"
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/CCwIfoTrgt.h"
+#include "cwdata/norvel/NorvelLoadGuard.h"
 #include "cwdata/norvel/NorvelObjects.h"
 
 namespace NiiNorvel {
@@ -12,6 +13,9 @@ namespace NiiNorvel {
 namespace {
 
 const char* const kFuncHash = "NiiNorvel::CICwModiFmt_CwHash::iUpdateCwHash";
+const char* const kFuncLang = "NiiNorvel::CICwModiFmt_CwHash::iSetCwLang";
+const char* const kFuncAuthor = "NiiNorvel::CICwModiFmt_CwHash::iFillEmptyAuthor";
+const char* const kFuncResave = "NiiNorvel::CICwModiFmt_CwHash::iResaveFiles";
 
 void KeepFirst(int* first, int r) {
   if (*first == 0 && r != 0) *first = r;
@@ -21,9 +25,36 @@ bool EmptyLang(const std::string& s) { return s.empty() || s == "--"; }
 
 }  // namespace
 
+// Each repair loads the files it changes: run in the load's frame.
 class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
  public:
   int iUpdateCwHash(const wchar_t* dirBaseName) override {
+    return GuardLoad(kFuncHash, [&] { return uUpdateCwHash(dirBaseName); }, [&] { uUnload(); });
+  }
+  int iSetCwLang(const wchar_t* dirBaseName, const char* trgtLang, const char* natvLang) override {
+    return GuardLoad(kFuncLang, [&] { return uSetCwLang(dirBaseName, trgtLang, natvLang); },
+                     [&] { uUnload(); });
+  }
+  int iFillEmptyAuthor(const wchar_t* dirBaseName, const char* groupNm, const char* subGroupNm,
+                       int idx, const char* cwNm) override {
+    return GuardLoad(kFuncAuthor,
+                     [&] { return uFillEmptyAuthor(dirBaseName, groupNm, subGroupNm, idx, cwNm); },
+                     [&] { uUnload(); });
+  }
+  int iResaveFiles(const wchar_t* dirBaseName) override {
+    return GuardLoad(kFuncResave, [&] { return uResaveFiles(dirBaseName); }, [&] { uUnload(); });
+  }
+
+ private:
+  void uUnload() {
+    m_Trgt.aUnload();
+    m_Natv.aUnload();
+    m_Priv.aUnload();
+    m_bNatv = false;
+    m_bPriv = false;
+  }
+
+  int uUpdateCwHash(const wchar_t* dirBaseName) {
     int r = uLoadAll(dirBaseName);
     if (r != 0) return r;
     const std::string& extn = m_Trgt.aGetBodyHdr().aGetAuExtn();
@@ -49,7 +80,7 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
     return first;
   }
 
-  int iSetCwLang(const wchar_t* dirBaseName, const char* trgtLang, const char* natvLang) override {
+  int uSetCwLang(const wchar_t* dirBaseName, const char* trgtLang, const char* natvLang) {
     m_Name = dirBaseName ? dirBaseName : L"";
     int r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
     if (r != 0) return r;
@@ -65,8 +96,8 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
     return m_Natv.aUpdateForced();
   }
 
-  int iFillEmptyAuthor(const wchar_t* dirBaseName, const char* groupNm, const char* subGroupNm,
-                       int idx, const char* cwNm) override {
+  int uFillEmptyAuthor(const wchar_t* dirBaseName, const char* groupNm, const char* subGroupNm,
+                       int idx, const char* cwNm) {
     m_Name = dirBaseName ? dirBaseName : L"";
     const int r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
     if (r != 0) return r;
@@ -78,7 +109,7 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
     return m_Trgt.aUpdateToMtrlTrgtFile();
   }
 
-  int iResaveFiles(const wchar_t* dirBaseName) override {
+  int uResaveFiles(const wchar_t* dirBaseName) {
     const int r = uLoadAll(dirBaseName);
     if (r != 0) return r;
     int first = 0;
@@ -88,7 +119,6 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
     return first;
   }
 
- private:
   int uLoadAll(const wchar_t* dirBaseName) {
     m_Name = dirBaseName ? dirBaseName : L"";
     m_bNatv = false;

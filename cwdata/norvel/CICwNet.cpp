@@ -4,6 +4,7 @@
 #include "base/DbgGlobal.h"
 #include "cwdata/CCwIfoNatv.h"
 #include "cwdata/CCwIfoTrgt.h"
+#include "cwdata/norvel/NorvelLoadGuard.h"
 #include "cwdata/norvel/NorvelObjects.h"
 
 namespace NiiNorvel {
@@ -12,6 +13,7 @@ namespace {
 
 const char* const kFuncUpLoad = "NiiNorvel::CICwNetUploadCw::iLoadCw";
 const char* const kFuncDownLoad = "NiiNorvel::CICwNetDownload::iLoadCw_BaseName";
+const char* const kFuncLoad = "NiiNorvel::CICwNet::iLoadFromFile";
 
 void KeepFirst(int* first, int r) {
   if (*first == 0 && r != 0) *first = r;
@@ -34,6 +36,13 @@ bool CurUploaded(NmCwFileV3::CAuthor& a) {
   return up;
 }
 
+// The loads of one script, in the load's frame: a failed one leaves the file unloaded.
+int LoadTrgt(NmCwFileV3::CCwIfoTrgt& file, const std::wstring& path) {
+  return GuardLoad(kFuncLoad, [&] { return file.aLoadFromMtrlTrgtFile(path); }, [&] { file.aUnload(); });
+}
+int LoadNatv(NmCwFileV3::CCwIfoNatv& file, const std::wstring& path) {
+  return GuardLoad(kFuncLoad, [&] { return file.aLoadFromCwNatvFile(path); }, [&] { file.aUnload(); });
+}
 
 }  // namespace
 
@@ -44,10 +53,10 @@ class CICwNetUploadCw : public NiCwIfo::NiV3::ICwNetUploadCw {
     m_bNatv = false;
     m_Name = dirBaseName ? dirBaseName : L"";
     m_TrgtPath = m_Name + L".mt1";
-    int r = m_Trgt.aLoadFromMtrlTrgtFile(m_TrgtPath);
+    int r = LoadTrgt(m_Trgt, m_TrgtPath);
     if (r != 0) return r;
     m_NatvPath = m_Name + L".mn1";
-    r = m_Natv.aLoadFromCwNatvFile(m_NatvPath);
+    r = LoadNatv(m_Natv, m_NatvPath);
     if (r == kCwErr_NatvNotExist) {
       m_NatvPath.clear();
     } else if (r != 0) {
@@ -151,10 +160,10 @@ class CICwNetUploadTrgt : public NiCwIfo::NiV3::ICwNetUploadTrgt {
  public:
   int iLoadTrgtFile(const wchar_t* dirBaseName) override {
     m_Path = std::wstring(dirBaseName ? dirBaseName : L"") + L".mt1";
-    return m_File.aLoadFromMtrlTrgtFile(m_Path);
+    return LoadTrgt(m_File, m_Path);
   }
   int iLoadFromFile(const wchar_t* path) override {
-    return m_File.aLoadFromMtrlTrgtFile(path ? path : L"");
+    return LoadTrgt(m_File, path ? path : L"");
   }
   int iUpdateTrgtFile() override { return m_File.aUpdateToMtrlTrgtFile(); }
   const char* iGetCID() override { return m_File.aGetMainHdr().CID.c_str(); }
@@ -194,10 +203,10 @@ class CICwNetUploadNatv : public NiCwIfo::NiV3::ICwNetUploadNatv {
  public:
   int iLoadNatvFile(const wchar_t* dirBaseName) override {
     m_Path = std::wstring(dirBaseName ? dirBaseName : L"") + L".mn1";
-    return m_File.aLoadFromCwNatvFile(m_Path);
+    return LoadNatv(m_File, m_Path);
   }
   int iLoadFromFile(const wchar_t* path) override {
-    return m_File.aLoadFromCwNatvFile(path ? path : L"");
+    return LoadNatv(m_File, path ? path : L"");
   }
   int iUpdateNatvFile() override { return m_File.aUpdateToCwNatvFile(); }
   const char* iGetLang() override { return m_File.aGetBodyHdr().aGetLang().c_str(); }
@@ -235,10 +244,10 @@ class CICwNetDownload : public NiCwIfo::NiV3::ICwNetDownload {
     m_bNatv = false;
     m_bNatvDropped = false;
     const std::wstring name = dirBaseName ? dirBaseName : L"";
-    int r = m_Trgt.aLoadFromMtrlTrgtFile(name + L".mt1");
+    int r = LoadTrgt(m_Trgt, name + L".mt1");
     if (r != 0) return r;
     m_NatvPath = name + L".mn1";
-    r = m_Natv.aLoadFromCwNatvFile(m_NatvPath);
+    r = LoadNatv(m_Natv, m_NatvPath);
     if (r == 0)
       m_bNatv = true;
     else if (r != kCwErr_NatvNotExist)
@@ -281,11 +290,11 @@ class CICwNetDownloadTrgt : public NiCwIfo::NiV3::ICwNetDownloadTrgt {
  public:
   int iLoadTrgtFile(const wchar_t* dirBaseName) override {
     m_Path = std::wstring(dirBaseName ? dirBaseName : L"") + L".mt1";
-    return m_File.aLoadFromMtrlTrgtFile(m_Path);
+    return LoadTrgt(m_File, m_Path);
   }
   int iLoadFromFile(const wchar_t* path) override {
     m_Path = path ? path : L"";
-    return m_File.aLoadFromMtrlTrgtFile(m_Path);
+    return LoadTrgt(m_File, m_Path);
   }
   const char* iGetGroupNm() override { return m_File.aGetBodyHdr().aGetGroupNm().c_str(); }
   const char* iGetSubGroupNm() override { return m_File.aGetBodyHdr().aGetSubGroupNm().c_str(); }
@@ -306,7 +315,7 @@ class CICwNetDownloadNatv : public NiCwIfo::NiV3::ICwNetDownloadNatv {
  public:
   int iLoadNatvFile(const wchar_t* dirBaseName) override {
     m_Path = std::wstring(dirBaseName ? dirBaseName : L"") + L".mn1";
-    const int r = m_File.aLoadFromCwNatvFile(m_Path);
+    const int r = LoadNatv(m_File, m_Path);
     if (r == kCwErr_NatvNotExist)
       m_bExists = false;
     else if (r == 0)
@@ -315,7 +324,7 @@ class CICwNetDownloadNatv : public NiCwIfo::NiV3::ICwNetDownloadNatv {
   }
   int iLoadFromFile(const wchar_t* path) override {
     m_Path = path ? path : L"";
-    return m_File.aLoadFromCwNatvFile(m_Path);
+    return LoadNatv(m_File, m_Path);
   }
   const char* iGetCID() override { return m_File.aGetMainHdr().CID.c_str(); }
   const char* iGetLang() override { return m_File.aGetBodyHdr().aGetLang().c_str(); }

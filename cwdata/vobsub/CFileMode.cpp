@@ -54,6 +54,8 @@ int CFileMode::CheckChangeToRW(const wchar_t* path, bool missingIsError) {
   const std::string p = NmPlatform::WideToUtf8(path);
   NmPlatform::SFileStat st;
   if (NmPlatform::StatFile(p, &st) == NmPlatform::kStatOk && st.isDir) return mode;
+  // A link, FIFO or device keeps its mode: a link's mode is the file it leads to.
+  if (!NmPlatform::IsPlainFile(p)) return mode;
   const int err = NmPlatform::ChangeMode(p, NmPlatform::kModeRead | NmPlatform::kModeWrite);
   if (err == 0) {
     // The permission bits are not the whole story (ACLs, read-only mounts): report what holds now.

@@ -20,7 +20,7 @@ class CFileMode {
   static int GetFileMode(const wchar_t* path, bool missingIsError);
   // GetFileMode; a file that is not both readable and writable is given read and write
   // permission. 1 when the file is then readable and writable; when the change is refused, the
-  // mode found (logged). Folders are left as they are.
+  // mode found (logged). Folders, links, FIFOs and devices are left as they are.
   static int CheckChangeToRW(const wchar_t* path, bool missingIsError);
 };
 
