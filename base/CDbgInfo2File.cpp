@@ -153,13 +153,18 @@ int CDbgInfo2File::LogRaw(const char* text, size_t length) {
   return 0;
 }
 
-int CDbgInfo2File::Start(const char* logFile) {
+int CDbgInfo2File::Start(const char* logFile) { return aStart(logFile, nullptr); }
+
+int CDbgInfo2File::Start(std::unique_ptr<IFile> file) { return aStart(nullptr, std::move(file)); }
+
+int CDbgInfo2File::aStart(const char* logFile, std::unique_ptr<IFile> file) {
   if (GetState() != kWorkStts_Idle) Stop();  // a second start reopens
   m_thread.reset();
   try {
-    m_file.reset(new CFileWin7());
+    const bool given = file != nullptr;
+    m_file = given ? std::move(file) : std::unique_ptr<IFile>(new CFileWin7());
     m_thread.reset(NmUtils::NmThread::NewThread());
-    m_file->Open(logFile);
+    if (!given) m_file->Open(logFile);
   } catch (const std::bad_alloc&) {
     m_file.reset();
     m_thread.reset();

@@ -68,6 +68,8 @@ class CDbgInfo2File {
   int LogRaw(const char* text, size_t length);
   // Opens the log file and starts the writer thread; 0.
   int Start(const char* logFile);
+  // Starts the writer thread on a file already open, which it takes; 0.
+  int Start(std::unique_ptr<IFile> file);
   // Stops the writer after it has written every line taken so far.
   void Stop();
 
@@ -77,6 +79,7 @@ class CDbgInfo2File {
   size_t GetRingSize() const { return m_ringSize; }
 
  private:
+  int aStart(const char* logFile, std::unique_ptr<IFile> file);
   static void WriterBody(void* self);
   void RunWriter();
   // Room for one line at the head, waiting while the ring is full; null when lines are not taken.

@@ -1,8 +1,12 @@
 #include "base/CFileWin7.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
-#include <unistd.h>
+#include <string>
 
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
@@ -27,20 +31,40 @@ int CFileWin7::FlushCallCount() { return g_flushCalls.load(); }
 int CFileWin7::Open(const char* path) {
   Close();
   if (!path || !*path) return -1;
-  const char* mode = "wbe";  // missing: created
-  const int64_t modTime = NmPlatform::FileModTime(path);
-  if (modTime != -1) {
-    const int64_t age = NmPlatform::NowSeconds() - modTime;
-    mode = age > kMaxAppendAgeSec ? "wbe" : "abe";  // a future time counts as recent
+  const int fd = OpenLogFd(NmPlatform::ToFsPath(path));
+  if (fd < 0) return -1;
+  m_file = ::fdopen(fd, "ab");
+  if (!m_file) {
+    ::close(fd);
+    return -1;
   }
-  m_file = NmPlatform::FileOpen(path, mode);
-  if (!m_file) return -1;
   if (!m_buffer) m_buffer = new char[kStreamBufferSize];
   std::setvbuf(m_file, m_buffer, _IOFBF, kStreamBufferSize);
   m_timer.Restart();
   m_lastFlushUs = 0.0;
   m_lastWriteUs = 0.0;
   return 0;
+}
+
+int CFileWin7::OpenLogFd(const std::string& path) {
+  // Continued only when it is a file of its own: a link, FIFO, device or a file with a second
+  // name at the log's name gives way to a fresh file, and is never written through.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat now;
+    if (fd >= 0 && ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_nlink == 1 &&
+        now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+      // Older than the age limit: started afresh; a future time counts as recent.
+      const int64_t age = NmPlatform::NowSeconds() - static_cast<int64_t>(now.st_mtime);
+      if (age <= kMaxAppendAgeSec || ::ftruncate(fd, 0) == 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+      }
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  return NmPlatform::CreateFreshFile(path);
 }
 
 int CFileWin7::Close() {

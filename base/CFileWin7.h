@@ -1,10 +1,12 @@
 // The debug log's file: a stdio stream on a UTF-8 path, continued when recent, started afresh
-// when older than six hours, and forced out by a count of writes and by time.
+// when older than six hours, and forced out by a count of writes and by time. Only a regular
+// file of one name is continued; whatever else stands at the name is replaced by a new file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "base/CStopWatch.h"
 
@@ -52,6 +54,8 @@ class CFileWin7 : public IFile {
   static int FlushCallCount();
 
  private:
+  // A descriptor for appending to the log at path, or -1.
+  static int OpenLogFd(const std::string& path);
   void ForceOut(bool toDisk);
 
   FILE* m_file = nullptr;

@@ -17,6 +17,7 @@ target_link_libraries(tellimor_base INTERFACE base_log)
 tellimor_gtest(test_base_log
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/LogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/LogFileOutsideInputTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/LogSinkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ObjectTest.cpp
   LIBS base_log

@@ -65,7 +65,9 @@ int CQuendelItem::Init(const QString& path, const QString& ext, NmStavik::CFolde
 
 int CQuendelItem::Scan() {
   if (m_nKind == kQuendelItem_Mtrl) return 0;
-  NmStavik::CFolderWalkGuard guard;
+  const CQuendelItem* top = this;
+  while (top->m_pParent) top = top->m_pParent;
+  NmStavik::CFolderWalkGuard guard(top->m_FullName);
   for (CQuendelItem* a = this; a; a = a->m_pParent) guard.Enter(a->m_FullName);
   return aScan(&guard);
 }

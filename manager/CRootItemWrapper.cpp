@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "base/DbgGlobal.h"
+#include "manager/CFolderWalkGuard.h"
 #include "manager/CICwFiles.h"
 #include "manager/CStavikThreads.h"
 #include "manager/StavikGlobal.h"
@@ -65,6 +66,8 @@ int CRootItemWrapper::AddCw(const QString& pathNoExt) {
   if (!QFileInfo(pathNoExt + '.' + m_Ext).isFile()) return -1;
   // A courseware of another root is left to that root.
   if (m_pRoot->RelNameOfPath(pathNoExt, false).isEmpty()) return -1;
+  // Nor one whose folder is reached through a link leading out of the root: the scan skips it too.
+  if (!CFolderWalkGuard::ResolvesBelow(QFileInfo(pathNoExt).path(), m_RootDir)) return -1;
   aDeleteFinished();
   aStart(new CThreadAddCw(&m_Ctx, m_pRoot.get(), pathNoExt));
   return 0;

@@ -4,12 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "base/DbgGlobal.h"
+#include "manager/CFolderWalkGuard.h"
 #include "manager/CICwFiles.h"
 #include "manager/CRootItemWrapper.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformRandom.h"
 
 namespace NmStavik {
@@ -17,7 +25,40 @@ namespace NmStavik {
 using NiDll::NiStavik::ICwTreeItem;
 
 namespace {
+
 QString Q(const wchar_t* s) { return s ? QString::fromWCharArray(s) : QString(); }
+
+std::string Fs(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Copies one file of a courseware to a new name: only a regular file, opened without blocking and
+// read no further than the size it had; the copy lands whole or not at all, and nothing that stands
+// at the new name is replaced. 0, or the errno of the failure.
+int CopyToNewName(const QString& from, const QString& to) {
+  if (NmPlatform::EntryExists(Fs(to))) return EEXIST;
+  struct stat st;
+  const int in = NmPlatform::OpenRegularFile(Fs(from), &st);
+  if (in < 0) return errno;
+  int err = 0;
+  const int64_t room = NmPlatform::FreeDiskSpace(Fs(to));
+  if (room >= 0 && st.st_size > room) err = ENOSPC;
+  NmPlatform::CReplaceFile out(Fs(to));
+  if (!err && !out.Ok()) err = errno ? errno : EIO;
+  static const size_t kChunk = 64 * 1024;
+  std::unique_ptr<char[]> buf(err ? nullptr : new char[kChunk]);
+  int64_t left = st.st_size;
+  while (!err && left > 0) {
+    const ssize_t n = ::read(in, buf.get(), left < int64_t(kChunk) ? size_t(left) : kChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    else if (n == 0) err = EIO;  // shrank while read
+    else if (!out.Write(buf.get(), size_t(n))) err = errno ? errno : EIO;
+    else left -= n;
+  }
+  ::close(in);
+  if (!err && !out.Commit()) err = errno ? errno : EIO;
+  return err;
+}
+
 }  // namespace
 
 CStavik::CStavik() : m_Ext(QStringLiteral("mt1")) {}
@@ -173,14 +214,18 @@ int CStavik::iAddCw(const wchar_t* file0, const wchar_t* trgtFile, const wchar_t
   {
     std::unique_ptr<NmCwIfo::CICwFiles> files(NmCwIfo::CICwFiles::Create());
     std::unique_ptr<NiCwIfo::NiV3::ICwFilesTrgt> trgt(files ? files->createIntfTrgt() : nullptr);
-    if (trgt) {
-      trgt->iLoadFromFile(trgtFile ? trgtFile : L"");
-      const char* g = trgt->iGetGroupNm();
-      const char* s = trgt->iGetSubGroupNm();
-      const char* n = trgt->iGetCwNm();
-      group = QString::fromUtf8(g ? g : "");
-      subGroup = QString::fromUtf8(s ? s : "");
-      name = QString::fromUtf8(n ? n : "");
+    try {
+      if (trgt) {
+        trgt->iLoadFromFile(trgtFile ? trgtFile : L"");
+        const char* g = trgt->iGetGroupNm();
+        const char* s = trgt->iGetSubGroupNm();
+        const char* n = trgt->iGetCwNm();
+        group = QString::fromUtf8(g ? g : "");
+        subGroup = QString::fromUtf8(s ? s : "");
+        name = QString::fromUtf8(n ? n : "");
+      }
+    } catch (const std::exception& e) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot read the target file: %s\n", e.what());
     }
   }
   // Names from a script become folder and file names: one that could leave its folder is not used.
@@ -206,11 +251,20 @@ int CStavik::iAddCw(const wchar_t* file0, const wchar_t* trgtFile, const wchar_t
 
   QString folder = m_RootDir;
   while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+  const QString root = folder;
+  QStringList levels;
   if (!group.isEmpty()) {
-    folder += '/' + group;
-    if (!subGroup.isEmpty()) folder += '/' + subGroup;
+    levels << group;
+    if (!subGroup.isEmpty()) levels << subGroup;
   }
-  if (!QDir().mkpath(folder)) {
+  bool made = QDir().mkpath(root);
+  // A library folder that is a link leading out of the library is not written into.
+  for (const QString& level : levels) {
+    if (!made) break;
+    folder += '/' + level;
+    made = (QDir().mkdir(folder) || QFileInfo(folder).isDir()) && CFolderWalkGuard::ResolvesBelow(folder, root);
+  }
+  if (!made) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot make folder %s\n",
            folder.toUtf8().constData());
     return -1;
@@ -226,17 +280,15 @@ int CStavik::iAddCw(const wchar_t* file0, const wchar_t* trgtFile, const wchar_t
   auto copy = [&](const wchar_t* from) {
     const QString src = Q(from);
     const QString to = dest + '.' + QFileInfo(src).suffix();
-    const bool existed = QFileInfo::exists(to);
-    QFile in(src);
-    if (in.copy(to)) {
+    const int err = CopyToNewName(src, to);
+    if (err == 0) {
       copied << to;
       return true;
     }
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc,
            "The courseware is not added: cannot copy %s to %s (%s)\n", src.toUtf8().constData(),
-           to.toUtf8().constData(), in.errorString().toUtf8().constData());
-    if (!existed && !copied.contains(to)) QFile::remove(to);
-    for (const QString& done : copied) QFile::remove(done);
+           to.toUtf8().constData(), NmPlatform::SystemErrorText(err).c_str());
+    for (const QString& done : copied) NmPlatform::RemoveFile(Fs(done));
     return false;
   };
   if (file0 && *file0 && !copy(file0)) return -1;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <thread>
 
+#include "base/DbgGlobal.h"
 #include "manager/CCwTreeItem.h"
 #include "manager/CFolderWalkGuard.h"
 #include "manager/CICwFiles.h"
@@ -32,6 +33,26 @@ void CCwReaders::Reset() {
 }
 
 SCwParse CCwReaders::Parse(const QString& baseNoExt) {
+  try {
+    return aParse(baseNoExt);
+  } catch (const std::exception& e) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 2, "NmStavik::CCwReaders::Parse", "cannot read %s: %s\n",
+           baseNoExt.toUtf8().constData(), e.what());
+  } catch (...) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 2, "NmStavik::CCwReaders::Parse", "cannot read %s\n",
+           baseNoExt.toUtf8().constData());
+  }
+  // Readers left halfway through a file are not used again.
+  try {
+    Reset();
+    Make();
+  } catch (...) {
+    Reset();
+  }
+  return SCwParse();
+}
+
+SCwParse CCwReaders::aParse(const QString& baseNoExt) {
   SCwParse out;
   if (!Ok()) return out;
   NmCwIfo::CICwIfoFmtGlbl* fmt = NmCwIfo::GetFmtGlbl();
@@ -69,10 +90,10 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
 
 void ListCwFiles(const QString& dir, const QString& ext, std::vector<QString>* out,
                  const std::atomic<bool>* stop) {
-  CFolderWalkGuard guard;
   QString d = dir;
   d.replace('\\', '/');
   while (d.size() > 1 && d.endsWith('/')) d.chop(1);
+  CFolderWalkGuard guard(d);
   ListCwFilesIn(d, ext, out, stop, &guard);
 }
 
@@ -108,7 +129,15 @@ CStavikThread::CStavikThread(SRootCtx* ctx, CCwTreeRootItem* root, CCwTreeItemBa
 void CStavikThread::run() {
   // The others work on the tree once the root's first reading has ended.
   if (!m_bLoads) m_pCtx->WaitLoaded();
-  Work();
+  // Nothing may leave a thread: what is left of the work is given up, the tree stays usable.
+  try {
+    Work();
+  } catch (const std::exception& e) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 1, "NmStavik::CStavikThread::run", "work given up: %s\n",
+           e.what());
+  } catch (...) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 1, "NmStavik::CStavikThread::run", "%s", "work given up\n");
+  }
   if (m_bLoads) m_pCtx->EndLoad();
   m_Readers.Reset();
   m_bEnded.store(true, std::memory_order_release);
@@ -166,15 +195,23 @@ void CThreadParseItems::aParseAll(const std::vector<CCwTreeItem*>& targets) {
   for (size_t h = 0; h < helpers; ++h) {
     try {
       pool.emplace_back([&] {
-        CCwReaders readers;
-        if (readers.Make()) parse(&readers);
-        readers.Reset();
+        try {
+          CCwReaders readers;
+          if (readers.Make()) parse(&readers);
+        } catch (...) {
+          // Parse catches each courseware's failure; the rest is left to the other threads.
+        }
       });
     } catch (const std::exception&) {
       break;  // no thread to be had: this one reads the rest
     }
   }
-  if (m_Readers.Ok()) parse(&m_Readers);
+  try {
+    if (m_Readers.Ok()) parse(&m_Readers);
+  } catch (...) {
+    for (std::thread& t : pool) t.join();
+    throw;
+  }
   for (std::thread& t : pool) t.join();
 }
 

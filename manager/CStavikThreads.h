@@ -33,10 +33,13 @@ class CCwReaders {
   bool Make();
   bool Ok() const { return m_pTrgt && m_pNatv; }
   void Reset();
-  // Reads base + "." + target extension and the native script beside it.
+  // Reads base + "." + target extension and the native script beside it. A reader that throws
+  // (a file too large for memory) gives "not loaded", and fresh readers are made.
   SCwParse Parse(const QString& baseNoExt);
 
  private:
+  SCwParse aParse(const QString& baseNoExt);
+
   std::unique_ptr<NiCwIfo::NiV3::ICwFiles> m_pFiles;
   std::unique_ptr<NiCwIfo::NiV3::ICwFilesTrgt> m_pTrgt;
   std::unique_ptr<NiCwIfo::NiV3::ICwFilesNatv> m_pNatv;

@@ -10,6 +10,7 @@
 
 #include "base/DbgGlobal.h"
 #include "manager/CCwTreeItem.h"
+#include "platform/PlatformFile.h"
 #include "xmlstore/CXmlStreamDocument.h"
 #include "xmlstore/IXmlParser.h"
 
@@ -186,13 +187,20 @@ int CCwTreeRootItem::aLoadXml() {
   }
   if (!QFileInfo::exists(path)) return -1;
   std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-  const bool parsed = doc->LoadFile(path.toStdWString().c_str());
+  bool parsed = false;
+  try {
+    parsed = doc->LoadFile(path.toStdWString().c_str());
+  } catch (const std::exception& e) {
+    // Too large for memory: refused as any unreadable index.
+    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "cannot read %s: %s\n", path.toUtf8().constData(), e.what());
+    doc.reset(NmXml::CreateXmlDocument());
+  }
   NmXml::IXmlElement* root = doc->RootElement("Root");
   if (!root) {
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "%s\n", "Incorrect xml structure!");
     DeleteChildren();
     // The scan rebuilds the index; the file that was refused is kept beside it.
-    if (!parsed && QFileInfo(path).isFile()) {
+    if (!parsed && NmPlatform::IsPlainFile(QFile::encodeName(path).toStdString())) {
       const QString aside = path + QStringLiteral(".bad");
       if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
         NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "unreadable index renamed to %s\n",
@@ -226,7 +234,10 @@ int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
   std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
   if (snapshot.generation <= m_pCtx->written) return 0;
   const QString path = IndexPath();
-  if (m_pCtx->onDiskKnown && snapshot.children == m_pCtx->onDisk && QFileInfo::exists(path)) {
+  // Only an index that is a file of its own is left as it is; a link or FIFO at the name is
+  // replaced by the save.
+  if (m_pCtx->onDiskKnown && snapshot.children == m_pCtx->onDisk &&
+      NmPlatform::IsPlainFile(QFile::encodeName(path).toStdString())) {
     m_pCtx->written = snapshot.generation;
     return 0;
   }

@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -314,6 +316,39 @@ TEST(LogRingTest, SmallRingWrapsAndThreadsLoseNoLine) {
   EXPECT_GT(total, 100u * 8192u);  // the ring went round many times
 }
 
+// A pipe's writing end as the log's file (a log file by name is never a FIFO): its writes wait
+// while the pipe is full.
+class CPipeFile : public IFile {
+ public:
+  explicit CPipeFile(int fd) : m_fd(fd) {}
+  ~CPipeFile() override { Close(); }
+  int Open(const char*) override { return -1; }
+  int Close() override {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    return 0;
+  }
+  bool IsOpen() override { return m_fd >= 0; }
+  int Write(const char* line) override { return Write(line, std::strlen(line)); }
+  int Write(const char* line, size_t length) override {
+    while (m_fd >= 0 && length > 0) {
+      const ssize_t n = ::write(m_fd, line, length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      line += n;
+      length -= static_cast<size_t>(n);
+    }
+    return 0;
+  }
+  int Flush() override { return 0; }
+  int Commit() override { return 0; }
+  double ElapsedUs() override { return 0.0; }
+  int FlushAt(double) override { return 0; }
+
+ private:
+  int m_fd;
+};
+
 TEST(LogRingTest, FullRingHoldsTheCallerUntilTheWriterWrites) {
   CTempDir dir;
   const std::string path = dir.File("pipe.log");
@@ -321,12 +356,14 @@ TEST(LogRingTest, FullRingHoldsTheCallerUntilTheWriterWrites) {
   // The reading end is open but not read yet: the writer stalls once the pipe is full.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(fd, 0);
+  const int out = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(out, 0);
   const size_t kRing = 8192;
   const int kLines = 4000;
   std::string expected;
   for (int i = 0; i < kLines; ++i) expected += "line " + std::to_string(i) + " " + std::string(150, 'x') + "\n";
   CDbgInfo2File writer(kRing);
-  writer.Start(path.c_str());
+  writer.Start(std::unique_ptr<IFile>(new CPipeFile(out)));
   std::atomic<bool> done{false};
   std::thread logger([&] {
     for (int i = 0; i < kLines; ++i) WriteLine(writer, 2, 0, nullptr, "line %d %s\n", i, std::string(150, 'x').c_str());
@@ -336,7 +373,7 @@ TEST(LogRingTest, FullRingHoldsTheCallerUntilTheWriterWrites) {
   while (writer.GetPendingBytes() + kDbgLineSize <= kRing && !done && NmPlatform::NowSeconds() < deadline)
     NmPlatform::SleepMs(5);
   NmPlatform::SleepMs(100);
-  // 600 KB of lines against a pipe of 64 KB, the stream's buffer and the ring: the caller waits.
+  // 600 KB of lines against a pipe of 64 KB and the ring: the caller waits.
   EXPECT_FALSE(done.load());
   EXPECT_LE(writer.GetPendingBytes(), kRing);
   EXPECT_GT(writer.GetPendingBytes() + kDbgLineSize, kRing);

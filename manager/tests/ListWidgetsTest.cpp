@@ -148,7 +148,8 @@ void ListWidgetsTest::setRoot(const QString& root) {
 
 // The list shows a root once its index has been read on the root's worker; the window that
 // holds it does not wait for that. The index is a named pipe whose writer opens it only when
-// released (or after ten seconds), so the reading waits until then.
+// released (or after ten seconds); the worker refuses it without waiting for the writer, and the
+// scan fills the list.
 void ListWidgetsTest::listFillsOnceTheIndexIsRead() {
   const QString root = makeRoot("F", {"Lib/cwA", "cwC"});
   const std::string index = QFile::encodeName(root + "/Stavik.dat").toStdString();

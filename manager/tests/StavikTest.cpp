@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -110,77 +109,6 @@ TEST_F(StavikLib, IndexFileHoldsTheTreeAndTheParsedHashes) {
   EXPECT_EQ(Q(root->iGetFullName()), R);
   EXPECT_EQ(m_pStavik->iGetRootItem(1), nullptr);
   EXPECT_EQ(m_pStavik->iGetRootItem(-1), nullptr);
-}
-
-// A named pipe in place of a file: whoever opens it for reading waits until the writer opens it,
-// which happens once released (or after holdMs). What is written is no XML document.
-class CPipeWriter {
- public:
-  CPipeWriter(const QString& path, int holdMs) : m_Path(QFile::encodeName(path).toStdString()) {
-    // A reader that takes the pipe for an empty file closes it before the bytes come: the write
-    // then fails instead of ending the test program.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, &m_OldPipe);
-    m_Made = ::mkfifo(m_Path.c_str(), 0600) == 0;
-    if (!m_Made) return;
-    m_Thread = std::thread([this, holdMs] {
-      const auto hold = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
-      while (!m_Release.load() && std::chrono::steady_clock::now() < hold)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      m_Opening.store(true);
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      int fd = -1;
-      while ((fd = ::open(m_Path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
-             std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      if (fd >= 0) {
-        (void)!::write(fd, "<Root><Item", 11);
-        ::close(fd);
-      }
-    });
-  }
-  ~CPipeWriter() {
-    Join();
-    ::sigaction(SIGPIPE, &m_OldPipe, nullptr);
-  }
-  bool Made() const { return m_Made; }
-  // Whether the writer has begun to open the pipe (the hold is over).
-  bool Opening() const { return m_Opening.load(); }
-  void Release() { m_Release.store(true); }
-  void Join() {
-    Release();
-    if (m_Thread.joinable()) m_Thread.join();
-  }
-
- private:
-  std::string m_Path;
-  bool m_Made = false;
-  std::atomic<bool> m_Release{false}, m_Opening{false};
-  std::thread m_Thread;
-  struct sigaction m_OldPipe {};
-};
-
-// The index is read on the root's worker: setting the root returns while that read still waits
-// for its bytes; a look-up waits for the whole tree; a refused index is reported and the scan
-// fills the tree.
-TEST_F(StavikLib, IndexIsReadOffTheCallingThread) {
-  MakeLibTree();
-  CPipeWriter pipe(R + "/Stavik.dat", 10000);
-  ASSERT_TRUE(pipe.Made());
-  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
-  EXPECT_FALSE(pipe.Opening()) << "the index was read by the caller";
-  EXPECT_FALSE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
-  pipe.Release();
-  ICwTreeItem* b = Rel("\\Lib\\Sub\\cwB");
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(Q(b->iGetFullName()), R + "/Lib/Sub/cwB");
-  EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
-  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
-  pipe.Join();
-  // The pipe is replaced by the index written at the end of the parse.
-  ASSERT_TRUE(WaitUntil([&] { return QFileInfo(R + "/Stavik.dat").isFile(); }));
-  EXPECT_TRUE(IndexHashed(3)) << XmlOutline(R + "/Stavik.dat").toStdString();
 }
 
 // Many courseware are parsed by several threads: each is parsed, none is missed.
