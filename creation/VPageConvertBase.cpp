@@ -22,6 +22,7 @@
 #include "creation/TAudioQuality.h"
 #include "creation/TConvertProgress.h"
 #include "outside/Vandrel.h"
+#include "platform/PlatformFile.h"
 #include "shell/CFFmpegCallback.h"
 #include "shell/CFfmpegAudioWrapper.h"
 #include "shell/CStavikDllWrapper.h"
@@ -50,7 +51,8 @@ bool IsValidMtrlName(const QString& name) {
   return true;
 }
 
-bool Exists(const QString& path) { return QFileInfo::exists(path); }
+// Anything at all at the name (a dangling link, a FIFO), found without opening it.
+bool Exists(const QString& path) { return NmPlatform::EntryExists(QFile::encodeName(path).toStdString()); }
 
 QString CannotCreateAudio() { return QCoreApplication::translate("Create", "Cannot create the audio file!"); }
 
@@ -276,13 +278,26 @@ int VPageConvertBase::vConvOne_Start(int index) {
   }
   const QString audio = m_OutDir + m_MtrlName + ".ogg";
   const QString script = uMainScriptPath();
+  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
+  m_CwScripts = QStringList{script,
+                            m_OutDir + m_MtrlName + "." + (fmt ? Wide(fmt->iGetNatvExtn()) : QString("mn1")),
+                            m_OutDir + m_MtrlName + "." + (fmt ? Wide(fmt->iGetPrivExtn()) : QString("mh1"))};
   const bool overwrite = Exists(script) && Exists(audio);
   if (overwrite) {
-    const QMessageBox::StandardButton answer =
-        NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Courseware of the same name exists"),
-                          TrCw("Courseware of the same name exists. Overwrite?"), QMessageBox::Yes | QMessageBox::No,
-                          QMessageBox::Yes);
-    if (answer != QMessageBox::Yes) {
+    // The question names every entry that stands at a name of the courseware.
+    QStringList names;
+    for (const QString& f : QStringList{audio} + m_CwScripts + QStringList{m_OutDir + m_MtrlName + ".mha"})
+      if (Exists(f)) names << QFileInfo(f).fileName();
+    NmPrompt::SBoxRequest ask;
+    ask.parent = this;
+    ask.kind = QMessageBox::Information;
+    ask.title = TrCw("Courseware of the same name exists");
+    ask.text = TrCw("Courseware of the same name exists. Overwrite?");
+    ask.informativeText = names.join('\n');
+    ask.buttons = QMessageBox::Yes | QMessageBox::No;
+    ask.defaultButton = QMessageBox::Yes;
+    if (NmPrompt::ShowBox(ask) != QMessageBox::Yes) {
+      m_CwScripts.clear();
       mConvertStep = kConvStep_OneDone;
       return -1;
     }
@@ -290,10 +305,6 @@ int VPageConvertBase::vConvOne_Start(int index) {
   // The old courseware waits aside until the new one is complete and comes back when it
   // fails or is stopped (this page owns it: the writer only sets aside what it finds); old scripts must not attach to the new audio either way. An Ogg source
   // that is this very audio file is used where it is.
-  NiCwIfo::ICwFmtGlbl* fmt = GetCwFmtGlbl();
-  m_CwScripts = QStringList{script,
-                            m_OutDir + m_MtrlName + "." + (fmt ? Wide(fmt->iGetNatvExtn()) : QString("mn1")),
-                            m_OutDir + m_MtrlName + "." + (fmt ? Wide(fmt->iGetPrivExtn()) : QString("mh1"))};
   m_bAudioInPlace = NmUtils::IsSameFile(uMediaPath(index, nullptr), audio);
   QStringList aside = m_CwScripts;
   if (overwrite) {
@@ -393,7 +404,7 @@ int VPageConvertBase::vConvOne_PollAudio() {
   const QString target = m_OutDir + m_MtrlName + ".ogg";
   if (m_nAudioResult != 0) {
     aFailCw(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(m_nAudioResult));
-  } else if (!Exists(target)) {
+  } else if (!NmPlatform::IsPlainFile(QFile::encodeName(target).toStdString())) {
     aFailCw(CannotCreateAudio());
   } else {
     mConvertStep = kConvStep_Subtitles;

@@ -21,6 +21,7 @@
 #include "base/PromptService.h"
 #include "base/TDispMsg.h"
 #include "creation/CUpdateMtrlListing.h"
+#include "platform/PlatformFile.h"
 #include "shell/CMtrlUpdate.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
@@ -60,6 +61,9 @@ QStringList ScriptPaths(const QString& base) {
   return {base + ext(fmt ? fmt->iGetTrgtExtn() : nullptr, "mt1"), base + ext(fmt ? fmt->iGetNatvExtn() : nullptr, "mn1"),
           base + ext(fmt ? fmt->iGetPrivExtn() : nullptr, "mh1")};
 }
+
+// Anything at all at the name (a dangling link, a FIFO), found without opening it.
+bool Exists(const QString& path) { return NmPlatform::EntryExists(QFile::encodeName(path).toStdString()); }
 
 }  // namespace
 
@@ -203,12 +207,20 @@ void VPageUpdateConvert::aTakeNext() {
     return;
   }
   m_bAudioInPlace = NmUtils::IsSameFile(m_strSrc + ".ogg", m_strDst + ".ogg");
-  if (QFileInfo::exists(m_strDst + ".ogg") && QFileInfo::exists(m_strDst + "." + TrgtExt())) {
-    const QMessageBox::StandardButton answer =
-        NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Material exist!"),
-                          TrCw("This courseware %1 exist. Overwrite?").arg(m_strDst),
-                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes) {
+  if (Exists(m_strDst + ".ogg") && Exists(m_strDst + "." + TrgtExt())) {
+    // The question names every entry that stands at a name of the courseware.
+    QStringList names;
+    for (const QString& f : QStringList{m_strDst + ".ogg"} + ScriptPaths(m_strDst))
+      if (Exists(f)) names << QFileInfo(f).fileName();
+    NmPrompt::SBoxRequest ask;
+    ask.parent = this;
+    ask.kind = QMessageBox::Information;
+    ask.title = TrCw("Material exist!");
+    ask.text = TrCw("This courseware %1 exist. Overwrite?").arg(m_strDst);
+    ask.informativeText = names.join('\n');
+    ask.buttons = QMessageBox::Yes | QMessageBox::No;
+    ask.defaultButton = QMessageBox::Yes;
+    if (NmPrompt::ShowBox(ask) != QMessageBox::Yes) {
       m_nState = 4;
       return;
     }
@@ -228,7 +240,7 @@ void VPageUpdateConvert::aTakeNext() {
   }
   // What the update makes is on record before it is made, so that a killed run leaves nothing.
   QStringList fresh = ScriptPaths(m_strDst);
-  if (!m_bAudioInPlace && !QFileInfo::exists(m_strDst + ".ogg")) fresh << m_strDst + ".ogg";
+  if (!m_bAudioInPlace && !Exists(m_strDst + ".ogg")) fresh << m_strDst + ".ogg";
   for (const QString& f : fresh) {
     if (!m_Aside.AddNew(f)) {
       const QString error = m_Aside.Error();

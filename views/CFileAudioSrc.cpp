@@ -1,5 +1,9 @@
 #include "views/CFileAudioSrc.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 
@@ -8,9 +12,22 @@ namespace NiAudioSplitter {
 
 int CFileAudioSrc::Open(const wchar_t* path) {
   Close();
-  // No share modes here: another writer is not locked out.
-  m_pFile = path ? NmPlatform::FileOpen(NmPlatform::WideToUtf8(path), "rb") : nullptr;
-  return m_pFile ? 0 : -1;
+  if (!path) {
+    errno = ENOENT;
+    return -1;
+  }
+  // No share modes here: another writer is not locked out. Never blocks: a FIFO or a device is
+  // refused.
+  const int fd = NmPlatform::OpenRegularFile(NmPlatform::WideToUtf8(path));
+  if (fd < 0) return -1;
+  m_pFile = ::fdopen(fd, "rb");
+  if (!m_pFile) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return 0;
 }
 
 void CFileAudioSrc::Close() {

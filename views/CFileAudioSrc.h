@@ -12,7 +12,8 @@ namespace NiAudioSplitter {
 class CFileAudioSrc : public ICmprAudioSource {
  public:
   ~CFileAudioSrc() override = default;
-  // 0, or -1 when the file cannot be opened for reading.
+  // 0, or -1 with errno when the file cannot be opened for reading (EINVAL for a FIFO, device
+  // or socket, EISDIR for a folder): only a regular file is read.
   int Open(const wchar_t* path);
   void Close();
   bool IsOpen() const { return m_pFile != nullptr; }

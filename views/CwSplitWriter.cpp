@@ -34,7 +34,8 @@ QString Ext(QString s) {
 
 QString Ext(const wchar_t* e) { return Ext(QString::fromWCharArray(e ? e : L"")); }
 
-bool Exists(const QString& path) { return QFileInfo::exists(path); }
+// Anything at all at the name (a dangling link, a FIFO), found without opening it.
+bool Exists(const QString& path) { return NmPlatform::EntryExists(QFile::encodeName(path).toStdString()); }
 
 QString FileExt(NiCwIfo::ICwFmtGlbl* fmt, const wchar_t* (NiCwIfo::ICwFmtGlbl::*get)(), const char* fallback) {
   const QString e = fmt ? Ext((fmt->*get)()) : QString();
@@ -49,7 +50,8 @@ QString PrivExt() { return FileExt(GetCwFmtGlbl(), &NiCwIfo::ICwFmtGlbl::iGetPri
 QString ScriptAudioExt(const QString& path) {
   NiDll::NiNorvelDll::IDllNorvel* norvel = nullptr;
   GetCwIfoDlls(nullptr, &norvel);
-  if (!norvel || !Exists(path)) return QString();
+  // Only a plain file is read: a FIFO, a device or a link at a segment's name is not opened.
+  if (!norvel || !NmPlatform::IsPlainFile(QFile::encodeName(path).toStdString())) return QString();
   std::unique_ptr<NiCwIfo::NiV3::ICwFiles> files(norvel->NewCwFiles());
   if (!files) return QString();
   std::unique_ptr<NiCwIfo::NiV3::ICwFilesTrgt> trgt(files->createIntfTrgt());
@@ -188,7 +190,11 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
     return -1;
   }
   if (m_pSrc->Open(W(source).c_str()) != 0) {
-    m_Error = Tr("The audio file %1 cannot be read.").arg(source);
+    const int err = errno;
+    if (err == EINVAL || err == EISDIR)
+      m_Error = Tr("The audio file %1 is not a regular file, so it is not read.").arg(source);
+    else
+      m_Error = Tr("The audio file %1 cannot be read.").arg(source);
     return -1;
   }
   if (m_pSplitter->Open(m_pSrc.get()) != 0) {

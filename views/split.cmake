@@ -38,4 +38,10 @@ tellimor_qttest(test_views_splitter
 target_compile_definitions(test_views_splitter PRIVATE TELLIMOR_SHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots/splitter")
 set_tests_properties(test_views_splitter PROPERTIES LABELS "gui;views")
 
+tellimor_qttest(test_views_split_hostile
+  SOURCES ${_spl}/tests/SplitHostileTest.cpp
+  LIBS tellimor_views_split tellimor_views_split_testcw tellimor_test_prompt
+  DEPENDS Norvel Audio)
+set_tests_properties(test_views_split_hostile PROPERTIES LABELS "gui;views")
+
 tellimor_unity_alone(${CMAKE_CURRENT_LIST_DIR}/CwSplitter.cpp)

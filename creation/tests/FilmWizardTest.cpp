@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
+
 #include <memory>
 
 #include "AppCwIfo.h"
@@ -28,6 +30,8 @@
 #include "manager/tests/StavikTestSupport.h"
 #include "options/IOption.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/PlatformFile.h"
+#include "platform/tests/VictimFiles.h"
 #include "shell/AppSetting.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CFfmpegAudioWrapper.h"
@@ -301,6 +305,47 @@ class FilmWizardTest : public QObject {
     QVERIFY(w.buttonText(QWizard::FinishButton).contains('&'));
     QVERIFY(w.ConclusionPage()->TextLabel()->text().endsWith("\n\n  Click Finish to exit."));
     QVERIFY(w.button(QWizard::FinishButton)->isVisible());
+    QCOMPARE(prompt.Pending(), size_t(0));
+  }
+
+  // The new courseware's names are held by links, dangling into a home folder or to one of its
+  // files: "Overwrite?" is asked and names them, and after Yes the courseware is made of files
+  // of its own while the home folder stays as it was.
+  void linksAtTheCoursewareNamesAreAskedAndReplaced() {
+    const QString victims = m_App.path() + "/victims";
+    QVERIFY(QDir().mkpath(victims));
+    NmTestVictims::CFakeHome home(victims.toStdString());
+    const std::string base = (m_Root + "/tone3s").toStdString();
+    QCOMPARE(::symlink((home / ".config/autostart/tone3s.desktop").c_str(), (base + ".ogg").c_str()), 0);
+    QCOMPARE(::symlink((home / "tone3s.mt1").c_str(), (base + ".mt1").c_str()), 0);
+    QCOMPARE(::symlink((home / ".bashrc").c_str(), (base + ".mn1").c_str()), 0);
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    prompt.m_Charsets = {{m_Trgt, "windows-1251"}, {m_Natv, "UTF-8"}};
+    WSingle2SubsWizard w;
+    w.show();
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(m_Wav), 0);
+    w.InputPage()->TrgtInput()->oInputOneFile(m_Trgt);
+    w.InputPage()->NatvInput()->oInputOneFile(m_Natv);
+    w.next();
+    QCOMPARE(Read(w.Record()).name, QString("tone3s"));
+    w.next();
+    QCOMPARE(w.currentId(), 2);
+    w.next();
+    QCOMPARE(w.currentId(), 3);
+    prompt.QueueButton(QMessageBox::Yes);
+    QSignalSpy state(w.ConvertSinglePage(), &NmConvert::VPageConvertBase::sigConvertingStateChanged);
+    w.ConvertSinglePage()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    const auto asked = prompt.Boxes("Courseware of the same name exists");
+    QCOMPARE(asked.size(), size_t(1));
+    QCOMPARE(asked[0].text, QString("Courseware of the same name exists. Overwrite?"));
+    QCOMPARE(asked[0].informativeText, QString("tone3s.ogg\ntone3s.mt1\ntone3s.mn1"));
+    QCOMPARE(home.Changes(), std::string());
+    for (const char* ext : {".ogg", ".mt1", ".mn1"}) QVERIFY2(NmPlatform::IsPlainFile(base + ext), ext);
+    std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+    QCOMPARE(cw->iLoadFromDirBaseName((m_Root + "/tone3s").toStdWString().c_str()), 0);
+    QVERIFY(cw->getIntfTrgtGet()->iGetDilgCount() > 0);
     QCOMPARE(prompt.Pending(), size_t(0));
   }
 };

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -37,6 +38,7 @@
 #include "creation/tests/FileSizeLimit.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/tests/VictimFiles.h"
 #include "shell/CPelloryDllWrapper.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
@@ -366,6 +368,34 @@ class UpdateWizardTest : public QObject {
     QCOMPARE(w.ConvertPage()->ProgressLabel()->text(), QString("2 finished, 2 in total"));
     QVERIFY(StavikTest::WaitUntil([&] { return InLibrary(y); }));
     QCOMPARE(w.currentId(), 4);
+  }
+
+  // Links at a target's names, dangling into a home folder or to one of its files, count as the
+  // courseware there: the question names every one, and No leaves them and the home folder be.
+  void linksAtATargetAreAskedAbout() {
+    ResetLibrary();
+    const QString victims = m_App.path() + "/victims";
+    QVERIFY(QDir().mkpath(victims));
+    NmTestVictims::CFakeHome home(victims.toStdString());
+    const std::string y = (m_P.lib + "/y").toStdString();
+    QCOMPARE(::symlink((home / ".config/autostart/y.desktop").c_str(), (y + ".ogg").c_str()), 0);
+    QCOMPARE(::symlink((home / "y.mt1").c_str(), (y + ".mt1").c_str()), 0);
+    QCOMPARE(::symlink((home / ".bashrc").c_str(), (y + ".mh1").c_str()), 0);
+    SScriptedUpdater updater;
+    CUpdaterScope scope(&updater);
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    WWizardUpdate w;
+    QVERIFY(OpenConvertPage(w, prompt, {m_Old}));
+    prompt.QueueButton(QMessageBox::No);
+    QVERIFY(RunToEnd(w.ConvertPage()));
+    const auto asked = prompt.Boxes("Material exist!");
+    QCOMPARE(int(asked.size()), 1);
+    QCOMPARE(asked[0].text, QString("This courseware %1 exist. Overwrite?").arg(m_P.lib + "/y"));
+    QCOMPARE(asked[0].informativeText, QString("y.ogg\ny.mt1\ny.mh1"));
+    QCOMPARE(updater.calls.size(), 1);
+    for (const char* ext : {".ogg", ".mt1", ".mh1"}) QVERIFY2(QFileInfo(QString::fromStdString(y + ext)).isSymLink(), ext);
+    QCOMPARE(home.Changes(), std::string());
+    for (const char* ext : {".ogg", ".mt1", ".mh1"}) QVERIFY(QFile::remove(QString::fromStdString(y + ext)));
   }
 
   // An updater failure and a missing source audio: red lines, no audio copied, nothing added,

@@ -1,7 +1,9 @@
 #include "outside/Audio/CAudioSplitter.h"
 
 #include <ogg/ogg.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,6 +60,20 @@ class COggFileWriter {
   int64_t m_packetNo = 0;
   bool m_ok = true;
 };
+
+FILE* OpenFresh(const std::string& path) {
+  const int fd = NmPlatform::CreateFreshFile(path);
+  if (fd < 0)
+    return nullptr;
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    const int err = errno;
+    ::close(fd);
+    NmPlatform::RemoveFile(path);
+    errno = err;
+  }
+  return f;
+}
 
 }  // namespace
 
@@ -127,12 +143,13 @@ int CAudioSplitter::Split(double begin, double end, const wchar_t* outPath, doub
     return kAudioDecoderErr_Unknown;
   }
 
+  // A new file: whatever stands at the name (a link, a FIFO) is replaced, never written through.
   const std::string temp = path + ".part";
-  FILE* f = NmPlatform::FileOpen(temp, "wb");
+  FILE* f = OpenFresh(temp);
   const size_t slash = path.find_last_of('/');
-  if (!f && slash != std::string::npos && slash > 0) {
+  if (!f && errno == ENOENT && slash != std::string::npos && slash > 0) {
     NmPlatform::MakeDirs(path.substr(0, slash));
-    f = NmPlatform::FileOpen(temp, "wb");
+    f = OpenFresh(temp);
   }
   if (!f) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Aud, 1, "NmAudio::CAudioSplitter::Split",

@@ -13,6 +13,7 @@ extern "C" {
 #include "base/DbgGlobal.h"
 #include "outside/Audio/CPacketIndex.h"
 #include "outside/Audio.h"
+#include "outside/avinput/AvFileInput.h"
 #include "platform/PlatformFile.h"
 
 namespace NmAudio {
@@ -66,8 +67,7 @@ int CMediaSource::Open(const std::string& path) {
 
 void CMediaSource::Close() {
   CloseStream();
-  if (m_fmt)
-    avformat_close_input(&m_fmt);
+  NmAvInput::CloseInput(&m_fmt);
   av_packet_free(&m_pkt);
   av_frame_free(&m_frame);
   m_audioStreams.clear();
@@ -79,16 +79,15 @@ void CMediaSource::Close() {
 bool CMediaSource::Reopen() {
   const int outRate = m_outRate, outChannels = m_outChannels;
   CloseStream();
-  if (m_fmt)
-    avformat_close_input(&m_fmt);
-  const std::string url = "file:" + m_path;
-  if (avformat_open_input(&m_fmt, url.c_str(), nullptr, nullptr) < 0) {
-    NM_LOG(NmDbg::kDbgLvl_Wrn, kMod, 1, "NmAudio::CMediaSource::Reopen", "cannot open %s\n", m_path.c_str());
-    m_fmt = nullptr;
+  NmAvInput::CloseInput(&m_fmt);
+  // Opened here without blocking; a FIFO, device or folder never reaches the demuxer.
+  const int err = NmAvInput::OpenInput(m_path, &m_fmt);
+  if (err < 0) {
+    NM_LOG(NmDbg::kDbgLvl_Wrn, kMod, 1, "NmAudio::CMediaSource::Reopen", "cannot open %s: %d\n", m_path.c_str(), err);
     return false;
   }
   if (avformat_find_stream_info(m_fmt, nullptr) < 0) {
-    avformat_close_input(&m_fmt);
+    NmAvInput::CloseInput(&m_fmt);
     return false;
   }
   m_audioStreams.clear();
@@ -98,7 +97,7 @@ bool CMediaSource::Reopen() {
       m_audioStreams.push_back(static_cast<int>(i));
   }
   if (m_audioStreams.empty()) {
-    avformat_close_input(&m_fmt);
+    NmAvInput::CloseInput(&m_fmt);
     return false;
   }
   if (!m_pkt)

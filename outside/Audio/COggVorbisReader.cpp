@@ -7,6 +7,9 @@ namespace NmAudio {
 
 namespace {
 const int kReadBytes = 65536;
+// Bytes without a page after which the stream counts as ended: no Ogg stream has such a gap, and
+// a source that is no Ogg stream (or a huge empty file) is not read on.
+const long kMaxGapBytes = 65536;
 }
 
 COggVorbisReader::COggVorbisReader() {
@@ -40,6 +43,7 @@ void COggVorbisReader::Reset() {
   m_end = 0;
   m_offset = 0;
   m_haveOffset = false;
+  m_gap = 0;
 }
 
 bool COggVorbisReader::RawPacket(ogg_packet& op) {
@@ -54,8 +58,9 @@ bool COggVorbisReader::RawPacket(ogg_packet& op) {
         return false;
     }
     ogg_page page;
-    const int p = ogg_sync_pageout(&m_sync, &page);
-    if (p == 1) {
+    const long p = ogg_sync_pageseek(&m_sync, &page);
+    if (p > 0) {
+      m_gap = 0;
       if (!m_streamInit) {
         // The first beginning page whose first packet is a Vorbis identification header.
         if (!ogg_page_bos(&page) || page.body_len < 7 || page.body[0] != 1 ||
@@ -72,9 +77,12 @@ bool COggVorbisReader::RawPacket(ogg_packet& op) {
         m_eos = true;
       continue;
     }
-    if (p < 0)
-      continue;
-    char* buf = ogg_sync_buffer(&m_sync, kReadBytes);
+    if (p < 0) {
+      m_gap += -p;
+      if (m_gap < kMaxGapBytes)
+        continue;
+    }
+    char* buf = m_gap >= kMaxGapBytes ? nullptr : ogg_sync_buffer(&m_sync, kReadBytes);
     const unsigned n = buf ? m_src->Read(buf, kReadBytes) : 0;
     if (n == 0 || n > static_cast<unsigned>(kReadBytes)) {
       m_eos = true;

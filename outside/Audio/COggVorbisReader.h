@@ -24,7 +24,8 @@ class COggVorbisReader {
   COggVorbisReader(const COggVorbisReader&) = delete;
   COggVorbisReader& operator=(const COggVorbisReader&) = delete;
 
-  // From the start of the source: reads the three headers. False when it is not Ogg Vorbis.
+  // From the start of the source: reads the three headers. False when it is not Ogg Vorbis, also
+  // when no page begins in its first 64 KiB. Later, 64 KiB without a page end the stream.
   bool Start(NiDll::NiAudioSplitter::ICmprAudioSource* source);
   // The next audio packet; false at the end of the stream.
   bool Next(SPacket& packet);
@@ -53,6 +54,7 @@ class COggVorbisReader {
   int64_t m_end = 0;        // accumulated from block sizes
   int64_t m_offset = 0;     // granule position minus accumulated samples
   bool m_haveOffset = false;
+  long m_gap = 0;           // bytes skipped since the last page
 };
 
 }  // namespace NmAudio

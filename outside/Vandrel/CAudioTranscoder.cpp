@@ -294,8 +294,9 @@ int CAudioTranscoder::Prepare(STranscodeJob& job) {
     job.temp.clear();
     return kTranscodeErr_CreateOutput;
   }
+  // The mode of a file it replaces; a link, FIFO or device at the name gives none.
   struct stat st;
-  const mode_t mode = ::stat(job.output.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  const mode_t mode = ::lstat(job.output.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
   ::fchmod(fd, mode);
   job.file = ::fdopen(fd, "wb");
   if (!job.file) {

@@ -10,6 +10,7 @@ extern "C" {
 #include <cerrno>
 
 #include "outside/Vandrel.h"
+#include "outside/avinput/AvFileInput.h"
 
 namespace NmVandrel {
 
@@ -34,8 +35,7 @@ void CMediaSource::Close() {
     avcodec_free_context(&m_dec);
   if (m_pkt)
     av_packet_free(&m_pkt);
-  if (m_fmt)
-    avformat_close_input(&m_fmt);
+  NmAvInput::CloseInput(&m_fmt);
   m_audio.clear();
   m_decodable.clear();
   m_selected = -1;
@@ -50,16 +50,12 @@ int CMediaSource::Open(const std::string& path) {
   m_path = path;
   if (path.empty())
     return kTranscodeErr_OpenInput;
-  // Local files only: no protocol is taken from the name or from inside the file.
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  const std::string url = "file:" + path;
-  int err = avformat_open_input(&m_fmt, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (err < 0) {
-    m_fmt = nullptr;
-    return OpenErrorCode(err);
-  }
+  // A regular file only, opened without blocking; no protocol is taken from the name, and
+  // nothing named inside the file is opened.
+  int fileError = 0;
+  int err = NmAvInput::OpenInput(path, &m_fmt, &fileError);
+  if (err < 0)
+    return fileError != 0 ? kTranscodeErr_OpenInput : OpenErrorCode(err);
   err = avformat_find_stream_info(m_fmt, nullptr);
   if (err < 0 || m_fmt->nb_streams == 0) {
     Close();

@@ -1,6 +1,7 @@
 #include "outside/vobsub/CDvdRipJob.h"
 
 #include <dvdread/dvd_reader.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "base/DbgGlobal.h"
 #include "outside/vobsub/CDvdDisc.h"
+#include "platform/PlatformFile.h"
 
 namespace NmVobSub {
 
@@ -25,6 +27,16 @@ int Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 int64_t Pts(const uint8_t* p) {
   return (int64_t((p[0] >> 1) & 7) << 30) | (int64_t(p[1]) << 22) | (int64_t(p[2] >> 1) << 15) |
          (int64_t(p[3]) << 7) | (p[4] >> 1);
+}
+
+// A new file of the rip: whatever stands at the name (a link, a FIFO, a device) is replaced by it,
+// never written through.
+FILE* CreateFresh(const std::string& path) {
+  const int fd = NmPlatform::CreateFreshFile(path);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
 }
 
 struct SDvdCloser {
@@ -107,9 +119,9 @@ int CDvdRipJob::Rip() {
   if (!file) return kDVDRipErr_OpenVob;
   const ssize_t fileBlocks = DVDFileSize(file.get());
 
-  m_vob = std::fopen((m_plan.outBase + ".vob").c_str(), "wb");
+  m_vob = CreateFresh(m_plan.outBase + ".vob");
   if (!m_vob) return kDVDRipErr_OpenAudio;
-  m_sub = std::fopen((m_plan.outBase + ".sub").c_str(), "wb");
+  m_sub = CreateFresh(m_plan.outBase + ".sub");
   if (!m_sub) return kDVDRipErr_SaveSub;
 
   uint64_t total = 0, done = 0;
@@ -221,7 +233,7 @@ int CDvdRipJob::ProcessPack(const uint8_t* pack, const SDvdCell& cell, int64_t* 
 }
 
 int CDvdRipJob::WriteIdx() {
-  FILE* f = std::fopen((m_plan.outBase + ".idx").c_str(), "wb");
+  FILE* f = CreateFresh(m_plan.outBase + ".idx");
   if (!f) return kDVDRipErr_SaveSub;
   bool ok = std::fprintf(f, "# VobSub index file, v7\n# Ripped by Tellimor\nsize: %dx%d\npalette: ", m_plan.width,
                          m_plan.height) > 0;

@@ -1,12 +1,17 @@
-// The byte source of the audio splitter over a real file: reading, the three seek origins and
-// a file that cannot be opened.
+// The byte source of the audio splitter over a real file: reading, the three seek origins, a file
+// that cannot be opened, and what is no regular file, refused without blocking.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
+#include "platform/tests/FifoGuard.h"
 #include "views/CFileAudioSrc.h"
 
 using NiDll::NiAudioSplitter::CFileAudioSrc;
@@ -79,4 +84,38 @@ TEST_F(FileAudioSrcTest, MissingFileDoesNotOpen) {
   EXPECT_FALSE(src.IsOpen());
   EXPECT_EQ(src.Tell(), -1);
   EXPECT_NE(src.Seek(0, 0), 0);
+}
+
+TEST_F(FileAudioSrcTest, OnlyARegularFileOpensAndNothingBlocks) {
+  const std::string fifo = m_Dir + "/fifo.ogg", zero = m_Dir + "/zero.ogg", folder = m_Dir + "/folder.ogg",
+                    linked = m_Dir + "/linked.ogg";
+  NmTestVictims::CFifoGuard guard(fifo, 5.0);
+  ASSERT_TRUE(guard.Made());
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(m_Path.c_str(), linked.c_str()), 0);
+  struct SCase {
+    std::string path;
+    int err;
+  } cases[] = {{fifo, EINVAL}, {zero, EINVAL}, {folder, EISDIR}};
+  for (const SCase& c : cases) {
+    CFileAudioSrc src;
+    const auto start = std::chrono::steady_clock::now();
+    errno = 0;
+    EXPECT_EQ(src.Open(std::wstring(c.path.begin(), c.path.end()).c_str()), -1) << c.path;
+    EXPECT_EQ(errno, c.err) << c.path;
+    EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0) << c.path;
+    EXPECT_FALSE(src.IsOpen());
+  }
+  EXPECT_FALSE(guard.Fired());
+  // A link to a regular file is read.
+  CFileAudioSrc src;
+  ASSERT_EQ(src.Open(std::wstring(linked.begin(), linked.end()).c_str()), 0);
+  unsigned char buf[4] = {};
+  EXPECT_EQ(src.Read(buf, 4), 4u);
+  EXPECT_EQ(buf[3], 3);
+  ::unlink(fifo.c_str());
+  ::unlink(zero.c_str());
+  ::unlink(linked.c_str());
+  ::rmdir(folder.c_str());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +21,10 @@
 #include "outside/Vandrel.h"
 #include "base/tests/RecordingLog.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformLibrary.h"
+#include "platform/tests/FifoGuard.h"
+#include "platform/tests/VictimFiles.h"
 
 using namespace NiDll::NiFFmpeg;
 namespace fs = std::filesystem;
@@ -563,6 +567,82 @@ TEST_F(VandrelTest, DeleteAndUninitEndRunningConversions) {
   EXPECT_EQ(s_sink->Refs(), 1) << "the sink is released";
   EXPECT_TRUE(FilesInDir().empty());
   ASSERT_EQ(s_intf->InitDll(s_sink), 0);
+}
+
+// A link at the output's name (to a victim, or dangling into the home folder) or a FIFO there is
+// replaced by the new file, which takes no mode through the link.
+TEST_F(VandrelTest, TranscoderReplacesWhatStandsAtItsOutput) {
+  NmTestVictims::CFakeHome home(m_dir);
+  const std::string out = m_dir + "/cw";
+  ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+  fs::create_symlink(home / "key.pem", out + "/a.ogg");
+  fs::create_symlink(home / ".config/autostart/x.desktop", out + "/b.ogg");
+  NmTestVictims::CFifoGuard fifo(out + "/c.ogg", 5.0);
+  ASSERT_TRUE(fifo.Made());
+  for (const char* name : {"a.ogg", "b.ogg", "c.ogg"}) {
+    SCOPED_TRACE(name);
+    const std::string target = out + "/" + name;
+    CRecordingCallback cb;
+    auto t = NewTranscoder();
+    t->iSetCallback(&cb);
+    t->iReset();
+    ASSERT_EQ(t->iSetInputFile(NmTestMedia::ToneWav().c_str()), 0);
+    ASSERT_EQ(t->iSetOutputFile(target.c_str()), 0);
+    ASSERT_EQ(t->iStart(), 0);
+    ASSERT_TRUE(WaitFinished(t.get()));
+    EXPECT_EQ(cb.Results(), std::vector<int>({0}));
+    EXPECT_TRUE(NmPlatform::IsPlainFile(target));
+    struct stat st;
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_GT(ReadOgg(target).decodedFrames, 0);
+  }
+  EXPECT_FALSE(fifo.Fired());
+  EXPECT_EQ(home.Changes(), "");
+}
+
+// A FIFO, a link to an endless device and a playlist that names a FIFO: the provider and the
+// transcoder refuse each at once, and nothing waits on a FIFO.
+TEST_F(VandrelTest, InputsAreRegularFilesOpenedWithoutBlocking) {
+  NmTestVictims::CFifoGuard fifo(m_dir + "/fifo.wav", 5.0);
+  ASSERT_TRUE(fifo.Made());
+  NmTestVictims::CFifoGuard named(m_dir + "/part.ts", 5.0);
+  ASSERT_TRUE(named.Made());
+  fs::create_symlink("/dev/zero", m_dir + "/zero.wav");
+  std::ofstream(m_dir + "/list.wav") << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n"
+                                     << m_dir << "/part.ts\n#EXT-X-ENDLIST\n";
+  struct {
+    const char* name;
+    int code;
+  } cases[] = {{"fifo.wav", 0x3000002}, {"zero.wav", 0x3000002}, {"list.wav", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = m_dir + "/" + c.name;
+    auto start = std::chrono::steady_clock::now();
+    auto p = NewProvider();
+    const int opened = p->iOpenFile(in.c_str());
+    if (c.code != 0)
+      EXPECT_EQ(opened, c.code);
+    else
+      EXPECT_TRUE(IsConverterCode(opened)) << std::hex << opened;
+    EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0);
+    CRecordingCallback cb;
+    auto t = NewTranscoder();
+    t->iSetCallback(&cb);
+    t->iReset();
+    t->iSetInputFile(in.c_str());
+    t->iSetOutputFile((m_dir + "/out.ogg").c_str());
+    start = std::chrono::steady_clock::now();
+    const int started = t->iStart();
+    if (c.code != 0)
+      EXPECT_EQ(started, c.code);
+    else
+      EXPECT_TRUE(IsConverterCode(started)) << std::hex << started;
+    EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0);
+    EXPECT_FALSE(fs::exists(m_dir + "/out.ogg"));
+  }
+  EXPECT_FALSE(fifo.Fired());
+  EXPECT_FALSE(named.Fired());
 }
 
 }  // namespace

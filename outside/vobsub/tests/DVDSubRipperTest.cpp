@@ -17,11 +17,14 @@
 #include <thread>
 
 #include "base/tests/RecordingLog.h"
+#include "base/tests/SmallDisk.h"
 #include "outside/Vandrel.h"
 #include "outside/VobSub.h"
 #include "outside/vobsub/tests/DvdFixture.h"
 #include "outside/vobsub/tests/VobSubPairWriter.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformLibrary.h"
+#include "platform/tests/VictimFiles.h"
 
 using namespace NiDll::NiDVDRipper;
 using NiDll::NiVobSubDll::IVobSubLoader;
@@ -459,17 +462,53 @@ TEST_F(DVDSubRipperTest, ScrambledPacksAndUnwritableFilesEndTheRip) {
     ASSERT_TRUE(cb.WaitResult());
     EXPECT_EQ(int(cb.Calls().back().value), kDVDRipErr_OpenAudio);
   }
-  if (access("/dev/full", W_OK) == 0) {
-    // Every write fails: the audio first.
+  NmTest::CSmallDisk disk(2);
+  if (disk.Ok() && disk.LeaveFree(0)) {
+    // A full disk: every write fails, the audio first.
     CRecordingCallback cb;
     auto r = NewRipper(&cb);
     Prepare(r.get(), s_root);
-    fs::create_symlink("/dev/full", m_out + "/full.vob");
-    ASSERT_EQ(r->iSetOutputPath((m_out + "/full").c_str()), 0);
+    ASSERT_EQ(r->iSetOutputPath((disk.Dir() + "/full").c_str()), 0);
     ASSERT_EQ(r->iStartRipping(), 0);
     ASSERT_TRUE(cb.WaitResult());
     EXPECT_EQ(int(cb.Calls().back().value), kDVDRipErr_WriteAudio);
   }
+}
+
+// The rip's files are new files: a link at one of their names (to a file of the home folder, to
+// /dev/full, or dangling into the home folder) is replaced, never written through.
+TEST_F(DVDSubRipperTest, LinksAtTheOutputNamesAreReplaced) {
+  if (!NeedFixture()) GTEST_SKIP();
+  NmTestVictims::CFakeHome home(m_out);
+  const std::string dir = m_out + "/cw";
+  ASSERT_TRUE(fs::create_directory(dir));
+  struct {
+    std::string vob, sub, idx;
+  } cases[] = {
+      {home / ".bashrc", home / ".config/autostart/evil.desktop", home / "key.pem"},
+      {"/dev/full", home / "Film.sub", home / ".config/autostart/Film.idx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.vob);
+    const std::string base = dir + "/Film";
+    for (const char* ext : {".vob", ".sub", ".idx"}) fs::remove(base + ext);
+    fs::create_symlink(c.vob, base + ".vob");
+    fs::create_symlink(c.sub, base + ".sub");
+    fs::create_symlink(c.idx, base + ".idx");
+    CRecordingCallback cb;
+    auto r = NewRipper(&cb);
+    Prepare(r.get(), s_root);
+    ASSERT_EQ(r->iSetOutputPath(base.c_str()), 0);
+    ASSERT_EQ(r->iStartRipping(), 0);
+    ASSERT_TRUE(cb.WaitResult());
+    EXPECT_EQ(int(cb.Calls().back().value), 0) << "the rip finished";
+    for (const char* ext : {".vob", ".sub", ".idx"}) {
+      EXPECT_TRUE(NmPlatform::IsPlainFile(base + ext)) << ext;
+      EXPECT_GT(fs::file_size(base + ext), 0u) << ext;
+    }
+    EXPECT_EQ(home.Changes(), "");
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+#include "outside/avinput/AvFileInput.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+}
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/PlatformFile.h"
+
+namespace NmAvInput {
+
+namespace {
+
+const int kBufferBytes = 64 * 1024;
+
+int ReadFile(void* opaque, uint8_t* buf, int size) {
+  const int fd = *static_cast<int*>(opaque);
+  while (true) {
+    const ssize_t n = ::read(fd, buf, static_cast<size_t>(size));
+    if (n > 0)
+      return static_cast<int>(n);
+    if (n == 0)
+      return AVERROR_EOF;
+    if (errno != EINTR)
+      return AVERROR(errno);
+  }
+}
+
+int64_t SeekFile(void* opaque, int64_t offset, int whence) {
+  const int fd = *static_cast<int*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+  }
+  whence &= ~AVSEEK_FORCE;
+  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
+    return AVERROR(EINVAL);
+  const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence);
+  return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+}
+
+// Nothing else is opened for the demuxer.
+int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
+
+void FreeIo(AVIOContext* pb) {
+  if (!pb)
+    return;
+  int* fd = static_cast<int*>(pb->opaque);
+  av_freep(&pb->buffer);
+  avio_context_free(&pb);
+  if (fd) {
+    ::close(*fd);
+    delete fd;
+  }
+}
+
+}  // namespace
+
+int OpenInput(const std::string& path, AVFormatContext** fmt, int* fileError) {
+  *fmt = nullptr;
+  if (fileError)
+    *fileError = 0;
+  const int fd = NmPlatform::OpenRegularFile(path);
+  if (fd < 0) {
+    const int err = errno;
+    if (fileError)
+      *fileError = err;
+    return AVERROR(err);
+  }
+  int* opaque = new int(fd);
+  unsigned char* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+  AVIOContext* pb = buffer ? avio_alloc_context(buffer, kBufferBytes, 0, opaque, ReadFile, nullptr, SeekFile)
+                           : nullptr;
+  if (!pb) {
+    av_free(buffer);
+    ::close(fd);
+    delete opaque;
+    return AVERROR(ENOMEM);
+  }
+  AVFormatContext* ctx = avformat_alloc_context();
+  if (!ctx) {
+    FreeIo(pb);
+    return AVERROR(ENOMEM);
+  }
+  ctx->pb = pb;
+  ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+  ctx->io_open = RefuseOpen;
+  // On failure the context is freed, the custom I/O is not.
+  const int err = avformat_open_input(&ctx, path.c_str(), nullptr, nullptr);
+  if (err < 0) {
+    FreeIo(pb);
+    return err;
+  }
+  *fmt = ctx;
+  return 0;
+}
+
+void CloseInput(AVFormatContext** fmt) {
+  if (!fmt || !*fmt)
+    return;
+  AVIOContext* pb = (*fmt)->pb;
+  const bool custom = ((*fmt)->flags & AVFMT_FLAG_CUSTOM_IO) != 0;
+  avformat_close_input(fmt);
+  if (custom)
+    FreeIo(pb);
+}
+
+}  // namespace NmAvInput

@@ -1,0 +1,87 @@
+// Tests of code that must never block on a FIFO: the FIFO is made at a name, and once the time
+// bound has passed the guard plays the other end again and again: it opens the writing end (and
+// closes it at once), so that a reader waiting in open or read gets an end of file, and it opens
+// the reading end and drains it while a writer holds the FIFO, so that a writer waiting in open
+// or write goes on. A regression then fails the test (Fired() is true, the step took too long)
+// instead of hanging it.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace NmTestVictims {
+
+class CFifoGuard {
+ public:
+  CFifoGuard(const std::string& path, double seconds) : m_path(path) {
+    m_made = ::mkfifo(path.c_str(), 0644) == 0;
+    if (!m_made) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    m_thread = std::thread([this, until] {
+      while (!m_stop.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      while (!m_stop.load()) {
+        // Succeeds only while a reader has it open or waits in open.
+        const int w = OpenFifo(O_WRONLY);
+        if (w >= 0) {
+          m_fired = true;
+          ::close(w);
+        }
+        // A read gives 0 only when no writer holds it (or waits in open).
+        const int r = OpenFifo(O_RDONLY);
+        if (r >= 0) {
+          char buf[65536];
+          ssize_t n = ::read(r, buf, sizeof buf);
+          if (n != 0) m_fired = true;
+          while (n != 0 && !m_stop.load()) {
+            if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            n = ::read(r, buf, sizeof buf);
+          }
+          ::close(r);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+  ~CFifoGuard() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  CFifoGuard(const CFifoGuard&) = delete;
+  CFifoGuard& operator=(const CFifoGuard&) = delete;
+
+  bool Made() const { return m_made; }
+  // Someone still held the FIFO, or waited to open it, after the time bound.
+  bool Fired() const { return m_fired.load(); }
+
+ private:
+  // The FIFO at the name, never what replaced it; -1 when there is none.
+  int OpenFifo(int how) const {
+    const int fd = ::open(m_path.c_str(), how | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+
+  std::string m_path;
+  bool m_made = false;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_fired{false};
+  std::thread m_thread;
+};
+
+// Seconds since start.
+inline double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace NmTestVictims
