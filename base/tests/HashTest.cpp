@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/PlatformText.h"
+#include "platform/tests/VictimFiles.h"
 
 using namespace NmUtils::NmHash;
 
@@ -138,23 +139,14 @@ TEST_F(HashFile, FifoAndDeviceGiveEmptyTextWithoutBlocking) {
   ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
   Write("abc", "abc");
   ASSERT_EQ(::symlink((m_dir + "/abc").c_str(), link.c_str()), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::alarm(10);
+  const int bad = NmTestVictims::RunBoundedChild(10, [&] {
     int bad = 0;
-    try {
-      CGetHash h;
-      bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(fifo).c_str(), 0)) != "";
-      bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(zero).c_str(), 0)) != "";
-      bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(link).c_str(), 0)) != "A448017AAF21D8525FC10AE87AA6729D";
-    } catch (...) {
-      bad = 100;  // nothing but the exit may leave the child
-    }
-    ::_exit(bad);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the hash did not end on its own";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    CGetHash h;
+    bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(fifo).c_str(), 0)) != "";
+    bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(zero).c_str(), 0)) != "";
+    bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(link).c_str(), 0)) != "A448017AAF21D8525FC10AE87AA6729D";
+    return bad;
+  });
+  ASSERT_GE(bad, 0) << "the hash did not end on its own";
+  EXPECT_EQ(bad, 0);
 }

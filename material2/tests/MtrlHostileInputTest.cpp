@@ -14,6 +14,7 @@
 #include "material2/CMtrlInfoHistV2.h"
 #include "material2/MtrlErrV2.h"
 #include "material2/tests/Mf2TestSupport.h"
+#include "platform/tests/VictimFiles.h"
 
 using namespace NmPellory;
 using Mf2Test::CTempDir;
@@ -52,27 +53,18 @@ TEST(MtrlHostileInput, HugeSparseMaterialIsRefusedBeforeItsBlocksAreRead) {
   const std::string path = dir.Path("huge.mf2");
   ASSERT_TRUE(Mf2Test::WriteAll(path, t.f.b));
   ASSERT_EQ(::truncate(path.c_str(), off_t(1) << 40), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::alarm(10);
+  const int bad = NmTestVictims::RunBoundedChild(10, [&] {
     int bad = 0;
-    try {
-      const long before = MaxRssKb();
-      CMtrlInfoFixedV2 m;
-      bad += m.LoadReadOnly(dir.WPath("huge.mf2")) != kMtrlV2Err_Unreadable;
-      bad += m.LoadForEdit(dir.WPath("huge.mf2")) != kMtrlV2Err_Unreadable;
-      bad += m.Loaded();
-      if (MaxRssKb() - before >= 200 * 1024) bad += 10;
-    } catch (...) {
-      bad = 100;  // nothing but the exit may leave the child
-    }
-    ::_exit(bad);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the load did not end on its own";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    const long before = MaxRssKb();
+    CMtrlInfoFixedV2 m;
+    bad += m.LoadReadOnly(dir.WPath("huge.mf2")) != kMtrlV2Err_Unreadable;
+    bad += m.LoadForEdit(dir.WPath("huge.mf2")) != kMtrlV2Err_Unreadable;
+    bad += m.Loaded();
+    if (MaxRssKb() - before >= 200 * 1024) bad += 10;
+    return bad;
+  });
+  ASSERT_GE(bad, 0) << "the load did not end on its own";
+  EXPECT_EQ(bad, 0);
 }
 
 // The editing loads of a material and of its history whose names are links to read-only files of

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <string>
 
 #include "base/tests/RecordingLog.h"
@@ -25,24 +24,15 @@ TEST(OptionBadCopy, WhatStandsAtTheBadNameIsReplacedNotWrittenThrough) {
   ASSERT_EQ(::mkdir(usr.c_str(), 0755), 0);
   const std::string file = usr + "/CfgApp", bad = file + ".bad";
   const std::string damaged = "{\"App\":{\"Ask Before Ex";
-  struct SCase {
-    const char* what;
-    std::function<int()> make;
-  };
-  const SCase cases[] = {
-      {"a link to a victim", [&] { return ::symlink((home / ".bashrc").c_str(), bad.c_str()); }},
-      {"a link to a read-only victim", [&] { return ::symlink((home / "key.pem").c_str(), bad.c_str()); }},
-      {"a link dangling into home", [&] { return ::symlink((home / "CfgApp.bad").c_str(), bad.c_str()); }},
-      {"a second name of a victim", [&] { return ::link((home / "Song.mt1").c_str(), bad.c_str()); }},
-      {"a FIFO", [&] { return ::mkfifo(bad.c_str(), 0600); }},
-  };
-  for (const SCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  using NmTestVictims::CFakeHome;
+  for (int kind = 0; kind < CFakeHome::kPlantCount; ++kind) {
+    const std::string what = CFakeHome::PlantText(kind);
+    SCOPED_TRACE(what);
     ::unlink(bad.c_str());
-    ASSERT_EQ(c.make(), 0);
+    ASSERT_EQ(home.Plant(kind, bad, "CfgApp.bad"), 0);
     ASSERT_TRUE(NmTest::WriteFileBytes(file, damaged));
     {
-      NmTest::CWatchdog dog(10, std::string("the option start with CfgApp.bad as ") + c.what);
+      NmTest::CWatchdog dog(10, std::string("the option start with CfgApp.bad as ") + what);
       ASSERT_EQ(NmOption::InitializeOption(file.c_str()), 0);
     }
     struct stat st;

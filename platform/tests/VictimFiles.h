@@ -5,9 +5,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -81,6 +83,25 @@ class CFakeHome {
     m_before.clear();
     Snapshot(m_home, "", &m_before);
   }
+  // What a hostile folder may put at a name the program writes: a link to a victim, one to the
+  // read-only victim, one dangling into home (at home's "dangling"), a second name of a victim, a
+  // FIFO. 0, or -1 with errno.
+  enum EnPlant { kLinkToVictim, kLinkToReadOnlyVictim, kDanglingIntoHome, kSecondName, kFifo, kPlantCount };
+  static const char* PlantText(int kind) {
+    static const char* const kText[] = {"a link to a victim", "a link to a read-only victim",
+                                        "a link dangling into home", "a second name of a victim", "a FIFO"};
+    return kind >= 0 && kind < kPlantCount ? kText[kind] : "?";
+  }
+  int Plant(int kind, const std::string& at, const std::string& dangling = "dangling") const {
+    switch (kind) {
+      case kLinkToVictim: return ::symlink((m_home + "/.bashrc").c_str(), at.c_str());
+      case kLinkToReadOnlyVictim: return ::symlink((m_home + "/key.pem").c_str(), at.c_str());
+      case kDanglingIntoHome: return ::symlink((m_home + "/" + dangling).c_str(), at.c_str());
+      case kSecondName: return ::link((m_home + "/Song.mt1").c_str(), at.c_str());
+      case kFifo: return ::mkfifo(at.c_str(), 0600);
+      default: return -1;
+    }
+  }
   // Empty when every entry is as it was and none was added; else what differs.
   std::string Changes() const {
     std::map<std::string, SEntryState> now;
@@ -114,6 +135,27 @@ inline bool MakeSparse(const std::string& p, off_t size) {
   const bool ok = ::ftruncate(fd, size) == 0;
   ::close(fd);
   return ok;
+}
+
+// Runs step in a child process that an alarm ends after seconds: its result (0 to 255), or -1
+// when it did not end on its own (the alarm, a crash, an exception).
+inline int RunBoundedChild(unsigned seconds, const std::function<int()>& step) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ::alarm(seconds);
+    int r = 255;
+    try {
+      r = step();
+    } catch (...) {
+      ::_exit(255);
+    }
+    ::_exit(r & 0xff);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace NmTestVictims

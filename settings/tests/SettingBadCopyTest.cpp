@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,24 +26,15 @@ TEST(SettingBadCopy, WhatStandsAtTheBadNameIsReplacedNotWrittenThrough) {
   ASSERT_EQ(::mkdir(usr.c_str(), 0755), 0);
   const std::string file = usr + "/appSetting", bad = file + ".bad";
   const std::string damaged = "<Ver>1</Ver>\r\n<Glbl>\r\n  <ShowTips>tr";
-  struct SCase {
-    const char* what;
-    std::function<int()> make;
-  };
-  const SCase cases[] = {
-      {"a link to a victim", [&] { return ::symlink((home / ".bashrc").c_str(), bad.c_str()); }},
-      {"a link to a read-only victim", [&] { return ::symlink((home / "key.pem").c_str(), bad.c_str()); }},
-      {"a link dangling into home", [&] { return ::symlink((home / "appSetting.bad").c_str(), bad.c_str()); }},
-      {"a second name of a victim", [&] { return ::link((home / "Song.mt1").c_str(), bad.c_str()); }},
-      {"a FIFO", [&] { return ::mkfifo(bad.c_str(), 0600); }},
-  };
-  for (const SCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  using NmTestVictims::CFakeHome;
+  for (int kind = 0; kind < CFakeHome::kPlantCount; ++kind) {
+    const std::string what = CFakeHome::PlantText(kind);
+    SCOPED_TRACE(what);
     ::unlink(bad.c_str());
-    ASSERT_EQ(c.make(), 0);
+    ASSERT_EQ(home.Plant(kind, bad, "appSetting.bad"), 0);
     ASSERT_TRUE(NmTest::WriteFileBytes(file, damaged));
     {
-      NmTest::CWatchdog dog(10, std::string("the settings load with appSetting.bad as ") + c.what);
+      NmTest::CWatchdog dog(10, std::string("the settings load with appSetting.bad as ") + what);
       std::unique_ptr<NmSetting::ISetting> s(NmSetting::CreateSetting());
       EXPECT_EQ(s->LoadFromSettingFile(NmPlatform::Utf8ToWide(file).c_str()), -1);
     }
