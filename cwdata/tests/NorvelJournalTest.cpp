@@ -28,17 +28,6 @@ namespace {
 
 const char* const kHeader = "Tellimor save journal 1";
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> out;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 size_t CountWith(const std::string& folder, const std::string& head) {
   size_t n = 0;
   for (const std::string& name : Names(folder)) n += name.compare(0, head.size(), head) == 0;
@@ -50,21 +39,6 @@ bool EntryThere(const std::string& p) {
   return lstat(p.c_str(), &st) == 0;
 }
 
-// Runs step in a child that an alarm ends after a few seconds: step's result, -1 for a child
-// that did not end by itself.
-int RunBounded(const std::function<int()>& step) {
-  const pid_t pid = fork();
-  if (pid < 0) return -2;
-  if (pid == 0) {
-    alarm(10);
-    _exit(step() & 0xff);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A journal line of a save's entry: whether the file existed, the target, its temporary file.
 std::string Line(bool existed, const std::string& target, const std::string& tmp) {
   return std::string(existed ? "1" : "0") + "\t" + target + "\t" + tmp + "\n";
@@ -74,15 +48,6 @@ std::string Line(bool existed, const std::string& target, const std::string& tmp
 // removed.
 std::string RemoveJournal(const std::string& target) {
   return std::string(kHeader) + "\n" + Line(false, target, target + ".tmpAAAAAA") + "end 1\nback\n";
-}
-
-// Loads base for editing, sets the first target and native text to text and writes back.
-int EditAndSave(const std::string& base, const char* text) {
-  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
-  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi) != 0) return 101;
-  cw->getIntfModi()->iSetDilgTrgtTxt(0, text);
-  cw->getIntfModi()->iSetDilgNatvTxt(0, text);
-  return cw->iUpdateToFiles();
 }
 
 // Loads base for learning, renames the courseware and moves the learning position, and writes
@@ -102,13 +67,6 @@ std::pair<std::string, std::string> ReadLearned(const std::string& base) {
   int pos = -1;
   get->getIntfPrivGet()->iGetLrnPos(0, &pos);
   return {get->getIntfTrgtGet()->iGetCwNm(), std::to_string(pos)};
-}
-
-// The first target and native text as a fresh reader finds them.
-std::pair<std::string, std::string> ReadTexts(const std::string& base) {
-  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
-  if (get->iLoadFromDirBaseName(W(base).c_str()) != 0 || !get->iGetNatvExist()) return {"?", "?"};
-  return {get->getIntfTrgtGet()->iGetDilgOrigTxt(0), get->getIntfNatvGet()->iGetDilgTranTxt(0)};
 }
 
 // Every entry under folder (inode, mode, size, a hash of the bytes), as one comparable text.
@@ -172,7 +130,7 @@ TEST(NorvelJournal, ForeignJournalIsSetAsideByEveryOpenAndTouchesNothing) {
       }
       home.Take();
       const auto start = std::chrono::steady_clock::now();
-      const int r = RunBounded([&] {
+      const int r = NmTestVictims::RunBoundedChild(10, [&] {
         if (c.cwd && chdir((dir.path + c.cwd).c_str()) != 0) return 90;
         if (o.mode < 0) {
           std::unique_ptr<ICwGet> get(Table()->NewCwGet());
@@ -202,7 +160,7 @@ TEST(NorvelJournal, ForeignJournalIsSetAsideByEveryOpenAndTouchesNothing) {
         EXPECT_FALSE(EntryThere(journal));
         EXPECT_EQ(CountWith(folder, "cw.mt1.journal.foreign-"), 1u) << "the journal was not set aside";
         const std::string expected = o.mode == kCwLoad_Modi ? "saved" : "target 0";
-        EXPECT_EQ(RunBounded([&] { return ReadTexts(base).first == expected ? 0 : 1; }), 0);
+        EXPECT_EQ(NmTestVictims::RunBoundedChild(10, [&] { return ReadTexts(base).first == expected ? 0 : 1; }), 0);
       }
     }
   }
@@ -228,7 +186,7 @@ TEST(NorvelJournal, MovedOrCopiedFolderOfACutOffSaveSettlesWholeInItsOwnPlace) {
     const std::string folder = dir.path + "/T", base = folder + "/cw";
     ASSERT_TRUE(MakeCw(base, true, true));
     const bool learning = c.save == kCwLoad_Lrn;
-    const int killed = RunBounded([&] {
+    const int killed = NmTestVictims::RunBoundedChild(10, [&] {
       setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", "2", 1);
       return learning ? LearnAndSave(base) : EditAndSave(base, "saved");
     });

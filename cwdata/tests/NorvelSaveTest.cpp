@@ -25,17 +25,6 @@ using namespace NorvelTest;
 
 namespace {
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> out;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // Every name of the folder with its bytes, mode, inode and times.
 struct SFolderState {
   explicit SFolderState(const std::string& folder) : names(Names(folder)) {
@@ -45,22 +34,6 @@ struct SFolderState {
   std::vector<std::string> names;
   std::vector<SFileState> files;
 };
-
-// Loads base for editing, sets the first target and native text to text and writes back.
-int EditAndSave(const std::string& base, const char* text) {
-  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
-  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi) != 0) return 101;
-  cw->getIntfModi()->iSetDilgTrgtTxt(0, text);
-  cw->getIntfModi()->iSetDilgNatvTxt(0, text);
-  return cw->iUpdateToFiles();
-}
-
-// The first target and native text as a fresh reader finds them.
-std::pair<std::string, std::string> ReadTexts(const std::string& base) {
-  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
-  if (get->iLoadFromDirBaseName(W(base).c_str()) != 0 || !get->iGetNatvExist()) return {"?", "?"};
-  return {get->getIntfTrgtGet()->iGetDilgOrigTxt(0), get->getIntfNatvGet()->iGetDilgTranTxt(0)};
-}
 
 pid_t Fork(const std::function<int()>& body) {
   const pid_t pid = fork();

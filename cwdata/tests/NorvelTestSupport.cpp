@@ -1,10 +1,12 @@
 #include "NorvelTestSupport.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,31 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int EditAndSave(const std::string& base, const char* text) {
+  std::unique_ptr<NiCwIfo::NiV3::ICwIfo> cw(Table()->NewCwIfo());
+  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi) != 0) return 101;
+  cw->getIntfModi()->iSetDilgTrgtTxt(0, text);
+  cw->getIntfModi()->iSetDilgNatvTxt(0, text);
+  return cw->iUpdateToFiles();
+}
+
+std::pair<std::string, std::string> ReadTexts(const std::string& base) {
+  std::unique_ptr<NiCwIfo::NiV3::ICwGet> get(Table()->NewCwGet());
+  if (get->iLoadFromDirBaseName(W(base).c_str()) != 0 || !get->iGetNatvExist()) return {"?", "?"};
+  return {get->getIntfTrgtGet()->iGetDilgOrigTxt(0), get->getIntfNatvGet()->iGetDilgTranTxt(0)};
 }
 
 STempDir::STempDir() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IDbgLog.h"
@@ -21,6 +22,13 @@ std::wstring W(const std::string& s);
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
+// The names of a folder's entries, sorted.
+std::vector<std::string> Names(const std::string& folder);
+
+// Loads base for editing, sets the first target and native text to text and writes back.
+int EditAndSave(const std::string& base, const char* text);
+// The first target and native text as a fresh reader finds them; "?" for both when it cannot.
+std::pair<std::string, std::string> ReadTexts(const std::string& base);
 
 // A fresh folder <tmp>/norvel-*/T, removed with its content.
 struct STempDir {

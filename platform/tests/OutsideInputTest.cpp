@@ -19,28 +19,28 @@ using NmTestVictims::CFakeHome;
 
 namespace {
 
-struct TempDir {
+struct OutsideTempDir {
   std::string path;
-  TempDir() {
+  OutsideTempDir() {
     char tmpl[] = "/tmp/tellimor_outsideXXXXXX";
     path = mkdtemp(tmpl);
   }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  ~OutsideTempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
 };
 
-bool IsRegular(const std::string& p) {
+bool IsRegularEntry(const std::string& p) {
   struct stat st;
   return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point t) {
+double OutsideSecondsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 }  // namespace
 
 TEST(OutsideInput, ReadsOnlyRegularFilesWithinTheBoundWithoutBlocking) {
-  TempDir t;
+  OutsideTempDir t;
   CFakeHome home(t.path);
   const std::string cw = t.path + "/cw";
   ASSERT_EQ(::mkdir(cw.c_str(), 0755), 0);
@@ -67,7 +67,7 @@ TEST(OutsideInput, ReadsOnlyRegularFilesWithinTheBoundWithoutBlocking) {
     EXPECT_EQ(ReadRegularFile(cw + "/" + c.name, kMaxInputFileBytes, &bytes), c.err) << c.name;
     EXPECT_EQ(bytes.size(), c.size) << c.name;
   }
-  EXPECT_LT(SecondsSince(start), 5.0);
+  EXPECT_LT(OutsideSecondsSince(start), 5.0);
   std::string bytes;
   ASSERT_EQ(ReadRegularFile(cw + "/plain.mt1", 100, &bytes), 0);
   EXPECT_EQ(bytes, "<a>\r\n\xff\r\n</a>\r\n");
@@ -76,12 +76,12 @@ TEST(OutsideInput, ReadsOnlyRegularFilesWithinTheBoundWithoutBlocking) {
   EXPECT_FALSE(CopyFileReplace(cw + "/fifo.mt1", cw + "/fifo.mt1.bad"));
   EXPECT_FALSE(CopyFileReplace(cw + "/huge.mt1", cw + "/huge.mt1.bad"));
   EXPECT_FALSE(NmPlatform::EntryExists(cw + "/zero.mh1.bad"));
-  EXPECT_LT(SecondsSince(start), 10.0);
+  EXPECT_LT(OutsideSecondsSince(start), 10.0);
   EXPECT_EQ(home.Changes(), "");
 }
 
 TEST(OutsideInput, EveryWriterReplacesWhatStandsAtTheNameAndNeverWritesThroughIt) {
-  TempDir t;
+  OutsideTempDir t;
   CFakeHome home(t.path);
   const std::string cw = t.path + "/cw";
   ASSERT_EQ(::mkdir(cw.c_str(), 0755), 0);
@@ -96,17 +96,17 @@ TEST(OutsideInput, EveryWriterReplacesWhatStandsAtTheNameAndNeverWritesThroughIt
   const auto start = std::chrono::steady_clock::now();
   for (const char* name : {"live", "dangling", "fifo"}) {
     EXPECT_TRUE(WriteFileReplace(cw + "/" + name, "saved\r\n", 7)) << name;
-    EXPECT_TRUE(IsRegular(cw + "/" + name)) << name;
+    EXPECT_TRUE(IsRegularEntry(cw + "/" + name)) << name;
     EXPECT_EQ(NmTestVictims::ReadBytes(cw + "/" + name), "saved\r\n") << name;
   }
   EXPECT_TRUE(CopyFileReplace(cw + "/hist.mh1", cw + "/key.bad"));
-  EXPECT_TRUE(IsRegular(cw + "/key.bad"));
+  EXPECT_TRUE(IsRegularEntry(cw + "/key.bad"));
   EXPECT_EQ(NmTestVictims::ReadBytes(cw + "/key.bad"), "attacker's bytes\n");
   const int fd = CreateFreshFile(cw + "/fresh");
   ASSERT_GE(fd, 0);
   EXPECT_EQ(::write(fd, "part", 4), 4);
   ::close(fd);
-  EXPECT_TRUE(IsRegular(cw + "/fresh"));
+  EXPECT_TRUE(IsRegularEntry(cw + "/fresh"));
   EXPECT_EQ(ChangeMode(cw + "/mode", kModeRead | kModeWrite), ELOOP);
   EXPECT_EQ(ChangeMode(cw + "/fifo", kModeRead | kModeWrite), 0);  // a regular file by now
   // A set of several files, with its journal and lock, replaces a link as well.
@@ -124,13 +124,13 @@ TEST(OutsideInput, EveryWriterReplacesWhatStandsAtTheNameAndNeverWritesThroughIt
     ASSERT_TRUE(set.Commit());
   }
   EXPECT_EQ(NmTestVictims::ReadBytes(cw + "/live"), "A");
-  EXPECT_TRUE(IsRegular(cw + "/live"));
-  EXPECT_LT(SecondsSince(start), 5.0);
+  EXPECT_TRUE(IsRegularEntry(cw + "/live"));
+  EXPECT_LT(OutsideSecondsSince(start), 5.0);
   EXPECT_EQ(home.Changes(), "");
 }
 
 TEST(OutsideInput, ALockNameHeldByALinkOrAFifoBecomesALockFile) {
-  TempDir t;
+  OutsideTempDir t;
   CFakeHome home(t.path);
   const std::string key = t.path + "/Song.mt1";
   for (int kind = 0; kind < 3; ++kind) {
@@ -143,9 +143,9 @@ TEST(OutsideInput, ALockNameHeldByALinkOrAFifoBecomesALockFile) {
     {
       const CSaveLock lock(key, 500);
       EXPECT_TRUE(lock.Held()) << kind;
-      EXPECT_TRUE(IsRegular(lockName)) << kind;
+      EXPECT_TRUE(IsRegularEntry(lockName)) << kind;
     }
-    EXPECT_LT(SecondsSince(start), 2.0) << kind;
+    EXPECT_LT(OutsideSecondsSince(start), 2.0) << kind;
     EXPECT_FALSE(EntryExists(lockName)) << kind;
   }
   EXPECT_EQ(home.Changes(), "");

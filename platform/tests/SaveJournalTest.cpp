@@ -27,13 +27,13 @@ using NmTestVictims::WriteBytes;
 
 namespace {
 
-struct TempDir {
+struct JournalTempDir {
   std::string path;
-  TempDir() {
+  JournalTempDir() {
     char tmpl[] = "/tmp/tellimor_journalXXXXXX";
     path = mkdtemp(tmpl);
   }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  ~JournalTempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
 };
 
 std::vector<std::string> Names(const std::string& folder) {
@@ -153,7 +153,7 @@ TEST(SaveJournalHostile, ForeignJournalIsSetAsideAndNothingOutsideIsTouched) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir t;
+    JournalTempDir t;
     SCourseware cw(t.path);
     switch (c.kind) {
       case kText: WriteBytes(cw.journal, c.text(cw)); break;
@@ -202,7 +202,7 @@ TEST(SaveJournalHostile, ForeignJournalIsSetAsideAndNothingOutsideIsTouched) {
 TEST(SaveJournal, OwnCutOffJournalRemovesOnlyTemporaryFiles) {
   for (const char* end : {"", "end 2\n"}) {
     SCOPED_TRACE(*end ? "count differs" : "cut off");
-    TempDir t;
+    JournalTempDir t;
     SCourseware cw(t.path);
     WriteBytes(cw.folder + "/cw.mn1.tmpAAAAAA", "new");
     WriteBytes(cw.folder + "/cw.mn1.tmpAAAAAA.old", "second name");
@@ -240,7 +240,7 @@ TEST(SaveJournal, RecoveryTakesOnlyTheFilesOfTheSave) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir t;
+    JournalTempDir t;
     SCourseware cw(t.path);
     WriteBytes(cw.folder + "/other.txt", "old");
     WriteBytes(cw.folder + "/other.txt.tmpAAAAAA", "new");
@@ -269,7 +269,7 @@ TEST(SaveJournal, RecoveryTakesOnlyTheFilesOfTheSave) {
 
 // A set that would need a journal naming files of two folders is refused before anything moves.
 TEST(SaveJournal, SetOfFilesInTwoFoldersIsRefusedWithNothingMoved) {
-  TempDir t;
+  JournalTempDir t;
   SCourseware cw(t.path);
   const std::string other = t.path + "/other";
   ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
