@@ -1,5 +1,7 @@
 #include "base/CDbgLogMain.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -52,8 +54,14 @@ CDbgLogMainInternal::~CDbgLogMainInternal() = default;
 
 void CDbgLogMainInternal::ReadLevelFile(const char* cfgFile) {
   if (!cfgFile || !*cfgFile) return;
-  FILE* file = NmPlatform::FileOpen(cfgFile, "r");
-  if (!file) return;
+  // A FIFO or device at the name is not waited for.
+  const int fd = NmPlatform::OpenRegularFile(cfgFile);
+  if (fd < 0) return;
+  FILE* file = ::fdopen(fd, "r");
+  if (!file) {
+    ::close(fd);
+    return;
+  }
   char line[256];
   while (std::fgets(line, sizeof(line), file)) {
     if (line[0] == '/' && line[1] == '/') continue;

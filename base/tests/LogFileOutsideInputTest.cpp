@@ -72,4 +72,20 @@ TEST(LogFileOutsideInput, WhatStandsAtTheLogsNameIsReplacedNotWrittenThrough) {
   if (reader >= 0) ::close(reader);
 }
 
+// The level file beside it is read only when it is a regular file: a FIFO or an endless device at
+// its name is not waited for nor read without end.
+TEST(LogFileOutsideInput, ALevelFileThatIsNoRegularFileIsNotRead) {
+  NmLogTest::CTempDir dir;
+  const std::string log = dir.File("appdbg.log"), cfg = dir.File("CfgDbgLog");
+  for (int kind = 0; kind < 2; ++kind) {
+    ::unlink(cfg.c_str());
+    ASSERT_EQ(kind == 0 ? ::mkfifo(cfg.c_str(), 0600) : ::symlink("/dev/zero", cfg.c_str()), 0);
+    NmTest::CWatchdog dog(10, kind == 0 ? "the log's start on a FIFO level file" : "the log's start on /dev/zero");
+    IDbgLog* made = CreateGlobalDbgLog();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Init(log.c_str(), cfg.c_str()), 0);
+    DeleteGlobalDbgLog();
+  }
+}
+
 }  // namespace

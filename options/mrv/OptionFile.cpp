@@ -198,15 +198,9 @@ std::istream* Open(const std::string& path) {
   }
   acs::CheckFileReadable(path);
 
-  FILE* f = NmPlatform::FileOpen(path, "rb");
-  if (!f) throw IOFatal(kFatalText);
+  // A regular file only, read without waiting for a FIFO or reading a device without end.
   std::string content;
-  char buf[8192];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) throw IOFatal(kFatalText);
+  if (NmPlatform::ReadRegularFile(path, NmPlatform::kMaxInputFileBytes, &content) != 0) throw IOFatal(kFatalText);
 
   // Text mode: CR LF reads as LF.
   std::string text;

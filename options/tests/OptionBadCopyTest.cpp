@@ -44,4 +44,20 @@ TEST(OptionBadCopy, WhatStandsAtTheBadNameIsReplacedNotWrittenThrough) {
   }
 }
 
+// An option file that is no regular file (a FIFO, an endless device) is not waited for nor read
+// without end: the start goes on with the defaults.
+TEST(OptionBadCopy, AnOptionFileThatIsNoRegularFileIsNotRead) {
+  NmTest::CTempDir dir;
+  NmTest::CScopedRecordingLog log;
+  const std::string usr = dir / "Usr";
+  ASSERT_EQ(::mkdir(usr.c_str(), 0755), 0);
+  const std::string file = usr + "/CfgApp";
+  for (int kind = 0; kind < 2; ++kind) {
+    ::unlink(file.c_str());
+    ASSERT_EQ(kind == 0 ? ::mkfifo(file.c_str(), 0600) : ::symlink("/dev/zero", file.c_str()), 0);
+    NmTest::CWatchdog dog(10, kind == 0 ? "the option start on a FIFO" : "the option start on /dev/zero");
+    EXPECT_EQ(NmOption::InitializeOption(file.c_str()), 0) << kind;
+  }
+}
+
 }  // namespace
