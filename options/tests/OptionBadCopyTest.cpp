@@ -12,36 +12,17 @@
 #include "base/tests/Watchdog.h"
 #include "options/IOption.h"
 #include "options/tests/TestUtil.h"
-#include "platform/tests/VictimFiles.h"
+#include "options/tests/BadCopyCheck.h"
 
 namespace {
 
 TEST(OptionBadCopy, WhatStandsAtTheBadNameIsReplacedNotWrittenThrough) {
   NmTest::CTempDir dir;
   NmTest::CScopedRecordingLog log;
-  NmTestVictims::CFakeHome home(dir.Path());
-  const std::string usr = dir / "Usr";
-  ASSERT_EQ(::mkdir(usr.c_str(), 0755), 0);
-  const std::string file = usr + "/CfgApp", bad = file + ".bad";
   const std::string damaged = "{\"App\":{\"Ask Before Ex";
-  using NmTestVictims::CFakeHome;
-  for (int kind = 0; kind < CFakeHome::kPlantCount; ++kind) {
-    const std::string what = CFakeHome::PlantText(kind);
-    SCOPED_TRACE(what);
-    ::unlink(bad.c_str());
-    ASSERT_EQ(home.Plant(kind, bad, "CfgApp.bad"), 0);
-    ASSERT_TRUE(NmTest::WriteFileBytes(file, damaged));
-    {
-      NmTest::CWatchdog dog(10, std::string("the option start with CfgApp.bad as ") + what);
-      ASSERT_EQ(NmOption::InitializeOption(file.c_str()), 0);
-    }
-    struct stat st;
-    ASSERT_EQ(::lstat(bad.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_nlink, 1u);
-    EXPECT_EQ(NmTest::ReadFileBytes(bad), damaged);
-    EXPECT_EQ(home.Changes(), "");
-  }
+  NmTest::ExpectBadCopyReplacesWhatStandsAtItsName(dir.Path(), "CfgApp", damaged, [](const std::string& file) {
+    EXPECT_EQ(NmOption::InitializeOption(file.c_str()), 0);
+  });
 }
 
 // An option file that is no regular file (a FIFO, an endless device) is not waited for nor read
