@@ -136,6 +136,25 @@ class CFolder {
     return r;
   }
 
+  // Moves name to keep, or to "<keep>.N" when keep is taken; never over another entry. The
+  // new name, or empty when it could not be moved.
+  std::string KeepAside(const std::string& name, const std::string& keep) const {
+    for (int n = 0; n < 1000; ++n) {
+      const std::string to = n ? keep + "." + std::to_string(n) : keep;
+      if (Exists(to)) continue;
+      if (::renameat2(m_fd, name.c_str(), m_fd, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+      if (errno == EEXIST) continue;
+      if (errno != EINVAL && errno != ENOSYS) return std::string();
+      if (::linkat(m_fd, name.c_str(), m_fd, to.c_str(), 0) != 0) {
+        if (errno == EEXIST) continue;
+        return std::string();
+      }
+      ::unlinkat(m_fd, name.c_str(), 0);
+      return to;
+    }
+    return std::string();
+  }
+
   // Moves the journal at name to a new name that nothing reads, never over another entry: that
   // name, or empty when it could not be moved.
   std::string SetAside(const std::string& name) const {
@@ -227,7 +246,15 @@ bool RemoveLeftovers(const CFolder& dir, const std::set<std::string>& bases) {
   }
   ::closedir(d);
   bool ok = true;
-  for (const std::string& f : found) ok = dir.Remove(f) && ok;
+  for (const std::string& f : found) {
+    struct stat st;
+    const bool old = f.size() > 4 && f.compare(f.size() - 4, 4, ".old") == 0;
+    // The second name of an old file may hold the only copy of that content.
+    if (old && dir.Stat(f, &st) && S_ISREG(st.st_mode))
+      ok = !dir.KeepAside(f, f.substr(0, f.size() - 14) + ".bak").empty() && ok;
+    else
+      ok = dir.Remove(f) && ok;
+  }
   return ok;
 }
 

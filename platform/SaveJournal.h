@@ -57,8 +57,10 @@ class CSaveJournal {
 
   // With the lock on key held: finishes or takes back the save its journal names, then removes
   // the journal, the temporary files and second names of old files that it names, and those that
-  // a save cut off before its journal left beside any of files ("<file>.tmpXXXXXX" and the same
-  // with ".old"). The journal may name only those of files that lie in key's folder. A foreign
+  // a save cut off before its journal left beside any of files ("<file>.tmpXXXXXX"). A second
+  // name ("<file>.tmpXXXXXX.old") that no journal names may hold the only copy of old content:
+  // it is kept as "<file>.bak" ("<file>.bak.N" when that is taken), never removed. The journal
+  // may name only those of files that lie in key's folder. A foreign
   // journal is set aside instead and told in foreign; nothing else is done then. False when a
   // step failed; the journal then stays for the next try.
   static bool Recover(const CSaveLock& lock, const std::vector<std::string>& files,

@@ -3,12 +3,16 @@
 #include <new>
 
 #include "base/DbgGlobal.h"
+#include "cwdata/norvel/NorvelCwSave.h"
 
 namespace NiiNorvel {
 
 namespace {
 const char* const kFuncTrgt = "NiiNorvel::CICwCreateTrgt::iCreateTrgtFile";
 const char* const kFuncNatv = "NiiNorvel::CICwCreateNatv::iCreateNatvFile";
+const char* const kFuncTrgtSave = "NiiNorvel::CICwCreateTrgt::iUpdateTrgtFile";
+const char* const kFuncNatvSave = "NiiNorvel::CICwCreateNatv::iUpdateNatvFile";
+const char* const kFuncPrivSave = "NiiNorvel::CICwCreatePriv::iUpdatePrivFile";
 std::string Text(const char* s) { return s ? s : ""; }
 
 // The name a native or history line gets: the target's for a name it keeps otherwise.
@@ -50,8 +54,10 @@ int CICwCreateTrgt::iCreateTrgtFile(const wchar_t* dirBaseName, int prgpCount, i
   return r;
 }
 
+// Each file is written under the courseware's save lock, as its saves are.
 int CICwCreateTrgt::iUpdateTrgtFile() {
-  return m_pFile ? m_pFile->aUpdateForced() : kCwErr_BadArg;
+  if (!m_pFile) return kCwErr_BadArg;
+  return SaveLocked(m_pFile->aGetPath(), kFuncTrgtSave, [&] { return m_pFile->aUpdateForced(); });
 }
 
 #define NEED_FILE(ret) \
@@ -153,7 +159,10 @@ int CICwCreateNatv::iCreateNatvFile(const wchar_t* dirBaseName, int dilgCount) {
   m_Author.aSetAuthor(&m_pFile->aGetAuthor());
   return r;
 }
-int CICwCreateNatv::iUpdateNatvFile() { return m_pFile ? m_pFile->aUpdateForced() : kCwErr_BadArg; }
+int CICwCreateNatv::iUpdateNatvFile() {
+  if (!m_pFile) return kCwErr_BadArg;
+  return SaveLocked(m_pFile->aGetPath(), kFuncNatvSave, [&] { return m_pFile->aUpdateForced(); });
+}
 int CICwCreateNatv::iSetHash(const char* v) {
   NEED_FILE(-1);
   m_pFile->aSetHash(Text(v));
@@ -204,7 +213,9 @@ int CICwCreatePriv::iCreatePrivFile(const wchar_t* dirBaseName, int dilgCount) {
   return r;
 }
 int CICwCreatePriv::iUpdatePrivFile() {
-  return m_pFile ? m_pFile->aUpdateToCwHistFile(true) : kCwErr_BadArg;
+  if (!m_pFile) return kCwErr_BadArg;
+  return SaveLocked(m_pFile->aGetPath(), kFuncPrivSave,
+                    [&] { return m_pFile->aUpdateToCwHistFile(true); });
 }
 int CICwCreatePriv::iSetHash(const char* v) {
   NEED_FILE(-1);

@@ -5,6 +5,7 @@
 #include "cwdata/CCwIfoNatv.h"
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/CCwIfoTrgt.h"
+#include "cwdata/norvel/NorvelCwSave.h"
 #include "cwdata/norvel/NorvelLoadGuard.h"
 #include "cwdata/norvel/NorvelObjects.h"
 
@@ -23,9 +24,14 @@ void KeepFirst(int* first, int r) {
 
 bool EmptyLang(const std::string& s) { return s.empty() || s == "--"; }
 
+std::wstring TrgtPath(const wchar_t* dirBaseName) {
+  return std::wstring(dirBaseName ? dirBaseName : L"") + L".mt1";
+}
+
 }  // namespace
 
-// Each repair loads the files it changes: run in the load's frame.
+// Each repair loads the files it changes: run in the load's frame. It holds the courseware's save
+// lock from before the load until its files landed together.
 class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
  public:
   int iUpdateCwHash(const wchar_t* dirBaseName) override {
@@ -55,7 +61,10 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
   }
 
   int uUpdateCwHash(const wchar_t* dirBaseName) {
-    int r = uLoadAll(dirBaseName);
+    CCwSaveLock lock(TrgtPath(dirBaseName), kFuncHash);
+    int r = lock.Settle();
+    if (r != 0) return r;
+    r = uLoadAll(dirBaseName);
     if (r != 0) return r;
     const std::string& extn = m_Trgt.aGetBodyHdr().aGetAuExtn();
     const std::wstring audio = m_Name + L"." + std::wstring(extn.begin(), extn.end());
@@ -67,6 +76,7 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
       return kCwErr_BadArg;
     }
     int first = 0;
+    NmPlatform::CReplaceFileSet files(lock.Lock());
     m_Trgt.aSetHash(hash);
     KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
     if (m_bNatv) {
@@ -77,46 +87,60 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
       m_Priv.aSetHash(hash);
       KeepFirst(&first, m_Priv.aUpdateToCwHistFile(false));
     }
-    return first;
+    return lock.Commit(files, first);
   }
 
+  // A native script that does not load leaves the target's language to be written alone.
   int uSetCwLang(const wchar_t* dirBaseName, const char* trgtLang, const char* natvLang) {
     m_Name = dirBaseName ? dirBaseName : L"";
-    int r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
+    CCwSaveLock lock(TrgtPath(dirBaseName), kFuncLang);
+    int r = lock.Settle();
+    if (r != 0) return r;
+    r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
     if (r != 0) return r;
     if (EmptyLang(m_Trgt.aGetBodyHdr().aGetLang()))
       m_Trgt.aGetBodyHdr().aSetLang(trgtLang ? trgtLang : "");
-    r = m_Trgt.aUpdateForced();
-    if (r != 0) return r;
-    r = m_Natv.aLoadFromCwNatvFile(m_Name + L".mn1");
-    if (r == kCwErr_NatvNotExist) return 0;
-    if (r != 0) return r;
-    if (EmptyLang(m_Natv.aGetBodyHdr().aGetLang()))
+    const int natv = m_Natv.aLoadFromCwNatvFile(m_Name + L".mn1");
+    if (natv == 0 && EmptyLang(m_Natv.aGetBodyHdr().aGetLang()))
       m_Natv.aGetBodyHdr().aSetLang(natvLang ? natvLang : "");
-    return m_Natv.aUpdateForced();
+    int first = 0;
+    NmPlatform::CReplaceFileSet files(lock.Lock());
+    KeepFirst(&first, m_Trgt.aUpdateForced());
+    if (natv == 0) KeepFirst(&first, m_Natv.aUpdateForced());
+    r = lock.Commit(files, first);
+    if (r != 0) return r;
+    return natv == kCwErr_NatvNotExist ? 0 : natv;
   }
 
   int uFillEmptyAuthor(const wchar_t* dirBaseName, const char* groupNm, const char* subGroupNm,
                        int idx, const char* cwNm) {
     m_Name = dirBaseName ? dirBaseName : L"";
-    const int r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
+    CCwSaveLock lock(TrgtPath(dirBaseName), kFuncAuthor);
+    int r = lock.Settle();
+    if (r != 0) return r;
+    r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
     if (r != 0) return r;
     NmCwFileV3::CCwIfoTrgtHdr& h = m_Trgt.aGetBodyHdr();
     if (h.aGetGroupNm().empty()) h.aSetGroupNm(groupNm ? groupNm : "");
     if (h.aGetSubGroupNm().empty()) h.aSetSubGroupNm(subGroupNm ? subGroupNm : "");
     h.aSetIdx(idx);
     h.aSetCwNm(cwNm ? cwNm : "");
-    return m_Trgt.aUpdateToMtrlTrgtFile();
+    NmPlatform::CReplaceFileSet files(lock.Lock());
+    return lock.Commit(files, m_Trgt.aUpdateToMtrlTrgtFile());
   }
 
   int uResaveFiles(const wchar_t* dirBaseName) {
-    const int r = uLoadAll(dirBaseName);
+    CCwSaveLock lock(TrgtPath(dirBaseName), kFuncResave);
+    int r = lock.Settle();
+    if (r != 0) return r;
+    r = uLoadAll(dirBaseName);
     if (r != 0) return r;
     int first = 0;
+    NmPlatform::CReplaceFileSet files(lock.Lock());
     KeepFirst(&first, m_Trgt.aUpdateForced());
     if (m_bNatv) KeepFirst(&first, m_Natv.aUpdateForced());
     if (m_bPriv) KeepFirst(&first, m_Priv.aUpdateToCwHistFile(true));
-    return first;
+    return lock.Commit(files, first);
   }
 
   int uLoadAll(const wchar_t* dirBaseName) {

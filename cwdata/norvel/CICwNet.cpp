@@ -4,6 +4,7 @@
 #include "base/DbgGlobal.h"
 #include "cwdata/CCwIfoNatv.h"
 #include "cwdata/CCwIfoTrgt.h"
+#include "cwdata/norvel/NorvelCwSave.h"
 #include "cwdata/norvel/NorvelLoadGuard.h"
 #include "cwdata/norvel/NorvelObjects.h"
 
@@ -14,6 +15,10 @@ namespace {
 const char* const kFuncUpLoad = "NiiNorvel::CICwNetUploadCw::iLoadCw";
 const char* const kFuncDownLoad = "NiiNorvel::CICwNetDownload::iLoadCw_BaseName";
 const char* const kFuncLoad = "NiiNorvel::CICwNet::iLoadFromFile";
+const char* const kFuncUpSave = "NiiNorvel::CICwNetUploadCw::iUpdateToFiles";
+const char* const kFuncUpTrgt = "NiiNorvel::CICwNetUploadTrgt::iUpdateTrgtFile";
+const char* const kFuncUpNatv = "NiiNorvel::CICwNetUploadNatv::iUpdateNatvFile";
+const char* const kFuncDownSave = "NiiNorvel::CICwNetDownload::iUpdateToFiles";
 
 void KeepFirst(int* first, int r) {
   if (*first == 0 && r != 0) *first = r;
@@ -53,7 +58,10 @@ class CICwNetUploadCw : public NiCwIfo::NiV3::ICwNetUploadCw {
     m_bNatv = false;
     m_Name = dirBaseName ? dirBaseName : L"";
     m_TrgtPath = m_Name + L".mt1";
-    int r = LoadTrgt(m_Trgt, m_TrgtPath);
+    // The files are written back later: a save of them that was cut off is settled first.
+    int r = CCwSaveLock(m_TrgtPath, kFuncUpLoad).SettleForLoad();
+    if (r != 0) return r;
+    r = LoadTrgt(m_Trgt, m_TrgtPath);
     if (r != 0) return r;
     m_NatvPath = m_Name + L".mn1";
     r = LoadNatv(m_Natv, m_NatvPath);
@@ -77,10 +85,12 @@ class CICwNetUploadCw : public NiCwIfo::NiV3::ICwNetUploadCw {
   }
   int iUpdateToFiles() override {
     if (!m_bLoaded) return kCwErr_NotLoaded;
-    int first = 0;
-    KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
-    if (m_bNatv) KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
-    return first;
+    return SaveLocked(m_TrgtPath, kFuncUpSave, [&] {
+      int first = 0;
+      KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
+      if (m_bNatv) KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
+      return first;
+    });
   }
   bool iGetCwIsUploaded() override { return m_Trgt.aGetAuthor().aGetCwIsUploaded(); }
   const char* iGetHash() override { return m_Trgt.aGetMainHdr().Hash.c_str(); }
@@ -165,7 +175,9 @@ class CICwNetUploadTrgt : public NiCwIfo::NiV3::ICwNetUploadTrgt {
   int iLoadFromFile(const wchar_t* path) override {
     return LoadTrgt(m_File, path ? path : L"");
   }
-  int iUpdateTrgtFile() override { return m_File.aUpdateToMtrlTrgtFile(); }
+  int iUpdateTrgtFile() override {
+    return SaveLocked(m_File.aGetPath(), kFuncUpTrgt, [&] { return m_File.aUpdateToMtrlTrgtFile(); });
+  }
   const char* iGetCID() override { return m_File.aGetMainHdr().CID.c_str(); }
   const char* iGetLang() override { return m_File.aGetBodyHdr().aGetLang().c_str(); }
   int iSetLang(const char* lang) override {
@@ -208,7 +220,9 @@ class CICwNetUploadNatv : public NiCwIfo::NiV3::ICwNetUploadNatv {
   int iLoadFromFile(const wchar_t* path) override {
     return LoadNatv(m_File, path ? path : L"");
   }
-  int iUpdateNatvFile() override { return m_File.aUpdateToCwNatvFile(); }
+  int iUpdateNatvFile() override {
+    return SaveLocked(m_File.aGetPath(), kFuncUpNatv, [&] { return m_File.aUpdateToCwNatvFile(); });
+  }
   const char* iGetLang() override { return m_File.aGetBodyHdr().aGetLang().c_str(); }
   const char* iGetCID() override { return m_File.aGetMainHdr().CID.c_str(); }
   const char* iGetCurVerContMd() override {
@@ -244,7 +258,10 @@ class CICwNetDownload : public NiCwIfo::NiV3::ICwNetDownload {
     m_bNatv = false;
     m_bNatvDropped = false;
     const std::wstring name = dirBaseName ? dirBaseName : L"";
-    int r = LoadTrgt(m_Trgt, name + L".mt1");
+    m_TrgtPath = name + L".mt1";
+    int r = CCwSaveLock(m_TrgtPath, kFuncDownLoad).SettleForLoad();
+    if (r != 0) return r;
+    r = LoadTrgt(m_Trgt, m_TrgtPath);
     if (r != 0) return r;
     m_NatvPath = name + L".mn1";
     r = LoadNatv(m_Natv, m_NatvPath);
@@ -263,10 +280,12 @@ class CICwNetDownload : public NiCwIfo::NiV3::ICwNetDownload {
   }
   int iUpdateToFiles() override {
     // Only what was loaded is written: a dropped native script stays on disk as it is.
-    int first = 0;
-    if (m_Trgt.aGetIsLoaded()) KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
-    if (m_bNatv) KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
-    return first;
+    return SaveLocked(m_TrgtPath, kFuncDownSave, [&] {
+      int first = 0;
+      if (m_Trgt.aGetIsLoaded()) KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
+      if (m_bNatv) KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
+      return first;
+    });
   }
   const char* iGetCID() override { return m_Trgt.aGetMainHdr().CID.c_str(); }
   const char* iGetHash() override { return m_Trgt.aGetMainHdr().Hash.c_str(); }
@@ -283,7 +302,7 @@ class CICwNetDownload : public NiCwIfo::NiV3::ICwNetDownload {
   NmCwFileV3::CCwIfoTrgt m_Trgt;
   NmCwFileV3::CCwIfoNatv m_Natv;
   bool m_bNatv = false, m_bNatvDropped = false;
-  std::wstring m_NatvPath;
+  std::wstring m_TrgtPath, m_NatvPath;
 };
 
 class CICwNetDownloadTrgt : public NiCwIfo::NiV3::ICwNetDownloadTrgt {

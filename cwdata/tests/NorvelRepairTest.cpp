@@ -16,11 +16,6 @@ namespace {
 
 const char* const kExts[3] = {".mt1", ".mn1", ".mh1"};
 
-std::unique_ptr<ICwModiFmt_CwHash> Repair() {
-  std::unique_ptr<ICwModiFmt> fmt(Table()->NewCwModiFmt());
-  return std::unique_ptr<ICwModiFmt_CwHash>(fmt->createIntfCwHash());
-}
-
 TEST(NorvelRepair, ResaveKeepsContentAndCreatesNothing) {
   STempDir dir;
   const std::string base = dir.path + "/T/cw";

@@ -294,3 +294,44 @@ TEST(SaveJournal, SetOfFilesInTwoFoldersIsRefusedWithNothingMoved) {
   EXPECT_EQ(Names(cw.folder), before);
   EXPECT_EQ(Names(other), (std::vector<std::string>{"cw.mh1"}));
 }
+
+// A journal of two files damaged after both renames: it is foreign and set aside. What the next
+// recovery finds beside the files is swept: a plain temporary goes, but the second names of the
+// old files are kept as "<file>.bak" (a fresh name where one is taken), never deleted.
+TEST(SaveJournal, SecondNamesNoJournalListsAreKeptAsBackups) {
+  JournalTempDir t;
+  SCourseware cw(t.path);
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string ext = cw.files[i].substr(cw.files[i].size() - 4);
+    ASSERT_EQ(::rename(cw.files[i].c_str(), (cw.files[i] + ".tmpAAAAAA.old").c_str()), 0);
+    WriteBytes(cw.files[i], "new " + ext);
+  }
+  WriteBytes(cw.folder + "/cw.mn1.bak", "earlier copy");
+  WriteBytes(cw.folder + "/cw.mh1.tmpBBBBBB", "unsaved");
+  std::string text = CSaveJournal::Format({Entry(true, "cw.mt1"), Entry(true, "cw.mn1")});
+  const size_t line = text.find("1\tcw.mn1\t");
+  ASSERT_NE(line, std::string::npos);
+  text.replace(line, 2, "x\t");
+  WriteBytes(cw.journal, text);
+  cw.home.Take();
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass ? "next open" : "damaged journal");
+    CSaveLock lock(cw.key);
+    ASSERT_TRUE(lock.Held());
+    CSaveJournal::SForeign foreign;
+    EXPECT_TRUE(CSaveJournal::Recover(lock, cw.files, &foreign));
+    EXPECT_EQ(foreign.found, pass == 0);
+  }
+  EXPECT_EQ(ReadBytes(cw.files[0]), "new .mt1");
+  EXPECT_EQ(ReadBytes(cw.files[1]), "new .mn1");
+  EXPECT_EQ(ReadBytes(cw.files[2]), "old .mh1");
+  EXPECT_EQ(ReadBytes(cw.folder + "/cw.mt1.bak"), "old .mt1");
+  EXPECT_EQ(ReadBytes(cw.folder + "/cw.mn1.bak"), "earlier copy");
+  EXPECT_EQ(ReadBytes(cw.folder + "/cw.mn1.bak.1"), "old .mn1");
+  EXPECT_TRUE(IsPlainFile(cw.folder + "/cw.mt1.bak"));
+  EXPECT_EQ(NamesWith(cw.folder, "cw.mt1.journal.foreign-").size(), 1u);
+  EXPECT_EQ(NamesWith(cw.folder, "cw.mt1.tmp").size(), 0u);
+  EXPECT_EQ(NamesWith(cw.folder, "cw.mn1.tmp").size(), 0u);
+  EXPECT_EQ(NamesWith(cw.folder, "cw.mh1.tmp").size(), 0u);
+  EXPECT_EQ(cw.home.Changes(), "");
+}
