@@ -1,5 +1,6 @@
 #include "platform/SaveLock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -12,9 +13,27 @@
 
 namespace NmPlatform {
 
-CSaveLock::CSaveLock(const std::string& key, int waitMs)
+namespace {
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+}  // namespace
+
+CSaveLock::CSaveLock(const std::string& key, int waitMs, int progressWaitMs)
     : m_key(ToFsPath(key)), m_path(LockPath(m_key)) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto last = start + std::chrono::milliseconds(std::max(waitMs, progressWaitMs));
+  auto deadline = start + std::chrono::milliseconds(waitMs);
+  // A holder let go: the wait for the next one begins anew, within the whole bound.
+  const auto progress = [&] {
+    if (progressWaitMs > waitMs)
+      deadline = std::min(last, Clock::now() + std::chrono::milliseconds(waitMs));
+  };
+  const auto done = [&] {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    m_waitedMs = static_cast<int>(waited.count());
+  };
   for (int foreign = 0;;) {
     // Never blocks on a FIFO, never follows a link.
     const int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
@@ -29,9 +48,10 @@ CSaveLock::CSaveLock(const std::string& key, int waitMs)
           ::unlink(m_path.c_str()) == 0)
         continue;
       m_err = err;
+      done();
       return;
     }
-    bool locked = false;
+    bool locked = false, moved = false;
     for (;;) {
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         locked = true;
@@ -41,25 +61,39 @@ CSaveLock::CSaveLock(const std::string& key, int waitMs)
         m_err = errno;
         break;
       }
-      if (std::chrono::steady_clock::now() >= deadline) {
+      m_waited = true;
+      if (Clock::now() >= deadline) {
         m_err = EWOULDBLOCK;
         break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // The holder let go and another took the lock under a new file: wait on that one.
+      struct stat named;
+      if (::lstat(m_path.c_str(), &named) != 0 || !SameFile(named, found)) {
+        moved = true;
+        break;
+      }
+    }
+    if (moved) {
+      ::close(fd);
+      progress();
+      continue;
     }
     if (!locked) {
       ::close(fd);
+      done();
       return;
     }
     // The holder before removed the name: the lock of a file nobody else can open is no lock.
-    struct stat held, named;
-    if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    struct stat named;
+    if (::lstat(m_path.c_str(), &named) == 0 && SameFile(found, named)) {
       m_fd = fd;
       m_err = 0;
+      done();
       return;
     }
     ::close(fd);
+    progress();
   }
 }
 

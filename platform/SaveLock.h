@@ -5,8 +5,9 @@
 
 namespace NmPlatform {
 
-// How long a save waits for another save of the same files.
-enum { kSaveLockWaitMs = 3000 };
+// How long a save waits for another save of the same files. A load waits as long for the holder
+// of the moment, and keeps waiting while one holder follows another, up to kLoadLockWaitMs.
+enum { kSaveLockWaitMs = 3000, kLoadLockWaitMs = 60000 };
 
 // An exclusive flock on "<key>.lock", made beside key and removed when the lock is let go. Every
 // holder opens the file for itself, so that two objects of one process exclude each other as two
@@ -15,7 +16,9 @@ enum { kSaveLockWaitMs = 3000 };
 // next holder. A link, FIFO or device at the lock's name is removed and a lock file made there.
 class CSaveLock {
  public:
-  explicit CSaveLock(const std::string& key, int waitMs = kSaveLockWaitMs);
+  // progressWaitMs above waitMs: while holders keep letting go (saves end one after another),
+  // the wait goes on until waitMs pass without one, or progressWaitMs in all.
+  explicit CSaveLock(const std::string& key, int waitMs = kSaveLockWaitMs, int progressWaitMs = 0);
   ~CSaveLock();
   CSaveLock(const CSaveLock&) = delete;
   CSaveLock& operator=(const CSaveLock&) = delete;
@@ -25,6 +28,9 @@ class CSaveLock {
   // the errno of the failed open.
   int Error() const { return m_err; }
   const std::string& Key() const { return m_key; }
+  // How long the lock was waited for, in ms; 0 when it was free at once.
+  int WaitedMs() const { return m_waitedMs; }
+  bool Waited() const { return m_waited; }
   static std::string LockPath(const std::string& key) { return key + ".lock"; }
 
  private:
@@ -32,6 +38,8 @@ class CSaveLock {
   std::string m_path;
   int m_fd = -1;
   int m_err = 0;
+  int m_waitedMs = 0;
+  bool m_waited = false;
 };
 
 }  // namespace NmPlatform

@@ -1,6 +1,9 @@
 #include "cwdata/norvel/CICwIfo.h"
 
+#include "cwdata/norvel/NorvelCwSave.h"
+
 #include <cerrno>
+#include <optional>
 
 #include "base/DbgGlobal.h"
 #include "cwdata/CAuthorEditorItem.h"
@@ -112,34 +115,7 @@ std::vector<std::string> CICwIfo::uFilePaths() const {
 std::string CICwIfo::uSaveKey() const { return NmPlatform::WideToUtf8(m_TrgtPath); }
 
 int CICwIfo::uSettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const char* func) {
-  if (!lock.Held()) {
-    const std::string why = lock.Error() == EWOULDBLOCK ? "another save of it did not end in time"
-                                                        : NmPlatform::SystemErrorText(lock.Error());
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
-           "Cannot write %s: %s; the courseware's files stay as they were.\n", uSaveKey().c_str(),
-           why.c_str());
-    return kCwErr_TrgtSave;
-  }
-  NmPlatform::CSaveJournal::SForeign foreign;
-  if (!NmPlatform::CSaveJournal::Recover(lock, uFilePaths(), &foreign)) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
-           "Cannot finish the unfinished save of %s!\n", uSaveKey().c_str());
-    return kCwErr_TrgtSave;
-  }
-  // A journal that names other files than this courseware's came with the folder: nothing of it
-  // is done, and the courseware is read as its files are.
-  if (foreign.found) {
-    const std::string journal = NmPlatform::CSaveJournal::JournalPath(lock.Key());
-    if (foreign.setAside.empty())
-      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
-             "%s is no journal of a save of this courseware; it could not be set aside, nothing of "
-             "it is done.\n", journal.c_str());
-    else
-      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
-             "%s is no journal of a save of this courseware: set aside as %s, nothing of it is "
-             "done.\n", journal.c_str(), foreign.setAside.c_str());
-  }
-  return 0;
+  return NiiNorvel::SettleUnfinishedSave(lock, uFilePaths(), func, func == kFuncLoad);
 }
 
 int CICwIfo::uLoadCommon(int mode) {
@@ -154,11 +130,14 @@ int CICwIfo::uLoadCommon(int mode) {
   // Edits of the previous load refer to dialogues that no longer exist.
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
   // Both modes write back what they load: a save of these files that was cut off is settled
-  // before anything is read. A folder this user cannot write holds no save of this user.
+  // before anything is read, and the lock is kept through the reads, so that no save lands
+  // between them. A folder this user cannot write holds no save of this user. A load waits
+  // for the save under way, and for the next while saves follow one another.
+  std::optional<NmPlatform::CSaveLock> lock;
   if (!m_TrgtPath.empty()) {
-    const NmPlatform::CSaveLock lock(uSaveKey());
-    if (lock.Held() || lock.Error() == EWOULDBLOCK) {
-      if (const int r = uSettleUnfinishedSave(lock, kFuncLoad)) return r;
+    lock.emplace(uSaveKey(), NmPlatform::kSaveLockWaitMs, NmPlatform::kLoadLockWaitMs);
+    if (lock->Held() || lock->Error() == EWOULDBLOCK) {
+      if (const int r = uSettleUnfinishedSave(*lock, kFuncLoad)) return r;
     }
   }
   // Every mode may write the target script back; the native script only in editing mode, the
@@ -190,6 +169,7 @@ int CICwIfo::uLoadCommon(int mode) {
   } else {
     m_Priv.aUnload();
   }
+  lock.reset();
   const std::string hash = m_Trgt.aGetMainHdr().Hash;
   if (m_bNatvLoaded && m_Natv.aGetMainHdr().Hash != hash) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,

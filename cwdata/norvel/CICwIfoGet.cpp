@@ -1,5 +1,13 @@
 // Read-only readers: the three files of one courseware, and single script files.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
 #include "CwErr.h"
+#include "base/DbgGlobal.h"
 #include "cwdata/CCwIfoNatv.h"
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/CCwIfoTrgt.h"
@@ -17,6 +25,9 @@ const char* const kFuncFiles = "NiiNorvel::CICwFiles::iLoadFromFile";
 
 const char* Txt(const char* s) { return s ? s : ""; }
 
+// How often a reader reads the courseware again when a save changed it meanwhile.
+const int kMaxReadTries = 50;
+
 // Where a reader finds file while a save of the courseware whose target script is key is
 // unfinished: the version that belongs with the others. The save's files are the courseware's
 // three.
@@ -31,6 +42,49 @@ std::wstring ReadPath(const std::wstring& key, const std::wstring& file) {
   }
   return NmPlatform::Utf8ToWide(NmPlatform::CSaveJournal::ReadPath(k, NmPlatform::WideToUtf8(file), files));
 }
+
+// What stands at one name: nothing, or a file with its identity, size and times.
+struct SNamed {
+  explicit SNamed(const std::wstring& p) : path(p) {
+    struct stat st;
+    there = ::lstat(NmPlatform::WideToUtf8(p).c_str(), &st) == 0;
+    if (!there) return;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    size = st.st_size;
+    mode = st.st_mode;
+    times = {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  }
+  bool operator==(const SNamed& o) const {
+    return path == o.path && there == o.there &&
+           (!there || (dev == o.dev && ino == o.ino && size == o.size && mode == o.mode && times == o.times));
+  }
+  std::wstring path;
+  bool there = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  mode_t mode = 0;
+  std::array<long long, 4> times{};
+};
+
+// One look at a courseware as a reader finds it: its journal, and for each of its files the name
+// it is read from now and what stands at that name and at the file's own. Two equal looks
+// around the reads of the files: no save changed any of them meanwhile.
+struct SLook {
+  SLook(const std::wstring& key, const std::vector<std::wstring>& files) {
+    named.emplace_back(NmPlatform::Utf8ToWide(
+        NmPlatform::CSaveJournal::JournalPath(NmPlatform::WideToUtf8(key))));
+    for (const std::wstring& f : files) {
+      reads.push_back(ReadPath(key, f));
+      named.emplace_back(reads.back());
+      named.emplace_back(f);
+    }
+  }
+  bool operator==(const SLook& o) const { return named == o.named; }
+  std::vector<std::wstring> reads;
+  std::vector<SNamed> named;
+};
 }  // namespace
 
 class CICwIfoGetTrgt : public NiCwIfo::NiV3::ICwGetTrgt {
@@ -155,14 +209,31 @@ class CICwIfoGet : public NiCwIfo::NiV3::ICwGet {
     if (m_Priv.aFile().aGetIsLoaded()) m_Priv.aFile().aUnload();
     const std::wstring name = dirBaseName ? dirBaseName : L"";
     const std::wstring key = name + L".mt1";
-    int r = m_Trgt.aFile().aLoadFromMtrlTrgtFile(ReadPath(key, key), false);
+    const std::vector<std::wstring> files = {key, name + L".mn1", name + L".mh1"};
+    // Without taking a lock (a reader writes nothing): the files are read again while a save
+    // changes them under the reader.
+    for (int attempt = 0; attempt < kMaxReadTries; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt, 10)));
+      const SLook before(key, files);
+      const int r = uLoadFiles(before.reads);
+      if (SLook(key, files) == before) return r;
+      uUnload();
+    }
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncGet,
+           "Cannot read %s: it was saved again during each of %d reads.\n",
+           NmPlatform::WideToUtf8(key).c_str(), kMaxReadTries);
+    return kCwErr_TrgtUnreadable;
+  }
+  // The target, native and history script as read from paths.
+  int uLoadFiles(const std::vector<std::wstring>& paths) {
+    int r = m_Trgt.aFile().aLoadFromMtrlTrgtFile(paths[0], false);
     if (r != 0) return r;
-    r = m_Natv.aFile().aLoadFromCwNatvFile(ReadPath(key, name + L".mn1"), false);
+    r = m_Natv.aFile().aLoadFromCwNatvFile(paths[1], false);
     if (r == 0)
       m_bNatv = true;
     else if (r != kCwErr_NatvNotExist)
       return r;
-    r = m_Priv.aFile().aLoadFromCwHistFile(ReadPath(key, name + L".mh1"), false);
+    r = m_Priv.aFile().aLoadFromCwHistFile(paths[2], false);
     if (r == 0)
       m_bPriv = true;
     else if (r != kCwErr_PrivNotExist)

@@ -103,7 +103,9 @@ TEST(NorvelAudioLen, OnlyAnUnknownLengthIsSet) {
     const std::string base = dir.path + "/" + c.name;
     ASSERT_TRUE(MakeCwOfLen(base, c.storedMs)) << c.name;
     std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
-    if (c.load) ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0) << c.name;
+    if (c.load) {
+      ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0) << c.name;
+    }
     EXPECT_EQ(cw->getIntfGlbl()->iSetAuLenMs(c.givenMs), -1) << c.name;
     if (c.load) {
       EXPECT_EQ(cw->getIntfGlbl()->iGetAuLenMs(), c.storedMs) << c.name;

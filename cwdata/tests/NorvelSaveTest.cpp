@@ -35,18 +35,6 @@ struct SFolderState {
   std::vector<SFileState> files;
 };
 
-pid_t Fork(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  return pid;
-}
-
-int ExitCode(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A save of the target and native script killed before its first rename, before its second, and
 // after its last: a fresh reader gets the old or the new courseware whole and writes nothing; the
 // next open that writes (for editing or for learning) settles it and leaves no file of it.
@@ -62,7 +50,7 @@ TEST(NorvelSave, SaveKilledAtEachRenameReadsWholeAndIsSettledByTheNextOpen) {
     STempDir dir;
     const std::string folder = dir.path + "/T", base = folder + "/cw";
     ASSERT_TRUE(MakeCw(base, true, false));
-    const pid_t pid = Fork([&] {
+    const pid_t pid = Fork(0, [&] {
       setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", std::to_string(c.renameAt).c_str(), 1);
       return EditAndSave(base, "saved");
     });
@@ -108,7 +96,7 @@ TEST(NorvelSave, TwoSaversAtOnceLeaveOneOfThemWhole) {
   int status = 0;
   ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
   ASSERT_TRUE(WIFSTOPPED(status));
-  const pid_t second = Fork([&] { return EditAndSave(base, "second"); });
+  const pid_t second = Fork(0, [&] { return EditAndSave(base, "second"); });
   // The second saver is given a second to land its files while the first one stands still
   // (within the time a saver waits for another), then the first one goes on.
   int secondCode = -1;
@@ -182,7 +170,7 @@ TEST(NorvelSave, SaveRefusesAFileTheLearnerCouldNotWriteInPlace) {
     ASSERT_EQ(pipe(opened), 0);
     ASSERT_EQ(pipe(changed), 0);
     const std::string file = base + c.ext;
-    const pid_t pid = Fork([&] {
+    const pid_t pid = Fork(0, [&] {
       if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
       CErrorLog log(NmDbg::kDbgMod_Nrv, false);
       Table()->InitDll(&log);

@@ -69,6 +69,24 @@ std::vector<std::string> Names(const std::string& folder) {
   return out;
 }
 
+pid_t Fork(int alarmS, const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (alarmS > 0) alarm(static_cast<unsigned>(alarmS));
+  _exit(body());
+}
+
+int ExitCode(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::unique_ptr<NiCwIfo::NiV3::ICwModiFmt_CwHash> Repair() {
+  std::unique_ptr<NiCwIfo::NiV3::ICwModiFmt> fmt(Table()->NewCwModiFmt());
+  return std::unique_ptr<NiCwIfo::NiV3::ICwModiFmt_CwHash>(fmt->createIntfCwHash());
+}
+
 int EditAndSave(const std::string& base, const char* text) {
   std::unique_ptr<NiCwIfo::NiV3::ICwIfo> cw(Table()->NewCwIfo());
   if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi) != 0) return 101;

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +26,14 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 // The names of a folder's entries, sorted.
 std::vector<std::string> Names(const std::string& folder);
+
+// A child process running body, ended by an alarm after alarmS seconds (0: none); and its exit
+// code once it ended, -1 when it did not end normally.
+pid_t Fork(int alarmS, const std::function<int()>& body);
+int ExitCode(pid_t pid);
+
+// The hash repair of the format modifier.
+std::unique_ptr<NiCwIfo::NiV3::ICwModiFmt_CwHash> Repair();
 
 // Loads base for editing, sets the first target and native text to text and writes back.
 int EditAndSave(const std::string& base, const char* text);
