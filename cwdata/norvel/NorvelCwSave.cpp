@@ -76,6 +76,8 @@ int CCwSaveLock::Commit(NmPlatform::CReplaceFileSet& files, int first) const {
   NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, m_Func,
          "Cannot replace %s (%s): the courseware's files stay as they were.\n", target.c_str(),
          err ? NmPlatform::SystemErrorText(err).c_str() : "it was not written whole");
+  // The caller may tell the system's reason from errno.
+  if (err) errno = err;
   if (EndsWith(target, ".mn1")) return kCwErr_NatvSave;
   if (EndsWith(target, ".mh1")) return kCwErr_PrivSave;
   return kCwErr_TrgtSave;

@@ -1,6 +1,7 @@
 // The save lock and the replace-file set that every writer of a courseware's files goes through.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,23 @@ class CCwSaveLock {
 
 // Writes the files that write writes (0 or the first error) as one set of the courseware of
 // scriptPath, with its lock held and an unfinished save settled first. No path: nothing was
-// loaded to write, write tells its own error.
+// loaded to write, write tells its own error. errno is that of the failure when one failed.
 template <class Write>
 int SaveLocked(const std::wstring& scriptPath, const char* func, Write&& write) {
   if (scriptPath.empty()) return write();
-  CCwSaveLock lock(scriptPath, func);
-  if (const int r = lock.Settle()) return r;
-  NmPlatform::CReplaceFileSet files(lock.Lock());
-  return lock.Commit(files, write());
+  int r = 0, err = 0;
+  {
+    CCwSaveLock lock(scriptPath, func);
+    r = lock.Settle();
+    if (r == 0) {
+      NmPlatform::CReplaceFileSet files(lock.Lock());
+      r = lock.Commit(files, write());
+    }
+    err = errno;
+  }
+  // Letting go of the set and the lock must not hide the failure's reason.
+  if (r != 0) errno = err;
+  return r;
 }
 
 }  // namespace NiiNorvel

@@ -307,7 +307,7 @@ TEST_F(MtrlUpdateFixture, FailedWriteLeavesNoHalfCourseware) {
     ASSERT_EQ(::mkdir((Dst() + c.blocked).c_str(), 0755), 0);
     QString err;
     EXPECT_EQ(Update(MtrlV2Fixture::kFull.name, &err), -1);
-    EXPECT_EQ(err, QString(c.message).arg(QString::fromStdString(Dst())));
+    EXPECT_EQ(err.toStdString(), QString(c.message).arg(QString::fromStdString(Dst())).toStdString());
     for (const char* ext : {".mt1", ".mn1", ".mh1"}) {
       if (std::strcmp(ext, c.blocked) != 0) {
         EXPECT_FALSE(Exists(Dst() + ext)) << ext;
