@@ -97,11 +97,17 @@ int SaveInLoop(const std::string& base, int pauseMs, int runMs) {
   return saves > 1 ? 0 : 1;
 }
 
-// Reads base one way in a loop until runMs are over and hands the counts through fd.
+// Reads base one way in a loop until runMs are over and hands the counts through fd. A short pause
+// between loads leaves the saver a turn: loads hold the lock while they read, and two of them
+// back to back would keep a slow saver (under the sanitizers) out. The reader that takes no lock
+// reads without pause.
 int ReadInLoop(const std::string& base, EnReader how, int runMs, int fd) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs);
   SCounts c;
-  while (std::chrono::steady_clock::now() < end) ReadOnce(base, how, &c);
+  while (std::chrono::steady_clock::now() < end) {
+    ReadOnce(base, how, &c);
+    if (how != kGet) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   return write(fd, &c, sizeof c) == static_cast<ssize_t>(sizeof c) ? 0 : 1;
 }
 
