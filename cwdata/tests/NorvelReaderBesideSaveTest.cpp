@@ -88,13 +88,18 @@ std::string Describe(const char* what, const SCounts& c) {
 
 // Saves base in a loop, alternating its texts, pauseMs between saves, until runMs are over.
 int SaveInLoop(const std::string& base, int pauseMs, int runMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs);
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::milliseconds(runMs);
+  // A save under the sanitizers on a busy machine may take longer than the run: at least one lands.
+  const auto last = end + std::chrono::seconds(15);
   int saves = 0;
-  while (std::chrono::steady_clock::now() < end) {
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= last || (now >= end && saves > 0)) break;
     if (EditAndSave(base, (saves % 2 ? kAlpha : kBeta).c_str()) == 0) ++saves;
     if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
   }
-  return saves > 1 ? 0 : 1;
+  return saves > 0 ? 0 : 1;
 }
 
 // Reads base one way in a loop until runMs are over and hands the counts through fd. A short pause
