@@ -142,15 +142,9 @@ class CFolder {
     for (int n = 0; n < 1000; ++n) {
       const std::string to = n ? keep + "." + std::to_string(n) : keep;
       if (Exists(to)) continue;
-      if (::renameat2(m_fd, name.c_str(), m_fd, to.c_str(), RENAME_NOREPLACE) == 0) return to;
-      if (errno == EEXIST) continue;
-      if (errno != EINVAL && errno != ENOSYS) return std::string();
-      if (::linkat(m_fd, name.c_str(), m_fd, to.c_str(), 0) != 0) {
-        if (errno == EEXIST) continue;
-        return std::string();
-      }
-      ::unlinkat(m_fd, name.c_str(), 0);
-      return to;
+      const int err = MoveNoReplace(name, to);
+      if (err == 0) return to;
+      if (err != EEXIST) return std::string();
     }
     return std::string();
   }
@@ -167,21 +161,24 @@ class CFolder {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         aside += kChars[(seed >> 33) % 62];
       }
-      if (::renameat2(m_fd, name.c_str(), m_fd, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-      if (errno == EEXIST) continue;
-      if (errno != EINVAL && errno != ENOSYS) return std::string();
-      // A file system without a rename that refuses to replace: a second name, then the first goes.
-      if (::linkat(m_fd, name.c_str(), m_fd, aside.c_str(), 0) != 0) {
-        if (errno == EEXIST) continue;
-        return std::string();
-      }
-      ::unlinkat(m_fd, name.c_str(), 0);
-      return aside;
+      const int err = MoveNoReplace(name, aside);
+      if (err == 0) return aside;
+      if (err != EEXIST) return std::string();
     }
     return std::string();
   }
 
  private:
+  // Renames name to to without replacing what stands there: 0, or errno (EEXIST when taken). A
+  // file system without a rename that refuses to replace gets a second name, then the first goes.
+  int MoveNoReplace(const std::string& name, const std::string& to) const {
+    if (::renameat2(m_fd, name.c_str(), m_fd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::linkat(m_fd, name.c_str(), m_fd, to.c_str(), 0) != 0) return errno;
+    ::unlinkat(m_fd, name.c_str(), 0);
+    return 0;
+  }
+
   std::string m_path;
   int m_fd;
   int m_err;
