@@ -27,6 +27,7 @@
 #include "shell/CErrorProcessing.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CStavikUtils.h"
+#include "shell/CwPlace.h"
 #include "shell/CwIfoDlls.h"
 #include "shell/VStatusBar.h"
 #include "study/ILrnModeFrame.h"
@@ -52,7 +53,7 @@ QString HotKeyText(int action) {
 
 QString CorruptText() {
   return QCoreApplication::translate(
-      "WFormMain", "This courseware does not exist or corrupt.\nPlease open another meterial!");
+      "WFormMain", "This courseware does not exist or is corrupt.\nPlease open another material!");
 }
 
 // Thrown inside the open at start at each failed step.
@@ -86,7 +87,7 @@ VStudyMain::VStudyMain(IStatusIndicator* indicator, QWidget* parent)
   m_pActModiTrgt = new QAction(QIcon(images + "main_modify.png"), Main("Modify Target Language"), this);
   m_pActModiTrgt->setToolTip(Main("Enter target dialogue modification mode  ") + HotKeyText(31));
   m_pActModiPlain = new QAction(QIcon(images + "main_modi_plain.png"), Main("Plain Text"), this);
-  m_pActModiPlain->setToolTip(Main("Enter plaint text modification mode  "));
+  m_pActModiPlain->setToolTip(Main("Enter plain text modification mode  "));
   m_pActModiTran = new QAction(QIcon(images + "main_modi_tran.png"), Main("Translating"), this);
   m_pActModiTran->setToolTip(Main("Enter translation modification mode  ") + HotKeyText(32));
   m_pActModiPrgp = new QAction(QIcon(images + "main_modi_prgp.png"), Main("Paragraphing"), this);
@@ -209,6 +210,7 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
            "Cw not closed before open a new one!\n");
   if (!dirBaseName || !*dirBaseName) return -1;
   m_bAudioMissing = false;
+  m_bCwReadOnly = false;
   NiCwIfo::ICwIfo* cw = m_pCwIfo;
   const std::function<int()> load = [cw, dirBaseName] {
     return cw->iLoadFromDirBaseName(dirBaseName, kCwLoad_Lrn);
@@ -218,6 +220,8 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
     NiCwIfo::CErrorProcessing::ShowError(code, QString::fromWCharArray(dirBaseName), this);
     return -1;
   }
+  // Studied as it is where it cannot be written: nothing is saved, and the open says so.
+  m_bCwReadOnly = !NiCwIfo::CwHistoryCanBeSaved(dirBaseName);
   return 0;
 }
 
@@ -263,6 +267,7 @@ void VStudyMain::aSaveAndUnloadCw() {
 }
 
 void VStudyMain::aSaveCw() {
+  if (m_bCwReadOnly) return;
   const int code = m_pCwIfo->iUpdateToFiles();
   if (code != 0) {
     const QString name = QString::fromStdWString(aGetCwDirBaseName());
@@ -287,7 +292,7 @@ int VStudyMain::aAskPlainTextMode() {
   const QMessageBox::StandardButton answer = NmPrompt::ShowBox(
       this, QMessageBox::Information, QCoreApplication::translate("QtAppBase", "Information"),
       QCoreApplication::translate("Modify",
-                                  "There are dialogues which are not binded. \n Open it in plaintext mode?"),
+                                  "There are dialogues which are not bound. \n Open it in plain text mode?"),
       QMessageBox::Yes | QMessageBox::No);
   return answer == QMessageBox::Yes ? 4 : 0;
 }
@@ -392,6 +397,9 @@ int VStudyMain::vOpenCw(const QString& dirBaseName) {
     NiCwIfo::ICwIfo* cw = m_pCwIfo;
     uLoadAside([cw] { return cw->iReload(); });
   } else {
+    // The frame's close stores where the learner was in the open courseware (as a switch at a
+    // courseware's end does); the unload alone would lose it.
+    if (frame) frame->iCloseCw();
     aSaveAndUnloadCw();
     const std::wstring name = dirBaseName.toStdWString();
     if (vOpen_LoadCw(name.c_str(), true) != 0) {
@@ -618,6 +626,8 @@ void VStudyMain::mTimerTranslator_timeout() {
     connect(m_pTranslator, &NiMod::NiTranslator::ICwTranslator::sigCwTranslated, this,
             &VStudyMain::mTranslator_sigCwTransDone);
   }
+  // Nothing to fill: the learner is not asked for the native language.
+  if (!m_pTranslator->iHasTextToTranslate(m_pCwIfo)) return;
   if (!g_pOption) return;
   NmOption::IOptionIntf* intf = g_pOption->GetOptionIntf();
   const char* lang = nullptr;
@@ -661,18 +671,33 @@ bool VStudyMain::aProcKeyPress(QKeyEvent* event) {
 }
 
 int VStudyMain::aActivate() {
+  if (IsBusy()) {
+    // Left again before the run's end: the activation is not carried out on another page.
+    const int leaves = m_nLeaves;
+    aRunWhenIdle([this, leaves] {
+      if (leaves == m_nLeaves) aActivate();
+    });
+    return 0;
+  }
   NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
   if (m_iCurMode < 0) return 0;
   // A courseware that was refused (its audio is gone) is not loaded again behind the learner.
-  if (m_pCwIfo->iGetIsLoaded()) m_pCwIfo->iReload();
+  if (m_pCwIfo->iGetIsLoaded()) {
+    // As the open courseware picked again in the list: saved, then reloaded on the worker.
+    aSaveCw();
+    NiCwIfo::ICwIfo* cw = m_pCwIfo;
+    uLoadAside([cw] { return cw->iReload(); });
+  }
   if (frame) {
     frame->iActivate();
     aPlayIfOption(kOptAutoPlayRun, frame);
   }
+  aRunPending();
   return 0;
 }
 
 int VStudyMain::aDeActivate() {
+  ++m_nLeaves;
   if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) frame->iDeActivate();
   return 0;
 }

@@ -81,6 +81,8 @@ class VStudyMain : public QWidget {
   bool IsTranslating() const { return m_bTranslating; }
   // Whether a courseware is being loaded on the worker (a local loop is serving events).
   bool IsLoading() const { return m_bLoading; }
+  // The open courseware lies where its learning history cannot be saved.
+  bool IsCwReadOnly() const { return m_bCwReadOnly; }
   // Either of the two: a step asked now waits for its end.
   bool IsBusy() const { return m_bTranslating || m_bLoading; }
   // Runs the step now, or when the translation or the load under way has ended (after the open
@@ -159,6 +161,9 @@ class VStudyMain : public QWidget {
   bool m_bTranslating = false;
   bool m_bLoading = false;
   bool m_bAudioMissing = false;
+  // Times the page was left (aDeActivate).
+  int m_nLeaves = 0;
+  bool m_bCwReadOnly = false;
   std::function<void()> m_Pending;
   // Courseware whose failed save was already shown to the learner.
   QSet<QString> m_SaveWarned;

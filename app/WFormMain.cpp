@@ -415,7 +415,11 @@ void WFormMain::closeEvent(QCloseEvent* event) {
 }
 
 void WFormMain::mStudyMain_sigCwOpened(QString, QString a_CwName) {
-  if (IStatusIndicator* indicator = m_pStatusBar->GetStatusIndicator()) indicator->SetText(a_CwName);
+  if (IStatusIndicator* indicator = m_pStatusBar->GetStatusIndicator())
+    indicator->SetText(m_pStudyMain->IsCwReadOnly()
+                           ? QCoreApplication::translate(
+                                 "WFormMain", "This courseware is read-only: your progress in it is not kept.")
+                           : a_CwName);
   uRefreshTitle();
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/DbgGlobal.h"
+#include "base/ModalHideFilter.h"
 
 namespace NmPrompt {
 
@@ -23,6 +24,7 @@ class CQtPromptService : public IPromptService {
  public:
   QMessageBox::StandardButton Box(const SBoxRequest& r) override {
     if (!HaveWidgets()) return NotShown("Box", r.text, DefaultAnswer(r));
+    CModalHideFilter::Install();
     QMessageBox box(r.kind, r.title, r.text, r.buttons, r.parent);
     if (r.defaultButton != QMessageBox::NoButton) box.setDefaultButton(r.defaultButton);
     if (r.escapeButton != QMessageBox::NoButton) box.setEscapeButton(r.escapeButton);
@@ -33,21 +35,29 @@ class CQtPromptService : public IPromptService {
   }
   QString OpenFile(const SFileRequest& r) override {
     if (!HaveWidgets()) return NotShown("OpenFile", r.caption, QString());
+    CModalHideFilter::Install();
     return QFileDialog::getOpenFileName(r.parent, r.caption, r.dir, r.filter);
   }
   QStringList OpenFiles(const SFileRequest& r) override {
     if (!HaveWidgets()) return NotShown("OpenFiles", r.caption, QStringList());
+    CModalHideFilter::Install();
     return QFileDialog::getOpenFileNames(r.parent, r.caption, r.dir, r.filter);
   }
   QString SaveFile(const SFileRequest& r) override {
     if (!HaveWidgets()) return NotShown("SaveFile", r.caption, QString());
+    CModalHideFilter::Install();
     return QFileDialog::getSaveFileName(r.parent, r.caption, r.dir, r.filter);
   }
   QString Folder(const SFileRequest& r) override {
     if (!HaveWidgets()) return NotShown("Folder", r.caption, QString());
+    CModalHideFilter::Install();
     return QFileDialog::getExistingDirectory(r.parent, r.caption, r.dir);
   }
-  int ExecDialog(QDialog* dialog) override { return dialog ? dialog->exec() : QDialog::Rejected; }
+  int ExecDialog(QDialog* dialog) override {
+    if (!dialog) return QDialog::Rejected;
+    CModalHideFilter::Install();
+    return dialog->exec();
+  }
 
  private:
   template <class T>

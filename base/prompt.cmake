@@ -2,7 +2,7 @@
 set(_prm ${CMAKE_CURRENT_LIST_DIR})
 
 tellimor_static_library(base_prompt
-  SOURCES ${_prm}/PromptService.cpp
+  SOURCES ${_prm}/PromptService.cpp ${_prm}/ModalHideFilter.cpp
   LIBS Qt5::Widgets base_global)
 
 if(TARGET tellimor_base_qt)
@@ -17,3 +17,17 @@ tellimor_static_library(tellimor_test_prompt
 tellimor_qttest(test_base_prompt
   SOURCES ${_prm}/tests/PromptTest.cpp
   LIBS tellimor_test_prompt tellimor_test_log)
+
+# Boxes and dialogs of the Qt service under Xvfb and a window manager, in a program of their own.
+add_executable(tellimor_modal_hide_child ${_prm}/tests/ModalHideX11Child.cpp)
+target_compile_options(tellimor_modal_hide_child PRIVATE ${TELLIMOR_WARNINGS})
+target_link_libraries(tellimor_modal_hide_child PRIVATE base_prompt Qt5::Widgets)
+tellimor_gui_only(tellimor_modal_hide_child)
+tellimor_gtest(test_base_prompt_x11
+  SOURCES ${_prm}/tests/ModalHideX11Test.cpp
+  LIBS Qt5::Core)
+target_compile_definitions(test_base_prompt_x11 PRIVATE
+  TELLIMOR_MODAL_HIDE_CHILD="$<TARGET_FILE:tellimor_modal_hide_child>")
+if(NOT TELLIMOR_SANITIZE)
+  add_dependencies(test_base_prompt_x11 tellimor_modal_hide_child)
+endif()

@@ -21,6 +21,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRandom.h"
 #include "platform/PlatformText.h"
+#include "platform/SaveLock.h"
 
 namespace {
 
@@ -83,9 +84,9 @@ CBenchCourseware& CwNatvUnlisted() {
 
 const char* const kExtns[3] = {".mt1", ".mn1", ".mh1"};
 
-int64_t FileBytes() {
+int64_t FileBytes(CBenchCourseware& cw = Cw()) {
   int64_t n = 0;
-  for (const char* e : kExtns) n += static_cast<int64_t>(std::filesystem::file_size(Cw().Path(e)));
+  for (const char* e : kExtns) n += static_cast<int64_t>(std::filesystem::file_size(cw.Path(e)));
   return n;
 }
 
@@ -105,34 +106,29 @@ void BM_CwFilesLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_CwFilesLoad)->Unit(benchmark::kMillisecond);
 
-// The whole courseware for study: the three files, the matchers, the learning view, the timeline.
-void BM_CwLoadForStudy(benchmark::State& state) {
-  CBenchCourseware& cw = Cw();
-  for (auto _ : state) {
-    NiiNorvel::CICwIfo c;
-    if (c.uLoadFromFiles(cw.Base(), 1) != 0) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(c.aGetDilgMgr()->iGetDilgCount());
-  }
-  state.SetBytesProcessed(state.iterations() * FileBytes());
-}
-BENCHMARK(BM_CwLoadForStudy)->Unit(benchmark::kMillisecond);
-
-// Learning and editing load of the courseware whose native lines pair with no dialogue by name:
-// the learning load pairs them by time instead.
-void CwLoadNatvUnlisted(benchmark::State& state, int mode) {
-  CBenchCourseware& cw = CwNatvUnlisted();
+// A whole courseware loaded for study (mode 1: the three files, the matchers, the learning view,
+// the timeline) or for editing (mode 2: the scripts and the editing matchers).
+void CwLoad(benchmark::State& state, CBenchCourseware& cw, int mode) {
   for (auto _ : state) {
     NiiNorvel::CICwIfo c;
     if (c.uLoadFromFiles(cw.Base(), mode) != 0) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(c.aGetDilgMgr()->iGetDilgCount());
   }
+  state.SetBytesProcessed(state.iterations() * FileBytes(cw));
 }
+void BM_CwLoadForStudy(benchmark::State& state) { CwLoad(state, Cw(), kCwLoad_Lrn); }
+BENCHMARK(BM_CwLoadForStudy)->Unit(benchmark::kMillisecond);
+void BM_CwLoadForEdit(benchmark::State& state) { CwLoad(state, Cw(), kCwLoad_Modi); }
+BENCHMARK(BM_CwLoadForEdit)->Unit(benchmark::kMillisecond);
+
+// Learning and editing load of the courseware whose native lines pair with no dialogue by name:
+// the learning load pairs them by time instead.
 void BM_CwLoadForStudyNatvUnlisted(benchmark::State& state) {
-  CwLoadNatvUnlisted(state, kCwLoad_Lrn);
+  CwLoad(state, CwNatvUnlisted(), kCwLoad_Lrn);
 }
 BENCHMARK(BM_CwLoadForStudyNatvUnlisted)->Unit(benchmark::kMillisecond);
 void BM_CwLoadForEditNatvUnlisted(benchmark::State& state) {
-  CwLoadNatvUnlisted(state, kCwLoad_Modi);
+  CwLoad(state, CwNatvUnlisted(), kCwLoad_Modi);
 }
 BENCHMARK(BM_CwLoadForEditNatvUnlisted)->Unit(benchmark::kMillisecond);
 
@@ -164,8 +160,10 @@ void BM_TinyXmlParse(benchmark::State& state) {
 }
 BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond);
 
-// Forced writes of the three loaded file objects: printing, digest, temporary file, fsync, rename.
-void CwFilesSave(benchmark::State& state) {
+// Forced writes of the three loaded file objects: printing, digest, temporary file, fsync, rename;
+// asSet: as one set, as a courseware's save lands them: under its save lock, each written beside
+// its target, then the journal, the renames and the folder's flush.
+void CwFilesSave(benchmark::State& state, bool asSet) {
   CBenchCourseware& cw = Cw();
   NmCwFileV3::CCwIfoTrgt trgt;
   NmCwFileV3::CCwIfoNatv natv;
@@ -174,18 +172,27 @@ void CwFilesSave(benchmark::State& state) {
   natv.aLoadFromCwNatvFile(cw.W(".mn1"));
   priv.aLoadFromCwHistFile(cw.W(".mh1"));
   for (auto _ : state) {
-    if (trgt.aUpdateForced() || natv.aUpdateForced() || priv.aUpdateForced())
+    std::unique_ptr<NmPlatform::CSaveLock> lock;
+    std::unique_ptr<NmPlatform::CReplaceFileSet> files;
+    if (asSet) {
+      lock.reset(new NmPlatform::CSaveLock(cw.Path(".mt1")));
+      files.reset(new NmPlatform::CReplaceFileSet(*lock));
+    }
+    if (trgt.aUpdateForced() || natv.aUpdateForced() || priv.aUpdateForced() || (files && !files->Commit()))
       state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(state.iterations() * FileBytes());
 }
 
-void BM_CwFilesSave(benchmark::State& state) { CwFilesSave(state); }
+void BM_CwFilesSaveAsSet(benchmark::State& state) { CwFilesSave(state, true); }
+BENCHMARK(BM_CwFilesSaveAsSet)->Unit(benchmark::kMillisecond);
+
+void BM_CwFilesSave(benchmark::State& state) { CwFilesSave(state, false); }
 BENCHMARK(BM_CwFilesSave)->Unit(benchmark::kMillisecond);
 
 void BM_CwFilesSaveNoFsync(benchmark::State& state) {
   CSkipFsync skip;
-  CwFilesSave(state);
+  CwFilesSave(state, false);
 }
 BENCHMARK(BM_CwFilesSaveNoFsync)->Unit(benchmark::kMillisecond);
 

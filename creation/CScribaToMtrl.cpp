@@ -181,8 +181,10 @@ void CScribaToMtrl::uConfirmPairings(QString& errText) {
     errText = LackOfMemory();
     throw SRunFailure{-1};
   }
-  int err = 0;
+  // Each reason is taken at the call that failed: the load, or the save.
+  errno = 0;
   int r = cw->iLoadFromDirBaseName(m_DirBaseNameW.c_str(), kCwLoad_Modi);
+  int err = errno;
   if (r == 0) {
     NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
     NiCwIfo::ICwIfoModi* modi = cw->getIntfModi();

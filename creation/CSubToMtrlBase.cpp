@@ -72,8 +72,10 @@ void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString
   if (fill) fill(trgt, len);
   errno = 0;
   const int r = trgt->iUpdateTrgtFile();
+  // The reason of the save that failed, taken before any other call.
+  const int err = errno;
   if (r != 0) {
-    errText = SaveFailure(r, errno, m_DirBaseName);
+    errText = SaveFailure(r, err, m_DirBaseName);
     aside.Restore();
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl target language script file error.\n");
     throw SRunFailure{-1};
@@ -101,8 +103,10 @@ void CSubToMtrlBase::aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const 
   if (fill) fill(natv);
   errno = 0;
   const int r = natv->iUpdateNatvFile();
+  // The reason of the save that failed, taken before any other call.
+  const int err = errno;
   if (r != 0) {
-    errText = SaveFailure(r, errno, m_DirBaseName);
+    errText = SaveFailure(r, err, m_DirBaseName);
     aside.Restore();
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl native language script file error.\n");
     throw SRunFailure{-1};

@@ -78,7 +78,7 @@ int CUpdateMtrlListing::AddQuendelItem(IQuendelItem* node, const QString& rootDi
       const int type = child ? child->iGetType() : -1;
       if (type < 0 || type > 2) {
         NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 1, "NmCwCreate::NwUpdate::CUpdateMtrlListing::AddQuendelItem",
-               "Prog error: uncorrect itemType: %d\n", type);
+               "Prog error: incorrect itemType: %d\n", type);
         continue;
       }
       int n = 0;

@@ -72,9 +72,9 @@ int TAudioQuality::aInitialize(int mode, const QString& mediaPath, int audioStrm
   const int count = m_pBoxAudioQuality->count();
   if (count != kAudioQ_Count)
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 2, kFunc,
-           "Programing bug! mBoxAudioQuality->count()!=kAudioQ_Count \n");
+           "Programming bug! mBoxAudioQuality->count()!=kAudioQ_Count \n");
   if (preset < 0 || preset >= count)
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 2, kFunc, "Programing bug! audioQuality %d valid 0-%d \n",
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 2, kFunc, "Programming bug! audioQuality %d valid 0-%d \n",
            preset, count);
   m_pBoxAudioQuality->setCurrentIndex(preset >= 0 && preset < count ? preset : -1);
   connect(m_pBoxAudioQuality, qOverload<int>(&QComboBox::currentIndexChanged), this,

@@ -98,7 +98,7 @@ void TConvertProgress::uReset(const QString& status) {
 int TConvertProgress::aInitialize(int total) {
   // An empty group still counts as one, so that no share divides by zero.
   m_Total = total < 1 ? 1 : total;
-  uReset(Tr("Waiting command"));
+  uReset(Tr("Waiting for a command"));
   return 0;
 }
 
@@ -117,7 +117,7 @@ int TConvertProgress::aSetStatus(int step, int index) {
   m_LastStep = step;
   switch (step) {
     case kConvStep_Waiting:
-      m_pLabelStatus->setText(Tr("Waiting command"));
+      m_pLabelStatus->setText(Tr("Waiting for a command"));
       m_pBarItem->setValue(0);
       break;
     case kConvStep_Audio:
@@ -134,7 +134,7 @@ int TConvertProgress::aSetStatus(int step, int index) {
       m_pBarItem->setValue(100);
       break;
     case kConvStep_OneDone:
-      m_pLabelStatus->setText(Tr("Conversion finished successful. "));
+      m_pLabelStatus->setText(Tr("Conversion finished successfully. "));
       break;
     case kConvStep_OneFailed:
       m_pLabelStatus->setText(Tr("Conversion finished, but with error!"));
@@ -182,7 +182,7 @@ void TConvertProgress::mTimerProgress_Tick() {
     if (m_OverRunCount == 0) {
       if (NmUtils::UiBase::TDispMsgs* msgs = m_pPage->aGetDispMsgs())
         msgs->AddErrMsg(
-            Tr("Warning: The time of source file may have some problem. \n   But donot worry: the converting is "
+            Tr("Warning: The timing of the source file may have a problem. \n   But do not worry: the conversion is "
                "still going on correctly \n"));
     }
     if (m_OverRunCount % 100 == 0)

@@ -41,7 +41,7 @@ TSelVobSubLangIndx::TSelVobSubLangIndx(QWidget* parent) : QWidget(parent) {
   m_pBttnPrev = new QToolButton(this);
   m_pBttnPrev->setText("<<");
   m_pBttnPrev->setFocusPolicy(Qt::NoFocus);
-  m_pBttnPrev->setToolTip(QCoreApplication::translate("TDrawVobSub", "Privious dialogue"));
+  m_pBttnPrev->setToolTip(QCoreApplication::translate("TDrawVobSub", "Previous dialogue"));
   m_pBttnNext = new QToolButton(this);
   m_pBttnNext->setText(">>");
   m_pBttnNext->setFocusPolicy(Qt::NoFocus);

@@ -434,7 +434,7 @@ int VPageConvertBase::vConvOne_ConvertSub(int index) {
       int trgt = -1, natv = -1;
       if (m_pRawSngl) m_pRawSngl->iGetVobSub(idx, &trgt, &natv);
       if (idx.isEmpty()) {
-        err = TrCw("Non subtitle file exist!");
+        err = TrCw("No subtitle file exists!");
       } else {
         const int dot = idx.lastIndexOf('.');
         const QString base = dot < 0 ? idx : idx.left(dot);
@@ -486,7 +486,7 @@ int VPageConvertBase::vConvStop() {
   if (m_pBttnStop) m_pBttnStop->setEnabled(false);
   const QMessageBox::StandardButton answer =
       NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Stop Converting"),
-                        TrCw("Stop Convertin. Delete unfinished files?"), QMessageBox::Yes | QMessageBox::No,
+                        TrCw("Stop converting. Delete the unfinished files?"), QMessageBox::Yes | QMessageBox::No,
                         QMessageBox::Yes);
   // Only what this run made for the courseware in hand, and only while it is unfinished. An old
   // courseware that was moved aside comes back whatever the answer, in place of the partial files.

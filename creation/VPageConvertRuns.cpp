@@ -31,7 +31,7 @@ const char kGroupTick[] = "NmCwCreate::NmConvert::VPageConvertGroup::mTimerCtrl_
 
 // The face both pages share; returns the information label.
 QLabel* BuildFace(VPageConvertBase* page, QTimer*& timer) {
-  page->setSubTitle(TrCw("Perform converting"));
+  page->setSubTitle(TrCw("Perform the conversion"));
   page->setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo3.png"));
   auto* info = new QLabel(page);
   info->setWordWrap(true);
@@ -123,7 +123,7 @@ void VPageConvertSingle::mTimerCtrl_Tick() {
       m_pTimerCtrl->start();
       break;
     case kConvStep_OneDone:
-      TICK_LOG(kSingleTick, "Converting finished successful.\n");
+      TICK_LOG(kSingleTick, "Converting finished successfully.\n");
       m_pProgress->aSetStatus(kConvStep_OneDone, 0);
       if (m_bOut2Lib) vConvOne_Register(0);
       mConvertStep = kConvStep_AllDone;
@@ -209,7 +209,7 @@ void VPageConvertGroup::mTimerCtrl_Tick() {
       m_pTimerCtrl->start();
       break;
     case kConvStep_OneDone:
-      TICK_LOG(kGroupTick, "Converting finished successful.\n");
+      TICK_LOG(kGroupTick, "Converting finished successfully.\n");
       m_pProgress->aSetStatus(kConvStep_OneDone, m_nCurIdx);
       if (m_bOut2Lib) vConvOne_Register(m_nCurIdx);
       ++m_nCurIdx;

@@ -24,7 +24,7 @@ VPageDVDIntro::VPageDVDIntro(QWidget* parent) : QWizardPage(parent) {
   setPixmap(QWizard::WatermarkPixmap, QPixmap(":/images/watermark1.png"));
   auto* label = new QLabel(
       TrCw("This wizard is used to create one courseware from DVD-Video.\n\nRequirement: \n    The DVD-Video disc "
-           "containing subtitles.\n    It may need more than 2 GB of disk space for temporary files.\n"),
+           "must contain subtitles.\n    It may need more than 2 GB of disk space for temporary files.\n"),
       this);
   label->setWordWrap(true);
   auto* layout = new QVBoxLayout(this);

@@ -49,7 +49,7 @@ VPageSelOutDir::FreeSpaceQuery VPageSelOutDir::SetFreeSpaceQuery(FreeSpaceQuery 
 int64_t VPageSelOutDir::FreeBytesOf(const QString& place) { return FreeBytes(place); }
 
 VPageSelOutDir::VPageSelOutDir(QWidget* parent) : QWizardPage(parent) {
-  setSubTitle(TrCw("Choose the place where the generated courseware are saved"));
+  setSubTitle(TrCw("Choose the place where the generated courseware is saved"));
   setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo3.png"));
   auto* hint = new QLabel(TrCw("Click the library where the new courseware is to be put"), this);
   m_pRadioOutDir = new QRadioButton(TrApp("Output to directory"), this);
@@ -156,8 +156,8 @@ int VPageSelOutDir::uCheckDiskSpace() {
   const int64_t mib = bytes > 0 ? bytes / (1024 * 1024) : 0;
   if (mib < kMinFreeMiB) {
     m_pDispErr->SetErrText(
-        TrCw("Disk space less than 200M\n please move some files from this disk to another disk.\nThen, click check "
-             "folder buttong!"));
+        TrCw("Disk space is less than 200 MB.\n Please move some files from this disk to another disk.\nThen click "
+             "\"Check output disk space\" again!"));
     m_bFreeSpace = false;
   } else {
     m_pDispErr->ClearText();

@@ -172,7 +172,7 @@ void VPageUpdateConvert::mTimerCtrl_Tick() {
       aCopyAudio();
       break;
     case 4:
-      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, kTickName, "%s", "Converting finished successful.\n");
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, kTickName, "%s", "Converting finished successfully.\n");
       aCountDone(true);
       break;
     case 5:

@@ -52,11 +52,11 @@ QPushButton* NewButton(QWidget* parent, const char* text, const char* tip) {
 VPageUpdateInput::VPageUpdateInput(QWidget* parent) : QWizardPage(parent) {
   setSubTitle(Tr("Add old courseware files"));
   setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo1.png"));
-  m_pLabelCaption = new QLabel(Tr("Add folders or old course files"), this);
+  m_pLabelCaption = new QLabel(Tr("Add folders or old courseware files"), this);
   mList = new QListWidget(this);
   mList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   mList->setFocusPolicy(Qt::NoFocus);
-  mBttnAddMtrl = NewButton(this, "Add Coureware", "Add one old courseware file");
+  mBttnAddMtrl = NewButton(this, "Add Courseware", "Add one old courseware file");
   mBttnAddDir = NewButton(this, "Add Dir", "Add one directory");
   mBttnRemove = NewButton(this, "Remove", "Remove files");
   mBttnRemoveAll = NewButton(this, "RemoveAll", "Remove all files");
@@ -101,7 +101,7 @@ void VPageUpdateInput::mBttnAddDir_clicked() {
     if (CountMtrlIn(folder) > 0)
       mList->addItem(folder);
     else
-      m_pDispMsgs->AddErrMsg(Tr("The folder selected donot contain any old courseware."));
+      m_pDispMsgs->AddErrMsg(Tr("The selected folder does not contain any old courseware."));
   }
   emit completeChanged();
 }
@@ -135,7 +135,7 @@ bool VPageUpdateInput::validatePage() {
     }
   }
   if (total > 0) return true;
-  m_pDispMsgs->AddErrMsg(Tr("The folders added donot contain any old courseware."));
+  m_pDispMsgs->AddErrMsg(Tr("The added folders do not contain any old courseware."));
   return false;
 }
 

@@ -13,7 +13,9 @@ VPageUpdateIntro::VPageUpdateIntro(QWidget* parent) : QWizardPage(parent) {
   setSubTitle(QCoreApplication::translate("AppBase", "Introduction"));
   setPixmap(QWizard::WatermarkPixmap, QPixmap(":/images/watermark1.png"));
   m_pLabel = new QLabel(
-      QCoreApplication::translate("CreateCw", "This wizard is used to convert old version of courseware into current version.\n\n"),
+      QCoreApplication::translate("CreateCw",
+                                  "This wizard is used to convert courseware of an old version into the current "
+                                  "version.\n\n"),
       this);
   m_pLabel->setWordWrap(true);
   auto* layout = new QVBoxLayout(this);

@@ -236,7 +236,7 @@ int VPageVobSubSelLangIndx::LoadSubFiles() {
   if (m_pRawStff) m_pRawStff->iGetVobSub(path, &trgt, &natv);
   if (path.isEmpty()) {
     NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
-                      QCoreApplication::translate("QtAppBase", "Non subtitle file exist!"), QMessageBox::Ok);
+                      QCoreApplication::translate("QtAppBase", "No subtitle file exists!"), QMessageBox::Ok);
     m_bLoaded = 1;
     emit completeChanged();
     return 0;

@@ -75,9 +75,9 @@ VPageGroup2SubsIntro::VPageGroup2SubsIntro(QWidget* parent) : QWizardPage(parent
   setPixmap(QWizard::WatermarkPixmap, QPixmap(":/images/watermark1.png"));
   m_pLabel = new QLabel(
       TrWz("This wizard is used to create a group of courseware from text subtitles and multimedia files.\n\n"
-           "Requirement: \n    1. Subtitle & multimedia files must take same base name.\n"
-           "    2. For each courseware, there are at least one subtile file and one multimedia file.\n"
-           "    3. The subtitle files and multimedia file must be time synchronized."),
+           "Requirement: \n    1. Subtitle & multimedia files must have the same base name.\n"
+           "    2. For each courseware, there is at least one subtitle file and one multimedia file.\n"
+           "    3. The subtitle files and the multimedia file must be time synchronized."),
       this);
   m_pLabel->setWordWrap(true);
   auto* layout = new QVBoxLayout(this);
@@ -144,12 +144,12 @@ bool VPageGroup2SubsInput::validatePage() {
     return false;
   }
   if (m_pInputTrgt->aGetFileCount() == 0 && m_pInputNatv->aGetFileCount() == 0) {
-    Refuse(this, TrCw("Target or native language subtile file list cannot be empty!"));
+    Refuse(this, TrCw("The target and native language subtitle file lists cannot both be empty!"));
     return false;
   }
   if (m_bSameFile == 1) {
-    Refuse(this, TrCw("Same file exists in both target and native language subtile file list!\n They are shown in "
-                      "red color!"));
+    Refuse(this, TrCw("The same file is in both the target and the native language subtitle file lists!\n "
+                      "Such files are shown in red!"));
     return false;
   }
   if (!m_pRawStff) return false;
@@ -177,8 +177,8 @@ VPageGroup2SubsGrouping::VPageGroup2SubsGrouping(QWidget* parent) : QWizardPage(
   auto* caption = new QLabel(TrCw("Courseware list"), this);
   m_pList = new QListWidget(this);
   m_pList->setFocusPolicy(Qt::NoFocus);
-  m_pLabelRed = MakeLegend(TrCw("  Red represents no subtitle files exist for this courseware."), Qt::red, this);
-  m_pLabelBlue = MakeLegend(TrCw("  Blue represents only one subtitle file exists."), Qt::blue, this);
+  m_pLabelRed = MakeLegend(TrCw("  Red means that no subtitle file exists for this courseware."), Qt::red, this);
+  m_pLabelBlue = MakeLegend(TrCw("  Blue means that only one subtitle file exists."), Qt::blue, this);
 
   auto* box = new QGroupBox(TrCw("Current courseware info"), this);
   m_pEditName = new QLineEdit(box);

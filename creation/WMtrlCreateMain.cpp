@@ -43,38 +43,38 @@ struct SEntryText {
 const SEntryText kEntryTexts[WMtrlCreateMain::kEntryCount] = {
     {QT_TRANSLATE_NOOP("CreateMaterial", "General"), "create_sing2subs.png",
      QT_TRANSLATE_NOOP("CreateMaterial",
-                       "This wizard is used to create one courseware from text subtitle and multimedia file.\n"
+                       "This wizard is used to create one courseware from a text subtitle and a multimedia file.\n"
                        "Requirement: \n    Subtitle file and multimedia file must be time synchronized.\n")},
     {QT_TRANSLATE_NOOP("CreateMaterial", "Music"), "create_snglmusic.png",
      QT_TRANSLATE_NOOP("CreateMaterial",
                        "This wizard is used to create one courseware from a song with lyrics.\n"
-                       "Requirement: \n    lyrics file and audio file must be time synchronized.\n")},
+                       "Requirement: \n    Lyrics file and audio file must be time synchronized.\n")},
     {QT_TRANSLATE_NOOP("CreateMaterial", "DVD"), "create_DVD.png",
      QT_TRANSLATE_NOOP("CreateMaterial",
                        "This wizard is used to create one courseware from DVD-Video.\n"
-                       "Requirement: \n    The DVD-Video disc containing subtitles.\n"
+                       "Requirement: \n    The DVD-Video disc must contain subtitles.\n"
                        "    It may need more than 2 GB of disk space for temporary files.\n")},
     {QT_TRANSLATE_NOOP("CreateMaterial", "VobSub"), "create_vobsub.png",
      QT_TRANSLATE_NOOP("CreateMaterial",
-                       "This wizard is used to create one courseware with vobsub subtitle and multimedia file.\n"
+                       "This wizard is used to create one courseware from a vobsub subtitle and a multimedia file.\n"
                        "Requirement: \n    Subtitle file and multimedia file must be time synchronized.\n")},
     {QT_TRANSLATE_NOOP("CreateMaterial", "Group"), "create_group2subs.png",
      QT_TRANSLATE_NOOP("CreateMaterial",
                        "This wizard is used to create a group of courseware from text subtitles and multimedia files.\n"
-                       "Requirement: \n    1. Subtitle & multimedia files must take same base name.\n"
-                       "    2. For each courseware, there are at least one subtile file and one multimedia file.\n"
-                       "    3. The subtitle files and multimedia file must be time synchronized.")},
+                       "Requirement: \n    1. Subtitle & multimedia files must have the same base name.\n"
+                       "    2. For each courseware, there is at least one subtitle file and one multimedia file.\n"
+                       "    3. The subtitle files and the multimedia file must be time synchronized.")},
     {QT_TRANSLATE_NOOP("CreateMaterial", "Group Music"), "create_groupmusic.png",
      QT_TRANSLATE_NOOP("CreateMaterial",
                        "This wizard is used to create a group of courseware from songs with lyrics.\n"
-                       "Requirement: \n    1. Lyrics & song files must take same base name.\n"
+                       "Requirement: \n    1. Lyrics & song files must have the same base name.\n"
                        "    2. The lyrics file and song file must be time synchronized.")},
     {QT_TRANSLATE_NOOP("CreateMaterial", "Import"), "create_update.png",
      QT_TRANSLATE_NOOP("CreateMaterial",
-                       "This wizard is used to convert old version of courseware into current version.\n\n")},
+                       "This wizard is used to convert courseware of an old version into the current version.\n\n")},
     {QT_TRANSLATE_NOOP("CreateMaterial", "Load"), "create_load.png",
      QT_TRANSLATE_NOOP("CreateMaterial",
-                       "This wizard is used to load unfinished courseware.\n And continue the creating process.")},
+                       "This wizard is used to load unfinished courseware\n and to continue creating it.")},
 };
 
 template <class W>
@@ -179,7 +179,7 @@ WMtrlCreateMain::WMtrlCreateMain(QWidget* parent) : IWCwCreate(parent) {
 
   const QString images = GetImagesDir();
   m_pBttnReturn->setText(QCoreApplication::translate("Main", "Return"));
-  m_pBttnReturn->setToolTip(QCoreApplication::translate("Main", "Return to main Ui "));
+  m_pBttnReturn->setToolTip(QCoreApplication::translate("Main", "Return to the main window "));
   m_pBttnReturn->setIcon(QIcon(images + "main_return.png"));
   connect(m_pBttnReturn, &QToolButton::clicked, this, &IWCwCreate::sigReturn);
 

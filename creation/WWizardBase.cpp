@@ -29,7 +29,7 @@ const char kAskBeforeClose[] = "App/Ask Before Close MtrlCreate Wizard";
 bool MayClose(QWizard* wizard, bool converting) {
   if (converting) {
     NmPrompt::ShowBox(wizard, QMessageBox::Information, QCoreApplication::translate("QtAppBase", "Warning"),
-                      QCoreApplication::translate("CreateCw", "First stop converting"), QMessageBox::Yes,
+                      QCoreApplication::translate("CreateCw", "Stop converting first"), QMessageBox::Yes,
                       QMessageBox::Yes);
     return false;
   }

@@ -155,7 +155,7 @@ void WWizardDVD::jWizard_currentIdChanged(int id) {
 
 void WWizardDVD::aWarnRipping() {
   NmPrompt::ShowBox(this, QMessageBox::Information, QCoreApplication::translate("QtAppBase", "Warning"),
-                    TrCw("First stop ripping"), QMessageBox::Ok, QMessageBox::Ok);
+                    TrCw("Stop ripping first"), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void WWizardDVD::reject() {

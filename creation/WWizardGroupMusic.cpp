@@ -93,9 +93,9 @@ VPageGrouping::VPageGrouping(QWidget* parent) : QWizardPage(parent) {
   auto* caption = new QLabel(TrCw("Courseware list"), this);
   m_pList = new QListWidget(this);
   m_pList->setFocusPolicy(Qt::NoFocus);
-  m_pLabelRed = NwGroup2Subs::MakeLegend(TrCw("  Red represents the lyrics file doest not exist for this courseware."),
+  m_pLabelRed = NwGroup2Subs::MakeLegend(TrCw("  Red means that the lyrics file does not exist for this courseware."),
                                          Qt::red, this);
-  m_pLabelBlue = NwGroup2Subs::MakeLegend(TrCw("  Blue represents only one subtitle file exists."), Qt::blue, this);
+  m_pLabelBlue = NwGroup2Subs::MakeLegend(TrCw("  Blue means that only one subtitle file exists."), Qt::blue, this);
 
   auto* box = new QGroupBox(TrCw("Current courseware info"), this);
   m_pEditName = new QLineEdit(box);

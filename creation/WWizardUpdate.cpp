@@ -23,7 +23,7 @@ WWizardUpdate::WWizardUpdate(QWidget* parent) : NwCommon::WWizardBaseV2(parent, 
   m_pPageConclusion = new TUpdateConclusionPage(this);
   addPage(m_pPageConclusion);
 
-  const QString title = QCoreApplication::translate("CreateCw", "Convert old version of courseware into new one");
+  const QString title = QCoreApplication::translate("CreateCw", "Convert old courseware into the current version");
   setWindowTitle(title);
   for (int id : pageIds()) page(id)->setTitle(title);
 

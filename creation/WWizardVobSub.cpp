@@ -34,8 +34,9 @@ VPageVobSubIntro::VPageVobSubIntro(QWidget* parent) : QWizardPage(parent) {
   setPixmap(QWizard::WatermarkPixmap, QPixmap(":/images/watermark1.png"));
   auto* label = new QLabel(QCoreApplication::translate(
                                "VPageVobSubIntro",
-                               "This wizard is used to create one courseware with vobsub subtitle and multimedia "
-                               "file.\n\nRequirement: \n    Subtitle file and multimedia file must be time synchronized.\n"),
+                               "This wizard is used to create one courseware from a vobsub subtitle and a "
+                               "multimedia file.\n\nRequirement: \n    Subtitle file and multimedia file must be "
+                               "time synchronized.\n"),
                            this);
   label->setWordWrap(true);
   auto* layout = new QVBoxLayout(this);
@@ -83,7 +84,7 @@ bool VPageVobSubInput::validatePage() {
     return false;
   }
   if (idx.isEmpty()) {
-    Warn(this, "The subtile file cannot be empty simultaneously!");
+    Warn(this, "The vobsub subtitle file cannot be empty!");
     return false;
   }
   if (m_pRawStff) {

@@ -28,6 +28,10 @@ const char* UnreadableText(bool hist) {
   return hist ? "hist file %s is not readable.\n" : "file %s is not readable.\n";
 }
 
+// A missing file that the caller can do without (a native script, a history) is normal: it is
+// logged for debugging only.
+int MissingLevel(bool missingIsError) { return missingIsError ? NmDbg::kDbgLvl_Err : NmDbg::kDbgLvl_Dbg; }
+
 // A name that is a link, FIFO or device: the save replaces the name with a new file, so what the
 // load needs is the file it leads to for reading and the folder for writing. Its mode is never
 // changed.
@@ -47,7 +51,11 @@ int CCwFileCommon::aCheckBeforeLoad(const std::wstring& path, const SCheckCodes&
   using NmMtrlCommon::NmBaseFileOper::CFileMode;
   const std::string file = NmPlatform::WideToUtf8(path);
   const std::string p = file.substr(0, 255);
-  int mode = CFileMode::GetFileMode(path.c_str(), missingIsError);
+  // A missing file gets its one line below, not a second one from the mode test.
+  NmPlatform::SFileStat st0;
+  int mode = NmPlatform::StatFile(file, &st0) == NmPlatform::kStatNotFound
+                 ? static_cast<int>(CFileMode::kMode_Missing)
+                 : CFileMode::GetFileMode(path.c_str(), missingIsError);
   const bool known = mode != CFileMode::kMode_Missing && mode != CFileMode::kMode_Failed;
   if (known && !NmPlatform::IsPlainFile(file) && !NmPlatform::IsDirectory(file))
     mode = NamedFileMode(file, mode);
@@ -67,7 +75,7 @@ int CCwFileCommon::aCheckBeforeLoad(const std::wstring& path, const SCheckCodes&
   const int level = missingIsError ? NmDbg::kDbgLvl_Err : NmDbg::kDbgLvl_Ifo;
   switch (mode) {
     case CFileMode::kMode_Missing:
-      NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func,
+      NM_LOG(MissingLevel(missingIsError), NmDbg::kDbgMod_Nrv, 1, func,
              hist ? "hist file %s not exist!\n" : "file %s not exist!\n", p.c_str());
       return codes.notExist;
     case CFileMode::kMode_ReadOnly:
@@ -110,8 +118,8 @@ int CCwFileCommon::aReadBeforeLoad(const std::wstring& path, const SCheckCodes& 
       return 0;
     case ENOENT:
     case ENOTDIR:
-      NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, hist ? "hist file %s not exist!\n" : "file %s not exist!\n",
-             p.c_str());
+      NM_LOG(MissingLevel(missingIsError), NmDbg::kDbgMod_Nrv, 1, func,
+             hist ? "hist file %s not exist!\n" : "file %s not exist!\n", p.c_str());
       return codes.notExist;
     case ENAMETOOLONG:
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "prog bug!\n");
@@ -153,7 +161,10 @@ int CCwFileCommon::aRunGuarded(const char* func, int defaultCode,
   try {
     return body(&code);
   } catch (const char* text) {
+    // errno is the reason of the call that failed: the log of the failure must not change it.
+    const int err = errno;
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "%s\n", text);
+    errno = err;
     return code;
   } catch (...) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "unexpected error!\n");

@@ -25,12 +25,14 @@ class CCwFileCommon {
   };
 
   // Runs the access check and maps its result: 0 to go on, else the code to return. A missing
-  // file is logged as an error when missingIsError, else as information; hist selects the
-  // history file's texts. Only a regular file that its owner will write back (willWrite) is
-  // given the access it lacks, and each such change is logged as a warning; a file that is only
-  // read needs no write access and keeps its mode. A link, FIFO or device at the name keeps its
-  // mode too: the save replaces the name, so its folder decides whether it can be written. Only a
-  // regular file of at most NmPlatform::kMaxInputFileBytes passes; anything else is unreadable.
+  // file is logged once: as an error when missingIsError, else at debug level only (a courseware
+  // without its native script or history is normal), and other faults then as information; hist
+  // selects the history file's texts. Only a regular file that its owner will write back
+  // (willWrite) is given the access it lacks, and each such change is logged as a warning; a file
+  // that is only read needs no write access and keeps its mode. A link, FIFO or device at the
+  // name keeps its mode too: the save replaces the name, so its folder decides whether it can be
+  // written. Only a regular file of at most NmPlatform::kMaxInputFileBytes passes; anything else
+  // is unreadable.
   static int aCheckBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
                               bool missingIsError, bool hist, bool willWrite, const char* func);
   // A file that is only read: opened once, checked on the open file, and read whole. The

@@ -105,6 +105,11 @@ FModiPrgpInfo::FModiPrgpInfo(QWidget* parent) : QWidget(parent) {
 
   mGroup = new QGroupBox(this);
   QHBoxLayout* groupLayout = new QHBoxLayout(mGroup);
+  // Thin above and below: the paragraph mode must fit a low window.
+  QMargins margins = groupLayout->contentsMargins();
+  margins.setTop(2);
+  margins.setBottom(2);
+  groupLayout->setContentsMargins(margins);
   groupLayout->addSpacing(20);
   groupLayout->addLayout(timeCol);
   groupLayout->addStretch(1);

@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalMapper>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/LangTable.h"
 #include "base/TPickLang.h"
@@ -48,6 +51,21 @@ QPushButton* NoFocusButton(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
   b->setFocusPolicy(Qt::NoFocus);
   return b;
+}
+
+// The closed language box is as wide as the longest name of the table needs: whatever the learner
+// picks later shows whole, without the dialog having to grow.
+void FitWidestLangName(QComboBox* combo) {
+  const QFontMetrics fm = combo->fontMetrics();
+  int widest = 0;
+  QString name;
+  for (int i = 0; i < CLangCodeTable::Count(CLangCodeTable::kLevelOther); ++i)
+    if (CLangCodeTable::GetAt(CLangCodeTable::kLevelOther, i, nullptr, &name) == 0)
+      widest = std::max({widest, fm.horizontalAdvance(name), fm.boundingRect(name).width()});
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  const QSize text(widest, fm.height());
+  combo->setMinimumWidth(combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width());
 }
 
 }  // namespace
@@ -169,6 +187,7 @@ VModiTrgtInfo::VModiTrgtInfo(NiCwIfo::ICwIfo* cw, QWidget* parent, Qt::WindowFla
   mPickLang = new NmAppBase::NmLang::TPickLang(group, lang.c_str());
   // No fixed widths: a box grows to show a long name whole.
   mPickLang->Combo()->setMinimumContentsLength(12);
+  FitWidestLangName(mPickLang->Combo());
   mPickLang->setFocusPolicy(Qt::NoFocus);
   mPickProfcy = new NmAppBase::NmLang::TLangProfcy(group, prof.c_str());
   mPickProfcy->Combo()->setMinimumContentsLength(12);
@@ -218,6 +237,7 @@ VModiNatvInfo::VModiNatvInfo(NiCwIfo::ICwIfo* cw, QWidget* parent, Qt::WindowFla
   label->setFocusPolicy(Qt::NoFocus);
   mPickLang = new NmAppBase::NmLang::TPickLang(this, lang.c_str());
   mPickLang->Combo()->setMinimumContentsLength(12);
+  FitWidestLangName(mPickLang->Combo());
   mPickLang->setFocusPolicy(Qt::NoFocus);
   row->addWidget(label);
   row->addWidget(mPickLang);

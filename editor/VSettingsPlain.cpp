@@ -67,9 +67,9 @@ QLineEdit* NewField(int bottom, int top) {
 VSettingsPlain::VSettingsPlain(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
   setWindowTitle(QCoreApplication::translate("Config", "Options"));
 
-  mChkClickPlay = new QCheckBox(Tr("Start to play when click on the waveform windows. "));
+  mChkClickPlay = new QCheckBox(Tr("Start playing when the waveform window is clicked. "));
   mChkClickPlay->setFocusPolicy(Qt::NoFocus);
-  mChkContinuePlay = new QCheckBox(Tr("Continue play when one dialogue is binded or created. "));
+  mChkContinuePlay = new QCheckBox(Tr("Continue playing when a dialogue is bound or created. "));
   mChkContinuePlay->setFocusPolicy(Qt::NoFocus);
   mEditPause = NewField(0, 5);
   mEditOverlap = NewField(0, 500);
@@ -85,12 +85,12 @@ VSettingsPlain::VSettingsPlain(QWidget* parent, Qt::WindowFlags flags) : QDialog
   QHBoxLayout* rowPause = new QHBoxLayout;
   rowPause->addWidget(new QLabel(Tr("Pause ")));
   rowPause->addWidget(mEditPause);
-  rowPause->addWidget(new QLabel(Tr(" second after one dialog is added.")));
+  rowPause->addWidget(new QLabel(Tr(" seconds after a dialogue is added.")));
   rowPause->addStretch();
   content->addLayout(rowPause);
   QHBoxLayout* rowPauseRange = new QHBoxLayout;
   rowPauseRange->addStretch();
-  rowPauseRange->addWidget(new QLabel(Tr("Range must between  0:5 second. 0 means no pause.")));
+  rowPauseRange->addWidget(new QLabel(Tr("Range: 0 to 5 seconds. 0 means no pause.")));
   content->addLayout(rowPauseRange);
   content->addSpacing(20);
 
@@ -114,13 +114,13 @@ VSettingsPlain::VSettingsPlain(QWidget* parent, Qt::WindowFlags flags) : QDialog
   grpLayout->addLayout(grid);
   QHBoxLayout* rowOffsetRange = new QHBoxLayout;
   rowOffsetRange->addStretch();
-  rowOffsetRange->addWidget(new QLabel(Tr("Range must between  -3000:0  ms")));
+  rowOffsetRange->addWidget(new QLabel(Tr("Range: -3000 to 0 ms")));
   grpLayout->addLayout(rowOffsetRange);
   content->addWidget(mGrpOffset);
   content->addSpacing(20);
 
   QHBoxLayout* rowOverlap = new QHBoxLayout;
-  rowOverlap->addWidget(new QLabel(Tr("Maximum overlapped time of two adjacent dialogs: ")));
+  rowOverlap->addWidget(new QLabel(Tr("Maximum overlap of two adjacent dialogues: ")));
   rowOverlap->addWidget(mEditOverlap);
   rowOverlap->addWidget(new QLabel(Tr(" milliseconds. (0:500)")));
   rowOverlap->addStretch();

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "editor/WModiFrames.h"
 #include "options/IOption.h"
 #include "shell/CErrorProcessing.h"
+#include "shell/CwPlace.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
 
@@ -76,6 +78,19 @@ QToolButton* LeftButton(QWidget* parent, const QString& text, const QString& tip
   return b;
 }
 
+// The scroll area of the frame area: no frame, no focus, and the keys go on to the page.
+class CFrameScroll : public QScrollArea {
+ public:
+  explicit CFrameScroll(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+};
+
 }  // namespace
 
 void SetStavikSource(NiDll::NiStavik::IStavik* (*source)()) { g_StavikSource = source; }
@@ -94,11 +109,15 @@ WModiContainerV2::WModiContainerV2(QWidget* parent) : NiModify::IModiContainer(p
   page->addLayout(body, 1);
   uInitToolBar();
   body->addWidget(m_pLeftLayout->parentWidget());
-  m_pFrameArea = new QWidget(this);
+  // Where the window is lower or narrower than the mode's frame needs, the frame scrolls here
+  // and the bars stay in view.
+  auto* scroll = new CFrameScroll(this);
+  m_pFrameArea = new QWidget(scroll);
   m_pFrameLayout = new QHBoxLayout(m_pFrameArea);
   m_pFrameLayout->setSpacing(0);
   m_pFrameLayout->setContentsMargins(0, 0, 0, 0);
-  body->addWidget(m_pFrameArea, 1);
+  scroll->setWidget(m_pFrameArea);
+  body->addWidget(scroll, 1);
   uInitModeTable();
 }
 
@@ -115,8 +134,10 @@ void WModiContainerV2::uInitModeBar() {
   top->setFrameShape(QFrame::Panel);
   top->setFrameShadow(QFrame::Raised);
   m_pTopLayout = new QHBoxLayout(top);
-  mBttnReturn = TopButton(top, Tr("Main", "Return"), Tr("Main", "Return to main Ui "), "main_return.png");
-  mBttnDilg = TopButton(top, Tr("Modify", "Dialog"), HotKeyTip("Main", "Modify the target language dialg  ", 31),
+  // Thin above and below the buttons, so that a low window keeps its room for the frame.
+  m_pTopLayout->setContentsMargins(6, 0, 6, 0);
+  mBttnReturn = TopButton(top, Tr("Main", "Return"), Tr("Main", "Return to the main window "), "main_return.png");
+  mBttnDilg = TopButton(top, Tr("Modify", "Dialog"), HotKeyTip("Main", "Modify the target language dialogues  ", 31),
                         "main_modify.png");
   mBttnTran = TopButton(top, Tr("Modify", "Translation"), HotKeyTip("Main", "Translation  ", 32), "main_modi_tran.png");
   mBttnPrgp = TopButton(top, Tr("Modify", "Paragraph"), HotKeyTip("Main", "Paragraphing  ", 33), "main_modi_prgp.png");
@@ -218,6 +239,11 @@ int WModiContainerV2::iOpenCw(const wchar_t* dirBaseName, int mode, int posMs) {
   if (rc != 0 || !loaded) {
     MODI_LOG(NmDbg::kDbgLvl_Err, 1, "iOpenCw", "courseware %s did not load: 0x%x\n", m_Path.toUtf8().constData(), rc);
     QString text = NiCwIfo::CErrorProcessing::GetErrorText(rc, m_Path);
+    if (!NiCwIfo::CwScriptsCanBeSaved(path))
+      text = Tr("Modify",
+                "\"%1\" cannot be edited: it lies where you cannot write (read-only media, or a folder or "
+                "files of another user). Copy it to a folder of your own to edit the copy.")
+                 .arg(m_Path);
     if (text.isEmpty()) text = m_Path;
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), text);
     for (int i = 0; i < m_nModeCount; ++i) m_pModeTable[i].button->setEnabled(false);
@@ -242,7 +268,7 @@ int WModiContainerV2::uCheckPlainMode(int mode) {
   if (!trgt || trgt->iGetAllDilgIsValid()) return mode;
   const auto answer = NmPrompt::ShowBox(
       this, QMessageBox::Information, Tr("QtAppBase", "Information"),
-      Tr("Modify", "There are dialogues which are not binded. \n Go to the plain text mode?"),
+      Tr("Modify", "There are dialogues which are not bound. \n Go to the plain text mode?"),
       QMessageBox::Yes | QMessageBox::No);
   return answer == QMessageBox::Yes ? 4 : mode;
 }
@@ -275,7 +301,7 @@ void WModiContainerV2::mBttnMode_clicked(int aMode) {
   if (!m_pCurMode) return;
   if (m_pCw && m_pCw->iGetIsLoaded() && m_bChanged) {
     const auto answer = NmPrompt::ShowBox(this, QMessageBox::Question, Tr("QtAppBase", "Question"),
-                                          Tr("Modify", "Courseware is changed, Saved to hard disk?"),
+                                          Tr("Modify", "The courseware has changed. Save it to the hard disk?"),
                                           QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel,
                                           QMessageBox::Save);
     if (answer == QMessageBox::Save) {
@@ -429,7 +455,7 @@ void WModiContainerV2::mBttnReturn_clicked() {
     return;
   }
   const auto answer = NmPrompt::ShowBox(this, QMessageBox::Information, Tr("QtAppBase", "Info"),
-                                        Tr("Modify", "Courseware is changed, save it before closing?"),
+                                        Tr("Modify", "The courseware has changed. Save it before closing?"),
                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                         QMessageBox::Yes);
   if (answer == QMessageBox::Yes) {

@@ -69,7 +69,8 @@ void WModiBase::uLayOutPage(QWidget* ctrl, int ctrlStretch, QWidget* script, int
   box->addWidget(m_pToolFrame);
   box->addWidget(ctrl, ctrlStretch);
   box->addWidget(script, scriptStretch);
-  script->setMinimumSize(500, 240);
+  // A few script rows; in a taller window the stretch gives the script view its share.
+  script->setMinimumSize(500, 160);
   script->setFocusPolicy(Qt::NoFocus);
   script->setFocus(Qt::OtherFocusReason);
 }

@@ -19,7 +19,9 @@ WPlayCwModiBase::WPlayCwModiBase(QWidget* parent) : IPlayCwModi(parent) {
   connect(mPlaySound, &NmPlaySound::TPlaySoundModi::sigPlayEnded, this, &WPlayCwModiBase::mPlaySound_sigPlayEnded);
   connect(mPlaySound, &NmPlaySound::TPlaySoundModi::sigPosChanged, this,
           &WPlayCwModiBase::mPlaySound_sigPosChanged);
-  setMinimumHeight(350);
+  // Low enough that a window of 900 x 500 shows the mode's tools, its waveform and a script row
+  // under the page's bars; the frame's stretch shares out the room above that.
+  setMinimumHeight(170);
   setMaximumHeight(600);
 }
 

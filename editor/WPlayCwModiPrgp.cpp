@@ -54,7 +54,8 @@ WPlayCwModiPrgp::WPlayCwModiPrgp(QWidget* parent, NmDrawAudio::IWDrawAudioModi* 
   panel->addSpacing(20);
   panel->addStretch(1);
   mDrawAudio = audio;
-  setMinimumHeight(350);
+  // What the waveform and the paragraph panel need, and no more: the frame must fit a low window.
+  setMinimumHeight(std::max(minimumHeight(), layout->minimumSize().height()));
   setMaximumHeight(600);
 
   connect(mPrgpBttns, &VBttnsModiPrgp::sigBttnClicked, this, &WPlayCwModiPrgp::mPrgpBttns_sigBttnClicked);
@@ -214,7 +215,8 @@ void WPlayCwModiPrgp::mBttnAutoPrgp_clicked() {
   if (m_pICwIfoPrgp->iGetPrgpCount() >= 2) {
     const QMessageBox::StandardButton answer = NmPrompt::ShowBox(
         this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Warning"),
-        QCoreApplication::translate("WPlayCwModiPrgp", "Paragraph information exists.\n Do you really wanna paragraphing?"),
+        QCoreApplication::translate("WPlayCwModiPrgp",
+                                    "Paragraph information exists.\n Do you really want to make new paragraphs?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::No) return;
   }

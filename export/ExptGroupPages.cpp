@@ -164,7 +164,7 @@ void VExptGroupBase::mTimerCtrl_tick() {
     case kGroupCtrl_OneDone:
     case kGroupCtrl_OneFailed: {
       const bool ok = m_CtrlStts == kGroupCtrl_OneDone;
-      uLogOne(ok ? "Converting finished successful.\n" : "Converting finished, but with error!\n");
+      uLogOne(ok ? "Converting finished successfully.\n" : "Converting finished, but with error!\n");
       // The learner reads in the window which courseware was left out, and why.
       if (!ok && m_pCwList && m_nCurIndex < m_pCwList->size())
         mProgress->aAddFailure(m_pCwList->at(m_nCurIndex), m_FailText);

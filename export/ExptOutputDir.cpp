@@ -54,11 +54,30 @@ bool DirExists(const QString& path) {
 }
 
 // Resets a folder line that names no folder to the default output folder, made when missing.
-void CheckDirLine(QLineEdit* line) {
+// A chosen folder that is gone is told in note, with the folder used in its place.
+void CheckDirLine(QLineEdit* line, QLabel* note) {
   if (DirExists(line->text())) return;
+  const QString gone = line->text();
   const QString def = NmAppBase::GetOutputDir();
   line->setText(def);
   if (!DirExists(def)) QDir().mkpath(def);
+  if (AddTrailingSlash(gone) == AddTrailingSlash(def)) return;
+  note->setText(Tr("The folder \"%1\" no longer exists: the export goes to the default output folder \"%2\".")
+                    .arg(gone, def));
+  note->show();
+}
+
+// Under the folder row: why the folder shown is not the one chosen; hidden until then.
+QLabel* BuildNote(QWidget* w, QVBoxLayout* v) {
+  QLabel* note = new QLabel(w);
+  note->setWordWrap(true);
+  note->setTextFormat(Qt::PlainText);
+  note->hide();
+  QHBoxLayout* row = new QHBoxLayout;
+  row->addSpacing(20);
+  row->addWidget(note);
+  v->addLayout(row);
+  return note;
 }
 
 QPushButton* MakeBttn(const char* text, const char* tip, QWidget* parent) {
@@ -148,11 +167,12 @@ QString GetUniqueMp3Path(const QString& folder, const QString& name) {
 VOutputDir::VOutputDir(QWidget* parent) : QWidget(parent) {
   QVBoxLayout* v = new QVBoxLayout(this);
   mLineDir = BuildDirRows(this, v, &mBttnBrowse, &mBttnOpen);
+  mLabelNote = BuildNote(this, v);
   connect(mBttnBrowse, &QPushButton::clicked, this, &VOutputDir::mBttnBrowse_clicked);
   connect(mBttnOpen, &QPushButton::clicked, this, &VOutputDir::mBttnOpen_clicked);
 }
 
-void VOutputDir::aCheckOutputDir() { CheckDirLine(mLineDir); }
+void VOutputDir::aCheckOutputDir() { CheckDirLine(mLineDir, mLabelNote); }
 
 QString VOutputDir::aGetOutputPath(const QString& cwName) {
   aCheckOutputDir();
@@ -161,7 +181,9 @@ QString VOutputDir::aGetOutputPath(const QString& cwName) {
 
 void VOutputDir::mBttnBrowse_clicked() {
   const QString dir = BrowseDir(this, mLineDir->text());
-  if (!dir.isEmpty()) mLineDir->setText(dir);
+  if (dir.isEmpty()) return;
+  mLineDir->setText(dir);
+  mLabelNote->hide();
 }
 
 void VOutputDir::mBttnOpen_clicked() { OpenDir(mLineDir->text()); }
@@ -169,6 +191,7 @@ void VOutputDir::mBttnOpen_clicked() { OpenDir(mLineDir->text()); }
 VOutputDirFile::VOutputDirFile(QWidget* parent) : QWidget(parent) {
   QVBoxLayout* v = new QVBoxLayout(this);
   mLineDir = BuildDirRows(this, v, &mBttnBrowse, &mBttnOpen);
+  mLabelNote = BuildNote(this, v);
   v->addWidget(new QLabel(Tr("The name of mp3 file is: "), this));
   QHBoxLayout* row = new QHBoxLayout;
   row->addSpacing(20);
@@ -179,7 +202,7 @@ VOutputDirFile::VOutputDirFile(QWidget* parent) : QWidget(parent) {
   connect(mBttnOpen, &QPushButton::clicked, this, &VOutputDirFile::mBttnOpen_clicked);
 }
 
-void VOutputDirFile::aCheckOutputDir() { CheckDirLine(mLineDir); }
+void VOutputDirFile::aCheckOutputDir() { CheckDirLine(mLineDir, mLabelNote); }
 
 int VOutputDirFile::aSetCwName(const QString& name) {
   m_CwName = name;
@@ -245,6 +268,7 @@ void VOutputDirFile::mBttnBrowse_clicked() {
   const QString dir = BrowseDir(this, mLineDir->text());
   if (dir.isEmpty()) return;
   mLineDir->setText(dir);
+  mLabelNote->hide();
   aRefreshFileName();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -38,6 +39,8 @@ class VOutputDir : public QWidget {
   QLineEdit* DirLine() const { return mLineDir; }
   QPushButton* BttnBrowse() const { return mBttnBrowse; }
   QPushButton* BttnOpen() const { return mBttnOpen; }
+  // Shown when a chosen folder was gone and the default output folder took its place.
+  QLabel* NoteLabel() const { return mLabelNote; }
 
  public slots:
   void mBttnBrowse_clicked();
@@ -47,6 +50,7 @@ class VOutputDir : public QWidget {
   QLineEdit* mLineDir;
   QPushButton* mBttnBrowse;
   QPushButton* mBttnOpen;
+  QLabel* mLabelNote;
 };
 
 class VOutputDirFile : public QWidget {
@@ -66,6 +70,8 @@ class VOutputDirFile : public QWidget {
   QLineEdit* FileLine() const { return mLineFile; }
   QPushButton* BttnBrowse() const { return mBttnBrowse; }
   QPushButton* BttnOpen() const { return mBttnOpen; }
+  // Shown when a chosen folder was gone and the default output folder took its place.
+  QLabel* NoteLabel() const { return mLabelNote; }
 
  public slots:
   void mBttnBrowse_clicked();
@@ -77,6 +83,7 @@ class VOutputDirFile : public QWidget {
   QString m_CwName;
   QPushButton* mBttnBrowse;
   QPushButton* mBttnOpen;
+  QLabel* mLabelNote;
 };
 
 }  // namespace NmCommon

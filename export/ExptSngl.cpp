@@ -51,7 +51,7 @@ QPushButton* NoFocusButton(const QString& text, QWidget* parent) {
 bool MayClose(QWidget* parent, IWExptSngl* page) {
   if (!page || !page->iIsExporting()) return true;
   NmPrompt::ShowBox(parent, QMessageBox::Information, Tr("QtAppBase", "Warning"),
-                    Tr("UiExptMp3", "First stop converting"), QMessageBox::Yes, QMessageBox::Yes);
+                    Tr("UiExptMp3", "Stop converting first"), QMessageBox::Yes, QMessageBox::Yes);
   return false;
 }
 

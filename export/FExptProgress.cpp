@@ -77,7 +77,7 @@ FExptProgress::FExptProgress(NsEngine::IExptEngine* engine, QWidget* parent)
 
 int FExptProgress::aSetTotal(int n) {
   m_Total = n;
-  mLabelStts->setText(Tr("Waiting command. Press Start to start   %1 in total").arg(n));
+  mLabelStts->setText(Tr("Waiting for a command. Press Start to start   %1 in total").arg(n));
   mBarTotal->setValue(0);
   mLabelItem->clear();
   mBarItem->setValue(0);
@@ -106,7 +106,7 @@ int FExptProgress::aAddFailure(const QString& cw, const QString& reason) {
 }
 
 int FExptProgress::aStart() {
-  mLabelStts->setText(Tr("In exporting. %1 finished, %2 in total").arg(0).arg(m_Total));
+  mLabelStts->setText(Tr("Exporting. %1 finished, %2 in total").arg(0).arg(m_Total));
   mBarTotal->setValue(0);
   mLabelItem->clear();
   mBarItem->setValue(0);
@@ -144,7 +144,7 @@ int FExptProgress::aSetStts(int status, int index) {
       mLabelStts->setText(Tr("%1 finished, %2 in total").arg(m_Finished).arg(m_Total));
       if (m_Total > 0) mBarTotal->setValue((index + 1) * 100 / m_Total);
       mTimerOneExpt->stop();
-      mLabelItem->setText(status == kGroupCtrl_OneDone ? Tr("Exporting finished successful. ")
+      mLabelItem->setText(status == kGroupCtrl_OneDone ? Tr("Exporting finished successfully. ")
                                                        : Tr("Exporting finished, but with error!"));
       mBarItem->setValue(100);
       break;

@@ -32,7 +32,7 @@ int CMp3Encoder::aInitStream(uint32_t bitrate, uint32_t sampleRate, uint32_t reS
   v.bNoRes = 1;
   if (LameEntries().init(&m_Config, &m_SamplesPerChunk, &m_OutBufSize, &m_hStream) != BE_ERR_SUCCESSFUL) {
     m_hStream = 0;
-    throw std::runtime_error("ERRORR in beInitStream.");
+    throw std::runtime_error("Error in beInitStream.");
   }
   return 0;
 }

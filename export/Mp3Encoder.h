@@ -10,7 +10,7 @@ namespace NsEngine {
 
 class CMp3Encoder {
  public:
-  // 0, or -1 when the library is not loaded; throws "ERRORR in beInitStream." when the stream
+  // 0, or -1 when the library is not loaded; throws "Error in beInitStream." when the stream
   // cannot be opened.
   int aInitStream(uint32_t bitrate, uint32_t sampleRate, uint32_t reSampleRate);
   uint32_t aEncodeChunk(const short* pcm, uint32_t nSamples, uint8_t* out, uint32_t* outLen);

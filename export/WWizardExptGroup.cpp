@@ -29,7 +29,7 @@ QPixmap Logo() { return QPixmap(QStringLiteral(":/images/logo1.png")); }
 // ---- selection page ----
 
 VSelCwPage::VSelCwPage(QWidget* wizard) : QWizardPage(wizard) {
-  setSubTitle(Tr("VSelCwPage", "Select courseware need to be exported"));
+  setSubTitle(Tr("VSelCwPage", "Select the courseware to be exported"));
   setPixmap(QWizard::LogoPixmap, Logo());
 
   mGroupMode = NmCommon::NewStudyModeBox(this, &mRadioExtn, &mRadioLstn);
@@ -170,7 +170,7 @@ void WWizardExptGroup::mExptingPage_sigExptSttsChanged(EnExptMainStts status) {
 
 bool WWizardExptGroup::uMayClose() {
   if (m_nLastStts != kExptMain_Exporting) return true;
-  NmPrompt::ShowBox(this, QMessageBox::Information, Tr("QtAppBase", "Warning"), Tr("ExptMp3", "First stop exporting"),
+  NmPrompt::ShowBox(this, QMessageBox::Information, Tr("QtAppBase", "Warning"), Tr("ExptMp3", "Stop exporting first"),
                     QMessageBox::Ok);
   return false;
 }

@@ -80,16 +80,16 @@ VOptionGeneral::VOptionGeneral(IConfigDialog* dialog, QWidget* parent) : VOption
 
   QGroupBox* close = NewGroup(this, QT_TRANSLATE_NOOP("Option", "Close Window"), false);
   QVBoxLayout* closeLayout = new QVBoxLayout(close);
-  aAddCheckBox(closeLayout, TrOption("Ask before close the main UI"), "App/Ask Before Exit");
-  aAddCheckBox(closeLayout, TrOption("Ask before close the main window of the courseware creation"),
+  aAddCheckBox(closeLayout, TrOption("Ask before closing the main window"), "App/Ask Before Exit");
+  aAddCheckBox(closeLayout, TrOption("Ask before closing the main window of the courseware creation"),
                "App/Ask Before Close MtrlCreate Main");
-  aAddCheckBox(closeLayout, TrOption("Ask before close the courseware creation wizard"),
+  aAddCheckBox(closeLayout, TrOption("Ask before closing the courseware creation wizard"),
                "App/Ask Before Close MtrlCreate Wizard");
   page->addWidget(close);
 
   QGroupBox* tips = NewGroup(this, QT_TRANSLATE_NOOP("Option", "Tips"), false);
   QVBoxLayout* tipsLayout = new QVBoxLayout(tips);
-  aAddCheckBox(tipsLayout, TrOption("Show tips when start up"), "App/Show Tips When Start");
+  aAddCheckBox(tipsLayout, TrOption("Show tips at start-up"), "App/Show Tips When Start");
   page->addWidget(tips);
   page->addStretch(1);
 }
@@ -158,10 +158,10 @@ VOptionStudy::VOptionStudy(IConfigDialog* dialog, QWidget* parent) : VOptionPage
   QVBoxLayout* page = new QVBoxLayout(this);
   QGroupBox* play = NewGroup(this, QT_TRANSLATE_NOOP("Option", "Play Option"), false);
   QVBoxLayout* playLayout = new QVBoxLayout(play);
-  aAddCheckBox(playLayout, TrOption("Automatically play when application start, change mode, etc."),
+  aAddCheckBox(playLayout, TrOption("Automatically play when the application starts, the mode changes, etc."),
                "Study/Auto Play When App Run");
   aAddCheckBox(playLayout, TrOption("Automatically play when one courseware is opened"), "Study/Auto Play When Opened");
-  aAddCwEndedCombo(playLayout, TrOption("When one courseware is ended"), "Study/Cw Ended");
+  aAddCwEndedCombo(playLayout, TrOption("When a courseware ends"), "Study/Cw Ended");
   page->addWidget(play);
   page->addStretch(1);
 }

@@ -588,8 +588,9 @@ bool CReplaceFileSet::Land() {
   if (m_failed < 0) TestStopAtRename(n + 1);
   Discard();
   if (!m_journal.empty() && !keepJournal) {
+    // Not flushed: a journal that outlives a crash names renames that are all done and durable,
+    // and the next settle finds nothing left to do but remove it.
     ::unlinkat(dir.fd, journalName.c_str(), 0);
-    ::fsync(dir.fd);
     m_journal.clear();
   }
   return m_failed < 0;

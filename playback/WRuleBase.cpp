@@ -77,7 +77,7 @@ bool WRuleBase::uCheckScope(bool hasDilg) {
   if (!hasDilg) {
     mLabelMsg->setText(QCoreApplication::translate(
         "PlayMtrl",
-        "No dialogue exist for the chosen learning scope.\nPlease change the learning scope (compare note, compare "
+        "No dialogue exists for the chosen learning scope.\nPlease change the learning scope (compare note, compare "
         "number)"));
     ShowPopup(false);
     return false;

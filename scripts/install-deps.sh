@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox lame espeak-ng openssl dvdauthor genisoimage
   fonts-dejavu-core fonts-liberation
-  ccache ninja-build xvfb valgrind
+  ccache ninja-build xvfb valgrind codespell
   pulseaudio pulseaudio-utils pavucontrol
   imagemagick x11-apps xdotool openbox
   clang libclang-rt-14-dev lld

@@ -12,8 +12,8 @@ namespace {
 
 const char kUnknown[] = QT_TRANSLATE_NOOP("Audio", "Unknown error!");
 const char kFileNotFound[] = QT_TRANSLATE_NOOP("Audio", "Cannot find the audio file:\n  \"%1\"!");
-const char kAlloc[] = QT_TRANSLATE_NOOP("Audio", "Alloc momery error!");
-const char kNotOpened[] = QT_TRANSLATE_NOOP("Audio", "Audio file haven't opened!");
+const char kAlloc[] = QT_TRANSLATE_NOOP("Audio", "Memory allocation error!");
+const char kNotOpened[] = QT_TRANSLATE_NOOP("Audio", "The audio file is not open!");
 const char kUnsupported[] = QT_TRANSLATE_NOOP("Audio", "Cannot support this type of audio file:\n  \"%1\"!");
 
 // Indexed by code - base; null where a code has no text.
@@ -24,7 +24,7 @@ const char* const kPlayerTexts[] = {
     kNotOpened,
     QT_TRANSLATE_NOOP("Audio", "Cannot play!"),
     kUnsupported,
-    QT_TRANSLATE_NOOP("Audio", "No wave device exit, please install a sound card & its driver!"),
+    QT_TRANSLATE_NOOP("Audio", "No wave device exists, please install a sound card & its driver!"),
     QT_TRANSLATE_NOOP("Audio", "Cannot open the default wave out device!"),
 };
 static_assert(sizeof(kPlayerTexts) / sizeof(kPlayerTexts[0]) ==

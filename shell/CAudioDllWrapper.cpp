@@ -328,7 +328,16 @@ int GetAudioLenMs(const wchar_t* path) {
   decoder->Init();
   int length = -1;
   if (decoder->Open(path ? path : L"") == 0) {
-    length = static_cast<int>(decoder->GetDuration() * 1000.0);
+    const double ms = decoder->GetDuration() * 1000.0;
+    // A length an int of milliseconds cannot hold (about 24.8 days) is no length of a recording:
+    // the decoder guessed it, from a file that goes on far past its audio.
+    if (ms >= 0.0 && ms < 2147483648.0) {
+      length = static_cast<int>(ms);
+    } else {
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Aud, 1, "NiDll::NiAudioDll::GetAudioLenMs",
+             "Length out of range, file refused: %s (%.0f s)\n",
+             QString::fromWCharArray(path ? path : L"").toUtf8().constData(), ms / 1000.0);
+    }
     decoder->Close();
   }
   decoder->Uninit();

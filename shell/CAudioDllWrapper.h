@@ -72,7 +72,8 @@ class CScopedDecoderFactory {
 };
 
 // The length of an audio file in milliseconds (cut toward zero), -1 when the library is not
-// available or the file cannot be opened.
+// available, the file cannot be opened or its length is negative, unknown or more than an int
+// of milliseconds holds.
 int GetAudioLenMs(const wchar_t* path);
 
 }  // namespace NiAudioDll

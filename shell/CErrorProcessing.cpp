@@ -15,13 +15,13 @@ struct SErrText {
   const char* text;
 };
 
-const char kOpen[] = QT_TRANSLATE_NOOP("CErrorProcessing", "Unknown error to open \"%1\"!");
+const char kOpen[] = QT_TRANSLATE_NOOP("CErrorProcessing", "Unknown error when opening \"%1\"!");
 const char kTrgtVersion[] = QT_TRANSLATE_NOOP("CErrorProcessing",
                                               "Cannot parse this version of .mt1 file.\nPlease update this software");
 const char kNatvVersion[] = QT_TRANSLATE_NOOP(
     "CErrorProcessing", "Cannot parse this version of native language script file.\nPlease update this software");
 const char kPrivVersion[] =
-    QT_TRANSLATE_NOOP("CErrorProcessing", "This version cannot parse the history file.Please update this software");
+    QT_TRANSLATE_NOOP("CErrorProcessing", "This version cannot parse the history file. Please update this software");
 
 // One entry per code, in code order from kCwErr_Unknown.
 const SErrText kErrTexts[] = {
@@ -33,7 +33,7 @@ const SErrText kErrTexts[] = {
     {kCwErr_NatvDilgInvalid,
      QT_TRANSLATE_NOOP("CErrorProcessing", "Native language script file has invalid dialogue.")},
     {kCwErr_TrgtOpen, kOpen},
-    {kCwErr_TrgtNotExist, QT_TRANSLATE_NOOP("CErrorProcessing", "\"%1.mt1\" donot exist!")},
+    {kCwErr_TrgtNotExist, QT_TRANSLATE_NOOP("CErrorProcessing", "\"%1.mt1\" does not exist!")},
     {kCwErr_TrgtUnreadable,
      QT_TRANSLATE_NOOP("CErrorProcessing", "Cannot read the target language script file \"%1.mt1\"!")},
     {kCwErr_TrgtSave,
@@ -55,15 +55,15 @@ const SErrText kErrTexts[] = {
      QT_TRANSLATE_NOOP("CErrorProcessing", "hist file \"%1\" is unwritable, make sure the courseware exists!")},
     {kCwErr_PrivVersion, kPrivVersion},
     {kCwErr_PrivFormat, kPrivVersion},
-    {kCwErr_NatvNotExist, QT_TRANSLATE_NOOP("CErrorProcessing", "Translation file of courseware \"%1\" donot exist!")},
-    {kCwErr_PrivNotExist, QT_TRANSLATE_NOOP("CErrorProcessing", "History file of \"%1\" donot exist!")},
+    {kCwErr_NatvNotExist, QT_TRANSLATE_NOOP("CErrorProcessing", "Translation file of courseware \"%1\" does not exist!")},
+    {kCwErr_PrivNotExist, QT_TRANSLATE_NOOP("CErrorProcessing", "History file of \"%1\" does not exist!")},
     {kCwErr_HashName, QT_TRANSLATE_NOOP("CErrorProcessing", "Hash name error.")},
     {kCwErr_AuthorLoad, kOpen},
     {kCwErr_AuthorFormat, QT_TRANSLATE_NOOP("CErrorProcessing", "Cannot parse the file.\nPlease update this software")},
     {kCwErr_AuthorSave,
      QT_TRANSLATE_NOOP("CErrorProcessing", "\"%1.*\" is unwritable, make sure the courseware exists!")},
     {kCwErr_NotLoaded,
-     QT_TRANSLATE_NOOP("CErrorProcessing", "The courseware \"%1\" is not opened when call update into disk!")},
+     QT_TRANSLATE_NOOP("CErrorProcessing", "The courseware \"%1\" is not open, so it cannot be written to disk!")},
 };
 
 const int kErrTextCount = static_cast<int>(sizeof(kErrTexts) / sizeof(kErrTexts[0]));

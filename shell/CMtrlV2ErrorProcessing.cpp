@@ -13,8 +13,8 @@ const int kFirstCode = 0x10000002;
 // One entry per code from kFirstCode on; null where the code has an empty message.
 const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("CErrorProcessing", "Incorrect directory \"%1\"!"),
-    QT_TRANSLATE_NOOP("CErrorProcessing", "Unknown error to open \"%1\"!"),
-    QT_TRANSLATE_NOOP("CErrorProcessing", "\"%1.mf2\" donot exist!"),
+    QT_TRANSLATE_NOOP("CErrorProcessing", "Unknown error when opening \"%1\"!"),
+    QT_TRANSLATE_NOOP("CErrorProcessing", "\"%1.mf2\" does not exist!"),
     QT_TRANSLATE_NOOP("CErrorProcessing", "\"%1.mf2\" is unreadable!"),
     QT_TRANSLATE_NOOP("CErrorProcessing", "\"%1.mf2\" is unwritable, make sure the courseware exists!"),
     QT_TRANSLATE_NOOP("CErrorProcessing", "Cannot open \"%1.mf2\"!"),
@@ -25,15 +25,15 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("CErrorProcessing", "Open \"%1.mf2\" for writing error!"),
     nullptr,  // 0x1000000D
     QT_TRANSLATE_NOOP("CErrorProcessing", "Writing \"%1.mf2\" error!"),
-    QT_TRANSLATE_NOOP("CErrorProcessing", "Unknown error to open \"%1\"!"),
-    QT_TRANSLATE_NOOP("CErrorProcessing", "History file of \"%1\" donot exist!"),
+    QT_TRANSLATE_NOOP("CErrorProcessing", "Unknown error when opening \"%1\"!"),
+    QT_TRANSLATE_NOOP("CErrorProcessing", "History file of \"%1\" does not exist!"),
     QT_TRANSLATE_NOOP("CErrorProcessing", "hist file \"%1\" is unreadable!"),
     QT_TRANSLATE_NOOP("CErrorProcessing", "hist file \"%1\" is unwritable, make sure the courseware exists!"),
     QT_TRANSLATE_NOOP("CErrorProcessing", "Cannot open the history file of \"%1\"!"),
     QT_TRANSLATE_NOOP("CErrorProcessing", "Loading the history file of \"%1\" error!"),
     QT_TRANSLATE_NOOP("CErrorProcessing", "Format of the history file \"%1\" error!"),
     QT_TRANSLATE_NOOP("CErrorProcessing",
-                      "This version cannot parse this version of the history file.Please update this software"),
+                      "This version cannot parse this version of the history file. Please update this software"),
     QT_TRANSLATE_NOOP("CErrorProcessing", "Open the history file of \"%1\" for writing error!"),
     QT_TRANSLATE_NOOP("CErrorProcessing", "Writing the history file of \"%1\" error!"),
 };

@@ -13,7 +13,7 @@ namespace {
 bool IsContainer(int kind) { return kind == kQuendelItem_Root || kind == kQuendelItem_Dir; }
 
 void LogKind(const char* func, int kind) {
-  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 0, func, "Prog error: uncorrect itemType: %d\n", kind);
+  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 0, func, "Prog error: incorrect itemType: %d\n", kind);
 }
 
 }  // namespace

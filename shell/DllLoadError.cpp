@@ -42,7 +42,7 @@ void FormatDllLoadErrLog(std::string& out, int code, const char* name, const SSy
   switch (code) {
     case kDllLoadErr_Load: out = "Cannot load dll " + n + "!\n"; break;
     case kDllLoadErr_Version: out = "Incorrect version of dll " + n + "!\n"; break;
-    case kDllLoadErr_Export: out = "Canot get interface " + n + "!\n"; break;
+    case kDllLoadErr_Export: out = "Cannot get interface " + n + "!\n"; break;
     default: out.clear(); break;
   }
   if (err.number != 0) {

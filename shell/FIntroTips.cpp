@@ -25,43 +25,43 @@ const STip kTips[] = {
     {QT_TRANSLATE_NOOP("FIntroTips", "Welcome to Tellimor"),
      QT_TRANSLATE_NOOP("FIntroTips",
                        "Thanks for trying Tellimor, a brand new and unique tool to improve your foreign language "
-                       "skills using movies, especially for <b>listening and speaking skills</b>. <br><br>Before "
-                       "starting, you may spend some time to get acquaint with Tellimor. Considering Tellimor can "
-                       "improve your study efficiency greatly, it is worthy.<br><br>Based on its two key features "
-                       "(assigning difficulty level and creating MP3 file), This software can maximize the "
-                       "efficiency of your learning process. <br>Tellimor is not just one software, it is a brand "
-                       "new and unique method. <br><br><b>Wanna never show this window when start up? Please read "
-                       "each page of this wizard. At the end of this wizard, you will get the option. </b>")},
+                       "skills using movies, especially your <b>listening and speaking skills</b>. <br><br>Before "
+                       "starting, you may want to spend some time getting acquainted with Tellimor. Since Tellimor "
+                       "can greatly improve your study efficiency, it is worth it.<br><br>With its two key features "
+                       "(assigning difficulty levels and creating MP3 files), this software can maximize the "
+                       "efficiency of your learning process. <br>Tellimor is not just a piece of software, it is a "
+                       "brand new and unique method. <br><br><b>Would you rather not see this window at start-up? "
+                       "Please read each page of this wizard. On its last page you will find that option. </b>")},
     {QT_TRANSLATE_NOOP("FIntroTips", "Create Courseware"),
      QT_TRANSLATE_NOOP("FIntroTips",
-                       "To start the studying, you need create the learning courseware at first. <br>But, do not "
-                       "feel frustrated, Tellimor can make courseware creating a piece of cake and full of fun. "
-                       "<br><br>Thinking about you may study one movie for dozens of hours, your time spent on "
-                       "courseware making is very rewarding.<br>")},
-    {QT_TRANSLATE_NOOP("FIntroTips", "Difficuty Level"),
+                       "To start studying, you first need to create the learning courseware. <br>But do not "
+                       "feel frustrated: Tellimor makes creating courseware a piece of cake and full of fun. "
+                       "<br><br>Since you may study one movie for dozens of hours, the time you spend on making "
+                       "courseware is very rewarding.<br>")},
+    {QT_TRANSLATE_NOOP("FIntroTips", "Difficulty Level"),
      QT_TRANSLATE_NOOP("FIntroTips",
-                       "To improve your listening skill, you are recommented to use portable mp3 player. For each "
-                       "courseware, you may listen several times. The more you listen, the more sentences you can "
-                       "understand. But, using the mp3 player you can not skip those you already comprehend. <b>A "
-                       "lot of time will be wasted on sentences you already picked up. </b><br><br>Tellimor can "
-                       "solve this problem for you. <br>Using Tellimor you can assign each sentence a difficulty "
-                       "level, through which you can choose to study sentences with specific difficulty level. "
-                       "<b>Time will be saved, learning efficiency will be increased. </b>")},
+                       "To improve your listening skills, we recommend that you use a portable MP3 player. You may "
+                       "listen to each courseware several times. The more you listen, the more sentences you "
+                       "understand. But with an MP3 player you cannot skip the sentences you already understand. "
+                       "<b>A lot of time is wasted on sentences you have already picked up. </b><br><br>Tellimor "
+                       "can solve this problem for you. <br>With Tellimor you can give each sentence a difficulty "
+                       "level, and then choose to study the sentences of a specific difficulty level. <b>Time is "
+                       "saved, and learning efficiency increases. </b>")},
     {QT_TRANSLATE_NOOP("FIntroTips", "Create Mp3 File"),
      QT_TRANSLATE_NOOP("FIntroTips",
-                       "If you are busy, only have small piece of time to study language. <br>Tellimor can help "
-                       "you. <br><br>Tellimor can create Mp3 file. Copy them into your portable Mp3 player and "
-                       "listen to them whilst you're lying on the beach, going for a run, trying to get to sleep at "
-                       "night, on the bus, in the car or waiting in line in the supermarket... <br>Considering of "
-                       "the difficulty level, Tellimor provides you a brand new and unique method to improve your "
+                       "If you are busy and only have small pieces of time to study a language, Tellimor can help "
+                       "you. <br><br>Tellimor can create MP3 files. Copy them onto your portable MP3 player and "
+                       "listen to them while you're lying on the beach, going for a run, trying to get to sleep at "
+                       "night, on the bus, in the car or waiting in line at the supermarket... <br>Together with "
+                       "the difficulty levels, Tellimor gives you a brand new and unique method to improve your "
                        "language learning efficiency. ")},
     {QT_TRANSLATE_NOOP("FIntroTips", "Using Hotkey"),
      QT_TRANSLATE_NOOP("FIntroTips",
-                       "To increase efficiency, we highly recommend you to use hotkeys. Remember them, and use them "
-                       "during study process. <br><br>Hotkeys in Tellimor are well selected. To remember them, you "
-                       "should take consideration of the keyboard layout. They are very easy to remember. <br>You "
-                       "can get the hotkey of one button by putting mouse on the button for a while, the tooltips "
-                       "shown will tell you its hotkey.")},
+                       "To increase efficiency, we highly recommend that you use hotkeys. Remember them, and use "
+                       "them while you study. <br><br>The hotkeys of Tellimor are well chosen: they follow the "
+                       "layout of the keyboard, so keep it in mind and they are very easy to remember. <br>To see "
+                       "the hotkey of a button, rest the mouse on the button for a while: its tooltip tells you "
+                       "its hotkey.")},
 };
 
 QPushButton* NewButton(const char* text, QWidget* parent) {
@@ -95,7 +95,7 @@ FIntroTips::FIntroTips(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent,
   m_pNeverShow = new QCheckBox(this);
   m_pNeverShow->setFocusPolicy(Qt::NoFocus);
   m_pNeverShow->setGeometry(10, 210, 72, 17);
-  m_pNeverShow->setText(QCoreApplication::translate(kContext, "Never show this window when start up."));
+  m_pNeverShow->setText(QCoreApplication::translate(kContext, "Never show this window at start-up."));
   m_pNeverShow->setChecked(false);
 
   m_pQuickHelp = NewButton("Quick Help", this);

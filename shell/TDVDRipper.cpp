@@ -19,7 +19,8 @@ const SText kTexts[] = {
     {kDVDRipErr_Unknown, QT_TRANSLATE_NOOP("TDVDRipper", "Unknown error.")},
     {kDVDRipErr_Bug, QT_TRANSLATE_NOOP("TDVDRipper", "Programming bug.")},
     {kDVDRipErr_NoDisc,
-     QT_TRANSLATE_NOOP("TDVDRipper", "No disc found\n Put DVD disc into drive, click SearchDVD button again.")},
+     QT_TRANSLATE_NOOP("TDVDRipper",
+                       "No disc found.\n Put a DVD disc into the drive and click the SearchDVD button again.")},
     {kDVDRipErr_NoFile, QT_TRANSLATE_NOOP("TDVDRipper", "Cannot find any file.")},
     {kDVDRipErr_BadPath, QT_TRANSLATE_NOOP("TDVDRipper", "Search path is not a valid dvd path.")},
     {kDVDRipErr_NoVtsPath, QT_TRANSLATE_NOOP("TDVDRipper", "No vts path. Please search dvd path first.")},
@@ -35,10 +36,10 @@ const SText kTexts[] = {
     {kDVDRipErr_NoCell, QT_TRANSLATE_NOOP("TDVDRipper", "No vobcell selected.")},
     {kDVDRipErr_OpenAudio, QT_TRANSLATE_NOOP("TDVDRipper", "Cannot open the audio out file.")},
     {kDVDRipErr_WriteAudio, QT_TRANSLATE_NOOP("TDVDRipper", "Cannot write audio data to file.")},
-    {kDVDRipErr_BadSector, QT_TRANSLATE_NOOP("TDVDRipper", "Bad sector header encounted. Disc is corrupted.")},
+    {kDVDRipErr_BadSector, QT_TRANSLATE_NOOP("TDVDRipper", "Bad sector header encountered. Disc is corrupted.")},
     {kDVDRipErr_NotVideo, QT_TRANSLATE_NOOP("TDVDRipper", "It is not a valid DVD-Video disk.")},
     {kDVDRipErr_SaveSub, QT_TRANSLATE_NOOP("TDVDRipper", "Cannot save idx/sub file.")},
-    {kDVDRipErr_NoSubtitle, QT_TRANSLATE_NOOP("TDVDRipper", "No vob subtitles exists.")},
+    {kDVDRipErr_NoSubtitle, QT_TRANSLATE_NOOP("TDVDRipper", "No vob subtitles exist.")},
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("TFFmpeg", "Vandrelert: Internal error."),
     QT_TRANSLATE_NOOP("TFFmpeg", "Vandrelert: Cannot open input file."),
-    QT_TRANSLATE_NOOP("TFFmpeg", "Vandrelert: Unupported file formate."),
+    QT_TRANSLATE_NOOP("TFFmpeg", "Vandrelert: Unsupported file format."),
     QT_TRANSLATE_NOOP("TFFmpeg", "Vandrelert: Unknown codec."),
     QT_TRANSLATE_NOOP("TFFmpeg", "Vandrelert: Invalid codec type."),
     QT_TRANSLATE_NOOP("TFFmpeg", "Vandrelert: Cannot find input stream."),

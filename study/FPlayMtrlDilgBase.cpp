@@ -16,6 +16,7 @@
 #include "base/TSoundVolume.h"
 #include "cwdata/PosConvert.h"
 #include "playback/IPlaySound.h"
+#include "shell/CwPlace.h"
 #include "shell/DiffColor.h"
 #include "study/FPlayBttnDilg.h"
 #include "study/StudyLog.h"
@@ -73,7 +74,7 @@ FPlayMtrlDilgBase::FPlayMtrlDilgBase(QWidget* parent)
   m_pPlayBttnBase = mPlayBttn;
   mThumbnail->setFocusPolicy(Qt::NoFocus);
 
-  const QString rangeTip = Tr("FPlayMtrlDilgBase", "Select learning range according to difficult level");
+  const QString rangeTip = Tr("FPlayMtrlDilgBase", "Select the learning range by difficulty level");
   mComboRltn = NewCombo(m_pRulePanel, rangeTip);
   mComboNum = NewCombo(m_pRulePanel, rangeTip);
   mComboRepeat = NewCombo(m_pRulePanel, Tr("FPlayMtrlDilgBase", "Set repeat times"));
@@ -174,7 +175,7 @@ void FPlayMtrlDilgBase::vRefreshCtrlStts() {
 void FPlayMtrlDilgBase::uNoScopeWarning() {
   NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"),
                     Tr("FPlayMtrlDilgBase",
-                       "No dialogue exist for the chosen learning scope.\nPlease change the learning scope (compare "
+                       "No dialogue exists for the chosen learning scope.\nPlease change the learning scope (compare "
                        "note, compare number)"),
                     QMessageBox::Ok);
 }
@@ -230,7 +231,8 @@ int FPlayMtrlDilgBase::iCloseCw() {
     m_pIPriv->iSetLrnPos(m_nLrnMode, (m_pIDilg->iGetDilgBeginMs(dilg) + m_pIDilg->iGetDilgEndMs(dilg)) / 2);
   // A failed save is reported once the player is closed completely.
   const int saved = m_pICw->iUpdateToFiles();
-  if (saved != 0)
+  const wchar_t* name = m_pICw->iGetDirBaseName();
+  if (saved != 0 && NiCwIfo::CwHistoryCanBeSaved(name ? name : L""))
     STUDY_LOG(NmDbg::kDbgLvl_Err, "NmPlayCw::NmPlayCwLrn::FPlayMtrlDilgBase::iCloseCw",
               "Courseware not saved: 0x%08x\n", static_cast<unsigned>(saved));
   mThumbnail->iClear();
@@ -390,7 +392,7 @@ int FPlayMtrlDilgBase::uAskPrgpEnd() {
   r.parent = this;
   r.kind = QMessageBox::Question;
   r.text = QStringLiteral("This paragraph is finished.");
-  r.informativeText = QStringLiteral("Do you want to?");
+  r.informativeText = QStringLiteral("What do you want to do next?");
   r.buttons = QMessageBox::Ok | QMessageBox::Discard | QMessageBox::Cancel;
   r.defaultButton = QMessageBox::Ok;
   r.escapeButton = QMessageBox::Cancel;
@@ -440,7 +442,7 @@ int FPlayMtrlDilgBase::vProcMtrlFinished(int reason) {
     m_pIPlaySound->iStop();
     const QMessageBox::StandardButton b =
         NmPrompt::ShowBox(this, QMessageBox::Question, Tr("QtAppBase", "Question"),
-                          Tr("FPlayCwBase", "Reach the end. Play from the beginning?"),
+                          Tr("FPlayCwBase", "The end is reached. Play from the beginning?"),
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     choice = b == QMessageBox::Yes ? kMtrlEnd_Single : kMtrlEnd_Stop;
   }
@@ -469,7 +471,7 @@ int FPlayMtrlDilgBase::wSeekToMtrlBeginWhenMtrlFinished(bool bStop) {
   if (oper.type == kNxtOper_NoExist) {
     NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_LrD, 3,
            "NmPlayCw::NmPlayCwLrn::FPlayMtrlDilgBase::wSeekToMtrlBeginWhenMtrlFinished",
-           "No dialogue exist for the chosen learning scope. ---\n");
+           "No dialogue exists for the chosen learning scope. ---\n");
     // The sound is stopped: the player stands stopped too.
     oEndLrn();
     m_nPlayStts = kPlayStts_Stopped;

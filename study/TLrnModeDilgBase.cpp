@@ -12,6 +12,7 @@
 #include "AppCwIfo.h"
 #include "base/HotKeyTable.h"
 #include "shell/CErrorProcessing.h"
+#include "shell/CwPlace.h"
 #include "playback/EnPlayStts.h"
 #include "study/IPlayMtrlDilgBase.h"
 #include "study/LrnModeShared.h"
@@ -118,10 +119,11 @@ int TLrnModeDilgBase::iCloseCw() {
   const int saved = m_pIPlayCw->iCloseCw();
   // The player has closed either way; a failed save is told to the learner.
   mFrameLeft->setEnabled(false);
-  if (saved != 0) {
+  // Where the history cannot be saved the open said so, and nothing more is told.
+  const wchar_t* name = m_pICwIfo->iGetDirBaseName();
+  if (saved != 0 && NiCwIfo::CwHistoryCanBeSaved(name ? name : L"")) {
     STUDY_LOG(NmDbg::kDbgLvl_Err, "NmLrnMode::TLrnModeDilgBase::iCloseCw", "Courseware not saved: 0x%08x\n",
               static_cast<unsigned>(saved));
-    const wchar_t* name = m_pICwIfo->iGetDirBaseName();
     NiCwIfo::CErrorProcessing::ShowError(saved, QString::fromWCharArray(name ? name : L""), this);
   }
   return 0;
@@ -178,8 +180,8 @@ int TLrnModeDilgBase::vInitWidgets() {
   mFrameLeft->setSizePolicy(policy);
   mFrameTool->setMinimumSize(96, 144);
 
-  mDiffIncrease = LevelButton("Diff+", "Increase the difficult level  ", 23, 24, mFrameTool);
-  mDiffDecrease = LevelButton("Diff-", "Decrease the difficult level  ", 25, 26, mFrameTool);
+  mDiffIncrease = LevelButton("Diff+", "Increase the difficulty level  ", 23, 24, mFrameTool);
+  mDiffDecrease = LevelButton("Diff-", "Decrease the difficulty level  ", 25, 26, mFrameTool);
   mDiffIncrease->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   mDiffDecrease->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   // Outside any layout, at its own place on the side panel.

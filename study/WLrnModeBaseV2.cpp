@@ -9,6 +9,7 @@
 #include "AppCwIfo.h"
 #include "outside/Dict.h"
 #include "shell/CErrorProcessing.h"
+#include "shell/CwPlace.h"
 #include "playback/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
 #include "study/LrnModeShared.h"
@@ -129,10 +130,11 @@ int WLrnModeBaseV2::iCloseCw() {
   const int saved = player->iCloseCw();
   // The player closed completely either way; a failed save is told to the learner.
   mFrameLeft->setEnabled(false);
-  if (saved != 0) {
+  // Where the history cannot be saved the open said so, and nothing more is told.
+  const wchar_t* name = m_pICwIfo->iGetDirBaseName();
+  if (saved != 0 && NiCwIfo::CwHistoryCanBeSaved(name ? name : L"")) {
     const std::string func = std::string(vLogClass()) + "::iCloseCw";
     STUDY_LOG(NmDbg::kDbgLvl_Err, func.c_str(), "Courseware not saved: 0x%08x\n", static_cast<unsigned>(saved));
-    const wchar_t* name = m_pICwIfo->iGetDirBaseName();
     NiCwIfo::CErrorProcessing::ShowError(saved, QString::fromWCharArray(name ? name : L""), this);
   }
   return 0;

@@ -36,8 +36,8 @@ WLrnModeDilgBaseV2::WLrnModeDilgBaseV2(QWidget* parent) : WLrnModeBaseV2(parent)
   mFrameLeft->setSizePolicy(policy);
   mFrameTool->setMinimumSize(96, 144);
 
-  mBttnDiffIncrease = LevelButton("Diff+", "Increase the difficult level  ", 23, 24, mFrameTool);
-  mBttnDiffDecrease = LevelButton("Diff-", "Decrease the difficult level  ", 25, 26, mFrameTool);
+  mBttnDiffIncrease = LevelButton("Diff+", "Increase the difficulty level  ", 23, 24, mFrameTool);
+  mBttnDiffDecrease = LevelButton("Diff-", "Decrease the difficulty level  ", 25, 26, mFrameTool);
   mBttnImptIncrease = LevelButton("Impt+", "Increase the important level  ", 19, 20, mFrameTool);
   mBttnImptDecrease = LevelButton("Impt-", "Decrease the important level  ", 21, 22, mFrameTool);
   mBttnDiffIncrease->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -6,6 +6,7 @@
 #include "AppCwIfo.h"
 #include "options/IOption.h"
 #include "playback/IPlaySoundV2.h"
+#include "shell/CwPlace.h"
 #include "study/StudyLog.h"
 #include "study/VPlayBttnBase.h"
 
@@ -69,7 +70,9 @@ QString WPlayCwBase::uCwEndedOption() {
 
 int WPlayCwBase::uUpdateToFiles(const char* func) {
   const int rc = m_pICw->iUpdateToFiles();
-  if (rc != 0) STUDY_LOG(NmDbg::kDbgLvl_Err, func, "Courseware not saved: 0x%08x\n", static_cast<unsigned>(rc));
+  // Where the history cannot be saved the open said so.
+  const wchar_t* name = m_pICw->iGetDirBaseName();
+  if (rc != 0 && NiCwIfo::CwHistoryCanBeSaved(name ? name : L"")) STUDY_LOG(NmDbg::kDbgLvl_Err, func, "Courseware not saved: 0x%08x\n", static_cast<unsigned>(rc));
   return rc;
 }
 

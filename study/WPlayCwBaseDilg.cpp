@@ -250,7 +250,7 @@ int WPlayCwBaseDilg::wProcPlayCtrlSeek(int reason, const SPlayOper& step) {
 void WPlayCwBaseDilg::uNoScopeWarning() {
   NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"),
                     Tr("PlayMtrlBase",
-                       "No dialogue exist for the chosen learning scope.\nPlease change the learning scope (compare "
+                       "No dialogue exists for the chosen learning scope.\nPlease change the learning scope (compare "
                        "note, compare number)"));
 }
 
@@ -271,7 +271,7 @@ int WPlayCwBaseDilg::uAskPrgpEnd() {
   r.parent = this;
   r.kind = QMessageBox::Question;
   r.text = QStringLiteral("This paragraph is finished.");
-  r.informativeText = QStringLiteral("Do you want to?");
+  r.informativeText = QStringLiteral("What do you want to do next?");
   r.buttons = QMessageBox::Ok | QMessageBox::Discard | QMessageBox::Cancel;
   r.defaultButton = QMessageBox::Ok;
   r.escapeButton = QMessageBox::Cancel;
@@ -342,7 +342,7 @@ int WPlayCwBaseDilg::wSeekToCwBeginWhenCwFinished(bool bStop) {
   m_pIPlayCtrl->iSeekToBegin(&step);
   if (step.type == kNxtOper_NoExist) {
     STUDY_LOG(NmDbg::kDbgLvl_Ifo, "NmPlayCw::WPlayCwBaseDilg::wSeekToCwBeginWhenCwFinished",
-              "No dialogue exist for the chosen learning scope. \n");
+              "No dialogue exists for the chosen learning scope. \n");
     // The sound is stopped: the player stands stopped too.
     uEndLrn();
     uSetStts(kPlayStts_Stopped);

@@ -273,7 +273,7 @@ int WPlayCwBaseTime::uAskPrgpEnd() {
   r.parent = this;
   r.kind = QMessageBox::Question;
   r.text = QStringLiteral("This paragraph is finished.");
-  r.informativeText = QStringLiteral("Do you want to?");
+  r.informativeText = QStringLiteral("What do you want to do next?");
   r.buttons = QMessageBox::Ok | QMessageBox::Discard | QMessageBox::Cancel;
   r.defaultButton = QMessageBox::Ok;
   r.escapeButton = QMessageBox::Cancel;

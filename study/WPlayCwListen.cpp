@@ -157,7 +157,7 @@ int WPlayCwListen::uApplyRule() {
   if (!m_pCtrl->jHasDilgInScope() && m_pIDilg && m_pIDilg->iGetDilgCount() > 0)
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"),
                       Tr("PlayMtrlBase",
-                         "No dialogue exist for the chosen learning scope.\nPlease change the learning scope "
+                         "No dialogue exists for the chosen learning scope.\nPlease change the learning scope "
                          "(compare note, compare number)"));
   return 0;
 }
@@ -174,7 +174,7 @@ int WPlayCwListen::iOpenCw() {
     if (!m_pIDilg || m_pIDilg->iGetDilgCount() <= 0)
       NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"),
                         Tr("PlayMtrlBase",
-                           "No dialogue exist in this courseware.\nYou can only use the extensive learning mode. Or "
+                           "No dialogue exists in this courseware.\nYou can only use the extensive learning mode. Or "
                            "open another courseware. "));
     uApplyRule();
     uRefreshRuleBttn();

@@ -24,6 +24,19 @@ bool Untranslated(NiCwIfo::ICwIfoDilg* dilg, int i) {
   return trgt && *trgt && !(natv && *natv);
 }
 
+// Whether enough dialogues are untranslated for a run: 20 of the first 21, or more than half.
+bool RunStarts(NiCwIfo::ICwIfoDilg* dilg) {
+  const int count = dilg->iGetDilgCount();
+  int open = 0;
+  for (int i = 0; i < count; ++i) {
+    if (Untranslated(dilg, i)) ++open;
+    if ((open >= 20 && i <= 20) || open > count / 2) return true;
+  }
+  return false;
+}
+
+bool EmptyLang(const QByteArray& code) { return code.isEmpty() || code == "--"; }
+
 }  // namespace
 
 CThreadTransCwDilg::CThreadTransCwDilg(const STransSnapshot* snapshot, QObject* parent)
@@ -120,7 +133,7 @@ int CICwTranslator::iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) {
   if (!trgt || !natv || !dilg) return 0;
   const QByteArray src(trgt->iGetLang() ? trgt->iGetLang() : "");
   QByteArray dst(natv->iGetLang() ? natv->iGetLang() : "");
-  if (dst.isEmpty() || dst == "--") {
+  if (EmptyLang(dst)) {
     natv->iSetLang(natvLang);
     dst = QByteArray(natvLang ? natvLang : "");
   }
@@ -130,14 +143,8 @@ int CICwTranslator::iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) {
     if (!langs.IsSupported(dst.constData())) return kErrTransNotReady;
   }
 
+  if (!RunStarts(dilg)) return 0;
   const int count = dilg->iGetDilgCount();
-  bool start = false;
-  int open = 0;
-  for (int i = 0; i < count && !start; ++i) {
-    if (Untranslated(dilg, i)) ++open;
-    start = (open >= 20 && i <= 20) || open > count / 2;
-  }
-  if (!start) return 0;
 
   STransSnapshot snapshot;
   // One deadline for the whole run.
@@ -178,6 +185,21 @@ int CICwTranslator::iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) {
   return 0;
 }
 
+bool CICwTranslator::iHasTextToTranslate(NiCwIfo::ICwIfo* cw) {
+  // A courseware open for editing is not translated at all.
+  if (!cw || !cw->iGetIsLoaded() || cw->iGetLoadMode() == kCwLoad_Modi) return false;
+  NiCwIfo::ICwIfoTrgt* trgt = cw->getIntfTrgt();
+  NiCwIfo::ICwIfoNatv* natv = cw->getIntfNatv();
+  NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+  if (!trgt || !natv || !dilg) return false;
+  CSupportedLang langs;
+  if (!langs.IsSupported(trgt->iGetLang())) return false;
+  // A native language of the courseware's own is the one used, whatever the learner answers.
+  const QByteArray dst(natv->iGetLang() ? natv->iGetLang() : "");
+  if (!EmptyLang(dst) && !langs.IsSupported(dst.constData())) return false;
+  return RunStarts(dilg);
+}
+
 int CICwTranslator::uApply(const std::wstring& dirBase, const STransSnapshot& snapshot,
                            const QVector<STransResult>& results) {
   // What was saved while the run lasted (an edit of the learner) stays: only the native texts
@@ -196,7 +218,7 @@ int CICwTranslator::uApply(const std::wstring& dirBase, const STransSnapshot& sn
   }
   if (filled == 0) return 0;
   const QByteArray lang(natv->iGetLang() ? natv->iGetLang() : "");
-  if (lang.isEmpty() || lang == "--") natv->iSetLang(snapshot.dstLang.constData());
+  if (EmptyLang(lang)) natv->iSetLang(snapshot.dstLang.constData());
   modi->iClearUndoRedoList();
   const int saved = m_pCwOwn->iUpdateToFiles();
   if (saved != 0)

@@ -66,6 +66,7 @@ class CICwTranslator : public NiMod::NiTranslator::ICwTranslator {
   ~CICwTranslator() override;
 
   int iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) override;
+  bool iHasTextToTranslate(NiCwIfo::ICwIfo* cw) override;
   void iAbort() override;
 
  private:

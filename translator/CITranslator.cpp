@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "base/DbgGlobal.h"
+#include "translator/LogExcerpt.h"
 #include "translator/SupportedLang.h"
 #include "translator/TransText.h"
 #include "translator/Translator.h"
@@ -60,11 +61,9 @@ int CITranslator::iTransBatch() {
     m_pTranslator->aTransText(m_Batch.toUtf8().constData(), &out);
     QString reply = QString::fromUtf8(out ? out : "");
     if (reply.isEmpty()) throw "Can not get any parsed string!";
-    if (NmDbg::IDbgLog* log = NmDbg::CurrentDbgLog()) {
-      log->LogText("\n");
-      log->Log(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Trn, 0, kFunc, "before parse batch result:\n");
-      log->LogText((reply.toUtf8() + "\n").constData());
-    }
+    const QByteArray replyText = reply.toUtf8();
+    NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Trn, 0, kFunc, "batch reply (%d bytes): %s\n", replyText.size(),
+           LogExcerpt(replyText).constData());
     reply.replace(QLatin1String("< _p_"), QLatin1String("<_p_"), Qt::CaseInsensitive);
     const QStringList pieces = reply.split(QLatin1String("<_p_"), Qt::SkipEmptyParts, Qt::CaseInsensitive);
     int stored = 0;

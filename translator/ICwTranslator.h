@@ -18,6 +18,10 @@ class ICwTranslator : public QObject {
   // Translates the courseware's missing native texts into the language; returns when the run
   // has ended (it serves events meanwhile). 0, or 0x50402 when a language is not supported.
   virtual int iTranslateCw(NiCwIfo::ICwIfo* cw, const char* natvLang) = 0;
+  // Whether a run would fill native texts of the courseware (loaded for learning): some
+  // dialogues lack theirs, enough for a run to start, and its languages can be translated. The
+  // native language is asked for only then.
+  virtual bool iHasTextToTranslate(NiCwIfo::ICwIfo* cw) = 0;
   // Asks the run under way to end within a second, without applying its translations; nothing
   // when no run is under way. Safe to call from inside the run's local loop.
   virtual void iAbort() {}

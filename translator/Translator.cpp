@@ -9,6 +9,7 @@
 #include "platform/PlatformLibrary.h"
 #include "translator/ArrayLiteral.h"
 #include "translator/HttpGet.h"
+#include "translator/LogExcerpt.h"
 #include "translator/ServiceConfig.h"
 #include "translator/TransText.h"
 
@@ -18,11 +19,10 @@ namespace {
 
 const char kFunc[] = "NmTranslator::CTranslator::aTransText";
 
+// One labelled line: the step, the payload's length and its beginning.
 void Trace(const char* what, const QByteArray& payload) {
-  NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Trn, 1, kFunc, "%s", what);
-  if (NmDbg::IDbgLog* log = NmDbg::CurrentDbgLog()) {
-    if (log->IsEnabled(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Trn)) log->LogText((payload + "\n").constData());
-  }
+  NM_LOG(NmDbg::kDbgLvl_Dbg, NmDbg::kDbgMod_Trn, 1, kFunc, "%s (%d bytes): %s\n", what, payload.size(),
+         LogExcerpt(payload).constData());
 }
 
 // The HTTP object, opened at the first request and kept for the process.
@@ -130,9 +130,9 @@ QString CTranslator::aRequest(const QByteArray& encodedText) {
                         QString("&tl=%1").arg(m_DstLang) + "&hl=en&sc=2" + "&ie=UTF-8&oe=UTF-8" +
                         "&prev=btn&ssel=3&tsel=3" + QString("&q=%1").arg(QString::fromLatin1(encodedText));
   const QString urlText = cfg.baseUrl + "/translate_a/" + query;
-  Trace("before encoded:\n", urlText.toUtf8());
+  Trace("before encoded", urlText.toUtf8());
   const QUrl url(urlText, QUrl::TolerantMode);
-  Trace("send:\n", url.query(QUrl::FullyEncoded).toUtf8());
+  Trace("send", url.query(QUrl::FullyEncoded).toUtf8());
 
   SHttpGetRequest request;
   request.url = url;
@@ -179,15 +179,15 @@ QString CTranslator::aRequest(const QByteArray& encodedText) {
     return QString();
   }
   m_LastEnd = kEnd_Ok;
-  Trace("get all reply:\n", body);
+  Trace("get all reply", body);
   return aParseReply(body);
 }
 
 int CTranslator::aTransText(const char* text, const char** out) {
-  Trace("original text:\n", QByteArray(text ? text : ""));
+  Trace("original text", QByteArray(text ? text : ""));
   // a control character (a NUL above all) would cut or spoil the text handed out
   const QString result = DropControls(aRequest(EncodeQueryText(text)));
-  Trace("parsed:\n", result.toUtf8());
+  Trace("parsed", result.toUtf8());
   m_LastResult = result.toUtf8().replace("%3D", "=").toStdString();
   if (out) *out = m_LastResult.c_str();
   return 0;

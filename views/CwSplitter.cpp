@@ -122,7 +122,7 @@ int WCwSplitter::iOpenCw(const wchar_t* dirBaseName) {
   const int offered = prgps < 2 ? 0 : static_cast<int>(mSegEditer->jOfferedDlmts().size());
   if (offered < 1) {
     aDisable();
-    const QString text = prgps < 2 ? Tr("Cannot split, paragraph first!")
+    const QString text = prgps < 2 ? Tr("Cannot split: add paragraphs in the editor's Paragraph mode first!")
                                    : Tr("Cannot split: no paragraph delimiter lies inside the audio.");
     mMsg->SetErrMsg(text);
     // The caller shows no dialog that cannot split, so the learner is told here.

@@ -240,7 +240,7 @@ QFrame* BuildToolPage(TPage* page, QLayout* row, QToolBar* bar) {
 WDrawCwModiTrgtDilg::WDrawCwModiTrgtDilg(QWidget* parent) : WDrawCwModiBase(parent) {
   auto* label = new UiDrawLabel::WDrawLabelDilgIndx(this);
   auto* view = new UiScriptModi::WDrawScriptModiTrgtDilg(this);
-  view->setMinimumSize(400, 200);
+  view->setMinimumSize(400, 120);
   aAdopt(label, view);
   m_pTools = BuildToolPage(this, m_pRow, view->jEditToolBar());
   connect(label, &UiDrawLabel::WDrawLabelPosBase::sigLabelDilgClicked, this,
@@ -263,7 +263,7 @@ int WDrawCwModiTrgtDilg::uDisableTools() {
 WDrawCwModiTran::WDrawCwModiTran(QWidget* parent) : WDrawCwModiBase(parent) {
   auto* label = new UiDrawLabel::WDrawLabelDilgIndx(this);
   auto* view = new UiScriptModi::WDrawScriptModiTran(this);
-  view->setMinimumSize(400, 200);
+  view->setMinimumSize(400, 120);
   aAdopt(label, view);
   m_pTools = BuildToolPage(this, m_pRow, view->jEditToolBar());
   connect(label, &UiDrawLabel::WDrawLabelPosBase::sigLabelDilgClicked, this,
@@ -286,7 +286,7 @@ int WDrawCwModiTran::uDisableTools() {
 WDrawCwModiPrgp::WDrawCwModiPrgp(QWidget* parent) : WDrawCwModiBase(parent) {
   auto* label = new UiDrawLabel::WDrawLabelAllEvt(this);
   auto* view = new UiScriptModi::WDrawScriptModiPrgp(this);
-  view->setMinimumSize(400, 200);
+  view->setMinimumSize(400, 120);
   aAdopt(label, view);
   auto* col = new QVBoxLayout(this);
   col->setSpacing(0);

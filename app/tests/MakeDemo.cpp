@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
   plan.groupName = "Demo";
   plan.lines = {
       {"Welcome to Tellimor.", "Willkommen bei Tellimor."},
-      {"Listen to each sentence.", "Hoer dir jeden Satz an."},
+      {"Listen to each sentence.", "Hör dir jeden Satz an."},
       {"Then say it aloud.", "Dann sprich ihn laut nach."},
-      {"Practice a little every day.", "Uebe jeden Tag ein wenig."},
+      {"Practice a little every day.", "Übe jeden Tag ein wenig."},
   };
   const QString error = NmTestCw::MakeSpokenCw(plan);
   if (!error.isEmpty()) {

@@ -29,6 +29,11 @@
 // of the window icon", "export-button" gives "export-button<TAB>visible|cut<TAB>x,y,w,h in the
 // page area", "play-buttons" gives "play-buttons<TAB>enabled count<TAB>shown count" of the
 // current frame's play row.
+// Editor steps: "editor=N" opens the editor in mode N (1 Dialog, 2 Translation, 3 Paragraph,
+// 4 Plain) as the Modify menu does, "editor-mode=N" clicks its mode button N, "editor-return"
+// leaves it, and "editor-tools" gives "editor-tools<TAB>shown|cut: names<TAB>page area
+// scrolls|fits<TAB>first dialogue row shown|cut|none" (Return, the mode buttons and Undo, Redo,
+// Reload and Save whole in the window; the window's page area; the script view's first row).
 // TELLIMOR_PROBE_AUDIO=<audio file>: the report gets "audio-at-show<TAB>1" or "...0" (whether the
 // audio library was in the process at the first show) and, before the close, "play<TAB>open
 // result<TAB>position in ms after 300 ms of play" from a file player of the playback factory, or
@@ -40,6 +45,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QPixmap>
 #include <QScreen>
@@ -61,6 +67,8 @@
 #include "app/AppMain.h"
 #include "app/VStudyMain.h"
 #include "app/WFormMain.h"
+#include "editor/WModiContainerV2.h"
+#include "editor/WModiFrames.h"
 #include "base/AppDirs.h"
 #include "export/ExptSngl.h"
 #include "playback/AudioPlayerFactory.h"
@@ -70,6 +78,7 @@
 #include "study/ILrnModeFrame.h"
 #include "study/WLrnModeBaseV2.h"
 #include "study/WPlayCwBase.h"
+#include "views/ScriptView.h"
 
 namespace {
 
@@ -199,6 +208,34 @@ void RunSession(UIMain::WFormMain* window, CProbePrompt* prompt) {
 
 QString RectText(const QRect& r) { return QString("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
+// Whether the window shows r (in w's coordinates) whole: not cut by w nor by a widget above it.
+bool ShownWhole(const QWidget* w, const QRect& r) {
+  if (!w->isVisible() || r.isEmpty()) return false;
+  QRect cut = r;
+  QPoint offset(0, 0);
+  for (const QWidget* p = w; p; p = p->parentWidget()) {
+    cut &= QRect(-offset, p->size());
+    if (p->isWindow()) break;
+    offset += p->pos();
+  }
+  return cut == r;
+}
+
+// "shown", "cut" or "none": the first dialogue row the current frame's script view drew.
+QString FirstRowState(NmModify::WModiContainerV2* editor) {
+  NmModiFrame::IModiFrame* frame = editor->CurrentFrame();
+  auto* view = frame ? frame->findChild<UiDrawCwModi::UiScriptModi::WDrawScriptModiBase*>() : nullptr;
+  if (!view) return "none";
+  for (const auto& row : view->jRows()) {
+    if (row.delimiter || row.bottom <= row.y) continue;
+    QRectF scene;
+    for (QGraphicsItem* item : row.items) scene |= item->sceneBoundingRect();
+    if (scene.isEmpty()) continue;
+    return ShownWhole(view->viewport(), view->mapFromScene(scene).boundingRect()) ? "shown" : "cut";
+  }
+  return "none";
+}
+
 // One step of TELLIMOR_PROBE_STEPS.
 void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& step) {
   UIMain::VStudyMain* page = window->StudyPage();
@@ -250,6 +287,38 @@ void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& ste
     const bool whole = button->isVisible() && area->viewport()->rect().contains(in) &&
                        button->parentWidget()->rect().contains(button->geometry());
     prompt->Write(QString("export-button\t%1\t%2").arg(whole ? "visible" : "cut").arg(RectText(in)));
+  } else if (name == "editor") {
+    QAction* const actions[] = {page->ActionModiTrgt(), page->ActionModiTran(), page->ActionModiPrgp(),
+                                page->ActionModiPlain()};
+    const int mode = arg.toInt();
+    if (mode >= 1 && mode <= 4)
+      page->mBttnModify_triggered(actions[mode - 1]);
+    else
+      prompt->Write("fail\tno editor mode " + arg);
+  } else if (name == "editor-mode" || name == "editor-return" || name == "editor-tools") {
+    auto* editor = qobject_cast<NmModify::WModiContainerV2*>(page->EditorPage());
+    if (!editor) {
+      prompt->Write("fail\tno editor for " + step);
+    } else if (name == "editor-mode") {
+      if (QToolButton* button = editor->ModeButton(arg.toInt())) button->click();
+    } else if (name == "editor-return") {
+      if (!page->aCloseEditor()) prompt->Write("fail\teditor kept open");
+    } else {
+      QStringList cut;
+      std::vector<QToolButton*> tools = {editor->ReturnButton()};
+      for (int m : {1, 2, 3, 4}) tools.push_back(editor->ModeButton(m));
+      for (QToolButton* b : {editor->UndoButton(), editor->RedoButton(), editor->ReloadButton(), editor->SaveButton()})
+        tools.push_back(b);
+      for (QToolButton* b : tools)
+        if (!ShownWhole(b, b->rect())) cut << b->text();
+      auto* area = window->findChild<QScrollArea*>();
+      const bool scrolls =
+          area && (area->verticalScrollBar()->isVisible() || area->horizontalScrollBar()->isVisible());
+      prompt->Write(QString("editor-tools\t%1\tpage area %2\tfirst dialogue row %3")
+                        .arg(cut.isEmpty() ? QString("shown") : "cut: " + cut.join(' '))
+                        .arg(scrolls ? "scrolls" : "fits")
+                        .arg(FirstRowState(editor)));
+    }
   } else if (name == "play-buttons") {
     int enabled = 0, shown = 0;
     auto* player = frame ? frame->findChild<NmPlayCw::WPlayCwBase*>() : nullptr;

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/SmallDisk.h"
+
 namespace {
 
 struct SRun {
@@ -375,10 +377,12 @@ TEST_F(ProgramRunFirstStart, WindowOpensAtTwoThirdsAndComesBackWhereItWas) {
   EXPECT_EQ(RectOf(Line(fourth, "geometry")), at);
 }
 
-// A courseware in a folder the learner cannot write: its history is not saved, and the learner
-// is told once per courseware. Run by a user without root's rights.
+// A library on a full disk: every save of a history fails, and the learner is told once per
+// courseware.
 TEST_F(ProgramRunFirstStart, FailedSaveWarnsOncePerCourseware) {
-  if (QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "setpriv is missing";
+  QDir().mkpath(m_App + "Courseware/Lib");
+  NmTest::CSmallDisk mounted(8, (m_App + "Courseware/Lib").toStdString());
+  if (!mounted.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here";
   CopyDemo("Courseware/Lib");
   for (const char* ext : {"mt1", "mn1", "ogg"}) {
     ASSERT_TRUE(QFile::copy(m_App + "Courseware/Lib/Welcome." + ext, m_App + "Courseware/Lib/cwA." + ext));
@@ -386,23 +390,44 @@ TEST_F(ProgramRunFirstStart, FailedSaveWarnsOncePerCourseware) {
   }
   for (const QString& f : QDir(m_App + "Courseware/Lib").entryList(QDir::Files))
     if (!f.startsWith("cw")) QFile::remove(m_App + "Courseware/Lib/" + f);
-  // Everything belongs to the user but the library's folder, which only root may write: the
-  // courseware files can be read and written in place, no new file can be made beside them.
-  for (const char* dir : {"Usr", "output", "tmp"}) QDir().mkpath(m_App + dir);
-  ASSERT_EQ(std::system(("chmod 755 '" + m_Tmp.path() + "' && chown -R 65534:65534 '" + m_Tmp.path() +
-                         "' && chown 0:0 '" + m_App + "Courseware/Lib' && chmod 555 '" + m_App +
-                         "Courseware/Lib'").toLocal8Bit().constData()),
-            0);
-  // Two warnings, the exit question, then whatever the frame reports when it closes at exit.
-  SRun run = Run("Ok,Ok,D1,Ok,Ok", false, QString(), {{"TELLIMOR_PROBE_OPEN", "Lib/cwA,Lib/cwB,Lib/cwA,Lib/cwB"}},
-                 {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  ASSERT_TRUE(mounted.LeaveFree(0));
+  // At each of the three switches the frame's close tells its failed save and the page warns
+  // once per courseware; then the exit question, and whatever the frame reports when it closes at
+  // exit.
+  SRun run = Run("Ok,Ok,Ok,Ok,Ok,D1,Ok,Ok", false, QString(), {{"TELLIMOR_PROBE_OPEN", "Lib/cwA,Lib/cwB,Lib/cwA,Lib/cwB"}});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.report.join('\n').toStdString();
+  EXPECT_GE(run.report.filter(QRegExp("^box\tError\thist file ")).size(), 3) << run.report.join('\n').toStdString();
   const QStringList boxes = run.report.filter(QRegExp("^box\tWarning\t"));
   ASSERT_EQ(boxes.size(), 2) << run.report.join('\n').toStdString();
   EXPECT_TRUE(boxes[0].contains("cwA")) << boxes[0].toStdString();
   EXPECT_TRUE(boxes[1].contains("cwB")) << boxes[1].toStdString();
   // Every failed save is in the log, the one not shown again too.
   EXPECT_EQ(Read("Usr/appdbg.log").count("Cw not saved"), 3) << Read("Usr/appdbg.log").toStdString();
+}
+
+// A courseware in a folder that the learner, a user without root's rights, may read but not
+// write: it opens for study at the first start, the status line says that the progress is not
+// kept, no box comes, and nothing in the folder changes.
+TEST_F(ProgramRunFirstStart, CoursewareInAFolderTheLearnerCannotWriteIsStudied) {
+  if (QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "setpriv is missing";
+  CopyDemo("Courseware/Lib");
+  for (const char* dir : {"Usr", "output", "tmp"}) QDir().mkpath(m_App + dir);
+  ASSERT_EQ(std::system(("chmod 755 '" + m_Tmp.path() + "' && chown -R 65534:65534 '" + m_Tmp.path() +
+                         "' && chown -R 0:0 '" + m_App + "Courseware/Lib' && chmod 555 '" + m_App +
+                         "Courseware/Lib'").toLocal8Bit().constData()),
+            0);
+  const QStringList before = QDir(m_App + "Courseware/Lib").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  SRun run = Run("D1", false, QString(), {{"TELLIMOR_PROBE_STATE", "1"}, {"TELLIMOR_PROBE_STEPS", "play,wait=300"}},
+                 {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  const QStringList state = Line(run, "state").split('\t');
+  ASSERT_EQ(state.size(), 3) << run.report.join('\n').toStdString();
+  EXPECT_EQ(state[0], "2");
+  EXPECT_EQ(QFileInfo(state[1]).fileName(), "Welcome");
+  EXPECT_EQ(state[2], "This courseware is read-only: your progress in it is not kept.");
+  EXPECT_TRUE(run.report.filter("box\t").isEmpty()) << run.report.join('\n').toStdString();
+  EXPECT_EQ(Read("Usr/appdbg.log").count("Cw not saved"), 0) << Read("Usr/appdbg.log").toStdString();
+  EXPECT_EQ(QDir(m_App + "Courseware/Lib").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
   ASSERT_EQ(std::system(("chmod 755 '" + m_App + "Courseware/Lib'").toLocal8Bit().constData()), 0);
 }
 

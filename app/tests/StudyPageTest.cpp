@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QRegExp>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "base/AppDirs.h"
 #include "base/HotKeyTable.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "base/tests/SmallDisk.h"
 #include "base/tests/StallMeter.h"
 #include "options/IOption.h"
 #include "shell/AppSetting.h"
@@ -43,6 +45,8 @@
 #include "study/WPlayCwBase.h"
 #include "translator/ICwTranslator.h"
 #include "editor/WModiContainerV2.h"
+#include "editor/WModiFrames.h"
+#include "views/ScriptView.h"
 #include "export/ExptOutputDir.h"
 #include "export/ExptSngl.h"
 
@@ -138,6 +142,8 @@ class CTestTranslator : public NiMod::NiTranslator::ICwTranslator {
     return 0;
   }
   void iAbort() override { aborted = true; }
+  // Runs for every courseware, as if each lacked its native texts.
+  bool iHasTextToTranslate(NiCwIfo::ICwIfo*) override { return true; }
   static CTestTranslator* last;
   static int runs;
   static bool untilAborted;
@@ -227,6 +233,36 @@ QPair<int, int> PlayButtons(UIMain::WFormMain* w) {
 NiMod::NiTranslator::ICwTranslator* MakeTestTranslator(QObject* parent) {
   CTestTranslator::last = new CTestTranslator(parent);
   return CTestTranslator::last;
+}
+
+// The part of r (in w's coordinates) that the window shows: r cut by w and every widget above it.
+QRect ShownOfWidget(const QWidget* w, QRect r) {
+  if (!w->isVisible()) return QRect();
+  QPoint offset(0, 0);
+  for (const QWidget* p = w; p; p = p->parentWidget()) {
+    r &= QRect(-offset, p->size());
+    if (p->isWindow()) break;
+    offset += p->pos();
+  }
+  return r;
+}
+
+QString RectOfWidget(const QWidget* w, const QRect& r) {
+  const QPoint at = w->mapTo(w->window(), r.topLeft());
+  return QString("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height());
+}
+
+// The first dialogue row the script view drew, in its viewport's coordinates; empty without one.
+QRect FirstScriptRow(UiDrawCwModi::UiScriptModi::WDrawScriptModiBase* view) {
+  for (const auto& row : view->jRows()) {
+    if (row.delimiter || row.bottom <= row.y) continue;
+    QRectF scene;
+    for (QGraphicsItem* item : row.items) scene |= item->sceneBoundingRect();
+    for (const auto& side : row.sides)
+      if (side.text) scene |= side.text->sceneBoundingRect();
+    if (!scene.isEmpty()) return view->mapFromScene(scene).boundingRect();
+  }
+  return QRect();
 }
 
 }  // namespace
@@ -561,7 +597,7 @@ class StudyPageTest : public QObject {
     w->mListCwAll_sigOpenNewCw(m_Root + "/Bad/broken");
     QCOMPARE(m_Prompt->Boxes("Error").size(), size_t(1));
     QCOMPARE(IndicatorText(w.get()),
-             QString("This courseware does not exist or corrupt.\nPlease open another meterial!"));
+             QString("This courseware does not exist or is corrupt.\nPlease open another material!"));
     QVERIFY(!w->StudyPage()->ExtenButton()->isEnabled());
     QVERIFY(!w->StudyPage()->ModifyButton()->isEnabled());
     QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
@@ -744,7 +780,7 @@ class StudyPageTest : public QObject {
     QVERIFY(loopRan);
     QCOMPARE(m_Prompt->Boxes("Error").size(), size_t(1));
     QCOMPARE(IndicatorText(w.get()),
-             QString("This courseware does not exist or corrupt.\nPlease open another meterial!"));
+             QString("This courseware does not exist or is corrupt.\nPlease open another material!"));
     QVERIFY(!page->ExtenButton()->isEnabled());
     QVERIFY(!page->Courseware()->iGetIsLoaded());
     QVERIFY(!IsOpen(Frame(w.get())));
@@ -854,6 +890,111 @@ class StudyPageTest : public QObject {
     QCOMPARE(opened.at(0).at(1).toString(), QString("cwB"));
   }
 
+  // The Study button reloads the open courseware on the worker, as a pick in the list does (the
+  // loop runs meanwhile); the frame opens it again where the learner left it, and plays only when
+  // the option says so.
+  void studyButtonReloadsOnTheWorker_data() {
+    QTest::addColumn<bool>("autoPlay");
+    QTest::newRow("stays stopped") << false;
+    QTest::newRow("plays") << true;
+  }
+  void studyButtonReloadsOnTheWorker() {
+    QFETCH(bool, autoPlay);
+    auto w = Window("\\Lib\\cwA", 0);
+    UIMain::VStudyMain* page = w->StudyPage();
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    QVERIFY(IsOpen(frame));
+    auto* player = dynamic_cast<NmPlayCw::IPlayCwBaseTimeV2*>(Player(frame));
+    QVERIFY(player);
+    const int left = Player(frame)->jGetCurPos() == 3200 ? 1200 : 3200;
+    QCOMPARE(player->iSeekToMs(left, false), 0);
+    g_pOption->iSetBool("Study/Auto Play When App Run", autoPlay);
+    w->mBttnCourseware_clicked();
+    QVERIFY(!IsOpen(frame));
+    bool loopRan = false;
+    QTimer::singleShot(0, page, [&] { loopRan = page->IsLoading(); });
+    w->mBttnStudy_clicked();
+    g_pOption->iSetBool("Study/Auto Play When App Run", false);
+    QVERIFY(loopRan);
+    QVERIFY(!page->IsLoading());
+    QCOMPARE(w->CurrentPage(), 2);
+    QVERIFY(page->Courseware()->iGetIsLoaded());
+    QVERIFY(IsOpen(frame));
+    QCOMPARE(Playing(frame), autoPlay);
+    frame->iCtrlStop();
+    QCOMPARE(Player(frame)->jGetCurPos(), left);
+  }
+
+  // A Study click during a translation run waits for its end; when the page was left again
+  // meanwhile, nothing is opened on the other page.
+  void studyButtonDuringARunWaitsForItsEnd() {
+    NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
+    g_pOption->iSetBool("Google/Auto Translate", true);
+    g_pOption->iSetText("Lang/Native Language", "de");
+    CTestTranslator::runs = 0;
+    CTestTranslator::untilAborted = true;
+    auto w = Window("\\Lib\\cwA");
+    UIMain::VStudyMain* page = w->StudyPage();
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    bool openInRun = true;
+    bool openAfterLeaving = true;
+    CTestTranslator::during = [&] {
+      w->mBttnCourseware_clicked();
+      w->mBttnStudy_clicked();
+      openInRun = IsOpen(frame);
+      w->mBttnCourseware_clicked();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(CTestTranslator::runs, 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->IsTranslating(), 3000);
+    openAfterLeaving = IsOpen(frame);
+    CTestTranslator::during = nullptr;
+    CTestTranslator::untilAborted = false;
+    g_pOption->iSetBool("Google/Auto Translate", false);
+    NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
+    QVERIFY(!openInRun);
+    QVERIFY(!openAfterLeaving);
+    QCOMPARE(w->CurrentPage(), 1);
+    QVERIFY(CTestTranslator::last->aborted);
+    // Once the run is over, the button opens it.
+    w->mBttnStudy_clicked();
+    QVERIFY(IsOpen(frame));
+  }
+
+  // Another courseware opened straight over the one open in the frame (as a pick asked during a
+  // run or a load is carried out after it): the frame closes the open one first, so the position
+  // it was at is saved with it; reached from the list page it is saved as well.
+  void openOverTheOpenOneSavesItsPosition_data() {
+    QTest::addColumn<bool>("fromList");
+    QTest::newRow("straight over it") << false;
+    QTest::newRow("from the list") << true;
+  }
+  void openOverTheOpenOneSavesItsPosition() {
+    QFETCH(bool, fromList);
+    auto w = Window("\\Lib\\cwA", 0);
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    QVERIFY(IsOpen(frame));
+    auto* player = dynamic_cast<NmPlayCw::IPlayCwBaseTimeV2*>(Player(frame));
+    QVERIFY(player);
+    const int left = Player(frame)->jGetCurPos() == 3200 ? 1200 : 3200;
+    QCOMPARE(player->iSeekToMs(left, false), 0);
+    if (fromList) w->mBttnCourseware_clicked();
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
+    // What cwA's files hold now.
+    std::unique_ptr<NiCwIfo::ICwIfo> saved(NewCwIfo());
+    QCOMPARE(saved->iLoadFromDirBaseName((m_Root + "/Lib/cwA").toStdWString().c_str(), kCwLoad_Lrn), 0);
+    int pos = -1;
+    QCOMPARE(saved->getIntfPriv()->iGetLrnPos(0, &pos), 0);
+    QCOMPARE(pos, left);
+    saved.reset();
+    // And the frame opens it there again.
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
+    QVERIFY(IsOpen(frame));
+    QCOMPARE(Player(frame)->jGetCurPos(), left);
+    QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Box), 0);
+  }
+
   void unboundDialoguesAskForThePlainTextEditor() {
     auto w = Window("\\Lib\\cwA");
     m_Prompt->QueueButton(QMessageBox::Yes);
@@ -945,7 +1086,7 @@ class StudyPageTest : public QObject {
     QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Dialog), 0);
     const std::vector<NmTest::SPromptCall> boxes = m_Prompt->Boxes();
     QCOMPARE(int(boxes.size()), 1);
-    QCOMPARE(boxes[0].text, QString("Cannot split, paragraph first!"));
+    QCOMPARE(boxes[0].text, QString("Cannot split: add paragraphs in the editor's Paragraph mode first!"));
     QVERIFY(IsOpen(Frame(w.get())));
   }
 
@@ -1014,7 +1155,7 @@ class StudyPageTest : public QObject {
     QCOMPARE(w->close(), closes);
     const auto asked = m_Prompt->Boxes();
     QCOMPARE(int(asked.size()), edit ? 1 : 0);
-    if (edit) QCOMPARE(asked[0].text, QString("Courseware is changed, save it before closing?"));
+    if (edit) QCOMPARE(asked[0].text, QString("The courseware has changed. Save it before closing?"));
     QCOMPARE(m_Prompt->Pending(), size_t(0));
     QFile after(base + ".mt1");
     QVERIFY(after.open(QIODevice::ReadOnly));
@@ -1031,6 +1172,46 @@ class StudyPageTest : public QObject {
     }
     g_pOption->iSetBool("App/Ask Before Exit", true);
     m_Prompt->Clear();
+  }
+
+  // With a translation service and no native language set, the real translator's timeout asks
+  // for the language only when the open courseware lacks native texts that a run would fill.
+  void nativeLanguageIsAskedOnlyForMissingNativeTexts_data() {
+    QTest::addColumn<bool>("nativeScript");
+    QTest::addColumn<int>("asked");
+    QTest::newRow("every native text") << true << 0;
+    QTest::newRow("no native script") << false << 1;
+  }
+  void nativeLanguageIsAskedOnlyForMissingNativeTexts() {
+    QFETCH(bool, nativeScript);
+    QFETCH(int, asked);
+    NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
+    const char* kept = nullptr;
+    QCOMPARE(g_pOption->iGetText("Lang/Native Language", &kept), 0);
+    const QByteArray natvBefore(kept ? kept : "");
+    g_pOption->iSetText("Lang/Native Language", "--");
+    // cwB's files, without its native script when asked
+    const QString base = m_Tmp.path() + "/tran/" + (nativeScript ? "whole" : "bare");
+    QVERIFY(QDir().mkpath(m_Tmp.path() + "/tran"));
+    for (const char* ext : {".mt1", ".mn1", ".ogg"}) {
+      if (!nativeScript && QByteArray(ext) == ".mn1") continue;
+      QFile::remove(base + ext);
+      QVERIFY(QFile::copy(m_Root + "/Lib/cwB" + ext, base + ext));
+    }
+    auto w = Window("\\Lib\\cwA");
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    UIMain::VStudyMain* page = w->StudyPage();
+    w->mListCwAll_sigOpenNewCw(base);
+    QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), base);
+    m_Prompt->Clear();
+    if (asked) m_Prompt->QueueDialog(QDialog::Rejected);
+    page->mTimerTranslator_timeout();
+    QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Dialog), asked);
+    if (asked) QCOMPARE(m_Prompt->Calls().back().title, QString("Please set the native language"));
+    QCOMPARE(m_Prompt->Pending(), size_t(0));
+    g_pOption->iSetText("Lang/Native Language", natvBefore.constData());
   }
 
   // An open from the list during a run on a service that does not answer aborts the run and goes
@@ -1303,6 +1484,11 @@ class StudyPageTest : public QObject {
     QCOMPARE(QByteArray(get->getIntfTrgtGet()->iGetHash()), md4);
     QCOMPARE(QByteArray(get->getIntfTrgtGet()->iGetLang()), QByteArray("en"));
     QCOMPARE(QByteArray(get->getIntfNatvGet()->iGetLang()), QByteArray("de"));
+    // The German lines keep their umlauts through the file.
+    QStringList natv;
+    for (int i = 0; i < 4; ++i) natv << QString::fromUtf8(get->getIntfNatvGet()->iGetDilgTranTxt(i));
+    QCOMPARE(natv, QStringList({"Willkommen bei Tellimor.", "Hör dir jeden Satz an.", "Dann sprich ihn laut nach.",
+                                "Übe jeden Tag ein wenig."}));
   }
 
   void closeWithACoursewareTheManagerDoesNotKnow() {
@@ -1397,6 +1583,67 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
   }
 
+  // A courseware on a read-only file system opens for study; the status line says once that its
+  // progress is not kept, no box comes at the open nor when the learner moves on, and nothing in
+  // its folder changes.
+  void readOnlyCoursewareIsStudiedAndSaysSo() {
+    const QString folder = m_Root + "/ReadOnly";
+    QVERIFY(QDir().mkpath(folder));
+    {
+      NmTest::CSmallDisk disk(8, folder.toStdString());
+      if (!disk.Ok()) QSKIP("no tmpfs can be mounted here");
+      const QString base = folder + "/kept";
+      QVERIFY(MakeCw(base));
+      Mgr()->iRefreshAll();
+      QVERIFY(WaitKnown("\\ReadOnly\\kept"));
+      QVERIFY(disk.MakeReadOnly());
+      QDir dir(folder);
+      const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+      QFile mt(base + ".mt1");
+      QVERIFY(mt.open(QIODevice::ReadOnly));
+      const QByteArray script = mt.readAll();
+      mt.close();
+
+      g_pOption->iSetBool("App/Ask Before Exit", false);
+      m_Prompt->Clear();
+      auto w = Window("\\Lib\\cwA");
+      UIMain::VStudyMain* page = w->StudyPage();
+      QVERIFY(!page->IsCwReadOnly());
+      w->mListCwAll_sigOpenNewCw(base);
+      QVERIFY(page->Courseware()->iGetIsLoaded());
+      QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), base);
+      QVERIFY(page->IsCwReadOnly());
+      QCOMPARE(IndicatorText(w.get()), QString("This courseware is read-only: your progress in it is not kept."));
+      QVERIFY(page->ExtenButton()->isEnabled());
+      QVERIFY(IsOpen(Frame(w.get())));
+      QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+      // The editor does not take it, and says why.
+      page->mBttnModify_triggered(page->ActionModiTrgt());
+      QVERIFY(page->EditorPage());
+      const auto boxes = m_Prompt->Boxes();
+      QCOMPARE(boxes.size(), size_t(1));
+      QVERIFY2(boxes[0].text.contains("\"" + base + "\" cannot be edited: it lies where you cannot write"),
+               qPrintable(boxes[0].text));
+      QVERIFY(page->aCloseEditor());
+      m_Prompt->Clear();
+      // Moving on saves nothing of it and asks nothing.
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+      QVERIFY(!page->IsCwReadOnly());
+      QCOMPARE(IndicatorText(w.get()), QString("cwB"));
+      w->mListCwAll_sigOpenNewCw(base);
+      QVERIFY(page->IsCwReadOnly());
+      QVERIFY(w->close());
+      QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+      QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
+      QVERIFY(mt.open(QIODevice::ReadOnly));
+      QCOMPARE(mt.readAll(), script);
+    }
+    QVERIFY(QDir(folder).removeRecursively());
+    Mgr()->iRefreshAll();
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
+  }
+
   // Opening the editor in each of its modes and leaving it, five times over, leaves the window
   // where and as large as the learner had it, on a window two thirds of a 1600 x 1000 screen; so
   // does every other page. What the close saves is that place.
@@ -1436,6 +1683,89 @@ class StudyPageTest : public QObject {
     QCOMPARE(saved.geometry, place);
     QVERIFY(!saved.maximized);
     g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
+  }
+
+  // The editor page in each mode. At the window's first size (1066 x 666) nothing around the
+  // mode's frame scrolls and the frame shows whole; at 900 x 500 Return, the mode buttons and the
+  // left tools show whole, and so does a dialogue row of the script view.
+  void editorPageFitsTheWindow_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("size");
+    for (const QSize& size : {QSize(1066, 666), QSize(900, 500)})
+      for (int mode : {1, 2, 3, 4})
+        QTest::newRow(qPrintable(QString("mode %1 at %2x%3").arg(mode).arg(size.width()).arg(size.height())))
+            << mode << size;
+  }
+  void editorPageFitsTheWindow() {
+    QFETCH(int, mode);
+    QFETCH(QSize, size);
+    auto w = Window("\\Lib\\cwA");
+    w->resize(size);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    UIMain::VStudyMain* page = w->StudyPage();
+    QAction* const actions[] = {page->ActionModiTrgt(), page->ActionModiTran(), page->ActionModiPrgp(),
+                                page->ActionModiPlain()};
+    page->mBttnModify_triggered(actions[mode - 1]);
+    auto* editor = qobject_cast<NmModify::WModiContainerV2*>(page->EditorPage());
+    QVERIFY(editor);
+    QCOMPARE(editor->CurrentMode(), mode);
+    QTest::qWait(50);
+    QCOMPARE(w->size(), size);
+    QWidget* frame = editor->CurrentFrame();
+    auto* view = frame->findChild<UiDrawCwModi::UiScriptModi::WDrawScriptModiBase*>();
+    QVERIFY(view);
+
+    std::vector<std::pair<QWidget*, QString>> tools = {{editor->ReturnButton(), "Return"}};
+    for (int m : {1, 2, 3, 4}) tools.push_back({editor->ModeButton(m), editor->ModeButton(m)->text()});
+    for (QToolButton* b : {editor->UndoButton(), editor->RedoButton(), editor->ReloadButton(), editor->SaveButton()})
+      tools.push_back({b, b->text()});
+    if (size == QSize(1066, 666)) tools.push_back({frame, "the mode's frame"});
+    const auto toolsShow = [&tools](const QString& when) {
+      for (const auto& tool : tools) {
+        const QRect shown = ShownOfWidget(tool.first, tool.first->rect());
+        QVERIFY2(shown == tool.first->rect(),
+                 qPrintable(QString("%1 at %2 shows %3 %4")
+                                .arg(tool.second, RectOfWidget(tool.first, tool.first->rect()))
+                                .arg(shown.width() * shown.height())
+                                .arg(when)));
+      }
+    };
+    toolsShow("at the start");
+    if (QTest::currentTestFailed()) return;
+    const QRect row = FirstScriptRow(view);
+    QVERIFY2(!row.isEmpty(), "no dialogue row drawn");
+    const QRect shownRow = ShownOfWidget(view->viewport(), row);
+    QVERIFY2(shownRow == row, qPrintable(QString("the first row at %1 shows %2 in a view of %3x%4")
+                                             .arg(RectOfWidget(view->viewport(), row),
+                                                  RectOfWidget(view->viewport(), shownRow))
+                                             .arg(view->viewport()->width())
+                                             .arg(view->viewport()->height())));
+    if (size == QSize(1066, 666)) {
+      // No scroll area around the script view scrolls: the window's page area among them.
+      for (QWidget* p = view->parentWidget(); p; p = p->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(p);
+        if (!area) continue;
+        QVERIFY2(!area->verticalScrollBar()->isVisible() && !area->horizontalScrollBar()->isVisible(),
+                 qPrintable(QString("%1 scrolls: %2x%3 shown of %4x%5")
+                                .arg(area->metaObject()->className())
+                                .arg(area->viewport()->width())
+                                .arg(area->viewport()->height())
+                                .arg(editor->minimumSizeHint().width())
+                                .arg(editor->minimumSizeHint().height())));
+      }
+    }
+    // Scrolled to the end of whatever scrolls around the script view, the tools still show.
+    for (QWidget* p = view->parentWidget(); p; p = p->parentWidget())
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+      }
+    QApplication::processEvents();
+    toolsShow("scrolled to the end");
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(page->aCloseEditor());
     m_Prompt->Clear();
   }
 

@@ -2,7 +2,8 @@
 # Pictures of the main window and of its boxes with the window at 900 x 500 and at 1600 x 1000,
 # under Xvfb with openbox as window manager when it is installed (title bars and window icons
 # show only with one), each run in a fresh program folder that holds the demo courseware as
-# "Demo/Zwei" and a copy without its audio file as "Demo/Stumm". For each size WxH it writes
+# "Demo/Zwei", a copy without its audio file as "Demo/Stumm" and one without its native script
+# as "Demo/Roh". For each size WxH it writes
 # build/screenshots/window_WxH_*.png:
 #   main_listen, main_extension  the window with Zwei open in each mode (title, icon, ExportMp3)
 #   courseware_list              the courseware list with Zwei marked open
@@ -11,6 +12,8 @@
 #   please_set_the_native_language  the language box over the playing courseware
 #   warning, missing_audio, missing_audio_list  the missing-audio box, the study page and the
 #                                courseware list after it
+#   editor_dialog, editor_paragraph, editor_plain  the editor page on Zwei in those modes (also
+#                                at 1066x666, the window's first size, with only these pictures)
 # (and the other boxes met on the way, such as the exit question). It prints what the window
 # reported (title, icon sizes, the ExportMp3 button's place, the play buttons) and what xprop reads
 # of the window: its _NET_WM_NAME and whether _NET_WM_ICON is present, with its sizes.
@@ -36,6 +39,7 @@ folder() {
     [ -f "$b/demo/Welcome.$ext" ] || continue
     cp "$b/demo/Welcome.$ext" "$dir/Courseware/Demo/Zwei.$ext"
     [ "$ext" = ogg ] || cp "$b/demo/Welcome.$ext" "$dir/Courseware/Demo/Stumm.$ext"
+    [ "$ext" = mn1 ] || cp "$b/demo/Welcome.$ext" "$dir/Courseware/Demo/Roh.$ext"
   done
   mkdir -p "$dir/Usr"
   echo "$dir"
@@ -98,13 +102,20 @@ for size in 900x500 1600x1000; do
   run "$size" main "Zwei $dash Tellimor" "D0,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei \
     TELLIMOR_PROBE_STEPS="title,icon,wait=2500,mode=1,shot=${p}main_listen,export-button,mode=0,shot=${p}main_extension,export-button,courseware,expand,shot=${p}courseware_list,study,about"
   run "$size" help "" "Ok,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei TELLIMOR_PROBE_STEPS="help"
-  # A translation service set and no native language: the translation asks for it.
+  # A translation service set, no native language and a courseware without its native script:
+  # the translation asks for the language.
   echo '{ "Google" : { "Auto Translate" : true }, "Translate" : { "Service Url" : "http://127.0.0.1:9" } }' \
     >"$work/cfg.json"
   cfg="$work/cfg.json"
-  run "$size" native "" "D0,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei TELLIMOR_PROBE_STEPS="play,wait=300,translate"
+  run "$size" native "" "D0,D1" TELLIMOR_PROBE_OPEN=Demo/Roh TELLIMOR_PROBE_STEPS="play,wait=300,translate"
   cfg=""
   run "$size" missing "" "Ok,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei,Demo/Stumm \
     TELLIMOR_PROBE_STEPS="title,play-buttons,shot=${p}missing_audio,courseware,expand,shot=${p}missing_audio_list"
+done
+# The editor page, at the window's first size and at the low one.
+for size in 1066x666 900x500; do
+  p="window_${size}_"
+  run "$size" editor "Zwei $dash Tellimor" "D1" TELLIMOR_PROBE_OPEN=Demo/Zwei \
+    TELLIMOR_PROBE_STEPS="editor=1,wait=800,editor-tools,shot=${p}editor_dialog,editor-mode=3,wait=500,editor-tools,shot=${p}editor_paragraph,editor-mode=4,wait=500,editor-tools,shot=${p}editor_plain,editor-return"
 done
 ls "$out"/window_*.png

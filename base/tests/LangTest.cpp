@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <map>
 #include <set>
 #include <string>
 
@@ -70,6 +71,22 @@ TEST(LangCodeTable, ListsAreSortedAndNested) {
   for (const char* twice : {"ny", "cu", "dv", "gd", "ki", "kl", "ie", "ky", "lb"})
     EXPECT_EQ(codes.count(twice), 2u) << twice;
   EXPECT_EQ(codes.size() - std::set<std::string>(codes.begin(), codes.end()).size(), 9u);
+}
+
+// Every entry of the list of all languages can be told apart by its name, and names of several
+// parts read "A, B": a comma, then one blank.
+TEST(LangCodeTable, NamesAreDistinctAndCommasSpaced) {
+  CLangCodeTable table;
+  std::map<QString, std::string> seen;
+  for (const auto& e : List(0)) {
+    const auto first = seen.emplace(e.name, e.code);
+    EXPECT_TRUE(first.second) << e.name.toStdString() << " for " << e.code << " and " << first.first->second;
+    for (int i = e.name.indexOf(','); i >= 0; i = e.name.indexOf(',', i + 1)) {
+      EXPECT_TRUE(i > 0 && e.name[i - 1] != ' ') << e.name.toStdString();
+      EXPECT_TRUE(i + 2 < e.name.size() && e.name[i + 1] == ' ' && e.name[i + 2] != ' ') << e.name.toStdString();
+    }
+    EXPECT_EQ(e.name, e.name.trimmed()) << e.code;
+  }
 }
 
 TEST(LangCodeTable, TranslatedNamesInTheLangContext) {

@@ -22,7 +22,28 @@ class PromptTest : public QObject {
   void scriptedInstallsAndRestores();
   void qtServiceShowsBoxWithItsButtons();
   void qtServiceRunsDialog();
+  void qtServiceHidesAModalDialogAsAPlainWindow();
 };
+
+namespace {
+
+// The modality of one dialog's window as its hide events find it: right after the platform hid it.
+class CModalityAtHide : public QObject {
+ public:
+  explicit CModalityAtHide(QDialog* dialog) : m_pDialog(dialog) {}
+  QList<bool> modal;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && watched == m_pDialog->windowHandle()) modal << m_pDialog->windowHandle()->isModal();
+    return false;
+  }
+
+ private:
+  QDialog* m_pDialog;
+};
+
+}  // namespace
 
 void PromptTest::offGuiThreadShowsNothingAndAnswersDefault() {
   NmTest::CScopedRecordingLog log;
@@ -176,6 +197,38 @@ void PromptTest::qtServiceRunsDialog() {
   QDialog dialog;
   QTimer::singleShot(0, &dialog, [&] { dialog.done(7); });
   QCOMPARE(NmPrompt::ExecDialog(&dialog), 7);
+}
+
+// The X11 plugin looks up the window under the pointer when a modal window hides, racing the
+// window manager that removes the frame. The dialog is hidden while not modal; it blocks the
+// window under it while it runs, each time it runs, and leaves nothing blocked.
+void PromptTest::qtServiceHidesAModalDialogAsAPlainWindow() {
+  QWidget main;
+  auto* button = new QPushButton("press", &main);
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QDialog dialog(&main);
+  CModalityAtHide watch(&dialog);
+  QList<bool> blocking;
+  for (int run = 0; run < 2; ++run) {
+    QTimer::singleShot(0, &dialog, [&] {
+      // after the service's own filter, so that this one sees the hide first
+      qApp->installEventFilter(&watch);
+      if (!QTest::qWaitForWindowExposed(&dialog)) return;
+      blocking << (QApplication::activeModalWidget() == &dialog && dialog.windowHandle()->isModal());
+      dialog.accept();
+    });
+    QCOMPARE(NmPrompt::ExecDialog(&dialog), int(QDialog::Accepted));
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(dialog.windowHandle()->modality(), dialog.windowModality());
+  }
+  QCOMPARE(blocking, QList<bool>({true, true}));
+  QCOMPARE(watch.modal, QList<bool>({false, false}));
+  QTest::qWait(20);
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  QSignalSpy clicked(button, &QPushButton::clicked);
+  QTest::mouseClick(button, Qt::LeftButton);
+  QCOMPARE(clicked.count(), 1);
 }
 
 QTEST_MAIN(PromptTest)

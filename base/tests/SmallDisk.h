@@ -58,6 +58,10 @@ class CSmallDisk {
     const off_t keep = size - off_t(pages) * 4096;
     return keep >= 0 && ::ftruncate(m_Fill, keep) == 0;
   }
+  // Mounts the disk again read-only: nothing on it can be written, not even by root.
+  bool MakeReadOnly() {
+    return m_bMounted && ::mount(nullptr, m_Dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
   // Empties the filler.
   void Free() {
     if (m_Fill >= 0 && ::ftruncate(m_Fill, 0) != 0) return;

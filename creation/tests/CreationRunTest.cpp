@@ -235,7 +235,7 @@ class CreationRunTest : public QObject {
     QTest::addColumn<QString>("media");
     QTest::addColumn<int>("track");
     QTest::addColumn<QString>("error");
-    QTest::newRow("not a film") << "broken.mkv" << 0 << "Vandrelert: Unupported file formate.";
+    QTest::newRow("not a film") << "broken.mkv" << 0 << "Vandrelert: Unsupported file format.";
     QTest::newRow("third track of two") << "film.mkv" << 2 << "Vandrelert: Cannot find input audio track.";
     QTest::newRow("missing film") << "gone.mkv" << 0 << "Vandrelert: Cannot open input file.";
   }

@@ -101,7 +101,7 @@ class AudioQualityTest : public QObject {
     QTEST(w.PresetList()->currentText(), "current");
     QCOMPARE(w.SizeCaption()->text(), QString("Appr. File Size Per 10 Minutes"));
     const bool bad = stored > 5;
-    QCOMPARE(log->Has("NmCwCreate::NmConvert::TAudioQuality::aInitialize", "Programing bug! audioQuality 9 valid 0-6 \n"),
+    QCOMPARE(log->Has("NmCwCreate::NmConvert::TAudioQuality::aInitialize", "Programming bug! audioQuality 9 valid 0-6 \n"),
              bad);
     QCOMPARE(g_pSettingMtrlMake->GetAudioQ(), stored);  // reading stores nothing
   }
@@ -164,7 +164,7 @@ class ConvertProgressTest : public QObject {
     CStubPage page;
     TConvertProgress w(&page, 0, &page);
     w.aInitialize(1);
-    QCOMPARE(w.StatusLabel()->text(), QString("Waiting command"));
+    QCOMPARE(w.StatusLabel()->text(), QString("Waiting for a command"));
     w.aSetStatus(kConvStep_Audio, 0);
     QCOMPARE(w.StatusLabel()->text(), QString("Converting audio now"));
     w.aSetStatus(kConvStep_AudioRunning, 0);
@@ -198,12 +198,12 @@ class ConvertProgressTest : public QObject {
     QCOMPARE(log->Count(NmDbg::kDbgLvl_Wrn, "converting progress bigger than 100% (107).\n"), 2);
     QVERIFY(log->Has(func, "bigger than 100%"));
     const QString text = page.aGetDispMsgs()->TextEdit()->toPlainText();
-    QCOMPARE(text.count("Warning: The time of source file may have some problem."), 1);
-    QVERIFY(text.contains("the converting is still going on correctly"));
+    QCOMPARE(text.count("Warning: The timing of the source file may have a problem."), 1);
+    QVERIFY(text.contains("But do not worry: the conversion is still going on correctly"));
     // A next courseware (step 2) warns again.
     w.aSetStatus(kConvStep_Audio, 0);
     w.mTimerProgress_Tick();
-    QCOMPARE(page.aGetDispMsgs()->TextEdit()->toPlainText().count("Warning: The time of source file"), 2);
+    QCOMPARE(page.aGetDispMsgs()->TextEdit()->toPlainText().count("Warning: The timing of the source file"), 2);
     // 1.01 is no over-run.
     log->Clear();
     page.transcoder.progress = 1.01;

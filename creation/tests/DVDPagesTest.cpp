@@ -36,7 +36,7 @@ using NmTest::MakeDisc;
 namespace {
 
 constexpr int64_t kMiB = 1024 * 1024;
-const char kNoDisc[] = "No disc found\n Put DVD disc into drive, click SearchDVD button again.";
+const char kNoDisc[] = "No disc found.\n Put a DVD disc into the drive and click the SearchDVD button again.";
 
 void Fail(const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); }
 

@@ -240,7 +240,7 @@ class GroupWizardTest : public QObject {
     QCOMPARE(w.windowTitle(), QString(kWindowTitle));
     for (int id : w.pageIds()) QCOMPARE(w.page(id)->title(), QString(kPageTitle));
     QCOMPARE(w.minimumSize(), QSize(600, 480));
-    QVERIFY(w.IntroPage()->TextLabel()->text().contains("\n    3. The subtitle files and multimedia file"));
+    QVERIFY(w.IntroPage()->TextLabel()->text().contains("\n    3. The subtitle files and the multimedia file"));
     w.show();
     w.next();
     NwGroup2Subs::VPageGroup2SubsInput* in = w.InputPage();
@@ -250,7 +250,7 @@ class GroupWizardTest : public QObject {
 
     // Each refusal in its turn, with its text; the page stays.
     const QString same =
-        "Same file exists in both target and native language subtile file list!\n They are shown in red color!";
+        "The same file is in both the target and the native language subtitle file lists!\n Such files are shown in red!";
     QVERIFY(!in->validatePage());
     in->MediaInput()->oAddFileList({dir + "/ep1.avi"});
     QVERIFY(!NextEnabled(w));
@@ -267,7 +267,7 @@ class GroupWizardTest : public QObject {
       QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
     QCOMPARE(texts, QStringList({"Multimedia file list cannot be empty!",
-                                 "Target or native language subtile file list cannot be empty!", same}));
+                                 "The target and native language subtitle file lists cannot both be empty!", same}));
     QCOMPARE(w.currentId(), 1);
     // The shared file is red in both lists, the others black.
     QCOMPARE(trgt->aGetFileList(), In(dir, {"ep1.srt", "ep2.srt"}));

@@ -128,23 +128,23 @@ class LauncherTest : public QObject {
       QCOMPARE(bar->iconSize(), QSize(36, 36));
     }
     QCOMPARE(page->Element(0)->DescriptionLabel()->text(),
-             QString("This wizard is used to create one courseware from text subtitle and multimedia file.\n"
+             QString("This wizard is used to create one courseware from a text subtitle and a multimedia file.\n"
                      "Requirement: \n    Subtitle file and multimedia file must be time synchronized.\n"));
     QCOMPARE(page->Element(2)->DescriptionLabel()->text(),
              QString("This wizard is used to create one courseware from DVD-Video.\nRequirement: \n"
-                     "    The DVD-Video disc containing subtitles.\n"
+                     "    The DVD-Video disc must contain subtitles.\n"
                      "    It may need more than 2 GB of disk space for temporary files.\n"));
     QCOMPARE(page->Element(4)->DescriptionLabel()->text(),
              QString("This wizard is used to create a group of courseware from text subtitles and multimedia files.\n"
-                     "Requirement: \n    1. Subtitle & multimedia files must take same base name.\n"
-                     "    2. For each courseware, there are at least one subtile file and one multimedia file.\n"
-                     "    3. The subtitle files and multimedia file must be time synchronized."));
+                     "Requirement: \n    1. Subtitle & multimedia files must have the same base name.\n"
+                     "    2. For each courseware, there is at least one subtitle file and one multimedia file.\n"
+                     "    3. The subtitle files and the multimedia file must be time synchronized."));
     QCOMPARE(page->Element(6)->DescriptionLabel()->text(),
-             QString("This wizard is used to convert old version of courseware into current version.\n\n"));
+             QString("This wizard is used to convert courseware of an old version into the current version.\n\n"));
     QCOMPARE(page->Element(7)->DescriptionLabel()->text(),
-             QString("This wizard is used to load unfinished courseware.\n And continue the creating process."));
+             QString("This wizard is used to load unfinished courseware\n and to continue creating it."));
     QCOMPARE(page->ReturnButton()->text(), QString("Return"));
-    QCOMPARE(page->ReturnButton()->toolTip(), QString("Return to main Ui "));
+    QCOMPARE(page->ReturnButton()->toolTip(), QString("Return to the main window "));
     QVERIFY(!page->ReturnButton()->icon().isNull());
   }
 
@@ -279,7 +279,8 @@ class LauncherTest : public QObject {
                                 << "Create a group of text type courseware";
     QTest::newRow("group music") << 5 << "NmCwCreate::NwGroupMusic::WWizardGroupMusic"
                                  << "Create a group of text type courseware";
-    QTest::newRow("update") << 6 << "NmCwCreate::NwUpdate::WWizardUpdate" << "Convert old version of courseware into new one";
+    QTest::newRow("update") << 6 << "NmCwCreate::NwUpdate::WWizardUpdate"
+                            << "Convert old courseware into the current version";
   }
   void realFactoriesBuildTheWizards() {
     QFETCH(int, id);

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "base/CFilesAside.h"
 #include "base/CGetHash.h"
 #include "base/tests/SmallDisk.h"
+#include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "creation/CScribaToMtrl.h"
 #include "options/IOption.h"
@@ -216,9 +219,19 @@ TEST_F(ScribaToMtrlTest, UnwritableFolderFailsAndKeepsTheOldScript) {
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
 }
 
+// A log that leaves errno other than it found it, as one that writes its file may.
+class CErrnoTouchingLog : public NmTest::CRecordingLog {
+ public:
+  int LogV(int level, int module, int indent, const char* func, const char* fmt, va_list args) override {
+    const int r = CRecordingLog::LogV(level, module, indent, func, fmt, args);
+    errno = ENOTTY;
+    return r;
+  }
+};
+
 // A real full disk while a script is written: the script that failed is the old one byte for
 // byte, nothing set aside or recorded is left, and the message names the script (with its one
-// extension) and says why.
+// extension) and says why, also when the log statements on the way touch errno.
 TEST_F(ScribaToMtrlTest, FullDiskAtAScriptKeepsTheOldScript) {
   NmTest::CSmallDisk disk(2);
   if (!disk.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -234,33 +247,42 @@ TEST_F(ScribaToMtrlTest, FullDiskAtAScriptKeepsTheOldScript) {
   const QString full = NmUtils::SystemReason(ENOSPC);
   const QString trgtText = "\"" + base + ".mt1\" is unwritable, make sure the courseware exists! (" + full + ")";
   const QString natvText = "\"" + base + ".mn1\" is unwritable, make sure the courseware exists! (" + full + ")";
-  bool sawTrgt = false, sawNatv = false;
-  for (long pages = 0; pages <= 16 && !sawNatv; ++pages) {
-    SCOPED_TRACE(pages);
-    WriteBytes(base + ".mt1", "old target\r\n");
-    WriteBytes(base + ".mn1", "old native\r\n");
-    ASSERT_TRUE(disk.LeaveFree(pages));
-    QString err;
-    const int r = m_Writer.iCreateMtrl2Sub(m_Trgt, "UTF-8", natvPath, "UTF-8", base, err);
-    disk.Free();
-    if (r == 0) break;
-    EXPECT_TRUE(err.contains(full)) << err.toStdString();
-    EXPECT_FALSE(err.contains(".mt1.mt1") || err.contains(".mn1.mn1")) << err.toStdString();
-    if (err == trgtText) sawTrgt = true;
-    if (err == natvText) sawNatv = true;
-    if (!err.startsWith("\"")) {
-      EXPECT_FALSE(sawTrgt) << "a later failure before the target script";
+  for (const bool touching : {false, true}) {
+    SCOPED_TRACE(touching ? "a log that touches errno" : "no log");
+    CErrnoTouchingLog log;
+    NmDbg::IDbgLog* const previous = NmDbg::g_pDbgLog.exchange(touching ? &log : nullptr);
+    bool sawTrgt = false, sawNatv = false;
+    for (long pages = 0; pages <= 16 && !sawNatv; ++pages) {
+      SCOPED_TRACE(pages);
+      WriteBytes(base + ".mt1", "old target\r\n");
+      WriteBytes(base + ".mn1", "old native\r\n");
+      ASSERT_TRUE(disk.LeaveFree(pages));
+      QString err;
+      const int r = m_Writer.iCreateMtrl2Sub(m_Trgt, "UTF-8", natvPath, "UTF-8", base, err);
+      disk.Free();
+      if (r == 0) break;
+      EXPECT_TRUE(err.contains(full)) << err.toStdString();
+      EXPECT_FALSE(err.contains(".mt1.mt1") || err.contains(".mn1.mn1")) << err.toStdString();
+      if (err == trgtText) sawTrgt = true;
+      if (err == natvText) sawNatv = true;
+      if (!err.startsWith("\"")) {
+        EXPECT_FALSE(sawTrgt) << "a later failure before the target script";
+      }
+      // The target script is new only once its step got through.
+      if (err != natvText) {
+        EXPECT_EQ(ReadBytes(base + ".mt1"), QByteArray("old target\r\n"));
+      }
+      EXPECT_EQ(ReadBytes(base + ".mn1"), QByteArray("old native\r\n"));
+      EXPECT_EQ(QDir(QString::fromStdString(disk.Dir())).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                QStringList({".filler", "Old.mn1", "Old.mt1", "Old.ogg"}));
     }
-    // The target script is new only once its step got through.
-    if (err != natvText) {
-      EXPECT_EQ(ReadBytes(base + ".mt1"), QByteArray("old target\r\n"));
+    NmDbg::g_pDbgLog.store(previous);
+    EXPECT_TRUE(sawTrgt);
+    EXPECT_TRUE(sawNatv);
+    if (touching) {
+      EXPECT_FALSE(log.Lines().empty());
     }
-    EXPECT_EQ(ReadBytes(base + ".mn1"), QByteArray("old native\r\n"));
-    EXPECT_EQ(QDir(QString::fromStdString(disk.Dir())).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList({".filler", "Old.mn1", "Old.mt1", "Old.ogg"}));
   }
-  EXPECT_TRUE(sawTrgt);
-  EXPECT_TRUE(sawNatv);
 }
 
 }  // namespace

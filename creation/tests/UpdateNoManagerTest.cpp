@@ -64,11 +64,11 @@ class UpdateNoManagerTest : public QObject {
     prompt.QueueFile(m_Old);
     in->AddDirButton()->click();
     QCOMPARE(in->List()->count(), 0);
-    QVERIFY(in->Messages()->TextEdit()->toPlainText().contains("The folder selected donot contain any old courseware."));
+    QVERIFY(in->Messages()->TextEdit()->toPlainText().contains("The selected folder does not contain any old courseware."));
     // A folder row taken over from elsewhere counts nothing at Next; a file row still counts.
     in->List()->addItem(m_Old);
     QVERIFY(!in->validatePage());
-    QVERIFY(in->Messages()->TextEdit()->toPlainText().contains("The folders added donot contain any old courseware."));
+    QVERIFY(in->Messages()->TextEdit()->toPlainText().contains("The added folders do not contain any old courseware."));
     prompt.QueueFiles({m_Old + "/y.mf2"});
     in->AddMtrlButton()->click();
     QVERIFY(in->validatePage());

@@ -176,7 +176,7 @@ class UpdateWizardTest : public QObject {
     NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
     WWizardUpdate w;
     QCOMPARE(w.pageIds(), QList<int>({0, 1, 2, 3, 4}));
-    QCOMPARE(w.windowTitle(), QString("Convert old version of courseware into new one"));
+    QCOMPARE(w.windowTitle(), QString("Convert old courseware into the current version"));
     for (int id : w.pageIds()) QCOMPARE(w.page(id)->title(), w.windowTitle());
     w.show();
     w.next();
@@ -202,7 +202,7 @@ class UpdateWizardTest : public QObject {
     QVERIFY(Write(m_App.path() + "/empty/sub/note.txt", "no courseware"));
     prompt.QueueFile(m_App.path() + "/empty");
     in->AddDirButton()->click();
-    QVERIFY(RedLines(in->Messages()).contains("The folder selected donot contain any old courseware."));
+    QVERIFY(RedLines(in->Messages()).contains("The selected folder does not contain any old courseware."));
     prompt.QueueFile(QString());
     in->AddDirButton()->click();
     prompt.QueueFiles({});
@@ -262,7 +262,7 @@ class UpdateWizardTest : public QObject {
     }
     QCOMPARE(w.InputPage()->validatePage(), accepted);
     QCOMPARE(Items(*w.Listing()), items);
-    QCOMPARE(RedLines(w.InputPage()->Messages()).contains("The folders added donot contain any old courseware."),
+    QCOMPARE(RedLines(w.InputPage()->Messages()).contains("The added folders do not contain any old courseware."),
              !accepted);
   }
 
@@ -290,7 +290,7 @@ class UpdateWizardTest : public QObject {
     QCOMPARE(listing.AddQuendelItem(&root, "/r", &count), 0);
     QCOMPARE(count, 2);
     QCOMPARE(Items(listing), QStringList({"/r/|s/|m1", "/r/||m2"}));
-    QCOMPARE(log->Count(NmDbg::kDbgLvl_Err, "Prog error: uncorrect itemType: 7"), 1);
+    QCOMPARE(log->Count(NmDbg::kDbgLvl_Err, "Prog error: incorrect itemType: 7"), 1);
   }
 
   // Two courseware through the scripted updater: targets below the library, audio copies,

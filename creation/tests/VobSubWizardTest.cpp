@@ -412,7 +412,7 @@ class VobSubWizardTest : public QObject {
     bare.SetRawStff(&empty);
     bare.initializePage();
     QCOMPARE(prompt.Boxes().size(), size_t(1));
-    QCOMPARE(prompt.Boxes()[0].text, QString("Non subtitle file exist!"));
+    QCOMPARE(prompt.Boxes()[0].text, QString("No subtitle file exists!"));
     QVERIFY(!bare.isComplete());
     QVERIFY(!bare.validatePage());
   }
@@ -549,7 +549,7 @@ class VobSubWizardTest : public QObject {
     QVERIFY(made);
     // Only the page's own warning about the missing file: the library loaded without a box.
     QCOMPARE(prompt.Boxes().size(), size_t(1));
-    QCOMPARE(prompt.Boxes()[0].text, QString("Non subtitle file exist!"));
+    QCOMPARE(prompt.Boxes()[0].text, QString("No subtitle file exists!"));
   }
 
   // Both selectors, and a return to the page, read the pair of one load; they keep their own

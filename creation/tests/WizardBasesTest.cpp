@@ -157,7 +157,7 @@ class WizardBasesTest : public QObject {
     QCOMPARE(prompt.Calls().size(), size_t(1));
     const NmTest::SPromptCall& box = prompt.Calls()[0];
     QCOMPARE(box.title, QString("Warning"));
-    QCOMPARE(box.text, QString("First stop converting"));
+    QCOMPARE(box.text, QString("Stop converting first"));
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Yes));
     QVERIFY(w.isVisible());
     QVERIFY(w.IsConverting());
@@ -256,8 +256,8 @@ class WizardBasesTest : public QObject {
     if (complete)
       QVERIFY(err.isEmpty());
     else
-      QCOMPARE(err, QString("Disk space less than 200M\n please move some files from this disk to another disk.\n"
-                            "Then, click check folder buttong!"));
+      QCOMPARE(err, QString("Disk space is less than 200 MB.\n Please move some files from this disk to another disk.\n"
+                            "Then click \"Check output disk space\" again!"));
     // Nothing selected: the manager's root is the place and the library field.
     QCOMPARE(m_Asked.last(), m_Root);
     QCOMPARE(w.field("bOut2Lib").toBool(), true);

@@ -191,7 +191,7 @@ class WizardDVDTest : public QObject {
     QVERIFY(w->isVisible());
     QCOMPARE(prompt.Calls().size(), size_t(1));
     QCOMPARE(prompt.Calls()[0].title, QString("Warning"));
-    QCOMPARE(prompt.Calls()[0].text, QString("First stop ripping"));
+    QCOMPARE(prompt.Calls()[0].text, QString("Stop ripping first"));
     QCOMPARE(prompt.Calls()[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     w->reject();
     QVERIFY(w->isVisible());

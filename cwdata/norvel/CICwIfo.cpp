@@ -8,6 +8,7 @@
 #include "base/DbgGlobal.h"
 #include "cwdata/CAuthorEditorItem.h"
 #include "cwdata/norvel/CICwFmtGlbl.h"
+#include "cwdata/norvel/NorvelCwRead.h"
 #include "cwdata/norvel/NorvelLoadGuard.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
@@ -129,47 +130,46 @@ int CICwIfo::uLoadCommon(int mode) {
   if (mode != kCwLoad_Lrn && mode != kCwLoad_Modi) return kCwErr_BadArg;
   // Edits of the previous load refer to dialogues that no longer exist.
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
-  // Both modes write back what they load: a save of these files that was cut off is settled
-  // before anything is read, and the lock is kept through the reads, so that no save lands
-  // between them. A folder this user cannot write holds no save of this user. A load waits
-  // for the save under way, and for the next while saves follow one another.
-  std::optional<NmPlatform::CSaveLock> lock;
-  if (!m_TrgtPath.empty()) {
-    lock.emplace(uSaveKey(), NmPlatform::kSaveLockWaitMs, NmPlatform::kLoadLockWaitMs);
-    if (lock->Held() || lock->Error() == EWOULDBLOCK) {
-      if (const int r = uSettleUnfinishedSave(*lock, kFuncLoad)) return r;
-    }
+  m_bTrgtReadOnly = false;
+  m_bPrivReadOnly = false;
+  // A folder that is not there is no read-only place: the load tells what is missing.
+  const std::string folder = m_TrgtPath.empty() ? std::string() : NmPlatform::FolderOf(uSaveKey());
+  const bool folderWritable =
+      folder.empty() || !NmPlatform::IsDirectory(folder) || NmPlatform::CanAccess(folder, 2);
+  int r = 0;
+  if (!folderWritable && mode == kCwLoad_Modi) {
+    // Editing writes back what it loads.
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
+           "%s cannot be edited: its folder cannot be written.\n", uSaveKey().c_str());
+    return kCwErr_TrgtSave;
   }
-  // Every mode may write the target script back; the native script only in editing mode, the
-  // history only in learning mode (the only mode that reads it).
-  int r = m_Trgt.aLoadFromMtrlTrgtFile(m_TrgtPath, true);
+  if (!folderWritable) {
+    // Studied from a place this user cannot write (read-only media, a shared library): nothing
+    // is settled or written, and a save cut off there is read as one whole version.
+    m_bTrgtReadOnly = true;
+    m_bPrivReadOnly = true;
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
+           "%s lies in a folder that cannot be written: read as it is, its learning history is not "
+           "saved.\n", uSaveKey().c_str());
+    r = ReadWholeVersion(
+        m_TrgtPath, {m_TrgtPath, m_NatvPath, m_PrivPath}, kFuncLoad,
+        [&](const std::vector<std::wstring>& paths) { return uReadFiles(mode, paths); },
+        [&] { uUnloadFiles(); });
+  } else {
+    // Both modes write back what they load: a save of these files that was cut off is settled
+    // before anything is read, and the lock is kept through the reads, so that no save lands
+    // between them. A load waits for the save under way, and for the next while saves follow
+    // one another.
+    std::optional<NmPlatform::CSaveLock> lock;
+    if (!m_TrgtPath.empty()) {
+      lock.emplace(uSaveKey(), NmPlatform::kSaveLockWaitMs, NmPlatform::kLoadLockWaitMs);
+      if (lock->Held() || lock->Error() == EWOULDBLOCK) {
+        if (const int settled = uSettleUnfinishedSave(*lock, kFuncLoad)) return settled;
+      }
+    }
+    r = uReadFiles(mode, {m_TrgtPath, m_NatvPath, m_PrivPath});
+  }
   if (r != 0) return r;
-  if (m_bNatvUsed) {
-    r = m_Natv.aLoadFromCwNatvFile(m_NatvPath, mode == kCwLoad_Modi);
-    if (r == 0)
-      m_bNatvLoaded = true;
-    else if (r != kCwErr_NatvNotExist)
-      return r;
-  } else {
-    m_Natv.aUnload();
-  }
-  if (m_bPrivUsed) {
-    r = m_Priv.aLoadFromCwHistFile(m_PrivPath, true);
-    if (r == kCwErr_PrivFormat && uKeepDamagedHistory()) {
-      m_Priv.aUnload();
-      r = kCwErr_PrivNotExist;
-    }
-    if (r == kCwErr_PrivNotExist) {
-      m_Priv.aCreateNew(m_PrivPath);
-    } else if (r != 0) {
-      return r;
-    } else {
-      m_bPrivLoaded = true;
-    }
-  } else {
-    m_Priv.aUnload();
-  }
-  lock.reset();
   const std::string hash = m_Trgt.aGetMainHdr().Hash;
   if (m_bNatvLoaded && m_Natv.aGetMainHdr().Hash != hash) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
@@ -218,6 +218,57 @@ int CICwIfo::uLoadCommon(int mode) {
   return result;
 }
 
+int CICwIfo::uReadFiles(int mode, const std::vector<std::wstring>& paths) {
+  // Every mode may write the target script back; the native script only in editing mode, the
+  // history only in learning mode (the only mode that reads it).
+  int r = m_Trgt.aLoadFromMtrlTrgtFile(paths[0], !m_bTrgtReadOnly);
+  if (r == kCwErr_TrgtSave && mode == kCwLoad_Lrn) {
+    // Studied, not edited: a target script this user cannot write is read and left as it is.
+    m_bTrgtReadOnly = true;
+    r = m_Trgt.aLoadFromMtrlTrgtFile(paths[0], false);
+  }
+  if (r != 0) return r;
+  if (m_bNatvUsed) {
+    r = m_Natv.aLoadFromCwNatvFile(paths[1], mode == kCwLoad_Modi);
+    if (r == 0)
+      m_bNatvLoaded = true;
+    else if (r != kCwErr_NatvNotExist)
+      return r;
+  } else {
+    m_Natv.aUnload();
+  }
+  if (m_bPrivUsed) {
+    r = m_Priv.aLoadFromCwHistFile(paths[2], !m_bPrivReadOnly);
+    if (r == kCwErr_PrivSave) {
+      // A history that cannot be saved is read; the learning it records is not kept.
+      m_bPrivReadOnly = true;
+      r = m_Priv.aLoadFromCwHistFile(paths[2], false);
+    }
+    if (r == kCwErr_PrivFormat && (m_bPrivReadOnly || uKeepDamagedHistory())) {
+      m_Priv.aUnload();
+      r = kCwErr_PrivNotExist;
+    }
+    if (r == kCwErr_PrivNotExist) {
+      m_Priv.aCreateNew(m_PrivPath);
+    } else if (r != 0) {
+      return r;
+    } else {
+      m_bPrivLoaded = true;
+    }
+  } else {
+    m_Priv.aUnload();
+  }
+  return 0;
+}
+
+void CICwIfo::uUnloadFiles() {
+  m_Trgt.aUnload();
+  m_Natv.aUnload();
+  m_Priv.aUnload();
+  m_bNatvLoaded = false;
+  m_bPrivLoaded = false;
+}
+
 // A history that does not read as one is kept beside it under ".bad"; the courseware then
 // starts a new history. False when no copy could be made: the load then fails with its code.
 bool CICwIfo::uKeepDamagedHistory() {
@@ -240,6 +291,13 @@ bool CICwIfo::uNatvEdited() {
 
 int CICwIfo::iUpdateToFiles() {
   if (!m_bLoaded) return kCwErr_NotLoaded;
+  if (m_Mode == kCwLoad_Lrn && m_bPrivUsed && m_bPrivReadOnly) {
+    // Nothing is written where the learning history cannot be.
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+           "%s cannot be written: the learning history is not saved.\n",
+           NmPlatform::WideToUtf8(m_PrivPath).c_str());
+    return kCwErr_PrivSave;
+  }
   // The whole save holds the courseware's lock: a second saver waits for it, then fails.
   const NmPlatform::CSaveLock lock(uSaveKey());
   if (const int r = uSettleUnfinishedSave(lock, kFuncSave)) return r;
@@ -289,7 +347,9 @@ int CICwIfo::iUpdateToFiles() {
   bool privWritten = false;
   int first = 0;
   NmPlatform::CReplaceFileSet files(lock);
-  KeepFirst(&first, all ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
+  // A target script studied but not writable stays as it is.
+  if (!(m_Mode == kCwLoad_Lrn && m_bTrgtReadOnly))
+    KeepFirst(&first, all ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
   const int trgtFiles = files.Count();
   if (m_Mode == kCwLoad_Modi && m_bNatvUsed) {
     // A script that was dropped for another hash name keeps the user's translations on disk;

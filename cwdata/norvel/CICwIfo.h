@@ -199,6 +199,9 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
 
  private:
   int uLoadCommon(int mode);
+  // The target, native and history script from paths (in that order), as mode reads them.
+  int uReadFiles(int mode, const std::vector<std::wstring>& paths);
+  void uUnloadFiles();
   // uLoadCommon; a load that runs out of memory leaves the object unloaded and fails.
   int uGuardedLoad(int mode);
   bool uKeepDamagedHistory();
@@ -234,6 +237,9 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   bool m_bPrivUsed = false;
   bool m_bNatvDropped = false;
   bool m_bPrivDropped = false;
+  // Studied from files this user cannot write: the target script, the history is not written.
+  bool m_bTrgtReadOnly = false;
+  bool m_bPrivReadOnly = false;
   // A write-back failed: the files on disk are not known to match the change flags.
   bool m_bRewriteAll = false;
   std::wstring m_DirBaseName;

@@ -1,10 +1,4 @@
 // Read-only readers: the three files of one courseware, and single script files.
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <thread>
 
 #include "CwErr.h"
 #include "base/DbgGlobal.h"
@@ -12,10 +6,10 @@
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/CCwIfoTrgt.h"
 #include "cwdata/norvel/CIAuthor.h"
+#include "cwdata/norvel/NorvelCwRead.h"
 #include "cwdata/norvel/NorvelLoadGuard.h"
 #include "cwdata/norvel/NorvelObjects.h"
 #include "platform/PlatformText.h"
-#include "platform/SaveJournal.h"
 
 namespace NiiNorvel {
 
@@ -25,66 +19,6 @@ const char* const kFuncFiles = "NiiNorvel::CICwFiles::iLoadFromFile";
 
 const char* Txt(const char* s) { return s ? s : ""; }
 
-// How often a reader reads the courseware again when a save changed it meanwhile.
-const int kMaxReadTries = 50;
-
-// Where a reader finds file while a save of the courseware whose target script is key is
-// unfinished: the version that belongs with the others. The save's files are the courseware's
-// three.
-std::wstring ReadPath(const std::wstring& key, const std::wstring& file) {
-  const std::string k = NmPlatform::WideToUtf8(key);
-  std::vector<std::string> files = {k};
-  const std::string extn = ".mt1";
-  if (k.size() > extn.size() && k.compare(k.size() - extn.size(), extn.size(), extn) == 0) {
-    const std::string base = k.substr(0, k.size() - extn.size());
-    files.push_back(base + ".mn1");
-    files.push_back(base + ".mh1");
-  }
-  return NmPlatform::Utf8ToWide(NmPlatform::CSaveJournal::ReadPath(k, NmPlatform::WideToUtf8(file), files));
-}
-
-// What stands at one name: nothing, or a file with its identity, size and times.
-struct SNamed {
-  explicit SNamed(const std::wstring& p) : path(p) {
-    struct stat st;
-    there = ::lstat(NmPlatform::WideToUtf8(p).c_str(), &st) == 0;
-    if (!there) return;
-    dev = st.st_dev;
-    ino = st.st_ino;
-    size = st.st_size;
-    mode = st.st_mode;
-    times = {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
-  }
-  bool operator==(const SNamed& o) const {
-    return path == o.path && there == o.there &&
-           (!there || (dev == o.dev && ino == o.ino && size == o.size && mode == o.mode && times == o.times));
-  }
-  std::wstring path;
-  bool there = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  mode_t mode = 0;
-  std::array<long long, 4> times{};
-};
-
-// One look at a courseware as a reader finds it: its journal, and for each of its files the name
-// it is read from now and what stands at that name and at the file's own. Two equal looks
-// around the reads of the files: no save changed any of them meanwhile.
-struct SLook {
-  SLook(const std::wstring& key, const std::vector<std::wstring>& files) {
-    named.emplace_back(NmPlatform::Utf8ToWide(
-        NmPlatform::CSaveJournal::JournalPath(NmPlatform::WideToUtf8(key))));
-    for (const std::wstring& f : files) {
-      reads.push_back(ReadPath(key, f));
-      named.emplace_back(reads.back());
-      named.emplace_back(f);
-    }
-  }
-  bool operator==(const SLook& o) const { return named == o.named; }
-  std::vector<std::wstring> reads;
-  std::vector<SNamed> named;
-};
 }  // namespace
 
 class CICwIfoGetTrgt : public NiCwIfo::NiV3::ICwGetTrgt {
@@ -212,17 +146,8 @@ class CICwIfoGet : public NiCwIfo::NiV3::ICwGet {
     const std::vector<std::wstring> files = {key, name + L".mn1", name + L".mh1"};
     // Without taking a lock (a reader writes nothing): the files are read again while a save
     // changes them under the reader.
-    for (int attempt = 0; attempt < kMaxReadTries; ++attempt) {
-      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt, 10)));
-      const SLook before(key, files);
-      const int r = uLoadFiles(before.reads);
-      if (SLook(key, files) == before) return r;
-      uUnload();
-    }
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncGet,
-           "Cannot read %s: it was saved again during each of %d reads.\n",
-           NmPlatform::WideToUtf8(key).c_str(), kMaxReadTries);
-    return kCwErr_TrgtUnreadable;
+    return ReadWholeVersion(key, files, kFuncGet, [&](const std::vector<std::wstring>& paths) { return uLoadFiles(paths); },
+                            [&] { uUnload(); });
   }
   // The target, native and history script as read from paths.
   int uLoadFiles(const std::vector<std::wstring>& paths) {
@@ -252,7 +177,7 @@ class CICwFilesTrgt : public NiCwIfo::NiV3::ICwFilesTrgt {
  public:
   int iLoadFromFile(const wchar_t* path) override {
     const std::wstring file = path ? path : L"";
-    return GuardLoad(kFuncFiles, [&] { return m_File.aLoadFromMtrlTrgtFile(ReadPath(file, file), false); },
+    return GuardLoad(kFuncFiles, [&] { return m_File.aLoadFromMtrlTrgtFile(ReadPathBesideSave(file, file), false); },
                      [&] { m_File.aUnload(); });
   }
   const char* iGetHash() override { return m_File.aGetMainHdr().Hash.c_str(); }

@@ -54,11 +54,15 @@ int SaveLocked(const std::wstring& scriptPath, const char* func, Write&& write) 
   {
     CCwSaveLock lock(scriptPath, func);
     r = lock.Settle();
+    err = errno;
     if (r == 0) {
       NmPlatform::CReplaceFileSet files(lock.Lock());
-      r = lock.Commit(files, write());
+      const int first = write();
+      // Taken at the write that failed, before the set lets go of its files.
+      err = errno;
+      r = lock.Commit(files, first);
+      if (first == 0) err = errno;
     }
-    err = errno;
   }
   // Letting go of the set and the lock must not hide the failure's reason.
   if (r != 0) errno = err;

@@ -43,7 +43,11 @@ class CCaptureLog : public NmDbg::IDbgLog {
     va_end(args);
     return 0;
   }
-  int LogText(const char*) override { return 0; }
+  // Raw text, written without a level or a module.
+  int LogText(const char*) override {
+    ++m_nTexts;
+    return 0;
+  }
   bool IsEnabled(int, int) override { return true; }
   int LogV(int level, int module, int indent, const char* func, const char* fmt, va_list args) override {
     char buf[2048];
@@ -54,6 +58,13 @@ class CCaptureLog : public NmDbg::IDbgLog {
   }
 
   const std::vector<SLine>& Lines() const { return m_lines; }
+  int RawTexts() const { return m_nTexts; }
+  // Lines holding text, at minLevel or above.
+  int Count(const std::string& text, int minLevel) const {
+    int n = 0;
+    for (const SLine& l : m_lines) n += l.level >= minLevel && l.text.find(text) != std::string::npos;
+    return n;
+  }
   // The line with exactly this text, or null.
   const SLine* Find(const std::string& text) const {
     for (const SLine& l : m_lines)
@@ -69,6 +80,7 @@ class CCaptureLog : public NmDbg::IDbgLog {
 
  private:
   int m_nModule;
+  int m_nTexts = 0;
   std::vector<SLine> m_lines;
 };
 

@@ -50,36 +50,6 @@ std::string RemoveJournal(const std::string& target) {
   return std::string(kHeader) + "\n" + Line(false, target, target + ".tmpAAAAAA") + "end 1\nback\n";
 }
 
-// Loads base for learning, renames the courseware and moves the learning position, and writes
-// back (the target script and the history).
-int LearnAndSave(const std::string& base) {
-  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
-  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 101;
-  cw->getIntfTrgt()->iSetCwNm("renamed");
-  cw->getIntfPriv()->iSetLrnPos(0, 2);
-  return cw->iUpdateToFiles();
-}
-
-// The courseware's name and the learning position as a fresh reader finds them.
-std::pair<std::string, std::string> ReadLearned(const std::string& base) {
-  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
-  if (get->iLoadFromDirBaseName(W(base).c_str()) != 0 || !get->iGetPrivExist()) return {"?", "?"};
-  int pos = -1;
-  get->getIntfPrivGet()->iGetLrnPos(0, &pos);
-  return {get->getIntfTrgtGet()->iGetCwNm(), std::to_string(pos)};
-}
-
-// Every entry under folder (inode, mode, size, a hash of the bytes), as one comparable text.
-std::string FolderState(const std::string& folder) {
-  std::map<std::string, NmTestVictims::SEntryState> all;
-  NmTestVictims::Snapshot(folder, "", &all);
-  std::string out;
-  for (const auto& e : all)
-    out += e.first + " " + std::to_string(e.second.ino) + " " + std::to_string(e.second.mode) + " " +
-           std::to_string(e.second.size) + " " + std::to_string(std::hash<std::string>()(e.second.bytes)) + "\n";
-  return out;
-}
-
 }  // namespace
 
 // Hostile journals in a courseware's folder beside a fake home: every open (for learning, for

@@ -249,12 +249,13 @@ TEST(Norvel, MissingHistoryIsCreatedAtWriteBack) {
 }
 
 // Every write is tried and the first failure is reported; run without root in a child, in a
-// folder the child cannot write.
+// folder of the child's own that it makes read-only after the load.
 TEST(Norvel, WriteBackReportsTheFirstFailure) {
   STempDir dir;
   const std::string base = dir.path + "/T/cw";
   MakeCw(base, true, kHash, false, "");
   ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  ASSERT_EQ(chown((dir.path + "/T").c_str(), 65534, 65534), 0);
   for (const char* ext : {".mt1", ".mn1"}) ASSERT_EQ(chmod((base + ext).c_str(), 0666), 0);
   const std::string before = ReadBytes(base + ".mt1");
   const pid_t pid = fork();
@@ -263,6 +264,7 @@ TEST(Norvel, WriteBackReportsTheFirstFailure) {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
     std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
     if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) _exit(11);
+    if (chmod((dir.path + "/T").c_str(), 0555) != 0) _exit(14);
     cw->getIntfTrgt()->iSetCwNm("renamed");
     const int r = cw->iUpdateToFiles();
     _exit(r == kCwErr_TrgtSave ? 0 : (r == 0 ? 12 : 13));

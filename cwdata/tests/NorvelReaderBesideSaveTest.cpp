@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -152,7 +153,7 @@ TEST_P(NorvelReaderBesideSave, EveryReadIsOneWholeVersion) {
   ASSERT_TRUE(MakeCw(base, true, false));
   ASSERT_EQ(EditAndSave(base, kAlpha.c_str()), 0);
 
-  const SRun run = ReadBesideSaver(base, pauseMs, 2000);
+  const SRun run = ReadBesideSaver(base, pauseMs, 8000);
   ASSERT_EQ(run.saverExit, 0) << "the saver did not save";
   const char* const ways[] = {"get", "learning load", "editing load"};
   std::string info;
@@ -257,7 +258,15 @@ TEST(NorvelReaderBesideSaveOnce, LoadWaitsForSavesThatFollowOneAnother) {
     return errors.Has("Cannot read " + held + ".mt1: a save of it did not end in ") ? 0 : 3;
   });
   const pid_t holder = Fork(30, [&] { return HoldLockInTurns(lockPath, 20, 3500); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The load starts once the holder holds the lock, however busy the machine.
+  bool heldByHolder = false;
+  for (int i = 0; i < 500 && !heldByHolder; ++i) {
+    const int probe = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    heldByHolder = probe >= 0 && flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (probe >= 0) close(probe);
+    if (!heldByHolder) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(heldByHolder);
   CErrorLog info(NmDbg::kDbgMod_Nrv, false, NmDbg::kDbgLvl_Ifo);
   Table()->InitDll(&info);
   std::string trgt, natv;

@@ -11,8 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
+
+#include "platform/tests/VictimFiles.h"
 
 using namespace NiCwIfo::NiV3;
 
@@ -99,6 +103,32 @@ std::pair<std::string, std::string> ReadTexts(const std::string& base) {
   std::unique_ptr<NiCwIfo::NiV3::ICwGet> get(Table()->NewCwGet());
   if (get->iLoadFromDirBaseName(W(base).c_str()) != 0 || !get->iGetNatvExist()) return {"?", "?"};
   return {get->getIntfTrgtGet()->iGetDilgOrigTxt(0), get->getIntfNatvGet()->iGetDilgTranTxt(0)};
+}
+
+int LearnAndSave(const std::string& base) {
+  std::unique_ptr<NiCwIfo::NiV3::ICwIfo> cw(Table()->NewCwIfo());
+  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 101;
+  cw->getIntfTrgt()->iSetCwNm("renamed");
+  cw->getIntfPriv()->iSetLrnPos(0, 2);
+  return cw->iUpdateToFiles();
+}
+
+std::pair<std::string, std::string> ReadLearned(const std::string& base) {
+  std::unique_ptr<NiCwIfo::NiV3::ICwGet> get(Table()->NewCwGet());
+  if (get->iLoadFromDirBaseName(W(base).c_str()) != 0 || !get->iGetPrivExist()) return {"?", "?"};
+  int pos = -1;
+  get->getIntfPrivGet()->iGetLrnPos(0, &pos);
+  return {get->getIntfTrgtGet()->iGetCwNm(), std::to_string(pos)};
+}
+
+std::string FolderState(const std::string& folder) {
+  std::map<std::string, NmTestVictims::SEntryState> all;
+  NmTestVictims::Snapshot(folder, "", &all);
+  std::string out;
+  for (const auto& e : all)
+    out += e.first + " " + std::to_string(e.second.ino) + " " + std::to_string(e.second.mode) + " " +
+           std::to_string(e.second.size) + " " + std::to_string(std::hash<std::string>()(e.second.bytes)) + "\n";
+  return out;
 }
 
 STempDir::STempDir() {

@@ -39,6 +39,13 @@ std::unique_ptr<NiCwIfo::NiV3::ICwModiFmt_CwHash> Repair();
 int EditAndSave(const std::string& base, const char* text);
 // The first target and native text as a fresh reader finds them; "?" for both when it cannot.
 std::pair<std::string, std::string> ReadTexts(const std::string& base);
+// Loads base for learning, renames the courseware and moves the learning position (mode 0 to 2),
+// and writes back (the target script and the history).
+int LearnAndSave(const std::string& base);
+// The courseware's name and the learning position as a fresh reader finds them; "?" when it cannot.
+std::pair<std::string, std::string> ReadLearned(const std::string& base);
+// Every entry under folder (inode, mode, size, a hash of the bytes), as one comparable text.
+std::string FolderState(const std::string& folder);
 
 // A fresh folder <tmp>/norvel-*/T, removed with its content.
 struct STempDir {

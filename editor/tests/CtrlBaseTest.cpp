@@ -333,7 +333,7 @@ void CtrlBaseTest::setCwReachesTheAudioPage() {
   QCOMPARE(c.childSet, 1);
   QCOMPARE(c.iSetTag(7), 0);
   QCOMPARE(c.Tag(), 7);
-  QCOMPARE(c.minimumHeight(), 350);
+  QCOMPARE(c.minimumHeight(), 170);
   QCOMPARE(c.maximumHeight(), 600);
   QCOMPARE(m_pEnv->pool.Created(), 0);
 }

@@ -1006,7 +1006,7 @@ void CtrlTest::prgpAutoWarningAndUndo() {
   QCOMPARE(m_pEnv->prompt.Count(NmTest::EnPromptCall::Dialog), 1);
   const auto warn = m_pEnv->prompt.Boxes();
   QCOMPARE(warn.size(), size_t(1));
-  QCOMPARE(warn[0].text, QString("Paragraph information exists.\n Do you really wanna paragraphing?"));
+  QCOMPARE(warn[0].text, QString("Paragraph information exists.\n Do you really want to make new paragraphs?"));
   QCOMPARE(warn[0].title, QString("Warning"));
   // Yes and accepted, then one undo brings the three back.
   m_pEnv->prompt.QueueButton(QMessageBox::Yes);

@@ -144,6 +144,19 @@ std::vector<NmLinesTest::SLine> Fixture() {
           {18000, 19000, "eight", "acht"}};
 }
 
+// The keys that reach the watched widget.
+class CPageKeySpy : public QObject {
+ public:
+  explicit CPageKeySpy(QObject* watched) { watched->installEventFilter(this); }
+  std::vector<int> keys;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent*>(event)->key());
+    return false;
+  }
+};
+
 void KeyTo(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
   QKeyEvent e(QEvent::KeyPress, key, mods);
   QApplication::sendEvent(w, &e);
@@ -279,6 +292,8 @@ class PageTest : public QObject {
   void everyEditKindThroughControls();
   void unknownAudioLengthIsMeasured();
   void controlsShowWhole();
+  void frameKeysReachThePage_data();
+  void frameKeysReachThePage();
   void screenshots();
 
  private:
@@ -407,7 +422,7 @@ void PageTest::unboundAsksForPlain() {
   const auto asked = m_pEnv->prompt.Boxes("Information");
   QCOMPARE(int(asked.size()), boxes);
   if (boxes) {
-    QCOMPARE(asked[0].text, QString("There are dialogues which are not binded. \n Go to the plain text mode?"));
+    QCOMPARE(asked[0].text, QString("There are dialogues which are not bound. \n Go to the plain text mode?"));
     QVERIFY(asked[0].buttons == (QMessageBox::Yes | QMessageBox::No));
   }
   QCOMPARE(page->CurrentMode(), opened);
@@ -440,7 +455,7 @@ void PageTest::switchWithChanges() {
   page->ModeButton(3)->click();
   const auto asked = m_pEnv->prompt.Boxes("Question");
   QCOMPARE(asked.size(), size_t(1));
-  QCOMPARE(asked[0].text, QString("Courseware is changed, Saved to hard disk?"));
+  QCOMPARE(asked[0].text, QString("The courseware has changed. Save it to the hard disk?"));
   QCOMPARE(asked[0].defaultButton, QMessageBox::Save);
   QCOMPARE(page->CurrentMode(), mode);
   QCOMPARE(Trgt(page->Cw(), 0), inMemory);
@@ -488,7 +503,7 @@ void PageTest::returnQuestion() {
     QCOMPARE(ret.count(), 1);
     QVERIFY(page->iIsCwSaved());
     QCOMPARE(m_pEnv->prompt.Boxes("Info").size(), size_t(2));
-    QCOMPARE(m_pEnv->prompt.Boxes("Info")[0].text, QString("Courseware is changed, save it before closing?"));
+    QCOMPARE(m_pEnv->prompt.Boxes("Info")[0].text, QString("The courseware has changed. Save it before closing?"));
     QCOMPARE(m_pSpy->refreshed.size(), size_t(1));
     QCOMPARE(m_pSpy->refreshed[0], base);
   }
@@ -886,26 +901,40 @@ void PageTest::infoIndexAndLabel() {
   QVERIFY(info.ApplyButton()->isEnabled());
 }
 
-// The language box of both info dialogs shows the whole name of a long language.
+// The language box of both info dialogs shows the whole name of a long language, whether the
+// dialog opened on it or the learner picked it in the shown dialog (the longest of the table, "li",
+// among them).
 void PageTest::infoLanguageBoxesShowWholeNames() {
   const QString base = MakeCw(Fixture());
   QVERIFY(!base.isEmpty());
   auto page = Open(base, 1);
-  for (const char* code : {"ca", "lv", "ro"}) {
-    page->Cw()->getIntfTrgt()->iSetLang(code);
-    page->Cw()->getIntfNatv()->iSetLang(code);
-    NmModiFrame::VModiTrgtInfo trgt(page->Cw(), nullptr, Qt::Window);
-    NmModiFrame::VModiNatvInfo natv(page->Cw(), nullptr, Qt::Window);
-    for (QWidget* info : {static_cast<QWidget*>(&trgt), static_cast<QWidget*>(&natv)}) {
-      info->show();
-      QVERIFY(QTest::qWaitForWindowExposed(info));
-      QComboBox* combo = (info == &trgt ? trgt.LangPicker() : natv.LangPicker())->Combo();
-      QStyleOptionComboBox option;
-      option.initFrom(combo);
-      const int field =
-          combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-      const int text = combo->fontMetrics().horizontalAdvance(combo->currentText());
-      QVERIFY2(field >= text, qPrintable(QString("%1: %2 < %3").arg(combo->currentText()).arg(field).arg(text)));
+  auto fieldWidth = [](QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+  };
+  auto textWidth = [](QComboBox* combo) { return combo->fontMetrics().horizontalAdvance(combo->currentText()); };
+  for (const char* code : {"ca", "lv", "ro", "li"}) {
+    for (const bool picked : {false, true}) {
+      page->Cw()->getIntfTrgt()->iSetLang(picked ? "en" : code);
+      page->Cw()->getIntfNatv()->iSetLang(picked ? "en" : code);
+      NmModiFrame::VModiTrgtInfo trgt(page->Cw(), nullptr, Qt::Window);
+      NmModiFrame::VModiNatvInfo natv(page->Cw(), nullptr, Qt::Window);
+      for (NmModiFrame::VModiInfoBase* info : {static_cast<NmModiFrame::VModiInfoBase*>(&trgt),
+                                               static_cast<NmModiFrame::VModiInfoBase*>(&natv)}) {
+        info->show();
+        QVERIFY(QTest::qWaitForWindowExposed(info));
+        if (picked) info->LangPicker()->mPickLangDilg_sigLangIDClicked(code);
+        QComboBox* combo = info->LangPicker()->Combo();
+        QString name;
+        QCOMPARE(NmAppBase::NmLang::CLangCodeTable::GetName(0, code, &name), 0);
+        QCOMPARE(combo->currentText(), name);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            fieldWidth(combo) >= textWidth(combo),
+            qPrintable(QString("%1%2: %3 < %4").arg(name, picked ? " (picked)" : "").arg(fieldWidth(combo))
+                           .arg(textWidth(combo))),
+            1000);
+      }
     }
   }
 }
@@ -1678,6 +1707,31 @@ void PageTest::controlsShowWhole() {
     QVERIFY2(b->width() >= want.width() && b->height() >= want.height(), qPrintable(what));
     QVERIFY2(b->width() >= b->fontMetrics().boundingRect(b->text()).width(), qPrintable(what));
   }
+}
+
+// A key that the mode's frame leaves alone goes on to the page's hotkeys, also while the frame
+// scrolls in a page lower than it needs.
+void PageTest::frameKeysReachThePage_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("key");
+  QTest::newRow("paragraph, page down") << 3 << int(Qt::Key_PageDown);
+  QTest::newRow("paragraph, left") << 3 << int(Qt::Key_Left);
+  QTest::newRow("dialog, up") << 1 << int(Qt::Key_Up);
+  QTest::newRow("plain, page up") << 4 << int(Qt::Key_PageUp);
+}
+
+void PageTest::frameKeysReachThePage() {
+  QFETCH(int, mode);
+  QFETCH(int, key);
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, mode);
+  QCOMPARE(page->CurrentMode(), mode);
+  page->resize(900, 300);
+  QApplication::processEvents();
+  CPageKeySpy spy(page.get());
+  KeyTo(page->CurrentFrame(), key, Qt::NoModifier);
+  QCOMPARE(spy.keys, std::vector<int>{key});
 }
 
 void PageTest::screenshots() {

@@ -141,6 +141,7 @@ class EditorsTest : public QObject {
   void outputTypedNameIsAFileNameOnly_data();
   void outputTypedNameIsAFileNameOnly();
   void outputDeletedFolderFallsBack();
+  void outputDeletedFolderIsTold();
   void outputBrowseCancelAndOpen();
 
   void prgpGroupStyle();
@@ -355,6 +356,50 @@ void EditorsTest::outputDeletedFolderFallsBack() {
   prompt.QueueFile(m_Tmp.path() + "/plainfile");
   g.mBttnBrowse_clicked();
   QCOMPARE(g.aGetOutputPath("Lesson"), m_Out + "Lesson");
+}
+
+// A chosen folder that is gone is said under the folder row, naming it and the folder used in its
+// place; the default folder made anew is no news, and a folder browsed to takes the note away.
+void EditorsTest::outputDeletedFolderIsTold() {
+  CScriptedPrompt prompt(FailTest);
+  const QString gone = m_Tmp.path() + "/told/";
+  const QString other = m_Tmp.path() + "/other/";
+  QVERIFY(QDir().mkpath(other));
+  VOutputDirFile w;
+  VOutputDir g;
+  struct SCase {
+    const char* name;
+    QLabel* note;
+    std::function<void()> browse;
+    std::function<void()> check;  // the widget's own use of the folder
+  } cases[] = {
+      {"single", w.NoteLabel(), [&] { w.mBttnBrowse_clicked(); }, [&] { w.aSetCwName("Lesson"); }},
+      {"group", g.NoteLabel(), [&] { g.mBttnBrowse_clicked(); }, [&] { g.aGetOutputPath("Lesson"); }},
+  };
+  for (SCase& c : cases) {
+    QVERIFY2(c.note && c.note->isHidden(), c.name);
+    QVERIFY(QDir(m_Out).removeRecursively());
+    c.check();
+    QVERIFY2(c.note->isHidden(), c.name);
+    QVERIFY(QDir().mkpath(gone));
+    prompt.QueueFile(gone);
+    c.browse();
+    QVERIFY(QDir(gone).removeRecursively());
+    c.check();
+    QVERIFY2(!c.note->isHidden(), c.name);
+    QCOMPARE(c.note->text(), QString("The folder \"%1\" no longer exists: the export goes to the default output "
+                                     "folder \"%2\".").arg(gone, m_Out));
+    // Still said at the next use, until the learner chooses a folder.
+    c.check();
+    QVERIFY2(!c.note->isHidden(), c.name);
+    prompt.QueueFile(QString());
+    c.browse();
+    QVERIFY2(!c.note->isHidden(), c.name);
+    prompt.QueueFile(other);
+    c.browse();
+    QVERIFY2(c.note->isHidden(), c.name);
+  }
+  QCOMPARE(prompt.Pending(), size_t(0));
 }
 
 void EditorsTest::outputBrowseCancelAndOpen() {

@@ -259,15 +259,15 @@ void GroupTest::progressStatus_data() {
   QTest::addColumn<QString>("item");
   QTest::addColumn<int>("itemBar");
   QTest::addColumn<int>("finished");
-  QTest::newRow("one done") << 4 << 3 << 1 << "2 finished, 4 in total" << 50 << "Exporting finished successful. "
+  QTest::newRow("one done") << 4 << 3 << 1 << "2 finished, 4 in total" << 50 << "Exporting finished successfully. "
                             << 100 << 2;
   QTest::newRow("one failed") << 4 << 4 << 0 << "1 finished, 4 in total" << 25
                               << "Exporting finished, but with error!" << 100 << 1;
   QTest::newRow("thirds round down") << 3 << 3 << 0 << "1 finished, 3 in total" << 33
-                                     << "Exporting finished successful. " << 100 << 1;
+                                     << "Exporting finished successfully. " << 100 << 1;
   QTest::newRow("all done") << 3 << 5 << 2 << "All exporting finished" << 100 << "" << 100 << 3;
   QTest::newRow("stopped") << 4 << 0 << 2 << "0 finished, 4 in total" << 0 << "" << 0 << 0;
-  QTest::newRow("unknown status") << 4 << 9 << 2 << "In exporting. 0 finished, 4 in total" << 0 << "" << 0 << 0;
+  QTest::newRow("unknown status") << 4 << 9 << 2 << "Exporting. 0 finished, 4 in total" << 0 << "" << 0 << 0;
 }
 
 void GroupTest::progressStatus() {
@@ -278,7 +278,7 @@ void GroupTest::progressStatus() {
   FExptProgress p(&engine);
   QVERIFY(p.ItemLine()->isHidden() && p.ItemBar()->isHidden());
   p.aSetTotal(total);
-  QCOMPARE(p.SttsLine()->text(), QString("Waiting command. Press Start to start   %1 in total").arg(total));
+  QCOMPARE(p.SttsLine()->text(), QString("Waiting for a command. Press Start to start   %1 in total").arg(total));
   p.aStart();
   QVERIFY(p.TotalTimer()->isActive());
   p.aSetStts(stts, index);
@@ -471,12 +471,12 @@ void GroupTest::wizardListenModeAndTimeEngine() {
   QVERIFY(dynamic_cast<NmExptMp3::NsEngine::CEngineTime*>(page->Engine()));
   QVERIFY(!w->ExptingPage()->isComplete());
   QVERIFY(!w->button(QWizard::FinishButton)->isEnabled());
-  QCOMPARE(page->Progress()->SttsLine()->text(), QString("Waiting command. Press Start to start   1 in total"));
+  QCOMPARE(page->Progress()->SttsLine()->text(), QString("Waiting for a command. Press Start to start   1 in total"));
   const QString out = NewOutFor(page);
   Shot(w.get(), "exporting_page");
   page->BttnStart()->click();
   QVERIFY(Wait([&] { return w->LastStts() == kExptMain_Finished; }));
-  QCOMPARE(TickLines(kTimeTick), QStringList({"Converting finished successful.\n", "All converting finished.\n"}));
+  QCOMPARE(TickLines(kTimeTick), QStringList({"Converting finished successfully.\n", "All converting finished.\n"}));
   QVERIFY(Entries(out).contains("A.mp3"));
   QVERIFY(QFileInfo(out + "/A.mp3").size() > 10000);
   QVERIFY(w->ExptingPage()->isComplete());
@@ -519,9 +519,9 @@ void GroupTest::walkSkipsMissingAndEnds() {
   QVERIFY(Wait([&] { return w->LastStts() == kExptMain_Finished; }));
   for (const QString& f : bFiles) QVERIFY(QFile::rename(aside + "/" + f, m_Lib + "/" + f));
 
-  QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished successful.\n",
+  QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished successfully.\n",
                                               "Converting finished, but with error!\n",
-                                              "Converting finished successful.\n", "All converting finished.\n"}));
+                                              "Converting finished successfully.\n", "All converting finished.\n"}));
   QVERIFY(Log().Has("NmExptMp3::NsExptGroup::VExptGroupDilg::uStartOne", "count of Exporting operation is "));
   QVERIFY(rec.Saw(0, kGroupCtrl_OneDone));
   QVERIFY(rec.Saw(1, kGroupCtrl_OneFailed));
@@ -535,7 +535,7 @@ void GroupTest::walkSkipsMissingAndEnds() {
   QCOMPARE(page->Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
   QCOMPARE(page->Progress()->TotalBar()->value(), 100);
   // B is named in the window with the reason of its load.
-  QCOMPARE(page->Progress()->Failures(), QStringList{m_Lib + "/B: \"" + m_Lib + "/B.mt1\" donot exist!"});
+  QCOMPARE(page->Progress()->Failures(), QStringList{m_Lib + "/B: \"" + m_Lib + "/B.mt1\" does not exist!"});
   QVERIFY(page->Progress()->FailedList()->isVisible());
   QCOMPARE(page->Progress()->FailedList()->toPlainText(), page->Progress()->Failures().join('\n'));
   QCOMPARE(spy.size(), 2);
@@ -570,7 +570,7 @@ void GroupTest::walkStopDuringLastAndRestart() {
   const auto boxes = prompt.Boxes("Warning");
   QCOMPARE(boxes.size(), size_t(2));
   for (const auto& b : boxes) {
-    QCOMPARE(b.text, QString("First stop exporting"));
+    QCOMPARE(b.text, QString("Stop exporting first"));
     QCOMPARE(b.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   }
 
@@ -605,7 +605,7 @@ void GroupTest::walkStopDuringLastAndRestart() {
   w->button(QWizard::NextButton)->click();
   QCOMPARE(ShownPage(w.get()), page);
   QCOMPARE(w->Sel()->CwList, QStringList({m_Lib + "/A", m_Lib + "/B"}));
-  QCOMPARE(page->Progress()->SttsLine()->text(), QString("Waiting command. Press Start to start   2 in total"));
+  QCOMPARE(page->Progress()->SttsLine()->text(), QString("Waiting for a command. Press Start to start   2 in total"));
   w->reject();
   QVERIFY(!w->isVisible());
   QCOMPARE(prompt.Boxes("Warning").size(), size_t(2));
@@ -628,7 +628,7 @@ void GroupTest::walkNoDialogueGoesOn() {
   page.BttnStart()->click();
   QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
   QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished, but with error!\n",
-                                              "Converting finished successful.\n", "All converting finished.\n"}));
+                                              "Converting finished successfully.\n", "All converting finished.\n"}));
   const auto boxes = prompt.Boxes("Warning");
   QCOMPARE(boxes.size(), size_t(1));
   QCOMPARE(boxes[0].text, QString("No dialogue"));
@@ -704,7 +704,7 @@ void GroupTest::walkAudioCutShortCountsAsFailed() {
   page.BttnStart()->click();
   QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
   QCOMPARE(TickLines(kTimeTick), QStringList({"Converting finished, but with error!\n",
-                                              "Converting finished successful.\n", "All converting finished.\n"}));
+                                              "Converting finished successfully.\n", "All converting finished.\n"}));
   QVERIFY(rec.Saw(0, kGroupCtrl_OneFailed));
   QVERIFY(rec.Saw(1, kGroupCtrl_OneDone));
   QCOMPARE(Entries(out), QStringList({"A.lrc", "A.mp3"}));
@@ -726,9 +726,9 @@ void GroupTest::walkFirstMissing() {
   page.BttnStart()->click();
   QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
   QCOMPARE(TickLines(kTimeTick), QStringList({"Converting finished, but with error!\n",
-                                              "Converting finished successful.\n", "All converting finished.\n"}));
+                                              "Converting finished successfully.\n", "All converting finished.\n"}));
   QCOMPARE(Entries(out).filter(".mp3"), QStringList{"A.mp3"});
-  QCOMPARE(page.Progress()->Failures(), QStringList{m_Lib + "/Gone: \"" + m_Lib + "/Gone.mt1\" donot exist!"});
+  QCOMPARE(page.Progress()->Failures(), QStringList{m_Lib + "/Gone: \"" + m_Lib + "/Gone.mt1\" does not exist!"});
   QCOMPARE(prompt.Calls().size(), size_t(0));
 }
 
@@ -758,9 +758,9 @@ void GroupTest::walkLongNames() {
   page.show();
   page.BttnStart()->click();
   QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
-  QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished successful.\n",
+  QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished successfully.\n",
                                               "Converting finished, but with error!\n",
-                                              "Converting finished successful.\n", "All converting finished.\n"}));
+                                              "Converting finished successfully.\n", "All converting finished.\n"}));
   const QString refused = "The name is too long for a file (at most 255 bytes):\n  " + out + "/" + name250 + "_0.mp3";
   const auto boxes = prompt.Boxes("Error");
   QCOMPARE(boxes.size(), size_t(1));
@@ -788,7 +788,7 @@ void GroupTest::walkFileNotPutInPlace() {
   QVERIFY(QDir().mkpath(out + "/C.mp3"));
   QVERIFY(Wait([&] { return page.BttnStart()->isEnabled(); }));
   QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished, but with error!\n",
-                                              "Converting finished successful.\n", "All converting finished.\n"}));
+                                              "Converting finished successfully.\n", "All converting finished.\n"}));
   QCOMPARE(page.Progress()->Failures(),
            QStringList{m_Lib + "/C: Cannot put the exported file in place: " + out + "/C.mp3 " +
                        QString::fromLocal8Bit(std::strerror(EISDIR))});

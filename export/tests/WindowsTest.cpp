@@ -521,7 +521,7 @@ void WindowsTest::singleCloseDuringExport() {
   QVERIFY(!d->close());
   const auto boxes = prompt.Boxes("Warning");
   QCOMPARE(boxes.size(), size_t(1));
-  QCOMPARE(boxes[0].text, QString("First stop converting"));
+  QCOMPARE(boxes[0].text, QString("Stop converting first"));
   QVERIFY(d->isVisible());
   prompt.QueueButton(QMessageBox::No);
   QVERIFY(WaitBox(prompt, "Finished"));
@@ -640,7 +640,7 @@ void WindowsTest::libraryWindowModes() {
   prompt.QueueButton(QMessageBox::Yes);
   QVERIFY(!w->close());
   QCOMPARE(prompt.Boxes("Warning").size(), size_t(1));
-  QCOMPARE(prompt.Boxes("Warning")[0].text, QString("First stop converting"));
+  QCOMPARE(prompt.Boxes("Warning")[0].text, QString("Stop converting first"));
   prompt.QueueButton(QMessageBox::Yes);
   w->DilgPage()->BttnStop()->click();
   QVERIFY(w->ModeBox()->isEnabled());

@@ -174,7 +174,7 @@ namespace io {
 
 namespace {
 
-const char kFatalText[] = "Unknown fatal error as occurred";
+const char kFatalText[] = "Unknown fatal error has occurred";
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -283,7 +283,7 @@ void ReplaceFile(const std::string& from, const std::string& to) {
   } catch (const acs::AcsNotFound&) {
     acs::CheckDirWritable(ParentDir(to));
   }
-  if (!NmPlatform::RenameReplace(from, to)) throw io::IOFatal("Unknown fatal error as occurred");
+  if (!NmPlatform::RenameReplace(from, to)) throw io::IOFatal("Unknown fatal error has occurred");
 }
 
 }  // namespace util

@@ -1,5 +1,8 @@
 #include "options/mrv/OptionMgr.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -10,10 +13,21 @@
 #include "options/json/JsonWriter.h"
 #include "options/mrv/Access.h"
 #include "options/mrv/MrvLog.h"
+#include "platform/PlatformFile.h"
 
 mrv::COptionMgr* g_pOptionMgr = nullptr;
 
 namespace mrv {
+
+namespace {
+
+// Whether no file is at the path, and the folders before it are folders or missing.
+bool NothingAt(const std::string& path) {
+  struct stat st;
+  return ::stat(NmPlatform::ToFsPath(path).c_str(), &st) != 0 && errno == ENOENT;
+}
+
+}  // namespace
 
 COptionMgr::COptionMgr(std::string optionFile, std::string defaultsText)
     : m_sOptionFile(std::move(optionFile)), m_sDefaultsText(std::move(defaultsText)) {}
@@ -43,8 +57,10 @@ void COptionMgr::aConfigUser() {
     whole = false;
     whole = aLoadConfig(*in);
   } catch (const acs::AcsNotFound& e) {
-    // A first start has no option file yet: the defaults hold.
-    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Opt, 0, kFunc, "%s\n", e.GetChainedMessage().c_str());
+    // Until the options are first saved there is no option file: the defaults hold, and that is
+    // not worth a line. A path through something that is no folder is.
+    if (!NothingAt(m_sOptionFile))
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Opt, 0, kFunc, "%s\n", e.GetChainedMessage().c_str());
   } catch (const Exception& e) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, kFunc, "%s\n", e.GetChainedMessage().c_str());
   } catch (const json::Exception& e) {

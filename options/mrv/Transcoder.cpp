@@ -299,7 +299,7 @@ int Transcoder::Channel::SubstituteOne(const char** src, size_t* srcLeft, char**
 
 namespace {
 
-[[noreturn]] void ThrowConversionError(int err, bool measuring) {
+[[noreturn]] void ThrowConversionError(int err) {
   switch (err) {
     case EINVAL:
       throw BadInput(
@@ -310,8 +310,7 @@ namespace {
           "iconv Morvath was built with does not have useful fallbacks. For best results, please build Morvath "
           "using a recent version of GNU iconv.");
     default:
-      throw ConversionFailure(measuring ? "An unknown conversion failure occured"
-                                        : "An unknown conversion failure occurred");
+      throw ConversionFailure("An unknown conversion failure occurred");
   }
 }
 
@@ -353,7 +352,7 @@ void Transcoder::Convert(const std::string& source, std::string& target) {
       return;
     }
     target.append(buf, static_cast<size_t>(d - buf));
-    if (err != E2BIG) ThrowConversionError(err, false);
+    if (err != E2BIG) ThrowConversionError(err);
   }
 }
 
@@ -369,7 +368,7 @@ size_t Transcoder::Convert(const char* source, size_t sourceBytes, char* target,
   if (r == kFailed) {
     const int err = errno;
     if (err == E2BIG) throw BufferTooSmall("Destination buffer was not large enough to fit converted string.");
-    ThrowConversionError(err, false);
+    ThrowConversionError(err);
   }
   return r;
 }
@@ -401,7 +400,7 @@ size_t Transcoder::RequiredSize(const char* source, size_t sourceBytes) {
       return count + static_cast<size_t>(d - buf);
     }
     count += static_cast<size_t>(d - buf);
-    if (err != E2BIG) ThrowConversionError(err, true);
+    if (err != E2BIG) ThrowConversionError(err);
   }
 }
 

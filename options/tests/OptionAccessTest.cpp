@@ -273,7 +273,7 @@ TEST_F(OptionAccess, UnwritableUserFolderKeepsTheOldFile) {
   ASSERT_EQ(::mkdir((file + "_tmp").c_str(), 0755), 0);
   EXPECT_EQ(g_pOption->iSaveToDisk(), -1);
   EXPECT_EQ(NmTest::ReadFileBytes(file), before);
-  EXPECT_GE(log->Count(NmDbg::kDbgLvl_Err, "Unknown fatal error as occurred"), 1);
+  EXPECT_GE(log->Count(NmDbg::kDbgLvl_Err, "Unknown fatal error has occurred"), 1);
 }
 
 TEST_F(OptionAccess, BrokenUserFileLeavesDefaults) {

@@ -145,7 +145,7 @@ void OptionDialogTest::groupsPagesAndIcons() {
 void OptionDialogTest::untickAndApplyWritesTheFile() {
   WConfigDialog dialog(1, nullptr, Qt::Window);
   dialog.show();
-  QCheckBox* ask = CheckBoxWithText(&dialog, "Ask before close the main UI");
+  QCheckBox* ask = CheckBoxWithText(&dialog, "Ask before closing the main window");
   QVERIFY(ask);
   QVERIFY(ask->isChecked());
   QCOMPARE(ask->focusPolicy(), Qt::NoFocus);
@@ -166,7 +166,7 @@ void OptionDialogTest::untickAndApplyWritesTheFile() {
 
 void OptionDialogTest::toggledTwiceKeepsTheLastValue() {
   WConfigDialog dialog(1, nullptr, Qt::Window);
-  QCheckBox* tips = CheckBoxWithText(&dialog, "Show tips when start up");
+  QCheckBox* tips = CheckBoxWithText(&dialog, "Show tips at start-up");
   QVERIFY(tips);
   QVERIFY(!tips->isChecked());
   tips->setChecked(true);
@@ -274,7 +274,7 @@ void OptionDialogTest::failedSaveKeepsPendingChanges() {
   QVERIFY(QDir().mkpath(QString::fromStdString(CfgApp())));
   WConfigDialog dialog(1, nullptr, Qt::Window);
   dialog.show();
-  QCheckBox* ask = CheckBoxWithText(&dialog, "Ask before close the main UI");
+  QCheckBox* ask = CheckBoxWithText(&dialog, "Ask before closing the main window");
   ask->setChecked(false);
   QTest::mouseClick(dialog.Frame().bttnApply, Qt::LeftButton);
   QCOMPARE(dialog.Pending().size(), size_t(1));
@@ -556,7 +556,7 @@ void OptionDialogTest::languagePickersShowWholeNames() {
     target->mPickLangDilg_sigLangIDClicked("rm");
     QCoreApplication::processEvents();
     QComboBox* combo = target->Combo();
-    QCOMPARE(combo->currentText(), QString("Romansh,Rhaeto-Romance"));
+    QCOMPARE(combo->currentText(), QString("Romansh, Rhaeto-Romance"));
     // The window grows to its new minimum within a few rounds of layout requests.
     QTRY_VERIFY(combo->width() >= combo->sizeHint().width());
     QVERIFY(combo->width() >= combo->fontMetrics().horizontalAdvance(combo->currentText()));

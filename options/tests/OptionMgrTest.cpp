@@ -222,8 +222,8 @@ TEST_F(OptionMgrFixture, FirstStartGivesTheDefaultsAndGoldenFile) {
   EXPECT_EQ(mgr->aGetOption("App/Ask Before Exit")->GetBool(), true);
   EXPECT_EQ(mgr->aGetOption("Lang/Target Language Proficiency")->GetString(), "Novice");
   EXPECT_EQ(mgr->aGetOption("Plain/Begin_Offset")->GetInt(), -3000);
-  // A first start lacks the option file: information, not an error.
-  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Ifo, "File or path not found."), 1);
+  // A first start lacks the option file: that is normal and says nothing.
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Ifo, "File or path not found."), 0);
   EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, ""), 0);
   // The sink saw the start and the open.
   ASSERT_GE(sink.RecordCount(), 2u);
@@ -238,6 +238,30 @@ TEST_F(OptionMgrFixture, FirstStartGivesTheDefaultsAndGoldenFile) {
   std::unique_ptr<COptionMgr> again = Make("", false);
   again->aFlush();
   EXPECT_EQ(NmTest::ReadFileBytes(file), NmTest::ReadFileBytes(TELLIMOR_TEST_DATA "/CfgApp.golden"));
+}
+
+// An option file that is not there is quiet, also in a missing folder; one that cannot be there
+// (a file in its path), or cannot be read, is logged.
+TEST_F(OptionMgrFixture, OnlyAnOptionFileThatShouldBeThereIsLogged) {
+  const std::string inFile = dir / "plain";
+  ASSERT_TRUE(NmTest::WriteFileBytes(inFile, "x"));
+  const struct {
+    const char* what;
+    std::string path;
+    int lines;
+  } cases[] = {
+      {"no file", dir / "CfgOther", 0},
+      {"no folder", dir / "Usr2/CfgApp", 0},
+      {"a file in the path", inFile + "/CfgApp", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log->Clear();
+    COptionMgr mgr(c.path, DefaultsText());
+    mgr.aConfigUser();
+    EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Ifo, "File or path not found."), c.lines);
+    EXPECT_EQ(mgr.Options().size(), 23u);
+  }
 }
 
 TEST_F(OptionMgrFixture, RepeatCountAsTextIsSkippedAndTheRestLoads) {

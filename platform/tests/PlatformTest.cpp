@@ -375,13 +375,16 @@ TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
 // A set of two old files and a new one killed at each of its renames in turn, its folder then
 // left in place or moved: a reader told by the journal where each file lies reads the old or the
 // new files whole and changes nothing; the recovery lands that same version and leaves no other
-// file. A journal that says to take the renames back gives the old files. The journal names the
-// files by their names alone.
+// file. A journal that says to take the renames back gives the old files; one whose removal was
+// lost after the save ended (its second names gone) gives the new. The journal names the files by
+// their names alone.
 TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
-  for (int k = 1; k <= 5; ++k) {
+  for (int k = 1; k <= 6; ++k) {
     for (bool moved : {false, true}) {
-      const bool back = k == 5;
-      SCOPED_TRACE((back ? std::string("renames being taken back") : "killed at rename " + std::to_string(k)) +
+      const bool back = k == 5, ended = k == 6;
+      SCOPED_TRACE((back    ? std::string("renames being taken back")
+                    : ended ? std::string("journal left after the save ended")
+                            : "killed at rename " + std::to_string(k)) +
                    (moved ? ", folder moved" : ""));
       TempDir t;
       const std::string made = t.path + "/cw", folder = moved ? t.path + "/moved" : made;
@@ -392,7 +395,7 @@ TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
       const pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        ::setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", std::to_string(back ? 3 : k).c_str(), 1);
+        ::setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", std::to_string(back ? 3 : ended ? 4 : k).c_str(), 1);
         CSaveLock lock(a);
         CReplaceFileSet set(lock);
         for (const std::string* f : {&a, &b, &c}) {
@@ -410,6 +413,13 @@ TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
       const std::string journal = ReadAll(CSaveJournal::JournalPath(a));
       EXPECT_EQ(journal.find('/'), std::string::npos) << journal;
       EXPECT_EQ(CSaveJournal::Parse(journal).entries.size(), 3u);
+      if (ended) {
+        for (const auto& e : std::filesystem::directory_iterator(made)) {
+          const std::string name = e.path().filename().string();
+          if (name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0)
+            ASSERT_EQ(::unlink(e.path().c_str()), 0);
+        }
+      }
       if (moved) {
         ASSERT_EQ(::rename(made.c_str(), folder.c_str()), 0);
         a = folder + "/cw.mt1", b = folder + "/cw.mn1", c = folder + "/cw.mh1";

@@ -176,7 +176,7 @@ RuleMedium* MakeMedium(RuleMedium* r) {
 }
 
 const char* const kNoScope =
-    "No dialogue exist for the chosen learning scope.\nPlease change the learning scope (compare note, compare number)";
+    "No dialogue exists for the chosen learning scope.\nPlease change the learning scope (compare note, compare number)";
 
 // Shows a popup with the cursor over where it opens, so the first-entry watch keeps it open.
 void ShowPopupHere(QWidget* w) {

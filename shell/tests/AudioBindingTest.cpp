@@ -30,7 +30,7 @@ using NiDll::NiAudioDll::GetAudioLenMs;
 
 namespace {
 
-const char kNoCard[] = "No wave device exit, please install a sound card & its driver!";
+const char kNoCard[] = "No wave device exists, please install a sound card & its driver!";
 
 // The counters of a loaded stand-in; holds it loaded until destroyed.
 class CFakeAudio {
@@ -149,8 +149,8 @@ TEST(AudioTexts, PlayerAndDecoderTextsByCode) {
   } cases[] = {
       {0x20000000, "Unknown error!", ""},
       {0x20000001, found, ""},
-      {0x20000002, "Alloc momery error!", ""},
-      {0x20000003, "Audio file haven't opened!", ""},
+      {0x20000002, "Memory allocation error!", ""},
+      {0x20000003, "The audio file is not open!", ""},
       {0x20000004, "Cannot play!", ""},
       {0x20000005, unsupported, ""},
       {0x20000006, kNoCard, ""},
@@ -158,9 +158,9 @@ TEST(AudioTexts, PlayerAndDecoderTextsByCode) {
       {0x20000008, "", ""},
       {0x20400000, "", "Unknown error!"},
       {0x20400001, "", found},
-      {0x20400002, "", "Alloc momery error!"},
+      {0x20400002, "", "Memory allocation error!"},
       {0x20400003, "", ""},
-      {0x20400004, "", "Audio file haven't opened!"},
+      {0x20400004, "", "The audio file is not open!"},
       {0x20400005, "", unsupported},
       {0x20400006, "", ""},
       {0, "", ""},
@@ -228,6 +228,25 @@ TEST_F(AudioBinding, BuiltLibraryMeasuresAGeneratedOggAndRefusesAText) {
   EXPECT_EQ(GetAudioLenMs(W(Ogg2500ms()).c_str()), -1);
 }
 
+// An Ogg followed by a 1 TB hole: the decoder's guess from the file's size (some 78 million s)
+// is no length in milliseconds; the file is refused and the log says why.
+TEST_F(AudioBinding, OggBeforeAHugeHoleIsRefused) {
+  ASSERT_FALSE(Ogg2500ms().empty()) << "sox failed";
+  const std::string holed = app.path + "/holed.ogg";
+  std::filesystem::copy_file(Ogg2500ms(), holed);
+  std::error_code err;
+  std::filesystem::resize_file(holed, std::uintmax_t(1) << 40, err);
+  if (err) GTEST_SKIP() << "no sparse file of 1 TB here: " << err.message();
+  ASSERT_EQ(CAudioDllWrapper::SetDll(RealDll().c_str(), true), 0);
+  KeepMapped(RealSo());
+  EXPECT_EQ(GetAudioLenMs(W(holed).c_str()), -1);
+  int refused = 0;
+  for (const NmTest::SLogLine& l : log->Lines())
+    refused += l.func == "NiDll::NiAudioDll::GetAudioLenMs" && l.text.find(holed) != std::string::npos;
+  EXPECT_EQ(refused, 1);
+  std::filesystem::remove(holed);
+}
+
 TEST_F(AudioBinding, SecondSetDllTakesTheLibraryInTheProcessWithoutInitialisingIt) {
   const std::string dll = RealDll();
   ASSERT_EQ(CAudioDllWrapper::SetDll(dll.c_str(), true), 0);
@@ -261,6 +280,13 @@ TEST_F(AudioBinding, DecoderIsClosedUninitialisedAndDeletedWhateverTheOpen) {
       {L"/m/1.0009", 1000, "IODCUX"},  // cut toward zero, not rounded
       {L"/m/0.9999", 999, "IODCUX"},
       {L"/m/0", 0, "IODCUX"},
+      // No int of milliseconds holds these: refused, never wrapped.
+      {L"/m/2147483.6475", 2147483647, "IODCUX"},
+      {L"/m/2147483.6485", -1, "IODCUX"},
+      {L"/m/78536544", -1, "IODCUX"},
+      {L"/m/-2.5", -1, "IODCUX"},
+      {L"/m/inf", -1, "IODCUX"},
+      {L"/m/nan", -1, "IODCUX"},
       {L"/m/text.txt", -1, "IOUX"},
       {L"", -1, "IOUX"},
   };

@@ -74,7 +74,7 @@ TEST(DllLoadErrorTest, TextsOfCodesAndSystemErrors) {
   }
   std::string line = "old";
   NiDll::FormatDllLoadErrLog(line, 0x10100003, "GetIntf", {});
-  EXPECT_EQ(line, "Canot get interface GetIntf!\n");
+  EXPECT_EQ(line, "Cannot get interface GetIntf!\n");
   NiDll::FormatDllLoadErrLog(line, 7, "x", {});
   EXPECT_EQ(line, "");
 }
@@ -261,7 +261,7 @@ TEST_F(BindingFixture, NorvelWithoutTheExportNamesTheExport) {
   EXPECT_TRUE(prompt.Boxes()[0].text.startsWith("Cannot get interface \"GetIntf\"!\n")) << prompt.Boxes()[0].text.toStdString();
   EXPECT_TRUE(prompt.Boxes()[0].text.contains("GetIntf", Qt::CaseSensitive));
   ASSERT_EQ(ErrLines().size(), 1u);
-  EXPECT_EQ(ErrLines()[0].text.rfind("Canot get interface GetIntf!\n", 0), 0u);
+  EXPECT_EQ(ErrLines()[0].text.rfind("Cannot get interface GetIntf!\n", 0), 0u);
   // A missing export is reported once.
   EXPECT_EQ(CMtrlInfoV3DllWrapper::NewCwGet(), nullptr);
   EXPECT_EQ(prompt.Boxes().size(), 1u);

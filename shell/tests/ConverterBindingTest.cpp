@@ -55,7 +55,7 @@ TEST(ConverterTexts, TextsOfTheResultCodes) {
     const char* text;
   } cases[] = {
       {0x3000001, "Vandrelert: Internal error."},
-      {0x3000003, "Vandrelert: Unupported file formate."},
+      {0x3000003, "Vandrelert: Unsupported file format."},
       {0x300000A, "Vandrelert: Failed to decode audio."},
       {0x3000012, "Vandrelert: No input stream for one output stream."},
       {0x3000013, "Vandrelert: Decoding error."},

@@ -395,7 +395,7 @@ TEST_F(MtrlUpdateFixture, UnreadableMaterialGivesItsMessageAndWritesNothing) {
   AddAudio(MtrlV2Fixture::kMissing.name);
   QString err;
   EXPECT_EQ(Update(MtrlV2Fixture::kMissing.name, &err), -1);
-  EXPECT_EQ(err, "\"" + QString::fromStdString(Src(MtrlV2Fixture::kMissing.name)) + ".mf2\" donot exist!");
+  EXPECT_EQ(err, "\"" + QString::fromStdString(Src(MtrlV2Fixture::kMissing.name)) + ".mf2\" does not exist!");
   EXPECT_TRUE(DstEmpty());
   ASSERT_NE(State(), nullptr);
   EXPECT_EQ(State()->live.load(), 0);
@@ -443,12 +443,12 @@ TEST(MtrlV2ErrorText, TableWithNameAndEmptyEntries) {
   };
   const SCase cases[] = {
       {0x10000002, "Incorrect directory \"/m/a b\"!"},
-      {0x10000004, "\"/m/a b.mf2\" donot exist!"},
+      {0x10000004, "\"/m/a b.mf2\" does not exist!"},
       {0x10000008, ""},
       {0x1000000B, "Cannot parse this version of .mtf file.\nPlease update this software"},
       {0x1000000D, ""},
-      {0x1000000F, "Unknown error to open \"/m/a b\"!"},
-      {0x10000016, "This version cannot parse this version of the history file.Please update this software"},
+      {0x1000000F, "Unknown error when opening \"/m/a b\"!"},
+      {0x10000016, "This version cannot parse this version of the history file. Please update this software"},
       {0x10000018, "Writing the history file of \"/m/a b\" error!"},
       {0, ""},
       {0x10000001, ""},

@@ -71,7 +71,7 @@ const SMaterial kVobSub = {
     {{100, 700, L"", L"", {}, 0, -1}, {900, 1500, L"", L"", {}, -1, 1}},
     false, {}, {}, {}};
 
-// A material whose file cannot be read ("\"%1.mf2\" donot exist!").
+// A material whose file cannot be read ("\"%1.mf2\" does not exist!").
 const SMaterial kMissing = {L"missing", 0x10000004, 0, 0, {}, 0, {}, false, {}, {}, {}};
 
 const SMaterial* const kMaterials[] = {&kFull, &kNoHist, &kVobSub, &kMissing};

@@ -85,30 +85,30 @@ TEST(ErrorText, OneTableOverTheCodes) {
       {0x10000002, "Incorrect directory \"X/cw\"!"},
       {0x10000003, "Target language script file has invalid dialogue."},
       {0x10000004, "Native language script file has invalid dialogue."},
-      {0x10000005, "Unknown error to open \"X/cw\"!"},
-      {0x10000006, "\"X/cw.mt1\" donot exist!"},
+      {0x10000005, "Unknown error when opening \"X/cw\"!"},
+      {0x10000006, "\"X/cw.mt1\" does not exist!"},
       {0x10000007, "Cannot read the target language script file \"X/cw.mt1\"!"},
       {0x10000008, "\"X/cw.mt1\" is unwritable, make sure the courseware exists!"},
       {0x10000009, "Cannot parse this version of .mt1 file.\nPlease update this software"},
       {0x1000000A, "Cannot parse this version of .mt1 file.\nPlease update this software"},
       {0x1000000B, "The target language script file X/cw is not loaded!"},
-      {0x1000000C, "Unknown error to open \"X/cw\"!"},
+      {0x1000000C, "Unknown error when opening \"X/cw\"!"},
       {0x1000000D, "Cannot read the native language script file \"X/cw.mn1\"!"},
       {0x1000000E, "\"X/cw.mn1\" is unwritable, make sure the courseware exists!"},
       {0x1000000F, "Cannot parse this version of native language script file.\nPlease update this software"},
       {0x10000010, "Cannot parse this version of native language script file.\nPlease update this software"},
-      {0x10000011, "Unknown error to open \"X/cw\"!"},
+      {0x10000011, "Unknown error when opening \"X/cw\"!"},
       {0x10000012, "hist file \"X/cw\" is unreadable!"},
       {0x10000013, "hist file \"X/cw\" is unwritable, make sure the courseware exists!"},
-      {0x10000014, "This version cannot parse the history file.Please update this software"},
-      {0x10000015, "This version cannot parse the history file.Please update this software"},
-      {0x10000016, "Translation file of courseware \"X/cw\" donot exist!"},
-      {0x10000017, "History file of \"X/cw\" donot exist!"},
+      {0x10000014, "This version cannot parse the history file. Please update this software"},
+      {0x10000015, "This version cannot parse the history file. Please update this software"},
+      {0x10000016, "Translation file of courseware \"X/cw\" does not exist!"},
+      {0x10000017, "History file of \"X/cw\" does not exist!"},
       {0x10000018, "Hash name error."},
-      {0x10000019, "Unknown error to open \"X/cw\"!"},
+      {0x10000019, "Unknown error when opening \"X/cw\"!"},
       {0x1000001A, "Cannot parse the file.\nPlease update this software"},
       {0x1000001B, "\"X/cw.*\" is unwritable, make sure the courseware exists!"},
-      {0x1000001C, "The courseware \"X/cw\" is not opened when call update into disk!"},
+      {0x1000001C, "The courseware \"X/cw\" is not open, so it cannot be written to disk!"},
       {0, ""},
       {0x1000001D, ""},
       {0x10100001, ""},
@@ -119,7 +119,7 @@ TEST(ErrorText, OneTableOverTheCodes) {
     EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(c.code, name).toStdString(), c.text) << std::hex << c.code;
   // Texts without a name ignore it; a name with a percent sign is taken as it is.
   EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(0x10000018, "%1 a").toStdString(), "Hash name error.");
-  EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(0x10000006, "50%2").toStdString(), "\"50%2.mt1\" donot exist!");
+  EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(0x10000006, "50%2").toStdString(), "\"50%2.mt1\" does not exist!");
 }
 
 TEST(ErrorText, ShowErrorBoxOnlyForCoursewareCodes) {
@@ -133,10 +133,10 @@ TEST(ErrorText, ShowErrorBoxOnlyForCoursewareCodes) {
   EXPECT_EQ(box.type, NmTest::EnPromptCall::Box);
   EXPECT_EQ(box.kind, QMessageBox::Warning);
   EXPECT_EQ(box.title, QString("Error"));
-  EXPECT_EQ(box.text, QString("\"X/cw.mt1\" donot exist!"));
+  EXPECT_EQ(box.text, QString("\"X/cw.mt1\" does not exist!"));
   EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_EQ(box.defaultButton, QMessageBox::Ok);
-  EXPECT_EQ(prompt.Calls()[1].text, QString("The courseware \"Y\" is not opened when call update into disk!"));
+  EXPECT_EQ(prompt.Calls()[1].text, QString("The courseware \"Y\" is not open, so it cannot be written to disk!"));
 }
 
 class ShellFolders : public ::testing::Test {

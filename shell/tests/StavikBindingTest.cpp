@@ -262,7 +262,7 @@ TEST(QuendelUtils, CountsSkipAndLogUnknownKinds) {
   IQuendelItem* deep = dir->Add(new CFakeMtrl(2, u"/R/D/m1"));
   root.Add(new CFakeMtrl(2, u"/R/m2"));
   EXPECT_EQ(CQuendelUtils::GetTotalMtrlCount(&root), 2);
-  EXPECT_EQ(log->Count(4, "Prog error: uncorrect itemType: "), 2);
+  EXPECT_EQ(log->Count(4, "Prog error: incorrect itemType: "), 2);
   EXPECT_TRUE(log->Has("NiDll::NiQuendel::CQuendelUtils::GetTotalMtrlCount", "itemType: 7\n"));
   IQuendelItem* first = nullptr;
   EXPECT_TRUE(CQuendelUtils::GetFirstMtrlItem(&root, &first));

@@ -355,13 +355,13 @@ TEST(VobSubTextsTest, LoaderAndRipperTables) {
     const char* text;
   } ripper[] = {{0x41000, "Unknown error."},
                 {0x41001, ""},
-                {0x41003, "No disc found\n Put DVD disc into drive, click SearchDVD button again."},
+                {0x41003, "No disc found.\n Put a DVD disc into the drive and click the SearchDVD button again."},
                 {0x41004, ""},
                 {0x4100B, ""},
                 {0x41010, "Cannot open vob file."},
                 {0x41018, ""},
-                {0x41019, "Bad sector header encounted. Disc is corrupted."},
-                {0x4101C, "No vob subtitles exists."},
+                {0x41019, "Bad sector header encountered. Disc is corrupted."},
+                {0x4101C, "No vob subtitles exist."},
                 {0x4101D, ""},
                 {0x40000, ""},
                 {0, ""}};

@@ -238,7 +238,7 @@ void WidgetsTest::tipsPaging() {
   QVERIFY(!tips.NeverShowBox()->isEnabled());
   Screenshot(&tips, "tips_page0");
 
-  const QStringList titles = {"Welcome to Tellimor", "Create Courseware", "Difficuty Level", "Create Mp3 File",
+  const QStringList titles = {"Welcome to Tellimor", "Create Courseware", "Difficulty Level", "Create Mp3 File",
                               "Using Hotkey"};
   for (int i = 1; i <= 4; ++i) {
     QTest::mouseClick(tips.NextButton(), Qt::LeftButton);

@@ -330,7 +330,7 @@ void FramesTest::levelButtons() {
   Cw().Rules().iSetRuleType(3);
   Cw().SetLevel(2, 0, 1);
   WLrnModeListenV2* f = Listen();
-  QVERIFY(f->jGetDiffIncrease()->toolTip().startsWith("Increase the difficult level  Hotkey: "));
+  QVERIFY(f->jGetDiffIncrease()->toolTip().startsWith("Increase the difficulty level  Hotkey: "));
   f->jGetDiffIncrease()->click();
   f->jGetDiffIncrease()->click();
   QCOMPARE(Level(2, 0), 3);

@@ -152,7 +152,7 @@ class ImitateFrameTest : public QObject {
     const QRect diffDown(f->jGetDiffDecrease()->mapTo(f, QPoint(0, 0)), f->jGetDiffDecrease()->size());
     const QRect exportAt(f->jGetExportBttn()->mapTo(f, QPoint(0, 0)), f->jGetExportBttn()->size());
     QVERIFY(!exportAt.intersects(diffDown) && exportAt.top() >= diffDown.bottom());
-    QVERIFY(f->jGetDiffIncrease()->toolTip().startsWith("Increase the difficult level  Hotkey: "));
+    QVERIFY(f->jGetDiffIncrease()->toolTip().startsWith("Increase the difficulty level  Hotkey: "));
     // A second activation builds nothing new.
     const int widgets = QApplication::allWidgets().size();
     QCOMPARE(f->iActivate(), 0);

@@ -27,7 +27,7 @@ using NmTest::EnPromptCall;
 
 namespace {
 
-const char kEndText[] = "Reach the end. Play from the beginning?";
+const char kEndText[] = "The end is reached. Play from the beginning?";
 
 // The fakes first, so that they outlive the player.
 struct SEnv {
@@ -92,7 +92,7 @@ class ImitatePlayerTest : public QObject {
     env.Open();
     QCOMPARE(env.Boxes(QStringLiteral("Error")), 1);
     QCOMPARE(env.prompt.Boxes()[0].text,
-             QStringLiteral("No dialogue exist for the chosen learning scope.\nPlease change the learning scope "
+             QStringLiteral("No dialogue exists for the chosen learning scope.\nPlease change the learning scope "
                             "(compare note, compare number)"));
     QCOMPARE(env.player->jGetPlayStts(), static_cast<int>(kPlayStts_Stopped));
     QCOMPARE(env.player->jGetCurPos(), 1);
@@ -288,7 +288,7 @@ class ImitatePlayerTest : public QObject {
     const auto boxes = env.prompt.Boxes();
     QCOMPARE(static_cast<int>(boxes.size()), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("This paragraph is finished."));
-    QCOMPARE(boxes[0].informativeText, QStringLiteral("Do you want to?"));
+    QCOMPARE(boxes[0].informativeText, QStringLiteral("What do you want to do next?"));
     QCOMPARE(env.player->jGetCurPos(), 0);
     QVERIFY(env.Playing());
     // Reached by playback: the stored choice (next paragraph) without a box.

@@ -28,10 +28,10 @@ using NmTest::EnPromptCall;
 namespace {
 
 const char* kNoDilgText =
-    "No dialogue exist in this courseware.\nYou can only use the extensive learning mode. Or open another "
+    "No dialogue exists in this courseware.\nYou can only use the extensive learning mode. Or open another "
     "courseware. ";
 const char* kNoScopeText =
-    "No dialogue exist for the chosen learning scope.\nPlease change the learning scope (compare note, compare "
+    "No dialogue exists for the chosen learning scope.\nPlease change the learning scope (compare note, compare "
     "number)";
 
 // The x of a column that shows the dialogue, -1 when none does.
@@ -493,7 +493,7 @@ void ListenPlayerTest::paragraphEnd() {
   QCOMPARE(int(boxes.size()), 1);
   QCOMPARE(boxes[0].kind, QMessageBox::Question);
   QCOMPARE(boxes[0].text, QString("This paragraph is finished."));
-  QCOMPARE(boxes[0].informativeText, QString("Do you want to?"));
+  QCOMPARE(boxes[0].informativeText, QString("What do you want to do next?"));
   QCOMPARE(boxes[0].buttons, QMessageBox::Ok | QMessageBox::Discard | QMessageBox::Cancel);
   QCOMPARE(boxes[0].escapeButton, QMessageBox::Cancel);
   QCOMPARE(boxes[0].buttonTexts.size(), 3);

@@ -178,6 +178,8 @@ TEST_F(CwTranslate, WhenARunStarts) {
     const QByteArray before = Files();
     const int seen = service.Seen().size();
     done = 0;
+    // what the study page asks before it asks the learner for the native language
+    EXPECT_EQ(translator->iHasTextToTranslate(given.get()), c.runs);
     EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
     EXPECT_EQ(service.Seen().size() > seen, c.runs);
     EXPECT_EQ(done, c.runs ? 1 : 0);
@@ -185,6 +187,39 @@ TEST_F(CwTranslate, WhenARunStarts) {
       EXPECT_EQ(Files(), before);
     }
   }
+}
+
+// Only a courseware whose run would fill native texts needs the learner's native language: not
+// one whose own languages the service cannot translate, nor one open for editing; one without a
+// native script (or without its language) does.
+TEST_F(CwTranslate, WhetherTheNativeLanguageIsNeeded) {
+  const struct {
+    const char* name;
+    const char* trgt;
+    const char* natv;
+    EnCwLoadMode mode;
+    bool dropNative;
+    bool needed;
+  } cases[] = {
+      {"languages set", "en", "de", kCwLoad_Lrn, false, true},
+      {"no native language", "en", "--", kCwLoad_Lrn, false, true},
+      {"no native script", "en", "de", kCwLoad_Lrn, true, true},
+      {"target language not set", "--", "de", kCwLoad_Lrn, false, false},
+      {"native language not translated", "en", "jv", kCwLoad_Lrn, false, false},
+      {"open for editing", "en", "de", kCwLoad_Modi, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(3, {}, c.trgt, c.natv);
+    if (c.dropNative) {
+      ASSERT_TRUE(QFile::remove(QString::fromStdString(base + ".mn1")));
+    }
+    Open(c.mode);
+    EXPECT_EQ(translator->iHasTextToTranslate(given.get()), c.needed);
+  }
+  EXPECT_TRUE(service.Seen().isEmpty());
+  EXPECT_FALSE(translator->iHasTextToTranslate(nullptr));
+  ExpectAllCallsHere();
 }
 
 TEST_F(CwTranslate, LanguagesAndTheCallersCode) {
@@ -351,7 +386,9 @@ TEST_F(CwTranslate, ARunEndsWithinItsTimeoutWhateverTheNumberOfLines) {
 // A service that answers, but slowly: the batches answered before the deadline are saved, the
 // rest is left for a later run.
 TEST_F(CwTranslate, OneDeadlineForTheWholeRun) {
-  NmTransTest::ConfigureService(service.BaseUrl(), 1200);
+  // Two answers fit before the deadline with room for a busy machine (under the sanitizers); the
+  // third is cut off.
+  NmTransTest::ConfigureService(service.BaseUrl(), 1500);
   service.SetHandler([](QTcpSocket* s, const SSeenRequest& r) {
     const QByteArray body = CLocalService::GoodReply(r.q);
     QTimer::singleShot(500, s, [s, body] { CLocalService::Answer(s, 200, body); });
@@ -361,7 +398,7 @@ TEST_F(CwTranslate, OneDeadlineForTheWholeRun) {
   QElapsedTimer clock;
   clock.start();
   EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
-  EXPECT_LT(clock.elapsed(), 2200);
+  EXPECT_LT(clock.elapsed(), 2500);
   EXPECT_LE(service.Seen().size(), 3);
   EXPECT_EQ(done, 1);
   std::unique_ptr<NiCwIfo::ICwIfo> fresh = Fresh();

@@ -531,6 +531,43 @@ TEST_F(Batch, ControlsAndNonCharactersAreDroppedAndRubbishIsNotStored) {
   }
 }
 
+// The traces of a batch are labelled lines of the module, each ending at its line break and
+// holding only the beginning of its text: nothing goes to the log as raw text.
+TEST_F(Batch, TheReplyIsLoggedAsOneShortLabelledLine) {
+  NmTransTest::ConfigureService(service.BaseUrl());
+  QByteArray pieces;
+  for (int id = 1; id <= 10; ++id)
+    pieces += "<_p_ " + QByteArray::number(id) + " > word " + QByteArray::number(id) + " of a longer line\\nnext ";
+  const QByteArray body = "[[[\"" + pieces + "\"]]]";
+  service.SetHandler([&](QTcpSocket* s, const SSeenRequest&) { CLocalService::Answer(s, 200, body); });
+  NmTranslator::CITranslator t;
+  ASSERT_EQ(t.iInit("en", "de"), 0);
+  ASSERT_EQ(t.iNewBatch(), 0);
+  for (int id = 1; id <= 10; ++id) t.iAddText(std::to_string(id).c_str(), "a word of the source");
+  log->Clear();
+  ASSERT_EQ(t.iTransBatch(), 0);
+  const char* out = nullptr;
+  t.iGetTransText("10", &out);
+  EXPECT_STREQ(out, "word 10 of a longer line next");
+
+  int replies = 0, bodies = 0;
+  for (const NmTest::SLogLine& l : log->Lines()) {
+    EXPECT_GE(l.level, 0) << "raw text: " << l.text;
+    EXPECT_FALSE(l.func.empty()) << l.text;
+    ASSERT_FALSE(l.text.empty());
+    EXPECT_EQ(l.text.find('\n'), l.text.size() - 1) << l.text;
+    EXPECT_LE(l.text.size(), 300u) << l.text;
+    if (l.func == "NmTranslator::CITranslator::iTransBatch" && l.text.find("batch reply (") == 0) {
+      ++replies;
+      EXPECT_NE(l.text.find("): <_p_ 1 > word 1 of a longer line next"), std::string::npos) << l.text;
+      EXPECT_NE(l.text.find("...\n"), std::string::npos) << l.text;
+    }
+    if (l.text.find("get all reply (" + std::to_string(body.size()) + " bytes): [[[") == 0) ++bodies;
+  }
+  EXPECT_EQ(replies, 1);
+  EXPECT_EQ(bodies, 1);
+}
+
 TEST_F(Batch, APieceFarLongerThanItsSourceIsDropped) {
   NmTransTest::ConfigureService(service.BaseUrl());
   // 16 times the source's length and 256 more

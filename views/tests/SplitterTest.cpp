@@ -291,7 +291,7 @@ void SplitterTest::oneParagraphCannotSplit() {
   int r = 0;
   auto d = Open(base, &r);
   QCOMPARE(r, -1);
-  QCOMPARE(d->jMessage()->text(), QString("Cannot split, paragraph first!"));
+  QCOMPARE(d->jMessage()->text(), QString("Cannot split: add paragraphs in the editor's Paragraph mode first!"));
   QVERIFY(IsRed(d->jMessage()));
   QVERIFY(!d->jCombo()->isEnabled());
   QVERIFY(!d->jSplitButton()->isEnabled());
@@ -299,7 +299,7 @@ void SplitterTest::oneParagraphCannotSplit() {
   QCOMPARE(d->jCombo()->count(), 0);
   const std::vector<NmTest::SPromptCall> boxes = m_pPrompt->Boxes("Split");
   QCOMPARE(int(boxes.size()), 1);
-  QCOMPARE(boxes[0].text, QString("Cannot split, paragraph first!"));
+  QCOMPARE(boxes[0].text, QString("Cannot split: add paragraphs in the editor's Paragraph mode first!"));
 }
 
 void SplitterTest::unloadableCoursewareShowsTheError() {

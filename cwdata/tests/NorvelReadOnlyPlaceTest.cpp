@@ -1,0 +1,137 @@
+// A courseware where the learner cannot write (a folder and files of another user, a read-only
+// file system), also with what a killed save left there: it opens for study as one whole
+// version, its learning save writes nothing, the editing load refuses it, and nothing changes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "NorvelTestSupport.h"
+#include "base/tests/SmallDisk.h"
+#include "platform/tests/VictimFiles.h"
+
+using namespace NiCwIfo::NiV3;
+using namespace NorvelTest;
+
+namespace {
+
+enum EnLeft { kLeftNothing, kLeftEditJournalAndLock, kLeftEditJournalOnly, kLeftLearnJournalAndLock };
+
+// Cuts a save of base off between its renames, as a kill would; its journal stays, and its lock
+// file unless told.
+bool LeaveCutOffSave(const std::string& base, EnLeft left) {
+  if (left == kLeftNothing) return true;
+  const bool learning = left == kLeftLearnJournalAndLock;
+  const int killed = NmTestVictims::RunBoundedChild(10, [&] {
+    setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", "2", 1);
+    return learning ? LearnAndSave(base) : EditAndSave(base, "saved");
+  });
+  struct stat st;
+  if (killed != 86 || lstat((base + ".mt1.journal").c_str(), &st) != 0) return false;
+  if (left == kLeftEditJournalOnly) return unlink((base + ".mt1.lock").c_str()) == 0;
+  return lstat((base + ".mt1.lock").c_str(), &st) == 0;
+}
+
+// What one who may not write finds: 0 when the learning load reads one whole version (the old or
+// the new of a cut-off save), its save writes nothing and says why, and the editing load refuses.
+int StudyWithoutWriting(const std::string& base, bool learningSaveCut) {
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 10;
+  ICwIfoDilg* d = cw->getIntfDilg();
+  if (d->iGetDilgCount() != 3) return 11;
+  const std::pair<std::string, std::string> texts(d->iGetDilgTrgtTxt(0), d->iGetDilgNatvTxt(0));
+  if (texts != std::make_pair(std::string("target 0"), std::string("native 0")) &&
+      texts != std::make_pair(std::string("saved"), std::string("saved")))
+    return 12;
+  int pos = -1;
+  cw->getIntfPriv()->iGetLrnPos(0, &pos);
+  const std::pair<std::string, int> learned(cw->getIntfTrgt()->iGetCwNm(), pos);
+  const bool whole = learned == std::make_pair(std::string(), 0) ||
+                     (learningSaveCut && learned == std::make_pair(std::string("renamed"), 2));
+  if (!whole) return 13;
+  cw->getIntfPriv()->iSetLrnPos(0, 1);
+  if (cw->iUpdateToFiles() != kCwErr_PrivSave) return 14;
+  cw.reset();
+  std::unique_ptr<ICwIfo> edit(Table()->NewCwIfo());
+  if (edit->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi) != kCwErr_TrgtSave) return 15;
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  if (get->iLoadFromDirBaseName(W(base).c_str()) != 0) return 16;
+  if (std::string(get->getIntfTrgtGet()->iGetDilgOrigTxt(0)) != texts.first) return 17;
+  return 0;
+}
+
+}  // namespace
+
+TEST(NorvelReadOnlyPlace, StudiedAsOneWholeVersionAndLeftAsItWas) {
+  ASSERT_NE(Table(), nullptr);
+  const struct {
+    const char* name;
+    EnLeft left;
+  } lefts[] = {{"nothing left", kLeftNothing},
+               {"journal and lock of a cut-off editing save", kLeftEditJournalAndLock},
+               {"journal only of a cut-off editing save", kLeftEditJournalOnly},
+               {"journal and lock of a cut-off learning save", kLeftLearnJournalAndLock}};
+  for (const bool fileSystem : {false, true}) {
+    for (const auto& c : lefts) {
+      SCOPED_TRACE(std::string(fileSystem ? "read-only file system, " : "folder of another user, ") + c.name);
+      STempDir dir;
+      ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+      const std::string folder = dir.path + "/T";
+      std::unique_ptr<NmTest::CSmallDisk> disk;
+      if (fileSystem) {
+        disk.reset(new NmTest::CSmallDisk(2, folder));
+        if (!disk->Ok()) GTEST_SKIP() << "no tmpfs can be mounted here";
+      }
+      const std::string base = folder + "/cw";
+      ASSERT_TRUE(MakeCw(base, true, true));
+      ASSERT_TRUE(LeaveCutOffSave(base, c.left));
+      if (fileSystem) {
+        ASSERT_TRUE(disk->MakeReadOnly());
+      } else {
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+      }
+      const std::string before = FolderState(folder);
+      const bool learningCut = c.left == kLeftLearnJournalAndLock;
+      const auto study = [&] { return StudyWithoutWriting(base, learningCut); };
+      const int r = fileSystem ? NmTestVictims::RunBoundedChild(20, study) : RunAsNobody(study);
+      EXPECT_EQ(r, 0) << "10 no learning load, 11-13 not one whole version, 14 the save wrote or failed "
+                         "otherwise, 15 the editing load took it, 16-17 the reader";
+      EXPECT_EQ(FolderState(folder), before);
+      chmod(folder.c_str(), 0755);
+    }
+  }
+}
+
+// Files of another user that the learner may read, in a folder the learner may write: the
+// history cannot be saved, so nothing is; a history of the learner's own beside a target script
+// of another user is saved, and the target script stays as it was.
+TEST(NorvelReadOnlyPlace, WhatCannotBeWrittenIsReadAndLeftAsItIs) {
+  ASSERT_NE(Table(), nullptr);
+  for (const bool ownHistory : {false, true}) {
+    SCOPED_TRACE(ownHistory ? "history of the learner's own" : "history of another user");
+    STempDir dir;
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    const std::string folder = dir.path + "/T", base = folder + "/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    if (ownHistory) {
+      ASSERT_EQ(chown((base + ".mh1").c_str(), 65534, 65534), 0);
+    }
+    const SFileState trgt(base + ".mt1");
+    const int r = RunAsNobody([&] {
+      std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+      if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 10;
+      cw->getIntfTrgt()->iSetCwNm("renamed");
+      cw->getIntfPriv()->iSetLrnPos(0, 2);
+      return cw->iUpdateToFiles() == (ownHistory ? 0 : kCwErr_PrivSave) ? 0 : 11;
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(SFileState(base + ".mt1") == trgt) << "the target script of another user changed";
+    EXPECT_EQ(ReadLearned(base), std::make_pair(std::string(), std::string(ownHistory ? "2" : "0")));
+    chmod(folder.c_str(), 0755);
+  }
+}
