@@ -296,6 +296,14 @@ class StudyPageTest : public QObject {
     w->mBttnCourseware_clicked();
     return w;
   }
+  // The open courseware of an extension frame moved to a position it was not at; false when the
+  // frame has none open or does not move.
+  bool MoveElsewhere(NmLrnMode::WLrnModeBaseV2* frame, int* left) {
+    auto* player = IsOpen(frame) ? dynamic_cast<NmPlayCw::IPlayCwBaseTimeV2*>(Player(frame)) : nullptr;
+    if (!player) return false;
+    *left = Player(frame)->jGetCurPos() == 3200 ? 1200 : 3200;
+    return player->iSeekToMs(*left, false) == 0;
+  }
   bool WaitKnown(const QString& rel) {
     const std::wstring r = rel.toStdWString();
     for (int i = 0; i < 400; ++i) {
@@ -903,11 +911,8 @@ class StudyPageTest : public QObject {
     auto w = Window("\\Lib\\cwA", 0);
     UIMain::VStudyMain* page = w->StudyPage();
     NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
-    QVERIFY(IsOpen(frame));
-    auto* player = dynamic_cast<NmPlayCw::IPlayCwBaseTimeV2*>(Player(frame));
-    QVERIFY(player);
-    const int left = Player(frame)->jGetCurPos() == 3200 ? 1200 : 3200;
-    QCOMPARE(player->iSeekToMs(left, false), 0);
+    int left = -1;
+    QVERIFY(MoveElsewhere(frame, &left));
     g_pOption->iSetBool("Study/Auto Play When App Run", autoPlay);
     w->mBttnCourseware_clicked();
     QVERIFY(!IsOpen(frame));
@@ -973,11 +978,8 @@ class StudyPageTest : public QObject {
     QFETCH(bool, fromList);
     auto w = Window("\\Lib\\cwA", 0);
     NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
-    QVERIFY(IsOpen(frame));
-    auto* player = dynamic_cast<NmPlayCw::IPlayCwBaseTimeV2*>(Player(frame));
-    QVERIFY(player);
-    const int left = Player(frame)->jGetCurPos() == 3200 ? 1200 : 3200;
-    QCOMPARE(player->iSeekToMs(left, false), 0);
+    int left = -1;
+    QVERIFY(MoveElsewhere(frame, &left));
     if (fromList) w->mBttnCourseware_clicked();
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
     QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
