@@ -83,6 +83,8 @@ bool CanAccess(const std::string& path, int mode) {
   return ::faccessat(AT_FDCWD, ToFsPath(path).c_str(), amode, AT_EACCESS) == 0;
 }
 
+bool FolderRefusesWrites(const std::string& folder) { return IsDirectory(folder) && !CanAccess(folder, 2); }
+
 EnStatResult StatFile(const std::string& path, SFileStat* out) {
   if (!out) return kStatInvalid;
   struct stat st;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "AppCwIfo.h"
+
 namespace NiCwIfo {
 
 // Whether a learning save can write the history of the courseware at dirBaseName: its folder can
@@ -12,5 +14,9 @@ bool CwHistoryCanBeSaved(const std::wstring& dirBaseName);
 // Whether an editing save can write the scripts of the courseware at dirBaseName, in the same
 // sense.
 bool CwScriptsCanBeSaved(const std::wstring& dirBaseName);
+
+// Whether a learning save of cw that ended with saved is a failure to tell: not where the
+// history cannot be saved, which the open said already.
+bool LearningSaveFailureToTell(int saved, ICwIfo* cw);
 
 }  // namespace NiCwIfo

@@ -231,8 +231,7 @@ int FPlayMtrlDilgBase::iCloseCw() {
     m_pIPriv->iSetLrnPos(m_nLrnMode, (m_pIDilg->iGetDilgBeginMs(dilg) + m_pIDilg->iGetDilgEndMs(dilg)) / 2);
   // A failed save is reported once the player is closed completely.
   const int saved = m_pICw->iUpdateToFiles();
-  const wchar_t* name = m_pICw->iGetDirBaseName();
-  if (saved != 0 && NiCwIfo::CwHistoryCanBeSaved(name ? name : L""))
+  if (NiCwIfo::LearningSaveFailureToTell(saved, m_pICw))
     STUDY_LOG(NmDbg::kDbgLvl_Err, "NmPlayCw::NmPlayCwLrn::FPlayMtrlDilgBase::iCloseCw",
               "Courseware not saved: 0x%08x\n", static_cast<unsigned>(saved));
   mThumbnail->iClear();

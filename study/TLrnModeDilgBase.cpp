@@ -119,9 +119,8 @@ int TLrnModeDilgBase::iCloseCw() {
   const int saved = m_pIPlayCw->iCloseCw();
   // The player has closed either way; a failed save is told to the learner.
   mFrameLeft->setEnabled(false);
-  // Where the history cannot be saved the open said so, and nothing more is told.
-  const wchar_t* name = m_pICwIfo->iGetDirBaseName();
-  if (saved != 0 && NiCwIfo::CwHistoryCanBeSaved(name ? name : L"")) {
+  if (NiCwIfo::LearningSaveFailureToTell(saved, m_pICwIfo)) {
+    const wchar_t* name = m_pICwIfo->iGetDirBaseName();
     STUDY_LOG(NmDbg::kDbgLvl_Err, "NmLrnMode::TLrnModeDilgBase::iCloseCw", "Courseware not saved: 0x%08x\n",
               static_cast<unsigned>(saved));
     NiCwIfo::CErrorProcessing::ShowError(saved, QString::fromWCharArray(name ? name : L""), this);

@@ -130,9 +130,8 @@ int WLrnModeBaseV2::iCloseCw() {
   const int saved = player->iCloseCw();
   // The player closed completely either way; a failed save is told to the learner.
   mFrameLeft->setEnabled(false);
-  // Where the history cannot be saved the open said so, and nothing more is told.
-  const wchar_t* name = m_pICwIfo->iGetDirBaseName();
-  if (saved != 0 && NiCwIfo::CwHistoryCanBeSaved(name ? name : L"")) {
+  if (NiCwIfo::LearningSaveFailureToTell(saved, m_pICwIfo)) {
+    const wchar_t* name = m_pICwIfo->iGetDirBaseName();
     const std::string func = std::string(vLogClass()) + "::iCloseCw";
     STUDY_LOG(NmDbg::kDbgLvl_Err, func.c_str(), "Courseware not saved: 0x%08x\n", static_cast<unsigned>(saved));
     NiCwIfo::CErrorProcessing::ShowError(saved, QString::fromWCharArray(name ? name : L""), this);

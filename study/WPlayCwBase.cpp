@@ -70,9 +70,7 @@ QString WPlayCwBase::uCwEndedOption() {
 
 int WPlayCwBase::uUpdateToFiles(const char* func) {
   const int rc = m_pICw->iUpdateToFiles();
-  // Where the history cannot be saved the open said so.
-  const wchar_t* name = m_pICw->iGetDirBaseName();
-  if (rc != 0 && NiCwIfo::CwHistoryCanBeSaved(name ? name : L"")) STUDY_LOG(NmDbg::kDbgLvl_Err, func, "Courseware not saved: 0x%08x\n", static_cast<unsigned>(rc));
+  if (NiCwIfo::LearningSaveFailureToTell(rc, m_pICw)) STUDY_LOG(NmDbg::kDbgLvl_Err, func, "Courseware not saved: 0x%08x\n", static_cast<unsigned>(rc));
   return rc;
 }
 

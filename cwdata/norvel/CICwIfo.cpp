@@ -132,10 +132,8 @@ int CICwIfo::uLoadCommon(int mode) {
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
   m_bTrgtReadOnly = false;
   m_bPrivReadOnly = false;
-  // A folder that is not there is no read-only place: the load tells what is missing.
-  const std::string folder = m_TrgtPath.empty() ? std::string() : NmPlatform::FolderOf(uSaveKey());
   const bool folderWritable =
-      folder.empty() || !NmPlatform::IsDirectory(folder) || NmPlatform::CanAccess(folder, 2);
+      m_TrgtPath.empty() || !NmPlatform::FolderRefusesWrites(NmPlatform::FolderOf(uSaveKey()));
   int r = 0;
   if (!folderWritable && mode == kCwLoad_Modi) {
     // Editing writes back what it loads.

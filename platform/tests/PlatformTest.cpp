@@ -416,8 +416,9 @@ TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
       if (ended) {
         for (const auto& e : std::filesystem::directory_iterator(made)) {
           const std::string name = e.path().filename().string();
-          if (name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0)
+          if (name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0) {
             ASSERT_EQ(::unlink(e.path().c_str()), 0);
+          }
         }
       }
       if (moved) {
