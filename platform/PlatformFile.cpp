@@ -1,4 +1,5 @@
 #include "platform/PlatformFile.h"
+#include "platform/FsSys.h"
 
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
@@ -35,23 +36,23 @@ FILE* FileOpen(const std::string& path, const char* mode) {
 
 bool FileExists(const std::string& path) {
   struct stat st;
-  return ::stat(ToFsPath(path).c_str(), &st) == 0;
+  return sys::stat(ToFsPath(path).c_str(), &st) == 0;
 }
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
-  return ::stat(ToFsPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return sys::stat(ToFsPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int64_t FileModTime(const std::string& path) {
   struct stat st;
-  if (::stat(ToFsPath(path).c_str(), &st) != 0) return -1;
+  if (sys::stat(ToFsPath(path).c_str(), &st) != 0) return -1;
   return static_cast<int64_t>(st.st_mtime);
 }
 
 int64_t FileSize(const std::string& path) {
   struct stat st;
-  if (::stat(ToFsPath(path).c_str(), &st) != 0) return -1;
+  if (sys::stat(ToFsPath(path).c_str(), &st) != 0) return -1;
   return static_cast<int64_t>(st.st_size);
 }
 
@@ -63,7 +64,7 @@ static std::string StripTrailingSlashes(std::string p) {
 bool MakeDir(const std::string& path) {
   const std::string p = StripTrailingSlashes(ToFsPath(path));
   if (p.empty()) return false;
-  if (::mkdir(p.c_str(), 0755) == 0) return true;
+  if (sys::mkdir(p.c_str(), 0755) == 0) return true;
   return errno == EEXIST && IsDirectory(p);
 }
 
@@ -80,7 +81,7 @@ bool CanAccess(const std::string& path, int mode) {
   int amode = F_OK;
   if (mode & 2) amode |= W_OK;
   if (mode & 4) amode |= R_OK;
-  return ::faccessat(AT_FDCWD, ToFsPath(path).c_str(), amode, AT_EACCESS) == 0;
+  return sys::faccessat(AT_FDCWD, ToFsPath(path).c_str(), amode, AT_EACCESS) == 0;
 }
 
 bool FolderRefusesWrites(const std::string& folder) { return IsDirectory(folder) && !CanAccess(folder, 2); }
@@ -88,7 +89,7 @@ bool FolderRefusesWrites(const std::string& folder) { return IsDirectory(folder)
 EnStatResult StatFile(const std::string& path, SFileStat* out) {
   if (!out) return kStatInvalid;
   struct stat st;
-  if (::stat(ToFsPath(path).c_str(), &st) != 0) {
+  if (sys::stat(ToFsPath(path).c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return kStatNotFound;
     if (errno == EINVAL || errno == ENAMETOOLONG) return kStatInvalid;
     return kStatOther;
@@ -105,21 +106,21 @@ EnStatResult StatFile(const std::string& path, SFileStat* out) {
 int ChangeMode(const std::string& path, unsigned readWriteBits) {
   const std::string p = ToFsPath(path);
   struct stat st;
-  if (::lstat(p.c_str(), &st) != 0) return errno;
+  if (sys::lstat(p.c_str(), &st) != 0) return errno;
   if (S_ISLNK(st.st_mode)) return ELOOP;
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return EINVAL;
   mode_t m = (st.st_mode & 07777) & ~static_cast<mode_t>(kModeRead | kModeWrite);
   m |= static_cast<mode_t>(readWriteBits & (kModeRead | kModeWrite));
   // A link put there since the lstat is refused, not followed.
-  return ::fchmodat(AT_FDCWD, p.c_str(), m, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  return sys::fchmodat(AT_FDCWD, p.c_str(), m, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 bool RenameReplace(const std::string& from, const std::string& to) {
-  return ::rename(ToFsPath(from).c_str(), ToFsPath(to).c_str()) == 0;
+  return sys::rename(ToFsPath(from).c_str(), ToFsPath(to).c_str()) == 0;
 }
 
 bool RemoveFile(const std::string& path) {
-  return ::unlink(ToFsPath(path).c_str()) == 0;
+  return sys::unlink(ToFsPath(path).c_str()) == 0;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -129,12 +130,36 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : p.substr(0, slash);
 }
 
-bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+bool SyncFolder(const std::string& folder) { return SyncFolderError(folder) == 0; }
+
+int SyncFolderError(const std::string& folder) {
+  const int fd = FsOpen(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return -fd;
+  const int err = FsSync(fd);
+  FsClose(fd);
+  return -err;
+}
+
+namespace {
+void (*g_noteSink)(const std::string&) = nullptr;
+}
+
+void SetNoteSink(void (*sink)(const std::string& text)) { g_noteSink = sink; }
+
+void Note(const std::string& text) {
+  if (g_noteSink) g_noteSink(text);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const std::string p = ToFsPath(path);
+  const size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string FolderPrefix(const std::string& path) {
+  const std::string p = ToFsPath(path);
+  const size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
 
 int64_t FreeDiskSpace(const std::string& path) {
@@ -174,7 +199,7 @@ std::string SaveTargetPath(const std::string& path) {
   // As many links as the kernel follows in one path.
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (sys::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
     std::string link(PATH_MAX, '\0');
     const ssize_t n = ::readlink(current.c_str(), &link[0], link.size());
     if (n <= 0 || static_cast<size_t>(n) >= link.size()) return ToFsPath(path);
@@ -189,18 +214,18 @@ std::string SaveTargetPath(const std::string& path) {
 }
 
 int OpenRegularFile(const std::string& path, struct stat* out) {
-  const int fd = ::open(ToFsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = sys::open(ToFsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
   int err = 0;
-  if (::fstat(fd, &st) != 0)
+  if (sys::fstat(fd, &st) != 0)
     err = errno;
   else if (S_ISDIR(st.st_mode))
     err = EISDIR;
   else if (!S_ISREG(st.st_mode))
     err = EINVAL;
   if (err) {
-    ::close(fd);
+    sys::close(fd);
     errno = err;
     return -1;
   }
@@ -225,7 +250,7 @@ int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* byte
   }
   size_t got = 0;
   while (!err && got < bytes->size()) {
-    const ssize_t n = ::read(fd, &(*bytes)[got], bytes->size() - got);
+    const ssize_t n = sys::read(fd, &(*bytes)[got], bytes->size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) err = errno;
     else if (n == 0) err = EIO;  // shrank while read
@@ -233,8 +258,8 @@ int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* byte
   }
   // Grew while read: not the file that was measured.
   char more;
-  if (!err && ::read(fd, &more, 1) > 0) err = EIO;
-  ::close(fd);
+  if (!err && sys::read(fd, &more, 1) > 0) err = EIO;
+  sys::close(fd);
   if (err) {
     bytes->clear();
     bytes->shrink_to_fit();
@@ -244,50 +269,54 @@ int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* byte
 
 bool EntryExists(const std::string& path) {
   struct stat st;
-  return ::lstat(ToFsPath(path).c_str(), &st) == 0;
+  return sys::lstat(ToFsPath(path).c_str(), &st) == 0;
 }
 
 bool IsPlainFile(const std::string& path) {
   struct stat st;
-  return ::lstat(ToFsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return sys::lstat(ToFsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int CreateFreshFile(const std::string& path, unsigned mode) {
   const std::string p = ToFsPath(path);
   for (int tries = 0; tries < 8; ++tries) {
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    const int fd = sys::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EEXIST) return fd;
     struct stat st;
-    if (::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (sys::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       errno = EISDIR;
       return -1;
     }
-    if (::unlink(p.c_str()) != 0 && errno != ENOENT) return -1;
+    if (sys::unlink(p.c_str()) != 0 && errno != ENOENT) return -1;
   }
   errno = EEXIST;
   return -1;
 }
 
 CReplaceFile::CReplaceFile(const std::string& target)
-    : m_target(ToFsPath(target)), m_tmp(m_target + ".tmpXXXXXX") {
-  m_fd = ::mkstemp(&m_tmp[0]);
+    : m_target(ToFsPath(target)), m_tmp(FolderPrefix(m_target) + CSaveJournal::TempHead(BaseNameOf(m_target)) + ".tmpXXXXXX") {
+  m_fd = FsMakeTemp(&m_tmp);
   m_ok = m_fd >= 0;
+  if (!m_ok) {
+    m_err = -m_fd;
+    m_fd = -1;
+  }
 }
 
 CReplaceFile::~CReplaceFile() {
   if (m_fd >= 0) {
-    ::close(m_fd);
-    ::unlink(m_tmp.c_str());
+    sys::close(m_fd);
+    sys::unlink(m_tmp.c_str());
   }
 }
 
 bool CReplaceFile::Write(const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (m_ok && size > 0) {
-    const ssize_t n = ::write(m_fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = FsWrite(m_fd, p, size);
     if (n <= 0) {
       m_ok = false;
+      m_err = n < 0 ? static_cast<int>(-n) : EIO;
       break;
     }
     p += n;
@@ -305,19 +334,37 @@ bool CReplaceFile::Commit() {
   if (m_ok) {
     struct stat st;
     // The mode of the file it replaces; a link or FIFO there gives none of its own.
-    const mode_t mode = ::lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
-    m_ok = ::fchmod(m_fd, mode) == 0 && ::fsync(m_fd) == 0;
+    const mode_t mode = sys::lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
+    // A mount that refuses mode changes keeps the file's own mode: told, not fatal.
+    if (const int err = FsChmod(m_fd, mode)) Note("Cannot set the mode of " + m_target + ": " + SystemErrorText(-err));
+    if (const int err = FsSync(m_fd)) {
+      m_ok = false;
+      m_err = -err;
+    }
   }
-  if (::close(m_fd) != 0) m_ok = false;
+  if (const int err = FsClose(m_fd)) {
+    if (m_ok) m_err = -err;
+    m_ok = false;
+  }
   m_fd = -1;
   if (set) {
     // The set renames it, together with the others.
-    if (!m_ok) ::unlink(m_tmp.c_str());
+    if (!m_ok) sys::unlink(m_tmp.c_str());
     set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok);
     return m_ok;
   }
-  if (m_ok) m_ok = ::rename(m_tmp.c_str(), m_target.c_str()) == 0;
-  if (!m_ok) ::unlink(m_tmp.c_str());
+  if (m_ok) {
+    if (const int err = FsRenameAt(AT_FDCWD, m_tmp.c_str(), AT_FDCWD, m_target.c_str())) {
+      m_ok = false;
+      m_err = -err;
+    } else if (const int err2 = SyncFolderError(FolderOf(m_target))) {
+      // In place, but not yet on the disk for sure: a failed save all the same.
+      m_ok = false;
+      m_err = err2;
+      return false;
+    }
+  }
+  if (!m_ok) sys::unlink(m_tmp.c_str());
   return m_ok;
 }
 
@@ -357,38 +404,39 @@ void SetOpenSet(CReplaceFileSet* set) {
 
 // A copy of from at to (a new file), with from's permission bits, flushed.
 bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int in = sys::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
   struct stat st;
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
+  if (sys::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    sys::close(in);
     return false;
   }
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int out = sys::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (out < 0) {
-    ::close(in);
+    sys::close(in);
     return false;
   }
   bool ok = true;
   char buf[65536];
   for (off_t left = st.st_size; left > 0;) {
-    const ssize_t n = ::read(in, buf, static_cast<size_t>(std::min<off_t>(left, sizeof buf)));
+    const ssize_t n = sys::read(in, buf, static_cast<size_t>(std::min<off_t>(left, sizeof buf)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
     left -= n;
     for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+      const ssize_t w = sys::write(out, buf + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) ok = false;
       else done += w;
     }
     if (!ok) break;
   }
-  ::close(in);
-  ok = ok && ::fchmod(out, mode) == 0 && ::fsync(out) == 0;
-  if (::close(out) != 0) ok = false;
-  if (!ok) ::unlink(to.c_str());
+  sys::close(in);
+  if (ok && FsChmod(out, mode) != 0) Note("Cannot set the mode of " + to);
+  ok = ok && sys::fsync(out) == 0;
+  if (sys::close(out) != 0) ok = false;
+  if (!ok) sys::unlink(to.c_str());
   return ok;
 }
 
@@ -422,9 +470,9 @@ void CReplaceFileSet::Add(const std::string& tmp, const std::string& target, boo
 
 void CReplaceFileSet::Discard() {
   for (SItem& item : m_items) {
-    if (!item.tmp.empty()) ::unlink(item.tmp.c_str());
+    if (!item.tmp.empty()) sys::unlink(item.tmp.c_str());
     item.tmp.clear();
-    if (!item.backup.empty()) ::unlink(item.backup.c_str());
+    if (!item.backup.empty()) sys::unlink(item.backup.c_str());
     item.backup.clear();
   }
 }
@@ -433,10 +481,10 @@ void CReplaceFileSet::Discard() {
 // can be taken back.
 bool CReplaceFileSet::KeepOld(SItem& item) {
   struct stat st;
-  if (::lstat(item.target.c_str(), &st) != 0) return errno == ENOENT;
+  if (sys::lstat(item.target.c_str(), &st) != 0) return errno == ENOENT;
   item.existed = true;
-  const std::string name = item.tmp + ".old";
-  if (::link(item.target.c_str(), name.c_str()) != 0) {
+  const std::string name = item.tmp + ".old";  // fits: temporaries leave room for it
+  if (sys::link(item.target.c_str(), name.c_str()) != 0) {
     if (errno == EEXIST || !CopyToNewFile(item.target, name, st.st_mode & 07777)) return false;
   }
   item.backup = name;
@@ -448,12 +496,12 @@ bool CReplaceFileSet::KeepOld(SItem& item) {
 // of another user in a sticky folder.
 int CReplaceFileSet::MayReplace(const std::string& target) {
   struct stat st;
-  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  if (sys::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   // A link, FIFO or device is replaced, never written: only the folder's rule below counts.
-  if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  if (S_ISREG(st.st_mode) && sys::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
   struct stat dir;
-  if (::stat(FolderOf(target).c_str(), &dir) != 0) return errno;
+  if (sys::stat(FolderOf(target).c_str(), &dir) != 0) return errno;
   const uid_t me = ::geteuid();
   return !(dir.st_mode & S_ISVTX) || me == 0 || st.st_uid == me || dir.st_uid == me ? 0 : EPERM;
 }
@@ -463,12 +511,12 @@ namespace {
 bool WriteWhole(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    const ssize_t n = sys::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
-  return ::fsync(fd) == 0;
+  return sys::fsync(fd) == 0;
 }
 
 // A test's way to cut a save off between its renames: "k" in TELLIMOR_SAVE_EXIT_AT_RENAME ends
@@ -490,9 +538,9 @@ bool CReplaceFileSet::TakeBack(int renamed) {
   for (int j = renamed - 1; j >= 0; --j) {
     SItem& done = m_items[static_cast<size_t>(j)];
     if (done.existed) {
-      if (::rename(done.backup.c_str(), done.target.c_str()) != 0) ok = false;
+      if (sys::rename(done.backup.c_str(), done.target.c_str()) != 0) ok = false;
     } else {
-      ::unlink(done.target.c_str());
+      sys::unlink(done.target.c_str());
     }
     done.backup.clear();
   }
@@ -508,7 +556,7 @@ bool CReplaceFileSet::Land() {
   struct SFolder {
     int fd = -1;
     ~SFolder() {
-      if (fd >= 0) ::close(fd);
+      if (fd >= 0) sys::close(fd);
     }
   } dir;
   std::string journalName;
@@ -524,7 +572,7 @@ bool CReplaceFileSet::Land() {
         m_failedErr = EINVAL;
         return false;
       }
-    dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dir.fd = sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir.fd < 0) {
       m_failed = 0;
       m_failedErr = errno;
@@ -534,7 +582,7 @@ bool CReplaceFileSet::Land() {
     journalName = nameOf(m_journal);
     // What a save cut off before left under this key is settled first.
     struct stat st;
-    if (::fstatat(dir.fd, journalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !CSaveJournal::RecoverNamed(key)) {
+    if (sys::fstatat(dir.fd, journalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !CSaveJournal::RecoverNamed(key)) {
       m_failed = 0;
       m_failedErr = EEXIST;
       m_journal.clear();
@@ -545,19 +593,26 @@ bool CReplaceFileSet::Land() {
       CSaveJournal::SEntry e;
       e.target = nameOf(item.target);
       e.tmp = nameOf(item.tmp);
-      e.existed = ::fstatat(dir.fd, e.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      e.existed = sys::fstatat(dir.fd, e.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
       entries.push_back(e);
     }
     const std::string text = CSaveJournal::Format(entries);
     journalBody = text.rfind("end ");
-    const int fd = ::openat(dir.fd, journalName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The temporaries' names are on the disk before a journal names them.
+    if (sys::fsync(dir.fd) != 0) {
+      m_failed = 0;
+      m_failedErr = errno;
+      m_journal.clear();
+      return false;
+    }
+    const int fd = sys::openat(dir.fd, journalName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     bool ok = fd >= 0 && WriteWhole(fd, text);
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    ok = ok && ::fsync(dir.fd) == 0;
+    if (fd >= 0 && sys::close(fd) != 0) ok = false;
+    ok = ok && sys::fsync(dir.fd) == 0;
     if (!ok) {
       m_failed = 0;
       m_failedErr = errno;
-      if (fd >= 0) ::unlinkat(dir.fd, journalName.c_str(), 0);
+      if (fd >= 0) sys::unlinkat(dir.fd, journalName.c_str(), 0);
       m_journal.clear();
       return false;
     }
@@ -566,7 +621,8 @@ bool CReplaceFileSet::Land() {
   for (; i < n; ++i) {
     SItem& item = m_items[static_cast<size_t>(i)];
     TestStopAtRename(i + 1);
-    if (!KeepOld(item) || ::rename(item.tmp.c_str(), item.target.c_str()) != 0) {
+    // One file's rename replaces it in one step: no second name to take it back from.
+    if ((n > 1 && !KeepOld(item)) || sys::rename(item.tmp.c_str(), item.target.c_str()) != 0) {
       m_failed = i;
       m_failedErr = errno;
       break;
@@ -576,23 +632,31 @@ bool CReplaceFileSet::Land() {
   if (m_failed >= 0 && !m_journal.empty()) {
     // From here a recovery takes the renames back instead of finishing them; where the line
     // cannot be added, the journal loses its end line (which needs no space) to the same effect.
-    const int fd = ::openat(dir.fd, journalName.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = sys::openat(dir.fd, journalName.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
       if (!WriteWhole(fd, "back\n")) {
-        if (::ftruncate(fd, static_cast<off_t>(journalBody)) == 0) ::fsync(fd);
+        if (sys::ftruncate(fd, static_cast<off_t>(journalBody)) == 0) sys::fsync(fd);
       }
-      ::close(fd);
+      sys::close(fd);
     }
   }
   // An old file that could not be put back keeps the journal that names its second name.
-  const bool keepJournal = m_failed >= 0 && !TakeBack(i);
-  for (const std::string& f : folders) SyncFolder(f);
+  bool keepJournal = m_failed >= 0 && !TakeBack(i);
+  for (const std::string& f : folders)
+    if (const int err = SyncFolderError(f)) {
+      // The renames may not be on the disk: a failed save, whose journal stays for the next settle.
+      if (m_failed < 0) {
+        m_failed = 0;
+        m_failedErr = err;
+        keepJournal = true;
+      }
+    }
   if (m_failed < 0) TestStopAtRename(n + 1);
   Discard();
   if (!m_journal.empty() && !keepJournal) {
     // Not flushed: a journal that outlives a crash names renames that are all done and durable,
     // and the next settle finds nothing left to do but remove it.
-    ::unlinkat(dir.fd, journalName.c_str(), 0);
+    sys::unlinkat(dir.fd, journalName.c_str(), 0);
     m_journal.clear();
   }
   return m_failed < 0;
@@ -627,6 +691,98 @@ bool CopyFileReplace(const std::string& from, const std::string& to) {
   std::string data;
   if (ReadRegularFile(from, kMaxInputFileBytes, &data) != 0) return false;
   return WriteFileReplace(to, data.data(), data.size());
+}
+
+int MoveNoReplace(const std::string& from, const std::string& to) {
+  const std::string f = ToFsPath(from), t = ToFsPath(to);
+  int err = FsRenameNoReplaceAt(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str());
+  if (err != -EINVAL && err != -ENOSYS) return -err;
+  // A link fails where anything stands at to; the first name goes only then.
+  if ((err = FsLinkAt(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str())) != 0) return -err;
+  FsUnlinkAt(AT_FDCWD, f.c_str(), 0);
+  return 0;
+}
+
+namespace {
+
+// The bytes of the regular file from, written to out; 0, or the error.
+int CopyInto(const std::string& from, const std::string& toPath, CReplaceFile& out, mode_t* mode) {
+  struct stat st;
+  const int in = OpenRegularFile(from, &st);
+  if (in < 0) return errno;
+  *mode = st.st_mode & 07777;
+  int err = 0;
+  const int64_t room = FreeDiskSpace(FolderOf(ToFsPath(toPath)));
+  if (room >= 0 && st.st_size > room) err = ENOSPC;
+  if (!err && !out.Ok()) err = out.Error() ? out.Error() : EIO;
+  static const size_t kChunk = 64 * 1024;
+  std::vector<char> buf(err ? 0 : kChunk);
+  int64_t left = st.st_size;
+  while (!err && left > 0) {
+    const ssize_t n = FsRead(in, buf.data(), left < int64_t(kChunk) ? size_t(left) : kChunk);
+    if (n < 0) err = static_cast<int>(-n);
+    else if (n == 0) err = EIO;  // shrank while read
+    else if (!out.Write(buf.data(), size_t(n))) err = out.Error() ? out.Error() : EIO;
+    else left -= n;
+  }
+  FsClose(in);
+  return err;
+}
+
+}  // namespace
+
+int CopyReplace(const std::string& from, const std::string& to) {
+  CReplaceFile out(to);
+  mode_t mode = 0644;
+  int err = CopyInto(from, to, out, &mode);
+  if (!err && !out.Commit()) err = out.Error() ? out.Error() : EIO;
+  return err;
+}
+
+int CopyNew(const std::string& from, const std::string& to) {
+  if (EntryExists(to)) return EEXIST;
+  // Made under a temporary name of its own folder, then moved to a name nothing took meanwhile.
+  const std::string t = ToFsPath(to);
+  std::string tmp = FolderPrefix(t) + CSaveJournal::TempHead(BaseNameOf(t)) + ".tmpXXXXXX";
+  const int fd = FsMakeTemp(&tmp, 0600);
+  if (fd < 0) return -fd;
+  mode_t mode = 0644;
+  int err = 0;
+  {
+    struct stat st;
+    const int in = OpenRegularFile(from, &st);
+    if (in < 0) {
+      err = errno;
+    } else {
+      mode = st.st_mode & 07777;
+      const int64_t room = FreeDiskSpace(FolderOf(t));
+      if (room >= 0 && st.st_size > room) err = ENOSPC;
+      static const size_t kChunk = 64 * 1024;
+      std::vector<char> buf(err ? 0 : kChunk);
+      for (int64_t left = st.st_size; !err && left > 0;) {
+        const ssize_t n = FsRead(in, buf.data(), left < int64_t(kChunk) ? size_t(left) : kChunk);
+        if (n <= 0) {
+          err = n < 0 ? static_cast<int>(-n) : EIO;
+          break;
+        }
+        for (ssize_t done = 0; !err && done < n;) {
+          const ssize_t w = FsWrite(fd, buf.data() + done, static_cast<size_t>(n - done));
+          if (w <= 0) err = w < 0 ? static_cast<int>(-w) : EIO;
+          else done += w;
+        }
+        left -= n;
+      }
+      FsClose(in);
+    }
+  }
+  if (!err && FsChmod(fd, mode) != 0) Note("Cannot set the mode of " + t);
+  if (!err) err = -FsSync(fd);
+  const int closed = FsClose(fd);
+  if (!err) err = -closed;
+  if (!err) err = MoveNoReplace(tmp, t);
+  if (!err) err = SyncFolderError(FolderOf(t));
+  else FsUnlinkAt(AT_FDCWD, tmp.c_str(), 0);
+  return err;
 }
 
 std::string SystemErrorText(int err) {

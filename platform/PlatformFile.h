@@ -60,6 +60,17 @@ bool RemoveFile(const std::string& path);
 std::string FolderOf(const std::string& path);
 // Flushes a folder's entries (fsync of the folder); true when it succeeded.
 bool SyncFolder(const std::string& folder);
+// The same: 0, or the error of the open or the flush.
+int SyncFolderError(const std::string& folder);
+
+// The last part of a path, and what stands before it with its "/" (empty for a bare name).
+std::string BaseNameOf(const std::string& path);
+std::string FolderPrefix(const std::string& path);
+
+// What the file layer tells but does not fail for (a mode change that a mount refuses) goes to
+// the sink that the copy of the layer was given; none: nowhere.
+void SetNoteSink(void (*sink)(const std::string& text));
+void Note(const std::string& text);
 
 // Free bytes for the nearest existing folder of the path; -1 when unknown.
 int64_t FreeDiskSpace(const std::string& path);
@@ -110,6 +121,8 @@ class CReplaceFile {
   CReplaceFile& operator=(const CReplaceFile&) = delete;
 
   bool Ok() const { return m_ok; }
+  // The error of the first step that failed; 0 while none did.
+  int Error() const { return m_err; }
   // False once any write has failed; later writes do nothing.
   bool Write(const void* data, size_t size);
   // Closes and renames; true only when every step succeeded.
@@ -119,6 +132,7 @@ class CReplaceFile {
   std::string m_target;
   std::string m_tmp;
   int m_fd = -1;
+  int m_err = 0;
   bool m_ok = false;
 };
 
@@ -186,6 +200,17 @@ bool WriteFileReplace(const std::string& path, const void* data, size_t size);
 // The bytes of from (a regular file of at most kMaxInputFileBytes, read without blocking and no
 // further than the size found), saved at to through CReplaceFile.
 bool CopyFileReplace(const std::string& from, const std::string& to);
+
+// Renames from to to without replacing anything that stands at to (a file system without such a
+// rename gets a second name, then the first goes): 0, or the error (EEXIST when to is taken).
+int MoveNoReplace(const std::string& from, const std::string& to);
+// A copy of the regular file from (opened without blocking, read no further than the size it
+// had), flushed, with from's permission bits where the mount allows them. CopyNew lands it at
+// to only when nothing stands there (EEXIST); CopyReplace replaces what stands at to as
+// CReplaceFile does. Neither starts when the free space is smaller than the file (ENOSPC). 0, or
+// the error.
+int CopyNew(const std::string& from, const std::string& to);
+int CopyReplace(const std::string& from, const std::string& to);
 
 // Text of a system error number.
 std::string SystemErrorText(int err);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/PlatformFile.h"
+#include "platform/FsSys.h"
 #include "platform/SaveLock.h"
 
 namespace NmPlatform {
@@ -69,9 +70,9 @@ CSaveJournal::SContent Foreign() {
 class CFolder {
  public:
   explicit CFolder(const std::string& path)
-      : m_path(path), m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_err(m_fd < 0 ? errno : 0) {}
+      : m_path(path), m_fd(sys::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_err(m_fd < 0 ? errno : 0) {}
   ~CFolder() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0) sys::close(m_fd);
   }
   CFolder(const CFolder&) = delete;
   CFolder& operator=(const CFolder&) = delete;
@@ -83,7 +84,7 @@ class CFolder {
     return m_path == "/" ? "/" + name : m_path + "/" + name;
   }
   bool Stat(const std::string& name, struct stat* st) const {
-    return ::fstatat(m_fd, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+    return sys::fstatat(m_fd, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
   }
   bool Exists(const std::string& name) const {
     struct stat st;
@@ -95,15 +96,15 @@ class CFolder {
     return Stat(name, &st) ? S_ISREG(st.st_mode) : errno == ENOENT;
   }
   bool Rename(const std::string& from, const std::string& to) const {
-    return ::renameat(m_fd, from.c_str(), m_fd, to.c_str()) == 0;
+    return sys::renameat(m_fd, from.c_str(), m_fd, to.c_str()) == 0;
   }
   // Removes what stands at name; a folder there is no file of ours and stays.
   bool Remove(const std::string& name) const {
-    if (::unlinkat(m_fd, name.c_str(), 0) == 0 || errno == ENOENT) return true;
+    if (sys::unlinkat(m_fd, name.c_str(), 0) == 0 || errno == ENOENT) return true;
     struct stat st;
     return errno == EISDIR || (Stat(name, &st) && S_ISDIR(st.st_mode));
   }
-  bool Sync() const { return ::fsync(m_fd) == 0; }
+  bool Sync() const { return sys::fsync(m_fd) == 0; }
 
   enum EnRead { kReadNone, kReadText, kReadForeign, kReadFailed };
   // The whole of the journal at name, read without blocking: none, its text, or foreign for
@@ -113,10 +114,10 @@ class CFolder {
     struct stat st;
     if (!Stat(name, &st)) return errno == ENOENT ? kReadNone : kReadFailed;
     if (!S_ISREG(st.st_mode) || st.st_size > CSaveJournal::kMaxBytes) return kReadForeign;
-    const int fd = ::openat(m_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int fd = sys::openat(m_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? kReadNone : errno == ELOOP ? kReadForeign : kReadFailed;
     EnRead r = kReadText;
-    if (::fstat(fd, &st) != 0)
+    if (sys::fstat(fd, &st) != 0)
       r = kReadFailed;
     else if (!S_ISREG(st.st_mode) || st.st_size > CSaveJournal::kMaxBytes)
       r = kReadForeign;
@@ -124,7 +125,7 @@ class CFolder {
       text->resize(static_cast<size_t>(st.st_size));
       size_t got = 0;
       while (got < text->size()) {
-        const ssize_t n = ::read(fd, &(*text)[got], text->size() - got);
+        const ssize_t n = sys::read(fd, &(*text)[got], text->size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) r = kReadFailed;
         if (n <= 0) break;
@@ -132,7 +133,7 @@ class CFolder {
       }
       text->resize(got);
     }
-    ::close(fd);
+    sys::close(fd);
     return r;
   }
 
@@ -156,7 +157,7 @@ class CFolder {
     uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                     (static_cast<uint64_t>(::getpid()) << 32);
     for (int tries = 0; tries < 64; ++tries) {
-      std::string aside = name + ".foreign-";
+      std::string aside = (name.size() + 15 <= 255 ? name : CSaveJournal::TempHead(name)) + ".foreign-";
       for (int i = 0; i < 6; ++i) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         aside += kChars[(seed >> 33) % 62];
@@ -172,10 +173,10 @@ class CFolder {
   // Renames name to to without replacing what stands there: 0, or errno (EEXIST when taken). A
   // file system without a rename that refuses to replace gets a second name, then the first goes.
   int MoveNoReplace(const std::string& name, const std::string& to) const {
-    if (::renameat2(m_fd, name.c_str(), m_fd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (sys::renameNoReplaceAt(m_fd, name.c_str(), m_fd, to.c_str()) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (::linkat(m_fd, name.c_str(), m_fd, to.c_str(), 0) != 0) return errno;
-    ::unlinkat(m_fd, name.c_str(), 0);
+    if (sys::linkat(m_fd, name.c_str(), m_fd, to.c_str()) != 0) return errno;
+    sys::unlinkat(m_fd, name.c_str(), 0);
     return 0;
   }
 
@@ -227,30 +228,35 @@ bool RemoveLeftovers(const CFolder& dir, const std::set<std::string>& bases) {
   const int own = ::dup(dir.Fd());
   DIR* d = own >= 0 ? ::fdopendir(own) : nullptr;
   if (!d) {
-    if (own >= 0) ::close(own);
+    if (own >= 0) sys::close(own);
     return false;
   }
   ::rewinddir(d);
-  std::vector<std::string> found;
+  std::vector<std::pair<std::string, std::string>> found;
   while (const dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     const bool old = name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0;
     if (old) name.resize(name.size() - 4);
-    // "<base>.tmpXXXXXX"
+    // "<head>.tmpXXXXXX"
     if (name.size() <= 10) continue;
-    const std::string base = name.substr(0, name.size() - 10);
-    if (bases.count(base) && CSaveJournal::IsTempName(name, base)) found.push_back(e->d_name);
+    for (const std::string& base : bases)
+      if (CSaveJournal::IsTempName(name, base)) {
+        found.emplace_back(e->d_name, base);
+        break;
+      }
   }
   ::closedir(d);
   bool ok = true;
-  for (const std::string& f : found) {
+  for (const auto& f : found) {
     struct stat st;
-    const bool old = f.size() > 4 && f.compare(f.size() - 4, 4, ".old") == 0;
+    const bool old = f.first.size() > 4 && f.first.compare(f.first.size() - 4, 4, ".old") == 0;
     // The second name of an old file may hold the only copy of that content.
-    if (old && dir.Stat(f, &st) && S_ISREG(st.st_mode))
-      ok = !dir.KeepAside(f, f.substr(0, f.size() - 14) + ".bak").empty() && ok;
-    else
-      ok = dir.Remove(f) && ok;
+    if (old && dir.Stat(f.first, &st) && S_ISREG(st.st_mode)) {
+      const std::string bak = f.second.size() + 4 <= 255 ? f.second + ".bak" : CSaveJournal::TempHead(f.second) + ".bak";
+      ok = !dir.KeepAside(f.first, bak).empty() && ok;
+    } else {
+      ok = dir.Remove(f.first) && ok;
+    }
   }
   return ok;
 }
@@ -330,8 +336,17 @@ std::string CSaveJournal::Format(const std::vector<SEntry>& entries) {
   return out;
 }
 
+std::string CSaveJournal::TempHead(const std::string& name) {
+  // ".tmpXXXXXX.old"
+  const size_t room = 255 - 14;
+  if (name.size() <= room) return name;
+  size_t cut = room;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
 bool CSaveJournal::IsTempName(const std::string& name, const std::string& base) {
-  const std::string head = base + ".tmp";
+  const std::string head = TempHead(base) + ".tmp";
   if (name.size() != head.size() + 6 || name.compare(0, head.size(), head) != 0) return false;
   for (size_t i = head.size(); i < name.size(); ++i) {
     const char c = name[i];

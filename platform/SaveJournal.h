@@ -77,7 +77,11 @@ class CSaveJournal {
   static std::string ReadPath(const std::string& key, const std::string& file,
                               const std::vector<std::string>& files = std::vector<std::string>());
 
-  // Whether name is "<base>.tmpXXXXXX", as CReplaceFile names its temporary files.
+  // The part of a file's name that its temporary files begin with: the name itself, or its
+  // first bytes (cut where a UTF-8 character begins) when "<name>.tmpXXXXXX.old" would pass the
+  // 255 bytes of a name.
+  static std::string TempHead(const std::string& name);
+  // Whether name is "<TempHead(base)>.tmpXXXXXX", as CReplaceFile names its temporary files.
   static bool IsTempName(const std::string& name, const std::string& base);
   // Whether name names an entry of a folder by itself: not empty, no "/", not "." or "..".
   static bool IsBareName(const std::string& name);

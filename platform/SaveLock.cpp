@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/PlatformFile.h"
+#include "platform/FsSys.h"
 
 namespace NmPlatform {
 
@@ -36,16 +37,16 @@ CSaveLock::CSaveLock(const std::string& key, int waitMs, int progressWaitMs)
   };
   for (int foreign = 0;;) {
     // Never blocks on a FIFO, never follows a link.
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    const int fd = sys::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     struct stat found;
-    const bool regular = fd >= 0 && ::fstat(fd, &found) == 0 && S_ISREG(found.st_mode);
+    const bool regular = fd >= 0 && sys::fstat(fd, &found) == 0 && S_ISREG(found.st_mode);
     if (!regular) {
       const int err = fd >= 0 ? EINVAL : errno;
-      if (fd >= 0) ::close(fd);
+      if (fd >= 0) sys::close(fd);
       // A link, FIFO or device at the lock's name is no lock of ours: it goes, and a lock is made.
       struct stat st;
-      if (++foreign < 4 && ::lstat(m_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) &&
-          ::unlink(m_path.c_str()) == 0)
+      if (++foreign < 4 && sys::lstat(m_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) &&
+          sys::unlink(m_path.c_str()) == 0)
         continue;
       m_err = err;
       done();
@@ -53,7 +54,7 @@ CSaveLock::CSaveLock(const std::string& key, int waitMs, int progressWaitMs)
     }
     bool locked = false, moved = false;
     for (;;) {
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (sys::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         locked = true;
         break;
       }
@@ -69,30 +70,30 @@ CSaveLock::CSaveLock(const std::string& key, int waitMs, int progressWaitMs)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       // The holder let go and another took the lock under a new file: wait on that one.
       struct stat named;
-      if (::lstat(m_path.c_str(), &named) != 0 || !SameFile(named, found)) {
+      if (sys::lstat(m_path.c_str(), &named) != 0 || !SameFile(named, found)) {
         moved = true;
         break;
       }
     }
     if (moved) {
-      ::close(fd);
+      sys::close(fd);
       progress();
       continue;
     }
     if (!locked) {
-      ::close(fd);
+      sys::close(fd);
       done();
       return;
     }
     // The holder before removed the name: the lock of a file nobody else can open is no lock.
     struct stat named;
-    if (::lstat(m_path.c_str(), &named) == 0 && SameFile(found, named)) {
+    if (sys::lstat(m_path.c_str(), &named) == 0 && SameFile(found, named)) {
       m_fd = fd;
       m_err = 0;
       done();
       return;
     }
-    ::close(fd);
+    sys::close(fd);
     progress();
   }
 }
@@ -100,8 +101,8 @@ CSaveLock::CSaveLock(const std::string& key, int waitMs, int progressWaitMs)
 CSaveLock::~CSaveLock() {
   if (m_fd < 0) return;
   // Removed while held, so that no one else holds a lock of the same name meanwhile.
-  ::unlink(m_path.c_str());
-  ::close(m_fd);
+  sys::unlink(m_path.c_str());
+  sys::close(m_fd);
 }
 
 }  // namespace NmPlatform

@@ -1,0 +1,57 @@
+// The file layer's calls to the operating system, each in one place, and the fault seam that
+// tests drive. Every call returns its result (a descriptor, a count, 0) or minus the error
+// number; nothing reads errno after it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+struct stat;
+
+namespace NmPlatform {
+
+enum EnFsCall {
+  kCallOpen, kCallRead, kCallWrite, kCallSync, kCallClose, kCallRename, kCallRemove, kCallLink,
+  kCallMode, kCallMakeDir, kCallStat, kCallTruncate, kCallLock, kCallList, kCallKinds
+};
+
+int FsOpenAt(int dir, const char* path, int flags, unsigned mode = 0);
+int FsOpen(const char* path, int flags, unsigned mode = 0);
+ssize_t FsRead(int fd, void* buf, size_t size);
+ssize_t FsPread(int fd, void* buf, size_t size, off_t at);
+ssize_t FsWrite(int fd, const void* buf, size_t size);
+int FsSync(int fd);
+int FsClose(int fd);
+int FsRenameAt(int fromDir, const char* from, int toDir, const char* to);
+int FsRenameNoReplaceAt(int fromDir, const char* from, int toDir, const char* to);
+int FsUnlinkAt(int dir, const char* path, int flags = 0);
+int FsLinkAt(int fromDir, const char* from, int toDir, const char* to);
+int FsChmod(int fd, unsigned mode);
+int FsChmodAt(int dir, const char* path, unsigned mode, int flags);
+int FsMkdirAt(int dir, const char* path, unsigned mode);
+int FsStatAt(int dir, const char* path, struct stat* st, int flags);
+int FsFstat(int fd, struct stat* st);
+int FsAccessAt(int dir, const char* path, int mode, int flags);
+int FsTruncate(int fd, off_t size);
+int FsLock(int fd, int op);
+// A new file "<path>XXXXXX"-style: templ ends in "XXXXXX", which is filled in.
+int FsMakeTemp(std::string* templ, unsigned mode = 0600);
+
+// The fault seam. Rules, separated by ';', each "KIND:N[+]:ACTION[:MATCH]":
+//   KIND   open read write sync close rename remove link mode mkdir stat truncate lock list, or any
+//   N      the N-th call of that kind (from 1) among those whose path contains MATCH; "N+" that
+//          call and every one after it
+//   ACTION an error (eio enospc eacces eperm erofs eagain enosys enametoolong edquot), "short"
+//          (a read ends early as at the end of the file, a write writes half), or "crash": the
+//          process ends at that call as a power cut would, before the call. What was not flushed
+//          yet is written to TELLIMOR_FS_CRASH_LOG, whose undo puts entries moved or removed
+//          since their folder's flush back from TELLIMOR_FS_CRASH_STASH (a folder on the same
+//          file system).
+// They come from the environment variable TELLIMOR_FS_FAULT (read again whenever it changes),
+// or from SetFaultRules in the same copy of this layer, which wins while it is set.
+void SetFaultRules(const std::string& rules);
+// Exit status of a process ended by a "crash" rule.
+enum { kCrashExitCode = 87 };
+
+}  // namespace NmPlatform
