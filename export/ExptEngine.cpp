@@ -1,17 +1,9 @@
 #include "export/ExptEngine.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "AppCwIfo.h"
@@ -19,6 +11,10 @@
 #include "export/OutputName.h"
 #include "outside/Audio.h"
 #include "outside/Zemlin.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformFolder.h"
+#include "platform/SaveJournal.h"
+#include "platform/SaveLock.h"
 #include "shell/AudioErrorProcessing.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
@@ -62,14 +58,40 @@ QString TimeText(int ms) {
       .arg(ms % 1000 / 10, 2, 10, QChar('0'));
 }
 
+QString ErrText(int err) {
+  return err ? QString::fromStdString(NmPlatform::SystemErrorText(err))
+             : QCoreApplication::translate(kCtx, "The system gave no reason.");
+}
+
+// MP3 bytes are handed to the file in blocks of about this size.
+const size_t kMp3BlockBytes = 64 * 1024;
+
+// The name that the lock and the journal of an export to mp3Path are made from: the MP3 file's
+// own, or its first bytes where "<key>.journal.foreign-XXXXXX" would not fit in the folder.
+std::string ExportKey(const std::string& mp3Path) {
+  const std::string name = NmPlatform::BaseNameOf(mp3Path);
+  const size_t room = size_t(std::max(32L, FolderNameMax(mp3Path))) - sizeof(".journal.foreign-XXXXXX") + 1;
+  if (name.size() <= room) return mp3Path;
+  size_t cut = room;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return NmPlatform::FolderPrefix(mp3Path) + name.substr(0, cut);
+}
+
 }  // namespace
+
+int SettleUnfinishedExport(const std::string& outBase) {
+  const std::string mp3 = outBase + ".mp3";
+  const NmPlatform::CSaveLock lock(ExportKey(mp3));
+  if (!lock.Held()) return lock.Error() ? lock.Error() : EAGAIN;
+  return NmPlatform::CSaveJournal::Recover(lock, {mp3, outBase + ".lrc"}) ? 0 : -1;
+}
 
 CEngineBase::CEngineBase() : m_pZemlin(NiDll::NiZemlin::CZemlinDllWrapper::NewZemlin()) {}
 
 CEngineBase::~CEngineBase() {
   aUninitialize();
   if (m_pEncoder) m_pEncoder->aCloseStream();
-  if (m_pLrc) m_pLrc->aClose();
+  m_pLrc.reset();
   delete m_pZemlin;
 }
 
@@ -109,68 +131,66 @@ void CEngineBase::uSetCw(NiCwIfo::ICwIfo* cw, NsExptTxt::IExptTxtRule* txtRule) 
   m_pTxtRule = txtRule;
 }
 
-namespace {
-
-// A new temporary file beside finalPath, "<name>.part-XXXXXX", or ".part-XXXXXX" where that name
-// would not fit; its descriptor, or -1 with errno.
-int MakeTemp(const std::string& finalPath, std::string* tempPath) {
-  std::string tmpl = finalPath + ".part-XXXXXX";
-  if (long(FileNameBytes(tmpl)) > FolderNameMax(finalPath)) tmpl = finalPath.substr(0, finalPath.size() - FileNameBytes(finalPath)) + ".part-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd >= 0) *tempPath = name.data();
-  return fd;
+void CEngineBase::uRemoveTemps() {
+  // Dropped unfinished, each removes its temporary file.
+  m_pMp3.reset();
+  m_Mp3Block.clear();
+  if (m_pLrc) m_pLrc->aDiscard();
 }
 
-}  // namespace
-
-bool CEngineBase::uOpenTemp(const std::string& finalPath, std::string* tempPath, FILE** file) {
-  std::string name;
-  const int fd = MakeTemp(finalPath, &name);
-  if (fd < 0) return false;
-  ::fchmod(fd, 0644);
-  *file = ::fdopen(fd, "wb");
-  if (!*file) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(name.c_str());
-    errno = err;
+bool CEngineBase::uFlushMp3() {
+  if (m_Mp3Block.empty()) return !m_bWriteFailed.load();
+  if (!m_pMp3 || !m_pMp3->Write(m_Mp3Block.data(), m_Mp3Block.size())) {
+    uWriteFailed(false, m_pMp3 ? m_pMp3->Error() : 0);
+    m_Mp3Block.clear();
     return false;
   }
-  *tempPath = name;
+  m_Mp3Block.clear();
   return true;
 }
 
-void CEngineBase::uRemoveTemps() {
-  if (!m_TmpMp3.empty()) ::unlink(m_TmpMp3.c_str());
-  if (!m_TmpLrc.empty()) ::unlink(m_TmpLrc.c_str());
-  m_TmpMp3.clear();
-  m_TmpLrc.clear();
-}
-
-bool CEngineBase::uMoveIntoPlace() {
-  bool ok = true;
-  const bool mp3 = !m_TmpMp3.empty();
-  if (mp3) ok = std::rename(m_TmpMp3.c_str(), (m_OutBase + ".mp3").c_str()) == 0;
-  std::string failed = mp3 && !ok ? m_OutBase + ".mp3" : std::string();
-  if (ok && !m_TmpLrc.empty()) {
-    ok = std::rename(m_TmpLrc.c_str(), (m_OutBase + ".lrc").c_str()) == 0;
-    if (!ok) failed = m_OutBase + ".lrc";
-  } else if (ok && mp3) {
-    ::unlink((m_OutBase + ".lrc").c_str());  // an older file's lines do not belong to the new audio
+QString CEngineBase::uMoveIntoPlace() {
+  if (!m_pMp3) {
+    if (m_pLrc) m_pLrc->aDiscard();
+    return QString();
   }
-  if (!ok) {
-    const int err = errno;
-    uRemoveTemps();
-    // Called under m_Lock.
-    m_ErrText = QCoreApplication::translate(kCtx, "Cannot put the exported file in place:\n  %1\n%2")
-                    .arg(QString::fromStdString(failed), QString::fromLocal8Bit(std::strerror(err)))
-                    .toStdWString();
+  const std::string mp3 = m_OutBase + ".mp3", lrc = m_OutBase + ".lrc";
+  auto cannotPlace = [](const std::string& path, int err) {
+    return QCoreApplication::translate(kCtx, "Cannot put the exported file in place:\n  %1\n%2")
+        .arg(QString::fromStdString(path), ErrText(err));
+  };
+  auto cannotWrite = [](bool isLrc, const std::string& path, int err) {
+    return QCoreApplication::translate(kCtx, isLrc ? "Cannot write the lrc file:\n  %1\n%2" : "Cannot write the mp3 file:\n  %1\n%2")
+        .arg(QString::fromStdString(path), ErrText(err));
+  };
+  QString why;
+  const NmPlatform::CSaveLock lock(ExportKey(mp3));
+  if (!lock.Held()) {
+    why = cannotPlace(mp3, lock.Error());
+  } else {
+    // Both files are written, flushed and closed first; then they take their names together or
+    // not at all, and the folder is flushed.
+    NmPlatform::CReplaceFileSet set(lock);
+    const bool withLrc = m_pLrc && m_pLrc->IsOpen();
+    if (!uFlushMp3() || !m_pMp3->Commit()) {
+      why = cannotWrite(false, mp3, m_WriteErrno.load() ? m_WriteErrno.load() : m_pMp3->Error());
+    } else if (withLrc && m_pLrc->aClose() != 0) {
+      why = cannotWrite(true, lrc, m_pLrc->Error());
+    } else if (!withLrc) {
+      // An older file's lines do not belong to the new audio: gone before the new audio lands.
+      int err = NmPlatform::RemoveFileError(lrc);
+      if (err == ENOENT) err = 0;
+      else if (!err) err = NmPlatform::SyncFolderError(NmPlatform::FolderOf(lrc));
+      if (err) why = cannotPlace(lrc, err);
+    }
+    if (why.isEmpty() && !set.Commit()) {
+      const std::string failed = set.FailedTarget().empty() ? mp3 : set.FailedTarget();
+      why = cannotPlace(failed, set.FailedError());
+    }
   }
-  m_TmpMp3.clear();
-  m_TmpLrc.clear();
-  return ok;
+  m_pMp3.reset();
+  if (m_pLrc) m_pLrc->aDiscard();
+  return why;
 }
 
 void CEngineBase::uFailStart() {
@@ -178,14 +198,6 @@ void CEngineBase::uFailStart() {
   if (m_pEncoder) {
     m_pEncoder->aCloseStream();
     m_pEncoder.reset();
-  }
-  if (m_pLrc) {
-    m_pLrc->aClose();
-    m_pLrc.reset();
-  }
-  if (m_pMp3) {
-    std::fclose(m_pMp3);
-    m_pMp3 = nullptr;
   }
   uRemoveTemps();
 }
@@ -216,26 +228,36 @@ int CEngineBase::iStart(const std::string& outBase) {
                 .arg(QString::fromStdString(path)));
     return -1;
   }
-  if (!uOpenTemp(mp3Path, &m_TmpMp3, &m_pMp3)) {
+  // What an export to these names cut off left is finished or taken back first.
+  int settled = SettleUnfinishedExport(outBase);
+  if (settled == ENOENT) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "Cannot create the mp3 file.\n");
-    QDir().mkpath(QFileInfo(QString::fromStdString(mp3Path)).absolutePath());
-    if (!uOpenTemp(mp3Path, &m_TmpMp3, &m_pMp3)) {
-      uSetErr(QCoreApplication::translate(kCtx, "Cannot create the mp3 file:\n  %1\n%2")
-                  .arg(QString::fromStdString(mp3Path), QString::fromLocal8Bit(std::strerror(errno))));
-      return -1;
-    }
+    NmPlatform::MakeDirs(NmPlatform::FolderOf(mp3Path));
+    settled = SettleUnfinishedExport(outBase);
+  }
+  if (settled != 0) {
+    uSetErr(QCoreApplication::translate(kCtx, "Cannot create the mp3 file:\n  %1\n%2")
+                .arg(QString::fromStdString(mp3Path),
+                     settled > 0 ? ErrText(settled)
+                                 : QCoreApplication::translate(kCtx, "An unfinished export to this name could not be finished.")));
+    return -1;
+  }
+  m_Mp3Block.clear();
+  m_pMp3.reset(new NmPlatform::CReplaceFile(mp3Path));
+  if (!m_pMp3->Ok()) {
+    uSetErr(QCoreApplication::translate(kCtx, "Cannot create the mp3 file:\n  %1\n%2")
+                .arg(QString::fromStdString(mp3Path), ErrText(m_pMp3->Error())));
+    m_pMp3.reset();
+    return -1;
   }
   if (m_bLrc) {
     if (!m_pLrc) m_pLrc.reset(new NsExptTxt::CWriteLrc);
-    const int fd = MakeTemp(outBase + ".lrc", &m_TmpLrc);
-    if (fd >= 0) ::close(fd);
-    if (fd < 0 || m_pLrc->aOpen(m_TmpLrc.c_str()) != 0) {
+    if (m_pLrc->aOpen((outBase + ".lrc").c_str()) != 0) {
       uSetErr(QCoreApplication::translate(kCtx, "Cannot create the lrc file:\n  %1\n%2")
-                  .arg(QString::fromStdString(outBase + ".lrc"), QString::fromLocal8Bit(std::strerror(errno))));
+                  .arg(QString::fromStdString(outBase + ".lrc"), ErrText(m_pLrc->Error())));
       uFailStart();
       return -1;
     }
-    ::chmod(m_TmpLrc.c_str(), 0644);
   }
   const wchar_t* audio = nullptr;
   m_pCw->iGetAudioFile(&audio);
@@ -309,8 +331,7 @@ int CEngineBase::iStart(const std::string& outBase) {
   if (!uPrepare()) {
     if (iGetErrText().empty())
       uSetErr(m_WriteErrno.load() ? QCoreApplication::translate(kCtx, "Cannot write the mp3 file:\n  %1\n%2")
-                                        .arg(QString::fromStdString(mp3Path),
-                                             QString::fromLocal8Bit(std::strerror(m_WriteErrno.load())))
+                                        .arg(QString::fromStdString(mp3Path), ErrText(m_WriteErrno.load()))
                                   : QCoreApplication::translate(kCtx, "The MP3 encoder (lame_enc) failed."));
     uFailStart();
     return -1;
@@ -348,32 +369,25 @@ void CEngineBase::uEnd() {
     m_pEncoder->aCloseStream();
     m_pEncoder.reset();
   }
-  if (m_pLrc) {
-    errno = 0;
-    if (m_pLrc->aClose() != 0) uWriteFailed(true, errno);
-    m_pLrc.reset();
-  }
-  if (m_pMp3) {
-    errno = 0;
-    if (std::fflush(m_pMp3) != 0 || std::ferror(m_pMp3)) uWriteFailed(false, errno);
-    errno = 0;
-    if (std::fclose(m_pMp3) != 0) uWriteFailed(false, errno);
-    m_pMp3 = nullptr;
-  }
+  uFlushMp3();
   if (m_bFailed.load()) {
     uRemoveTemps();  // the error text says what was missing
   } else if (m_bWriteFailed.load()) {
-    const int err = m_WriteErrno.load();
-    uSetErr(QCoreApplication::translate(kCtx, m_bLrcWriteFailed.load() ? "Cannot write the lrc file:\n  %1\n%2"
-                                                                       : "Cannot write the mp3 file:\n  %1\n%2")
-                .arg(QString::fromStdString(m_OutBase + (m_bLrcWriteFailed.load() ? ".lrc" : ".mp3")),
-                     err ? QString::fromLocal8Bit(std::strerror(err))
-                         : QCoreApplication::translate(kCtx, "The system gave no reason.")));
+    const bool lrc = m_bLrcWriteFailed.load();
+    uSetErr(QCoreApplication::translate(kCtx, lrc ? "Cannot write the lrc file:\n  %1\n%2" : "Cannot write the mp3 file:\n  %1\n%2")
+                .arg(QString::fromStdString(m_OutBase + (lrc ? ".lrc" : ".mp3")), ErrText(m_WriteErrno.load())));
     uRemoveTemps();
   }
+  bool land;
+  {
+    std::lock_guard<std::mutex> g(m_Lock);
+    // A stopped export leaves its files to aStop.
+    land = m_State.load() != kWork_StopAsked && !m_bWriteFailed.load() && !m_bFailed.load();
+  }
+  // Still exporting while the files are flushed and put in place: the end is told after that.
+  const QString why = land ? uMoveIntoPlace() : QString();
   std::lock_guard<std::mutex> g(m_Lock);
-  // A stopped export leaves its files to aStop.
-  if (m_State.load() != kWork_StopAsked && !m_bWriteFailed.load() && !m_bFailed.load()) uMoveIntoPlace();
+  if (!why.isEmpty()) m_ErrText = why.toStdWString();
   m_State.store(kWork_Ended);
 }
 
@@ -447,11 +461,12 @@ void CEngineBase::uFailAudioShort(int endMs, int d) {
 bool CEngineBase::uWriteMp3(const uint8_t* data, size_t len) {
   if (len == 0) return !m_bWriteFailed.load();
   if (m_bWriteFailed.load()) return false;
-  errno = 0;
-  if (!m_pMp3 || std::fwrite(data, 1, len, m_pMp3) != len) {
-    uWriteFailed(false, errno);
+  if (!m_pMp3) {
+    uWriteFailed(false, 0);
     return false;
   }
+  m_Mp3Block.insert(m_Mp3Block.end(), data, data + len);
+  if (m_Mp3Block.size() >= kMp3BlockBytes && !uFlushMp3()) return false;
   m_pZemlin->iAddMp3Data(data, int(len));
   return true;
 }
@@ -459,8 +474,7 @@ bool CEngineBase::uWriteMp3(const uint8_t* data, size_t len) {
 int CEngineBase::uLenMs() { return m_pZemlin->jGetLenMs(); }
 
 void CEngineBase::uLrcLine(int ms, const char* text) {
-  errno = 0;
-  if (m_pLrc && m_pLrc->aWriteLine(ms, text) != 0) uWriteFailed(true, errno);
+  if (m_pLrc && m_pLrc->IsOpen() && m_pLrc->aWriteLine(ms, text) != 0) uWriteFailed(true, m_pLrc->Error());
 }
 
 void CEngineBase::uWriteFailed(bool lrc, int err) {
@@ -498,11 +512,17 @@ int CEngineBase::aStop(bool removeFiles) {
   std::lock_guard<std::mutex> g(m_Lock);
   m_State.store(kWork_Idle);
   // What a stopped export left: removed, or kept as partial files.
-  if (removeFiles)
+  if (removeFiles) {
     uRemoveTemps();
-  else
-    uMoveIntoPlace();
+  } else {
+    const QString why = uMoveIntoPlace();
+    if (!why.isEmpty()) m_ErrText = why.toStdWString();
+  }
   return 0;
+}
+
+void CEngineBase::aJoin() {
+  if (m_Thread.joinable()) m_Thread.join();
 }
 
 int CEngineBase::aUninitialize() {

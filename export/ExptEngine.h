@@ -1,6 +1,7 @@
 // The export engines: one courseware rendered into an MP3 file (and an LRC file beside it) on a
 // worker thread, polled by the export windows. The outputs are written to temporary files in the
-// output folder and moved onto their names only when the export ends without error.
+// output folder; only when the export ends without error are both flushed and moved onto their
+// names together, under a lock on the names, the folder flushed after.
 #pragma once
 
 #include <QString>
@@ -17,6 +18,9 @@
 #include "export/Mp3Encoder.h"
 #include "export/WriteLrc.h"
 
+namespace NmPlatform {
+class CReplaceFile;
+}
 namespace NiCwIfo {
 class ICwIfo;
 class ICwIfoDilg;
@@ -32,6 +36,10 @@ class IZemlin;
 
 namespace NmExptMp3 {
 namespace NsEngine {
+
+// Finishes or takes back what an export to outBase (".mp3", ".lrc") that was cut off left, as each
+// start does first: 0, the error of the lock on the names, or -1 when it could not be settled.
+int SettleUnfinishedExport(const std::string& outBase);
 
 enum EnWorkStts { kWork_Idle = 0, kWork_Running = 1, kWork_StopAsked = 2, kWork_Ended = 3 };
 
@@ -63,6 +71,8 @@ class CEngineBase : public IExptEngine {
   int aInitialize();
   int iStart(const std::string& outBase);
   int aStop(bool removeFiles);
+  // Waits for the worker's end without asking it to stop.
+  void aJoin();
   int aUninitialize();
   int State() const { return m_State.load(); }
 
@@ -126,9 +136,11 @@ class CEngineBase : public IExptEngine {
   void uEnd();
   void uFailStart();
   void uSetErr(const QString& text);
-  bool uOpenTemp(const std::string& finalPath, std::string* tempPath, FILE** file);
   void uRemoveTemps();
-  bool uMoveIntoPlace();
+  // Hands the MP3 bytes kept back to the file; false after a failed write.
+  bool uFlushMp3();
+  // Flushes both files and gives them their names together; the text of the failure, or empty.
+  QString uMoveIntoPlace();
   // The codec's delay for this stream (the encoder's lead into a piece and a decoder's delay) and
   // the encoder's least end padding, at the MP3's rate.
   void uCodecTimes();
@@ -136,8 +148,8 @@ class CEngineBase : public IExptEngine {
   std::mutex m_Lock;  // every change of the state, and the error text
   std::wstring m_ErrText;
   std::string m_OutBase;
-  std::string m_TmpMp3, m_TmpLrc;
-  FILE* m_pMp3 = nullptr;
+  std::unique_ptr<NmPlatform::CReplaceFile> m_pMp3;
+  std::vector<uint8_t> m_Mp3Block;  // MP3 bytes not yet handed to the file
   bool m_bLrc = false;
   std::atomic<bool> m_bWriteFailed{false};
   // The system's reason of the first failed write, and whether it was the LRC file's.

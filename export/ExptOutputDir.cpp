@@ -1,12 +1,7 @@
 #include "export/ExptOutputDir.h"
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,11 +10,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cerrno>
-#include <cstring>
 
 #include "base/AppDirs.h"
 #include "base/PromptService.h"
 #include "export/OutputName.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformFolder.h"
 #include "shell/CLameDllWrapper.h"
 
 namespace NmExptMp3 {
@@ -29,12 +25,9 @@ namespace {
 
 QString Tr(const char* text) { return QCoreApplication::translate("UiExptMp3", text); }
 
-bool FileExists(const QString& path) {
-  struct stat st;
-  return ::stat(path.toUtf8().constData(), &st) == 0;
-}
+bool FileExists(const QString& path) { return NmPlatform::FileExists(path.toStdString()); }
 
-QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString ErrnoText(int err) { return QString::fromStdString(NmPlatform::SystemErrorText(err)); }
 
 // The folder part of a path without a trailing "/"; "/" for the root and "." for a bare name.
 QString FolderOf(const QString& path) {
@@ -48,10 +41,7 @@ QString CannotCreate(bool mp3, const QString& path) {
              : QCoreApplication::translate("ExptMp3", "Cannot create the LRC file:\n  %1").arg(path);
 }
 
-bool DirExists(const QString& path) {
-  struct stat st;
-  return !path.isEmpty() && ::stat(path.toUtf8().constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool DirExists(const QString& path) { return !path.isEmpty() && NmPlatform::IsDirectory(path.toStdString()); }
 
 // Resets a folder line that names no folder to the default output folder, made when missing.
 // A chosen folder that is gone is told in note, with the folder used in its place.
@@ -60,7 +50,7 @@ void CheckDirLine(QLineEdit* line, QLabel* note) {
   const QString gone = line->text();
   const QString def = NmAppBase::GetOutputDir();
   line->setText(def);
-  if (!DirExists(def)) QDir().mkpath(def);
+  if (!DirExists(def)) NmPlatform::MakeDirs(def.toStdString());
   if (AddTrailingSlash(gone) == AddTrailingSlash(def)) return;
   note->setText(Tr("The folder \"%1\" no longer exists: the export goes to the default output folder \"%2\".")
                     .arg(gone, def));
@@ -120,24 +110,14 @@ QString AddTrailingSlash(const QString& folder) {
 
 QString FolderProblem(const QString& folder) {
   const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
-  const QByteArray name = dir.toUtf8();
-  struct stat st;
-  if (::stat(name.constData(), &st) != 0) {
-    const int err = errno;
-    if (err == ENOENT) return Tr("The folder \"%1\" does not exist.").arg(dir);
-    return Tr("The folder \"%1\" cannot be reached: %2").arg(dir, ErrnoText(err));
-  }
-  if (!S_ISDIR(st.st_mode)) return Tr("\"%1\" is not a folder.").arg(dir);
-  if (::access(name.constData(), W_OK | X_OK) != 0)
-    return Tr("The folder \"%1\" may not be written: %2").arg(dir, ErrnoText(errno));
-  struct statvfs vfs;
-  if (::statvfs(name.constData(), &vfs) == 0) {
-    // Root may also write the blocks kept back for it.
-    const bool root = ::geteuid() == 0;
-    if ((root ? vfs.f_bfree : vfs.f_bavail) == 0 || (root ? vfs.f_ffree : vfs.f_favail) == 0)
-      return Tr("The disk of the folder \"%1\" is full.").arg(dir);
-  }
-  return QString();
+  bool found = false;
+  const int err = NmPlatform::FolderWriteError(dir.toStdString(), &found);
+  if (!err) return QString();
+  if (!found && err == ENOENT) return Tr("The folder \"%1\" does not exist.").arg(dir);
+  if (!found) return Tr("The folder \"%1\" cannot be reached: %2").arg(dir, ErrnoText(err));
+  if (err == ENOTDIR) return Tr("\"%1\" is not a folder.").arg(dir);
+  if (err == ENOSPC) return Tr("The disk of the folder \"%1\" is full.").arg(dir);
+  return Tr("The folder \"%1\" may not be written: %2").arg(dir, ErrnoText(err));
 }
 
 QString StartFailureText(const QString& outBase, const QString& engineText) {

@@ -1,15 +1,11 @@
 #include "export/OutputName.h"
 
-#include <unistd.h>
+#include "platform/PlatformFile.h"
+#include "platform/PlatformFolder.h"
 
 namespace NmExptMp3 {
 
-long FolderNameMax(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const long n = ::pathconf(dir.c_str(), _PC_NAME_MAX);
-  return n > 0 ? n : 255;
-}
+long FolderNameMax(const std::string& path) { return NmPlatform::FolderNameMax(NmPlatform::FolderOf(path)); }
 
 size_t FileNameBytes(const std::string& path) {
   const size_t slash = path.find_last_of('/');

@@ -1,9 +1,17 @@
 #include "export/WriteLrc.h"
 
+#include <cstdio>
+
 #include "base/DbgGlobal.h"
+#include "platform/PlatformFile.h"
 
 namespace NmExptMp3 {
 namespace NsExptTxt {
+
+namespace {
+// Lines are handed to the file in blocks of about this size.
+const size_t kBlockBytes = 64 * 1024;
+}  // namespace
 
 std::string LrcStamp(int ms) {
   const int seconds = ms / 1000;
@@ -14,37 +22,65 @@ std::string LrcStamp(int ms) {
   return buf;
 }
 
+CWriteLrc::CWriteLrc() = default;
+CWriteLrc::~CWriteLrc() = default;
+
 int CWriteLrc::aOpen(const char* path) {
-  if (m_pFile) aClose();
-  m_pFile = path ? std::fopen(path, "wb") : nullptr;
+  aDiscard();
+  m_Err = 0;
+  if (path) {
+    m_pFile.reset(new NmPlatform::CReplaceFile(path));
+    if (!m_pFile->Ok()) {
+      m_Err = m_pFile->Error();
+      m_pFile.reset();
+    }
+  }
   if (!m_pFile) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, "NmExptMp3::NsExptTxt::CWriteLrc::aOpen",
            "Can't create lrc file.\n");
     return -1;
   }
-  static const unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
-  if (std::fwrite(kBom, 1, 3, m_pFile) != 3) return -1;
+  m_Pending = "\xEF\xBB\xBF";
   return 0;
 }
 
+bool CWriteLrc::uWritePending() {
+  if (!m_pFile) return false;
+  if (!m_pFile->Write(m_Pending.data(), m_Pending.size())) {
+    m_Err = m_pFile->Error();
+    return false;
+  }
+  m_Pending.clear();
+  return true;
+}
+
 int CWriteLrc::aWriteLine(int ms, const char* text) {
-  if (!m_pFile) return -1;
-  std::string line = LrcStamp(ms);
+  if (!m_pFile || !m_pFile->Ok()) return -1;
+  m_Pending += LrcStamp(ms);
   // A line break of any kind (LF, CR LF, CR) becomes one blank: an LRC line is one line.
   for (const char* p = text ? text : ""; *p; ++p) {
     if (*p == '\r' && p[1] == '\n') ++p;
-    line += *p == '\n' || *p == '\r' ? ' ' : *p;
+    m_Pending += *p == '\n' || *p == '\r' ? ' ' : *p;
   }
-  line += "\r\n";
-  return std::fwrite(line.data(), 1, line.size(), m_pFile) == line.size() ? 0 : -1;
+  m_Pending += "\r\n";
+  return m_Pending.size() < kBlockBytes || uWritePending() ? 0 : -1;
 }
 
 int CWriteLrc::aClose() {
   if (!m_pFile) return 0;
-  const bool ok = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
-  const bool closed = std::fclose(m_pFile) == 0;
-  m_pFile = nullptr;
-  return ok && closed ? 0 : -1;
+  bool ok = uWritePending();
+  if (!m_pFile->Commit()) {
+    if (ok) m_Err = m_pFile->Error();
+    ok = false;
+  }
+  m_pFile.reset();
+  m_Pending.clear();
+  return ok ? 0 : -1;
+}
+
+void CWriteLrc::aDiscard() {
+  m_pFile.reset();
+  m_Pending.clear();
 }
 
 }  // namespace NsExptTxt

@@ -24,6 +24,7 @@
 
 #include "base/tests/RecordingLog.h"
 #include "export/ExptEngine.h"
+#include "platform/FsCall.h"
 #include "outside/Zemlin.h"
 #include "outside/lame_enc/tests/LameEncHelper.h"
 #include "shell/AudioErrorProcessing.h"
@@ -790,24 +791,14 @@ TEST_F(ExptEngine, AnLrcFileThatCannotBeCreatedFailsTheStart) {
   CEngineDilg e;
   e.aInitialize();
   e.aSetCw(cw.get(), &rule, &txt);
-  // The sanitizer's first type check of a virtual call opens a pipe: done here, before the limit.
-  NmExptMp3::NsExptTxt::IExptTxtRule* asked = &txt;
-  ASSERT_TRUE(asked->iIsExptLrc());
-  // Room for one more open file: the MP3 file's, not the LRC file's.
-  const int next = ::dup(0);
-  ASSERT_GE(next, 0);
-  ::close(next);
-  rlimit saved{};
-  getrlimit(RLIMIT_NOFILE, &saved);
-  rlimit l = saved;
-  l.rlim_cur = rlim_t(next + 1);
-  setrlimit(RLIMIT_NOFILE, &l);
+  // The LRC file's temporary file is refused; the MP3 file's is made.
+  NmPlatform::SetFaultRules("open:1:eacces:out.lrc.tmp");
   const int started = e.iStart(out.base);
-  setrlimit(RLIMIT_NOFILE, &saved);
+  NmPlatform::SetFaultRules("");
   EXPECT_EQ(started, -1);
   EXPECT_EQ(QString::fromStdWString(e.iGetErrText()),
             QString("Cannot create the lrc file:\n  %1\n%2")
-                .arg(QString::fromStdString(out.base + ".lrc"), QString::fromLocal8Bit(std::strerror(EMFILE))));
+                .arg(QString::fromStdString(out.base + ".lrc"), QString::fromLocal8Bit(std::strerror(EACCES))));
   EXPECT_TRUE(out.Files().empty());
   EXPECT_FALSE(e.iIsExporting());
 }
@@ -875,7 +866,8 @@ TEST_F(ExptEngine, AFailedWriteEndsTheWorkerAndMovesNothing) {
 }
 
 // A file that cannot take the place of the output (a folder of its name is in the way) fails the
-// export with the file's name and the system's reason; nothing else is left.
+// export with the file's name and the system's reason; nothing else is left, and the MP3 does not
+// land without its LRC.
 TEST_F(ExptEngine, AnOutputThatCannotBePutInPlaceSaysWhy) {
   auto cw = g_Env->Tones();
   ASSERT_TRUE(cw);
@@ -883,8 +875,8 @@ TEST_F(ExptEngine, AnOutputThatCannotBePutInPlaceSaysWhy) {
   SimpleRule(&rule, 1, 0, 0);
   const struct {
     const char* inTheWay;
-    std::vector<std::string> left;  // the folder in the way, and an MP3 moved before the LRC failed
-  } cases[] = {{".mp3", {"out.mp3"}}, {".lrc", {"out.lrc", "out.mp3"}}};
+    std::vector<std::string> left;  // the folder in the way
+  } cases[] = {{".mp3", {"out.mp3"}}, {".lrc", {"out.lrc"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.inTheWay);
     CIExptTxtRule txt(true, true, false, false);
