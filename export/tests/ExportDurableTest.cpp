@@ -1,0 +1,305 @@
+// What an export leaves on the disk when the power goes or a flush or a rename fails: the older
+// MP3 and LRC files whole, or the new ones whole, never one of each or a file without its data.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QRegularExpression>
+#include <QString>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/tests/RecordingLog.h"
+#include "export/ExptEngine.h"
+#include "export/tests/ToneCw.h"
+#include "platform/FsCall.h"
+#include "platform/PlatformRandom.h"
+#include "platform/tests/CrashStates.h"
+#include "shell/CLameDllWrapper.h"
+#include "shell/CZemlinDllWrapper.h"
+#include "shell/tests/FakeAudioDecoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace NmExptMp3::NsEngine;
+using namespace NmExptMp3::NsRule;
+using NmExptMp3::NsExptTxt::CIExptTxtRule;
+
+NmTest::CRecordingLog& Log() {
+  static NmTest::CRecordingLog s_Log;
+  return s_Log;
+}
+
+// The bytes of a file; *there false (and nothing) when it cannot be read.
+std::string Slurp(const std::string& path, bool* there = nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  if (there) *there = bool(in);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> v;
+  for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::string Joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const std::string& x : v) s += (s.empty() ? "" : ", ") + x;
+  return s;
+}
+
+const char kOldMp3[] = "the older export's audio";
+const char kOldLrc[] = "\xEF\xBB\xBF[00:00.00]the older export's lines\r\n";
+
+// A short courseware (two dialogues in 0.6 s of a generated tone, no audio file of its own),
+// the encoder and the MP3-length library; the exports run on the generated PCM.
+class CEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    NmDbg::g_pDbgLog.store(&Log());
+    char t[] = "/tmp/exptdur-XXXXXX";
+    dir = mkdtemp(t);
+    NmExptTest::SToneCwPlan plan;
+    plan.libDir = app;
+    plan.dirBaseName = dir + "/short";
+    plan.audio = false;
+    plan.lenMs = 600;
+    plan.dilgs = {{0, 250, "one", "eins"}, {300, 550, "two", "zwei"}};
+    const std::string made = NmExptTest::MakeToneCw(plan);
+    if (!made.empty()) std::fprintf(stderr, "fixture: %s\n", made.c_str());
+    cw = made.empty() ? NmExptTest::LoadToneCw(app, plan.dirBaseName) : nullptr;
+    NiDll::NiZemlin::CZemlinDllWrapper::SetDll((app + "/Zemlin.dll").c_str());
+    ok = cw != nullptr;
+    try {
+      NmExptMp3::LoadLameDll((app + "/lame_enc.dll").c_str());
+    } catch (...) {
+      ok = false;
+    }
+    // Little to encode in each of the many runs of an export.
+    pcm.rate = 32000;
+    pcm.channels = 1;
+    pcm.frames = 32000 * 6 / 10;
+    pcm.sample = NmFakeAudio::Tone(440, 0.5, 32000, 16);
+    seam.reset(new NmFakeAudio::CFakeDecoderSeam(pcm));
+  }
+  void TearDown() override {
+    seam.reset();
+    cw.reset();
+    NmExptMp3::UnloadLameDll();
+    NiDll::NiZemlin::CZemlinDllWrapper::FreeDll();
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  const std::string app = TELLIMOR_APP_DIR;
+  std::string dir;
+  std::unique_ptr<NiCwIfo::ICwIfo> cw;
+  NmFakeAudio::SFakePcm pcm;
+  std::unique_ptr<NmFakeAudio::CFakeDecoderSeam> seam;
+  bool ok = false;
+};
+CEnv* g_Env = static_cast<CEnv*>(::testing::AddGlobalTestEnvironment(new CEnv));
+
+// One whole export to base, waited for; its error text, empty when it succeeded.
+std::string Export(const std::string& base, bool lrc) {
+  CIExptDilgRule rule;
+  IExptDilgRuleItem* it = rule.iInsertItem(0);
+  it->iSetType(2);
+  IExptDilgRuleItemRepeat* r = it->iInsertRepeat(0);
+  r->iSetRptTms(1);
+  r->iSetPause(0, 0);
+  CIExptTxtRule txt(lrc, true, true, false);
+  // The pauses' noise: the same in every run.
+  NmPlatform::SeedRand15(1);
+  CEngineDilg e;
+  e.aInitialize();
+  e.aSetCw(g_Env->cw.get(), &rule, &txt);
+  if (e.iStart(base) == 0) e.aJoin();
+  const std::wstring err = e.iGetErrText();
+  return err.empty() && e.State() != kWork_Ended ? std::string("the export did not end")
+                                                  : QString::fromStdWString(err).toStdString();
+}
+
+// An output folder of the test's own, the older pair in it, and what a whole export writes.
+struct SOut {
+  explicit SOut(bool lrc) : lrc(lrc) {
+    char t[] = "/dev/shm/exptdur-out-XXXXXX";
+    root = mkdtemp(t);
+    dir = root + "/out";
+    base = dir + "/song";
+    fs::create_directory(dir);
+    const std::string made = Export(base, lrc);
+    EXPECT_EQ(made, "");
+    newMp3 = Slurp(base + ".mp3");
+    newLrc = lrc ? Slurp(base + ".lrc") : std::string();
+    EXPECT_GT(newMp3.size(), 1000u);
+    if (lrc) {
+      EXPECT_NE(newLrc.find("two"), std::string::npos);
+    }
+    SetUpOld();
+  }
+  ~SOut() { std::system(("rm -rf '" + root + "'").c_str()); }
+  void SetUpOld() const {
+    for (const std::string& name : Entries(dir)) fs::remove(dir + "/" + name);
+    Put(base + ".mp3", kOldMp3);
+    Put(base + ".lrc", kOldLrc);
+  }
+  // What the folder holds: "old", "new" (pairs whole), or what is wrong with it.
+  std::string Pair() const {
+    bool mp3There = false, lrcThere = false;
+    const std::string mp3 = Slurp(base + ".mp3", &mp3There), lrcBytes = Slurp(base + ".lrc", &lrcThere);
+    if (mp3There && mp3 == kOldMp3 && lrcThere && lrcBytes == kOldLrc) return "old";
+    if (mp3There && mp3 == newMp3 && (lrc ? lrcThere && lrcBytes == newLrc : !lrcThere)) return "new";
+    auto what = [&](bool there, const std::string& bytes, const std::string& older, const std::string& newer) {
+      if (!there) return std::string("missing");
+      if (bytes == older) return std::string("old");
+      if (bytes == newer) return std::string("new");
+      return std::to_string(bytes.size()) + " bytes of neither";
+    };
+    return "MP3 " + what(mp3There, mp3, kOldMp3, newMp3) + ", LRC " + what(lrcThere, lrcBytes, kOldLrc, newLrc);
+  }
+  std::vector<std::string> Only() const {
+    return lrc ? std::vector<std::string>{"song.lrc", "song.mp3"} : std::vector<std::string>{"song.mp3"};
+  }
+  bool lrc;
+  std::string root, dir, base, newMp3, newLrc;
+};
+
+class ExportDurable : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(g_Env->ok) << "fixture courseware or program-folder libraries missing"; }
+  void TearDown() override { NmPlatform::SetFaultRules(""); }
+};
+
+// A power cut before each call of the file layer during an export, with any number of the
+// entries not yet flushed put back and the data not yet flushed dropped or kept: each file is
+// its old or its new version whole; once what the next export settles first is settled, the
+// folder holds the older pair or the new one, and nothing else. An export that ended holds the
+// new pair whatever was not flushed after its end. Without an LRC file the older one goes before
+// the new audio lands, so the new audio is never seen beside the older lines.
+TEST_F(ExportDurable, APowerCutAtAnyCallLeavesTheOlderPairOrTheNewOneWhole) {
+  for (const bool lrc : {true, false}) {
+    SCOPED_TRACE(lrc ? "with LRC" : "without LRC");
+    SOut out(lrc);
+    int cutStates = 0, undoneStates = 0, oldSeen = 0, newSeen = 0, failures = 0;
+    const int states = NmTestCrash::ForEachCrashState(
+        out.root + "/work", out.dir, [&] { out.SetUpOld(); },
+        [&] { Export(out.base, lrc); },
+        [&](const NmTestCrash::SCrashState& st) {
+          if (failures > 5) return;
+          if (st.call) ++cutStates;
+          if (st.undone) ++undoneStates;
+          std::string wrong;
+          bool mp3There = false, lrcThere = false;
+          const std::string mp3 = Slurp(out.base + ".mp3", &mp3There), lrcBytes = Slurp(out.base + ".lrc", &lrcThere);
+          if (!mp3There || (mp3 != kOldMp3 && mp3 != out.newMp3))
+            wrong = "the MP3 file is not one version whole: " + out.Pair();
+          else if (lrc && (!lrcThere || (lrcBytes != kOldLrc && lrcBytes != out.newLrc)))
+            wrong = "the LRC file is not one version whole: " + out.Pair();
+          else if (!lrc && lrcThere && lrcBytes != kOldLrc)
+            wrong = "the LRC file is neither the older one nor gone: " + out.Pair();
+          else if (!lrc && lrcThere && mp3 == out.newMp3)
+            wrong = "the new audio stands beside the older lines";
+          else if (SettleUnfinishedExport(out.base) != 0)
+            wrong = "the unfinished export was not settled";
+          else if (Entries(out.dir) != (out.Pair() == "old" ? std::vector<std::string>{"song.lrc", "song.mp3"} : out.Only()))
+            wrong = "settled: " + out.Pair() + "; the folder holds " + Joined(Entries(out.dir));
+          else if (!st.call && out.Pair() != "new")
+            wrong = "the export ended, but the folder holds " + out.Pair();
+          if (!lrc && wrong.empty() && !lrcThere && mp3 == kOldMp3) {
+            // The older audio without its lines: the lines went first, the audio was cut off.
+          } else if (wrong.empty()) {
+            (out.Pair() == "old" ? oldSeen : newSeen)++;
+          }
+          if (!wrong.empty()) {
+            ++failures;
+            ADD_FAILURE() << st.Describe() << ": " << wrong;
+          }
+        });
+    // The export's calls pass the layer: cut off at each, with unflushed entries to put back.
+    EXPECT_GT(cutStates, 20) << states << " states";
+    EXPECT_GT(undoneStates, 0);
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+  }
+}
+
+// The reason of a failed flush, as the export says it.
+const QString kEio = QString::fromLocal8Bit(std::strerror(EIO));
+
+// An error at each flush of an export fails it with the file it was writing or placing and the
+// system's reason. A flush before the files take their names leaves the older pair and nothing
+// else (without an LRC file, the older LRC file is removed once both files were flushed); the
+// last one, of the folder after the renames, leaves the new files whole (the renames may not be
+// on the disk yet) for the next export's settle, which keeps them.
+TEST_F(ExportDurable, AFailedFlushFailsTheExportWithItsReason) {
+  for (const bool lrc : {true, false}) {
+    SCOPED_TRACE(lrc ? "with LRC" : "without LRC");
+    SOut out(lrc);
+    const QRegularExpression says(
+        QString("^(Cannot write the (mp3|lrc) file|Cannot put the exported file in place):\n  %1\\.(mp3|lrc)\n%2$")
+            .arg(QRegularExpression::escape(QString::fromStdString(out.base)), QRegularExpression::escape(kEio)));
+    std::vector<std::string> pairs;
+    int n = 1;
+    for (; n < 50; ++n) {
+      SCOPED_TRACE("flush " + std::to_string(n));
+      out.SetUpOld();
+      NmPlatform::SetFaultRules("sync:" + std::to_string(n) + ":eio");
+      const std::string err = Export(out.base, lrc);
+      NmPlatform::SetFaultRules("");
+      if (err.empty()) break;
+      EXPECT_TRUE(says.match(QString::fromStdString(err)).hasMatch()) << err;
+      pairs.push_back(out.Pair());
+      ASSERT_EQ(SettleUnfinishedExport(out.base), 0);
+      EXPECT_EQ(out.Pair(), pairs.back()) << "changed by the settle";
+      const std::vector<std::string> only = pairs.back() == "old" ? std::vector<std::string>{"song.lrc", "song.mp3"} : out.Only();
+      EXPECT_EQ(Entries(out.dir), only);
+    }
+    ASSERT_LT(n, 50) << "the export never succeeded";
+    std::string seen;
+    for (const std::string& p : pairs) seen += p + "; ";
+    SCOPED_TRACE(seen);
+    // The files' own flushes, the folder's before the journal and after, at least.
+    ASSERT_GE(pairs.size(), lrc ? 4u : 3u);
+    // Without an LRC file, the older one is gone from the flush of its removal on.
+    for (size_t i = 0; i + 1 < pairs.size(); ++i)
+      EXPECT_TRUE(pairs[i] == "old" || (!lrc && pairs[i] == "MP3 old, LRC missing")) << "flush " << i + 1 << ": " << pairs[i];
+    EXPECT_EQ(pairs.back(), "new");
+    EXPECT_EQ(out.Pair(), "new");
+  }
+}
+
+// The LRC file's rename failing after the MP3 file's was renamed: the MP3 file is taken back, the
+// export fails with the LRC file's name and the reason, and the folder holds the older pair only.
+// A first rename that fails leaves it as well.
+TEST_F(ExportDurable, AFailedRenameLeavesTheOlderPair) {
+  SOut out(true);
+  const struct {
+    const char* rule;
+    const char* file;
+  } cases[] = {{"rename:1:eio:song.lrc.tmp", ".lrc"}, {"rename:1:eio:song.mp3.tmp", ".mp3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    out.SetUpOld();
+    NmPlatform::SetFaultRules(c.rule);
+    const std::string err = Export(out.base, true);
+    NmPlatform::SetFaultRules("");
+    EXPECT_EQ(QString::fromStdString(err),
+              QString("Cannot put the exported file in place:\n  %1\n%2").arg(QString::fromStdString(out.base + c.file), kEio));
+    EXPECT_EQ(out.Pair(), "old");
+    EXPECT_EQ(Entries(out.dir), (std::vector<std::string>{"song.lrc", "song.mp3"}));
+  }
+  // The same names export whole afterwards.
+  EXPECT_EQ(Export(out.base, true), "");
+  EXPECT_EQ(out.Pair(), "new");
+}
+
+}  // namespace
