@@ -105,7 +105,8 @@ class CEngineBase : public IExptEngine {
   bool uWriteMp3(const uint8_t* data, size_t len);
   int uLenMs();
   void uLrcLine(int ms, const char* text);
-  // Marks the export as failed by a write; the first failure's errno is kept for its message.
+  // Marks the export as failed by a write; the first failure's error number is kept for its
+  // message.
   void uWriteFailed(bool lrc, int err);
   std::string uDilgText(int d);
   // Reads a block buffer whole into the copy buffer; its size.

@@ -131,8 +131,9 @@ std::string Export(const std::string& base, bool lrc) {
 // An output folder of the test's own, the older pair in it, and what a whole export writes.
 struct SOut {
   explicit SOut(bool lrc) : lrc(lrc) {
-    char t[] = "/dev/shm/exptdur-out-XXXXXX";
-    root = mkdtemp(t);
+    // Many runs flush: a folder in memory where there is one.
+    std::string t = std::string(fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/exptdur-out-XXXXXX";
+    root = mkdtemp(&t[0]);
     dir = root + "/out";
     base = dir + "/song";
     fs::create_directory(dir);

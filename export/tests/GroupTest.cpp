@@ -529,7 +529,7 @@ void GroupTest::walkSkipsMissingAndEnds() {
   QCOMPARE(rec.Files(), QStringList({out + "/A.mp3", out + "/C_0.mp3"}));
   QCOMPARE(Entries(out).filter(".mp3"), QStringList({"A.mp3", "C.mp3", "C_0.mp3"}));
   QCOMPARE(Entries(out).filter("B"), QStringList());
-  QCOMPARE(Entries(out).filter(".part"), QStringList());
+  QCOMPARE(Entries(out).filter(".tmp"), QStringList());
   QCOMPARE(QFileInfo(out + "/C.mp3").size(), qint64(1));
   QVERIFY(QFileInfo(out + "/C_0.mp3").size() > QFileInfo(out + "/A.mp3").size());
   QCOMPARE(page->Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
@@ -767,7 +767,7 @@ void GroupTest::walkLongNames() {
   QCOMPARE(boxes[0].text, refused);
   QCOMPARE(Entries(out).filter(".mp3"), QStringList({"A.mp3", name240 + ".mp3", name250 + ".mp3"}));
   QVERIFY(QFileInfo(out + "/" + name240 + ".mp3").size() > 10000);
-  QCOMPARE(Entries(out).filter(".part"), QStringList());
+  QCOMPARE(Entries(out).filter(".tmp"), QStringList());
   QCOMPARE(page.Progress()->Failures(), QStringList{m_Tmp.path() + "/" + name250 + ": " + refused.simplified()});
   QVERIFY(page.Progress()->FailedLine()->isVisible() && page.Progress()->FailedList()->isVisible());
   QCOMPARE(page.Progress()->SttsLine()->text(), QString("All exporting finished, but 1 with error!"));
@@ -793,7 +793,7 @@ void GroupTest::walkFileNotPutInPlace() {
            QStringList{m_Lib + "/C: Cannot put the exported file in place: " + out + "/C.mp3 " +
                        QString::fromLocal8Bit(std::strerror(EISDIR))});
   QCOMPARE(Entries(out).filter(".mp3"), QStringList{"A.mp3"});
-  QCOMPARE(Entries(out).filter(".part"), QStringList());
+  QCOMPARE(Entries(out).filter(".tmp"), QStringList());
   QCOMPARE(prompt.Calls().size(), size_t(0));
 }
 
