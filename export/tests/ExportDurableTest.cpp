@@ -278,6 +278,40 @@ TEST_F(ExportDurable, AFailedFlushFailsTheExportWithItsReason) {
   }
 }
 
+// An error at any write or close of an export: the export fails with the file and the reason and
+// the folder keeps a whole pair (the older one, or the new one when only the folder's last flush
+// was left), or the call was one whose failure loses nothing and the new pair is in place.
+TEST_F(ExportDurable, AFailedWriteOrCloseFailsTheExportOrLosesNothing) {
+  SOut out(true);
+  const QRegularExpression says(
+      QString("^(Cannot write the (mp3|lrc) file|Cannot put the exported file in place):\n  %1\\.(mp3|lrc)\n%2$")
+          .arg(QRegularExpression::escape(QString::fromStdString(out.base)), QRegularExpression::escape(kEio)));
+  for (const char* kind : {"write", "close"}) {
+    int failed = 0;
+    for (int n = 1; n <= 20; ++n) {
+      const std::string rule = std::string(kind) + ":" + std::to_string(n) + ":eio";
+      SCOPED_TRACE(rule);
+      out.SetUpOld();
+      NmPlatform::SetFaultRules(rule);
+      const std::string err = Export(out.base, true);
+      NmPlatform::SetFaultRules("");
+      const std::string pair = out.Pair();
+      if (err.empty()) {
+        EXPECT_EQ(pair, "new");
+      } else {
+        ++failed;
+        EXPECT_TRUE(says.match(QString::fromStdString(err)).hasMatch()) << err;
+        EXPECT_TRUE(pair == "old" || pair == "new") << pair;
+      }
+      ASSERT_EQ(SettleUnfinishedExport(out.base), 0);
+      EXPECT_EQ(out.Pair(), pair);
+      EXPECT_EQ(Entries(out.dir), (std::vector<std::string>{"song.lrc", "song.mp3"}));
+    }
+    // The MP3 file's and the LRC file's own at least.
+    EXPECT_GE(failed, 2) << kind;
+  }
+}
+
 // The LRC file's rename failing after the MP3 file's was renamed: the MP3 file is taken back, the
 // export fails with the LRC file's name and the reason, and the folder holds the older pair only.
 // A first rename that fails leaves it as well.
