@@ -209,6 +209,10 @@ class ICwIfo {
   virtual const wchar_t* iGetDirBaseName() = 0;
   virtual EnCwLoadMode iGetLoadMode() = 0;
   virtual ~ICwIfo() {}
+  // Declared after the destructor, so that every slot above keeps its place. When the last load
+  // failed because a file could not be read (an error of the medium, a short read), the error
+  // number of that read, and *path (when path is given) that file's path; else 0 and "".
+  virtual int iGetLoadReadError(const wchar_t** path) = 0;
 };
 
 // Creators of new courseware files.

@@ -147,6 +147,7 @@ TEST(CwDeclarationTest, EveryOperationHasTheLibrarysSlot) {
   NM_SLOTS_CW_IFO_SETTING(NM_SLOT_SAME, NiCwSetting::ICwIfoSetting)
   NM_SLOTS_CW_IFO_MODI_AFTER_DTOR(NM_SLOT_SAME, ICwIfoModi)
   NM_SLOTS_CW_IFO_GLBL_AFTER_DTOR(NM_SLOT_SAME, ICwIfoGlbl)
+  NM_SLOTS_CW_IFO_AFTER_DTOR(NM_SLOT_SAME, ICwIfo)
 }
 
 // Operations added after a destructor leave every older slot, the destructor's two included, in
