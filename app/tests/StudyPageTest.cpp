@@ -604,8 +604,9 @@ class StudyPageTest : public QObject {
   }
   void unreadableFileFromTheList() {
     QFETCH(QString, ext);
-    const QString base = m_Tmp.path() + "/flaky/cw";
-    QVERIFY(QDir().mkpath(m_Tmp.path() + "/flaky"));
+    const QString folder = m_Tmp.path() + "/flaky-" + ext.mid(1);
+    const QString base = folder + "/cw";
+    QVERIFY(QDir().mkpath(folder));
     QVERIFY(MakeCw(base));
     {
       // A history of its own, with a learning position.
