@@ -5,6 +5,8 @@
 // back from that version.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -160,19 +162,27 @@ TEST_F(NorvelReadFault, HistoryWithoutItsDataIsTakenBackFromTheKeptOldVersion) {
     const char* kept;         // the kept old version's name beside cw.mh1
     std::string keptBytes;
     std::string damaged;      // what cw.mh1 holds
+    bool link;                // the kept name is a link to a file outside the folder
     bool takenBack;
   } cases[] = {
-      {"empty, second name", ".mh1.tmpAb12Cd.old", good, "", true},
-      {"cut, second name", ".mh1.tmpAb12Cd.old", good, good.substr(0, good.size() / 2), true},
-      {"empty, kept by a settle", ".mh1.bak", good, "", true},
-      {"cut, kept by a settle twice", ".mh1.bak.1", good, good.substr(0, 40), true},
-      {"empty, the kept one of another courseware", ".mh1.bak", foreign, "", false},
-      {"empty, a name no save gives", ".mh1.tmpAb12Cd.older", good, "", false},
+      {"empty, second name", ".mh1.tmpAb12Cd.old", good, "", false, true},
+      {"cut, second name", ".mh1.tmpAb12Cd.old", good, good.substr(0, good.size() / 2), false, true},
+      {"empty, kept by a settle", ".mh1.bak", good, "", false, true},
+      {"cut, kept by a settle twice", ".mh1.bak.1", good, good.substr(0, 40), false, true},
+      {"empty, the kept one of another courseware", ".mh1.bak", foreign, "", false, false},
+      {"empty, a name no save gives", ".mh1.tmpAb12Cd.older", good, "", false, false},
+      {"empty, a link at the kept name", ".mh1.bak", good, "", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(m_Base + ".mh1", c.damaged);
-    WriteBytes(m_Base + c.kept, c.keptBytes);
+    const std::string outside = m_Dir.path + "/outside";
+    if (c.link) {
+      WriteBytes(outside, c.keptBytes);
+      ASSERT_EQ(symlink(outside.c_str(), (m_Base + c.kept).c_str()), 0);
+    } else {
+      WriteBytes(m_Base + c.kept, c.keptBytes);
+    }
     std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
     ASSERT_EQ(cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Lrn), 0);
     int pos = -1;
@@ -195,12 +205,40 @@ TEST_F(NorvelReadFault, HistoryWithoutItsDataIsTakenBackFromTheKeptOldVersion) {
       // A new history; what is not a kept version of this one stays as it was.
       EXPECT_EQ(pos, 0);
       EXPECT_EQ(ReadBytes(m_Base + c.kept), c.keptBytes);
+      if (c.link) {
+        EXPECT_EQ(ReadBytes(outside), c.keptBytes);
+      }
     }
     cw.reset();
     // Every case starts from the learned history alone.
-    std::system(("rm -f '" + m_Base + "'.mh1.*").c_str());
+    std::system(("rm -f '" + m_Base + "'.mh1.* '" + outside + "'").c_str());
     WriteBytes(m_Base + ".mh1", good);
   }
+}
+
+// Where the learner cannot write, the kept old version is studied as it stands and nothing is
+// written or moved.
+TEST_F(NorvelReadFault, HistoryWithoutItsDataIsStudiedFromTheKeptOldVersionWhereNothingIsWritten) {
+  const std::string good = ReadBytes(m_Base + ".mh1");
+  WriteBytes(m_Base + ".mh1.tmpAb12Cd.old", good);
+  WriteBytes(m_Base + ".mh1", "");
+  // Readable by all, writable by none but root; the study runs as nobody where it can.
+  ASSERT_EQ(chmod(m_Dir.path.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(m_Folder.c_str(), 0555), 0);
+  const std::string before = FolderState(m_Folder);
+  const int r = RunAsNobody([&] {
+    if (access(m_Folder.c_str(), W_OK) == 0) return 10;  // the place takes writes after all
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    if (cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Lrn) != 0) return 1;
+    int pos = -1;
+    cw->getIntfPriv()->iGetLrnPos(0, &pos);
+    if (pos != 2) return 2;
+    cw->getIntfPriv()->iSetLrnPos(0, 1);
+    return cw->iUpdateToFiles() == kCwErr_PrivSave ? 0 : 3;
+  });
+  ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(FolderState(m_Folder), before);
 }
 
 }  // namespace
