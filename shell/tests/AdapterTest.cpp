@@ -159,6 +159,10 @@ TEST(CwDeclarationTest, OperationsAfterTheDestructorFollowItsTwoSlots) {
   EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfoModi::iDelDilgs), last + 4);
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfoModi::iInsDilgs), last + 3);
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfoModi::iDelDilgs), last + 4);
+  const long lastOfCw = SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetLoadMode);
+  EXPECT_EQ(lastOfCw, 17);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetLoadReadError), lastOfCw + 3);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetLoadReadError), lastOfCw + 3);
 }
 
 TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {
