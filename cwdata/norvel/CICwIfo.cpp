@@ -250,8 +250,9 @@ int CICwIfo::uReadFiles(int mode, const std::vector<std::wstring>& paths) {
       m_bPrivReadOnly = true;
       r = m_Priv.aLoadFromCwHistFile(paths[2], false);
     }
-    // A history that cannot be read fails the load: it is neither set aside nor replaced.
-    // Only one that reads whole and does not parse is damaged.
+    // Only a history that reads whole and does not parse is damaged: it is taken back from the
+    // old version a save kept, or else set aside for a new one. One that cannot be read fails
+    // the load and is neither set aside nor replaced.
     if (r == kCwErr_PrivFormat) r = uTakeBackKeptHistory(paths[2]);
     if (r == kCwErr_PrivFormat && (m_bPrivReadOnly || uKeepDamagedHistory())) {
       m_Priv.aUnload();
