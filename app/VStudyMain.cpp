@@ -23,6 +23,7 @@
 #include "base/PromptService.h"
 #include "editor/IModiContainer.h"
 #include "options/IOption.h"
+#include "platform/PlatformFile.h"
 #include "shell/AppSetting.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/CStavikDllWrapper.h"
@@ -217,12 +218,30 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
   };
   const int code = aside ? uLoadAside(load) : load();
   if (code != 0) {
-    NiCwIfo::CErrorProcessing::ShowError(code, QString::fromWCharArray(dirBaseName), this);
+    if (!aShowReadError(code)) NiCwIfo::CErrorProcessing::ShowError(code, QString::fromWCharArray(dirBaseName), this);
     return -1;
   }
   // Studied as it is where it cannot be written: nothing is saved, and the open says so.
   m_bCwReadOnly = !NiCwIfo::CwHistoryCanBeSaved(dirBaseName);
   return 0;
+}
+
+bool VStudyMain::aShowReadError(int code) {
+  if (code != kCwErr_TrgtUnreadable && code != kCwErr_NatvUnreadable && code != kCwErr_PrivUnreadable) return false;
+  const wchar_t* file = nullptr;
+  const int err = m_pCwIfo->iGetLoadReadError(&file);
+  if (err == 0 || !file || !*file) return false;
+  // The system's reason, inside the sentence.
+  QString reason = QString::fromStdString(NmPlatform::SystemErrorText(err));
+  if (reason.size() > 1 && reason[0].isUpper() && reason[1].isLower()) reason[0] = reason[0].toLower();
+  NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
+                    QCoreApplication::translate("WFormMain",
+                                                "The file \"%1\" could not be read: %2.\n\n"
+                                                "Nothing of the courseware was changed. Check the disk or the "
+                                                "medium it is on, and open the courseware again.")
+                        .arg(QString::fromWCharArray(file), reason),
+                    QMessageBox::Ok, QMessageBox::Ok);
+  return true;
 }
 
 int VStudyMain::uLoadAside(const std::function<int()>& load) {

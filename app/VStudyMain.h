@@ -138,6 +138,9 @@ class VStudyMain : public QWidget {
   // After a load: when the courseware's audio file is gone, tells the learner once what to do,
   // unloads the courseware (no player tries the file again) and answers true.
   bool aRefuseWithoutAudio();
+  // A load that failed because a file could not be read: a box names the file and the reason.
+  // False for any other failure.
+  bool aShowReadError(int code);
 
   QToolButton* m_pBttnExten;
   QToolButton* m_pBttnListen;

@@ -1,8 +1,5 @@
 #include "cwdata/CCwFileCommon.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <memory>
 
@@ -12,6 +9,7 @@
 #include "cwdata/vobsub/CFileMode.h"
 #include "CwErr.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 #include "platform/PlatformText.h"
 #include "xmlstore/CIXmlParser.h"
 #include "xmlstore/CXmlItemUtils.h"
@@ -94,28 +92,26 @@ int CCwFileCommon::aCheckBeforeLoad(const std::wstring& path, const SCheckCodes&
   }
   // Only a regular file within the bound is read: a folder, FIFO, device or huge file is not,
   // and the open does not wait for a writer.
-  struct stat st;
-  const int fd = NmPlatform::OpenRegularFile(file, &st);
-  if (fd < 0 || st.st_size > NmPlatform::kMaxInputFileBytes) {
-    if (fd >= 0) ::close(fd);
+  if (NmPlatform::CheckRegularFile(file, NmPlatform::kMaxInputFileBytes) != 0) {
     NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, UnreadableText(hist), p.c_str());
     return codes.unreadable;
   }
-  ::close(fd);
   return 0;
 }
 
 int CCwFileCommon::aReadBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
                                    bool missingIsError, bool hist, const char* func,
-                                   std::string* bytes) {
+                                   std::string* bytes, int* readErr) {
   bytes->clear();
-  const std::string p = NmPlatform::WideToUtf8(path).substr(0, 255);
+  if (readErr) *readErr = 0;
+  const std::string file = NmPlatform::WideToUtf8(path);
+  const std::string p = file.substr(0, 255);
   const int level = missingIsError ? NmDbg::kDbgLvl_Err : NmDbg::kDbgLvl_Ifo;
-  const int err =
-      NmPlatform::ReadRegularFile(NmPlatform::WideToUtf8(path), NmPlatform::kMaxInputFileBytes, bytes);
+  // A read that fails is tried once more: a flaky medium often reads the second time.
+  const int err = NmPlatform::ReadRegularFileTwice(file, NmPlatform::kMaxInputFileBytes, bytes);
+  if (err == 0) return 0;
+  if (readErr) *readErr = err;
   switch (err) {
-    case 0:
-      return 0;
     case ENOENT:
     case ENOTDIR:
       NM_LOG(MissingLevel(missingIsError), NmDbg::kDbgMod_Nrv, 1, func,
@@ -124,14 +120,29 @@ int CCwFileCommon::aReadBeforeLoad(const std::wstring& path, const SCheckCodes& 
     case ENAMETOOLONG:
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "prog bug!\n");
       return kCwErr_BadArg;
-    case EIO:
-      // A file that changed or failed while read is not parsed.
-      return 0;
     default:
+      if (NmPlatform::IsReadFault(err)) {
+        // Not damage: the file stays as it is and the load fails.
+        NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "%s could not be read: %s\n", p.c_str(),
+               NmPlatform::SystemErrorText(err).c_str());
+        return codes.unreadable;
+      }
       // A folder, FIFO or device, a file above the bound, or one this user may not read.
       NM_LOG(level, NmDbg::kDbgMod_Nrv, 1, func, UnreadableText(hist), p.c_str());
       return codes.unreadable;
   }
+}
+
+int CCwFileCommon::aReadForLoad(const std::wstring& path, const SCheckCodes& codes,
+                                bool missingIsError, bool hist, bool willWrite, const char* func,
+                                std::string* bytes, int* readErr) {
+  bytes->clear();
+  if (readErr) *readErr = 0;
+  if (willWrite) {
+    const int r = aCheckBeforeLoad(path, codes, missingIsError, hist, willWrite, func);
+    if (r != 0) return r;
+  }
+  return aReadBeforeLoad(path, codes, missingIsError, hist, func, bytes, readErr);
 }
 
 NmXml::IXmlDocument* CCwFileCommon::aParseRead(const std::string& bytes) {

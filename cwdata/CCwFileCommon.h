@@ -37,10 +37,19 @@ class CCwFileCommon {
                               bool missingIsError, bool hist, bool willWrite, const char* func);
   // A file that is only read: opened once, checked on the open file, and read whole. The
   // results and log lines are those of aCheckBeforeLoad without willWrite: a folder, FIFO,
-  // device or file above the bound is unreadable, and nothing waits for a writer. *bytes holds the
-  // file; it stays empty for an empty file or one that changed while read, and parsing it fails.
+  // device or file above the bound is unreadable, and nothing waits for a writer. A read that
+  // fails (an error, a short read, a file that changed while read) is tried once more; when it
+  // fails again the file is unreadable, never damaged, and the log says why. *readErr, when
+  // given, receives the error of the read (0 when it read). *bytes holds the file; it stays
+  // empty for an empty file, and parsing it fails.
   static int aReadBeforeLoad(const std::wstring& path, const SCheckCodes& codes,
-                             bool missingIsError, bool hist, const char* func, std::string* bytes);
+                             bool missingIsError, bool hist, const char* func, std::string* bytes,
+                             int* readErr = nullptr);
+  // The read of a load: with willWrite the access check of aCheckBeforeLoad first, then
+  // aReadBeforeLoad.
+  static int aReadForLoad(const std::wstring& path, const SCheckCodes& codes, bool missingIsError,
+                          bool hist, bool willWrite, const char* func, std::string* bytes,
+                          int* readErr);
   // Parses what aReadBeforeLoad read into a new document of the store; null when the bytes are
   // no document.
   static NmXml::IXmlDocument* aParseRead(const std::string& bytes);

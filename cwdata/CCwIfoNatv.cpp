@@ -61,17 +61,14 @@ int CCwIfoNatv::aCreateNew(const std::wstring& path) {
 int CCwIfoNatv::aLoadFromCwNatvFile(const std::wstring& path, bool willWrite) {
   aUnload();
   m_Path = path;
-  // A file only read is opened once: its check and its bytes come from that one open.
+  // Read once, then parsed: a file that cannot be read is never taken for a damaged one.
   std::string bytes;
   const CCwFileCommon::SCheckCodes codes = {kCwErr_NatvNotExist, kCwErr_NatvSave, kCwErr_NatvUnreadable};
-  int r = willWrite ? CCwFileCommon::aCheckBeforeLoad(path, codes, false, false, willWrite, kFuncLoad)
-                    : CCwFileCommon::aReadBeforeLoad(path, codes, false, false, kFuncLoad, &bytes);
+  int r = CCwFileCommon::aReadForLoad(path, codes, false, false, willWrite, kFuncLoad, &bytes, &m_nReadErr);
   if (r != 0) return r;
   const int res = CCwFileCommon::aRunGuarded(kFuncLoad, kCwErr_NatvFormat, [&](int* code) -> int {
-    std::unique_ptr<NmXml::IXmlDocument> doc(willWrite ? NmXml::CreateXmlDocument()
-                                                       : CCwFileCommon::aParseRead(bytes));
-    if (!doc || (willWrite && !doc->LoadFile(path.c_str())))
-      CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot parse the file!\n");
+    std::unique_ptr<NmXml::IXmlDocument> doc(CCwFileCommon::aParseRead(bytes));
+    if (!doc) CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot parse the file!\n");
     NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
     if (!root) CCwFileCommon::aFail(code, kCwErr_NatvFormat, "Cannot get the body!\n");
     r = CCwFileCommon::aLoadScriptHead(root, m_MainHdr, m_Author, kCwErr_NatvFormat,

@@ -31,6 +31,8 @@ class CCwIfoNatv {
   void aUnload();
 
   bool aGetIsLoaded() const { return m_bLoaded; }
+  // The error of the read that failed the last load (an error number); 0 when the file read.
+  int aGetReadError() const { return m_nReadErr; }
   bool aGetIsChanged();
   const std::wstring& aGetPath() const { return m_Path; }
 
@@ -51,6 +53,7 @@ class CCwIfoNatv {
   CDilgInfoNatv m_Dilgs;
   std::wstring m_Path;
   bool m_bLoaded = false;
+  int m_nReadErr = 0;
   bool m_bMainHdrChanged = false;
   bool m_bForceWrite = false;
 };

@@ -66,18 +66,18 @@ int CCwIfoPriv::aCreateNew(const std::wstring& path) {
 int CCwIfoPriv::aLoadFromCwHistFile(const std::wstring& path, bool willWrite) {
   aUnload();
   m_Path = path;
-  int r = CCwFileCommon::aCheckBeforeLoad(
-      path, {kCwErr_PrivNotExist, kCwErr_PrivSave, kCwErr_PrivUnreadable}, false, true, willWrite,
-      kFuncLoad);
+  // Read once, then parsed: only a file that reads whole and does not parse is damaged.
+  std::string bytes;
+  int r = CCwFileCommon::aReadForLoad(path, {kCwErr_PrivNotExist, kCwErr_PrivSave, kCwErr_PrivUnreadable}, false,
+                                      true, willWrite, kFuncLoad, &bytes, &m_nReadErr);
   if (r != 0) {
     m_LrnMode.aResetValues();
     m_Setting.aSetDefault();
     return r;
   }
   const int res = CCwFileCommon::aRunGuarded(kFuncLoad, kCwErr_PrivFormat, [&](int* code) -> int {
-    std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-    if (!doc->LoadFile(path.c_str()))
-      CCwFileCommon::aFail(code, kCwErr_PrivFormat, "Cannot parse the file!\n");
+    std::unique_ptr<NmXml::IXmlDocument> doc(CCwFileCommon::aParseRead(bytes));
+    if (!doc) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "Cannot parse the file!\n");
     NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
     if (!root) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "Cannot get the body!\n");
     NmXml::IXmlElement* main = root->FirstChildElement("MainHdr");

@@ -79,17 +79,14 @@ int CCwIfoTrgt::aLoadFromMtrlTrgtFile(const std::wstring& path, bool willWrite) 
   aUnload();
   m_bLoaded = false;
   m_Path = path;
-  // A file only read is opened once: its check and its bytes come from that one open.
+  // Read once, then parsed: a file that cannot be read is never taken for a damaged one.
   std::string bytes;
-  int r = willWrite ? oCheckLoadFromFile(path, willWrite)
-                    : CCwFileCommon::aReadBeforeLoad(path, {kCwErr_TrgtNotExist, kCwErr_TrgtSave, kCwErr_TrgtUnreadable}, true, false,
-                                                     kFuncLoad, &bytes);
+  int r = CCwFileCommon::aReadForLoad(path, {kCwErr_TrgtNotExist, kCwErr_TrgtSave, kCwErr_TrgtUnreadable}, true,
+                                      false, willWrite, kFuncLoad, &bytes, &m_nReadErr);
   if (r != 0) return r;
   const int res = CCwFileCommon::aRunGuarded(kFuncLoad, kCwErr_TrgtFormat, [&](int* code) -> int {
-    std::unique_ptr<NmXml::IXmlDocument> doc(willWrite ? NmXml::CreateXmlDocument()
-                                                       : CCwFileCommon::aParseRead(bytes));
-    if (!doc || (willWrite && !doc->LoadFile(path.c_str())))
-      CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot parse the file!\n");
+    std::unique_ptr<NmXml::IXmlDocument> doc(CCwFileCommon::aParseRead(bytes));
+    if (!doc) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot parse the file!\n");
     NmXml::IXmlElement* root = doc->RootElement(CCwFileCommon::kRootName);
     if (!root) CCwFileCommon::aFail(code, kCwErr_TrgtFormat, "Cannot get the body!\n");
     r = CCwFileCommon::aLoadScriptHead(root, m_MainHdr, m_Author, kCwErr_TrgtFormat,

@@ -34,6 +34,8 @@ class CCwIfoTrgt {
   void aUnload();
 
   bool aGetIsLoaded() const { return m_bLoaded; }
+  // The error of the read that failed the last load (an error number); 0 when the file read.
+  int aGetReadError() const { return m_nReadErr; }
   bool aGetIsChanged();
   const std::wstring& aGetPath() const { return m_Path; }
 
@@ -59,6 +61,7 @@ class CCwIfoTrgt {
   CDilgTrgt m_Dilgs;
   std::wstring m_Path;
   bool m_bLoaded = false;
+  int m_nReadErr = 0;
   bool m_bMainHdrChanged = false;
   bool m_bForceWrite = false;
 };

@@ -209,6 +209,11 @@ class ICwIfo {
   virtual const wchar_t* iGetDirBaseName() = 0;
   virtual EnCwLoadMode iGetLoadMode() = 0;
   virtual ~ICwIfo() {}
+  // Declared after the destructor, so that every slot above keeps its place. When the last load
+  // failed at the read of a file (an error of the medium, a short read, a file it may not read),
+  // the error number of that read, and *path (when path is given) that file's path; else 0 and
+  // "" (a load that succeeded, or failed for a file that read whole and does not parse).
+  virtual int iGetLoadReadError(const wchar_t** path) = 0;
 };
 
 // Creators of new courseware files.

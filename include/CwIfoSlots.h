@@ -155,6 +155,10 @@
   X(S, T, const wchar_t*, iGetDirBaseName, (), ())                                           \
   X(S, T, EnCwLoadMode, iGetLoadMode, (), ())
 
+// The operations of ICwIfo declared after its destructor, in slot order.
+#define NM_SLOTS_CW_IFO_AFTER_DTOR(X, T)                                                     \
+  X(S, T, int, iGetLoadReadError, (const wchar_t** path), (path))
+
 #define NM_SLOTS_CW_CREATE_TRGT(X, T)                                                        \
   X(F, T, int, iCreateTrgtFile, (const wchar_t* dirBaseName, int prgpCount, int dilgCount,   \
                                  const char* audioExtn, int audioLenMs),                     \

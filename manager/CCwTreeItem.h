@@ -74,6 +74,9 @@ struct SRootCtx {
   // What the index file on disk holds, when known (read in full, or written): an equal tree
   // is not written again. Under writeMutex.
   bool onDiskKnown = false;
+  // The index file could not be read (an error of the medium): it is not written over. Under
+  // writeMutex.
+  bool indexUnreadable = false;
   std::vector<SIndexEntry> onDisk;
 };
 

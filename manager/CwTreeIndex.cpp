@@ -1,9 +1,6 @@
 // Reading and writing the index file Stavik.dat of a root.
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,6 +8,8 @@
 #include "base/DbgGlobal.h"
 #include "manager/CCwTreeItem.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
+#include "xmlstore/CIXmlParser.h"
 #include "xmlstore/CXmlStreamDocument.h"
 #include "xmlstore/IXmlParser.h"
 
@@ -181,33 +180,39 @@ int CCwTreeItem::aSaveToXmlElem(const SIndexEntry& entry, NmXml::IXmlElement* el
 int CCwTreeRootItem::aLoadXml() {
   static const char* const kFunc = "NmStavik::CCwTreeRootItem::aLoadXml";
   const QString path = IndexPath();
+  const std::string file = path.toStdString();
   {
     std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
     m_pCtx->onDiskKnown = false;
+    m_pCtx->indexUnreadable = false;
   }
-  if (!QFileInfo::exists(path)) return -1;
-  std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument());
-  bool parsed = false;
-  try {
-    parsed = doc->LoadFile(path.toStdWString().c_str());
-  } catch (const std::exception& e) {
-    // Too large for memory: refused as any unreadable index.
-    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "cannot read %s: %s\n", path.toUtf8().constData(), e.what());
-    doc.reset(NmXml::CreateXmlDocument());
+  NmXml::CIXmlDocument doc;
+  // Read once more after a failed read.
+  const int loaded = doc.LoadFileResult(path.toStdWString().c_str());
+  if (loaded == ENOENT || loaded == ENOTDIR) return -1;
+  if (NmPlatform::IsReadFault(loaded)) {
+    // Not damage: the index stays as it is, and nothing is written over it while this tree
+    // lacks what it holds.
+    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "%s could not be read: %s; it is kept as it is and not written.\n",
+           path.toUtf8().constData(), NmPlatform::SystemErrorText(loaded).c_str());
+    DeleteChildren();
+    std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
+    m_pCtx->indexUnreadable = true;
+    return -1;
   }
-  NmXml::IXmlElement* root = doc->RootElement("Root");
+  const bool parsed = loaded == 0;
+  NmXml::IXmlElement* root = doc.RootElement("Root");
   if (!root) {
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "%s\n", "Incorrect xml structure!");
     DeleteChildren();
-    // The scan rebuilds the index; the file that was refused is kept beside it.
-    if (!parsed && NmPlatform::IsPlainFile(QFile::encodeName(path).toStdString())) {
-      const QString aside = path + QStringLiteral(".bad");
-      if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
-        NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "unreadable index renamed to %s\n",
-               aside.toUtf8().constData());
+    // The scan rebuilds the index; the file that was refused (read whole, or too large to be)
+    // is kept beside it.
+    if (!parsed && NmPlatform::IsPlainFile(file)) {
+      const std::string aside = file + ".bad";
+      if (NmPlatform::RenameReplace(file, aside))
+        NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "unreadable index renamed to %s\n", aside.c_str());
       else
-        NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "cannot rename the unreadable index to %s: %s\n",
-               aside.toUtf8().constData(), std::strerror(errno));
+        NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "cannot rename the unreadable index to %s\n", aside.c_str());
     }
     return -1;
   }
@@ -234,10 +239,10 @@ int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
   std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
   if (snapshot.generation <= m_pCtx->written) return 0;
   const QString path = IndexPath();
+  if (m_pCtx->indexUnreadable) return 0;
   // Only an index that is a file of its own is left as it is; a link or FIFO at the name is
   // replaced by the save.
-  if (m_pCtx->onDiskKnown && snapshot.children == m_pCtx->onDisk &&
-      NmPlatform::IsPlainFile(QFile::encodeName(path).toStdString())) {
+  if (m_pCtx->onDiskKnown && snapshot.children == m_pCtx->onDisk && NmPlatform::IsPlainFile(path.toStdString())) {
     m_pCtx->written = snapshot.generation;
     return 0;
   }

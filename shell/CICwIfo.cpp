@@ -19,6 +19,7 @@ NM_SLOTS_CW_IFO_EVT(NM_SLOT_MATCHES, ICwIfoEvt)
 NM_SLOTS_CW_IFO_MODI(NM_SLOT_MATCHES, ICwIfoModi)
 NM_SLOTS_CW_IFO_MODI_AFTER_DTOR(NM_SLOT_MATCHES, ICwIfoModi)
 NM_SLOTS_CW_IFO(NM_SLOT_MATCHES, ICwIfo)
+NM_SLOTS_CW_IFO_AFTER_DTOR(NM_SLOT_MATCHES, ICwIfo)
 NM_SLOTS_CW_CREATE_TRGT(NM_SLOT_MATCHES, ICwCreateTrgt)
 NM_SLOTS_CW_CREATE_NATV(NM_SLOT_MATCHES, ICwCreateNatv)
 NM_SLOTS_CW_CREATE_PRIV(NM_SLOT_MATCHES, ICwCreatePriv)
@@ -129,6 +130,10 @@ bool CICwIfo::iGetAudioFile(const wchar_t** path) { return m_pLib ? m_pLib->iGet
 const wchar_t* CICwIfo::iGetBaseName() { return m_pLib ? m_pLib->iGetBaseName() : L""; }
 const wchar_t* CICwIfo::iGetDirBaseName() { return m_pLib ? m_pLib->iGetDirBaseName() : L""; }
 EnCwLoadMode CICwIfo::iGetLoadMode() { return m_pLib ? m_pLib->iGetLoadMode() : kCwLoad_None; }
+int CICwIfo::iGetLoadReadError(const wchar_t** path) {
+  if (path) *path = L"";
+  return m_pLib ? m_pLib->iGetLoadReadError(path) : 0;
+}
 
 // The reader.
 

@@ -134,6 +134,7 @@ class CICwIfo : public TCwAdapter<ICwIfo, Lib::ICwIfo> {
   CICwIfo();
   ~CICwIfo() override;
   NM_SLOTS_CW_IFO(NM_ADAPT_SLOT, m_pLib)
+  NM_SLOTS_CW_IFO_AFTER_DTOR(NM_ADAPT_SLOT, m_pLib)
 
  private:
   CICwIfoGlbl* m_pGlbl = nullptr;

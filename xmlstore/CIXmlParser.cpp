@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 #include "platform/PlatformText.h"
 #include "xmlstore/CXmlDepthScan.h"
 #include "xmlstore/CXmlPrinter.h"
@@ -42,12 +43,6 @@ size_t NormaliseLineEnds(char* p, size_t n) {
     }
   }
   return w;
-}
-
-// A regular file of at most the input bound, opened without waiting for a FIFO's writer and read
-// no further than the size found; an empty file is no document.
-bool ReadWholeFile(const std::string& path, std::string* out) {
-  return NmPlatform::ReadRegularFile(path, NmPlatform::kMaxInputFileBytes, out) == 0 && !out->empty();
 }
 
 }  // namespace
@@ -245,13 +240,18 @@ bool CIXmlDocument::LoadFromMemory(const char* data, size_t size) {
   return ok;
 }
 
-bool CIXmlDocument::LoadFile(const wchar_t* path) {
+bool CIXmlDocument::LoadFile(const wchar_t* path) { return LoadFileResult(path) == 0; }
+
+int CIXmlDocument::LoadFileResult(const wchar_t* path) {
   std::string bytes;
-  if (!path || !ReadWholeFile(FsPath(path), &bytes)) {
+  // A regular file of at most the input bound, opened without waiting for a FIFO's writer, read
+  // no further than the size found, and read once more after a read fault.
+  const int err = path ? NmPlatform::ReadRegularFileTwice(FsPath(path), NmPlatform::kMaxInputFileBytes, &bytes) : EINVAL;
+  if (err != 0) {
     ReplaceTree(std::unique_ptr<TiXmlDocument>(new TiXmlDocument()), false);
-    return false;
+    return err;
   }
-  return LoadFromMemory(bytes.data(), bytes.size());
+  return LoadFromMemory(bytes.data(), bytes.size()) ? 0 : kNotADocument;
 }
 
 void CIXmlDocument::PrintTo(NmDataBuf::IFile* out) const {

@@ -65,6 +65,11 @@ class CIXmlDocument : public IXmlDocument {
   // Reads only a regular file of at most NmPlatform::kMaxInputFileBytes, without blocking on a
   // FIFO or device; anything else fails as a broken file does.
   bool LoadFile(const wchar_t* path) override;
+  // What LoadFile found: 0 for a document read whole and parsed; the error of the read (an error
+  // number, above 0) when the file could not be read, a short read as EIO, after the read was
+  // tried once more; kNotADocument for bytes read whole that are no document (an empty file too).
+  enum { kNotADocument = -1 };
+  int LoadFileResult(const wchar_t* path);
   bool SaveFile(const wchar_t* path) override;
   IXmlElement* RootElement(const char* name) override;
   IXmlElement* AddRootElement(const char* name) override;

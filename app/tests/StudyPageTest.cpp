@@ -594,6 +594,48 @@ class StudyPageTest : public QObject {
     }
   }
 
+  // A file of the courseware that cannot be read, also when tried again: the box names the file
+  // and the system's reason, and every file stays as it was.
+  void unreadableFileFromTheList_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::newRow("target script") << ".mt1";
+    QTest::newRow("native script") << ".mn1";
+    QTest::newRow("history") << ".mh1";
+  }
+  void unreadableFileFromTheList() {
+    QFETCH(QString, ext);
+    const QString folder = m_Tmp.path() + "/flaky-" + ext.mid(1);
+    const QString base = folder + "/cw";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(MakeCw(base));
+    {
+      // A history of its own, with a learning position.
+      std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+      QCOMPARE(cw->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Lrn), 0);
+      cw->getIntfPriv()->iSetLrnPos(0, 1);
+      QCOMPARE(cw->iUpdateToFiles(), 0);
+    }
+    QFile file(base + ext);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    auto w = Window("\\Lib\\cwA");
+    m_Prompt->QueueButton(QMessageBox::Ok);
+    const std::string rules = "read:1+:eio:" + ext.toStdString();
+    setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
+    w->mListCwAll_sigOpenNewCw(base);
+    unsetenv("TELLIMOR_FS_FAULT");
+    const auto boxes = m_Prompt->Boxes("Error");
+    QCOMPARE(boxes.size(), size_t(1));
+    QVERIFY2(boxes[0].text.contains("\"" + base + ext + "\" could not be read: input/output error."),
+             qPrintable(boxes[0].text));
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    QVERIFY(!QFile::exists(base + ext + ".bad"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    m_Prompt->Clear();
+  }
+
   void corruptCoursewareFromTheList() {
     QVERIFY(QDir().mkpath(m_Root + "/Bad"));
     QFile bad(m_Root + "/Bad/broken.mt1");

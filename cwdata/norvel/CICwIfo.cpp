@@ -11,6 +11,7 @@
 #include "cwdata/norvel/NorvelCwRead.h"
 #include "cwdata/norvel/NorvelLoadGuard.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 #include "platform/PlatformText.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
@@ -127,6 +128,8 @@ int CICwIfo::uLoadCommon(int mode) {
   m_bPrivDropped = false;
   m_bRewriteAll = false;
   m_bLoaded = false;
+  m_nLoadReadErr = 0;
+  m_LoadReadPath.clear();
   if (mode != kCwLoad_Lrn && mode != kCwLoad_Modi) return kCwErr_BadArg;
   // Edits of the previous load refer to dialogues that no longer exist.
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
@@ -225,13 +228,18 @@ int CICwIfo::uReadFiles(int mode, const std::vector<std::wstring>& paths) {
     m_bTrgtReadOnly = true;
     r = m_Trgt.aLoadFromMtrlTrgtFile(paths[0], false);
   }
-  if (r != 0) return r;
+  if (r != 0) {
+    uKeepReadError(m_Trgt.aGetReadError(), paths[0]);
+    return r;
+  }
   if (m_bNatvUsed) {
     r = m_Natv.aLoadFromCwNatvFile(paths[1], mode == kCwLoad_Modi);
-    if (r == 0)
+    if (r == 0) {
       m_bNatvLoaded = true;
-    else if (r != kCwErr_NatvNotExist)
+    } else if (r != kCwErr_NatvNotExist) {
+      uKeepReadError(m_Natv.aGetReadError(), paths[1]);
       return r;
+    }
   } else {
     m_Natv.aUnload();
   }
@@ -242,6 +250,10 @@ int CICwIfo::uReadFiles(int mode, const std::vector<std::wstring>& paths) {
       m_bPrivReadOnly = true;
       r = m_Priv.aLoadFromCwHistFile(paths[2], false);
     }
+    // Only a history that reads whole and does not parse is damaged: it is taken back from the
+    // old version a save kept, or else set aside for a new one. One that cannot be read fails
+    // the load and is neither set aside nor replaced.
+    if (r == kCwErr_PrivFormat) r = uTakeBackKeptHistory(paths[2]);
     if (r == kCwErr_PrivFormat && (m_bPrivReadOnly || uKeepDamagedHistory())) {
       m_Priv.aUnload();
       r = kCwErr_PrivNotExist;
@@ -249,6 +261,7 @@ int CICwIfo::uReadFiles(int mode, const std::vector<std::wstring>& paths) {
     if (r == kCwErr_PrivNotExist) {
       m_Priv.aCreateNew(m_PrivPath);
     } else if (r != 0) {
+      uKeepReadError(m_Priv.aGetReadError(), paths[2]);
       return r;
     } else {
       m_bPrivLoaded = true;
@@ -281,6 +294,49 @@ bool CICwIfo::uKeepDamagedHistory() {
          "hist file %s is damaged: kept as %s, a new history is made.\n", path.c_str(),
          bad.c_str());
   return true;
+}
+
+int CICwIfo::uTakeBackKeptHistory(const std::wstring& path) {
+  const std::string file = NmPlatform::WideToUtf8(path);
+  const std::string& hash = m_Trgt.aGetMainHdr().Hash;
+  // Only what a save of this very file kept in its own folder, and only of this courseware.
+  for (const std::string& kept : NmPlatform::KeptOldVersions(file)) {
+    if (m_Priv.aLoadFromCwHistFile(NmPlatform::Utf8ToWide(kept), false) != 0 || m_Priv.aGetMainHdr().Hash != hash)
+      continue;
+    if (m_bPrivReadOnly) {
+      // Nothing is written here: the kept version is studied, and not saved.
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
+             "hist file %s is damaged: its old version %s is read.\n", file.c_str(), kept.c_str());
+      return 0;
+    }
+    m_Priv.aUnload();
+    if (!uKeepDamagedHistory()) return kCwErr_PrivFormat;
+    if (const int err = NmPlatform::CopyReplace(kept, file)) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "Cannot take %s back from %s: %s\n",
+             file.c_str(), kept.c_str(), NmPlatform::SystemErrorText(err).c_str());
+      return kCwErr_PrivSave;
+    }
+    const int r = m_Priv.aLoadFromCwHistFile(path, true);
+    if (r != 0) return r;
+    // The history holds it now; the second name would be one more leftover.
+    NmPlatform::RemoveFile(kept);
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
+           "hist file %s is damaged: taken back from its old version %s.\n", file.c_str(), kept.c_str());
+    return 0;
+  }
+  m_Priv.aUnload();
+  return kCwErr_PrivFormat;
+}
+
+void CICwIfo::uKeepReadError(int err, const std::wstring& path) {
+  if (err == 0) return;
+  m_nLoadReadErr = err;
+  m_LoadReadPath = path;
+}
+
+int CICwIfo::iGetLoadReadError(const wchar_t** path) {
+  if (path) *path = m_LoadReadPath.c_str();
+  return m_nLoadReadErr;
 }
 
 bool CICwIfo::uNatvEdited() {

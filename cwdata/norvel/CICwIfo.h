@@ -183,6 +183,7 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   const wchar_t* iGetBaseName() override { return m_BaseName.c_str(); }
   const wchar_t* iGetDirBaseName() override { return m_DirBaseName.c_str(); }
   EnCwLoadMode iGetLoadMode() override { return m_Mode; }
+  int iGetLoadReadError(const wchar_t** path) override;
 
   // The folder-and-base load under its older name.
   int uLoadFromFiles(const std::wstring& dirBaseName, int mode) {
@@ -205,6 +206,11 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // uLoadCommon; a load that runs out of memory leaves the object unloaded and fails.
   int uGuardedLoad(int mode);
   bool uKeepDamagedHistory();
+  // A history that does not parse, taken back from the old version a save kept beside it (of the
+  // target's hash name): 0 when it was, else the damaged history's code.
+  int uTakeBackKeptHistory(const std::wstring& path);
+  // The read error of a file that failed the load, kept for iGetLoadReadError.
+  void uKeepReadError(int err, const std::wstring& path);
   bool uNatvEdited();
   // The files of this courseware, and the key of its save lock and journal (the target script).
   std::vector<std::string> uFilePaths() const;
@@ -248,6 +254,9 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   std::wstring m_NatvPath;
   std::wstring m_PrivPath;
   std::wstring m_AudioPath;
+  // The read that failed the last load: its error and file.
+  int m_nLoadReadErr = 0;
+  std::wstring m_LoadReadPath;
 };
 
 }  // namespace NiiNorvel

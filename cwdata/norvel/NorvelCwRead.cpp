@@ -1,14 +1,12 @@
 #include "cwdata/norvel/NorvelCwRead.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <thread>
 
 #include "CwErr.h"
 #include "base/DbgGlobal.h"
+#include "platform/PlatformRead.h"
 #include "platform/PlatformText.h"
 #include "platform/SaveJournal.h"
 
@@ -19,29 +17,14 @@ namespace {
 // How often a reader reads the courseware again when a save changed it meanwhile.
 const int kMaxReadTries = 50;
 
-// What stands at one name: nothing, or a file with its identity, size and times.
+// What stands at one name: nothing, or a file with its identity, size and times; or the error of
+// the look.
 struct SNamed {
-  explicit SNamed(const std::wstring& p) : path(p) {
-    struct stat st;
-    there = ::lstat(NmPlatform::WideToUtf8(p).c_str(), &st) == 0;
-    if (!there) return;
-    dev = st.st_dev;
-    ino = st.st_ino;
-    size = st.st_size;
-    mode = st.st_mode;
-    times = {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
-  }
-  bool operator==(const SNamed& o) const {
-    return path == o.path && there == o.there &&
-           (!there || (dev == o.dev && ino == o.ino && size == o.size && mode == o.mode && times == o.times));
-  }
+  explicit SNamed(const std::wstring& p) : path(p), err(NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(p), &id)) {}
+  bool operator==(const SNamed& o) const { return path == o.path && err == o.err && id == o.id; }
   std::wstring path;
-  bool there = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  mode_t mode = 0;
-  std::array<long long, 4> times{};
+  NmPlatform::SEntryId id;
+  int err;
 };
 
 // One look at a courseware as a reader finds it: its journal, and for each of its files the name

@@ -875,6 +875,68 @@ TEST_F(StavikLib, OldMaterialListerWalksEachFolderOnceThroughLinks) {
   EXPECT_EQ(outline(sub), name(sub) + "[B,C,D]");
 }
 
+// An index that cannot be read (an error or a short read of the medium) is not damage: it is
+// neither set aside nor written over, however the tree changes, and the log says why; a read
+// that fails once reads the index whole the second time.
+TEST_F(StavikLib, IndexReadErrorKeepsTheIndexAsItIs) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat").toStdString();
+  ASSERT_NE(Rel("\\Lib\\cwA"), nullptr);
+  ASSERT_EQ(Rel("\\Lib\\cwA")->iSetHaveNewMain(true), 0);
+  Table()->UninitDll();  // saves the index
+  const QString index = R + "/Stavik.dat";
+  const QByteArray bytes = ReadFile(index);
+  ASSERT_TRUE(bytes.contains("Mn=\"true\""));
+  struct stat st;
+  ASSERT_EQ(stat(index.toUtf8().constData(), &st), 0);
+  const ino_t inode = st.st_ino;
+
+  const struct {
+    const char* rules;
+    bool once;
+    const char* reason;
+  } cases[] = {
+      {"read:1:eio:Stavik.dat", true, nullptr},
+      {"read:1:short:Stavik.dat", true, nullptr},
+      {"read:1:eagain:Stavik.dat", true, nullptr},
+      {"read:1+:eio:Stavik.dat", false, "Input/output error"},
+      {"read:1+:short:Stavik.dat", false, "Input/output error"},
+      {"read:1+:eagain:Stavik.dat", false, "Resource temporarily unavailable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules);
+    ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+    m_pStavik = Table()->GetStavik();
+    m_Log.Clear();
+    setenv("TELLIMOR_FS_FAULT", c.rules, 1);
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    // Reading the tree waits for the worker that reads the index; the scan fills it either way.
+    EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
+    ICwTreeItem* cw = Rel("\\Lib\\cwA");
+    ASSERT_NE(cw, nullptr);
+    // Read whole, the index gives what only it holds.
+    EXPECT_EQ(cw->iHaveNew(), c.once);
+    EXPECT_EQ(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "could not be read"), !c.once);
+    if (c.reason) {
+      EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", index.toStdString() + " could not be read: " + c.reason));
+    }
+    // A change and the saves that follow it do not reach an index that was not read.
+    if (!c.once) {
+      EXPECT_EQ(cw->iSetHaveNewTran(true), 0);
+    }
+    EXPECT_EQ(m_pStavik->iSave(), 0);
+    Table()->UninitDll();
+    unsetenv("TELLIMOR_FS_FAULT");
+    EXPECT_EQ(ReadFile(index), bytes);
+    ASSERT_EQ(stat(index.toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_FALSE(QFile::exists(index + ".bad"));
+  }
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+  m_pStavik = Table()->GetStavik();
+}
+
 // ---------------------------------------------------------------------------------------------
 // An index file that the XML store refuses is kept aside and the scan rebuilds the library.
 

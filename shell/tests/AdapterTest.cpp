@@ -147,6 +147,7 @@ TEST(CwDeclarationTest, EveryOperationHasTheLibrarysSlot) {
   NM_SLOTS_CW_IFO_SETTING(NM_SLOT_SAME, NiCwSetting::ICwIfoSetting)
   NM_SLOTS_CW_IFO_MODI_AFTER_DTOR(NM_SLOT_SAME, ICwIfoModi)
   NM_SLOTS_CW_IFO_GLBL_AFTER_DTOR(NM_SLOT_SAME, ICwIfoGlbl)
+  NM_SLOTS_CW_IFO_AFTER_DTOR(NM_SLOT_SAME, ICwIfo)
 }
 
 // Operations added after a destructor leave every older slot, the destructor's two included, in
@@ -158,6 +159,10 @@ TEST(CwDeclarationTest, OperationsAfterTheDestructorFollowItsTwoSlots) {
   EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfoModi::iDelDilgs), last + 4);
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfoModi::iInsDilgs), last + 3);
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfoModi::iDelDilgs), last + 4);
+  const long lastOfCw = SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetLoadMode);
+  EXPECT_EQ(lastOfCw, 17);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetLoadReadError), lastOfCw + 3);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetLoadReadError), lastOfCw + 3);
 }
 
 TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {

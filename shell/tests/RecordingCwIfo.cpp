@@ -151,6 +151,7 @@ CRecordingCwIfo::~CRecordingCwIfo() {
     return m_pHub->Wrap(target->name args);                  \
   }
 NM_SLOTS_CW_IFO(NM_REC_TOP, m_pReal)
+NM_SLOTS_CW_IFO_AFTER_DTOR(NM_REC_TOP, m_pReal)
 #undef NM_REC_TOP
 
 std::vector<SCwCall> CRecordingCwIfo::Calls() const {

@@ -39,6 +39,7 @@ class CRecordingCwIfo : public NiCwIfo::ICwIfo {
   CRecordingCwIfo& operator=(const CRecordingCwIfo&) = delete;
 
   NM_SLOTS_CW_IFO(NM_REC_DECLARE, _)
+  NM_SLOTS_CW_IFO_AFTER_DTOR(NM_REC_DECLARE, _)
 
   NiCwIfo::ICwIfo* Real() const { return m_pReal; }
   std::vector<SCwCall> Calls() const;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "XmlTestSupport.h"
+#include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
 
 namespace {
@@ -74,6 +75,45 @@ TEST_F(XmlInputFile, HugeFifoAndDeviceFailWithoutBlocking) {
   EXPECT_TRUE(good.LoadFile(WPath("link.xml").c_str()));
   ASSERT_NE(good.RootElement("Root"), nullptr);
   EXPECT_STREQ(good.RootElement("Root")->GetText(), "text");
+}
+
+}  // namespace
+
+namespace {
+
+// A read that fails tells its error, never "no document": an error or a short read at the
+// first read of a whole document, once or at every read, and the damaged files that read whole.
+TEST_F(XmlInputFile, ReadFaultIsToldApartFromDamage) {
+  const std::string doc = "<?xml version=\"1.0\"?>\r\n<Root>text</Root>\r\n";
+  XmlTest::WriteBytes(Path("doc.xml"), doc);
+  XmlTest::WriteBytes(Path("cut.xml"), doc.substr(0, doc.size() / 2));
+  XmlTest::WriteBytes(Path("empty.xml"), "");
+  const struct {
+    const char* file;
+    const char* rules;
+    int result;
+  } cases[] = {
+      {"doc.xml", "", 0},
+      {"doc.xml", "read:1:eio:doc.xml", 0},  // read whole when tried again
+      {"doc.xml", "read:1:short:doc.xml", 0},
+      {"doc.xml", "read:1:eagain:doc.xml", 0},
+      {"doc.xml", "read:1+:eio:doc.xml", EIO},
+      {"doc.xml", "read:1+:short:doc.xml", EIO},
+      {"doc.xml", "read:1+:eagain:doc.xml", EAGAIN},
+      {"doc.xml", "open:1+:eacces:doc.xml", EACCES},
+      {"missing.xml", "", ENOENT},
+      {"cut.xml", "", NmXml::CIXmlDocument::kNotADocument},
+      {"empty.xml", "", NmXml::CIXmlDocument::kNotADocument},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.rules);
+    NmXml::CIXmlDocument loaded;
+    NmPlatform::SetFaultRules(c.rules);
+    const int r = loaded.LoadFileResult(WPath(c.file).c_str());
+    NmPlatform::SetFaultRules("");
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(loaded.RootElement("Root") != nullptr, c.result == 0);
+  }
 }
 
 }  // namespace

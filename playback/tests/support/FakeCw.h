@@ -361,6 +361,10 @@ class FakeCw : public NiCwIfo::ICwIfo {
   const wchar_t* iGetBaseName() override { return L"fake"; }
   const wchar_t* iGetDirBaseName() override { return L"/tmp/fake/fake"; }
   EnCwLoadMode iGetLoadMode() override { return kCwLoad_Lrn; }
+  int iGetLoadReadError(const wchar_t** path) override {
+    if (path) *path = L"";
+    return 0;
+  }
 
  private:
   friend class FakeCwGlbl;
