@@ -104,8 +104,10 @@ uint32_t CMtrlInfoHistV2::Load(const std::string& path, int expectedCount, bool 
   // What is not a regular file, or lies above the input bound, or has gone, holds no history.
   std::string bytes;
   const int readErr = NmPlatform::ReadRegularFile(path, NmPlatform::kMaxInputFileBytes, &bytes);
-  if (readErr != 0 && readErr != EINVAL && readErr != EISDIR && readErr != EFBIG && readErr != ENOENT)
+  if (readErr != 0 && readErr != EINVAL && readErr != EISDIR && readErr != EFBIG && readErr != ENOENT) {
+    m_changed = false;  // no write over the file that could not be read
     return kMtrlV2Err_HistUnreadable;
+  }
 
   try {
     NmXml::CIXmlDocument doc;
