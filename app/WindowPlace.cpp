@@ -1,8 +1,11 @@
 #include "app/WindowPlace.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringList>
+
+#include <string>
+
+#include "platform/PlatformFile.h"
+#include "platform/PlatformReader.h"
 
 namespace UIMain {
 
@@ -28,10 +31,10 @@ QRect KeepOnScreen(const QRect& wanted, const QRect& available, const QSize& min
 }
 
 bool ReadWindowPlace(const QString& file, SWindowPlace* place) {
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return false;
+  std::string head;
+  if (NmPlatform::ReadFileHead(file.toStdString(), 256, &head) != 0) return false;
   // "geometry <x> <y> <width> <height> <maximized 0|1>"
-  const QStringList f = QString::fromUtf8(in.read(256)).simplified().split(' ');
+  const QStringList f = QString::fromUtf8(head.data(), static_cast<int>(head.size())).simplified().split(' ');
   if (f.size() != 6 || f[0] != QLatin1String("geometry")) return false;
   int v[5];
   for (int i = 0; i < 5; ++i) {
@@ -46,17 +49,13 @@ bool ReadWindowPlace(const QString& file, SWindowPlace* place) {
 }
 
 bool WriteWindowPlace(const QString& file, const SWindowPlace& place) {
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return false;
   const QRect& g = place.geometry;
   const QByteArray line = QString("geometry %1 %2 %3 %4 %5\n")
                               .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                               .arg(place.maximized ? 1 : 0).toUtf8();
-  if (out.write(line) != line.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  // A link the learner made to keep the file elsewhere is followed, as for the other settings.
+  return NmPlatform::WriteFileReplace(NmPlatform::SaveTargetPath(file.toStdString()), line.constData(),
+                                      static_cast<size_t>(line.size()));
 }
 
 }  // namespace UIMain

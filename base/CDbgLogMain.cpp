@@ -1,13 +1,12 @@
 #include "base/CDbgLogMain.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/CDbgInfo2File.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformLog.h"
 
 namespace NmDbg {
 
@@ -55,15 +54,19 @@ CDbgLogMainInternal::~CDbgLogMainInternal() = default;
 void CDbgLogMainInternal::ReadLevelFile(const char* cfgFile) {
   if (!cfgFile || !*cfgFile) return;
   // A FIFO or device at the name is not waited for.
-  const int fd = NmPlatform::OpenRegularFile(cfgFile);
-  if (fd < 0) return;
-  FILE* file = ::fdopen(fd, "r");
-  if (!file) {
-    ::close(fd);
-    return;
-  }
+  std::string bytes;
+  if (NmPlatform::ReadLogLevelFile(cfgFile, NmPlatform::kMaxInputFileBytes, &bytes) != 0) return;
+  // Lines as a 256-byte line buffer takes them: a longer line is read in pieces.
   char line[256];
-  while (std::fgets(line, sizeof(line), file)) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t n = 0;
+    while (n < sizeof(line) - 1 && at + n < bytes.size()) {
+      if (bytes[at + n++] == '\n') break;
+    }
+    std::memcpy(line, bytes.data() + at, n);
+    line[n] = '\0';
+    at += n;
     if (line[0] == '/' && line[1] == '/') continue;
     if (std::strlen(line) < 8) continue;
     int module = -1;
@@ -81,7 +84,6 @@ void CDbgLogMainInternal::ReadLevelFile(const char* cfgFile) {
       }
     }
   }
-  std::fclose(file);
 }
 
 int CDbgLogMainInternal::Init(const char* logFile, const char* cfgFile) {

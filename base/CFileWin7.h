@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/CStopWatch.h"
+#include "platform/PlatformLog.h"
 
 namespace NmDbg {
 
@@ -42,7 +43,7 @@ class CFileWin7 : public IFile {
 
   int Open(const char* path) override;
   int Close() override;
-  bool IsOpen() override { return m_file != nullptr; }
+  bool IsOpen() override { return m_file.IsOpen(); }
   int Write(const char* line) override;
   int Write(const char* line, size_t length) override;
   int Flush() override;
@@ -54,15 +55,12 @@ class CFileWin7 : public IFile {
   static int FlushCallCount();
 
  private:
-  // A descriptor for appending to the log at path, or -1.
-  static int OpenLogFd(const std::string& path);
   void ForceOut(bool toDisk);
 
-  FILE* m_file = nullptr;
+  NmPlatform::CLogFile m_file;
   CPerfTimer m_timer;
   double m_lastFlushUs = 0.0;
   double m_lastWriteUs = 0.0;
-  char* m_buffer = nullptr;  // stdio buffer of the stream
 };
 
 }  // namespace NmDbg

@@ -1,15 +1,11 @@
 #include "base/CGetHash.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 
 #include "base/CBaseNCodec.h"
 #include "base/Md4.h"
-#include "platform/PlatformFile.h"
+#include "platform/PlatformReader.h"
 #include "platform/PlatformText.h"
 
 namespace NmUtils {
@@ -23,27 +19,20 @@ const char* CGetHash::GetFileHash(const wchar_t* path, int mode) {
   if (!path) return "";
   // Only a regular file, opened without waiting for a FIFO's writer, and read no further than the
   // size it had: a device never ends, a file that grows is not the one measured.
-  struct stat st;
-  const int fd = NmPlatform::OpenRegularFile(NmPlatform::WideToUtf8(path), &st);
-  if (fd < 0) return "";
+  NmPlatform::CRegularFileReader in;
+  if (in.Open(NmPlatform::WideToUtf8(path)) != 0) return "";
 
   CMd4 md4;
-  int64_t left = static_cast<int64_t>(st.st_size);
-  bool readWhole = true;
+  int64_t left = in.Size();
   while (left > 0) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(left, m_bufSize));
-    const ssize_t got = ::read(fd, m_buf, want);
-    if (got < 0 && errno == EINTR) continue;
+    size_t got = 0;
     // A read error or a file that shrank would give the hash of a part of it: no hash instead.
-    if (got <= 0) {
-      readWhole = false;
-      break;
-    }
-    md4.Update(m_buf, static_cast<size_t>(got));
-    left -= got;
+    if (in.ReadSome(m_buf, want, &got) != 0 || got == 0) return "";
+    md4.Update(m_buf, got);
+    left -= static_cast<int64_t>(got);
   }
-  ::close(fd);
-  if (!readWhole) return "";
+  in.Close();
 
   unsigned char digest[kMd4DigestSize];
   md4.Final(digest);

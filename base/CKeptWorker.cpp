@@ -1,12 +1,12 @@
 #include "base/CKeptWorker.h"
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#include "platform/PlatformThread.h"
 
 namespace NmUtils {
 namespace NmThread {
@@ -52,7 +52,7 @@ CKeptWorker& CKeptWorker::Shared() {
 CKeptWorker::SState* CKeptWorker::uState() {
   // After a fork the parent's thread is not in the child, and the parent's lock may have been
   // held at the fork: the child starts a state of its own and leaves the copy alone.
-  const int pid = static_cast<int>(::getpid());
+  const int pid = NmPlatform::CurrentProcessId();
   SState* seen = m_pState.load(std::memory_order_acquire);
   while (!seen || seen->pid != pid) {
     auto* fresh = new SState(pid);

@@ -1,9 +1,6 @@
 #include "base/CThreadCtl.h"
 
-#include <cerrno>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "platform/PlatformThread.h"
 
 namespace NmUtils {
 namespace NmThread {
@@ -55,7 +52,7 @@ void CThreadCtl::AbandonStart() {
 void CThreadCtl::BeginOnThread() {
   t_current = this;
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_tid = static_cast<pid_t>(::syscall(SYS_gettid));
+  m_tid = NmPlatform::CurrentThreadId();
   m_begun = true;
   m_cond.notify_all();
 }
@@ -78,9 +75,8 @@ int CThreadCtl::GetPriorityIndex() {
   std::unique_lock<std::mutex> lock(m_mutex);
   if (!m_started) return -1;
   if (!WaitBegun(lock)) return m_priority;
-  errno = 0;
-  const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(m_tid));
-  if (nice == -1 && errno != 0) return m_priority;
+  int nice = 0;
+  if (NmPlatform::GetThreadNice(m_tid, &nice) != 0) return m_priority;
   return NiceToPriorityIndex(nice);
 }
 
@@ -92,12 +88,11 @@ int CThreadCtl::SetPriorityIndex(int index) {
     if (index >= 0 && index < kThreadPriorityCount) m_priority = index;
     return previous;
   }
-  errno = 0;
-  const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(m_tid));
-  if (!(nice == -1 && errno != 0)) previous = NiceToPriorityIndex(nice);
+  int nice = 0;
+  if (NmPlatform::GetThreadNice(m_tid, &nice) == 0) previous = NiceToPriorityIndex(nice);
   if (index < 0 || index >= kThreadPriorityCount) return previous;
   // On Linux the nice value of a thread id is that thread's own.
-  if (::setpriority(PRIO_PROCESS, static_cast<id_t>(m_tid), PriorityIndexToNice(index)) == 0)
+  if (NmPlatform::SetThreadNice(m_tid, PriorityIndexToNice(index)) == 0)
     m_priority = index;
   return previous;
 }

@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <sys/types.h>
 
 namespace NmUtils {
 namespace NmThread {
@@ -51,7 +50,7 @@ class CThreadCtl {
  private:
   bool WaitBegun(std::unique_lock<std::mutex>& lock);
 
-  pid_t m_tid = 0;
+  int m_tid = 0;  // the kernel's id of the running thread
   bool m_started = false;
   bool m_begun = false;
   bool m_ended = false;

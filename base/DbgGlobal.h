@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "IDbgLog.h"
 
@@ -36,6 +37,10 @@ extern std::atomic<IDbgLog*> g_pDbgLog;
 
 // The log as one statement sees it; null while there is none.
 inline IDbgLog* CurrentDbgLog() { return g_pDbgLog.load(std::memory_order_acquire); }
+
+// What the file layer notes without failing (NmPlatform::Note), as a warning line of this
+// deliverable's log. Each deliverable's copy of the layer is given it when the deliverable loads.
+void LogPlatformNote(const std::string& text);
 
 }  // namespace NmDbg
 

@@ -2,11 +2,7 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/PlatformEntry.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 
@@ -14,11 +10,11 @@ namespace NmPellory {
 
 namespace {
 
-EnFileAccessV2 Probe(const std::string& fsPath, struct stat* st) {
-  if (::stat(fsPath.c_str(), st) != 0)
-    return (errno == ENOENT || errno == ENOTDIR) ? kFileAccess_Missing : kFileAccess_Error;
-  const bool r = ::faccessat(AT_FDCWD, fsPath.c_str(), R_OK, AT_EACCESS) == 0;
-  const bool w = ::faccessat(AT_FDCWD, fsPath.c_str(), W_OK, AT_EACCESS) == 0;
+EnFileAccessV2 Probe(const std::string& fsPath, NmPlatform::SEntryInfo* st) {
+  if (const int err = NmPlatform::ProbeEntry(fsPath, true, st))
+    return (err == ENOENT || err == ENOTDIR) ? kFileAccess_Missing : kFileAccess_Error;
+  const bool r = NmPlatform::CheckAccess(fsPath, 4) == 0;
+  const bool w = NmPlatform::CheckAccess(fsPath, 2) == 0;
   if (r && w) return kFileAccess_ReadWrite;
   if (r) return kFileAccess_ReadOnly;
   if (w) return kFileAccess_WriteOnly;
@@ -28,7 +24,7 @@ EnFileAccessV2 Probe(const std::string& fsPath, struct stat* st) {
 }  // namespace
 
 EnFileAccessV2 QueryFileAccess(const std::string& path) {
-  struct stat st;
+  NmPlatform::SEntryInfo st;
   return Probe(NmPlatform::ToFsPath(path), &st);
 }
 
@@ -38,25 +34,25 @@ EnFileAccessV2 QueryFileAccess(const wchar_t* path) {
 
 EnFileAccessV2 RepairFileAccess(const std::string& path) {
   const std::string fsPath = NmPlatform::ToFsPath(path);
-  struct stat st;
+  NmPlatform::SEntryInfo st;
   const EnFileAccessV2 found = Probe(fsPath, &st);
   if (found < kFileAccess_ReadWrite || found > kFileAccess_None) return found;
   // A link is replaced by the save, never written through or changed: the file it leads to counts
   // for reading, the folder for writing.
-  struct stat own;
-  if (::lstat(fsPath.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+  NmPlatform::SEntryInfo own;
+  if (NmPlatform::ProbeEntry(fsPath, false, &own) == 0 && own.link) {
     const bool r = found == kFileAccess_ReadWrite || found == kFileAccess_ReadOnly;
     const bool w = NmPlatform::CanAccess(NmPlatform::FolderOf(fsPath), 2);
     if (r) return w ? kFileAccess_ReadWrite : kFileAccess_ReadOnly;
     return w ? kFileAccess_WriteOnly : kFileAccess_None;
   }
   if (found == kFileAccess_ReadWrite) return found;
-  if (st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) return found;
-  mode_t mode = st.st_mode & 07777;
-  if (found != kFileAccess_ReadOnly) mode |= S_IRUSR;
-  if (found != kFileAccess_WriteOnly) mode |= S_IWUSR;
+  if (st.uid != NmPlatform::EffectiveUserId() || !st.regular) return found;
+  unsigned mode = st.mode;
+  if (found != kFileAccess_ReadOnly) mode |= NmPlatform::kModeRead;
+  if (found != kFileAccess_WriteOnly) mode |= NmPlatform::kModeWrite;
   // Not through a link put there since the lstat.
-  if (::fchmodat(AT_FDCWD, fsPath.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) return found;
+  if (NmPlatform::ChangeEntryMode(fsPath, mode) != 0) return found;
   return Probe(fsPath, &st) == kFileAccess_ReadWrite ? kFileAccess_ReadWrite : found;
 }
 

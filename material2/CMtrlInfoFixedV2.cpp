@@ -8,14 +8,12 @@
 #include <string>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "material2/CBytesV2.h"
 #include "material2/CFileAccessV2.h"
 #include "material2/MtrlErrV2.h"
+#include "platform/PlatformEntry.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformReader.h"
 #include "platform/PlatformText.h"
 
 namespace NmPellory {
@@ -24,10 +22,12 @@ namespace {
 
 std::string FsPath(const std::wstring& name) { return NmPlatform::ToFsPath(NmPlatform::WideToUtf8(name)); }
 
-// The bytes [off, off + len) of the open file, which has fileSize bytes.
-void ReadAt(FILE* f, int64_t off, size_t len, uint8_t* out) {
-  if (fseeko(f, static_cast<off_t>(off), SEEK_SET) != 0) ThrowMtrlErr(kMtrlV2Err_SeekRead);
-  if (len && std::fread(out, 1, len, f) != len) ThrowMtrlErr(kMtrlV2Err_Read);
+// The bytes [off, off + len) of the open file. Bytes past the size found at the open are a file
+// too short for what it says it holds; a read that fails within it is no fault of the file.
+void ReadAt(NmPlatform::CRegularFileReader& in, int64_t off, size_t len, uint8_t* out) {
+  if (off < 0) ThrowMtrlErr(kMtrlV2Err_SeekRead);
+  if (off + static_cast<int64_t>(len) > in.Size()) ThrowMtrlErr(kMtrlV2Err_Read);
+  if (len && in.ReadAt(off, out, len) != 0) ThrowMtrlErr(kMtrlV2Err_Unreadable);
 }
 
 // A block that lies inside the file behind its header, not longer than limit.
@@ -64,8 +64,8 @@ uint32_t CMtrlInfoFixedV2::uLoad(const std::wstring& fileName, bool editing) {
   Unload();
   const std::string path = FsPath(fileName);
   // a FIFO, device or folder of that name would block or fail the reads: refused unopened
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kMtrlV2Err_Unreadable;
+  NmPlatform::SEntryInfo st;
+  if (NmPlatform::ProbeEntry(path, true, &st) == 0 && !st.regular) return kMtrlV2Err_Unreadable;
   if (editing) {
     switch (RepairFileAccess(path)) {
       case kFileAccess_ReadWrite: break;
@@ -78,27 +78,18 @@ uint32_t CMtrlInfoFixedV2::uLoad(const std::wstring& fileName, bool editing) {
   }
   // Opened without waiting for a FIFO put there since; a material above the input bound is not
   // read, as its blocks could claim that much memory.
-  struct stat found;
-  const int fd = NmPlatform::OpenRegularFile(path, &found);
-  if (fd < 0) return errno == EINVAL || errno == EISDIR ? kMtrlV2Err_Unreadable : kMtrlV2Err_Open;
-  if (found.st_size > NmPlatform::kMaxInputFileBytes) {
-    ::close(fd);
-    return kMtrlV2Err_Unreadable;
-  }
-  FILE* f = ::fdopen(fd, "rb");
-  if (!f) {
-    ::close(fd);
-    return kMtrlV2Err_Open;
-  }
+  NmPlatform::CRegularFileReader in;
+  if (const int err = in.Open(path, NmPlatform::kMaxInputFileBytes))
+    return err == EINVAL || err == EISDIR || err == EFBIG ? kMtrlV2Err_Unreadable : kMtrlV2Err_Open;
   uint32_t code = 0;
   try {
-    uRead(f);
+    uRead(in);
   } catch (const CMtrlErrV2& e) {
     code = e.code;
   } catch (...) {
     code = kMtrlV2Err_Unknown;
   }
-  std::fclose(f);
+  in.Close();
   if (code != 0) {
     Unload();
     return code;
@@ -109,13 +100,11 @@ uint32_t CMtrlInfoFixedV2::uLoad(const std::wstring& fileName, bool editing) {
   return 0;
 }
 
-void CMtrlInfoFixedV2::uRead(FILE* f) {
-  struct stat st;
-  if (::fstat(fileno(f), &st) != 0) ThrowMtrlErr(kMtrlV2Err_Read);
-  const int64_t fileSize = static_cast<int64_t>(st.st_size);
+void CMtrlInfoFixedV2::uRead(NmPlatform::CRegularFileReader& in) {
+  const int64_t fileSize = in.Size();
 
   uint8_t hdr[kFileHdrSize];
-  ReadAt(f, 0, kFileHdrSize, hdr);
+  ReadAt(in, 0, kFileHdrSize, hdr);
   SMtrlFileHdrV2 h;
   h.Parse(hdr);
 
@@ -123,13 +112,13 @@ void CMtrlInfoFixedV2::uRead(FILE* f) {
   // blocks are read into uninitialised buffers: every byte is read before it is parsed
   const size_t prgpBytes = static_cast<size_t>(h.prgpLength);
   std::unique_ptr<uint8_t[]> block(new uint8_t[prgpBytes + 1]);
-  ReadAt(f, h.prgpOffset, prgpBytes, block.get());
+  ReadAt(in, h.prgpOffset, prgpBytes, block.get());
   m_prgp.Parse(block.get(), prgpBytes);
 
   CheckBlock(h.dilgOffset, h.dilgLength, fileSize, INT32_MAX);
   if (h.dilgLength < static_cast<int64_t>(kDilgMgrHdrSize)) ThrowMtrlErr(kMtrlV2Err_Format);
   uint8_t head[kDilgMgrHdrSize];
-  ReadAt(f, h.dilgOffset, kDilgMgrHdrSize, head);
+  ReadAt(in, h.dilgOffset, kDilgMgrHdrSize, head);
   const int type = Le16(head + 10);
   if (type == CDilgMgrV2::kType_Txt &&
       h.dilgLength - static_cast<int64_t>(kDilgMgrHdrSize) > static_cast<int64_t>(CDilgInfoTxtV2::kMaxList))
@@ -138,7 +127,7 @@ void CMtrlInfoFixedV2::uRead(FILE* f) {
                                ? static_cast<size_t>(h.dilgLength)
                                : kDilgMgrHdrSize;
   block.reset(new uint8_t[dilgBytes]);
-  ReadAt(f, h.dilgOffset, dilgBytes, block.get());
+  ReadAt(in, h.dilgOffset, dilgBytes, block.get());
   m_dilg.Parse(std::move(block), dilgBytes);
   m_hdr = h;
   m_hdrChanged = false;

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +15,10 @@
 #include "material2/CBlockPrgpV2.h"
 #include "material2/CDilgMgrV2.h"
 #include "material2/MtrlHdrV2.h"
+
+namespace NmPlatform {
+class CRegularFileReader;
+}
 
 namespace NmPellory {
 
@@ -74,7 +77,7 @@ class CMtrlInfoFixedV2 {
 
  private:
   uint32_t uLoad(const std::wstring& fileName, bool editing);
-  void uRead(FILE* f);
+  void uRead(NmPlatform::CRegularFileReader& in);
   uint32_t uWrite(const std::vector<uint8_t>& image) const;
   int uAfterEdit(int result) {
     if (result == 0) RecomputeMap();

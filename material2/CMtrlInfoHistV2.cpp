@@ -3,11 +3,13 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 
 #include "material2/CFileAccessV2.h"
 #include "material2/MtrlErrV2.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "xmlstore/CIXmlParser.h"
 #include "xmlstore/CXmlPrinter.h"
@@ -98,10 +100,18 @@ uint32_t CMtrlInfoHistV2::Load(const std::string& path, int expectedCount, bool 
     default: return kMtrlV2Err_Internal;
   }
 
+  // A file that cannot be read is no broken file: it is left as it is, and nothing is loaded.
+  // What is not a regular file, or lies above the input bound, or has gone, holds no history.
+  std::string bytes;
+  const int readErr = NmPlatform::ReadRegularFile(path, NmPlatform::kMaxInputFileBytes, &bytes);
+  if (readErr != 0 && readErr != EINVAL && readErr != EISDIR && readErr != EFBIG && readErr != ENOENT) {
+    m_changed = false;  // no write over the file that could not be read
+    return kMtrlV2Err_HistUnreadable;
+  }
+
   try {
     NmXml::CIXmlDocument doc;
-    const std::wstring wpath = NmPlatform::Utf8ToWide(path);
-    doc.LoadFile(wpath.c_str());  // an unreadable or broken file simply has no elements
+    if (!bytes.empty()) doc.LoadFromMemory(bytes.data(), bytes.size());  // a broken file has no elements
     m_changed = false;
 
     if (NmXml::IXmlElement* ver = doc.RootElement("Ver")) {

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <strings.h>
 
+#include <cerrno>
+
 #include <mutex>
 
 #include "platform/PlatformFile.h"
@@ -60,6 +62,35 @@ void* LibrarySymbol(void* handle, const char* name) {
 
 void FreeLibraryFile(void* handle) {
   if (handle) ::dlclose(handle);
+}
+
+void* OpenLibrary(const std::string& path, SLibraryError* err) {
+  errno = 0;
+  void* h = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const int number = errno;
+  if (!h && err) {
+    const char* text = ::dlerror();
+    err->number = number;
+    err->text = text ? text : "";
+  }
+  return h;
+}
+
+void* FindLoadedLibrary(const std::string& path) {
+  return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+}
+
+void* FindLibrarySymbol(void* handle, const char* name, SLibraryError* err) {
+  ::dlerror();
+  errno = 0;
+  void* p = handle && name ? ::dlsym(handle, name) : nullptr;
+  if (!p && err) {
+    const int number = errno;
+    const char* text = ::dlerror();
+    err->number = number;
+    err->text = text ? text : "";
+  }
+  return p;
 }
 
 std::string LastLibraryError() {

@@ -15,4 +15,18 @@ void* LibrarySymbol(void* handle, const char* name);
 void FreeLibraryFile(void* handle);
 std::string LastLibraryError();
 
+// A failed load or look-up: the error number the loader left (0 when it named none) and its text.
+struct SLibraryError {
+  int number = 0;
+  std::string text;
+};
+// The path as given, not converted. OpenLibrary: dlopen(RTLD_NOW | RTLD_LOCAL); null on failure,
+// with its error in *err.
+void* OpenLibrary(const std::string& path, SLibraryError* err);
+// The module at path when it is in the process already, with one more reference taken (free it
+// with FreeLibraryFile); null otherwise. Nothing is loaded. "" names the program itself.
+void* FindLoadedLibrary(const std::string& path);
+// An export of handle; null when it is missing, with its error in *err.
+void* FindLibrarySymbol(void* handle, const char* name, SLibraryError* err);
+
 }  // namespace NmPlatform

@@ -1,7 +1,5 @@
 #include "shell/CAudioDllWrapper.h"
 
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
@@ -13,6 +11,7 @@
 
 #include "base/DbgGlobal.h"
 #include "base/PromptService.h"
+#include "platform/PlatformLibrary.h"
 
 namespace NiDll {
 namespace NiAudioDll {
@@ -145,9 +144,9 @@ FnNewAudioDecoder& DecoderFactory() {
 
 bool InProcess(const std::string& path) {
   if (path.empty()) return false;  // "" would name the program itself
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  void* handle = NmPlatform::FindLoadedLibrary(path);
   if (!handle) return false;
-  ::dlclose(handle);
+  NmPlatform::FreeLibraryFile(handle);
   return true;
 }
 
@@ -313,7 +312,7 @@ int CAudioDllWrapper::FreeDll() {
   // A library the program does not own stays mapped: one reference is left to its owner.
   if (!s_bOwned.load() && binding.HasModule()) {
     const std::string path = binding.Path();
-    ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    (void)NmPlatform::FindLoadedLibrary(path);
   }
   return binding.FreeDll();
 }

@@ -1,9 +1,6 @@
 #include "shell/CDllBinding.h"
 
-#include <dlfcn.h>
 #include <strings.h>
-
-#include <cerrno>
 
 #include "base/CDllDbgLogCallback.h"
 #include "base/DbgGlobal.h"
@@ -104,34 +101,28 @@ int CDllBinding::aLoadLocked(SPending* pending) {
   void* handle = nullptr;
   bool alreadyThere = false;
   if (m_Desc.askLoadedFirst) {
-    handle = ::dlopen(m_Path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    handle = NmPlatform::FindLoadedLibrary(m_Path);
     alreadyThere = handle != nullptr;
   }
   if (!handle) {
-    errno = 0;
-    handle = ::dlopen(m_Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const int number = errno;
+    NmPlatform::SLibraryError err;
+    handle = NmPlatform::OpenLibrary(m_Path, &err);
     if (!handle) {
-      const char* text = ::dlerror();
       if (m_Desc.attempt == kDllAttempt_Once) m_bAttempted = true;
-      aFail(pending, kDllLoadErr_Load, kDllReport_Load, m_Path,
-            SSysErr{static_cast<unsigned>(number), text ? text : ""});
+      aFail(pending, kDllLoadErr_Load, kDllReport_Load, m_Path, SSysErr{static_cast<unsigned>(err.number), err.text});
       return -1;
     }
   }
   // A module loaded again keeps one reference of ours, as the first load had it.
-  if (m_hModule) ::dlclose(m_hModule);
+  if (m_hModule) NmPlatform::FreeLibraryFile(m_hModule);
   m_hModule = handle;
   if (m_Desc.attempt != kDllAttempt_AfterInit || alreadyThere) m_bAttempted = true;
 
-  ::dlerror();
-  errno = 0;
-  void* entry = ::dlsym(handle, m_Desc.exportName);
+  NmPlatform::SLibraryError err;
+  void* entry = NmPlatform::FindLibrarySymbol(handle, m_Desc.exportName, &err);
   if (!entry) {
-    const int number = errno;
-    const char* text = ::dlerror();
     aFail(pending, kDllLoadErr_Export, kDllReport_Export, m_Desc.exportName,
-          SSysErr{static_cast<unsigned>(number), text ? text : ""});
+          SSysErr{static_cast<unsigned>(err.number), err.text});
     return -1;
   }
 
@@ -187,7 +178,7 @@ int CDllBinding::FreeDll() {
   // A library that stays mapped without being uninitialised may still log through its sink.
   if (m_hModule && m_Desc.neverUnload && m_Desc.uninitEntry < 0) m_pSink = nullptr;
   aReleaseSink();
-  if (m_hModule && !m_Desc.neverUnload) ::dlclose(m_hModule);
+  if (m_hModule && !m_Desc.neverUnload) NmPlatform::FreeLibraryFile(m_hModule);
   m_hModule = nullptr;
   m_pTable = nullptr;
   m_bAttempted = false;

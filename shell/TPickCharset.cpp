@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "base/TDispMsg.h"
 #include "shell/CScribaLoaderDllWrapper.h"
 #include "shell/ScribaErrorProcessing.h"
+#include "platform/PlatformFile.h"
 
 namespace NiDll {
 namespace NiScribasLoader {
@@ -158,10 +158,9 @@ int TPickCharset::aOpenTextFile(QString path, QString preferredCharset) {
 bool TPickCharset::aCandidatesReadAlike() {
   QString selected;
   if (!m_bOpened || !m_pICharsetDet || aGetSelCharset(&selected, nullptr) != 0) return false;
-  QFile file(m_Path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const bool zeroByte = file.readAll().contains('\0');
-  file.close();
+  std::string bytes;
+  if (NmPlatform::ReadRegularFile(m_Path.toStdString(), NmPlatform::kMaxInputFileBytes, &bytes) != 0) return false;
+  const bool zeroByte = bytes.find('\0') != std::string::npos;
   auto reading = [this](const QString& name, QString* text) {
     if (m_pICharsetDet->iLoadContent(Wide(name).c_str()) != 0) return false;
     const wchar_t* content = m_pICharsetDet->iGetContent();

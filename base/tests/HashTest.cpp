@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/FsCall.h"
 #include "platform/PlatformText.h"
 #include "platform/tests/VictimFiles.h"
 
@@ -122,6 +123,24 @@ TEST_F(HashFile, UnreadableFileGivesEmptyText) {
   EXPECT_STREQ(h.GetFileHash(nullptr, 0), "");
   // The text of the last good hash is left as it was.
   EXPECT_STREQ(text, "A448017AAF21D8525FC10AE87AA6729D");
+}
+
+// A read that fails or ends early at any chunk gives no hash, never the hash of a part; read
+// again without the fault, the file gives its hash.
+TEST_F(HashFile, ReadErrorAtAnyChunkGivesEmptyText) {
+  std::string bytes(3 * 65536 + 5, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  const std::wstring path = Write("chunks.ogg", bytes);
+  const char* const rules[] = {"read:1:eio:chunks.ogg", "read:3:eio:chunks.ogg", "read:2:short:chunks.ogg",
+                               "read:4:short:chunks.ogg", "read:2+:eagain:chunks.ogg"};
+  CGetHash h;
+  for (const char* r : rules) {
+    NmPlatform::SetFaultRules(r);
+    const std::string got = h.GetFileHash(path.c_str(), 0);
+    NmPlatform::SetFaultRules("");
+    EXPECT_EQ(got, "") << r;
+    EXPECT_EQ(h.GetFileHash(path.c_str(), 0), Md4Hex(bytes)) << r;
+  }
 }
 
 TEST_F(HashFile, WidePathWithNonAsciiNameAndBackslash) {

@@ -1,4 +1,6 @@
 // The library log sink: reference count, forwarding into the global log, refusals.
+#include <unistd.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -10,6 +12,8 @@
 #include "base/CDllDbgLogCallback.h"
 #include "base/DbgGlobal.h"
 #include "base/tests/LogTestUtil.h"
+#include "platform/FsCall.h"
+#include "platform/PlatformFile.h"
 
 using namespace NmDbg;
 using NmLogTest::CTempDir;
@@ -173,3 +177,31 @@ TEST_F(LogSinkTest, ThreadsCreatingTheLogAtOnceShareOne) {
 }
 
 }  // namespace
+
+// The file layer's notes reach the log of the deliverable whose copy of the layer made them, as
+// warnings of the base module: a threshold above warnings drops them.
+TEST_F(LogSinkTest, RefusedModeChangeOfASaveIsAWarningLine) {
+  const std::string target = m_dir.File("saved.txt");
+  const std::string line = "\t\tNmPlatform::Note:: Cannot set the mode of " + target + ": Function not implemented\n";
+  const struct {
+    const char* levels;
+    bool logged;
+  } cases[] = {{"", true}, {"Bas: Wrn\n", true}, {"Bas: Err\n", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    ::unlink(LogFile().c_str());
+    IDbgLog* log = StartLog(c.levels);
+    NmPlatform::SetFaultRules("mode:1+:enosys");
+    bool saved = false;
+    {
+      NmPlatform::CReplaceFile out(target);
+      saved = out.Write("data", 4) && out.Commit();
+    }
+    NmPlatform::SetFaultRules("");
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadAll(target), "data");
+    log->Stop();
+    EXPECT_EQ(ReadAll(LogFile()), c.logged ? line : std::string());
+    DeleteGlobalDbgLog();
+  }
+}

@@ -5,6 +5,6 @@ tellimor_static_library(tellimor_test_cwrec
   LIBS shell Qt5::Core)
 
 tellimor_gtest(test_shell_cwrec
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RecordingCwIfoTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RecordingCwIfoTest.cpp ${CMAKE_CURRENT_LIST_DIR}/LibraryNoteTest.cpp
   LIBS tellimor_test_cwrec tellimor_test_log
   DEPENDS Norvel)

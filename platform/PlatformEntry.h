@@ -1,0 +1,29 @@
+// What stands at a path, who may use it, and its mode, through the file layer. Each call returns
+// 0 or an error number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace NmPlatform {
+
+struct SEntryInfo {
+  bool regular = false;
+  bool dir = false;
+  bool link = false;   // only when the link itself was asked for
+  unsigned mode = 0;   // permission bits (07777)
+  unsigned uid = 0;
+  int64_t size = 0;
+};
+// The status of path (followLink: of what a link leads to; otherwise of the link itself).
+int ProbeEntry(const std::string& path, bool followLink, SEntryInfo* out);
+// Whether this process may use path with its effective ids: mode 4 read, 2 write, 6 both, 0 there
+// at all. 0 when it may, else the error (EACCES, EROFS, ENOENT, ...).
+int CheckAccess(const std::string& path, int mode);
+// The permission bits of path itself, never through a link (a link at path: EOPNOTSUPP or
+// ELOOP).
+int ChangeEntryMode(const std::string& path, unsigned mode);
+// The effective user id of the process.
+unsigned EffectiveUserId();
+
+}  // namespace NmPlatform
