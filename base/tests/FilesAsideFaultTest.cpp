@@ -109,38 +109,48 @@ TEST_F(FilesAsideFaultTest, AFailedFlushFailsTheRunAndKeepsTheOldFiles) {
     int atLeast;        // how many of them fail the run at least
   };
   const SCase cases[] = {{"", 12}, {"cw.mn1", 1}, {".files-aside.", 6}};
+  // A run under rule: whether it committed; a failed one is checked.
+  const auto run = [&](const std::string& rule) {
+    SCOPED_TRACE(rule);
+    files.MakeOld();
+    bool ok = false;
+    {
+      NmPlatform::SetFaultRules(rule);
+      CFilesAside aside;
+      ok = files.Run(aside, false);
+      if (!ok) {
+        EXPECT_NE(S(aside.Error()).find(reason), std::string::npos) << S(aside.Error());
+        const bool away = Read(files.a) != kOldTarget || Read(files.b) != kOldAudio;
+        if (away) {
+          EXPECT_EQ(Records(files.dir).size(), 1) << S(Entries(files.dir).join(' '));
+        }
+      }
+    }
+    NmPlatform::SetFaultRules("");
+    if (!ok) {
+      EXPECT_TRUE(files.IsOld()) << S(Entries(files.dir).join(' '));
+      return false;
+    }
+    EXPECT_EQ(Read(files.fresh), QByteArray("new native"));
+    const bool recordLeft = !Records(files.dir).isEmpty();
+    QString why;
+    EXPECT_TRUE(CFilesAside::Recover(files.dir, &why)) << S(why);
+    EXPECT_TRUE(files.IsNew()) << S(Entries(files.dir).join(' '));
+    // Committed with the old files left to Recover: a flush after the commit failed.
+    return !recordLeft;
+  };
   for (const SCase& c : cases) {
+    const std::string tail = c.match.empty() ? "" : ":" + c.match;
     int failed = 0;
     bool committed = false;
     for (int n = 1; n <= 200 && !committed; ++n) {
-      const std::string rule = "sync:" + std::to_string(n) + ":eio" + (c.match.empty() ? "" : ":" + c.match);
-      SCOPED_TRACE(rule);
-      files.MakeOld();
-      bool ok = false;
-      {
-        NmPlatform::SetFaultRules(rule);
-        CFilesAside aside;
-        ok = files.Run(aside, false);
-        if (!ok) {
-          ++failed;
-          EXPECT_NE(S(aside.Error()).find(reason), std::string::npos) << S(aside.Error());
-          const bool away = Read(files.a) != kOldTarget || Read(files.b) != kOldAudio;
-          if (away) {
-            EXPECT_EQ(Records(files.dir).size(), 1) << S(Entries(files.dir).join(' '));
-          }
-        }
-      }
-      NmPlatform::SetFaultRules("");
-      if (!ok) {
-        EXPECT_TRUE(files.IsOld()) << S(Entries(files.dir).join(' '));
+      if (!run("sync:" + std::to_string(n) + ":eio" + tail)) {
+        ++failed;
         continue;
       }
-      EXPECT_EQ(Read(files.fresh), QByteArray("new native"));
-      const bool recordLeft = !Records(files.dir).isEmpty();
-      QString why;
-      EXPECT_TRUE(CFilesAside::Recover(files.dir, &why)) << S(why);
-      EXPECT_TRUE(files.IsNew()) << S(Entries(files.dir).join(' '));
-      committed = !recordLeft;
+      // Past every flush of the run only when failing all flushes from n on changes nothing.
+      EXPECT_TRUE(run("sync:" + std::to_string(n) + "+:eio" + tail)) << "a flush from the " << n << "th on";
+      committed = true;
     }
     EXPECT_TRUE(committed) << c.match;
     EXPECT_GE(failed, c.atLeast) << c.match;
@@ -178,40 +188,52 @@ TEST_F(FilesAsideFaultTest, APowerCutAtEveryCallLeavesWhatRecoverMakesWhole) {
   EXPECT_GT(news, 0);
 }
 
-// A save of the run's new files cut off inside the run (its lock file, its journal, its
-// temporary files and the second name of the file it replaced stand beside them): Recover puts
-// the old courseware back and leaves none of it, so that no later save turns it into ".bak".
+// A save of the run's new files cut off inside the run, before the rename of each of its two
+// files (its lock file, its journal, its temporary files and, at the second, the second name of
+// the file it replaces stand beside them): Recover puts the old courseware back and leaves none
+// of it, so that no later save turns it into ".bak".
 TEST_F(FilesAsideFaultTest, RecoverLeavesNothingOfASaveCutOffInsideARun) {
   const SRunFiles files(m_Dir.path());
-  files.MakeOld();
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    CFilesAside aside;
-    if (!aside.SetAside(files.a) || !aside.AddNew(files.a) || !aside.AddNew(files.fresh)) ::_exit(1);
-    const std::string a = S(files.a), fresh = S(files.fresh);
-    if (!NmPlatform::WriteFileReplace(fresh, "first", 5)) ::_exit(2);
-    const NmPlatform::CSaveLock lock(fresh);
-    if (!lock.Held()) ::_exit(3);
-    NmPlatform::CReplaceFileSet set(lock);
-    NmPlatform::CReplaceFile target(a), native(fresh);
-    if (!target.Write("new target", 10) || !target.Commit() || !native.Write("new native", 10) || !native.Commit())
-      ::_exit(4);
-    NmPlatform::SetFaultRules("rename:1:crash");
-    set.Commit();
-    ::_exit(5);
+  struct SCase {
+    int rename;
+    QStringList cutOff;  // what the cut left besides the files of the run
+  };
+  const SCase cases[] = {{1, {"cw.mn1.journal", "cw.mn1.lock"}}, {2, {"cw.mn1.journal", "cw.mn1.lock"}}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.rename);
+    files.MakeOld();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CFilesAside aside;
+      if (!aside.SetAside(files.a) || !aside.AddNew(files.a) || !aside.AddNew(files.fresh)) ::_exit(1);
+      const std::string a = S(files.a), fresh = S(files.fresh);
+      if (!NmPlatform::WriteFileReplace(fresh, "first", 5)) ::_exit(2);
+      const NmPlatform::CSaveLock lock(fresh);
+      if (!lock.Held()) ::_exit(3);
+      NmPlatform::CReplaceFileSet set(lock);
+      NmPlatform::CReplaceFile target(a), native(fresh);
+      if (!target.Write("new target", 10) || !target.Commit() || !native.Write("new native", 10) || !native.Commit())
+        ::_exit(4);
+      NmPlatform::SetFaultRules("rename:" + std::to_string(c.rename) + ":crash");
+      set.Commit();
+      ::_exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), int(NmPlatform::kCrashExitCode));
+    const QStringList cutOff = Entries(files.dir);
+    for (const QString& f : c.cutOff) EXPECT_TRUE(cutOff.contains(f)) << S(cutOff.join(' '));
+    const int temporaries = cutOff.filter(QRegularExpression("\\.tmp[A-Za-z0-9]{6}$")).size();
+    const int seconds = cutOff.filter(QRegularExpression("\\.tmp[A-Za-z0-9]{6}\\.old$")).size();
+    EXPECT_EQ(temporaries, 3 - c.rename) << S(cutOff.join(' '));
+    EXPECT_EQ(seconds, c.rename - 1) << S(cutOff.join(' '));
+    QString why;
+    EXPECT_TRUE(CFilesAside::Recover(files.dir, &why)) << S(why);
+    EXPECT_TRUE(files.IsOld()) << S(Entries(files.dir).join(' '));
   }
-  int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), int(NmPlatform::kCrashExitCode));
-  const QStringList cutOff = Entries(files.dir);
-  ASSERT_TRUE(cutOff.contains("cw.mn1.lock")) << S(cutOff.join(' '));
-  ASSERT_TRUE(cutOff.contains("cw.mn1.journal")) << S(cutOff.join(' '));
-  QString why;
-  EXPECT_TRUE(CFilesAside::Recover(files.dir, &why)) << S(why);
-  EXPECT_TRUE(files.IsOld()) << S(Entries(files.dir).join(' '));
 }
 
 // A lock file that a living save holds is no leftover.

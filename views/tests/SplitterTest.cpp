@@ -1077,8 +1077,9 @@ void SplitterTest::failedFlushFailsTheSplit() {
   const QStringList olds = {"Song_1.mh1", "Song_1.mn1", "Song_1.mt1", "Song_1.ogg"};
   int failed = 0;
   bool finished = false;
-  for (int n = 1; n <= 300 && !finished; ++n) {
-    const QString rule = QString("sync:%1:eio").arg(n) + (match.isEmpty() ? QString() : ":" + match);
+  // A split under rule: whether it finished; a failed one is checked.
+  const auto run = [&](const QString& rule, bool* done) {
+    *done = false;
     const QString base = Make(SongPlan());
     QVERIFY(!base.isEmpty());
     const QString dir = QFileInfo(base).path();
@@ -1093,10 +1094,20 @@ void SplitterTest::failedFlushFailsTheSplit() {
     const QString shown = d->jMessage()->text();
     if (d->jResult() != -1) {
       QCOMPARE(shown, QString("Splitting is finished!"));
-      finished = true;
-      break;
+      *done = true;
+      // Finished is final: what the dialog leaves behind is the split, with nothing aside.
+      d.reset();
+      QVERIFY(NmUtils::CFilesAside::Recover(dir));
+      QStringList segs;
+      for (const char* s : {"Song_1", "Song_2"})
+        for (const char* e : kExts) segs << QString(s) + "." + e;
+      segs.sort();
+      QCOMPARE(SegFiles(dir), segs);
+      QVERIFY2(ReadAll(dir + "/Song_1.mt1") != before["Song_1.mt1"], qPrintable(rule));
+      const QStringList hidden = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
+      QCOMPARE(hidden, QStringList());
+      return;
     }
-    ++failed;
     QVERIFY2(shown != "Splitting is finished!", qPrintable(rule));
     QVERIFY2(IsRed(d->jMessage()), qPrintable(rule + ": " + shown));
     QVERIFY2(shown.contains(NmUtils::SystemReason(EIO)), qPrintable(rule + ": " + shown));
@@ -1107,6 +1118,21 @@ void SplitterTest::failedFlushFailsTheSplit() {
     for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(rule + ": " + f));
     const QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     QCOMPARE(left, (QStringList{"Song.mh1", "Song.mn1", "Song.mt1", "Song.ogg"} + olds));
+  };
+  const QString tail = match.isEmpty() ? QString() : ":" + match;
+  for (int n = 1; n <= 300 && !finished; ++n) {
+    bool done = false;
+    run(QString("sync:%1:eio").arg(n) + tail, &done);
+    if (QTest::currentTestFailed()) return;
+    if (!done) {
+      ++failed;
+      continue;
+    }
+    // Past every flush of the split only when failing all flushes from n on changes nothing.
+    run(QString("sync:%1+:eio").arg(n) + tail, &done);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(done, qPrintable(QString("a flush at or after the %1th was not checked").arg(n)));
+    finished = true;
   }
   QVERIFY(finished);
   // Both cuts flush their file and their folder at least.
