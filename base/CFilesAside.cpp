@@ -92,6 +92,7 @@ QStringList ListFolder(const CFolderAt& dir, Keep keep) {
 // A run as its record lists it: names of the record's folder.
 struct SRun {
   QStringList aside, asideName, fresh;
+  QStringList kept;  // second names of old content that stood there before the run
   bool committed = false;
 };
 
@@ -106,24 +107,33 @@ bool IsPartialOf(const QString& e, const QString& name, bool second) {
          NmPlatform::CSaveJournal::IsTempName(entry.substr(0, entry.size() - 4), base);
 }
 
+bool IsSecondNameOf(const QString& e, const QString& name) {
+  return IsPartialOf(e, name, true) && !IsPartialOf(e, name, false);
+}
+
 // Removes the run's new files and what their writers left, and puts its old files back.
 // Idempotent, so that a run killed while it restores is finished by the next Recover. False with
 // why when a file stays aside.
 bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, QString* why) {
-  // A name that had no old file: whatever a save of it left is of this run (a lock file of a
-  // killed save, its journal, the second names of its set).
-  QStringList own;
-  for (const QString& name : run.fresh)
-    if (!run.aside.contains(name)) {
-      own << name;
-      dir.Remove(Fs(name));
-      dir.Remove(Fs(name + ".journal"));
-      dir.RemoveIdleLock(Fs(name + ".lock"));
-    }
   const QStringList names = run.fresh + run.aside;
+  // What a save of a new file left: its journal, its lock file, and the second names of the
+  // file it replaced, except those that stood there before the run began.
+  const auto secondOf = [&](const QString& e) {
+    for (const QString& name : run.fresh)
+      if (IsSecondNameOf(e, name)) return true;
+    return false;
+  };
+  const QStringList seconds =
+      ListFolder(dir, [&](const QString& e) { return !run.kept.contains(e) && secondOf(e); });
+  for (const QString& e : seconds) dir.Remove(Fs(e));
+  for (const QString& name : run.fresh) {
+    if (!run.aside.contains(name)) dir.Remove(Fs(name));
+    dir.Remove(Fs(name + ".journal"));
+    dir.RemoveIdleLock(Fs(name + ".lock"));
+  }
   const QStringList partial = ListFolder(dir, [&](const QString& e) {
     for (const QString& name : names)
-      if (IsPartialOf(e, name, own.contains(name))) return true;
+      if (IsPartialOf(e, name, false)) return true;
     return false;
   });
   for (const QString& name : partial) dir.Remove(Fs(name));
@@ -139,9 +149,6 @@ bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, QStr
       all = false;
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Utl, 2, kRestoreName, "cannot put back %s/%s\n",
              folder.toUtf8().constData(), name.toUtf8().constData());
-    } else {
-      // A save of the old file that waited under its own lock name has nothing left to wait for.
-      dir.RemoveIdleLock(Fs(name + ".lock"));
     }
   }
   return all;
@@ -211,6 +218,9 @@ bool ParseRecord(const QByteArray& bytes, SRun* run) {
     } else if (f.size() == 2 && f[0] == "N") {
       if (!Decode(f[1], &name)) return false;
       run->fresh << name;
+    } else if (f.size() == 3 && f[0] == "K") {
+      if (!Decode(f[1], &name) || !Decode(f[2], &aside) || !IsSecondNameOf(aside, name)) return false;
+      run->kept << aside;
     } else if (f.size() == 1 && f[0] == "C") {
       run->committed = true;
     } else if (f.size() == 1 && f[0] == "B") {
@@ -352,8 +362,20 @@ void CFilesAside::aForget() {
   m_New.clear();
   m_Aside.clear();
   m_AsideName.clear();
+  m_Kept.clear();
   m_MarkTried = false;
   aReleaseFolder();
+}
+
+// Second names of old content that a save of name left before the run: they stay through it.
+QByteArray CFilesAside::aKeptLines(const QString& name) {
+  QByteArray lines;
+  for (const QString& e : ListFolder(*m_Folder, [&](const QString& e) { return IsSecondNameOf(e, name); }))
+    if (!m_Kept.contains(e)) {
+      lines += "K " + Encode(name) + " " + Encode(e) + "\n";
+      m_Kept << e;
+    }
+  return lines;
 }
 
 bool CFilesAside::SetAside(const QString& path) {
@@ -378,7 +400,8 @@ bool CFilesAside::SetAside(const QString& path) {
   }
   const QString asidePath = path + aside.mid(name.size());
   if (!aOpenRecord()) return false;
-  if (!aAppend("A " + Encode(name) + " " + Encode(aside) + "\n")) return false;
+  // Second names of old content that a save of this name left before the run stay through it.
+  if (!aAppend(aKeptLines(name) + "A " + Encode(name) + " " + Encode(aside) + "\n")) return false;
   const int err = MoveNoReplace(*m_Folder, name, aside);
   if (err != 0) {
     m_Error = MoveFailure(path, asidePath, err);
@@ -399,7 +422,7 @@ bool CFilesAside::AddNew(const QString& path) {
   QString name;
   if (aUseFolder(path, &name) != 0) return false;
   if (!aOpenRecord()) return false;
-  if (!aAppend("N " + Encode(name) + "\n")) return false;
+  if (!aAppend(aKeptLines(name) + "N " + Encode(name) + "\n")) return false;
   m_New << path;
   return true;
 }
@@ -429,6 +452,7 @@ bool CFilesAside::Restore() {
     run.aside = Names(m_Aside);
     run.asideName = Names(m_AsideName);
     run.fresh = Names(m_New);
+    run.kept = m_Kept;
     QString why;
     all = RollBack(*m_Folder, m_Dir, run, &why);
     if (!all) m_Error = why;

@@ -6,9 +6,10 @@
 // of every file it moved and every new file it makes, before it moves or makes them, and holds a
 // lock on it while it lives. The record names files of its own folder only, by their bare names.
 // Recover, called before anything writes in a folder, finds the records of runs that were killed:
-// it puts their old files back and removes their new and partial files (or, for a run that had
-// committed, removes the old files), every one by its name in that folder. A record that this
-// class did not write (a field that is not a bare name, an aside name that is not
+// it puts their old files back and removes their new and partial files, with what a save of a
+// new file left (its lock file, its journal, the second names it gave during the run), or, for a
+// run that had committed, removes the old files; every one by its name in that folder. A record
+// that this class did not write (a field that is not a bare name, an aside name that is not
 // "<name>.old[N]" of its entry, a link, a FIFO, a file too large) is moved out of the way as
 // ".foreign-files-aside.*" and nothing is done from it.
 #pragma once
@@ -77,10 +78,12 @@ class CFilesAside {
   bool aAppend(const QByteArray& line);
   void aCloseRecord(bool remove);
   void aForget();
+  QByteArray aKeptLines(const QString& name);
 
   QStringList m_Aside;      // original paths, oldest first
   QStringList m_AsideName;  // where each waits
   QStringList m_New;
+  QStringList m_Kept;       // second names of old content found beside the moved files
   QString m_Record;         // the record file; empty until the first entry
   QString m_RecordName;     // its name in the folder
   QString m_Dir;            // the folder of every file of the set

@@ -61,6 +61,12 @@ int CFolderAt::SyncFile(const std::string& name) const {
   return err;
 }
 
+bool CFolderAt::SameEntry(const std::string& a, const std::string& b) const {
+  struct stat sa, sb;
+  return FsStatAt(m_fd, a.c_str(), &sa, AT_SYMLINK_NOFOLLOW) == 0 && FsStatAt(m_fd, b.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int CFolderAt::RemoveIdleLock(const std::string& name) const {
   const int fd = FsOpenAt(m_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd == -ENOENT) return 0;

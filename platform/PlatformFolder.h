@@ -35,6 +35,8 @@ class CFolderAt {
   // Flushes the data of the regular file at name (not reached through a link); ENOENT when
   // nothing is there, EINVAL for what is no regular file.
   int SyncFile(const std::string& name) const;
+  // Whether a and b are two names of one file (links not followed).
+  bool SameEntry(const std::string& a, const std::string& b) const;
   // Removes name when it is an empty regular file that no one holds a lock on, taking the lock
   // while it removes it; 0 when it was removed or is not there, EBUSY when held, ENOTEMPTY when
   // it holds bytes, EINVAL when it is no regular file.

@@ -189,19 +189,16 @@ TEST_F(FilesAsideFaultTest, APowerCutAtEveryCallLeavesWhatRecoverMakesWhole) {
 }
 
 // A save of the run's new files cut off inside the run, before the rename of each of its two
-// files (its lock file, its journal, its temporary files and, at the second, the second name of
-// the file it replaces stand beside them): Recover puts the old courseware back and leaves none
-// of it, so that no later save turns it into ".bak".
+// files (its lock file, its journal, its temporary files and the second names of the files it
+// replaces stand beside them): Recover puts the old courseware back and leaves none of it, so
+// that no later save turns it into ".bak". A second name that stood there before the run stays.
 TEST_F(FilesAsideFaultTest, RecoverLeavesNothingOfASaveCutOffInsideARun) {
   const SRunFiles files(m_Dir.path());
-  struct SCase {
-    int rename;
-    QStringList cutOff;  // what the cut left besides the files of the run
-  };
-  const SCase cases[] = {{1, {"cw.mn1.journal", "cw.mn1.lock"}}, {2, {"cw.mn1.journal", "cw.mn1.lock"}}};
-  for (const SCase& c : cases) {
-    SCOPED_TRACE(c.rename);
+  const QString before = files.a + ".tmpKeep01.old";
+  for (int rename = 1; rename <= 2; ++rename) {
+    SCOPED_TRACE(rename);
     files.MakeOld();
+    WritePlain(before, "older target");
     std::fflush(nullptr);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -209,14 +206,14 @@ TEST_F(FilesAsideFaultTest, RecoverLeavesNothingOfASaveCutOffInsideARun) {
       CFilesAside aside;
       if (!aside.SetAside(files.a) || !aside.AddNew(files.a) || !aside.AddNew(files.fresh)) ::_exit(1);
       const std::string a = S(files.a), fresh = S(files.fresh);
-      if (!NmPlatform::WriteFileReplace(fresh, "first", 5)) ::_exit(2);
+      if (!NmPlatform::WriteFileReplace(a, "first", 5) || !NmPlatform::WriteFileReplace(fresh, "first", 5)) ::_exit(2);
       const NmPlatform::CSaveLock lock(fresh);
       if (!lock.Held()) ::_exit(3);
       NmPlatform::CReplaceFileSet set(lock);
       NmPlatform::CReplaceFile target(a), native(fresh);
       if (!target.Write("new target", 10) || !target.Commit() || !native.Write("new native", 10) || !native.Commit())
         ::_exit(4);
-      NmPlatform::SetFaultRules("rename:" + std::to_string(c.rename) + ":crash");
+      NmPlatform::SetFaultRules("rename:" + std::to_string(rename) + ":crash");
       set.Commit();
       ::_exit(5);
     }
@@ -225,14 +222,19 @@ TEST_F(FilesAsideFaultTest, RecoverLeavesNothingOfASaveCutOffInsideARun) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), int(NmPlatform::kCrashExitCode));
     const QStringList cutOff = Entries(files.dir);
-    for (const QString& f : c.cutOff) EXPECT_TRUE(cutOff.contains(f)) << S(cutOff.join(' '));
+    EXPECT_TRUE(cutOff.contains("cw.mn1.journal")) << S(cutOff.join(' '));
+    EXPECT_TRUE(cutOff.contains("cw.mn1.lock")) << S(cutOff.join(' '));
     const int temporaries = cutOff.filter(QRegularExpression("\\.tmp[A-Za-z0-9]{6}$")).size();
     const int seconds = cutOff.filter(QRegularExpression("\\.tmp[A-Za-z0-9]{6}\\.old$")).size();
-    EXPECT_EQ(temporaries, 3 - c.rename) << S(cutOff.join(' '));
-    EXPECT_EQ(seconds, c.rename - 1) << S(cutOff.join(' '));
+    EXPECT_EQ(temporaries, 3 - rename) << S(cutOff.join(' '));
+    EXPECT_EQ(seconds, 1 + rename) << S(cutOff.join(' '));
     QString why;
     EXPECT_TRUE(CFilesAside::Recover(files.dir, &why)) << S(why);
-    EXPECT_TRUE(files.IsOld()) << S(Entries(files.dir).join(' '));
+    EXPECT_EQ(Read(files.a), kOldTarget);
+    EXPECT_EQ(Read(files.b), kOldAudio);
+    EXPECT_EQ(Read(before), QByteArray("older target"));
+    EXPECT_EQ(Entries(files.dir), QStringList({"cw.mt1", "cw.mt1.tmpKeep01.old", "cw.ogg"}));
+    QFile::remove(before);
   }
 }
 
