@@ -212,7 +212,7 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
     if (m_StepHook) m_StepHook(++m_iStep);
     // Finished only once every file of it is on the disk.
     if (m_Aside.Commit()) return 0;
-    ok = aFail(Tr("The split is not finished: %1").arg(m_Aside.Error()));
+    aFail(Tr("The split is not finished: %1").arg(m_Aside.Error()));
   }
   if (!m_Aside.Restore()) m_Error += " " + Tr("Not every old file could be put back; see the files ending in \".old\".");
   return -1;
