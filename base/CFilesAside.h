@@ -68,7 +68,7 @@ class CFilesAside {
   static bool Recover(const QString& folder, QString* why = nullptr);
 
   // Test seam: called before each step that changes a folder (a move aside, a record entry, a
-  // restore, a commit and each of its removals, the rename of a copy). Null for none.
+  // restore, a commit and each of its removals, a copy). Null for none.
   static void SetStepHook(void (*hook)());
 
  private:

@@ -63,8 +63,9 @@ int CFolderAt::SyncFile(const std::string& name) const {
 
 bool CFolderAt::SameEntry(const std::string& a, const std::string& b) const {
   struct stat sa, sb;
-  return FsStatAt(m_fd, a.c_str(), &sa, AT_SYMLINK_NOFOLLOW) == 0 && FsStatAt(m_fd, b.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (FsStatAt(m_fd, a.c_str(), &sa, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (FsStatAt(m_fd, b.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int CFolderAt::RemoveIdleLock(const std::string& name) const {

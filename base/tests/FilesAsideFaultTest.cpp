@@ -37,7 +37,8 @@ void WritePlain(const QString& path, const QByteArray& bytes) {
 
 // Written through the file layer, unflushed, as a writer of the run would before the commit.
 bool WriteThroughLayer(const QString& path, const std::string& bytes) {
-  const int fd = NmPlatform::FsOpen(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd =
+      NmPlatform::FsOpen(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const bool ok = NmPlatform::FsWrite(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
   return NmPlatform::FsClose(fd) == 0 && ok;

@@ -100,8 +100,8 @@ enum EnAudioDecoderErr {
 
 // The system's error number in a result of kAudioDecoderErr_System; 0 for any other result.
 inline int AudioSystemError(int result) {
-  return result > kAudioDecoderErr_System && result < kAudioDecoderErr_System + 0x10000 ? result - kAudioDecoderErr_System
-                                                                                          : 0;
+  const bool system = result > kAudioDecoderErr_System && result < kAudioDecoderErr_System + 0x10000;
+  return system ? result - kAudioDecoderErr_System : 0;
 }
 
 // Player status values of IAudioFilePlayer::GetStatus.

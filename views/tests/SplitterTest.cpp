@@ -1104,8 +1104,8 @@ void SplitterTest::failedFlushFailsTheSplit() {
       segs.sort();
       QCOMPARE(SegFiles(dir), segs);
       QVERIFY2(ReadAll(dir + "/Song_1.mt1") != before["Song_1.mt1"], qPrintable(rule));
-      const QStringList hidden = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
-      QCOMPARE(hidden, QStringList());
+      const QStringList all = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+      QCOMPARE(all.filter(QRegularExpression("^\\.")), QStringList());
       return;
     }
     QVERIFY2(shown != "Splitting is finished!", qPrintable(rule));
