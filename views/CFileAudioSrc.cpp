@@ -12,19 +12,23 @@ namespace NiAudioSplitter {
 
 int CFileAudioSrc::Open(const wchar_t* path) {
   Close();
+  m_OpenErr = 0;
   if (!path) {
-    errno = ENOENT;
+    errno = m_OpenErr = ENOENT;
     return -1;
   }
   // No share modes here: another writer is not locked out. Never blocks: a FIFO or a device is
   // refused.
   const int fd = NmPlatform::OpenRegularFile(NmPlatform::WideToUtf8(path));
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    m_OpenErr = errno;
+    return -1;
+  }
   m_pFile = ::fdopen(fd, "rb");
   if (!m_pFile) {
     const int err = errno;
     ::close(fd);
-    errno = err;
+    errno = m_OpenErr = err;
     return -1;
   }
   return 0;
