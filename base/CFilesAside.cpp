@@ -20,6 +20,7 @@
 
 #include "base/DbgGlobal.h"
 #include "platform/PlatformFile.h"
+#include "platform/SaveJournal.h"
 
 namespace NmUtils {
 
@@ -135,12 +136,14 @@ struct SRun {
 };
 
 // Partial files that a writer leaves beside a new file when it is killed: the audio library's
-// "<name>.part" and the replace-file's "<name>.tmpXXXXXX".
+// "<name>.part" and the replace-file's "<name>.tmpXXXXXX" (of a shortened name when a long one
+// would not leave room for it).
 QStringList PartialFiles(int dir, const QStringList& names) {
   if (names.isEmpty()) return QStringList();
   return ListFolder(dir, [&](const QString& e) {
+    const std::string entry = Fs(e).toStdString();
     for (const QString& name : names)
-      if (e == name + ".part" || (e.size() == name.size() + 10 && e.startsWith(name + ".tmp"))) return true;
+      if (e == name + ".part" || NmPlatform::CSaveJournal::IsTempName(entry, Fs(name).toStdString())) return true;
     return false;
   });
 }
