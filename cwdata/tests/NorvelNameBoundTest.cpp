@@ -35,19 +35,19 @@ std::string NameOf(size_t bytes, const std::string& unit) {
 
 bool ValidUtf8(const std::string& s) { return NmPlatform::WideToUtf8(NmPlatform::Utf8ToWide(s)) == s; }
 
-struct SCase {
+struct SNameCase {
   size_t fileBytes;  // of "<name>.mt1"
   const char* kind;
   std::string name;
 };
 
 // Files of 236 to 255 bytes, each of ASCII and of two-, three- and four-byte characters.
-std::vector<SCase> Cases() {
+std::vector<SNameCase> Cases() {
   const struct {
     const char* kind;
     const char* unit;
   } kinds[] = {{"ascii", "a"}, {"2-byte", "\xC3\xA9"}, {"3-byte", "\xE6\x97\xA5"}, {"4-byte", "\xF0\x9F\x98\x80"}};
-  std::vector<SCase> out;
+  std::vector<SNameCase> out;
   for (size_t file = 236; file <= 255; ++file)
     for (const auto& k : kinds) out.push_back({file, k.kind, NameOf(file - 4, k.unit)});
   return out;
@@ -100,7 +100,7 @@ std::vector<std::string> Leftovers(const std::string& folder, const std::string&
 TEST(NorvelNameBound, EveryNameTheCreatorAcceptsSavesInEveryKindOfSaveAndLongerOnesAreRefused) {
   ASSERT_NE(Table(), nullptr);
   size_t accepted = 0;
-  for (const SCase& c : Cases()) {
+  for (const SNameCase& c : Cases()) {
     SCOPED_TRACE(std::string(c.kind) + " name, files of " + std::to_string(c.fileBytes) + " bytes");
     ASSERT_EQ(c.name.size() + 4, c.fileBytes);
     ASSERT_TRUE(ValidUtf8(c.name));
