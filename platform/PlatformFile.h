@@ -167,8 +167,14 @@ class CReplaceFileSet {
   // After a failed Commit: the index of the first file that failed, or -1; and its target.
   int FailedIndex() const { return m_failed; }
   const std::string& FailedTarget() const;
-  // The errno of that failure, when one is known; else 0.
+  // The errno of that failure, when one is known; else 0. A file that failed while it was
+  // written gives its error at once, before Commit.
   int FailedError() const { return m_failedErr; }
+  // After a failed Commit, what stands at the targets: the old files (nothing moved, or every
+  // rename taken back), the new ones (every rename done, a flush after them failed), or some of
+  // each (an old file could not be put back: the journal that stays takes the rest back).
+  enum EnLanded { kLandedNone, kLandedAll, kLandedSome };
+  EnLanded Landed() const { return m_landed; }
 
  private:
   friend class CReplaceFile;
@@ -179,7 +185,7 @@ class CReplaceFileSet {
     bool existed = false;
   };
   static CReplaceFileSet* Current();
-  void Add(const std::string& tmp, const std::string& target, bool ok);
+  void Add(const std::string& tmp, const std::string& target, bool ok, int err = 0);
   void Discard();
   bool KeepOld(SItem& item);
   static int MayReplace(const std::string& target);
@@ -192,6 +198,7 @@ class CReplaceFileSet {
   std::string m_journal;
   int m_failed = -1;
   int m_failedErr = 0;
+  EnLanded m_landed = kLandedNone;
   bool m_done = false;
 };
 
