@@ -308,6 +308,9 @@ CReplaceFile::~CReplaceFile() {
     sys::close(m_fd);
     sys::unlink(m_tmp.c_str());
   }
+  // Given up after it failed, inside a set: the set fails with this file's error.
+  if (!m_committed && m_err != 0)
+    if (CReplaceFileSet* set = CReplaceFileSet::Current()) set->Add(std::string(), m_target, false, m_err);
 }
 
 bool CReplaceFile::Write(const void* data, size_t size) {
@@ -326,6 +329,7 @@ bool CReplaceFile::Write(const void* data, size_t size) {
 }
 
 bool CReplaceFile::Commit() {
+  m_committed = true;
   CReplaceFileSet* set = CReplaceFileSet::Current();
   if (m_fd < 0) {
     if (set) set->Add(std::string(), m_target, false, m_err);

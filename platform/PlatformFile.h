@@ -112,7 +112,8 @@ int CreateFreshFile(const std::string& path, unsigned mode = 0644);
 // beside the target, every write and the close are checked, and Commit renames it over the target
 // (keeping the old file's permissions). A link, FIFO or device at the target's name is replaced by
 // the new regular file; what a link led to stays as it was. A failed or abandoned save leaves the
-// old file untouched and removes the temporary file.
+// old file untouched and removes the temporary file; one abandoned after a failure inside an open
+// set fails the set with its error.
 class CReplaceFile {
  public:
   explicit CReplaceFile(const std::string& target);
@@ -134,6 +135,7 @@ class CReplaceFile {
   int m_fd = -1;
   int m_err = 0;
   bool m_ok = false;
+  bool m_committed = false;
 };
 
 class CSaveLock;
