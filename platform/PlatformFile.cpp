@@ -256,9 +256,13 @@ int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* byte
     else if (n == 0) err = EIO;  // shrank while read
     else got += static_cast<size_t>(n);
   }
-  // Grew while read: not the file that was measured.
+  // Grew while read: not the file that was measured. The read that finds the end can fail too.
   char more;
-  if (!err && sys::read(fd, &more, 1) > 0) err = EIO;
+  if (!err) {
+    const ssize_t n = sys::read(fd, &more, 1);
+    if (n > 0) err = EIO;
+    else if (n < 0) err = errno;
+  }
   sys::close(fd);
   if (err) {
     bytes->clear();
@@ -328,7 +332,7 @@ bool CReplaceFile::Write(const void* data, size_t size) {
 bool CReplaceFile::Commit() {
   CReplaceFileSet* set = CReplaceFileSet::Current();
   if (m_fd < 0) {
-    if (set) set->Add(std::string(), m_target, false);
+    if (set) set->Add(std::string(), m_target, false, m_err);
     return false;
   }
   if (m_ok) {
@@ -350,7 +354,7 @@ bool CReplaceFile::Commit() {
   if (set) {
     // The set renames it, together with the others.
     if (!m_ok) sys::unlink(m_tmp.c_str());
-    set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok);
+    set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok, m_err);
     return m_ok;
   }
   if (m_ok) {
@@ -421,8 +425,12 @@ bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) 
   for (off_t left = st.st_size; left > 0;) {
     const ssize_t n = sys::read(in, buf, static_cast<size_t>(std::min<off_t>(left, sizeof buf)));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
+    if (n <= 0) {
+      // Shorter than it was: no copy of the old file.
+      if (n == 0) errno = EIO;
+      ok = false;
+      break;
+    }
     left -= n;
     for (ssize_t done = 0; ok && done < n;) {
       const ssize_t w = sys::write(out, buf + done, static_cast<size_t>(n - done));
@@ -460,12 +468,15 @@ const std::string& CReplaceFileSet::FailedTarget() const {
   return m_failed >= 0 && m_failed < Count() ? m_items[static_cast<size_t>(m_failed)].target : kNone;
 }
 
-void CReplaceFileSet::Add(const std::string& tmp, const std::string& target, bool ok) {
+void CReplaceFileSet::Add(const std::string& tmp, const std::string& target, bool ok, int err) {
   SItem item;
   item.tmp = tmp;
   item.target = target;
   m_items.push_back(item);
-  if (!ok && m_failed < 0) m_failed = Count() - 1;
+  if (!ok && m_failed < 0) {
+    m_failed = Count() - 1;
+    m_failedErr = err;
+  }
 }
 
 void CReplaceFileSet::Discard() {

@@ -179,7 +179,7 @@ class CReplaceFileSet {
     bool existed = false;
   };
   static CReplaceFileSet* Current();
-  void Add(const std::string& tmp, const std::string& target, bool ok);
+  void Add(const std::string& tmp, const std::string& target, bool ok, int err);
   void Discard();
   bool KeepOld(SItem& item);
   static int MayReplace(const std::string& target);
