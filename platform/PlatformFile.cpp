@@ -605,6 +605,13 @@ bool CReplaceFileSet::Land() {
       e.target = nameOf(item.target);
       e.tmp = nameOf(item.tmp);
       e.existed = sys::fstatat(dir.fd, e.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      // A settle that took "did not exist" for a look that failed would remove the old file.
+      if (!e.existed && errno != ENOENT) {
+        m_failed = static_cast<int>(entries.size());
+        m_failedErr = errno;
+        m_journal.clear();
+        return false;
+      }
       entries.push_back(e);
     }
     const std::string text = CSaveJournal::Format(entries);

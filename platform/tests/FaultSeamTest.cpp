@@ -456,3 +456,65 @@ TEST(FaultSeam, CopiesGiveTheInjectedError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save of the set cut off before its third rename: a journal to finish, two files new.
+void CutOffSet(const std::string& folder) {
+  for (const char* n : kSetNames) Put(folder + "/" + n, std::string("old of ") + n);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", "3", 1);
+    int err = 0, index = 0;
+    SaveSet(folder, "new", &err, &index);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 86) << "the save was not cut off";
+  ASSERT_TRUE(EntryExists(folder + "/cw.mt1.journal"));
+}
+
+std::vector<std::string> SetPaths(const std::string& folder) {
+  return {folder + "/cw.mt1", folder + "/cw.mn1", folder + "/cw.mh1"};
+}
+
+TEST(FaultSeam, ASettleThatCannotReadOrFlushKeepsTheJournalForTheNextOne) {
+  const char* const rules[] = {"read:1:short:.journal", "read:1:eio:.journal", "sync:1:eio", "stat:1+:eio:.journal"};
+  for (const char* r : rules) {
+    SCOPED_TRACE(r);
+    SeamDir dir;
+    CutOffSet(dir.path);
+    {
+      CRules in(r, false);
+      CSaveLock lock(dir.path + "/cw.mt1");
+      ASSERT_TRUE(lock.Held());
+      EXPECT_FALSE(CSaveJournal::Recover(lock, SetPaths(dir.path)));
+    }
+    EXPECT_TRUE(EntryExists(dir.path + "/cw.mt1.journal")) << "the record went with the failure";
+    {
+      CSaveLock lock(dir.path + "/cw.mt1");
+      EXPECT_TRUE(CSaveJournal::Recover(lock, SetPaths(dir.path)));
+    }
+    for (const char* n : kSetNames) EXPECT_EQ(Slurp(dir.path + "/" + n), std::string("new of ") + n) << n;
+    EXPECT_EQ(Entries(dir.path), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1"}));
+  }
+}
+
+// The journal tells whether each file existed: a failed look is no answer "it did not".
+TEST(FaultSeam, ASetFailsWhenItCannotTellWhetherATargetExisted) {
+  SeamDir dir;
+  for (const char* n : kSetNames) Put(dir.path + "/" + n, std::string("old of ") + n);
+  int err = 0, index = -1;
+  {
+    // The look of the set's journal at its second target, after those of its write and checks.
+    CRules rules("stat:4:eio:cw.mn1", false);
+    EXPECT_FALSE(SaveSet(dir.path, "new", &err, &index));
+  }
+  EXPECT_EQ(err, EIO);
+  EXPECT_EQ(index, 1);
+  for (const char* n : kSetNames) EXPECT_EQ(Slurp(dir.path + "/" + n), std::string("old of ") + n) << n;
+  EXPECT_EQ(Entries(dir.path), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1"}));
+}
+
+}  // namespace
