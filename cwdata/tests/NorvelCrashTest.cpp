@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "CaptureLog.h"
 #include "NorvelTestSupport.h"
+#include "base/DbgGlobal.h"
 #include "platform/FsCall.h"
 #include "platform/tests/CrashStates.h"
 
@@ -140,16 +142,30 @@ TEST(NorvelCrash, AFailedFlushFailsTheSaveAndTheNextLoadSettlesOneVersion) {
   const std::string folder = dir.path + "/T", base = folder + "/cw";
   for (const SSave& s : kSaves) {
     int flushes = 0;
-    for (int n = 1;; ++n) {
-      made.Into(folder);
-      if (!HasFlush(base, s, n)) break;
-      flushes = n;
+    while (made.Into(folder), HasFlush(base, s, flushes + 1)) ++flushes;
+    ASSERT_GE(flushes, 5) << s.name;
+    // Each file's own flush, then the set's four: the folder's, the journal's, the folder's
+    // again, and the folder's after the renames.
+    const int fileFlushes = flushes - 4;
+    for (int n = 1; n <= flushes; ++n) {
       SCOPED_TRACE(std::string(s.name) + ", flush " + std::to_string(n) + " fails");
       made.Into(folder);
-      ::setenv("TELLIMOR_FS_FAULT", ("sync:" + std::to_string(n) + ":eio").c_str(), 1);
-      const int r = s.save(base);
-      ::unsetenv("TELLIMOR_FS_FAULT");
+      int r;
+      bool told = false;
+      {
+        CwTest::CCaptureLog log;
+        Table()->InitDll(&log);
+        ::setenv("TELLIMOR_FS_FAULT", ("sync:" + std::to_string(n) + ":eio").c_str(), 1);
+        r = s.save(base);
+        ::unsetenv("TELLIMOR_FS_FAULT");
+        Table()->InitDll(nullptr);
+        for (const auto& line : log.Lines())
+          if (line.level == NmDbg::kDbgLvl_Err && line.text.find("Input/output error") != std::string::npos) told = true;
+      }
       EXPECT_NE(r, 0) << "a save whose flush failed answered success";
+      if (n > fileFlushes) {
+        EXPECT_TRUE(told) << "the error of the flush was not told";
+      }
       // What the save left is taken back or finished by the next load, whole.
       const std::vector<std::string> left = Others(folder);
       const std::string view = LearningView(base);
@@ -160,7 +176,6 @@ TEST(NorvelCrash, AFailedFlushFailsTheSaveAndTheNextLoadSettlesOneVersion) {
         EXPECT_NE(std::find(left.begin(), left.end(), "cw.mt1.journal"), left.end());
       }
     }
-    EXPECT_GE(flushes, 4) << s.name;
   }
 }
 
