@@ -108,8 +108,14 @@ TEST(CrashStates, AReplaceFileReadsOldOrNewAndNewOnceItSucceeded) {
 // then settled as the next save does, under the lock.
 TEST(CrashStates, ASetOfThreeReadsOneWholeVersionAfterTheNextSettle) {
   const std::vector<std::string> names = {"cw.mt1", "cw.mn1", "cw.mh1"};
-  for (const bool existed : {true, false}) {
-    SCOPED_TRACE(existed ? "over old files" : "new files");
+  const struct {
+    bool existed;
+    const char* faults;  // the save fails: at its second rename, at the folder's last flush
+    const char* atEnd;   // what a failed save leaves, settled
+  } cases[] = {{true, "", ""}, {false, "", ""}, {true, "rename:2:eio", "old"}, {true, "sync:7:eio", "new"}};
+  for (const auto& c : cases) {
+    const bool existed = c.existed;
+    SCOPED_TRACE(std::string(existed ? "over old files" : "new files") + " " + c.faults);
     CrashDir dir;
     const std::string root = dir.path + "/root", key = root + "/cw.mt1";
     std::vector<std::string> paths;
@@ -147,8 +153,9 @@ TEST(CrashStates, ASetOfThreeReadsOneWholeVersionAfterTheNextSettle) {
           EXPECT_EQ(of.size(), 1u) << versions << st.Describe();
           EXPECT_EQ(of.count("torn"), 0u) << versions << st.Describe();
           if (of.size() == 1) seen.insert(*of.begin());
-          if (!st.call && st.succeeded) {
-            EXPECT_EQ(of, std::set<std::string>{"new"}) << versions << st.Describe();
+          if (!st.call) {
+            EXPECT_EQ(st.succeeded, !*c.faults) << st.Describe();
+            EXPECT_EQ(of, std::set<std::string>{st.succeeded ? "new" : c.atEnd}) << versions << st.Describe();
           }
           // The settle leaves no temporary file, journal or lock; an old file's second name that
           // outlived its journal is kept aside, and it holds that old file whole.
@@ -159,10 +166,12 @@ TEST(CrashStates, ASetOfThreeReadsOneWholeVersionAfterTheNextSettle) {
             EXPECT_TRUE(!owner.empty() && Content(root + "/" + e) == Bytes("old", owner))
                 << "left behind: " << e << "; " << st.Describe();
           }
-        });
+        },
+        "any", 5000, c.faults);
     EXPECT_GT(calls, 20);
     RecordProperty("states", states);
     EXPECT_GT(states, calls);
+    // A save cut off before its failure is finished by the settle: both versions are seen.
     EXPECT_EQ(seen, (std::set<std::string>{"new", "old"}));
   }
 }

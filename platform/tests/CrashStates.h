@@ -31,10 +31,10 @@ namespace NmTestCrash {
 struct SNameOp {
   std::string op, folder, a, b, stash;
   long long at = 0;
-  // The names whose entry the op changes.
+  // The names whose entry the op changes; a link also those of its source, whose file's count
+  // of names it changes as a later replacement of that entry does.
   std::vector<std::string> Names() const {
-    if (op == "rename") return {a, b};
-    if (op == "link") return {b};
+    if (op == "rename" || op == "link") return {a, b};
     return {a};
   }
 };
@@ -214,14 +214,15 @@ inline void EmptyFolder(const std::string& dir) {
 enum EnRun { kRunCut, kRunSucceeded, kRunFailed, kRunBroken };
 
 // One run of action in a child, cut off before the layer's call-th call of kind (0: never).
-inline EnRun RunCutOff(const std::string& work, const std::function<bool()>& action, int call, const std::string& kind) {
+inline EnRun RunCutOff(const std::string& work, const std::function<bool()>& action, int call, const std::string& kind,
+                       const std::string& faults) {
   const std::string log = work + "/crash.log";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("TELLIMOR_FS_CRASH_LOG", log.c_str(), 1);
     ::setenv("TELLIMOR_FS_CRASH_STASH", (work + "/stash").c_str(), 1);
     // Never reached when call is 0: the seam records all the same.
-    const std::string rule = kind + ":" + std::to_string(call ? call : 1 << 30) + ":crash";
+    const std::string rule = faults + (faults.empty() ? "" : ";") + kind + ":" + std::to_string(call ? call : 1 << 30) + ":crash";
     ::setenv("TELLIMOR_FS_FAULT", rule.c_str(), 1);
     ::_exit(action() ? 0 : 1);
   }
@@ -239,10 +240,12 @@ inline EnRun RunCutOff(const std::string& work, const std::function<bool()>& act
 // root); root: the folder whose files may hold unflushed data. setup makes the starting state
 // before each run; action answers whether it succeeded; check looks at a state. Returns the
 // number of states checked; a child that ends otherwise than cut off or by its answer, or a
-// rerun that leaves other entries than the first run, is a failure of the test.
+// rerun that leaves other entries than the first run, is a failure of the test. faults: rules of
+// the seam that the action runs under besides the cut (an error at one of its calls).
 inline int ForEachCrashState(const std::string& work, const std::string& root, const std::function<void()>& setup,
                              const std::function<bool()>& action, const std::function<void(const SCrashState&)>& check,
-                             const std::string& kind = "any", int maxCalls = 5000) {
+                             const std::string& kind = "any", int maxCalls = 5000,
+                             const std::string& faults = std::string()) {
   ::mkdir(work.c_str(), 0755);
   ::mkdir((work + "/stash").c_str(), 0755);
   int states = 0;
@@ -251,7 +254,7 @@ inline int ForEachCrashState(const std::string& work, const std::string& root, c
     // A first run tells which entries and data the cut leaves unflushed.
     EmptyFolder(work + "/stash");
     setup();
-    const EnRun run = RunCutOff(work, action, cut, kind);
+    const EnRun run = RunCutOff(work, action, cut, kind, faults);
     if (run == kRunBroken) {
       ADD_FAILURE() << "the action's child ended abnormally, cut off before call " << cut;
       return states;
@@ -273,7 +276,7 @@ inline int ForEachCrashState(const std::string& work, const std::string& root, c
         if (undo || drop) {
           EmptyFolder(work + "/stash");
           setup();
-          RunCutOff(work, action, lastCall, kind);
+          RunCutOff(work, action, lastCall, kind, faults);
           std::vector<SNameOp> again;
           std::vector<SData> againData;
           ReadLogs(work + "/crash.log", &again, &againData);
