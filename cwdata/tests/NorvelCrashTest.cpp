@@ -75,7 +75,7 @@ class CCoursewareCopy {
   }
   bool Ok() const { return m_ok; }
   void Into(const std::string& folder) const {
-    std::system(("rm -rf '" + folder + "'").c_str());
+    NmTestCrash::RemoveTree(folder);
     ::mkdir(folder.c_str(), 0755);
     for (size_t i = 0; i < m_bytes.size(); ++i) WriteBytes(folder + "/" + kFiles[i], m_bytes[i]);
   }

@@ -71,7 +71,7 @@ std::vector<std::string> Listing(const std::string& folder) {
 }
 
 void Reset(const std::string& root, const std::vector<std::string>& names, bool existed) {
-  std::system(("rm -rf '" + root + "'").c_str());
+  NmTestCrash::RemoveTree(root);
   ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
   if (existed)
     for (const std::string& n : names) std::ofstream(root + "/" + n, std::ios::binary) << Bytes("old", n);

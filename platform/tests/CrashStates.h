@@ -201,6 +201,24 @@ inline void DropData(const std::string& dir, const std::vector<SData>& data) {
   ::closedir(d);
 }
 
+// Removes path and everything under it, without a shell: setups run once per state.
+inline void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    if (DIR* d = ::opendir(path.c_str())) {
+      std::vector<std::string> names;
+      while (const dirent* e = ::readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+      ::closedir(d);
+      for (const std::string& n : names) RemoveTree(path + "/" + n);
+    }
+    ::rmdir(path.c_str());
+  } else {
+    ::unlink(path.c_str());
+  }
+}
+
 inline void EmptyFolder(const std::string& dir) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return;
