@@ -77,6 +77,31 @@ void Reset(const std::string& root, const std::vector<std::string>& names, bool 
     for (const std::string& n : names) std::ofstream(root + "/" + n, std::ios::binary) << Bytes("old", n);
 }
 
+// Which unflushed entries a power cut may lose together: with each one, every later one that
+// changes one of its names (or a name in a folder it made).
+TEST(CrashStates, LostEntriesTakeWhatDependsOnThemAlong) {
+  using NmTestCrash::SNameOp;
+  const SNameOp createTmp{"create", "/f", "/f/a.tmp", "", "", 1};
+  const SNameOp renameTmp{"rename", "/f", "/f/a.tmp", "/f/a", "", 2};
+  const SNameOp createJournal{"create", "/f", "/f/a.journal", "", "", 3};
+  const SNameOp linkOld{"link", "/f", "/f/a", "/f/a.tmp.old", "", 4};
+  const SNameOp makeDir{"mkdir", "/f", "/f/d", "", "", 5};
+  const SNameOp createInDir{"create", "/f/d", "/f/d/x", "", "", 6};
+  const struct {
+    std::vector<SNameOp> ops;
+    std::vector<unsigned> lost;
+  } cases[] = {
+      {{}, {0}},
+      {{createTmp, renameTmp}, {0, 2, 3}},
+      {{createTmp, createJournal}, {0, 1, 2, 3}},
+      {{createTmp, renameTmp, createJournal}, {0, 2, 3, 4, 6, 7}},
+      // A second name of a file orders with a later replacement of the file's first name.
+      {{linkOld, renameTmp}, {0, 2, 3}},
+      {{makeDir, createInDir}, {0, 2, 3}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NmTestCrash::LostSets(c.ops), c.lost) << c.ops.size() << " entries";
+}
+
 TEST(CrashStates, AReplaceFileReadsOldOrNewAndNewOnceItSucceeded) {
   for (const bool existed : {true, false}) {
     SCOPED_TRACE(existed ? "over an old file" : "a new file");

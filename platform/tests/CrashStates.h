@@ -2,8 +2,8 @@
 // ends at its N-th call (and once to its end). Of the entries moved, made or removed since their
 // folder's last flush, any set is then put back (newest first) in which every later entry that
 // touches a name of a put-back one is put back too: the orders a disk may keep them in. The
-// data written since a file's last flush is dropped or kept, file by file. Each state that
-// leaves is handed to a check.
+// data written since a file's last flush is dropped or kept, file by file. Each state is rebuilt
+// from a copy of what the run left and handed to a check.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FsCall.h"
@@ -180,27 +181,6 @@ inline std::vector<unsigned> LostSets(const std::vector<SNameOp>& names) {
   return out;
 }
 
-// Truncates every regular file under dir that is one of data (by inode) to its flushed size.
-inline void DropData(const std::string& dir, const std::vector<SData>& data) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string p = dir + "/" + name;
-    struct stat st;
-    if (::lstat(p.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      DropData(p, data);
-      continue;
-    }
-    for (const SData& x : data)
-      if (S_ISREG(st.st_mode) && x.dev == st.st_dev && x.ino == st.st_ino && st.st_size > x.syncedSize)
-        if (::truncate(p.c_str(), x.syncedSize) != 0) ADD_FAILURE() << "cannot truncate " << p;
-  }
-  ::closedir(d);
-}
-
 // Removes path and everything under it, without a shell: setups run once per state.
 inline void RemoveTree(const std::string& path) {
   struct stat st;
@@ -218,6 +198,82 @@ inline void RemoveTree(const std::string& path) {
     ::unlink(path.c_str());
   }
 }
+
+struct SCopied {
+  std::string path;  // where it stood in the tree that was copied
+  unsigned long long dev = 0, ino = 0;
+};
+
+// Copies the tree at from to to (which must not exist), names of one file staying one file; the
+// regular files of from with their inodes go to copied.
+inline void CopyTree(const std::string& from, const std::string& to, std::vector<SCopied>* copied,
+                     std::map<std::pair<unsigned long long, unsigned long long>, std::string>* made) {
+  struct stat st;
+  if (::lstat(from.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    ::mkdir(to.c_str(), st.st_mode & 07777);
+    if (DIR* d = ::opendir(from.c_str())) {
+      std::vector<std::string> names;
+      while (const dirent* e = ::readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+      ::closedir(d);
+      for (const std::string& n : names) CopyTree(from + "/" + n, to + "/" + n, copied, made);
+    }
+    ::chmod(to.c_str(), st.st_mode & 07777);
+  } else if (S_ISLNK(st.st_mode)) {
+    char buf[4096];
+    const ssize_t n = ::readlink(from.c_str(), buf, sizeof buf);
+    if (n > 0 && ::symlink(std::string(buf, static_cast<size_t>(n)).c_str(), to.c_str()) != 0)
+      ADD_FAILURE() << "cannot copy " << from;
+  } else if (S_ISREG(st.st_mode)) {
+    if (copied) copied->push_back(SCopied{from, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)});
+    const auto key = std::make_pair(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+    auto it = made->find(key);
+    if (it != made->end()) {
+      if (::link(it->second.c_str(), to.c_str()) != 0) ADD_FAILURE() << "cannot copy " << from;
+      return;
+    }
+    (*made)[key] = to;
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    ::chmod(to.c_str(), st.st_mode & 07777);
+  }
+}
+
+// The state a first run left, kept to put back for each state rebuilt from it.
+class CSnapshot {
+ public:
+  CSnapshot(const std::string& work, std::vector<std::string> trees) : m_dir(work + "/snapshot"), m_trees(std::move(trees)) {
+    RemoveTree(m_dir);
+    ::mkdir(m_dir.c_str(), 0755);
+    std::map<std::pair<unsigned long long, unsigned long long>, std::string> made;
+    for (size_t i = 0; i < m_trees.size(); ++i) CopyTree(m_trees[i], m_dir + "/" + std::to_string(i), &m_files, &made);
+  }
+  void PutBack() const {
+    std::map<std::pair<unsigned long long, unsigned long long>, std::string> made;
+    for (size_t i = 0; i < m_trees.size(); ++i) {
+      RemoveTree(m_trees[i]);
+      CopyTree(m_dir + "/" + std::to_string(i), m_trees[i], nullptr, &made);
+    }
+  }
+  // Cuts the files of data back to their flushed size, found by the names they had.
+  void Drop(const std::vector<SData>& data) const {
+    for (const SData& x : data)
+      for (const SCopied& f : m_files) {
+        struct stat st;
+        if (f.dev == x.dev && f.ino == x.ino && ::lstat(f.path.c_str(), &st) == 0 && st.st_size > x.syncedSize &&
+            ::truncate(f.path.c_str(), x.syncedSize) != 0)
+          ADD_FAILURE() << "cannot truncate " << f.path;
+      }
+  }
+
+ private:
+  std::string m_dir;
+  std::vector<std::string> m_trees;
+  std::vector<SCopied> m_files;
+};
 
 inline void EmptyFolder(const std::string& dir) {
   DIR* d = ::opendir(dir.c_str());
@@ -257,8 +313,8 @@ inline EnRun RunCutOff(const std::string& work, const std::function<bool()>& act
 // work: a folder of the test's own on the file system of the files the action writes (not inside
 // root); root: the folder whose files may hold unflushed data. setup makes the starting state
 // before each run; action answers whether it succeeded; check looks at a state. Returns the
-// number of states checked; a child that ends otherwise than cut off or by its answer, or a
-// rerun that leaves other entries than the first run, is a failure of the test. faults: rules of
+// number of states checked; a child that ends otherwise than cut off or by its answer is a
+// failure of the test. faults: rules of
 // the seam that the action runs under besides the cut (an error at one of its calls).
 inline int ForEachCrashState(const std::string& work, const std::string& root, const std::function<void()>& setup,
                              const std::function<bool()>& action, const std::function<void(const SCrashState&)>& check,
@@ -289,26 +345,19 @@ inline int ForEachCrashState(const std::string& work, const std::string& root, c
     } else {
       drops = {0u, ~0u};
     }
+    // Each state is rebuilt from what the run left: its entries and data, and the stash.
+    const CSnapshot snapshot(work, {root, work + "/stash"});
+    bool first = true;
     for (const unsigned undo : lost) {
       for (const unsigned drop : drops) {
-        if (undo || drop) {
-          EmptyFolder(work + "/stash");
-          setup();
-          RunCutOff(work, action, lastCall, kind, faults);
-          std::vector<SNameOp> again;
-          std::vector<SData> againData;
-          ReadLogs(work + "/crash.log", &again, &againData);
-          if (again.size() != names.size() || againData.size() != data.size()) {
-            ADD_FAILURE() << "a rerun cut off before call " << lastCall << " left other unflushed entries";
-            return states;
-          }
-          for (size_t i = again.size(); i-- > 0;)
-            if (undo & (1u << i)) Undo(again[i]);
-          std::vector<SData> dropped;
-          for (size_t i = 0; i < againData.size(); ++i)
-            if (drop & (1u << std::min<size_t>(i, 31))) dropped.push_back(againData[i]);
-          DropData(root, dropped);
-        }
+        if (!first) snapshot.PutBack();
+        first = false;
+        std::vector<SData> dropped;
+        for (size_t i = 0; i < data.size(); ++i)
+          if (drop & (1u << std::min<size_t>(i, 31))) dropped.push_back(data[i]);
+        snapshot.Drop(dropped);
+        for (size_t i = names.size(); i-- > 0;)
+          if (undo & (1u << i)) Undo(names[i]);
         SCrashState st;
         st.call = lastCall;
         st.succeeded = run == kRunSucceeded;
