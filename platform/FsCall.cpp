@@ -135,7 +135,7 @@ std::vector<SRule> ParseRules(const std::string& text) {
   return out;
 }
 
-// Brings the rules up to date with the environment; the lock is held.
+// Drops what was recorded for other rules; the lock is held.
 void Forget(SState& s) {
   s.pending.clear();
   s.dirty.clear();
@@ -147,6 +147,7 @@ void Forget(SState& s) {
   s.live = s.haveOwn || !s.envText.empty();
 }
 
+// Brings the rules up to date with the environment; the lock is held.
 void Refresh(SState& s) {
   if (s.haveOwn) return;
   const char* env = std::getenv("TELLIMOR_FS_FAULT");
