@@ -11,6 +11,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <set>
@@ -33,8 +35,9 @@ struct SRule {
 
 // An entry moved, made or removed since its folder's flush, as a crash could still drop it.
 struct SNameOp {
-  std::string op;  // rename, remove, link, create, mkdir
+  std::string op;  // rename, remove, link, create, mkdir, rmdir
   std::string folder, a, b, stash;
+  long long at = 0;  // when it was done, on the clock that every copy of the layer shares
 };
 
 struct SOpenFile {
@@ -47,14 +50,25 @@ struct SOpenFile {
 
 struct SState {
   std::mutex lock;
+  // Rules in force, or rules of the environment not yet seen to be gone: the calls take the lock.
+  std::atomic<bool> live{false};
+  // Descriptors in files: a close takes the lock.
+  std::atomic<bool> tracked{false};
   std::string envText;      // the rules' text as last read from the environment
   bool haveOwn = false;     // SetFaultRules in force
   std::vector<SRule> rules;
   std::map<int, SOpenFile> files;
   std::vector<SNameOp> pending;
-  std::map<std::pair<dev_t, ino_t>, off_t> dirty;  // unflushed data and its flushed size
+  std::map<std::pair<dev_t, ino_t>, std::pair<off_t, long long>> dirty;  // flushed size, first write
+  std::map<std::string, long long> flushed;  // folders flushed while recording, and when
   int stashCount = 0;
 };
+
+long long Now() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
 
 SState& State() {
   static SState* s = new SState;  // never destroyed: calls may come during exit
@@ -121,6 +135,18 @@ std::vector<SRule> ParseRules(const std::string& text) {
   return out;
 }
 
+// Drops what was recorded for other rules; the lock is held.
+void Forget(SState& s) {
+  s.pending.clear();
+  s.dirty.clear();
+  s.flushed.clear();
+  if (s.rules.empty()) {
+    s.files.clear();
+    s.tracked = false;
+  }
+  s.live = s.haveOwn || !s.envText.empty();
+}
+
 // Brings the rules up to date with the environment; the lock is held.
 void Refresh(SState& s) {
   if (s.haveOwn) return;
@@ -129,8 +155,14 @@ void Refresh(SState& s) {
   if (text == s.envText) return;
   s.envText = text;
   s.rules = ParseRules(text);
-  s.pending.clear();
-  s.dirty.clear();
+  Forget(s);
+}
+
+// Whether the seam has anything to do: without rules a call takes no lock and keeps no books.
+bool Live() {
+  if (State().live.load(std::memory_order_acquire)) return true;
+  const char* env = std::getenv("TELLIMOR_FS_FAULT");
+  return env && *env;
 }
 
 bool Recording(const SState& s) {
@@ -160,6 +192,12 @@ std::string FolderPart(const std::string& full) {
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
 }
 
+// The folder as a flush of its descriptor names it (links and "." resolved).
+std::string CanonicalFolder(const std::string& folder) {
+  char buf[PATH_MAX];
+  return ::realpath(folder.c_str(), buf) ? std::string(buf) : folder;
+}
+
 void Escape(std::string* out, const std::string& s) {
   for (char c : s) {
     if (c == '\\') out->append("\\\\");
@@ -181,12 +219,18 @@ void WriteLog(SState& s) {
       text += '\t';
       Escape(&text, *f);
     }
-    text += '\n';
+    text += '\t' + std::to_string(op.at) + '\n';
   }
   for (const auto& d : s.dirty)
     text += "data\t" + std::to_string(static_cast<unsigned long long>(d.first.first)) + '\t' +
             std::to_string(static_cast<unsigned long long>(d.first.second)) + '\t' +
-            std::to_string(static_cast<long long>(d.second)) + '\n';
+            std::to_string(static_cast<long long>(d.second.first)) + '\t' + std::to_string(d.second.second) + '\n';
+  // A flush makes the entries of its folder durable whichever copy of the layer made them.
+  for (const auto& f : s.flushed) {
+    text += "flushed\t";
+    Escape(&text, f.first);
+    text += '\t' + std::to_string(f.second) + '\n';
+  }
   text += "end\n";
   char id[32];
   std::snprintf(id, sizeof id, ".%p", static_cast<void*>(&s));
@@ -210,15 +254,19 @@ struct SVerdict {
   bool shortIo = false;
 };
 
-// Counts the call against every rule and says what the seam makes of it.
-SVerdict Check(int kind, const std::string& path) {
-  SState& s = State();
-  std::lock_guard<std::mutex> g(s.lock);
+bool Matches(const SRule& r, const char* path, const char* other) {
+  if (r.match.empty()) return true;
+  if (path && std::strstr(path, r.match.c_str())) return true;
+  return other && std::strstr(other, r.match.c_str());
+}
+
+// Counts the call against every rule and says what the seam makes of it; the lock is held.
+SVerdict CheckLocked(SState& s, int kind, const char* path, const char* other) {
   Refresh(s);
   SVerdict v;
   for (SRule& r : s.rules) {
     if (r.kind != kCallKinds && r.kind != kind) continue;
-    if (!r.match.empty() && path.find(r.match) == std::string::npos) continue;
+    if (!Matches(r, path, other)) continue;
     ++r.seen;
     if (r.seen == r.at || (r.onward && r.seen > r.at)) {
       if (r.crash) Crash(s);
@@ -231,14 +279,26 @@ SVerdict Check(int kind, const std::string& path) {
   return v;
 }
 
-std::string PathOfFd(int fd) {
+// A call on paths (a rename: both).
+SVerdict Check(int kind, const char* path, const char* other = nullptr) {
+  if (!Live()) return SVerdict();
+  SState& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  return CheckLocked(s, kind, path, other);
+}
+
+// A call on a descriptor, matched by the path it was opened by while the seam was live.
+SVerdict CheckFd(int kind, int fd) {
+  if (!Live()) return SVerdict();
   SState& s = State();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.files.find(fd);
-  return it == s.files.end() ? std::string() : it->second.path;
+  const std::string path = it == s.files.end() ? std::string() : it->second.path;
+  return CheckLocked(s, kind, path.c_str(), nullptr);
 }
 
 bool RecordingNow() {
+  if (!Live()) return false;
   SState& s = State();
   std::lock_guard<std::mutex> g(s.lock);
   Refresh(s);
@@ -263,7 +323,7 @@ SNameOp PrepareName(const std::string& op, const std::string& a, const std::stri
   n.op = op;
   n.a = a;
   n.b = b;
-  n.folder = FolderPart(b.empty() ? a : b);
+  n.folder = CanonicalFolder(FolderPart(b.empty() ? a : b));
   if (stashB) n.stash = Stash(s, b);
   if (stashA) n.stash = Stash(s, a);
   return n;
@@ -278,10 +338,12 @@ void NoteName(const SNameOp& n, bool done) {
   }
   if (!Recording(s)) return;
   s.pending.push_back(n);
+  s.pending.back().at = Now();
   WriteLog(s);
 }
 
 void NoteWrite(int fd) {
+  if (!Live()) return;
   SState& s = State();
   std::lock_guard<std::mutex> g(s.lock);
   if (!Recording(s)) return;
@@ -289,11 +351,12 @@ void NoteWrite(int fd) {
   if (it == s.files.end() || it->second.isDir) return;
   const auto key = std::make_pair(it->second.dev, it->second.ino);
   if (s.dirty.count(key)) return;
-  s.dirty[key] = it->second.syncedSize < 0 ? 0 : it->second.syncedSize;
+  s.dirty[key] = std::make_pair(it->second.syncedSize < 0 ? 0 : it->second.syncedSize, Now());
   WriteLog(s);
 }
 
 void NoteSync(int fd) {
+  if (!Live()) return;
   SState& s = State();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.files.find(fd);
@@ -303,15 +366,18 @@ void NoteSync(int fd) {
   if (s.dirty.erase(std::make_pair(it->second.dev, it->second.ino)) && Recording(s)) WriteLog(s);
   if (!it->second.isDir) return;
   // The folder's entries are durable now.
+  if (!Recording(s)) return;
   const std::string folder = FolderPath(fd);
   std::vector<SNameOp> left;
   for (const SNameOp& op : s.pending)
     if (op.folder != folder) left.push_back(op);
   s.pending.swap(left);
-  if (Recording(s)) WriteLog(s);
+  s.flushed[folder] = Now();
+  WriteLog(s);
 }
 
-void NoteOpen(int fd, const std::string& path) {
+void NoteOpen(int fd, const char* path) {
+  if (!Live()) return;
   SState& s = State();
   std::lock_guard<std::mutex> g(s.lock);
   SOpenFile f;
@@ -324,10 +390,12 @@ void NoteOpen(int fd, const std::string& path) {
     f.syncedSize = st.st_size;
   }
   s.files[fd] = f;
+  s.tracked = true;
 }
 
 void NoteClose(int fd) {
   SState& s = State();
+  if (!s.tracked.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> g(s.lock);
   s.files.erase(fd);
 }
@@ -342,8 +410,7 @@ void SetFaultRules(const std::string& rules) {
   s.haveOwn = !rules.empty();
   s.rules = ParseRules(rules);
   s.envText.clear();
-  s.pending.clear();
-  s.dirty.clear();
+  Forget(s);
   if (!s.haveOwn) Refresh(s);
 }
 
@@ -365,7 +432,7 @@ int FsOpenAt(int dir, const char* path, int flags, unsigned mode) {
 int FsOpen(const char* path, int flags, unsigned mode) { return FsOpenAt(AT_FDCWD, path, flags, mode); }
 
 ssize_t FsRead(int fd, void* buf, size_t size) {
-  const SVerdict v = Check(kCallRead, PathOfFd(fd));
+  const SVerdict v = CheckFd(kCallRead, fd);
   if (v.err) return Fail(v.err);
   if (v.shortIo) return 0;
   ssize_t n;
@@ -375,7 +442,7 @@ ssize_t FsRead(int fd, void* buf, size_t size) {
 }
 
 ssize_t FsPread(int fd, void* buf, size_t size, off_t at) {
-  const SVerdict v = Check(kCallRead, PathOfFd(fd));
+  const SVerdict v = CheckFd(kCallRead, fd);
   if (v.err) return Fail(v.err);
   if (v.shortIo) return 0;
   ssize_t n;
@@ -385,7 +452,7 @@ ssize_t FsPread(int fd, void* buf, size_t size, off_t at) {
 }
 
 ssize_t FsWrite(int fd, const void* buf, size_t size) {
-  const SVerdict v = Check(kCallWrite, PathOfFd(fd));
+  const SVerdict v = CheckFd(kCallWrite, fd);
   if (v.err) return Fail(v.err);
   if (v.shortIo && size > 1) size /= 2;
   NoteWrite(fd);
@@ -396,7 +463,7 @@ ssize_t FsWrite(int fd, const void* buf, size_t size) {
 }
 
 int FsSync(int fd) {
-  const SVerdict v = Check(kCallSync, PathOfFd(fd));
+  const SVerdict v = CheckFd(kCallSync, fd);
   if (v.err) return Fail(v.err);
   if (::fsync(fd) != 0) return Fail(errno);
   NoteSync(fd);
@@ -404,7 +471,7 @@ int FsSync(int fd) {
 }
 
 int FsClose(int fd) {
-  const SVerdict v = Check(kCallClose, PathOfFd(fd));
+  const SVerdict v = CheckFd(kCallClose, fd);
   NoteClose(fd);
   // The descriptor is gone either way.
   const int rc = ::close(fd);
@@ -413,7 +480,7 @@ int FsClose(int fd) {
 }
 
 static int Rename(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
-  const SVerdict v = Check(kCallRename, std::string(from) + "\n" + to);
+  const SVerdict v = Check(kCallRename, from, to);
   if (v.err) return Fail(v.err);
   const bool record = RecordingNow();
   // The entry that the rename replaces is stashed before it goes.
@@ -453,7 +520,7 @@ int FsLinkAt(int fromDir, const char* from, int toDir, const char* to) {
 }
 
 int FsChmod(int fd, unsigned mode) {
-  const SVerdict v = Check(kCallMode, PathOfFd(fd));
+  const SVerdict v = CheckFd(kCallMode, fd);
   if (v.err) return Fail(v.err);
   return ::fchmod(fd, static_cast<mode_t>(mode)) != 0 ? Fail(errno) : 0;
 }
@@ -479,7 +546,7 @@ int FsStatAt(int dir, const char* path, struct stat* st, int flags) {
 }
 
 int FsFstat(int fd, struct stat* st) {
-  const SVerdict v = Check(kCallStat, PathOfFd(fd));
+  const SVerdict v = CheckFd(kCallStat, fd);
   if (v.err) return Fail(v.err);
   return ::fstat(fd, st) != 0 ? Fail(errno) : 0;
 }
@@ -491,14 +558,14 @@ int FsAccessAt(int dir, const char* path, int mode, int flags) {
 }
 
 int FsTruncate(int fd, off_t size) {
-  const SVerdict v = Check(kCallTruncate, PathOfFd(fd));
+  const SVerdict v = CheckFd(kCallTruncate, fd);
   if (v.err) return Fail(v.err);
   NoteWrite(fd);
   return ::ftruncate(fd, size) != 0 ? Fail(errno) : 0;
 }
 
 int FsLock(int fd, int op) {
-  const SVerdict v = Check(kCallLock, PathOfFd(fd));
+  const SVerdict v = CheckFd(kCallLock, fd);
   if (v.err) return Fail(v.err);
   return ::flock(fd, op) != 0 ? Fail(errno) : 0;
 }

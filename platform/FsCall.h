@@ -49,7 +49,9 @@ int FsMakeTemp(std::string* templ, unsigned mode = 0600);
 //          since their folder's flush back from TELLIMOR_FS_CRASH_STASH (a folder on the same
 //          file system).
 // They come from the environment variable TELLIMOR_FS_FAULT (read again whenever it changes),
-// or from SetFaultRules in the same copy of this layer, which wins while it is set.
+// or from SetFaultRules in the same copy of this layer, which wins while it is set. Without rules
+// a call keeps no books: a descriptor opened then has no path for MATCH later, and the same
+// rules set again after an unset count afresh only once a call saw them unset.
 void SetFaultRules(const std::string& rules);
 // Exit status of a process ended by a "crash" rule.
 enum { kCrashExitCode = 87 };

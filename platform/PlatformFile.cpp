@@ -256,9 +256,13 @@ int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* byte
     else if (n == 0) err = EIO;  // shrank while read
     else got += static_cast<size_t>(n);
   }
-  // Grew while read: not the file that was measured.
+  // Grew while read: not the file that was measured. The read that finds the end can fail too.
   char more;
-  if (!err && sys::read(fd, &more, 1) > 0) err = EIO;
+  if (!err) {
+    const ssize_t n = sys::read(fd, &more, 1);
+    if (n > 0) err = EIO;
+    else if (n < 0) err = errno;
+  }
   sys::close(fd);
   if (err) {
     bytes->clear();
@@ -425,8 +429,12 @@ bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) 
   for (off_t left = st.st_size; left > 0;) {
     const ssize_t n = sys::read(in, buf, static_cast<size_t>(std::min<off_t>(left, sizeof buf)));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
+    if (n <= 0) {
+      // Shorter than it was: no copy of the old file.
+      if (n == 0) errno = EIO;
+      ok = false;
+      break;
+    }
     left -= n;
     for (ssize_t done = 0; ok && done < n;) {
       const ssize_t w = sys::write(out, buf + done, static_cast<size_t>(n - done));
@@ -601,6 +609,13 @@ bool CReplaceFileSet::Land() {
       e.target = nameOf(item.target);
       e.tmp = nameOf(item.tmp);
       e.existed = sys::fstatat(dir.fd, e.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      // A settle that took "did not exist" for a look that failed would remove the old file.
+      if (!e.existed && errno != ENOENT) {
+        m_failed = static_cast<int>(entries.size());
+        m_failedErr = errno;
+        m_journal.clear();
+        return false;
+      }
       entries.push_back(e);
     }
     const std::string text = CSaveJournal::Format(entries);

@@ -127,8 +127,11 @@ class CFolder {
       while (got < text->size()) {
         const ssize_t n = sys::read(fd, &(*text)[got], text->size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) r = kReadFailed;
-        if (n <= 0) break;
+        // An end before the size it had is a failed read, not a journal cut off while written.
+        if (n <= 0) {
+          r = kReadFailed;
+          break;
+        }
         got += static_cast<size_t>(n);
       }
       text->resize(got);
@@ -278,8 +281,8 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
       if (!dir.Remove(e.target)) ok = false;
     }
   }
-  if (!ok) return false;
-  dir.Sync();
+  // What the journal names goes only once the renames are on the disk.
+  if (!ok || !dir.Sync()) return false;
   for (const CSaveJournal::SEntry& e : c.entries) ok = dir.Remove(e.tmp) && dir.Remove(e.Backup()) && ok;
   return ok;
 }
@@ -324,9 +327,7 @@ bool RecoverFrom(const std::string& key, const std::vector<std::string>* files, 
   }
   if (!ok) return false;
   if (c.state == CSaveJournal::kNone) return true;
-  if (!dir.Remove(journal)) return false;
-  dir.Sync();
-  return true;
+  return dir.Remove(journal) && dir.Sync();
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+// Power cuts and failing disks under the courseware saves of the built library: a cut at each of
+// its file calls, a failed flush at each flush, a mount that refuses every mode change.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CaptureLog.h"
+#include "NorvelTestSupport.h"
+#include "base/DbgGlobal.h"
+#include "platform/FsCall.h"
+#include "platform/tests/CrashStates.h"
+
+using namespace NiCwIfo::NiV3;
+using namespace NorvelTest;
+
+namespace {
+
+const char* const kFiles[] = {"cw.mt1", "cw.mn1", "cw.mh1"};
+
+// A folder of the test's own, in memory where there is such a file system: the states are
+// rebuilt, not flushed.
+struct SCrashDir {
+  std::string path;
+  SCrashDir() {
+    struct stat st;
+    std::string tmpl = ::stat("/dev/shm", &st) == 0 && ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/norvel-crash-XXXXXX"
+                                                                                       : "/tmp/norvel-crash-XXXXXX";
+    path = ::mkdtemp(&tmpl[0]);
+  }
+  ~SCrashDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+// The courseware as a learning load finds it: name, learning position and the first dialogue's
+// texts, or why the load failed.
+std::string LearningView(const std::string& base) {
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  const int r = cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn);
+  if (r != 0) return "load failed: " + std::to_string(r);
+  int pos = -1;
+  cw->getIntfPriv()->iGetLrnPos(0, &pos);
+  return std::string(cw->getIntfTrgt()->iGetCwNm()) + "|" + std::to_string(pos) + "|" +
+         cw->getIntfDilg()->iGetDilgTrgtTxt(0) + "|" + cw->getIntfDilg()->iGetDilgNatvTxt(0);
+}
+
+const std::string kOldView = "|0|target 0|native 0";
+
+struct SSave {
+  const char* name;
+  std::function<int(const std::string& base)> save;
+  std::string newView;
+};
+
+const SSave kSaves[] = {
+    {"learning save", [](const std::string& base) { return LearnAndSave(base); }, "renamed|2|target 0|native 0"},
+    {"editing save", [](const std::string& base) { return EditAndSave(base, "saved"); }, "|0|saved|saved"},
+};
+
+// Puts the files of a courseware made once back into folder, as they were.
+class CCoursewareCopy {
+ public:
+  explicit CCoursewareCopy(const std::string& at) : m_dir(at + "/made") {
+    ::mkdir(m_dir.c_str(), 0755);
+    m_ok = MakeCw(m_dir + "/cw", true, true);
+    for (const char* f : kFiles) m_bytes.push_back(ReadBytes(m_dir + "/" + f));
+  }
+  bool Ok() const { return m_ok; }
+  void Into(const std::string& folder) const {
+    NmTestCrash::RemoveTree(folder);
+    ::mkdir(folder.c_str(), 0755);
+    for (size_t i = 0; i < m_bytes.size(); ++i) WriteBytes(folder + "/" + kFiles[i], m_bytes[i]);
+  }
+
+ private:
+  std::string m_dir;
+  std::vector<std::string> m_bytes;
+  bool m_ok = false;
+};
+
+// Entries of folder other than the courseware's own files.
+std::vector<std::string> Others(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const std::string& n : Names(folder))
+    if (n != "cw.mt1" && n != "cw.mn1" && n != "cw.mh1") out.push_back(n);
+  return out;
+}
+
+TEST(NorvelCrash, ASaveCutOffAtEachCallReadsOneWholeVersionInTheNextLearningLoad) {
+  ASSERT_NE(Table(), nullptr);
+  SCrashDir dir;
+  const CCoursewareCopy made(dir.path);
+  ASSERT_TRUE(made.Ok());
+  const std::string folder = dir.path + "/T", base = folder + "/cw";
+  for (const SSave& s : kSaves) {
+    SCOPED_TRACE(s.name);
+    std::set<std::string> seen;
+    int calls = 0;
+    const int states = NmTestCrash::ForEachCrashState(
+        dir.path + "/work", folder, [&] { made.Into(folder); }, [&] { return s.save(base) == 0; },
+        [&](const NmTestCrash::SCrashState& st) {
+          calls = std::max(calls, st.call);
+          const std::string view = LearningView(base);
+          seen.insert(view);
+          EXPECT_TRUE(view == kOldView || view == s.newView) << view << "; " << st.Describe();
+          if (!st.call && st.succeeded) {
+            EXPECT_EQ(view, s.newView) << st.Describe();
+          }
+          // The load settled what the save left: no temporary file, journal or lock stays.
+          for (const std::string& n : Others(folder))
+            EXPECT_EQ(n.find(".bak"), n.size() - 4) << "left behind: " << n << "; " << st.Describe();
+        });
+    EXPECT_GT(calls, 20);
+    EXPECT_GT(states, calls);
+    EXPECT_EQ(seen, (std::set<std::string>{kOldView, s.newView}));
+    RecordProperty(std::string(s.name) + " states", states);
+  }
+}
+
+// Whether a save of base reaches its n-th flush: a child cut off there.
+bool HasFlush(const std::string& base, const SSave& s, int n) {
+  const pid_t pid = Fork(30, [&] {
+    ::setenv("TELLIMOR_FS_FAULT", ("sync:" + std::to_string(n) + ":crash").c_str(), 1);
+    return s.save(base) == 0 ? 0 : 1;
+  });
+  return ExitCode(pid) == NmPlatform::kCrashExitCode;
+}
+
+TEST(NorvelCrash, AFailedFlushFailsTheSaveAndTheNextLoadSettlesOneVersion) {
+  ASSERT_NE(Table(), nullptr);
+  SCrashDir dir;
+  const CCoursewareCopy made(dir.path);
+  ASSERT_TRUE(made.Ok());
+  const std::string folder = dir.path + "/T", base = folder + "/cw";
+  for (const SSave& s : kSaves) {
+    int flushes = 0;
+    while (made.Into(folder), HasFlush(base, s, flushes + 1)) ++flushes;
+    ASSERT_GE(flushes, 5) << s.name;
+    // Each file's own flush, then the set's four: the folder's, the journal's, the folder's
+    // again, and the folder's after the renames.
+    const int fileFlushes = flushes - 4;
+    for (int n = 1; n <= flushes; ++n) {
+      SCOPED_TRACE(std::string(s.name) + ", flush " + std::to_string(n) + " fails");
+      made.Into(folder);
+      int r;
+      bool told = false;
+      {
+        CwTest::CCaptureLog log;
+        Table()->InitDll(&log);
+        ::setenv("TELLIMOR_FS_FAULT", ("sync:" + std::to_string(n) + ":eio").c_str(), 1);
+        r = s.save(base);
+        ::unsetenv("TELLIMOR_FS_FAULT");
+        Table()->InitDll(nullptr);
+        for (const auto& line : log.Lines())
+          if (line.level == NmDbg::kDbgLvl_Err && line.text.find("Input/output error") != std::string::npos) told = true;
+      }
+      EXPECT_NE(r, 0) << "a save whose flush failed answered success";
+      if (n > fileFlushes) {
+        EXPECT_TRUE(told) << "the error of the flush was not told";
+      }
+      // What the save left is taken back or finished by the next load, whole.
+      const std::vector<std::string> left = Others(folder);
+      const std::string view = LearningView(base);
+      EXPECT_TRUE(view == kOldView || view == s.newView) << view;
+      EXPECT_EQ(Others(folder), std::vector<std::string>()) << "left behind by the settle";
+      // Renamed into place but not known to be on the disk: the journal stays for the settle.
+      if (view == s.newView) {
+        EXPECT_NE(std::find(left.begin(), left.end(), "cw.mt1.journal"), left.end());
+      }
+    }
+  }
+}
+
+TEST(NorvelCrash, AMountThatRefusesModeChangesStillSaves) {
+  ASSERT_NE(Table(), nullptr);
+  SCrashDir dir;
+  const CCoursewareCopy made(dir.path);
+  ASSERT_TRUE(made.Ok());
+  const std::string folder = dir.path + "/T", base = folder + "/cw";
+  for (const char* rule : {"mode:1+:enosys", "mode:1+:eperm"}) {
+    for (const SSave& s : kSaves) {
+      SCOPED_TRACE(std::string(s.name) + ", " + rule);
+      made.Into(folder);
+      ::setenv("TELLIMOR_FS_FAULT", rule, 1);
+      EXPECT_EQ(s.save(base), 0);
+      ::unsetenv("TELLIMOR_FS_FAULT");
+      EXPECT_EQ(LearningView(base), s.newView);
+    }
+    SCOPED_TRACE(std::string("creator, ") + rule);
+    const std::string fresh = dir.path + "/F";
+    std::system(("rm -rf '" + fresh + "'").c_str());
+    ::mkdir(fresh.c_str(), 0755);
+    ::setenv("TELLIMOR_FS_FAULT", rule, 1);
+    EXPECT_TRUE(MakeCw(fresh + "/cw", true, true));
+    ::unsetenv("TELLIMOR_FS_FAULT");
+    EXPECT_EQ(LearningView(fresh + "/cw"), kOldView);
+  }
+}
+
+}  // namespace
