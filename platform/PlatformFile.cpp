@@ -676,7 +676,9 @@ bool CReplaceFileSet::Land() {
     }
   if (m_failed < 0) TestStopAtRename(n + 1);
   Discard();
-  if (!m_journal.empty() && !keepJournal) {
+  // The second names are gone from the disk before the journal that names them: a second name
+  // that no journal names is kept as a backup by the next settle.
+  if (!m_journal.empty() && !keepJournal && sys::fsync(dir.fd) == 0) {
     // Not flushed: a journal that outlives a crash names renames that are all done and durable,
     // and the next settle finds nothing left to do but remove it.
     sys::unlinkat(dir.fd, journalName.c_str(), 0);

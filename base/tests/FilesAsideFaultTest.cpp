@@ -170,7 +170,7 @@ TEST_F(FilesAsideFaultTest, APowerCutAtEveryCallLeavesWhatRecoverMakesWhole) {
       S(work), S(cw), [&] { files.MakeOld(); },
       [&] {
         CFilesAside aside;
-        files.Run(aside, true);
+        return files.Run(aside, true);
       },
       [&](const NmTestCrash::SCrashState& st) {
         SCOPED_TRACE(st.Describe());
@@ -178,7 +178,7 @@ TEST_F(FilesAsideFaultTest, APowerCutAtEveryCallLeavesWhatRecoverMakesWhole) {
         EXPECT_TRUE(CFilesAside::Recover(cw, &why)) << S(why);
         const bool isOld = files.IsOld(), isNew = files.IsNew();
         EXPECT_TRUE(isOld || isNew) << S(Entries(cw).join(' '));
-        if (st.call == 0 && st.undone == 0) {
+        if (st.call == 0 && st.succeeded && st.undone == 0) {
           EXPECT_TRUE(isNew);
         }
         olds += isOld;

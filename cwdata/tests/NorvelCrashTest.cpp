@@ -143,10 +143,10 @@ TEST(NorvelCrash, AFailedFlushFailsTheSaveAndTheNextLoadSettlesOneVersion) {
   for (const SSave& s : kSaves) {
     int flushes = 0;
     while (made.Into(folder), HasFlush(base, s, flushes + 1)) ++flushes;
-    ASSERT_GE(flushes, 5) << s.name;
-    // Each file's own flush, then the set's four: the folder's, the journal's, the folder's
-    // again, and the folder's after the renames.
-    const int fileFlushes = flushes - 4;
+    ASSERT_GE(flushes, 6) << s.name;
+    // Each file's own flush, then the set's five: the folder's, the journal's, the folder's
+    // again, the folder's after the renames, and the folder's after the second names went.
+    const int fileFlushes = flushes - 5;
     for (int n = 1; n <= flushes; ++n) {
       SCOPED_TRACE(std::string(s.name) + ", flush " + std::to_string(n) + " fails");
       made.Into(folder);
@@ -161,6 +161,15 @@ TEST(NorvelCrash, AFailedFlushFailsTheSaveAndTheNextLoadSettlesOneVersion) {
         Table()->InitDll(nullptr);
         for (const auto& line : log.Lines())
           if (line.level == NmDbg::kDbgLvl_Err && line.text.find("Input/output error") != std::string::npos) told = true;
+      }
+      if (n == flushes) {
+        // Every file landed and is on the disk: only the journal stays, for the next settle.
+        EXPECT_EQ(r, 0);
+        const std::vector<std::string> left = Others(folder);
+        EXPECT_EQ(left, std::vector<std::string>{"cw.mt1.journal"});
+        EXPECT_EQ(LearningView(base), s.newView);
+        EXPECT_EQ(Others(folder), std::vector<std::string>());
+        continue;
       }
       EXPECT_NE(r, 0) << "a save whose flush failed answered success";
       if (n > fileFlushes) {

@@ -193,7 +193,7 @@ TEST_F(ExportDurable, APowerCutAtAnyCallLeavesTheOlderPairOrTheNewOneWhole) {
     int cutStates = 0, undoneStates = 0, oldSeen = 0, newSeen = 0, failures = 0;
     const int states = NmTestCrash::ForEachCrashState(
         out.root + "/work", out.dir, [&] { out.SetUpOld(); },
-        [&] { Export(out.base, lrc); },
+        [&] { return Export(out.base, lrc).empty(); },
         [&](const NmTestCrash::SCrashState& st) {
           if (failures > 5) return;
           if (st.call) ++cutStates;

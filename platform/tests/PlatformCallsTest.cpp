@@ -162,11 +162,12 @@ TEST(PlatformCalls, ReadsInPartsTellEveryError) {
   };
   for (const SFault& f : faults) {
     SCOPED_TRACE(f.rules);
+    // The seam knows a file by its name from an open made while rules are in force.
+    SFaultScope fault(f.rules);
     CRegularFileReader in;
     ASSERT_EQ(in.Open(file), 0);
     EXPECT_EQ(in.Size(), 300);
     char buf[100];
-    SFaultScope fault(f.rules);
     EXPECT_EQ(in.ReadAt(200, buf, sizeof buf), f.err);
     EXPECT_EQ(in.Close(), 0);
   }
@@ -180,7 +181,9 @@ TEST(PlatformCalls, ReadsInPartsTellEveryError) {
   EXPECT_EQ(got, 100u);
   {
     SFaultScope fault("read:1:eio:data.bin");
-    EXPECT_EQ(in.ReadSome(buf, sizeof buf, &got), EIO);
+    CRegularFileReader other;
+    ASSERT_EQ(other.Open(file), 0);
+    EXPECT_EQ(other.ReadSome(buf, sizeof buf, &got), EIO);
     EXPECT_EQ(got, 0u);
   }
   EXPECT_EQ(in.Read(buf, sizeof buf), 0);
