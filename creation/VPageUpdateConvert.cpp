@@ -1,8 +1,6 @@
 #include "creation/VPageUpdateConvert.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +61,7 @@ QStringList ScriptPaths(const QString& base) {
 }
 
 // Anything at all at the name (a dangling link, a FIFO), found without opening it.
-bool Exists(const QString& path) { return NmPlatform::EntryExists(QFile::encodeName(path).toStdString()); }
+bool Exists(const QString& path) { return NmPlatform::EntryExists(NmUtils::QStrToStdStr(path)); }
 
 }  // namespace
 
@@ -195,7 +193,11 @@ void VPageUpdateConvert::aTakeNext() {
   m_strDst = m_strLibDir + "/" + item.strSubDir + item.strName;
   if (!item.strSubDir.isEmpty()) {
     const QString dir = m_strLibDir + "/" + item.strSubDir;
-    if (!QFileInfo::exists(dir)) QDir().mkpath(dir);
+    if (!NmPlatform::MakeDirs(NmUtils::QStrToStdStr(dir))) {
+      m_pDispMsgs->AddErrMsg(TrCw("Cannot make the folder %1!").arg(dir));
+      m_nState = 5;
+      return;
+    }
   }
   m_nState = 2;
   m_Aside.Restore();

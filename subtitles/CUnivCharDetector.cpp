@@ -1,13 +1,13 @@
 #include "subtitles/CUnivCharDetector.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <uchardet/uchardet.h>
 #include <unicode/ucsdet.h>
 
 #include "platform/PlatformCodePage.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformInput.h"
 #include "subtitles/HandlePool.h"
 #include "subtitles/ScribaCommon.h"
 
@@ -124,10 +124,13 @@ std::wstring CUnivCharDetector::Detect(const std::wstring& path, bool probers) {
   std::string head;
   unsigned char mark[4] = {1, 1, 1, 1};
   size_t markLen = 0;
-  if (FILE* f = NmPlatform::FileOpen(ToNarrow(path), "rb")) {
+  // A guess from what can be read: the reader that follows tells a file that cannot be read.
+  NmPlatform::CInputFile f;
+  if (f.Open(ToNarrow(path), NmPlatform::kMaxInputFileBytes) == 0) {
     char buf[kBlock];
     for (;;) {
-      const size_t n = std::fread(buf, 1, kBlock, f);
+      const int64_t got = f.Read(buf, kBlock);
+      const size_t n = got > 0 ? static_cast<size_t>(got) : 0;
       if (n > 0) {
         while (markLen < 4 && markLen < n) {
           mark[markLen] = static_cast<unsigned char>(buf[markLen]);
@@ -138,7 +141,6 @@ std::wstring CUnivCharDetector::Detect(const std::wstring& path, bool probers) {
       }
       if (n < kBlock) break;
     }
-    std::fclose(f);
   }
   uchardet_data_end(ud);
   const char* verdict = uchardet_get_charset(ud);

@@ -1,7 +1,5 @@
 #include "subtitles/TextLineReader.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <wx/strconv.h>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformInput.h"
 #include "subtitles/CExeption.h"
 #include "subtitles/CUnivCharDetector.h"
 #include "subtitles/HandlePool.h"
@@ -74,19 +73,18 @@ TextLineReader::~TextLineReader() {
     iconv(m_iconv, nullptr, nullptr, nullptr, nullptr);
     IdleIconvs().Give(m_iconvName, m_iconv);
   }
-  if (m_file) std::fclose(m_file);
 }
 
 void TextLineReader::Open() {
   if (m_open) return;
-  m_file = NmPlatform::FileOpen(ToNarrow(m_fileName), "rb");
-  if (!m_file) throw NmUtils::CExeption("Failed opening file for reading.", 0x40002);
+  // Only a regular file within the bound, never waiting for a FIFO or a device.
+  std::unique_ptr<NmPlatform::CInputFile> file(new NmPlatform::CInputFile);
+  if (const int err = file->Open(ToNarrow(m_fileName), NmPlatform::kMaxInputFileBytes))
+    throw NmUtils::CExeption("Failed opening file for reading. (" + NmPlatform::SystemErrorText(err) + ")", 0x40002);
+  m_file = std::move(file);
   // a small file gets a buffer of its size: most subtitle files are far below the block size
-  struct stat st;
   size_t size = kBufSize;
-  if (fstat(fileno(m_file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-      static_cast<uint64_t>(st.st_size) < kBufSize)
-    size = static_cast<size_t>(st.st_size) + 1;
+  if (static_cast<uint64_t>(m_file->Size()) < kBufSize) size = static_cast<size_t>(m_file->Size()) + 1;
   m_buf.resize(size);
   m_open = true;
 }
@@ -162,8 +160,12 @@ void TextLineReader::EnsureSupported(const std::wstring& charset) {
 
 bool TextLineReader::Fill() {
   if (!m_file) return false;
-  m_bufLen = std::fread(m_buf.data(), 1, m_buf.size(), m_file);
+  const int64_t n = m_file->Read(m_buf.data(), m_buf.size());
   m_bufPos = 0;
+  m_bufLen = 0;
+  if (n < 0)
+    throw NmUtils::CExeption("Failed reading file. (" + NmPlatform::SystemErrorText(static_cast<int>(-n)) + ")", 0x40002);
+  m_bufLen = static_cast<size_t>(n);
   return m_bufLen > 0;
 }
 

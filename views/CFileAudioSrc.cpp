@@ -1,10 +1,7 @@
 #include "views/CFileAudioSrc.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
-#include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 
 namespace NiDll {
@@ -12,41 +9,36 @@ namespace NiAudioSplitter {
 
 int CFileAudioSrc::Open(const wchar_t* path) {
   Close();
-  if (!path) {
-    errno = ENOENT;
-    return -1;
-  }
+  if (!path) return ENOENT;
   // No share modes here: another writer is not locked out. Never blocks: a FIFO or a device is
   // refused.
-  const int fd = NmPlatform::OpenRegularFile(NmPlatform::WideToUtf8(path));
-  if (fd < 0) return -1;
-  m_pFile = ::fdopen(fd, "rb");
-  if (!m_pFile) {
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  return 0;
+  return m_File.Open(NmPlatform::WideToUtf8(path));
 }
 
 void CFileAudioSrc::Close() {
-  if (m_pFile) std::fclose(m_pFile);
-  m_pFile = nullptr;
+  m_File.Close();
+  m_iReadErr = 0;
 }
 
 unsigned CFileAudioSrc::Read(void* buffer, unsigned bytes) {
-  if (!m_pFile || !buffer) return 0;
-  return static_cast<unsigned>(std::fread(buffer, 1, bytes, m_pFile));
+  if (!m_File.IsOpen() || !buffer) return 0;
+  const int64_t n = m_File.Read(buffer, bytes);
+  if (n < 0) {
+    m_iReadErr = static_cast<int>(-n);
+    return 0;
+  }
+  return static_cast<unsigned>(n);
 }
 
 int CFileAudioSrc::Seek(int offset, int origin) {
-  if (!m_pFile) return -1;
-  const int whence = origin == 1 ? SEEK_CUR : (origin == 2 ? SEEK_END : SEEK_SET);
-  return std::fseek(m_pFile, offset, whence);
+  if (!m_File.IsOpen()) return -1;
+  const NmPlatform::CInputFile::EnFrom from = origin == 1 ? NmPlatform::CInputFile::kFromHere
+                                              : origin == 2 ? NmPlatform::CInputFile::kFromEnd
+                                                            : NmPlatform::CInputFile::kFromStart;
+  return m_File.Seek(offset, from) < 0 ? -1 : 0;
 }
 
-int CFileAudioSrc::Tell() { return m_pFile ? static_cast<int>(std::ftell(m_pFile)) : -1; }
+int CFileAudioSrc::Tell() { return m_File.IsOpen() ? static_cast<int>(m_File.Position()) : -1; }
 
 }  // namespace NiAudioSplitter
 }  // namespace NiDll

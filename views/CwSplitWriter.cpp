@@ -189,8 +189,7 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
     m_Error = Tr("The audio library is not loaded, so the audio cannot be cut.");
     return -1;
   }
-  if (m_pSrc->Open(W(source).c_str()) != 0) {
-    const int err = errno;
+  if (const int err = m_pSrc->Open(W(source).c_str())) {
     if (err == EINVAL || err == EISDIR)
       m_Error = Tr("The audio file %1 is not a regular file, so it is not read.").arg(source);
     else

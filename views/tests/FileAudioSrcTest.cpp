@@ -1,5 +1,6 @@
 // The byte source of the audio splitter over a real file: reading, the three seek origins, a file
-// that cannot be opened, and what is no regular file, refused without blocking.
+// that cannot be opened, what is no regular file, refused without blocking, and a read that fails
+// told from the end of the file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/FsCall.h"
 #include "platform/tests/FifoGuard.h"
 #include "views/CFileAudioSrc.h"
 
@@ -32,6 +34,7 @@ class FileAudioSrcTest : public ::testing::Test {
     std::fclose(f);
   }
   void TearDown() override {
+    NmPlatform::SetFaultRules("");
     std::remove(m_Path.c_str());
     rmdir(m_Dir.c_str());
   }
@@ -80,7 +83,8 @@ TEST_F(FileAudioSrcTest, ReadsAndSeeksFromEachOrigin) {
 TEST_F(FileAudioSrcTest, MissingFileDoesNotOpen) {
   const std::wstring missing = std::wstring(m_Dir.begin(), m_Dir.end()) + L"/none.ogg";
   CFileAudioSrc src;
-  EXPECT_EQ(src.Open(missing.c_str()), -1);
+  EXPECT_EQ(src.Open(missing.c_str()), ENOENT);
+  EXPECT_EQ(src.Open(nullptr), ENOENT);
   EXPECT_FALSE(src.IsOpen());
   EXPECT_EQ(src.Tell(), -1);
   EXPECT_NE(src.Seek(0, 0), 0);
@@ -101,9 +105,7 @@ TEST_F(FileAudioSrcTest, OnlyARegularFileOpensAndNothingBlocks) {
   for (const SCase& c : cases) {
     CFileAudioSrc src;
     const auto start = std::chrono::steady_clock::now();
-    errno = 0;
-    EXPECT_EQ(src.Open(std::wstring(c.path.begin(), c.path.end()).c_str()), -1) << c.path;
-    EXPECT_EQ(errno, c.err) << c.path;
+    EXPECT_EQ(src.Open(std::wstring(c.path.begin(), c.path.end()).c_str()), c.err) << c.path;
     EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0) << c.path;
     EXPECT_FALSE(src.IsOpen());
   }
@@ -118,4 +120,38 @@ TEST_F(FileAudioSrcTest, OnlyARegularFileOpensAndNothingBlocks) {
   ::unlink(zero.c_str());
   ::unlink(linked.c_str());
   ::rmdir(folder.c_str());
+}
+
+// A read that fails, or a file that ends before the size it had at the open, reads nothing and
+// leaves its error; it is not the end of a shorter file.
+TEST_F(FileAudioSrcTest, ReadThatFailsIsToldFromTheEnd) {
+  const std::wstring path = std::wstring(m_Dir.begin(), m_Dir.end()) + L"/Lied \u00fc\u20ac.ogg";
+  struct SCase {
+    const char* rule;
+    int err;
+  } cases[] = {{"read:2:eio", EIO}, {"read:2:short", EIO}, {"read:2:eagain", EAGAIN}};
+  for (const SCase& c : cases) {
+    CFileAudioSrc src;
+    ASSERT_EQ(src.Open(path.c_str()), 0);
+    NmPlatform::SetFaultRules(c.rule);
+    unsigned char buf[16] = {};
+    EXPECT_EQ(src.Read(buf, 10), 10u) << c.rule;
+    EXPECT_EQ(src.LastError(), 0) << c.rule;
+    EXPECT_EQ(src.Read(buf, 10), 0u) << c.rule;
+    EXPECT_EQ(src.LastError(), c.err) << c.rule;
+    EXPECT_EQ(src.Tell(), 10) << c.rule;
+    // The next read goes on from where the failed one stood.
+    EXPECT_EQ(src.Read(buf, 1), 1u) << c.rule;
+    EXPECT_EQ(buf[0], 10) << c.rule;
+    NmPlatform::SetFaultRules("");
+  }
+  // A file cut shorter after the open ends with an error at the size it had.
+  CFileAudioSrc src;
+  ASSERT_EQ(src.Open(path.c_str()), 0);
+  ASSERT_EQ(::truncate(m_Path.c_str(), 50), 0);
+  unsigned char buf[100] = {};
+  EXPECT_EQ(src.Read(buf, 100), 50u);
+  EXPECT_EQ(src.LastError(), 0);
+  EXPECT_EQ(src.Read(buf, 100), 0u);
+  EXPECT_EQ(src.LastError(), EIO);
 }
