@@ -1,0 +1,248 @@
+// Outside input read piece by piece, folder listings, removals and stamps, and copies to a new
+// name: every kind of entry at a name, and errors of the calls driven through the fault seam.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/FsCall.h"
+#include "platform/PlatformDir.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformInput.h"
+#include "platform/tests/FifoGuard.h"
+#include "platform/tests/VictimFiles.h"
+
+using namespace NmPlatform;
+
+namespace {
+
+class FolderInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tellimor_folderXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    m_Dir = tmpl;
+  }
+  void TearDown() override {
+    SetFaultRules("");
+    std::system(("rm -rf '" + m_Dir + "'").c_str());
+  }
+  std::string P(const std::string& name) const { return m_Dir + "/" + name; }
+  std::string m_Dir;
+};
+
+std::string KindAt(const std::string& p) {
+  struct stat st;
+  if (::lstat(p.c_str(), &st) != 0) return "none";
+  if (S_ISLNK(st.st_mode)) return "link";
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  return S_ISREG(st.st_mode) ? "file" : "other";
+}
+
+}  // namespace
+
+// Only a regular file opens, within its bound and without waiting; it is read no further than
+// the size it had, and a read that fails or ends early is an error, never the end.
+TEST_F(FolderInput, InputFileReadsARegularFileWithinItsBound) {
+  NmTestVictims::WriteBytes(P("plain"), "0123456789");
+  ASSERT_EQ(::symlink(P("plain").c_str(), P("linked").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", P("zero").c_str()), 0);
+  ASSERT_EQ(::mkdir(P("folder").c_str(), 0755), 0);
+  ASSERT_TRUE(NmTestVictims::MakeSparse(P("huge"), off_t(1) << 40));
+  NmTestVictims::CFifoGuard fifo(P("fifo"), 5.0);
+  ASSERT_TRUE(fifo.Made());
+  struct SCase {
+    const char* name;
+    int64_t bound;
+    int err;
+  } cases[] = {{"plain", 10, 0},          {"linked", -1, 0},       {"plain", 9, EFBIG},
+               {"huge", kMaxInputFileBytes, EFBIG}, {"zero", -1, EINVAL}, {"fifo", -1, EINVAL},
+               {"folder", -1, EISDIR},    {"missing", -1, ENOENT}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = std::chrono::steady_clock::now();
+    CInputFile f;
+    EXPECT_EQ(f.Open(P(c.name), c.bound), c.err);
+    EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0);
+    EXPECT_EQ(f.IsOpen(), c.err == 0);
+    if (c.err) {
+      EXPECT_LT(f.Read(nullptr, 1), 0);
+    }
+  }
+  EXPECT_FALSE(fifo.Fired());
+
+  CInputFile f;
+  ASSERT_EQ(f.Open(P("plain")), 0);
+  EXPECT_EQ(f.Size(), 10);
+  char buf[16] = {};
+  EXPECT_EQ(f.Read(buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "0123");
+  EXPECT_EQ(f.Seek(-3, CInputFile::kFromEnd), 7);
+  EXPECT_EQ(f.Read(buf, 16), 3);
+  EXPECT_EQ(std::string(buf, 3), "789");
+  EXPECT_EQ(f.Read(buf, 16), 0);
+  EXPECT_EQ(f.Seek(-11, CInputFile::kFromHere), -EINVAL);
+  EXPECT_EQ(f.Seek(2, CInputFile::kFromStart), 2);
+  // What was added after the open is not read; what was cut away is an error.
+  NmTestVictims::WriteBytes(P("plain"), "0123456789ABCDEF");
+  EXPECT_EQ(f.Read(buf, 16), 8);
+  ASSERT_EQ(::truncate(P("plain").c_str(), 4), 0);
+  EXPECT_EQ(f.Seek(0, CInputFile::kFromStart), 0);
+  EXPECT_EQ(f.Read(buf, 16), 4);
+  EXPECT_EQ(f.Read(buf, 16), -EIO);
+
+  struct SFault {
+    const char* rule;
+    int64_t result;
+  } faults[] = {{"read:1:eio", -EIO}, {"read:1:short", -EIO}, {"read:1:eagain", -EAGAIN}, {"open:1:eacces", 0}};
+  NmTestVictims::WriteBytes(P("plain"), "0123456789");
+  for (const SFault& c : faults) {
+    SCOPED_TRACE(c.rule);
+    SetFaultRules(c.rule);
+    CInputFile g;
+    const int opened = g.Open(P("plain"));
+    if (c.result == 0) {
+      EXPECT_EQ(opened, EACCES);
+    } else {
+      ASSERT_EQ(opened, 0);
+      EXPECT_EQ(g.Read(buf, 16), c.result);
+      // The failed read moved nothing: the next one reads from the same place.
+      EXPECT_EQ(g.Read(buf, 16), 10);
+    }
+    SetFaultRules("");
+  }
+}
+
+// A listing gives every name (links, FIFOs, names that are no UTF-8) without following any, and
+// an error of the open or of a read of the folder instead of a part of it.
+TEST_F(FolderInput, ListingNamesEveryEntryOrFails) {
+  NmTestVictims::WriteBytes(P("a.mt1"), "x");
+  ASSERT_EQ(::symlink("/", P("toRoot").c_str()), 0);
+  ASSERT_EQ(::symlink(P("none").c_str(), P("dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(P("sub").c_str(), 0755), 0);
+  NmTestVictims::WriteBytes(P("sub/inner"), "y");
+  NmTestVictims::WriteBytes(P("bad\xff"), "z");
+  for (int i = 0; i < 2000; ++i) NmTestVictims::WriteBytes(P("sub/n" + std::to_string(i)), "");
+  std::vector<std::string> names;
+  ASSERT_EQ(ListFolderNames(m_Dir, &names), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.mt1", "bad\xff", "dangling", "fifo", "sub", "toRoot"}));
+  // More entries than one read of the folder gives.
+  ASSERT_EQ(ListFolderNames(P("sub"), &names), 0);
+  EXPECT_EQ(names.size(), 2001u);
+
+  struct SCase {
+    const char* what;
+    std::string folder;
+    const char* rule;
+    int err;
+  } cases[] = {{"no folder", P("a.mt1"), "", ENOTDIR},
+               {"nothing there", P("none"), "", ENOENT},
+               {"an error of the open", m_Dir, "open:1:eacces", EACCES},
+               {"an error of the first read", m_Dir, "list:1:eio", EIO},
+               {"an error of a later read", P("sub"), "list:2:eio", EIO}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFaultRules(c.rule);
+    names = {"stale"};
+    EXPECT_EQ(ListFolderNames(c.folder, &names), c.err);
+    EXPECT_TRUE(names.empty());
+    SetFaultRules("");
+  }
+}
+
+// A removal takes the entry itself (a link, never what it leads to) and tells why it could not.
+TEST_F(FolderInput, RemovalTakesTheEntryItselfAndTellsWhy) {
+  NmTestVictims::WriteBytes(P("target"), "kept");
+  ASSERT_EQ(::symlink(P("target").c_str(), P("link").c_str()), 0);
+  ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0644), 0);
+  NmTestVictims::WriteBytes(P("file"), "x");
+  ASSERT_EQ(::mkdir(P("folder").c_str(), 0755), 0);
+  struct SCase {
+    const char* name;
+    const char* rule;
+    int err;
+    const char* after;
+  } cases[] = {{"link", "", 0, "none"},    {"fifo", "", 0, "none"},           {"file", "remove:1:eio", EIO, "file"},
+               {"file", "", 0, "none"},    {"folder", "", EISDIR, "folder"}, {"missing", "", ENOENT, "none"}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.rule);
+    SetFaultRules(c.rule);
+    EXPECT_EQ(RemoveEntry(P(c.name)), c.err);
+    SetFaultRules("");
+    EXPECT_EQ(KindAt(P(c.name)), c.after);
+  }
+  EXPECT_EQ(NmTestVictims::ReadBytes(P("target")), "kept");
+}
+
+// A stamp changes with the file's bytes, its time or its replacement by another file.
+TEST_F(FolderInput, StampTellsAnotherFileFromTheSame) {
+  NmTestVictims::WriteBytes(P("a.idx"), "one");
+  SFileStamp first, again, other;
+  ASSERT_EQ(StampOf(P("a.idx"), &first), 0);
+  ASSERT_EQ(StampOf(P("a.idx"), &again), 0);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(first.size, 3);
+  // Same size, another file put in its place.
+  NmTestVictims::WriteBytes(P("b.idx"), "two");
+  ASSERT_EQ(::rename(P("b.idx").c_str(), P("a.idx").c_str()), 0);
+  ASSERT_EQ(StampOf(P("a.idx"), &other), 0);
+  EXPECT_NE(first, other);
+  EXPECT_EQ(StampOf(P("none.idx"), &other), ENOENT);
+  SetFaultRules("stat:1:eio");
+  EXPECT_EQ(StampOf(P("a.idx"), &other), EIO);
+}
+
+// A copy to a new name lands only where nothing stands, whatever it is, and whatever the check
+// before the move could see: nothing there is replaced and the answer is EEXIST.
+TEST_F(FolderInput, CopyToANewNameNeverReplacesAnyEntry) {
+  NmTestVictims::WriteBytes(P("src"), "new bytes");
+  NmTestVictims::WriteBytes(P("kept"), "kept");
+  struct SCase {
+    const char* kind;
+    const char* rule;  // the check before the move blinded
+  } cases[] = {{"file", ""}, {"link", ""}, {"dangling", ""}, {"fifo", ""}, {"folder", ""},
+               {"file", "stat:1+:eio:/to"}, {"link", "stat:1+:eio:/to"}, {"fifo", "stat:1+:eio:/to"}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.rule);
+    const std::string to = P("to");
+    std::system(("rm -rf '" + to + "'").c_str());
+    const std::string k = c.kind;
+    if (k == "file") NmTestVictims::WriteBytes(to, "old");
+    if (k == "link") {
+      ASSERT_EQ(::symlink(P("kept").c_str(), to.c_str()), 0);
+    }
+    if (k == "dangling") {
+      ASSERT_EQ(::symlink(P("none").c_str(), to.c_str()), 0);
+    }
+    if (k == "fifo") {
+      ASSERT_EQ(::mkfifo(to.c_str(), 0644), 0);
+    }
+    if (k == "folder") {
+      ASSERT_EQ(::mkdir(to.c_str(), 0755), 0);
+    }
+    const std::string before = KindAt(to);
+    SetFaultRules(c.rule);
+    EXPECT_EQ(CopyNew(P("src"), to), EEXIST);
+    SetFaultRules("");
+    EXPECT_EQ(KindAt(to), before);
+    if (k == "file") {
+      EXPECT_EQ(NmTestVictims::ReadBytes(to), "old");
+    }
+    EXPECT_EQ(NmTestVictims::ReadBytes(P("kept")), "kept");
+    // No temporary file stays beside it.
+    std::vector<std::string> names;
+    ASSERT_EQ(ListFolderNames(m_Dir, &names), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "src", "to"}));
+  }
+}
