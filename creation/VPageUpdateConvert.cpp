@@ -19,6 +19,7 @@
 #include "base/PromptService.h"
 #include "base/TDispMsg.h"
 #include "creation/CUpdateMtrlListing.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "shell/CMtrlUpdate.h"
 #include "shell/CStavikDllWrapper.h"
@@ -193,8 +194,8 @@ void VPageUpdateConvert::aTakeNext() {
   m_strDst = m_strLibDir + "/" + item.strSubDir + item.strName;
   if (!item.strSubDir.isEmpty()) {
     const QString dir = m_strLibDir + "/" + item.strSubDir;
-    if (!NmPlatform::MakeDirs(NmUtils::QStrToStdStr(dir))) {
-      m_pDispMsgs->AddErrMsg(TrCw("Cannot make the folder %1!").arg(dir));
+    if (const int err = NmPlatform::MakeFolders(NmUtils::QStrToStdStr(dir))) {
+      m_pDispMsgs->AddErrMsg(TrCw("Cannot make the folder %1!").arg(dir) + " " + NmUtils::SystemReason(err));
       m_nState = 5;
       return;
     }

@@ -236,16 +236,19 @@ int CStavik::iAddCw(const wchar_t* file0, const wchar_t* trgtFile, const wchar_t
     levels << group;
     if (!subGroup.isEmpty()) levels << subGroup;
   }
-  bool made = NmPlatform::MakeDirs(Fs(root));
+  int dirErr = NmPlatform::MakeFolders(Fs(root));
+  bool leadsOut = false;
   // A library folder that is a link leading out of the library is not written into.
   for (const QString& level : levels) {
-    if (!made) break;
+    if (dirErr || leadsOut) break;
     folder += '/' + level;
-    made = NmPlatform::MakeDir(Fs(folder)) && CFolderWalkGuard::ResolvesBelow(folder, root);
+    dirErr = NmPlatform::MakeFolder(Fs(folder));
+    leadsOut = !dirErr && !CFolderWalkGuard::ResolvesBelow(folder, root);
   }
-  if (!made) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot make folder %s\n",
-           folder.toUtf8().constData());
+  if (dirErr || leadsOut) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot make folder %s (%s)\n",
+           folder.toUtf8().constData(),
+           leadsOut ? "it leads out of the library" : NmPlatform::SystemErrorText(dirErr).c_str());
     return -1;
   }
   int listErr = 0;

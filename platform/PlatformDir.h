@@ -12,6 +12,12 @@ namespace NmPlatform {
 // folder) or of a read of the folder, when names is left empty.
 int ListFolderNames(const std::string& folder, std::vector<std::string>* names);
 
+// Makes one folder (0755): 0 when a folder stands at path afterwards (a link to one counts), or
+// the error (EEXIST when something else stands there, ENOENT when its parent is missing).
+int MakeFolder(const std::string& path);
+// The same for the folder and every missing parent (ENOTDIR when a file stands at a part of it).
+int MakeFolders(const std::string& path);
+
 // Removes the entry at path (a link itself, never what it leads to): 0, or the error (ENOENT
 // when nothing stands there, EISDIR for a folder).
 int RemoveEntry(const std::string& path);

@@ -443,7 +443,8 @@ class UpdateWizardTest : public QObject {
     VPageUpdateConvert* page = w.ConvertPage();
     QVERIFY(RunToEnd(page));
     const QString red = RedLines(page->Messages());
-    QVERIFY2(red.contains("Cannot make the folder " + m_P.lib + "/a/b"), qPrintable(red));
+    QVERIFY2(red.contains("Cannot make the folder " + m_P.lib + "/a/b") && red.contains("Not a directory"),
+             qPrintable(red));
     QCOMPARE(updater.calls, QStringList({m_Old + "/y > " + m_P.lib + "/y"}));
     QCOMPARE(page->FailedCount(), 1);
     QCOMPARE(NmCreationTest::Bytes(m_P.lib + "/a"), QByteArray("a file"));

@@ -160,6 +160,38 @@ TEST_F(FolderInput, ListingNamesEveryEntryOrFails) {
   }
 }
 
+// A folder is made with its missing parents; what stands in the way, or an error of the call,
+// is told.
+TEST_F(FolderInput, FoldersAreMadeOrTellWhyNot) {
+  NmTestVictims::WriteBytes(P("file"), "x");
+  ASSERT_EQ(::mkdir(P("there").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(P("there").c_str(), P("toThere").c_str()), 0);
+  ASSERT_EQ(::symlink(P("none").c_str(), P("dangling").c_str()), 0);
+  struct SCase {
+    const char* path;
+    bool parents;
+    const char* rule;
+    int err;
+  } cases[] = {
+      {"one", false, "", 0},           {"there", false, "", 0},          {"toThere", false, "", 0},
+      {"file", false, "", EEXIST},      {"dangling", false, "", EEXIST},  {"a/b", false, "", ENOENT},
+      {"a/b/c/", true, "", 0},          {"a/b/c", true, "", 0},           {"file/sub", true, "", ENOTDIR},
+      {"file", true, "", ENOTDIR},      {"x/y", true, "mkdir:2:eacces", EACCES},
+      {"q", false, "mkdir:1:erofs", EROFS},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.rule);
+    SetFaultRules(c.rule);
+    EXPECT_EQ(c.parents ? MakeFolders(P(c.path)) : MakeFolder(P(c.path)), c.err);
+    SetFaultRules("");
+    if (!c.err) {
+      EXPECT_TRUE(IsDirectory(P(c.path)));
+    }
+  }
+  EXPECT_EQ(KindAt(P("file")), "file");
+  EXPECT_EQ(KindAt(P("dangling")), "link");
+}
+
 // A removal takes the entry itself (a link, never what it leads to) and tells why it could not.
 TEST_F(FolderInput, RemovalTakesTheEntryItselfAndTellsWhy) {
   NmTestVictims::WriteBytes(P("target"), "kept");
