@@ -11,7 +11,7 @@
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
 #include "creation/IRawStff.h"
-#include "platform/PlatformDir.h"
+#include "platform/PlatformFolder.h"
 
 namespace NmCwCreate {
 namespace NwDVD {
@@ -87,7 +87,7 @@ int VPageDVDConclusion::DeleteTmpFiles() {
                {m_strSub, "cannot delete the temp .sub file.\n"}};
   // A link at a name goes itself; what it leads to stays.
   for (const auto& f : files)
-    if (!f.path.isEmpty() && NmPlatform::RemoveEntry(NmUtils::QStrToStdStr(f.path)) != 0)
+    if (!f.path.isEmpty() && NmPlatform::RemoveFileError(NmUtils::QStrToStdStr(f.path)) != 0)
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 2, kFunc, "%s", f.failure);
   return 0;
 }

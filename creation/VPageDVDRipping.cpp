@@ -19,7 +19,7 @@
 #include "base/TDispMsg.h"
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/VPageSelOutDir.h"
-#include "platform/PlatformDir.h"
+#include "platform/PlatformFolder.h"
 #include "platform/PlatformFile.h"
 #include "shell/TDVDRipper.h"
 
@@ -40,7 +40,7 @@ bool Exists(const QString& path) { return NmPlatform::EntryExists(NmUtils::QStrT
 
 // Removes what stands at path (a link itself, never what it leads to); nothing there is no failure.
 void Remove(const QString& path, const char* func) {
-  const int err = NmPlatform::RemoveEntry(NmUtils::QStrToStdStr(path));
+  const int err = NmPlatform::RemoveFileError(NmUtils::QStrToStdStr(path));
   if (err && err != ENOENT)
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 2, func, "cannot delete %s (%s)\n", path.toUtf8().constData(),
            NmPlatform::SystemErrorText(err).c_str());

@@ -39,14 +39,14 @@ std::vector<long long> FileStamp(const std::wstring& pathNoExt) {
   std::vector<long long> stamp;
   const std::string base = NmPlatform::WideToUtf8(pathNoExt);
   for (const char* ext : {".idx", ".IDX", ".sub", ".SUB", ".rar", ".RAR"}) {
-    NmPlatform::SFileStamp st;
-    if (NmPlatform::StampOf(base + ext, &st) != 0) {
+    NmPlatform::SEntryId id;
+    if (NmPlatform::FileIdOf(base + ext, &id) != 0 || !id.there) {
       stamp.push_back(-1);
       continue;
     }
-    stamp.insert(stamp.end(), {static_cast<long long>(st.size), static_cast<long long>(st.modSec),
-                               static_cast<long long>(st.modNsec), static_cast<long long>(st.inode),
-                               static_cast<long long>(st.device)});
+    stamp.insert(stamp.end(), {static_cast<long long>(id.size), static_cast<long long>(id.times[0]),
+                               static_cast<long long>(id.times[1]), static_cast<long long>(id.ino),
+                               static_cast<long long>(id.dev)});
   }
   return stamp;
 }

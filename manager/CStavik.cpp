@@ -16,7 +16,9 @@
 #include "manager/CRootItemWrapper.h"
 #include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFolder.h"
 #include "platform/PlatformRandom.h"
+#include "platform/PlatformRead.h"
 
 namespace NmStavik {
 
@@ -159,7 +161,7 @@ QString CStavik::aUniqueBaseName(const QString& folder, const QString& name, int
   // folder that cannot be listed gives no name: what it holds is not known.
   QSet<QString> taken;
   std::vector<std::string> entries;
-  *err = NmPlatform::ListFolderNames(Fs(folder), &entries);
+  *err = NmPlatform::ListFolder(Fs(folder), &entries);
   if (*err) return QString();
   for (const std::string& name8 : entries) {
     const QString e = QFile::decodeName(QByteArray(name8.data(), static_cast<int>(name8.size())));
@@ -277,7 +279,7 @@ int CStavik::iAddCw(const wchar_t* file0, const wchar_t* trgtFile, const wchar_t
            "The courseware is not added: cannot copy %s to %s (%s)\n", src.toUtf8().constData(),
            to.toUtf8().constData(), NmPlatform::SystemErrorText(err).c_str());
     for (const QString& done : copied)
-      if (const int rmErr = NmPlatform::RemoveEntry(Fs(done)))
+      if (const int rmErr = NmPlatform::RemoveFileError(Fs(done)))
         NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot remove the copy %s (%s)\n",
                done.toUtf8().constData(), NmPlatform::SystemErrorText(rmErr).c_str());
     return false;

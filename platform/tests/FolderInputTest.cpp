@@ -1,5 +1,5 @@
-// Outside input read piece by piece, folder listings, removals and stamps, and copies to a new
-// name: every kind of entry at a name, and errors of the calls driven through the fault seam.
+// Outside input read piece by piece, folder listings, folders made, file identities and copies to
+// a new name: every kind of entry at a name, and errors of the calls driven through the fault seam.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,6 +16,7 @@
 #include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformInput.h"
+#include "platform/PlatformRead.h"
 #include "platform/tests/FifoGuard.h"
 #include "platform/tests/VictimFiles.h"
 
@@ -133,11 +134,11 @@ TEST_F(FolderInput, ListingNamesEveryEntryOrFails) {
   NmTestVictims::WriteBytes(P("bad\xff"), "z");
   for (int i = 0; i < 2000; ++i) NmTestVictims::WriteBytes(P("sub/n" + std::to_string(i)), "");
   std::vector<std::string> names;
-  ASSERT_EQ(ListFolderNames(m_Dir, &names), 0);
+  ASSERT_EQ(ListFolder(m_Dir, &names), 0);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a.mt1", "bad\xff", "dangling", "fifo", "sub", "toRoot"}));
   // More entries than one read of the folder gives.
-  ASSERT_EQ(ListFolderNames(P("sub"), &names), 0);
+  ASSERT_EQ(ListFolder(P("sub"), &names), 0);
   EXPECT_EQ(names.size(), 2001u);
 
   struct SCase {
@@ -154,7 +155,7 @@ TEST_F(FolderInput, ListingNamesEveryEntryOrFails) {
     SCOPED_TRACE(c.what);
     SetFaultRules(c.rule);
     names = {"stale"};
-    EXPECT_EQ(ListFolderNames(c.folder, &names), c.err);
+    EXPECT_EQ(ListFolder(c.folder, &names), c.err);
     EXPECT_TRUE(names.empty());
     SetFaultRules("");
   }
@@ -192,46 +193,38 @@ TEST_F(FolderInput, FoldersAreMadeOrTellWhyNot) {
   EXPECT_EQ(KindAt(P("dangling")), "link");
 }
 
-// A removal takes the entry itself (a link, never what it leads to) and tells why it could not.
-TEST_F(FolderInput, RemovalTakesTheEntryItselfAndTellsWhy) {
-  NmTestVictims::WriteBytes(P("target"), "kept");
-  ASSERT_EQ(::symlink(P("target").c_str(), P("link").c_str()), 0);
-  ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0644), 0);
-  NmTestVictims::WriteBytes(P("file"), "x");
-  ASSERT_EQ(::mkdir(P("folder").c_str(), 0755), 0);
+// The identity of the file a name leads to changes with its replacement by another file, also
+// behind a link, where the name's own identity does not.
+TEST_F(FolderInput, FileIdentityFollowsLinks) {
+  NmTestVictims::WriteBytes(P("a.idx"), "one");
+  ASSERT_EQ(::symlink(P("a.idx").c_str(), P("link.idx").c_str()), 0);
+  SEntryId first, again, other, name, nameAgain;
+  ASSERT_EQ(FileIdOf(P("link.idx"), &first), 0);
+  ASSERT_EQ(FileIdOf(P("a.idx"), &again), 0);
+  EXPECT_TRUE(first.there);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(first.size, 3);
+  ASSERT_EQ(EntryIdOf(P("link.idx"), &name), 0);
+  // Same size, another file put in its place.
+  NmTestVictims::WriteBytes(P("b.idx"), "two");
+  ASSERT_EQ(::rename(P("b.idx").c_str(), P("a.idx").c_str()), 0);
+  ASSERT_EQ(FileIdOf(P("link.idx"), &other), 0);
+  EXPECT_NE(first, other);
+  ASSERT_EQ(EntryIdOf(P("link.idx"), &nameAgain), 0);
+  EXPECT_EQ(name, nameAgain);
   struct SCase {
     const char* name;
     const char* rule;
     int err;
-    const char* after;
-  } cases[] = {{"link", "", 0, "none"},    {"fifo", "", 0, "none"},           {"file", "remove:1:eio", EIO, "file"},
-               {"file", "", 0, "none"},    {"folder", "", EISDIR, "folder"}, {"missing", "", ENOENT, "none"}};
+    bool there;
+  } cases[] = {{"none.idx", "", 0, false}, {"a.idx/x", "", 0, false}, {"a.idx", "stat:1:eio", EIO, false}};
   for (const SCase& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " " + c.rule);
+    SCOPED_TRACE(c.name);
     SetFaultRules(c.rule);
-    EXPECT_EQ(RemoveEntry(P(c.name)), c.err);
+    EXPECT_EQ(FileIdOf(P(c.name), &other), c.err);
     SetFaultRules("");
-    EXPECT_EQ(KindAt(P(c.name)), c.after);
+    EXPECT_EQ(other.there, c.there);
   }
-  EXPECT_EQ(NmTestVictims::ReadBytes(P("target")), "kept");
-}
-
-// A stamp changes with the file's bytes, its time or its replacement by another file.
-TEST_F(FolderInput, StampTellsAnotherFileFromTheSame) {
-  NmTestVictims::WriteBytes(P("a.idx"), "one");
-  SFileStamp first, again, other;
-  ASSERT_EQ(StampOf(P("a.idx"), &first), 0);
-  ASSERT_EQ(StampOf(P("a.idx"), &again), 0);
-  EXPECT_EQ(first, again);
-  EXPECT_EQ(first.size, 3);
-  // Same size, another file put in its place.
-  NmTestVictims::WriteBytes(P("b.idx"), "two");
-  ASSERT_EQ(::rename(P("b.idx").c_str(), P("a.idx").c_str()), 0);
-  ASSERT_EQ(StampOf(P("a.idx"), &other), 0);
-  EXPECT_NE(first, other);
-  EXPECT_EQ(StampOf(P("none.idx"), &other), ENOENT);
-  SetFaultRules("stat:1:eio");
-  EXPECT_EQ(StampOf(P("a.idx"), &other), EIO);
 }
 
 // A copy to a new name lands only where nothing stands, whatever it is, and whatever the check
@@ -273,7 +266,7 @@ TEST_F(FolderInput, CopyToANewNameNeverReplacesAnyEntry) {
     EXPECT_EQ(NmTestVictims::ReadBytes(P("kept")), "kept");
     // No temporary file stays beside it.
     std::vector<std::string> names;
-    ASSERT_EQ(ListFolderNames(m_Dir, &names), 0);
+    ASSERT_EQ(ListFolder(m_Dir, &names), 0);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"kept", "src", "to"}));
   }
