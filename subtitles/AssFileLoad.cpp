@@ -1,7 +1,7 @@
 // The script load: finds the format for a file and lets it read the file into the script.
 
 #include "platform/PlatformFile.h"
-#include "platform/PlatformInput.h"
+#include "platform/PlatformRead.h"
 #include "subtitles/AssFile.h"
 #include "subtitles/BuildVersion.h"
 #include "subtitles/CExeption.h"
@@ -23,12 +23,10 @@ int AssFile::aLoad(const std::wstring& fileName, const std::wstring& charsetIn, 
   SubtitleFormat* format = nullptr;
   try {
     // A regular file within the bound; a FIFO or a device is refused without waiting.
-    NmPlatform::CInputFile probe;
-    if (probe.Open(ToNarrow(fileName), NmPlatform::kMaxInputFileBytes) != 0)
+    if (NmPlatform::CheckRegularFile(ToNarrow(fileName), NmPlatform::kMaxInputFileBytes) != 0)
       throw NmUtils::CExeption("Unable to open file \"" + ToNarrow(fileName) +
                                    "\". Check if it exists and if you have permissions to read it.",
                                0x40002);
-    probe.Close();
     std::wstring charset = charsetIn;
     if (charset.empty()) charset = NmCharsetDet::UUnivCharDetector::GetEncoding(fileName);
     TextLineReader::EnsureSupported(charset);

@@ -7,7 +7,7 @@
 
 #include "platform/PlatformCodePage.h"
 #include "platform/PlatformFile.h"
-#include "platform/PlatformInput.h"
+#include "platform/PlatformReader.h"
 #include "subtitles/HandlePool.h"
 #include "subtitles/ScribaCommon.h"
 
@@ -125,12 +125,14 @@ std::wstring CUnivCharDetector::Detect(const std::wstring& path, bool probers) {
   unsigned char mark[4] = {1, 1, 1, 1};
   size_t markLen = 0;
   // A guess from what can be read: the reader that follows tells a file that cannot be read.
-  NmPlatform::CInputFile f;
+  NmPlatform::CRegularFileReader f;
   if (f.Open(ToNarrow(path), NmPlatform::kMaxInputFileBytes) == 0) {
     char buf[kBlock];
-    for (;;) {
-      const int64_t got = f.Read(buf, kBlock);
-      const size_t n = got > 0 ? static_cast<size_t>(got) : 0;
+    for (int64_t at = 0;;) {
+      const int64_t left = f.Size() - at;
+      size_t n = left < static_cast<int64_t>(kBlock) ? static_cast<size_t>(left) : kBlock;
+      if (f.ReadAt(at, buf, n) != 0) n = 0;
+      at += static_cast<int64_t>(n);
       if (n > 0) {
         while (markLen < 4 && markLen < n) {
           mark[markLen] = static_cast<unsigned char>(buf[markLen]);

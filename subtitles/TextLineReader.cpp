@@ -8,7 +8,7 @@
 #include <wx/strconv.h>
 
 #include "platform/PlatformFile.h"
-#include "platform/PlatformInput.h"
+#include "platform/PlatformReader.h"
 #include "subtitles/CExeption.h"
 #include "subtitles/CUnivCharDetector.h"
 #include "subtitles/HandlePool.h"
@@ -78,7 +78,7 @@ TextLineReader::~TextLineReader() {
 void TextLineReader::Open() {
   if (m_open) return;
   // Only a regular file within the bound, never waiting for a FIFO or a device.
-  std::unique_ptr<NmPlatform::CInputFile> file(new NmPlatform::CInputFile);
+  std::unique_ptr<NmPlatform::CRegularFileReader> file(new NmPlatform::CRegularFileReader);
   if (const int err = file->Open(ToNarrow(m_fileName), NmPlatform::kMaxInputFileBytes))
     throw NmUtils::CExeption("Failed opening file for reading. (" + NmPlatform::SystemErrorText(err) + ")", 0x40002);
   m_file = std::move(file);
@@ -160,13 +160,17 @@ void TextLineReader::EnsureSupported(const std::wstring& charset) {
 
 bool TextLineReader::Fill() {
   if (!m_file) return false;
-  const int64_t n = m_file->Read(m_buf.data(), m_buf.size());
   m_bufPos = 0;
   m_bufLen = 0;
-  if (n < 0)
-    throw NmUtils::CExeption("Failed reading file. (" + NmPlatform::SystemErrorText(static_cast<int>(-n)) + ")", 0x40002);
-  m_bufLen = static_cast<size_t>(n);
-  return m_bufLen > 0;
+  // No further than the size found at the open; a file that ends before it fails the read.
+  const int64_t left = m_file->Size() - m_filePos;
+  const size_t want = left < static_cast<int64_t>(m_buf.size()) ? static_cast<size_t>(left) : m_buf.size();
+  if (want == 0) return false;
+  if (const int err = m_file->ReadAt(m_filePos, m_buf.data(), want))
+    throw NmUtils::CExeption("Failed reading file. (" + NmPlatform::SystemErrorText(err) + ")", 0x40002);
+  m_filePos += static_cast<int64_t>(want);
+  m_bufLen = want;
+  return true;
 }
 
 int TextLineReader::GetByte() {

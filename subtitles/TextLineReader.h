@@ -3,13 +3,14 @@
 
 #include <iconv.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class wxMBConv;
 namespace NmPlatform {
-class CInputFile;
+class CRegularFileReader;
 }
 
 class TextLineReader {
@@ -42,7 +43,8 @@ class TextLineReader {
 
   std::wstring m_fileName;
   std::wstring m_charset;
-  std::unique_ptr<NmPlatform::CInputFile> m_file;
+  std::unique_ptr<NmPlatform::CRegularFileReader> m_file;
+  int64_t m_filePos = 0;  // where the next read of the file starts
   bool m_is16 = false;
   bool m_swap = false;
   iconv_t m_iconv = reinterpret_cast<iconv_t>(-1);

@@ -17,28 +17,32 @@ int CFileAudioSrc::Open(const wchar_t* path) {
 
 void CFileAudioSrc::Close() {
   m_File.Close();
+  m_iPos = 0;
   m_iReadErr = 0;
 }
 
 unsigned CFileAudioSrc::Read(void* buffer, unsigned bytes) {
   if (!m_File.IsOpen() || !buffer) return 0;
-  const int64_t n = m_File.Read(buffer, bytes);
-  if (n < 0) {
-    m_iReadErr = static_cast<int>(-n);
+  const int64_t left = m_File.Size() - m_iPos;
+  if (left <= 0) return 0;
+  const unsigned n = left < static_cast<int64_t>(bytes) ? static_cast<unsigned>(left) : bytes;
+  if (const int err = m_File.ReadAt(m_iPos, buffer, n)) {
+    m_iReadErr = err;
     return 0;
   }
-  return static_cast<unsigned>(n);
+  m_iPos += n;
+  return n;
 }
 
 int CFileAudioSrc::Seek(int offset, int origin) {
   if (!m_File.IsOpen()) return -1;
-  const NmPlatform::CInputFile::EnFrom from = origin == 1 ? NmPlatform::CInputFile::kFromHere
-                                              : origin == 2 ? NmPlatform::CInputFile::kFromEnd
-                                                            : NmPlatform::CInputFile::kFromStart;
-  return m_File.Seek(offset, from) < 0 ? -1 : 0;
+  const int64_t base = origin == 1 ? m_iPos : (origin == 2 ? m_File.Size() : 0);
+  if (base + offset < 0) return -1;
+  m_iPos = base + offset;
+  return 0;
 }
 
-int CFileAudioSrc::Tell() { return m_File.IsOpen() ? static_cast<int>(m_File.Position()) : -1; }
+int CFileAudioSrc::Tell() { return m_File.IsOpen() ? static_cast<int>(m_iPos) : -1; }
 
 }  // namespace NiAudioSplitter
 }  // namespace NiDll

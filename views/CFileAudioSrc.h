@@ -2,7 +2,9 @@
 #pragma once
 
 #include "outside/Audio.h"
-#include "platform/PlatformInput.h"
+#include <cstdint>
+
+#include "platform/PlatformReader.h"
 
 namespace NiDll {
 namespace NiAudioSplitter {
@@ -16,7 +18,8 @@ class CFileAudioSrc : public ICmprAudioSource {
   int Open(const wchar_t* path);
   void Close();
   bool IsOpen() const { return m_File.IsOpen(); }
-  // What was read; 0 at the end and when a read fails (its error: LastError()).
+  // What was read, no further than the size the file had at the open; 0 at the end and when a read
+  // fails or the file ended early (its error: LastError()).
   unsigned Read(void* buffer, unsigned bytes) override;
   int Seek(int offset, int origin) override;
   int Tell() override;
@@ -24,7 +27,8 @@ class CFileAudioSrc : public ICmprAudioSource {
   int LastError() const { return m_iReadErr; }
 
  private:
-  NmPlatform::CInputFile m_File;
+  NmPlatform::CRegularFileReader m_File;
+  int64_t m_iPos = 0;
   int m_iReadErr = 0;
 };
 

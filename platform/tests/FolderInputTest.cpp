@@ -1,5 +1,5 @@
-// Outside input read piece by piece, folder listings, folders made, file identities and copies to
-// a new name: every kind of entry at a name, and errors of the calls driven through the fault seam.
+// Folder listings, folders made, file identities and copies to a new name: every kind of entry at
+// a name, and errors of the calls driven through the fault seam.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,9 +14,7 @@
 #include "platform/FsCall.h"
 #include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
-#include "platform/PlatformInput.h"
 #include "platform/PlatformRead.h"
-#include "platform/tests/FifoGuard.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
@@ -49,78 +46,6 @@ std::string KindAt(const std::string& p) {
 }
 
 }  // namespace
-
-// Only a regular file opens, within its bound and without waiting; it is read no further than
-// the size it had, and a read that fails or ends early is an error, never the end.
-TEST_F(FolderInput, InputFileReadsARegularFileWithinItsBound) {
-  NmTestVictims::WriteBytes(P("plain"), "0123456789");
-  ASSERT_EQ(::symlink(P("plain").c_str(), P("linked").c_str()), 0);
-  ASSERT_EQ(::symlink("/dev/zero", P("zero").c_str()), 0);
-  ASSERT_EQ(::mkdir(P("folder").c_str(), 0755), 0);
-  ASSERT_TRUE(NmTestVictims::MakeSparse(P("huge"), off_t(1) << 40));
-  NmTestVictims::CFifoGuard fifo(P("fifo"), 5.0);
-  ASSERT_TRUE(fifo.Made());
-  struct SCase {
-    const char* name;
-    int64_t bound;
-    int err;
-  } cases[] = {{"plain", 10, 0},          {"linked", -1, 0},       {"plain", 9, EFBIG},
-               {"huge", kMaxInputFileBytes, EFBIG}, {"zero", -1, EINVAL}, {"fifo", -1, EINVAL},
-               {"folder", -1, EISDIR},    {"missing", -1, ENOENT}};
-  for (const SCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto start = std::chrono::steady_clock::now();
-    CInputFile f;
-    EXPECT_EQ(f.Open(P(c.name), c.bound), c.err);
-    EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0);
-    EXPECT_EQ(f.IsOpen(), c.err == 0);
-    if (c.err) {
-      EXPECT_LT(f.Read(nullptr, 1), 0);
-    }
-  }
-  EXPECT_FALSE(fifo.Fired());
-
-  CInputFile f;
-  ASSERT_EQ(f.Open(P("plain")), 0);
-  EXPECT_EQ(f.Size(), 10);
-  char buf[16] = {};
-  EXPECT_EQ(f.Read(buf, 4), 4);
-  EXPECT_EQ(std::string(buf, 4), "0123");
-  EXPECT_EQ(f.Seek(-3, CInputFile::kFromEnd), 7);
-  EXPECT_EQ(f.Read(buf, 16), 3);
-  EXPECT_EQ(std::string(buf, 3), "789");
-  EXPECT_EQ(f.Read(buf, 16), 0);
-  EXPECT_EQ(f.Seek(-11, CInputFile::kFromHere), -EINVAL);
-  EXPECT_EQ(f.Seek(2, CInputFile::kFromStart), 2);
-  // What was added after the open is not read; what was cut away is an error.
-  NmTestVictims::WriteBytes(P("plain"), "0123456789ABCDEF");
-  EXPECT_EQ(f.Read(buf, 16), 8);
-  ASSERT_EQ(::truncate(P("plain").c_str(), 4), 0);
-  EXPECT_EQ(f.Seek(0, CInputFile::kFromStart), 0);
-  EXPECT_EQ(f.Read(buf, 16), 4);
-  EXPECT_EQ(f.Read(buf, 16), -EIO);
-
-  struct SFault {
-    const char* rule;
-    int64_t result;
-  } faults[] = {{"read:1:eio", -EIO}, {"read:1:short", -EIO}, {"read:1:eagain", -EAGAIN}, {"open:1:eacces", 0}};
-  NmTestVictims::WriteBytes(P("plain"), "0123456789");
-  for (const SFault& c : faults) {
-    SCOPED_TRACE(c.rule);
-    SetFaultRules(c.rule);
-    CInputFile g;
-    const int opened = g.Open(P("plain"));
-    if (c.result == 0) {
-      EXPECT_EQ(opened, EACCES);
-    } else {
-      ASSERT_EQ(opened, 0);
-      EXPECT_EQ(g.Read(buf, 16), c.result);
-      // The failed read moved nothing: the next one reads from the same place.
-      EXPECT_EQ(g.Read(buf, 16), 10);
-    }
-    SetFaultRules("");
-  }
-}
 
 // A listing gives every name (links, FIFOs, names that are no UTF-8) without following any, and
 // an error of the open or of a read of the folder instead of a part of it.

@@ -14,6 +14,7 @@
 
 #include "platform/FsCall.h"
 #include "platform/tests/FifoGuard.h"
+#include "platform/tests/VictimFiles.h"
 #include "views/CFileAudioSrc.h"
 
 using NiDll::NiAudioSplitter::CFileAudioSrc;
@@ -145,13 +146,19 @@ TEST_F(FileAudioSrcTest, ReadThatFailsIsToldFromTheEnd) {
     EXPECT_EQ(buf[0], 10) << c.rule;
     NmPlatform::SetFaultRules("");
   }
-  // A file cut shorter after the open ends with an error at the size it had.
+  // A file cut shorter after the open: a read past its new end fails, and what is left still reads.
   CFileAudioSrc src;
   ASSERT_EQ(src.Open(path.c_str()), 0);
   ASSERT_EQ(::truncate(m_Path.c_str(), 50), 0);
   unsigned char buf[100] = {};
-  EXPECT_EQ(src.Read(buf, 100), 50u);
-  EXPECT_EQ(src.LastError(), 0);
   EXPECT_EQ(src.Read(buf, 100), 0u);
   EXPECT_EQ(src.LastError(), EIO);
+  EXPECT_EQ(src.Tell(), 0);
+  EXPECT_EQ(src.Read(buf, 50), 50u);
+  EXPECT_EQ(buf[49], 49);
+  // What is added after the open is not read: the size found then is the end.
+  NmTestVictims::WriteBytes(m_Path, std::string(200, 'x'));
+  EXPECT_EQ(src.Seek(0, 2), 0);
+  EXPECT_EQ(src.Tell(), 100);
+  EXPECT_EQ(src.Read(buf, 10), 0u);
 }
