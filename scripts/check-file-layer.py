@@ -3,9 +3,8 @@
 include of unistd.h, fcntl.h, dirent.h, dlfcn.h, pthread.h, signal.h (csignal), poll.h or a sys/
 header, or a call that opens, renames, removes or flushes a file (fopen, freopen, std::rename,
 ::rename, std::remove or ::remove of one argument, QFile other than its name conversions and
-resources (":/..."),
-QSaveFile, QTemporaryFile, fsync, fdatasync, QDir's mkdir, mkpath, rmdir, rmpath, remove, rename,
-removeRecursively).
+resources (":/..."), QSaveFile, QTemporaryFile, fsync, fdatasync, QDir's mkdir, mkpath, rmdir,
+rmpath, remove, rename, removeRecursively).
 
 usage: check-file-layer.py SOURCE_DIR [PENDING_FILE]
 
