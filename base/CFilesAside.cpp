@@ -1,36 +1,31 @@
 #include "base/CFilesAside.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "base/DbgGlobal.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFolder.h"
+#include "platform/SaveJournal.h"
 
 namespace NmUtils {
 
 namespace {
+
+using NmPlatform::CFolderAt;
+using NmPlatform::CLockedFile;
 
 const char kRestoreName[] = "NmUtils::CFilesAside::Restore";
 const char kRecoverName[] = "NmUtils::CFilesAside::Recover";
 const char kRecordPrefix[] = ".files-aside.";
 const char kForeignPrefix[] = ".foreign-files-aside.";
 // No run of ours lists this much.
-const off_t kMaxRecordBytes = off_t(1) << 20;
+const int64_t kMaxRecordBytes = int64_t(1) << 20;
 
 void (*g_StepHook)() = nullptr;
 
@@ -40,42 +35,18 @@ void Step() {
 
 QString Tr(const char* text) { return QCoreApplication::translate("FilesAside", text); }
 
-QByteArray Fs(const QString& path) { return QFile::encodeName(path); }
+std::string Fs(const QString& name) { return name.toUtf8().toStdString(); }
+QString FromFs(const std::string& name) { return QString::fromUtf8(name.data(), int(name.size())); }
 
-// Every call below takes a name of the folder open at dir and never follows a link at it.
-
-// The type bits of what stands at name; 0 when nothing does (or it cannot be seen).
-mode_t EntryType(int dir, const QString& name) {
-  struct stat st;
-  return ::fstatat(dir, Fs(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? (st.st_mode & S_IFMT) : 0;
-}
+// Every call below takes a name of the folder open in dir and never follows a link at it.
 
 // A file of any kind (a link, a FIFO, a device) stands at name; not a folder.
-bool HoldsFile(int dir, const QString& name) {
-  const mode_t type = EntryType(dir, name);
-  return type != 0 && type != S_IFDIR;
+bool HoldsFile(const CFolderAt& dir, const QString& name) {
+  const NmPlatform::EnEntry e = dir.Entry(Fs(name));
+  return e == NmPlatform::kEntryFile || e == NmPlatform::kEntryOther;
 }
 
-bool Missing(int dir, const QString& name) {
-  struct stat st;
-  return ::fstatat(dir, Fs(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-}
-
-// Removes the entry itself, whatever it is but a folder.
-void RemoveFile(int dir, const QString& name) { ::unlinkat(dir, Fs(name).constData(), 0); }
-
-void SyncFolder(int dir) {
-  if (dir >= 0) ::fsync(dir);
-}
-
-void SyncFile(int dir, const QString& name) {
-  if (EntryType(dir, name) != S_IFREG) return;
-  const int fd = ::openat(dir, Fs(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fsync(fd);
-  ::close(fd);
-}
+bool Missing(const CFolderAt& dir, const QString& name) { return dir.Entry(Fs(name)) == NmPlatform::kEntryNone; }
 
 // Six letters and digits for a fresh name.
 QString RandomSuffix() {
@@ -86,7 +57,7 @@ QString RandomSuffix() {
 }
 
 // A name beside name that nothing uses: name + ".old", else ".old1", ".old2", ...
-QString FreshName(int dir, const QString& name) {
+QString FreshName(const CFolderAt& dir, const QString& name) {
   for (int i = 0; i < 10000; ++i) {
     const QString aside = name + ".old" + (i ? QString::number(i) : QString());
     if (Missing(dir, aside)) return aside;
@@ -94,73 +65,86 @@ QString FreshName(int dir, const QString& name) {
   return QString();
 }
 
-// Renames without replacing what may stand at to; errno on failure.
-int MoveNoReplace(int dir, const QString& from, const QString& to) {
-  const QByteArray f = Fs(from), t = Fs(to);
-  if (::renameat2(dir, f.constData(), dir, t.constData(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without that flag.
-  if (!Missing(dir, to)) return EEXIST;
-  return ::renameat(dir, f.constData(), dir, t.constData()) == 0 ? 0 : errno;
+// Renames without replacing what may stand at to; 0 or the error.
+int MoveNoReplace(const CFolderAt& dir, const QString& from, const QString& to) {
+  return NmPlatform::MoveNoReplace(dir.Path() + "/" + Fs(from), dir.Path() + "/" + Fs(to));
 }
 
 QString MoveFailure(const QString& from, const QString& to, int err) {
   return Tr("The file %1 cannot be moved to %2: %3").arg(from, to, SystemReason(err));
 }
 
-// The entries of the folder open at dir whose names pass keep, by name.
+QString FlushFailure(const QString& what, int err) {
+  return Tr("%1 cannot be flushed to the disk: %2").arg(what, SystemReason(err));
+}
+
+// The entries of the folder whose names pass keep, by name.
 template <typename Keep>
-QStringList ListFolder(int dir, Keep keep) {
+QStringList ListFolder(const CFolderAt& dir, Keep keep) {
   QStringList found;
-  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return found;
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    ::close(fd);
-    return found;
+  for (const std::string& n : dir.List()) {
+    const QString name = FromFs(n);
+    if (keep(name)) found << name;
   }
-  while (const dirent* e = ::readdir(d)) {
-    const QString name = QFile::decodeName(e->d_name);
-    if (name != "." && name != ".." && keep(name)) found << name;
-  }
-  ::closedir(d);
-  std::sort(found.begin(), found.end());
   return found;
 }
 
 // A run as its record lists it: names of the record's folder.
 struct SRun {
   QStringList aside, asideName, fresh;
+  QStringList kept;  // second names of old content that stood there before the run
   bool committed = false;
 };
 
-// Partial files that a writer leaves beside a new file when it is killed: the audio library's
-// "<name>.part" and the replace-file's "<name>.tmpXXXXXX".
-QStringList PartialFiles(int dir, const QStringList& names) {
-  if (names.isEmpty()) return QStringList();
-  return ListFolder(dir, [&](const QString& e) {
-    for (const QString& name : names)
-      if (e == name + ".part" || (e.size() == name.size() + 10 && e.startsWith(name + ".tmp"))) return true;
-    return false;
-  });
+// What a writer leaves beside a file of name when it is killed: the audio library's
+// "<name>.part" and a replace-file's "<head>.tmpXXXXXX". With second too: the second names that
+// a set of saves gives the old content ("<head>.tmpXXXXXX.old").
+bool IsPartialOf(const QString& e, const QString& name, bool second) {
+  if (e == name + ".part") return true;
+  const std::string entry = Fs(e), base = Fs(name);
+  if (NmPlatform::CSaveJournal::IsTempName(entry, base)) return true;
+  return second && entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".old") == 0 &&
+         NmPlatform::CSaveJournal::IsTempName(entry.substr(0, entry.size() - 4), base);
 }
 
-// Removes the run's new and partial files and puts its old files back. Idempotent, so that a
-// run killed while it restores is finished by the next Recover. False with why when a file
-// stays aside.
-bool RollBack(int dir, const QString& folder, const SRun& run, QString* why) {
-  for (const QString& name : run.fresh)
-    if (!run.aside.contains(name)) RemoveFile(dir, name);
-  for (const QString& name : PartialFiles(dir, run.fresh + run.aside)) RemoveFile(dir, name);
+bool IsSecondNameOf(const QString& e, const QString& name) {
+  return IsPartialOf(e, name, true) && !IsPartialOf(e, name, false);
+}
+
+// Removes the run's new files and what their writers left, and puts its old files back.
+// Idempotent, so that a run killed while it restores is finished by the next Recover. False with
+// why when a file stays aside.
+bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, QString* why) {
+  const QStringList names = run.fresh + run.aside;
+  // What a save of a new file left: its journal, its lock file, and the second names of the
+  // file it replaced, except those that stood there before the run began.
+  const auto secondOf = [&](const QString& e) {
+    for (const QString& name : run.fresh)
+      if (IsSecondNameOf(e, name)) return true;
+    return false;
+  };
+  const QStringList seconds =
+      ListFolder(dir, [&](const QString& e) { return !run.kept.contains(e) && secondOf(e); });
+  for (const QString& e : seconds) dir.Remove(Fs(e));
+  for (const QString& name : run.fresh) {
+    if (!run.aside.contains(name)) dir.Remove(Fs(name));
+    dir.Remove(Fs(name + ".journal"));
+    dir.RemoveIdleLock(Fs(name + ".lock"));
+  }
+  const QStringList partial = ListFolder(dir, [&](const QString& e) {
+    for (const QString& name : names)
+      if (IsPartialOf(e, name, false)) return true;
+    return false;
+  });
+  for (const QString& name : partial) dir.Remove(Fs(name));
   bool all = true;
   for (int i = 0; i < run.aside.size(); ++i) {
     const QString& name = run.aside[i];
     const QString& aside = run.asideName[i];
     // Not moved yet, or already back.
     if (!HoldsFile(dir, aside)) continue;
-    RemoveFile(dir, name);
-    if (::renameat(dir, Fs(aside).constData(), dir, Fs(name).constData()) != 0) {
-      const int err = errno;
+    dir.Remove(Fs(name));
+    if (const int err = dir.Rename(Fs(aside), Fs(name))) {
       if (all && why) *why = MoveFailure(folder + "/" + aside, folder + "/" + name, err);
       all = false;
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Utl, 2, kRestoreName, "cannot put back %s/%s\n",
@@ -170,11 +154,15 @@ bool RollBack(int dir, const QString& folder, const SRun& run, QString* why) {
   return all;
 }
 
-void DropOld(int dir, const SRun& run) {
+// Removes the old files of a committed run: 0, or the first error.
+int DropOld(const CFolderAt& dir, const SRun& run) {
+  int first = 0;
   for (const QString& aside : run.asideName) {
     Step();
-    RemoveFile(dir, aside);
+    const int err = dir.Remove(Fs(aside));
+    if (err && !first) first = err;
   }
+  return first;
 }
 
 QByteArray Encode(const QString& name) { return name.toUtf8().toPercentEncoding(); }
@@ -213,7 +201,9 @@ bool IsAsideNameOf(const QString& aside, const QString& name) {
   return true;
 }
 
-// False when the bytes are not a record of ours: then nothing of run may be used.
+// False when the bytes are not a record of ours: then nothing of run may be used. "C" marks the
+// run committed; "B" after it takes the mark back (a commit whose mark did not reach the disk
+// for sure, given up).
 bool ParseRecord(const QByteArray& bytes, SRun* run) {
   // A line cut short by a crash is not an entry.
   const int end = bytes.lastIndexOf('\n');
@@ -228,8 +218,13 @@ bool ParseRecord(const QByteArray& bytes, SRun* run) {
     } else if (f.size() == 2 && f[0] == "N") {
       if (!Decode(f[1], &name)) return false;
       run->fresh << name;
+    } else if (f.size() == 3 && f[0] == "K") {
+      if (!Decode(f[1], &name) || !Decode(f[2], &aside) || !IsSecondNameOf(aside, name)) return false;
+      run->kept << aside;
     } else if (f.size() == 1 && f[0] == "C") {
       run->committed = true;
+    } else if (f.size() == 1 && f[0] == "B") {
+      run->committed = false;
     } else {
       return false;
     }
@@ -238,15 +233,15 @@ bool ParseRecord(const QByteArray& bytes, SRun* run) {
 }
 
 // Moves a record that this class did not write to a name that no Recover reads, and says so.
-void SetForeignAside(int dir, const QString& folder, const QString& record, const char* why) {
+void SetForeignAside(const CFolderAt& dir, const QString& folder, const QString& record, const char* why) {
   int err = EEXIST;
   QString to;
   for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
     to = kForeignPrefix + RandomSuffix();
     err = MoveNoReplace(dir, record, to);
   }
+  if (err == 0) err = dir.Sync();
   if (err == 0) {
-    SyncFolder(dir);
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Utl, 2, kRecoverName,
            "%s/%s is no record of files set aside (%s): nothing done from it, moved to %s\n",
            folder.toUtf8().constData(), record.toUtf8().constData(), why, to.toUtf8().constData());
@@ -258,32 +253,28 @@ void SetForeignAside(int dir, const QString& folder, const QString& record, cons
   }
 }
 
-// Reads the size fstat found; errno on failure.
-int ReadAll(int fd, off_t size, QByteArray* bytes) {
-  bytes->resize(int(size));
-  off_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, bytes->data() + got, size_t(size - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    got += n;
-  }
-  bytes->resize(int(got));
-  return 0;
+// The absolute, clean form of path, and its folder and name.
+QString AbsolutePath(const QString& path) {
+  if (path.startsWith('/')) return QDir::cleanPath(path);
+  return QDir::cleanPath(FromFs(NmPlatform::GetCurrentDir()) + "/" + path);
 }
 
-// Closes a descriptor when it goes.
-struct SFd {
-  int fd;
-  ~SFd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+QString NameOf(const QString& path) {
+  const int slash = path.lastIndexOf('/');
+  return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString FolderOfPath(const QString& path) {
+  const QString abs = AbsolutePath(path);
+  const int slash = abs.lastIndexOf('/');
+  return slash <= 0 ? QString("/") : abs.left(slash);
+}
 
 }  // namespace
 
 QString SystemReason(int err) { return err ? QString::fromLocal8Bit(NmPlatform::SystemErrorText(err).c_str()) : QString(); }
+
+CFilesAside::CFilesAside() : m_Rec(new CLockedFile) {}
 
 CFilesAside::~CFilesAside() { Restore(); }
 
@@ -292,97 +283,99 @@ QString CFilesAside::AsideName(const QString& path) const {
   return i < 0 ? QString() : m_AsideName[i];
 }
 
-// Opens the folder of path (unless it is open) and gives path's name in it: 0, or errno with
+// Opens the folder of path (unless it is open) and gives path's name in it: 0, or the error with
 // Error() (EXDEV for a file of another folder than the recorded ones, EINVAL for a path that
 // names no file of a folder, ENOENT or ENOTDIR when the folder is not there).
 int CFilesAside::aUseFolder(const QString& path, QString* name) {
-  const QFileInfo info(path);
-  const QString dir = QDir::cleanPath(info.absolutePath());
-  *name = info.fileName();
+  const QString dir = FolderOfPath(path);
+  *name = NameOf(path);
   if (!IsBareName(*name)) {
     m_Error = Tr("The file %1 cannot be set aside: %2").arg(path, SystemReason(EINVAL));
     return EINVAL;
   }
-  if (m_DirFd >= 0 && dir == m_Dir) return 0;
-  if (m_Fd >= 0) {
+  if (m_Folder && dir == m_Dir) return 0;
+  if (m_Rec->Open()) {
     m_Error = Tr("The file %1 is not in the folder %2 of the files set aside.").arg(path, m_Dir);
     return EXDEV;
   }
   aReleaseFolder();
-  const int fd = ::open(Fs(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
+  std::unique_ptr<CFolderAt> folder(new CFolderAt(Fs(dir)));
+  if (!folder->Ok()) {
+    const int err = folder->Error();
     m_Error = Tr("The folder %1 cannot be opened: %2").arg(dir, SystemReason(err));
     return err;
   }
-  m_DirFd = fd;
+  m_Folder = std::move(folder);
   m_Dir = dir;
   return 0;
 }
 
 void CFilesAside::aReleaseFolder() {
-  if (m_DirFd >= 0) ::close(m_DirFd);
-  m_DirFd = -1;
+  m_Folder.reset();
   m_Dir.clear();
 }
 
 bool CFilesAside::aOpenRecord() {
-  if (m_Fd >= 0) return true;
+  if (m_Rec->Open()) return true;
   for (int tries = 0; tries < 5; ++tries) {
     const QString name = kRecordPrefix + RandomSuffix();
-    const int fd =
-        ::openat(m_DirFd, Fs(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      m_Error = Tr("The record of the files set aside cannot be made in %1: %2").arg(m_Dir, SystemReason(errno));
+    const int err = m_Rec->Create(*m_Folder, Fs(name));
+    // Taken by another name, or by a Recover of another process before the lock was had.
+    if (err == EEXIST || err == EAGAIN) continue;
+    if (err != 0) {
+      m_Error = Tr("The record of the files set aside cannot be made in %1: %2").arg(m_Dir, SystemReason(err));
       return false;
     }
-    // A Recover of another process may have taken it between the two calls.
-    struct stat st;
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
-      m_Fd = fd;
-      m_RecordName = name;
-      m_Record = m_Dir + "/" + name;
-      SyncFolder(m_DirFd);
-      return true;
+    const int synced = m_Folder->Sync();
+    if (synced != 0) {
+      m_Rec->Close();
+      m_Folder->Remove(Fs(name));
+      m_Error = FlushFailure(m_Dir, synced);
+      return false;
     }
-    ::close(fd);
+    m_RecordName = name;
+    m_Record = m_Dir + "/" + name;
+    return true;
   }
   m_Error = Tr("The record of the files set aside cannot be made in %1.").arg(m_Dir);
   return false;
 }
 
 bool CFilesAside::aAppend(const QByteArray& line) {
-  const char* p = line.constData();
-  size_t left = size_t(line.size());
-  while (left > 0) {
-    const ssize_t n = ::write(m_Fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : ENOSPC;
-      m_Error = Tr("The record %1 cannot be written: %2").arg(m_Record, SystemReason(err));
-      return false;
-    }
-    p += n;
-    left -= size_t(n);
-  }
-  if (::fdatasync(m_Fd) != 0) {
-    m_Error = Tr("The record %1 cannot be written: %2").arg(m_Record, SystemReason(errno));
+  if (const int err = m_Rec->Append(line.toStdString())) {
+    m_Error = Tr("The record %1 cannot be written: %2").arg(m_Record, SystemReason(err));
     return false;
   }
   return true;
 }
 
 void CFilesAside::aCloseRecord(bool remove) {
-  if (m_Fd < 0) return;
-  if (remove) {
-    ::unlinkat(m_DirFd, Fs(m_RecordName).constData(), 0);
-    SyncFolder(m_DirFd);
-  }
-  ::close(m_Fd);
-  m_Fd = -1;
+  if (!m_Rec->Open()) return;
+  // The removal needs no flush: a record that comes back finds nothing left to do.
+  if (remove) m_Folder->Remove(Fs(m_RecordName));
+  m_Rec->Close();
   m_Record.clear();
   m_RecordName.clear();
+}
+
+void CFilesAside::aForget() {
+  m_New.clear();
+  m_Aside.clear();
+  m_AsideName.clear();
+  m_Kept.clear();
+  m_MarkTried = false;
+  aReleaseFolder();
+}
+
+// Second names of old content that a save of name left before the run: they stay through it.
+QByteArray CFilesAside::aKeptLines(const QString& name) {
+  QByteArray lines;
+  for (const QString& e : ListFolder(*m_Folder, [&](const QString& e) { return IsSecondNameOf(e, name); }))
+    if (!m_Kept.contains(e)) {
+      lines += "K " + Encode(name) + " " + Encode(e) + "\n";
+      m_Kept << e;
+    }
+  return lines;
 }
 
 bool CFilesAside::SetAside(const QString& path) {
@@ -393,24 +386,33 @@ bool CFilesAside::SetAside(const QString& path) {
   // No folder, so nothing stands there.
   if (used == ENOENT || used == ENOTDIR) return true;
   if (used != 0) return false;
-  const mode_t type = EntryType(m_DirFd, name);
-  if (type == 0 || type == S_IFDIR) return true;
-  const QString aside = FreshName(m_DirFd, name);
+  int seen = 0;
+  const NmPlatform::EnEntry type = m_Folder->Entry(Fs(name), &seen);
+  if (type == NmPlatform::kEntryNone || type == NmPlatform::kEntryFolder) return true;
+  if (type == NmPlatform::kEntryUnknown) {
+    m_Error = Tr("The file %1 cannot be set aside: %2").arg(path, SystemReason(seen));
+    return false;
+  }
+  const QString aside = FreshName(*m_Folder, name);
   if (aside.isEmpty()) {
     m_Error = MoveFailure(path, path + ".old", EEXIST);
     return false;
   }
   const QString asidePath = path + aside.mid(name.size());
   if (!aOpenRecord()) return false;
-  if (!aAppend("A " + Encode(name) + " " + Encode(aside) + "\n")) return false;
-  const int err = MoveNoReplace(m_DirFd, name, aside);
+  // Second names of old content that a save of this name left before the run stay through it.
+  if (!aAppend(aKeptLines(name) + "A " + Encode(name) + " " + Encode(aside) + "\n")) return false;
+  const int err = MoveNoReplace(*m_Folder, name, aside);
   if (err != 0) {
     m_Error = MoveFailure(path, asidePath, err);
     return false;
   }
-  SyncFolder(m_DirFd);
   m_Aside << path;
   m_AsideName << asidePath;
+  if (const int synced = m_Folder->Sync()) {
+    m_Error = FlushFailure(m_Dir, synced);
+    return false;
+  }
   return true;
 }
 
@@ -420,7 +422,7 @@ bool CFilesAside::AddNew(const QString& path) {
   QString name;
   if (aUseFolder(path, &name) != 0) return false;
   if (!aOpenRecord()) return false;
-  if (!aAppend("N " + Encode(name) + "\n")) return false;
+  if (!aAppend(aKeptLines(name) + "N " + Encode(name) + "\n")) return false;
   m_New << path;
   return true;
 }
@@ -429,7 +431,7 @@ namespace {
 
 QStringList Names(const QStringList& paths) {
   QStringList names;
-  for (const QString& p : paths) names << QFileInfo(p).fileName();
+  for (const QString& p : paths) names << NameOf(p);
   return names;
 }
 
@@ -438,101 +440,118 @@ QStringList Names(const QStringList& paths) {
 bool CFilesAside::Restore() {
   Step();
   bool all = true;
-  if (m_DirFd >= 0) {
+  if (m_Folder) {
+    // A commit mark that may have reached the disk is taken back first; while that cannot be
+    // written, nothing moves, and Recover goes by what the record holds.
+    if (m_MarkTried && m_Rec->Open() && !aAppend("B\n")) {
+      aCloseRecord(false);
+      aForget();
+      return false;
+    }
     SRun run;
     run.aside = Names(m_Aside);
     run.asideName = Names(m_AsideName);
     run.fresh = Names(m_New);
+    run.kept = m_Kept;
     QString why;
-    all = RollBack(m_DirFd, m_Dir, run, &why);
+    all = RollBack(*m_Folder, m_Dir, run, &why);
     if (!all) m_Error = why;
-    SyncFolder(m_DirFd);
+    if (const int err = m_Folder->Sync()) {
+      if (all) m_Error = FlushFailure(m_Dir, err);
+      all = false;
+    }
   }
   aCloseRecord(all);
-  m_New.clear();
-  m_Aside.clear();
-  m_AsideName.clear();
-  aReleaseFolder();
+  aForget();
   return all;
 }
 
-void CFilesAside::Commit() {
+bool CFilesAside::Commit() {
   Step();
-  if (m_DirFd >= 0) {
-    for (const QString& name : Names(m_New)) SyncFile(m_DirFd, name);
-    SyncFolder(m_DirFd);
+  if (!m_Folder) {
+    aForget();
+    return true;
+  }
+  // The new files and their names reach the disk before the old ones may go.
+  for (const QString& name : Names(m_New)) {
+    const int err = m_Folder->SyncFile(Fs(name));
+    // A new file that was never made, or is no file of its own to flush, has nothing to lose.
+    if (err && err != ENOENT && err != EINVAL) {
+      m_Error = FlushFailure(m_Dir + "/" + name, err);
+      return false;
+    }
+  }
+  if (const int err = m_Folder->Sync()) {
+    m_Error = FlushFailure(m_Dir, err);
+    return false;
+  }
+  bool dropped = true;
+  if (m_Rec->Open() && !m_AsideName.isEmpty()) {
+    m_MarkTried = true;
+    if (!aAppend("C\n")) return false;
+    // Committed: what is left of the old files stays in the record for Recover.
     SRun run;
     run.asideName = Names(m_AsideName);
-    if (m_Fd >= 0 && !m_AsideName.isEmpty() && !aAppend("C\n")) {
-      // Without the mark the record itself goes first: the new files stay, the old ones may
-      // be left under their aside names.
-      aCloseRecord(true);
+    int err = DropOld(*m_Folder, run);
+    if (!err) err = m_Folder->Sync();
+    if (err) {
+      dropped = false;
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Utl, 2, "NmUtils::CFilesAside::Commit",
+             "the old files in %s are left to the next recovery: %s\n", m_Dir.toUtf8().constData(),
+             SystemReason(err).toUtf8().constData());
     }
-    DropOld(m_DirFd, run);
   }
-  aCloseRecord(true);
-  m_New.clear();
-  m_Aside.clear();
-  m_AsideName.clear();
-  aReleaseFolder();
+  aCloseRecord(dropped);
+  aForget();
+  return true;
 }
 
 bool CFilesAside::Recover(const QString& folder, QString* why) {
-  const QString dirPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-  const SFd dir{::open(Fs(dirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  const QString dirPath = AbsolutePath(folder);
+  const CFolderAt dir(Fs(dirPath));
   // No folder, no record.
-  if (dir.fd < 0) return true;
-  const QStringList records =
-      ListFolder(dir.fd, [](const QString& name) { return name.startsWith(kRecordPrefix); });
+  if (!dir.Ok()) return true;
+  const QStringList records = ListFolder(dir, [](const QString& name) { return name.startsWith(kRecordPrefix); });
   bool all = true;
   for (const QString& r : records) {
-    const QByteArray rn = Fs(r);
-    struct stat st;
-    if (::fstatat(dir.fd, rn.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
-    if (!S_ISREG(st.st_mode)) {
-      SetForeignAside(dir.fd, dirPath, r, "not a regular file");
-      continue;
-    }
-    const SFd fd{::openat(dir.fd, rn.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)};
-    if (fd.fd < 0) {
-      if (errno == ELOOP) SetForeignAside(dir.fd, dirPath, r, "not a regular file");
-      continue;
-    }
-    // A run that still lives holds its lock; a record already finished has no name left.
-    if (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink == 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
-      SetForeignAside(dir.fd, dirPath, r, "not a file of its own");
-      continue;
-    }
-    if (st.st_size > kMaxRecordBytes) {
-      SetForeignAside(dir.fd, dirPath, r, "too large");
-      continue;
-    }
-    QByteArray bytes;
-    const int err = ReadAll(fd.fd, st.st_size, &bytes);
-    if (err != 0) {
-      if (all && why) *why = Tr("The record %1 cannot be read: %2").arg(dirPath + "/" + r, SystemReason(err));
-      all = false;
-      continue;
+    CLockedFile rec;
+    std::string text;
+    int err = 0;
+    switch (rec.Take(dir, Fs(r), kMaxRecordBytes, &text, &err)) {
+      case CLockedFile::kTaken: break;
+      // A run that still lives holds its lock; a record already finished has no name left.
+      case CLockedFile::kGone:
+      case CLockedFile::kBusy: continue;
+      case CLockedFile::kNotRegular: SetForeignAside(dir, dirPath, r, "not a regular file"); continue;
+      case CLockedFile::kShared: SetForeignAside(dir, dirPath, r, "not a file of its own"); continue;
+      case CLockedFile::kTooLarge: SetForeignAside(dir, dirPath, r, "too large"); continue;
+      case CLockedFile::kFailed:
+        if (all && why) *why = Tr("The record %1 cannot be read: %2").arg(dirPath + "/" + r, SystemReason(err));
+        all = false;
+        continue;
     }
     SRun run;
-    if (!ParseRecord(bytes, &run)) {
-      SetForeignAside(dir.fd, dirPath, r, "an entry that no run writes");
+    if (!ParseRecord(QByteArray::fromStdString(text), &run)) {
+      SetForeignAside(dir, dirPath, r, "an entry that no run writes");
       continue;
     }
     bool done = true;
+    QString one;
     if (run.committed) {
-      DropOld(dir.fd, run);
+      if (const int dropped = DropOld(dir, run)) {
+        one = Tr("The old files of %1 cannot be removed: %2").arg(dirPath, SystemReason(dropped));
+        done = false;
+      }
     } else {
-      QString one;
-      done = RollBack(dir.fd, dirPath, run, &one);
-      if (!done && all && why) *why = one;
+      done = RollBack(dir, dirPath, run, &one);
     }
-    SyncFolder(dir.fd);
-    if (done) {
-      ::unlinkat(dir.fd, rn.constData(), 0);
-      SyncFolder(dir.fd);
+    if (const int synced = dir.Sync()) {
+      if (done) one = FlushFailure(dirPath, synced);
+      done = false;
     }
+    if (!done && all && why) *why = one;
+    // Removed while held, so that no other Recover takes it up meanwhile.
+    if (done) dir.Remove(Fs(r));
     all = all && done;
   }
   return all;
@@ -541,43 +560,13 @@ bool CFilesAside::Recover(const QString& folder, QString* why) {
 void CFilesAside::SetStepHook(void (*hook)()) { g_StepHook = hook; }
 
 bool CopyReplacing(const QString& from, const QString& to, QString* why) {
-  struct stat st;
-  const SFd in{NmPlatform::OpenRegularFile(Fs(from).toStdString(), &st)};
-  if (in.fd < 0) {
-    *why = from + ": " + SystemReason(errno);
-    return false;
-  }
-  NmPlatform::CReplaceFile out(Fs(to).toStdString());
-  const auto failed = [&](int err) {
-    *why = to + ": " + SystemReason(err ? err : EIO);
-    return false;
-  };
-  if (!out.Ok()) return failed(errno);
-  char buf[64 * 1024];
-  // No more than the file held when it was opened.
-  off_t left = st.st_size;
-  while (left > 0) {
-    const ssize_t n = ::read(in.fd, buf, size_t(std::min<off_t>(left, off_t(sizeof buf))));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *why = from + ": " + SystemReason(errno);
-      return false;
-    }
-    if (n == 0) break;
-    left -= n;
-    errno = 0;
-    if (!out.Write(buf, size_t(n))) return failed(errno ? errno : ENOSPC);
-  }
   Step();
-  errno = 0;
-  return out.Commit() || failed(errno);
+  const int err = NmPlatform::CopyReplace(Fs(from), Fs(to));
+  if (err == 0) return true;
+  *why = Tr("%1 cannot be copied to %2: %3").arg(from, to, SystemReason(err));
+  return false;
 }
 
-bool IsSameFile(const QString& a, const QString& b) {
-  struct stat sa, sb;
-  if (::stat(Fs(a).constData(), &sa) != 0) return false;
-  if (::stat(Fs(b).constData(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
+bool IsSameFile(const QString& a, const QString& b) { return NmPlatform::SameFile(Fs(a), Fs(b)); }
 
 }  // namespace NmUtils

@@ -6,21 +6,28 @@
 // of every file it moved and every new file it makes, before it moves or makes them, and holds a
 // lock on it while it lives. The record names files of its own folder only, by their bare names.
 // Recover, called before anything writes in a folder, finds the records of runs that were killed:
-// it puts their old files back and removes their new and partial files (or, for a run that had
-// committed, removes the old files), every one by its name in that folder. A record that this
-// class did not write (a field that is not a bare name, an aside name that is not
+// it puts their old files back and removes their new and partial files, with what a save of a
+// new file left (its lock file, its journal, the second names it gave during the run), or, for a
+// run that had committed, removes the old files; every one by its name in that folder. A record
+// that this class did not write (a field that is not a bare name, an aside name that is not
 // "<name>.old[N]" of its entry, a link, a FIFO, a file too large) is moved out of the way as
 // ".foreign-files-aside.*" and nothing is done from it.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+namespace NmPlatform {
+class CFolderAt;
+class CLockedFile;
+}  // namespace NmPlatform
 
 namespace NmUtils {
 
 class CFilesAside {
  public:
-  CFilesAside() = default;
+  CFilesAside();
   CFilesAside(const CFilesAside&) = delete;
   CFilesAside& operator=(const CFilesAside&) = delete;
   // Restores unless committed.
@@ -39,8 +46,12 @@ class CFilesAside {
   // back. False when one could not be put back (it keeps its aside name and its record, so that
   // a later Recover tries again). Empties the set.
   bool Restore();
-  // The new one is complete: removes the moved files and forgets the new ones.
-  void Commit();
+  // The new one is complete: flushes every new file and the folder, marks the run committed in
+  // its record, removes the moved files and forgets the new ones. False with Error() when a flush
+  // or the mark failed: the run then stays as it was, and Restore (or the destructor) puts the
+  // old files back. An old file that cannot be removed once the mark is on the disk keeps the
+  // record, so that a later Recover removes it.
+  bool Commit();
   // Nothing moved and nothing new recorded.
   bool IsEmpty() const { return m_Aside.isEmpty() && m_New.isEmpty(); }
   // The original paths of the files moved aside, oldest first.
@@ -57,7 +68,7 @@ class CFilesAside {
   static bool Recover(const QString& folder, QString* why = nullptr);
 
   // Test seam: called before each step that changes a folder (a move aside, a record entry, a
-  // restore, a commit and each of its removals, the rename of a copy). Null for none.
+  // restore, a commit and each of its removals, a copy). Null for none.
   static void SetStepHook(void (*hook)());
 
  private:
@@ -66,26 +77,30 @@ class CFilesAside {
   bool aOpenRecord();
   bool aAppend(const QByteArray& line);
   void aCloseRecord(bool remove);
+  void aForget();
+  QByteArray aKeptLines(const QString& name);
 
   QStringList m_Aside;      // original paths, oldest first
   QStringList m_AsideName;  // where each waits
   QStringList m_New;
+  QStringList m_Kept;       // second names of old content found beside the moved files
   QString m_Record;         // the record file; empty until the first entry
   QString m_RecordName;     // its name in the folder
   QString m_Dir;            // the folder of every file of the set
-  int m_DirFd = -1;
-  int m_Fd = -1;
+  std::unique_ptr<NmPlatform::CFolderAt> m_Folder;
+  std::unique_ptr<NmPlatform::CLockedFile> m_Rec;
+  bool m_MarkTried = false;  // a commit mark was written, perhaps not whole
   QString m_Error;
 };
 
 // True when both paths name the same existing file (one file under two names counts).
 bool IsSameFile(const QString& a, const QString& b);
 
-// Copies from over to through a temporary file beside to ("<to>.tmpXXXXXX", which Recover
-// removes with a recorded new file), renamed over to once it is written whole. from must be a
-// regular file (a link to one is read; a FIFO or device is refused, never waited on); no more than
-// the size it had when opened is copied. A link at to is replaced, never written through. False
-// with the file and the system's reason in why.
+// Copies from over to through a temporary file beside to (which Recover removes with a recorded
+// new file), flushed and renamed over to once it is written whole; nothing is written when the
+// free space is smaller than from. from must be a regular file (a link to one is read; a FIFO or
+// device is refused, never waited on); no more than the size it had when opened is copied. A link
+// at to is replaced, never written through. False with the file and the system's reason in why.
 bool CopyReplacing(const QString& from, const QString& to, QString* why);
 
 // The system's text of an errno value, as "No space left on device"; empty for 0.

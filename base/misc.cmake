@@ -30,6 +30,7 @@ tellimor_gtest(test_base_misc_app
   SOURCES
     ${_misc}/tests/AppDirsTest.cpp
     ${_misc}/tests/FilesAsideTest.cpp
+    ${_misc}/tests/FilesAsideFaultTest.cpp
     ${_misc}/tests/HotKeyTest.cpp
     ${_misc}/tests/LangTest.cpp
     ${_misc}/tests/LangTestEnv.cpp

@@ -78,7 +78,11 @@ void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl target language script file error.\n");
     throw SRunFailure{-1};
   }
-  aside.Commit();
+  if (!aside.Commit()) {
+    errText = aside.Error();
+    aside.Restore();
+    throw SRunFailure{-1};
+  }
 }
 
 void CSubToMtrlBase::aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const char* func,
@@ -109,7 +113,11 @@ void CSubToMtrlBase::aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const 
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl native language script file error.\n");
     throw SRunFailure{-1};
   }
-  aside.Commit();
+  if (!aside.Commit()) {
+    errText = aside.Error();
+    aside.Restore();
+    throw SRunFailure{-1};
+  }
 }
 
 QString LackOfMemory() { return QCoreApplication::translate("CreateCw", "Internal error! lack of memory!\n"); }

@@ -243,12 +243,14 @@ void VPageConvertBase::aDiscardCw() {
   m_bCwOpen = false;
 }
 
-void VPageConvertBase::aCommitCw() {
-  m_Aside.Commit();
+bool VPageConvertBase::aCommitCw() {
+  // Not on the disk for sure: the run stays open, for aDiscardCw to put the old files back.
+  if (!m_Aside.Commit()) return false;
   m_OwnFiles.clear();
   m_CwScripts.clear();
   m_bAudioInPlace = false;
   m_bCwOpen = false;
+  return true;
 }
 
 int VPageConvertBase::vConvOne_Start(int index) {
@@ -457,9 +459,12 @@ int VPageConvertBase::vConvOne_ConvertSub(int index) {
       return 0;
     }
   }
+  if (r == 0 && !aCommitCw()) {
+    r = -1;
+    err = m_Aside.Error();
+  }
   if (r == 0) {
     mConvertStep = kConvStep_OneDone;
-    aCommitCw();
   } else {
     aFailCw(err);
   }
@@ -492,7 +497,7 @@ int VPageConvertBase::vConvStop() {
   // courseware that was moved aside comes back whatever the answer, in place of the partial files.
   const bool unfinished = step >= kConvStep_Audio && step <= kConvStep_Subtitles;
   if (unfinished && (answer == QMessageBox::Yes || !m_Aside.AsidePaths().isEmpty())) aDiscardCw();
-  else aCommitCw();
+  else if (!aCommitCw()) aFailCw(m_Aside.Error());
   mConvertStep = kConvStep_Waiting;
   m_pTimerCallback->stop();
   mTimerFFmpegCallback_Tick();

@@ -122,7 +122,7 @@ class VPageConvertBase : public QWizardPage {
   // Removes what this run wrote for the courseware in hand and puts the old one back.
   void aDiscardCw();
   // The courseware in hand is complete: the old one's files go.
-  void aCommitCw();
+  bool aCommitCw();
 
   bool m_bSingle = true;
   int m_nSubType = 1;

@@ -11,7 +11,7 @@
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
 #include "creation/IRawStff.h"
-#include "platform/PlatformFolder.h"
+#include "platform/FolderChecks.h"
 
 namespace NmCwCreate {
 namespace NwDVD {

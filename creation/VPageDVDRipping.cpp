@@ -19,7 +19,7 @@
 #include "base/TDispMsg.h"
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/VPageSelOutDir.h"
-#include "platform/PlatformFolder.h"
+#include "platform/FolderChecks.h"
 #include "platform/PlatformFile.h"
 #include "shell/TDVDRipper.h"
 

@@ -271,8 +271,12 @@ void VPageUpdateConvert::aUpdate() {
 void VPageUpdateConvert::aCopyAudio() {
   // The new scripts carry the hash of the source's audio; an old audio file waits aside.
   QString why;
-  if (m_bAudioInPlace || NmUtils::CopyReplacing(m_strSrc + ".ogg", m_strDst + ".ogg", &why)) {
-    m_Aside.Commit();
+  bool done = m_bAudioInPlace || NmUtils::CopyReplacing(m_strSrc + ".ogg", m_strDst + ".ogg", &why);
+  if (done && !m_Aside.Commit()) {
+    why = m_Aside.Error();
+    done = false;
+  }
+  if (done) {
     m_nState = 4;
   } else {
     m_Aside.Restore();

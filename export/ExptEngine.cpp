@@ -12,7 +12,7 @@
 #include "outside/Audio.h"
 #include "outside/Zemlin.h"
 #include "platform/PlatformFile.h"
-#include "platform/PlatformFolder.h"
+#include "platform/FolderChecks.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
 #include "shell/AudioErrorProcessing.h"

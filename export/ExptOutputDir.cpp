@@ -15,7 +15,7 @@
 #include "base/PromptService.h"
 #include "export/OutputName.h"
 #include "platform/PlatformFile.h"
-#include "platform/PlatformFolder.h"
+#include "platform/FolderChecks.h"
 #include "shell/CLameDllWrapper.h"
 
 namespace NmExptMp3 {

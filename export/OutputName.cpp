@@ -1,7 +1,7 @@
 #include "export/OutputName.h"
 
 #include "platform/PlatformFile.h"
-#include "platform/PlatformFolder.h"
+#include "platform/FolderChecks.h"
 
 namespace NmExptMp3 {
 

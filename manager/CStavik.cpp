@@ -14,9 +14,9 @@
 #include "manager/CFolderWalkGuard.h"
 #include "manager/CICwFiles.h"
 #include "manager/CRootItemWrapper.h"
+#include "platform/FolderChecks.h"
 #include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
-#include "platform/PlatformFolder.h"
 #include "platform/PlatformRandom.h"
 #include "platform/PlatformRead.h"
 

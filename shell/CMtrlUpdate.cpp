@@ -207,7 +207,7 @@ int CMtrlUpdateV2ToV3::aConvert(const wchar_t* srcBase, const char* srcBase8, co
     code = priv->iUpdatePrivFile();
     if (code != 0) return failed(code, errno);
   }
-  aside.Commit();
+  if (!aside.Commit()) return refused(kCwErr_TrgtSave);
 
   m_Hash.clear();
   m_AudioLenMs = -1;

@@ -9,10 +9,10 @@ namespace NiAudioSplitter {
 
 int CFileAudioSrc::Open(const wchar_t* path) {
   Close();
-  if (!path) return ENOENT;
   // No share modes here: another writer is not locked out. Never blocks: a FIFO or a device is
   // refused.
-  return m_File.Open(NmPlatform::WideToUtf8(path));
+  m_OpenErr = path ? m_File.Open(NmPlatform::WideToUtf8(path)) : ENOENT;
+  return m_OpenErr;
 }
 
 void CFileAudioSrc::Close() {

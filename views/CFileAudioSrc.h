@@ -16,6 +16,8 @@ class CFileAudioSrc : public ICmprAudioSource {
   // 0, or the error when the file cannot be opened for reading (EINVAL for a FIFO, device or
   // socket, EISDIR for a folder): only a regular file is read.
   int Open(const wchar_t* path);
+  // That error of the last Open that failed; 0 after one that succeeded.
+  int OpenError() const { return m_OpenErr; }
   void Close();
   bool IsOpen() const { return m_File.IsOpen(); }
   // What was read, no further than the size the file had at the open; 0 at the end and when a read
@@ -29,6 +31,7 @@ class CFileAudioSrc : public ICmprAudioSource {
  private:
   NmPlatform::CRegularFileReader m_File;
   int64_t m_iPos = 0;
+  int m_OpenErr = 0;
   int m_iReadErr = 0;
 };
 

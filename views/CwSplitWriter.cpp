@@ -1,9 +1,6 @@
 #include "views/CwSplitWriter.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <unistd.h>
 
 #include <cerrno>
 #include <vector>
@@ -34,8 +31,14 @@ QString Ext(QString s) {
 
 QString Ext(const wchar_t* e) { return Ext(QString::fromWCharArray(e ? e : L"")); }
 
+std::string Fs(const QString& path) { return path.toUtf8().toStdString(); }
+
+// The folder of a path and the last part of it.
+QString FolderOf(const QString& path) { return QString::fromStdString(NmPlatform::FolderOf(Fs(path))); }
+QString NameOf(const QString& path) { return QString::fromStdString(NmPlatform::BaseNameOf(Fs(path))); }
+
 // Anything at all at the name (a dangling link, a FIFO), found without opening it.
-bool Exists(const QString& path) { return NmPlatform::EntryExists(QFile::encodeName(path).toStdString()); }
+bool Exists(const QString& path) { return NmPlatform::EntryExists(Fs(path)); }
 
 QString FileExt(NiCwIfo::ICwFmtGlbl* fmt, const wchar_t* (NiCwIfo::ICwFmtGlbl::*get)(), const char* fallback) {
   const QString e = fmt ? Ext((fmt->*get)()) : QString();
@@ -51,7 +54,7 @@ QString ScriptAudioExt(const QString& path) {
   NiDll::NiNorvelDll::IDllNorvel* norvel = nullptr;
   GetCwIfoDlls(nullptr, &norvel);
   // Only a plain file is read: a FIFO, a device or a link at a segment's name is not opened.
-  if (!norvel || !NmPlatform::IsPlainFile(QFile::encodeName(path).toStdString())) return QString();
+  if (!norvel || !NmPlatform::IsPlainFile(Fs(path))) return QString();
   std::unique_ptr<NiCwIfo::NiV3::ICwFiles> files(norvel->NewCwFiles());
   if (!files) return QString();
   std::unique_ptr<NiCwIfo::NiV3::ICwFilesTrgt> trgt(files->createIntfTrgt());
@@ -59,10 +62,7 @@ QString ScriptAudioExt(const QString& path) {
   return Ext(QString::fromLatin1(trgt->iGetAuExtn() ? trgt->iGetAuExtn() : ""));
 }
 
-bool FolderWritable(const QString& file) {
-  const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
-  return ::access(dir.constData(), W_OK | X_OK) == 0;
-}
+bool FolderWritable(const QString& file) { return !NmPlatform::FolderRefusesWrites(Fs(FolderOf(file))); }
 
 }  // namespace
 
@@ -114,7 +114,7 @@ bool CCwSplitWriter::aFail(const QString& why) {
 }
 
 bool CCwSplitWriter::aFailWrite(int code, const QString& file, int err) {
-  if (!FolderWritable(file)) return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(file).absolutePath()));
+  if (!FolderWritable(file)) return aFail(Tr("The folder %1 cannot be written.").arg(FolderOf(file)));
   const QString why = NmUtils::SystemReason(err);
   const QString reason = why.isEmpty() ? QString() : " (" + why + ")";
   // The library's texts name the courseware by its folder and base name.
@@ -126,13 +126,13 @@ bool CCwSplitWriter::aFailWrite(int code, const QString& file, int err) {
 bool CCwSplitWriter::aWrote(const QString& file) {
   if (m_StepHook) m_StepHook(++m_iStep);
   if (m_Aside.AddNew(file)) return true;
-  if (!FolderWritable(file)) return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(file).absolutePath()));
+  if (!FolderWritable(file)) return aFail(Tr("The folder %1 cannot be written.").arg(FolderOf(file)));
   return aFail(m_Aside.Error());
 }
 
 bool CCwSplitWriter::iRecover(const QString& cwDirBaseName) {
   QString why;
-  if (NmUtils::CFilesAside::Recover(QFileInfo(cwDirBaseName).absolutePath(), &why)) return true;
+  if (NmUtils::CFilesAside::Recover(FolderOf(cwDirBaseName), &why)) return true;
   return aFail(Tr("An earlier split left files aside that cannot be put back: %1").arg(why));
 }
 
@@ -161,7 +161,7 @@ bool CCwSplitWriter::aSetOldAside() {
   for (int s = 0; s < n; ++s)
     for (const QString& f : aCwFiles(m_Path + "_" + SegNumberText(s + 1, n)))
       if (!m_Aside.SetAside(f)) {
-        if (!FolderWritable(f)) return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(f).absolutePath()));
+        if (!FolderWritable(f)) return aFail(Tr("The folder %1 cannot be written.").arg(FolderOf(f)));
         return aFail(Tr("The old file %1 cannot be moved aside.").arg(f) + " " + m_Aside.Error());
       }
   return true;
@@ -179,7 +179,7 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
   m_SubGroupNm = FromUtf8(m_pTrgt->iGetSubGroupNm());
   m_CwNm = FromUtf8(m_pTrgt->iGetCwNm());
   // A script without a courseware name (as the film wizard writes it) goes by its file's name.
-  if (m_CwNm.isEmpty()) m_CwNm = QFileInfo(m_Path).fileName();
+  if (m_CwNm.isEmpty()) m_CwNm = NameOf(m_Path);
   if (!m_GroupNm.isEmpty() && m_SubGroupNm.isEmpty()) m_SubGroupNm = m_CwNm;
   m_AuExt = aAudioExt();
   m_iStep = 0;
@@ -189,7 +189,8 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
     m_Error = Tr("The audio library is not loaded, so the audio cannot be cut.");
     return -1;
   }
-  if (const int err = m_pSrc->Open(W(source).c_str())) {
+  if (m_pSrc->Open(W(source).c_str()) != 0) {
+    const int err = m_pSrc->OpenError();
     if (err == EINVAL || err == EISDIR)
       m_Error = Tr("The audio file %1 is not a regular file, so it is not read.").arg(source);
     else
@@ -209,8 +210,9 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
   m_pSrc->Close();
   if (ok) {
     if (m_StepHook) m_StepHook(++m_iStep);
-    m_Aside.Commit();
-    return 0;
+    // Finished only once every file of it is on the disk.
+    if (m_Aside.Commit()) return 0;
+    aFail(Tr("The split is not finished: %1").arg(m_Aside.Error()));
   }
   if (!m_Aside.Restore()) m_Error += " " + Tr("Not every old file could be put back; see the files ending in \".old\".");
   return -1;
@@ -226,11 +228,11 @@ bool CCwSplitWriter::uSplitSeg(int s) {
   double realBegin = 0, realLen = 0;
   // The cut replaces whatever stands there, so it counts as this run's from the start.
   if (!aWrote(m_SegAudio)) return false;
-  errno = 0;
-  if (m_pSplitter->Split(beginMs / 1000.0, endMs / 1000.0, W(m_SegAudio).c_str(), &realBegin, &realLen) != 0) {
-    const int err = errno;
+  const int cut = m_pSplitter->Split(beginMs / 1000.0, endMs / 1000.0, W(m_SegAudio).c_str(), &realBegin, &realLen);
+  if (cut != 0) {
+    const int err = NiDll::NiAudioDll::AudioSystemError(cut);
     if (!FolderWritable(m_SegAudio))
-      return aFail(Tr("The folder %1 cannot be written.").arg(QFileInfo(m_SegAudio).absolutePath()));
+      return aFail(Tr("The folder %1 cannot be written.").arg(FolderOf(m_SegAudio)));
     QString text = Tr("The audio of segment %1 cannot be cut into %2.").arg(s + 1).arg(m_SegAudio);
     if (err != 0) text += " (" + NmUtils::SystemReason(err) + ")";
     return aFail(text);

@@ -28,10 +28,10 @@ class CCwSplitWriter {
   // Every file of the courseware that a split into segments->jGetSegCount() would replace and
   // that exists already: a segment replaces the whole courseware of its name.
   QStringList jExistingFiles(VSplitEditer* segments, const QString& cwDirBaseName) const;
-  // 0 when every segment was written. A split is all or nothing: every span is checked before
-  // anything is written, the old files of the segments' names wait aside until the last segment
-  // is complete, and on a failure (-1) every file of this run is removed, the old files come
-  // back and jError() says why.
+  // 0 when every segment was written and flushed. A split is all or nothing: every span is
+  // checked before anything is written, the old files of the segments' names wait aside until
+  // the last segment is complete, and on a failure (-1) every file of this run is removed, the
+  // old files come back and jError() says why.
   int iSplit(VSplitEditer* segments, const QString& cwDirBaseName);
   // Puts back what a split killed in the folder of cwDirBaseName had set aside and removes its
   // partial files; iSplit does it first, the dialog before it asks about existing files. False

@@ -34,7 +34,8 @@ tellimor_static_library(tellimor_views_split_testcw
 tellimor_qttest(test_views_splitter
   SOURCES ${_spl}/tests/SplitterTest.cpp
   LIBS tellimor_views_split tellimor_views_split_testcw tellimor_test_prompt tellimor_test_log
-  DEPENDS Norvel Audio)
+  DEPENDS Norvel Audio
+  TIMEOUT 600)
 target_compile_definitions(test_views_splitter PRIVATE TELLIMOR_SHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots/splitter")
 set_tests_properties(test_views_splitter PROPERTIES LABELS "gui;views")
 

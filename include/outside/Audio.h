@@ -94,7 +94,15 @@ enum EnAudioDecoderErr {
   kAudioDecoderErr_Reserved = 0x20400003,
   kAudioDecoderErr_NotOpened = 0x20400004,
   kAudioDecoderErr_Unsupported = 0x20400005,
+  // A file that could not be written or flushed: this code plus the system's error number.
+  kAudioDecoderErr_System = 0x20410000,
 };
+
+// The system's error number in a result of kAudioDecoderErr_System; 0 for any other result.
+inline int AudioSystemError(int result) {
+  const bool system = result > kAudioDecoderErr_System && result < kAudioDecoderErr_System + 0x10000;
+  return system ? result - kAudioDecoderErr_System : 0;
+}
 
 // Player status values of IAudioFilePlayer::GetStatus.
 enum EnAudioPlayerStatus {

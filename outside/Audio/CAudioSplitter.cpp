@@ -1,5 +1,6 @@
 #include "outside/Audio/CAudioSplitter.h"
 
+#include <fcntl.h>
 #include <ogg/ogg.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "base/DbgGlobal.h"
 #include "outside/Audio/AudioUtil.h"
 #include "outside/Audio/COggVorbisReader.h"
+#include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
 
 namespace NmAudio {
@@ -44,22 +46,35 @@ class COggFileWriter {
     while (ogg_stream_flush(&m_os, &page))
       WritePage(page);
   }
-  bool Ok() const { return m_ok; }
+  // 0, or the error of the first write that failed.
+  int Error() const { return m_err; }
 
  private:
   void WritePage(const ogg_page& page) {
+    if (m_err) return;
+    errno = 0;
     if (std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), m_file) !=
             static_cast<size_t>(page.header_len) ||
         std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), m_file) !=
             static_cast<size_t>(page.body_len))
-      m_ok = false;
+      m_err = errno ? errno : EIO;
   }
 
   FILE* m_file;
   ogg_stream_state m_os;
   int64_t m_packetNo = 0;
-  bool m_ok = true;
+  int m_err = 0;
 };
+
+// Everything buffered written, flushed to the disk and closed: 0, or the first error.
+int CloseFlushed(FILE* f, int err) {
+  errno = 0;
+  if (!err && std::fflush(f) != 0) err = errno ? errno : EIO;
+  if (!err) err = -NmPlatform::FsSync(::fileno(f));
+  errno = 0;
+  if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
+  return err;
+}
 
 FILE* OpenFresh(const std::string& path) {
   const int fd = NmPlatform::CreateFreshFile(path);
@@ -152,13 +167,14 @@ int CAudioSplitter::Split(double begin, double end, const wchar_t* outPath, doub
     f = OpenFresh(temp);
   }
   if (!f) {
+    const int err = errno;
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Aud, 1, "NmAudio::CAudioSplitter::Split",
            "cannot create %s\n", temp.c_str());
-    return kAudioDecoderErr_Unknown;
+    return err > 0 && err < 0x10000 ? kAudioDecoderErr_System + err : kAudioDecoderErr_Unknown;
   }
   const int64_t base = first.end;
   int64_t last = base;
-  bool ok;
+  int err = 0;
   {
     COggFileWriter out(f, reader.Serial());
     const auto& headers = reader.Headers();
@@ -182,14 +198,17 @@ int CAudioSplitter::Split(double begin, double end, const wchar_t* outPath, doub
     out.Put(pending, false, true, pendingEnd - base);
     out.Flush();
     last = pendingEnd;
-    ok = out.Ok();
+    err = out.Error();
   }
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || !NmPlatform::RenameReplace(temp, path)) {
+  // Only a cut that is on the disk is renamed into place, and only a rename on the disk counts.
+  err = CloseFlushed(f, err);
+  if (!err) err = -NmPlatform::FsRenameAt(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str());
+  if (!err) err = NmPlatform::SyncFolderError(NmPlatform::FolderOf(path));
+  if (err) {
     NmPlatform::RemoveFile(temp);
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Aud, 1, "NmAudio::CAudioSplitter::Split",
-           "cannot write %s\n", path.c_str());
-    return kAudioDecoderErr_Unknown;
+           "cannot write %s: %s\n", path.c_str(), NmPlatform::SystemErrorText(err).c_str());
+    return err > 0 && err < 0x10000 ? kAudioDecoderErr_System + err : kAudioDecoderErr_Unknown;
   }
   if (realBegin)
     *realBegin = static_cast<double>(base) / rate;

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "base/AppDirs.h"
+#include "base/CFilesAside.h"
 #include "base/CGetHash.h"
 #include "base/TDispMsg.h"
 #include "base/tests/ScriptedPrompt.h"
@@ -160,6 +161,8 @@ class SplitterTest : public QObject {
   void segmentReplacesTheWholeCoursewareOfItsName_data();
   void segmentReplacesTheWholeCoursewareOfItsName();
   void failedSplitBringsTheOldCoursewareBack();
+  void failedFlushFailsTheSplit_data();
+  void failedFlushFailsTheSplit();
   void killedSplitLeavesTheOtherCoursewareWhole_data();
   void killedSplitLeavesTheOtherCoursewareWhole();
   void unwritableFolderIsNamed();
@@ -1056,6 +1059,84 @@ void SplitterTest::failedSplitBringsTheOldCoursewareBack() {
   for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(f));
   QCOMPARE(QDir(dir).entryList({"*.old"}, QDir::Files), QStringList());
   QCOMPARE(d->jResult(), -1);
+}
+
+void SplitterTest::failedFlushFailsTheSplit_data() {
+  QTest::addColumn<QString>("match");
+  // Every flush of every copy of the file layer (the program's, the courseware library's, the
+  // audio library's: each fails its N-th), and the flushes of the cut audio alone.
+  QTest::newRow("any flush") << QString();
+  QTest::newRow("flush of the cut audio") << QString(".part");
+}
+
+// An error at a flush of a split: the split fails and says why, is never told finished, and
+// what it leaves brings the other courseware of a segment's name back whole, with nothing of the
+// split left. Once N passes the flushes the split makes, it finishes.
+void SplitterTest::failedFlushFailsTheSplit() {
+  QFETCH(QString, match);
+  const QStringList olds = {"Song_1.mh1", "Song_1.mn1", "Song_1.mt1", "Song_1.ogg"};
+  int failed = 0;
+  bool finished = false;
+  // A split under rule: whether it finished; a failed one is checked.
+  const auto run = [&](const QString& rule, bool* done) {
+    *done = false;
+    const QString base = Make(SongPlan());
+    QVERIFY(!base.isEmpty());
+    const QString dir = QFileInfo(base).path();
+    QVERIFY(!Make(OtherPlan(), "Song_1", dir).isEmpty());
+    std::map<QString, QByteArray> before;
+    for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
+    auto d = Open(base);
+    m_pPrompt->QueueButton(QMessageBox::Yes);
+    ::setenv("TELLIMOR_FS_FAULT", rule.toUtf8().constData(), 1);
+    QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+    ::unsetenv("TELLIMOR_FS_FAULT");
+    const QString shown = d->jMessage()->text();
+    if (d->jResult() != -1) {
+      QCOMPARE(shown, QString("Splitting is finished!"));
+      *done = true;
+      // Finished is final: what the dialog leaves behind is the split, with nothing aside.
+      d.reset();
+      QVERIFY(NmUtils::CFilesAside::Recover(dir));
+      QStringList segs;
+      for (const char* s : {"Song_1", "Song_2"})
+        for (const char* e : kExts) segs << QString(s) + "." + e;
+      segs.sort();
+      QCOMPARE(SegFiles(dir), segs);
+      QVERIFY2(ReadAll(dir + "/Song_1.mt1") != before["Song_1.mt1"], qPrintable(rule));
+      const QStringList all = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+      QCOMPARE(all.filter(QRegularExpression("^\\.")), QStringList());
+      return;
+    }
+    QVERIFY2(shown != "Splitting is finished!", qPrintable(rule));
+    QVERIFY2(IsRed(d->jMessage()), qPrintable(rule + ": " + shown));
+    QVERIFY2(shown.contains(NmUtils::SystemReason(EIO)), qPrintable(rule + ": " + shown));
+    // What the failed split left: the old courseware, or its record for the next recovery.
+    QString why;
+    QVERIFY2(NmUtils::CFilesAside::Recover(dir, &why), qPrintable(rule + ": " + why));
+    QCOMPARE(SegFiles(dir), olds);
+    for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(rule + ": " + f));
+    const QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QCOMPARE(left, (QStringList{"Song.mh1", "Song.mn1", "Song.mt1", "Song.ogg"} + olds));
+  };
+  const QString tail = match.isEmpty() ? QString() : ":" + match;
+  for (int n = 1; n <= 300 && !finished; ++n) {
+    bool done = false;
+    run(QString("sync:%1:eio").arg(n) + tail, &done);
+    if (QTest::currentTestFailed()) return;
+    if (!done) {
+      ++failed;
+      continue;
+    }
+    // Past every flush of the split only when failing all flushes from n on changes nothing.
+    run(QString("sync:%1+:eio").arg(n) + tail, &done);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(done, qPrintable(QString("a flush at or after the %1th was not checked").arg(n)));
+    finished = true;
+  }
+  QVERIFY(finished);
+  // Both cuts flush their file and their folder at least.
+  QVERIFY2(failed >= (match.isEmpty() ? 4 : 2), qPrintable(QString::number(failed)));
 }
 
 void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole_data() {

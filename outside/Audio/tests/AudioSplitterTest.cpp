@@ -1,6 +1,8 @@
 // The splitter: Ogg Vorbis cut by packets through the caller's byte source.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "outside/Audio/tests/AudioLibFixture.h"
@@ -102,5 +104,42 @@ TEST_F(AudioLib, SplitterRefusesWhatItCannotCut) {
   ASSERT_EQ(sp->Split(8.0, 20.0, Wide(deep).c_str(), &begin, &len), 0);
   EXPECT_NEAR(begin + len, 10.0, 1e-6);
   EXPECT_TRUE(NmPlatform::FileExists(deep));
+  EXPECT_EQ(sp->Uninit(), 0);
+}
+
+// A cut that cannot be made, written or flushed is told with the system's error, leaves no
+// partial file, and is never left unflushed under the name asked for.
+TEST_F(AudioLib, SplitterTellsWhyACutFailed) {
+  struct SCase {
+    const char* rule;
+    int err;
+    bool named;  // the cut stands at its name, though not flushed into its folder
+  };
+  const SCase cases[] = {
+      {"open:1:eacces:.part", EACCES, false},
+      {"sync:1:eio:.part", EIO, false},
+      {"rename:1:enospc", ENOSPC, false},
+      {"sync:2:eio", EIO, true},
+  };
+  CFileSource ogg(NmTestMedia::SpokenOgg());
+  ASSERT_TRUE(ogg.Ok());
+  std::unique_ptr<IAudioSplitter> sp(A->NewAudioSplitter());
+  ASSERT_EQ(sp->Init(), 0);
+  ASSERT_EQ(sp->Open(&ogg), 0);
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    CTempDir dir;
+    const std::string out = dir.Path() + "/Song_1.ogg";
+    double begin = -1, len = -1;
+    ::setenv("TELLIMOR_FS_FAULT", c.rule, 1);
+    const int r = sp->Split(0.0, 4.5, Wide(out).c_str(), &begin, &len);
+    ::unsetenv("TELLIMOR_FS_FAULT");
+    EXPECT_EQ(r, kAudioDecoderErr_System + c.err);
+    EXPECT_EQ(AudioSystemError(r), c.err);
+    EXPECT_EQ(len, 0.0);
+    EXPECT_FALSE(NmPlatform::EntryExists(out + ".part"));
+    EXPECT_EQ(NmPlatform::EntryExists(out), c.named);
+  }
+  EXPECT_EQ(AudioSystemError(kAudioDecoderErr_Unknown), 0);
   EXPECT_EQ(sp->Uninit(), 0);
 }
