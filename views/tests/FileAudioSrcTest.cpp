@@ -85,6 +85,7 @@ TEST_F(FileAudioSrcTest, MissingFileDoesNotOpen) {
   const std::wstring missing = std::wstring(m_Dir.begin(), m_Dir.end()) + L"/none.ogg";
   CFileAudioSrc src;
   EXPECT_EQ(src.Open(missing.c_str()), ENOENT);
+  EXPECT_EQ(src.OpenError(), ENOENT);
   EXPECT_EQ(src.Open(nullptr), ENOENT);
   EXPECT_FALSE(src.IsOpen());
   EXPECT_EQ(src.Tell(), -1);
@@ -107,6 +108,7 @@ TEST_F(FileAudioSrcTest, OnlyARegularFileOpensAndNothingBlocks) {
     CFileAudioSrc src;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(src.Open(std::wstring(c.path.begin(), c.path.end()).c_str()), c.err) << c.path;
+    EXPECT_EQ(src.OpenError(), c.err) << c.path;
     EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0) << c.path;
     EXPECT_FALSE(src.IsOpen());
   }
@@ -114,6 +116,7 @@ TEST_F(FileAudioSrcTest, OnlyARegularFileOpensAndNothingBlocks) {
   // A link to a regular file is read.
   CFileAudioSrc src;
   ASSERT_EQ(src.Open(std::wstring(linked.begin(), linked.end()).c_str()), 0);
+  EXPECT_EQ(src.OpenError(), 0);
   unsigned char buf[4] = {};
   EXPECT_EQ(src.Read(buf, 4), 4u);
   EXPECT_EQ(buf[3], 3);
