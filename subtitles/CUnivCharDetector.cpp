@@ -1,6 +1,8 @@
 #include "subtitles/CUnivCharDetector.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <uchardet/uchardet.h>
 #include <unicode/ucsdet.h>
@@ -127,12 +129,21 @@ std::wstring CUnivCharDetector::Detect(const std::wstring& path, bool probers) {
   // A guess from what can be read: the reader that follows tells a file that cannot be read.
   NmPlatform::CRegularFileReader f;
   if (f.Open(ToNarrow(path), NmPlatform::kMaxInputFileBytes) == 0) {
-    char buf[kBlock];
-    for (int64_t at = 0;;) {
-      const int64_t left = f.Size() - at;
-      size_t n = left < static_cast<int64_t>(kBlock) ? static_cast<size_t>(left) : kBlock;
-      if (f.ReadAt(at, buf, n) != 0) n = 0;
-      at += static_cast<int64_t>(n);
+    // Read in large parts, given to the detector in blocks of kBlock.
+    std::vector<char> chunk(std::min<int64_t>(f.Size(), int64_t(64) << 10));
+    int64_t at = 0;
+    size_t have = 0, used = 0;
+    for (;;) {
+      if (used == have) {
+        const int64_t left = f.Size() - at;
+        have = left < static_cast<int64_t>(chunk.size()) ? static_cast<size_t>(left) : chunk.size();
+        used = 0;
+        if (have > 0 && f.ReadAt(at, chunk.data(), have) != 0) have = 0;
+        at += static_cast<int64_t>(have);
+      }
+      const char* buf = chunk.data() + used;
+      const size_t n = std::min(kBlock, have - used);
+      used += n;
       if (n > 0) {
         while (markLen < 4 && markLen < n) {
           mark[markLen] = static_cast<unsigned char>(buf[markLen]);
