@@ -9,6 +9,7 @@
 #include <QWizard>
 
 #include "base/PromptService.h"
+#include "creation/CwNameCheck.h"
 #include "creation/IRawStff.h"
 
 namespace NmCwCreate {
@@ -101,6 +102,16 @@ void VPageChangeMtrlName::initializePage() {
     m_pEditNatv->setText(natv);
     uShowNatvRow(true);
   }
+}
+
+bool VPageChangeMtrlName::validatePage() {
+  QString name;
+  if (m_pRawSngl) m_pRawSngl->iGetMtrlName(name);
+  const QString tooLong = CwNameTooLongText(name);
+  if (tooLong.isEmpty()) return true;
+  NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"), tooLong,
+                    QMessageBox::Ok);
+  return false;
 }
 
 void VPageChangeMtrlName::MtrlNameChanged(QString aNewName) {

@@ -24,7 +24,8 @@ class VPageChangeMtrlName : public QWizardPage {
   int SetRawStffSngl(NsRawSttf::IRawStffSngl* record);
   // Refreshes every field from the record; the learner's edits live in the record.
   void initializePage() override;
-  bool validatePage() override { return true; }
+  // A name too long for a courseware is refused with a box that says so.
+  bool validatePage() override;
 
   QLabel* NameCaption() const { return m_pLabelName; }
   QLabel* TrgtCaption() const { return m_pLabelTrgt; }

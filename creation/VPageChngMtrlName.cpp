@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "base/PromptService.h"
+#include "creation/CwNameCheck.h"
 #include "creation/IRawStff.h"
 #include "creation/VCwLangsNote.h"
 
@@ -91,6 +93,16 @@ void VPageChngMtrlName::initializePage() {
   m_pEditFirst->setText(trgt);
   m_pEditSecond->setText(natv);
   m_pLangs->Refresh();
+}
+
+bool VPageChngMtrlName::validatePage() {
+  QString name;
+  if (m_pRecord) m_pRecord->iGetMtrlName(name);
+  const QString tooLong = CwNameTooLongText(name);
+  if (tooLong.isEmpty()) return true;
+  NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"), tooLong,
+                    QMessageBox::Ok);
+  return false;
 }
 
 void VPageChngMtrlName::MtrlNameChanged(const QString& aNewName) {

@@ -25,6 +25,8 @@ class VPageChngMtrlName : public QWizardPage {
   // The wizard's record, not owned. 0.
   int SetRawStff(NsRawSttf::IRawStffSngl* record);
   void initializePage() override;
+  // A name too long for a courseware is refused with a box that says so.
+  bool validatePage() override;
 
   QLineEdit* NameField() const { return m_pEditName; }
   QLineEdit* FirstFileField() const { return m_pEditFirst; }

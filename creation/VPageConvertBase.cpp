@@ -1,9 +1,6 @@
 #include "creation/VPageConvertBase.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QVariant>
@@ -18,6 +15,7 @@
 #include "base/TDispMsg.h"
 #include "creation/CScribaToMtrl.h"
 #include "creation/CVobSubToMtrl.h"
+#include "creation/CwNameCheck.h"
 #include "creation/IRawStff.h"
 #include "creation/TAudioQuality.h"
 #include "creation/TConvertProgress.h"
@@ -43,16 +41,13 @@ VPageConvertBase::TranscoderFactory& Factory() {
 
 QString Wide(const wchar_t* text) { return text ? QString::fromWCharArray(text) : QString(); }
 
-// A name that can be one file name of the output folder.
-bool IsValidMtrlName(const QString& name) {
-  if (name.isEmpty() || name == "." || name == "..") return false;
-  for (QChar c : name)
-    if (c == '/' || c == '\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-  return true;
-}
+// Paths reach the file system as UTF-8.
+std::string Fs(const QString& path) { return path.toUtf8().toStdString(); }
 
 // Anything at all at the name (a dangling link, a FIFO), found without opening it.
-bool Exists(const QString& path) { return NmPlatform::EntryExists(QFile::encodeName(path).toStdString()); }
+bool Exists(const QString& path) { return NmPlatform::EntryExists(Fs(path)); }
+
+QString FileName(const QString& path) { return QString::fromStdString(NmPlatform::BaseNameOf(Fs(path))); }
 
 QString CannotCreateAudio() { return QCoreApplication::translate("Create", "Cannot create the audio file!"); }
 
@@ -265,12 +260,14 @@ int VPageConvertBase::vConvOne_Start(int index) {
            "MtrlName not set, program bug!\n");
   else
     m_MtrlName = name;
-  if (!IsValidMtrlName(m_MtrlName)) {
-    if (mpDispMsgs) mpDispMsgs->AddErrMsg(TrCw("Invalid courseware name!"));
+  const QString problem = CwNameProblem(m_MtrlName);
+  if (!problem.isEmpty()) {
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(problem);
     mConvertStep = kConvStep_OneFailed;
     return -2;
   }
-  QDir().mkpath(m_OutDir);
+  // A folder that cannot be made is told by the first step that needs it.
+  NmPlatform::MakeDirs(Fs(m_OutDir));
   // A run killed in this folder gets its old courseware back before anything is looked at.
   QString why;
   if (!NmUtils::CFilesAside::Recover(m_OutDir, &why)) {
@@ -289,7 +286,7 @@ int VPageConvertBase::vConvOne_Start(int index) {
     // The question names every entry that stands at a name of the courseware.
     QStringList names;
     for (const QString& f : QStringList{audio} + m_CwScripts + QStringList{m_OutDir + m_MtrlName + ".mha"})
-      if (Exists(f)) names << QFileInfo(f).fileName();
+      if (Exists(f)) names << FileName(f);
     NmPrompt::SBoxRequest ask;
     ask.parent = this;
     ask.kind = QMessageBox::Information;
@@ -406,7 +403,7 @@ int VPageConvertBase::vConvOne_PollAudio() {
   const QString target = m_OutDir + m_MtrlName + ".ogg";
   if (m_nAudioResult != 0) {
     aFailCw(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(m_nAudioResult));
-  } else if (!NmPlatform::IsPlainFile(QFile::encodeName(target).toStdString())) {
+  } else if (!NmPlatform::IsPlainFile(Fs(target))) {
     aFailCw(CannotCreateAudio());
   } else {
     mConvertStep = kConvStep_Subtitles;

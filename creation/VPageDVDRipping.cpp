@@ -18,6 +18,7 @@
 #include "base/PromptService.h"
 #include "base/TDispMsg.h"
 #include "creation/CRawSttfSingleVobsub.h"
+#include "creation/CwNameCheck.h"
 #include "creation/VPageSelOutDir.h"
 #include "platform/FolderChecks.h"
 #include "platform/PlatformFile.h"
@@ -137,6 +138,12 @@ void VPageDVDRipping::mBttnBrowseRippingDir_clicked() {
 
 void VPageDVDRipping::mBttnStart_clicked() {
   const QString name = SafeRipName(m_pLineEditName->text());
+  // The rip's name becomes the courseware's name.
+  const QString tooLong = CwNameTooLongText(name);
+  if (!tooLong.isEmpty()) {
+    m_pDispErr->SetErrText(tooLong);
+    return;
+  }
   QString folder = m_strFolder;
   NmUtils::ToBackslashes(folder);
   NmUtils::AddTrailingBackslash(folder);

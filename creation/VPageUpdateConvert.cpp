@@ -19,6 +19,7 @@
 #include "base/PromptService.h"
 #include "base/TDispMsg.h"
 #include "creation/CUpdateMtrlListing.h"
+#include "creation/CwNameCheck.h"
 #include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "shell/CMtrlUpdate.h"
@@ -192,6 +193,14 @@ void VPageUpdateConvert::aTakeNext() {
   const SUpdateMtrlItem& item = m_pListing->Item(m_nIndex);
   m_strSrc = item.strRootDir + item.strSubDir + item.strName;
   m_strDst = m_strLibDir + "/" + item.strSubDir + item.strName;
+  m_Aside.Restore();
+  // An old courseware whose name leaves no room for the new one's files is not begun.
+  const QString tooLong = CwNameTooLongText(item.strName);
+  if (!tooLong.isEmpty()) {
+    m_pDispMsgs->AddErrMsg(m_strSrc + ": " + tooLong);
+    m_nState = 5;
+    return;
+  }
   if (!item.strSubDir.isEmpty()) {
     const QString dir = m_strLibDir + "/" + item.strSubDir;
     if (const int err = NmPlatform::MakeFolders(NmUtils::QStrToStdStr(dir))) {
@@ -201,7 +210,6 @@ void VPageUpdateConvert::aTakeNext() {
     }
   }
   m_nState = 2;
-  m_Aside.Restore();
   // A run killed in this folder gets its old courseware back before anything is looked at.
   QString why;
   if (!NmUtils::CFilesAside::Recover(QFileInfo(m_strDst).absolutePath(), &why)) {

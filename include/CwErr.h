@@ -32,6 +32,8 @@ enum EnCwErr {
   kCwErr_AuthorFormat = 0x1000001a,
   kCwErr_AuthorSave = 0x1000001b,
   kCwErr_NotLoaded = 0x1000001c,
+  // A courseware name so long that the names of its files would not fit.
+  kCwErr_NameTooLong = 0x1000001d,
 };
 
 // Load modes of the courseware object.

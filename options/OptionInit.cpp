@@ -1,5 +1,5 @@
-#include <QFile>
-#include <QTextStream>
+#include <QByteArray>
+#include <QResource>
 #include <string>
 
 #include "base/DbgGlobal.h"
@@ -19,11 +19,15 @@ namespace {
 // The built-in defaults; empty when the resource cannot be opened.
 std::string ReadDefaultsText() {
   InitOptionDefaultsResource();
-  QFile file(":/default_config.cfg");
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::string();
-  QTextStream stream(&file);
-  stream.setCodec("UTF-8");
-  return stream.readAll().toUtf8().toStdString();
+  // Read from the program's own resources, not from a file; CR LF reads as LF.
+  const QResource resource(":/default_config.cfg");
+  if (!resource.isValid()) return std::string();
+  const QByteArray bytes = resource.uncompressedData();
+  std::string text;
+  text.reserve(static_cast<size_t>(bytes.size()));
+  for (int i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text.push_back(bytes[i]);
+  return text;
 }
 
 }  // namespace

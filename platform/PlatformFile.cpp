@@ -308,6 +308,9 @@ CReplaceFile::~CReplaceFile() {
     sys::close(m_fd);
     sys::unlink(m_tmp.c_str());
   }
+  // Given up after it failed, inside a set: the set fails with this file's error.
+  if (!m_committed && m_err != 0)
+    if (CReplaceFileSet* set = CReplaceFileSet::Current()) set->Add(std::string(), m_target, false, m_err);
 }
 
 bool CReplaceFile::Write(const void* data, size_t size) {
@@ -326,9 +329,10 @@ bool CReplaceFile::Write(const void* data, size_t size) {
 }
 
 bool CReplaceFile::Commit() {
+  m_committed = true;
   CReplaceFileSet* set = CReplaceFileSet::Current();
   if (m_fd < 0) {
-    if (set) set->Add(std::string(), m_target, false);
+    if (set) set->Add(std::string(), m_target, false, m_err);
     return false;
   }
   if (m_ok) {
@@ -350,7 +354,7 @@ bool CReplaceFile::Commit() {
   if (set) {
     // The set renames it, together with the others.
     if (!m_ok) sys::unlink(m_tmp.c_str());
-    set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok);
+    set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok, m_err);
     return m_ok;
   }
   if (m_ok) {
@@ -460,12 +464,15 @@ const std::string& CReplaceFileSet::FailedTarget() const {
   return m_failed >= 0 && m_failed < Count() ? m_items[static_cast<size_t>(m_failed)].target : kNone;
 }
 
-void CReplaceFileSet::Add(const std::string& tmp, const std::string& target, bool ok) {
+void CReplaceFileSet::Add(const std::string& tmp, const std::string& target, bool ok, int err) {
   SItem item;
   item.tmp = tmp;
   item.target = target;
   m_items.push_back(item);
-  if (!ok && m_failed < 0) m_failed = Count() - 1;
+  if (!ok && m_failed < 0) {
+    m_failed = Count() - 1;
+    m_failedErr = err;
+  }
 }
 
 void CReplaceFileSet::Discard() {
@@ -642,6 +649,7 @@ bool CReplaceFileSet::Land() {
   }
   // An old file that could not be put back keeps the journal that names its second name.
   bool keepJournal = m_failed >= 0 && !TakeBack(i);
+  m_landed = m_failed < 0 ? kLandedAll : (keepJournal ? kLandedSome : kLandedNone);
   for (const std::string& f : folders)
     if (const int err = SyncFolderError(f)) {
       // The renames may not be on the disk: a failed save, whose journal stays for the next settle.

@@ -112,7 +112,8 @@ int CreateFreshFile(const std::string& path, unsigned mode = 0644);
 // beside the target, every write and the close are checked, and Commit renames it over the target
 // (keeping the old file's permissions). A link, FIFO or device at the target's name is replaced by
 // the new regular file; what a link led to stays as it was. A failed or abandoned save leaves the
-// old file untouched and removes the temporary file.
+// old file untouched and removes the temporary file; one abandoned after a failure inside an open
+// set fails the set with its error.
 class CReplaceFile {
  public:
   explicit CReplaceFile(const std::string& target);
@@ -134,6 +135,7 @@ class CReplaceFile {
   int m_fd = -1;
   int m_err = 0;
   bool m_ok = false;
+  bool m_committed = false;
 };
 
 class CSaveLock;
@@ -167,8 +169,14 @@ class CReplaceFileSet {
   // After a failed Commit: the index of the first file that failed, or -1; and its target.
   int FailedIndex() const { return m_failed; }
   const std::string& FailedTarget() const;
-  // The errno of that failure, when one is known; else 0.
+  // The errno of that failure, when one is known; else 0. A file that failed while it was
+  // written gives its error at once, before Commit.
   int FailedError() const { return m_failedErr; }
+  // After a failed Commit, what stands at the targets: the old files (nothing moved, or every
+  // rename taken back), the new ones (every rename done, a flush after them failed), or some of
+  // each (an old file could not be put back: the journal that stays takes the rest back).
+  enum EnLanded { kLandedNone, kLandedAll, kLandedSome };
+  EnLanded Landed() const { return m_landed; }
 
  private:
   friend class CReplaceFile;
@@ -179,7 +187,7 @@ class CReplaceFileSet {
     bool existed = false;
   };
   static CReplaceFileSet* Current();
-  void Add(const std::string& tmp, const std::string& target, bool ok);
+  void Add(const std::string& tmp, const std::string& target, bool ok, int err = 0);
   void Discard();
   bool KeepOld(SItem& item);
   static int MayReplace(const std::string& target);
@@ -192,6 +200,7 @@ class CReplaceFileSet {
   std::string m_journal;
   int m_failed = -1;
   int m_failedErr = 0;
+  EnLanded m_landed = kLandedNone;
   bool m_done = false;
 };
 

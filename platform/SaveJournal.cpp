@@ -157,7 +157,10 @@ class CFolder {
     uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                     (static_cast<uint64_t>(::getpid()) << 32);
     for (int tries = 0; tries < 64; ++tries) {
-      std::string aside = (name.size() + 15 <= 255 ? name : CSaveJournal::TempHead(name)) + ".foreign-";
+      // ".foreign-XXXXXX" after at most 240 bytes of the name, cut where a UTF-8 character begins.
+      size_t cut = name.size() < 255 - 15 ? name.size() : 255 - 15;
+      while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+      std::string aside = name.substr(0, cut) + ".foreign-";
       for (int i = 0; i < 6; ++i) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         aside += kChars[(seed >> 33) % 62];

@@ -4,6 +4,7 @@
 
 #include "CwErr.h"
 #include "base/PromptService.h"
+#include "platform/NameBounds.h"
 
 namespace NiCwIfo {
 namespace CErrorProcessing {
@@ -64,10 +65,13 @@ const SErrText kErrTexts[] = {
      QT_TRANSLATE_NOOP("CErrorProcessing", "\"%1.*\" is unwritable, make sure the courseware exists!")},
     {kCwErr_NotLoaded,
      QT_TRANSLATE_NOOP("CErrorProcessing", "The courseware \"%1\" is not open, so it cannot be written to disk!")},
+    {kCwErr_NameTooLong,
+     QT_TRANSLATE_NOOP("CErrorProcessing",
+                       "The name of the courseware \"%1\" is too long: a courseware name has at most %2 bytes.")},
 };
 
 const int kErrTextCount = static_cast<int>(sizeof(kErrTexts) / sizeof(kErrTexts[0]));
-static_assert(sizeof(kErrTexts) / sizeof(kErrTexts[0]) == kCwErr_NotLoaded - kCwErr_Unknown + 1,
+static_assert(sizeof(kErrTexts) / sizeof(kErrTexts[0]) == kCwErr_NameTooLong - kCwErr_Unknown + 1,
               "one text per courseware result code");
 
 const char* FindText(int code) {
@@ -82,6 +86,8 @@ QString GetErrorText(int code, const QString& name) {
   const char* text = FindText(code);
   if (!text) return QString();
   const QString message = QCoreApplication::translate("CErrorProcessing", text);
+  // Only the name bound's text has a second place: both are filled at once, whatever the name holds.
+  if (code == kCwErr_NameTooLong) return message.arg(name, QString::number(NmPlatform::kMaxCwNameBytes));
   return message.contains(QLatin1String("%1")) ? message.arg(name, 0, QLatin1Char(' ')) : message;
 }
 

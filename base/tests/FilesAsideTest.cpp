@@ -188,6 +188,50 @@ TEST_F(FilesAsideTest, RecoverFinishesARunKilledAtAnyStep) {
   }
 }
 
+// A run killed while it copies a new file over a name near the longest a folder allows (of one-
+// and of multi-byte characters): the copy's temporary, whose name is shortened to fit, goes with
+// the rest of the run, and the old file comes back.
+TEST_F(FilesAsideTest, RecoverRemovesTheShortenedTemporaryOfALongName) {
+  QTemporaryDir src;
+  ASSERT_TRUE(src.isValid());
+  Write(src.path() + "/new.ogg", "new audio");
+  for (const char* unit : {"a", "\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80"}) {
+    const QByteArray u(unit);
+    // Up to the longest whose aside name "<name>.old" fits.
+    for (int bytes = 236; bytes <= 251; ++bytes) {
+      SCOPED_TRACE(std::to_string(bytes) + " bytes of " + std::to_string(u.size()) + "-byte characters");
+      const int copies = (bytes - 4) / u.size();
+      const QString name = QString::fromUtf8(QByteArray(bytes - 4 - copies * u.size(), 'n') + u.repeated(copies) + ".ogg");
+      ASSERT_EQ(name.toUtf8().size(), bytes);
+      QTemporaryDir dir;
+      ASSERT_TRUE(dir.isValid());
+      const QString path = dir.path() + "/" + name;
+      Write(path, "old audio");
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        CFilesAside aside;
+        if (!aside.SetAside(path) || !aside.AddNew(path)) ::_exit(1);
+        // Killed once the copy is written, before it is renamed into place.
+        CFilesAside::SetStepHook([] { ::_exit(0); });
+        QString why;
+        NmUtils::CopyReplacing(src.path() + "/new.ogg", path, &why);
+        ::_exit(2);
+      }
+      int status = 0;
+      ASSERT_EQ(child, ::waitpid(child, &status, 0));
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      QString why;
+      EXPECT_TRUE(CFilesAside::Recover(dir.path(), &why)) << why.toStdString();
+      const QStringList left =
+          QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      EXPECT_EQ(left.size(), 1) << left.join(" ").toStdString();
+      EXPECT_EQ(Read(path), QByteArray("old audio"));
+    }
+  }
+}
+
 // The record of a run that still lives is not touched, and goes with its run.
 TEST_F(FilesAsideTest, RecoverLeavesALiveRunAlone) {
   CFilesAside aside;

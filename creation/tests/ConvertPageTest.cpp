@@ -19,9 +19,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 
+#include "AppCwIfo.h"
 #include "StavikIntf.h"
 #include "StavikWidgets.h"
 #include "base/AppDirs.h"
@@ -358,6 +360,80 @@ class ConvertPageTest : public QObject {
     QVERIFY(!g_Events.contains("start"));
     QVERIFY(Listing(m_Lib).isEmpty());
     QVERIFY(QDir(m_Lib + "/a").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+  }
+
+  // Names whose files have 236 to 255 bytes, of one-byte and of multi-byte characters. One whose
+  // files leave room for every name a save makes from it ("<name>.mt1.journal" is the longest)
+  // is made (the longest ones made again over themselves) and saved for learning (the target script and the history
+  // together); a longer one is refused before anything is written, with how much too long it is.
+  void namesNearTheLimit_data() {
+    QTest::addColumn<QString>("name");
+    const struct {
+      const char* kind;
+      const char* unit;
+    } kinds[] = {{"ascii", "a"}, {"2-byte", "\xC3\xA9"}, {"3-byte", "\xE6\x97\xA5"}, {"4-byte", "\xF0\x9F\x98\x80"}};
+    for (int file = 236; file <= 255; ++file)
+      for (const auto& k : kinds) {
+        const QByteArray unit(k.unit);
+        const int bytes = file - 4, copies = (bytes - 1) / unit.size();
+        const QByteArray name = QByteArray(bytes - copies * unit.size(), 'n') + unit.repeated(copies);
+        QTest::addRow("%s, files of %d bytes", k.kind, file) << QString::fromUtf8(name);
+      }
+  }
+
+  void namesNearTheLimit() {
+    QFETCH(QString, name);
+    const int bytes = name.toUtf8().size();
+    const bool fits = bytes + int(strlen(".mt1.journal")) <= 255;
+    // Every file of the library, hidden ones too, but the manager's index and its temporaries,
+    // which it writes while it takes in the new courseware.
+    const auto CwFiles = [&] {
+      QStringList names = AllFiles(m_Lib);
+      names.erase(std::remove_if(names.begin(), names.end(), [](const QString& n) { return n.startsWith("Stavik.dat"); }),
+                  names.end());
+      return names;
+    };
+    const auto run = [&](bool over) {
+      CEventPrompt prompt;
+      if (over) prompt.QueueButton(QMessageBox::Yes);
+      NsRawSttf::CRawSttfSingle2Sub rec;
+      rec.SetMedia(m_Src + "/song.OGG");
+      rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+      rec.SetNatvSub(m_Src + "/film.srt", "UTF-8");
+      rec.iSetMtrlName(name);
+      CRunWizard<NmConvert::VPageConvertSingle> w;
+      w.page->SetRawStffSngl(&rec);
+      QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+      ToConvertPage(w);
+      w.page->StartButton()->click();
+      if (!QTest::qWaitFor([&] { return state.count() >= 2; }, 20000)) return QString("no end");
+      const QString msgs = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
+      return state.last().at(0).value<EuConvertStatus>() == kConvStts_Finished ? QString() : msgs;
+    };
+    const QString first = run(false);
+    if (!fits) {
+      QVERIFY2(first.contains(QString("The courseware name is too long: it has %1 bytes, %2 more than the 243 bytes")
+                                  .arg(bytes)
+                                  .arg(bytes - 243)),
+               qPrintable(first));
+      QCOMPARE(CwFiles(), QStringList());
+      return;
+    }
+    QVERIFY2(first.isEmpty(), qPrintable(first));
+    // Made again over itself, where the old files' aside names ("<file>.old") are longest.
+    if (bytes + 12 >= 254) {
+      const QString again = run(true);
+      QVERIFY2(again.isEmpty(), qPrintable(again));
+    }
+    QCOMPARE(CwFiles(), QStringList({name + ".mn1", name + ".mt1", name + ".ogg"}));
+    std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+    QCOMPARE(cw->iLoadFromDirBaseName((m_Lib + "/" + name).toStdWString().c_str(), kCwLoad_Lrn), 0);
+    QCOMPARE(QString::fromUtf8(cw->getIntfDilg()->iGetDilgTrgtTxt(1)), QString("Two"));
+    // The name shown in the library is the target script's: both files are written.
+    cw->getIntfTrgt()->iSetCwNm("learned");
+    QCOMPARE(cw->iUpdateToFiles(), 0);
+    cw.reset();
+    QCOMPARE(CwFiles(), QStringList({name + ".mh1", name + ".mn1", name + ".mt1", name + ".ogg"}));
   }
 
   void overwriteNoKeepsFiles() {

@@ -385,6 +385,43 @@ class DVDPagesTest : public QObject {
     QCOMPARE(ripping.at(0).at(0).toBool(), true);
   }
 
+  // The rip's name becomes the courseware's: one whose files would not fit does not start the
+  // rip, and the error line says by how much it is too long.
+  void ripNameTooLongIsRefused_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("243 bytes") << QString(243, 'r');
+    QTest::newRow("244 bytes") << QString(244, 'r');
+    QTest::newRow("243 bytes of 3-byte characters") << QString::fromUtf8(QByteArray("\xE6\x97\xA5").repeated(81));
+    QTest::newRow("246 bytes of 3-byte characters") << QString::fromUtf8(QByteArray("\xE6\x97\xA5").repeated(82));
+  }
+  void ripNameTooLongIsRefused() {
+    QFETCH(QString, typed);
+    const int bytes = typed.toUtf8().size();
+    QTemporaryDir dir;
+    NmTest::CScriptedPrompt prompt(Fail);
+    CFakeDVDRipper ripper;
+    SHarness h(&ripper);
+    ToRipping(h);
+    prompt.QueueFile(dir.path());
+    h.ripping->BrowseButton()->click();
+    h.ripping->NameEdit()->setText(typed);
+    h.ripping->StartButton()->click();
+    if (bytes <= 243) {
+      QCOMPARE(ripper.m_Starts, 1);
+      QCOMPARE(h.ripping->ErrorLine()->text(), QString());
+      return;
+    }
+    QCOMPARE(ripper.m_Starts, 0);
+    QCOMPARE(h.ripping->ErrorLine()->text(),
+             QString("The courseware name is too long: it has %1 bytes, %2 more than the 243 bytes a courseware name "
+                     "may have. Please choose a shorter name.")
+                 .arg(bytes)
+                 .arg(bytes - 243));
+    QVERIFY(h.ripping->StartButton()->isEnabled());
+    QVERIFY(!h.ripping->NameEdit()->isReadOnly());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  }
+
   void resultHandling_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("done");

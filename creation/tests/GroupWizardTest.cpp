@@ -144,6 +144,34 @@ class GroupWizardTest : public QObject {
     }
   }
 
+  // On a grouping page at its list of two paired courseware: a name too long for a courseware,
+  // typed for the second, holds Next with a box that names it and says by how much; a name of
+  // the bound's length goes on.
+  template <class Wizard, class Page>
+  void RefusesANameTooLong(Wizard& w, Page* page, NmFilmTest::CFilmPrompt& prompt) {
+    const int at = w.currentId();
+    page->MtrlList()->setCurrentRow(1);
+    // 244 bytes: a two-byte character and 242 letters.
+    const QString tooLong = QString::fromUtf8("\xC3\xA9") + QString(242, 'x');
+    page->NameEdit()->selectAll();
+    Type(page->NameEdit(), tooLong);
+    page->MtrlList()->setCurrentRow(0);
+    w.next();
+    QCOMPARE(w.currentId(), at);
+    QCOMPARE(page->MtrlList()->currentRow(), 1);
+    const auto boxes = prompt.Boxes("Error");
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].text, tooLong + ": The courseware name is too long: it has 244 bytes, 1 more than the 243 bytes a "
+                                      "courseware name may have. Please choose a shorter name.");
+    QTest::keyClick(page->NameEdit(), Qt::Key_Backspace);
+    w.next();
+    QCOMPARE(w.currentId(), at + 1);
+    QCOMPARE(prompt.Boxes("Error").size(), size_t(1));
+    QString name;
+    QCOMPARE(w.Record()->iGetMtrlName(1, name), 0);
+    QCOMPARE(name.toUtf8().size(), 243);
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(m_App.isValid());
@@ -455,6 +483,35 @@ class GroupWizardTest : public QObject {
       w.Record()->iGetTextSubs(i, trgtPath, trgtCharset, natvPath, natvCharset);
       QVERIFY(trgtPath.endsWith(".lrc") && natvPath.isEmpty());
     }
+  }
+
+  void songGroupingRefusesANameTooLong() {
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    const QString dir = m_Src + "/c" + QString::number(++m_Case);
+    QVERIFY(QDir().mkpath(dir));
+    for (const char* song : {"s1", "s2"}) {
+      QVERIFY(QFile::copy(QString::fromStdString(NmTestMedia::StereoMp3()), dir + "/" + song + ".mp3"));
+      QVERIFY(WriteLrc(dir + "/" + song + ".lrc", FilmCues(1, false)));
+      prompt.m_Charsets[dir + "/" + song + ".lrc"] = "UTF-8";
+    }
+    WWizardGroupMusic w;
+    w.show();
+    QCOMPARE(w.InputPage()->MusicInput()->oAddFileList(In(dir, {"s1.mp3", "s2.mp3"})), 0);
+    w.InputPage()->LyricsInput()->oAddFileList(In(dir, {"s1.lrc", "s2.lrc"}));
+    w.next();
+    QCOMPARE(w.currentId(), 1);
+    RefusesANameTooLong(w, w.GroupingPage(), prompt);
+  }
+
+  void filmGroupingRefusesANameTooLong() {
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    const QStringList media{"f1.wav", "f2.wav"}, trgt{"f1.srt", "f2.srt"};
+    const QString dir = MakeSources(prompt, media, trgt, {});
+    WGroup2SubsWizard w;
+    FillFilm(w, dir, media, trgt, {});
+    w.next();
+    QCOMPARE(w.currentId(), 2);
+    RefusesANameTooLong(w, w.GroupingPage(), prompt);
   }
 
   void songInputRules() {

@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -428,6 +430,39 @@ class UpdateWizardTest : public QObject {
     QVERIFY(!w.IsConverting());
     // The kept courseware is the library's one entry beside the folder's.
     QVERIFY(!InLibrary(m_P.lib + "/a/b/x") && !InLibrary(m_P.lib + "/y"));
+  }
+
+  // An old courseware whose name leaves room for every file of the new one is updated; one whose
+  // name is a byte longer is refused with how much too long it is, and nothing of it is written.
+  void namesNearTheLimit() {
+    ResetLibrary();
+    const QString old = m_App.path() + "/long";
+    // 243 bytes of four-byte characters, and 244 of three-byte ones.
+    const QString fits = "fit" + QString::fromUtf8(QByteArray("\xF0\x9F\x98\x80").repeated(60));
+    const QString tooLong = "l" + QString::fromUtf8(QByteArray("\xE6\x97\xA5").repeated(81));
+    QCOMPARE(fits.toUtf8().size(), 243);
+    QCOMPARE(tooLong.toUtf8().size(), 244);
+    for (const QString& n : {fits, tooLong})
+      QVERIFY(Write(old + "/" + n + ".mf2", "v2") && Write(old + "/" + n + ".ogg", "audio of " + n.toUtf8()));
+    SScriptedUpdater updater;
+    CUpdaterScope scope(&updater);
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    WWizardUpdate w;
+    QVERIFY(OpenConvertPage(w, prompt, {old}));
+    VPageUpdateConvert* page = w.ConvertPage();
+    QVERIFY(RunToEnd(page));
+    const QString red = RedLines(page->Messages());
+    QVERIFY2(red.contains(old + "/" + tooLong +
+                          ": The courseware name is too long: it has 244 bytes, 1 more than the 243 bytes"),
+             qPrintable(red));
+    QCOMPARE(page->FailedCount(), 1);
+    QCOMPARE(updater.calls, QStringList({old + "/" + fits + " > " + m_P.lib + "/" + fits}));
+    QCOMPARE(NmCreationTest::Bytes(m_P.lib + "/" + fits + ".ogg"), "audio of " + fits.toUtf8());
+    QStringList made = QDir(m_P.lib).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    made.erase(std::remove_if(made.begin(), made.end(), [](const QString& n) { return n.startsWith("Stavik.dat"); }),
+               made.end());
+    QCOMPARE(made, QStringList({fits + ".mh1", fits + ".mn1", fits + ".mt1", fits + ".ogg"}));
+    QVERIFY(QDir(old).removeRecursively());
   }
 
   // A folder of the library that cannot be made (a file stands at its name) fails that update with

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
 #include "base/tests/ScriptedPrompt.h"
@@ -17,6 +19,7 @@
 #include "creation/CRawSttfSingle2Sub.h"
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/VPageChangeMtrlName.h"
+#include "creation/VPageChngMtrlName.h"
 #include "creation/VPageConclusion.h"
 #include "creation/VPageConvertRuns.h"
 #include "creation/VPageSelOutDir.h"
@@ -115,6 +118,62 @@ class WizardPagesTest : public QObject {
     QCOMPARE(page->NameField()->text(), Record(rec));
     QVERIFY(!page->NameField()->text().isEmpty());
     QVERIFY(prompt.Calls().empty());
+  }
+
+  // A name whose files would not fit is refused by Next with a box that says by how much it is
+  // too long and what the bound is; one that fits goes on, on both kinds of name page. Names of
+  // one-byte and of four-byte characters around the bound.
+  void namePagesRefuseANameTooLong_data() {
+    QTest::addColumn<bool>("song");
+    QTest::addColumn<QString>("name");
+    for (bool song : {false, true})
+      for (const char* unit : {"a", "\xF0\x9F\x98\x80"})
+        for (int bytes = 240; bytes <= 247; ++bytes) {
+          const QByteArray u(unit);
+          const int copies = bytes / u.size();
+          const QByteArray name = QByteArray(bytes - copies * u.size(), 'n') + u.repeated(copies);
+          QTest::addRow("%s page, %d bytes of %d-byte characters", song ? "song" : "VobSub", bytes, int(u.size()))
+              << song << QString::fromUtf8(name);
+        }
+  }
+
+  void namePagesRefuseANameTooLong() {
+    QFETCH(bool, song);
+    QFETCH(QString, name);
+    const int bytes = name.toUtf8().size();
+    NmTest::CScriptedPrompt prompt(Fail);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia("/films/film.avi");
+    rec.SetTrgtSub("/s/film.srt", "UTF-8");
+    rec.iSetMtrlName(name);
+    std::unique_ptr<QWizard> w;
+    if (song) {
+      w.reset(new QWizard);
+      w->addPage(new QWizardPage(w.get()));
+      auto* page = new NmCommon::VPageChngMtrlName(1, w.get());
+      page->SetRawStff(&rec);
+      w->addPage(page);
+      w->addPage(new QWizardPage(w.get()));
+    } else {
+      w.reset(new CNameWizard(&rec));
+    }
+    w->show();
+    w->next();
+    QCOMPARE(w->currentId(), 1);
+    w->next();
+    const auto boxes = prompt.Boxes("Error");
+    if (bytes <= 243) {
+      QCOMPARE(w->currentId(), 2);
+      QCOMPARE(boxes.size(), size_t(0));
+      return;
+    }
+    QCOMPARE(w->currentId(), 1);
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].kind, QMessageBox::Warning);
+    QCOMPARE(boxes[0].text, QString("The courseware name is too long: it has %1 bytes, %2 more than the 243 bytes a "
+                                    "courseware name may have. Please choose a shorter name.")
+                                .arg(bytes)
+                                .arg(bytes - 243));
   }
 
   // The output place page tells the learner what to click.

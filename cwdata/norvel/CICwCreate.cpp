@@ -4,16 +4,32 @@
 
 #include "base/DbgGlobal.h"
 #include "cwdata/norvel/NorvelCwSave.h"
+#include "platform/NameBounds.h"
+#include "platform/PlatformText.h"
 
 namespace NiiNorvel {
 
 namespace {
 const char* const kFuncTrgt = "NiiNorvel::CICwCreateTrgt::iCreateTrgtFile";
 const char* const kFuncNatv = "NiiNorvel::CICwCreateNatv::iCreateNatvFile";
+const char* const kFuncPriv = "NiiNorvel::CICwCreatePriv::iCreatePrivFile";
 const char* const kFuncTrgtSave = "NiiNorvel::CICwCreateTrgt::iUpdateTrgtFile";
 const char* const kFuncNatvSave = "NiiNorvel::CICwCreateNatv::iUpdateNatvFile";
 const char* const kFuncPrivSave = "NiiNorvel::CICwCreatePriv::iUpdatePrivFile";
 std::string Text(const char* s) { return s ? s : ""; }
+
+// 0 when the courseware's name (the last part of dirBaseName) leaves room for every file made
+// from it; else kCwErr_NameTooLong, logged under func.
+int CheckName(const wchar_t* dirBaseName, const char* func) {
+  const std::string path = NmPlatform::ToFsPath(NmPlatform::WideToUtf8(dirBaseName ? dirBaseName : L""));
+  const std::string name = NmPlatform::BaseNameOf(path);
+  const size_t excess = NmPlatform::CwNameExcessBytes(name);
+  if (excess == 0) return 0;
+  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
+         "Cannot create %s: the courseware's name has %zu bytes, %zu more than the %zu a name may have.\n",
+         path.c_str(), name.size(), excess, NmPlatform::kMaxCwNameBytes);
+  return kCwErr_NameTooLong;
+}
 
 // The name a native or history line gets: the target's for a name it keeps otherwise.
 const char* LineName(const TRenamedDilgs* renamed, const char* name) {
@@ -41,6 +57,9 @@ NiCwIfo::NiV3::ICwCreatePriv* CICwCreate::getIntfPrivCreate() {
 int CICwCreateTrgt::iCreateTrgtFile(const wchar_t* dirBaseName, int prgpCount, int dilgCount,
                                     const char* audioExtn, int audioLenMs) {
   m_Author.aSetAuthor(nullptr);
+  m_pFile.reset();
+  m_nRefused = CheckName(dirBaseName, kFuncTrgt);
+  if (m_nRefused != 0) return m_nRefused;
   m_pFile.reset(new (std::nothrow) NmCwFileV3::CCwIfoTrgt(m_pNames));
   if (!m_pFile) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncTrgt, "new CCwIfoFixedCreate()\n");
@@ -56,7 +75,7 @@ int CICwCreateTrgt::iCreateTrgtFile(const wchar_t* dirBaseName, int prgpCount, i
 
 // Each file is written under the courseware's save lock, as its saves are.
 int CICwCreateTrgt::iUpdateTrgtFile() {
-  if (!m_pFile) return kCwErr_BadArg;
+  if (!m_pFile) return m_nRefused ? m_nRefused : kCwErr_BadArg;
   return SaveLocked(m_pFile->aGetPath(), kFuncTrgtSave, [&] { return m_pFile->aUpdateForced(); });
 }
 
@@ -147,6 +166,9 @@ int CICwCreateTrgt::iSetWordStr(int i, const char* word, const char* text) {
 
 int CICwCreateNatv::iCreateNatvFile(const wchar_t* dirBaseName, int dilgCount) {
   m_Author.aSetAuthor(nullptr);
+  m_pFile.reset();
+  m_nRefused = CheckName(dirBaseName, kFuncNatv);
+  if (m_nRefused != 0) return m_nRefused;
   m_pFile.reset(new (std::nothrow) NmCwFileV3::CCwIfoNatv);
   if (!m_pFile) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncNatv, "new CCwIfoFixedCreate()\n");
@@ -160,7 +182,7 @@ int CICwCreateNatv::iCreateNatvFile(const wchar_t* dirBaseName, int dilgCount) {
   return r;
 }
 int CICwCreateNatv::iUpdateNatvFile() {
-  if (!m_pFile) return kCwErr_BadArg;
+  if (!m_pFile) return m_nRefused ? m_nRefused : kCwErr_BadArg;
   return SaveLocked(m_pFile->aGetPath(), kFuncNatvSave, [&] { return m_pFile->aUpdateForced(); });
 }
 int CICwCreateNatv::iSetHash(const char* v) {
@@ -206,6 +228,9 @@ int CICwCreateNatv::iSetVobSubPacket(int i, const uint8_t* bytes, int packetLen,
 // ---- history
 
 int CICwCreatePriv::iCreatePrivFile(const wchar_t* dirBaseName, int dilgCount) {
+  m_pFile.reset();
+  m_nRefused = CheckName(dirBaseName, kFuncPriv);
+  if (m_nRefused != 0) return m_nRefused;
   m_pFile.reset(new NmCwFileV3::CCwIfoPriv);
   const std::wstring path = std::wstring(dirBaseName ? dirBaseName : L"") + L".mh1";
   const int r = m_pFile->aCreateNew(path);
@@ -213,7 +238,7 @@ int CICwCreatePriv::iCreatePrivFile(const wchar_t* dirBaseName, int dilgCount) {
   return r;
 }
 int CICwCreatePriv::iUpdatePrivFile() {
-  if (!m_pFile) return kCwErr_BadArg;
+  if (!m_pFile) return m_nRefused ? m_nRefused : kCwErr_BadArg;
   return SaveLocked(m_pFile->aGetPath(), kFuncPrivSave,
                     [&] { return m_pFile->aUpdateToCwHistFile(true); });
 }

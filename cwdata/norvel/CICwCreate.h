@@ -49,6 +49,7 @@ class CICwCreateTrgt : public NiCwIfo::NiV3::ICwCreateTrgt {
   NmCwFileV3::CWordNameRegistry* m_pNames;
   TRenamedDilgs* m_pRenamed;
   std::unique_ptr<NmCwFileV3::CCwIfoTrgt> m_pFile;
+  int m_nRefused = 0;  // why the last create made no file
   CIAuthor m_Author;
   std::string m_Word;
 };
@@ -72,6 +73,7 @@ class CICwCreateNatv : public NiCwIfo::NiV3::ICwCreateNatv {
  private:
   const TRenamedDilgs* m_pRenamed;
   std::unique_ptr<NmCwFileV3::CCwIfoNatv> m_pFile;
+  int m_nRefused = 0;
   CIAuthor m_Author;
 };
 
@@ -93,6 +95,7 @@ class CICwCreatePriv : public NiCwIfo::NiV3::ICwCreatePriv {
  private:
   const TRenamedDilgs* m_pRenamed;
   std::unique_ptr<NmCwFileV3::CCwIfoPriv> m_pFile;
+  int m_nRefused = 0;
 };
 
 class CICwCreate : public NiCwIfo::NiV3::ICwCreate {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/DbgGlobal.h"
 #include "cwdata/CAuthorEditorItem.h"
@@ -353,8 +355,13 @@ int CICwIfo::iUpdateToFiles() {
     return kCwErr_PrivSave;
   }
   // The whole save holds the courseware's lock: a second saver waits for it, then fails.
-  const NmPlatform::CSaveLock lock(uSaveKey());
-  if (const int r = uSettleUnfinishedSave(lock, kFuncSave)) return r;
+  std::vector<CCwSave::SFile> written;
+  const std::pair<const std::wstring*, int> kinds[] = {
+      {&m_TrgtPath, kCwErr_TrgtSave}, {&m_NatvPath, kCwErr_NatvSave}, {&m_PrivPath, kCwErr_PrivSave}};
+  for (const auto& k : kinds)
+    if (!k.first->empty()) written.push_back({NmPlatform::WideToUtf8(*k.first), k.second});
+  CCwSave save(std::move(written), kFuncSave);
+  if (const int r = save.Settle()) return r;
   // A native script dropped for another hash name is replaced only when its lines were edited
   // here, and only after a copy of it was kept; without that copy nothing is written.
   const bool replaceNatv =
@@ -399,57 +406,47 @@ int CICwIfo::iUpdateToFiles() {
   const bool all = m_bRewriteAll;
   bool natvWritten = false;
   bool privWritten = false;
-  int first = 0;
-  NmPlatform::CReplaceFileSet files(lock);
-  // A target script studied but not writable stays as it is.
-  if (!(m_Mode == kCwLoad_Lrn && m_bTrgtReadOnly))
-    KeepFirst(&first, all ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
-  const int trgtFiles = files.Count();
-  if (m_Mode == kCwLoad_Modi && m_bNatvUsed) {
-    // A script that was dropped for another hash name keeps the user's translations on disk;
-    // a new one is written only where none exists.
-    if (m_bNatvLoaded) {
-      KeepFirst(&first, all ? m_Natv.aUpdateForced() : m_Natv.aUpdateToCwNatvFile());
-    } else if (replaceNatv) {
-      const int r = m_Natv.aUpdateForced();
-      natvWritten = r == 0;
-      KeepFirst(&first, r);
-    } else if (!m_bNatvDropped && !NmPlatform::FileExists(NmPlatform::WideToUtf8(m_NatvPath))) {
-      if (m_Natv.aGetPath().empty()) m_Natv.aCreateNew(m_NatvPath);
-      const int r = m_Natv.aUpdateForced();
-      natvWritten = r == 0;
-      KeepFirst(&first, r);
-    }
-  }
-  const int natvFiles = files.Count();
-  if (m_Mode == kCwLoad_Lrn && m_bPrivUsed) {
-    if (m_bPrivLoaded) {
-      KeepFirst(&first, m_Priv.aUpdateToCwHistFile(all));
-    } else {
-      int r = 0;
-      if (m_bPrivDropped) {
-        const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
-        if (NmPlatform::EntryExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
-          NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
-                 "Cannot keep a copy of %s!\n", path.c_str());
-          r = kCwErr_PrivSave;
-        }
+  const int first = save.Save([&] {
+    int first = 0;
+    // A target script studied but not writable stays as it is.
+    if (!(m_Mode == kCwLoad_Lrn && m_bTrgtReadOnly))
+      KeepFirst(&first, all ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
+    if (m_Mode == kCwLoad_Modi && m_bNatvUsed) {
+      // A script that was dropped for another hash name keeps the user's translations on disk;
+      // a new one is written only where none exists.
+      if (m_bNatvLoaded) {
+        KeepFirst(&first, all ? m_Natv.aUpdateForced() : m_Natv.aUpdateToCwNatvFile());
+      } else if (replaceNatv) {
+        const int r = m_Natv.aUpdateForced();
+        natvWritten = r == 0;
+        KeepFirst(&first, r);
+      } else if (!m_bNatvDropped && !NmPlatform::FileExists(NmPlatform::WideToUtf8(m_NatvPath))) {
+        if (m_Natv.aGetPath().empty()) m_Natv.aCreateNew(m_NatvPath);
+        const int r = m_Natv.aUpdateForced();
+        natvWritten = r == 0;
+        KeepFirst(&first, r);
       }
-      if (r == 0) r = m_Priv.aUpdateToCwHistFile(true);
-      privWritten = r == 0;
-      KeepFirst(&first, r);
     }
-  }
-  if (first == 0 && !files.Commit()) {
-    const int failed = files.FailedIndex();
-    first = failed < trgtFiles ? kCwErr_TrgtSave
-                               : (failed < natvFiles ? kCwErr_NatvSave : kCwErr_PrivSave);
-    const int err = files.FailedError();
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
-           "Cannot replace %s (%s): the courseware's files stay as they were.\n",
-           files.FailedTarget().c_str(),
-           err ? NmPlatform::SystemErrorText(err).c_str() : "it was not written whole");
-  }
+    if (m_Mode == kCwLoad_Lrn && m_bPrivUsed) {
+      if (m_bPrivLoaded) {
+        KeepFirst(&first, m_Priv.aUpdateToCwHistFile(all));
+      } else {
+        int r = 0;
+        if (m_bPrivDropped) {
+          const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
+          if (NmPlatform::EntryExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
+            NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+                   "Cannot keep a copy of %s!\n", path.c_str());
+            r = kCwErr_PrivSave;
+          }
+        }
+        if (r == 0) r = m_Priv.aUpdateToCwHistFile(true);
+        privWritten = r == 0;
+        KeepFirst(&first, r);
+      }
+    }
+    return first;
+  });
   if (first != 0) {
     m_bRewriteAll = true;
     return first;

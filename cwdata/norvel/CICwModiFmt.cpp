@@ -61,8 +61,8 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
   }
 
   int uUpdateCwHash(const wchar_t* dirBaseName) {
-    CCwSaveLock lock(TrgtPath(dirBaseName), kFuncHash);
-    int r = lock.Settle();
+    CCwSave save(TrgtPath(dirBaseName), kFuncHash);
+    int r = save.Settle();
     if (r != 0) return r;
     r = uLoadAll(dirBaseName);
     if (r != 0) return r;
@@ -75,26 +75,27 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncHash, "Cannot read the audio file!\n");
       return kCwErr_BadArg;
     }
-    int first = 0;
-    NmPlatform::CReplaceFileSet files(lock.Lock());
-    m_Trgt.aSetHash(hash);
-    KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
-    if (m_bNatv) {
-      m_Natv.aSetHash(hash);
-      KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
-    }
-    if (m_bPriv) {
-      m_Priv.aSetHash(hash);
-      KeepFirst(&first, m_Priv.aUpdateToCwHistFile(false));
-    }
-    return lock.Commit(files, first);
+    return save.Save([&] {
+      int first = 0;
+      m_Trgt.aSetHash(hash);
+      KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
+      if (m_bNatv) {
+        m_Natv.aSetHash(hash);
+        KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
+      }
+      if (m_bPriv) {
+        m_Priv.aSetHash(hash);
+        KeepFirst(&first, m_Priv.aUpdateToCwHistFile(false));
+      }
+      return first;
+    });
   }
 
   // A native script that does not load leaves the target's language to be written alone.
   int uSetCwLang(const wchar_t* dirBaseName, const char* trgtLang, const char* natvLang) {
     m_Name = dirBaseName ? dirBaseName : L"";
-    CCwSaveLock lock(TrgtPath(dirBaseName), kFuncLang);
-    int r = lock.Settle();
+    CCwSave save(TrgtPath(dirBaseName), kFuncLang);
+    int r = save.Settle();
     if (r != 0) return r;
     r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
     if (r != 0) return r;
@@ -103,11 +104,12 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
     const int natv = m_Natv.aLoadFromCwNatvFile(m_Name + L".mn1");
     if (natv == 0 && EmptyLang(m_Natv.aGetBodyHdr().aGetLang()))
       m_Natv.aGetBodyHdr().aSetLang(natvLang ? natvLang : "");
-    int first = 0;
-    NmPlatform::CReplaceFileSet files(lock.Lock());
-    KeepFirst(&first, m_Trgt.aUpdateForced());
-    if (natv == 0) KeepFirst(&first, m_Natv.aUpdateForced());
-    r = lock.Commit(files, first);
+    r = save.Save([&] {
+      int first = 0;
+      KeepFirst(&first, m_Trgt.aUpdateForced());
+      if (natv == 0) KeepFirst(&first, m_Natv.aUpdateForced());
+      return first;
+    });
     if (r != 0) return r;
     return natv == kCwErr_NatvNotExist ? 0 : natv;
   }
@@ -115,8 +117,8 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
   int uFillEmptyAuthor(const wchar_t* dirBaseName, const char* groupNm, const char* subGroupNm,
                        int idx, const char* cwNm) {
     m_Name = dirBaseName ? dirBaseName : L"";
-    CCwSaveLock lock(TrgtPath(dirBaseName), kFuncAuthor);
-    int r = lock.Settle();
+    CCwSave save(TrgtPath(dirBaseName), kFuncAuthor);
+    int r = save.Settle();
     if (r != 0) return r;
     r = m_Trgt.aLoadFromMtrlTrgtFile(m_Name + L".mt1");
     if (r != 0) return r;
@@ -125,22 +127,22 @@ class CICwModiFmt_CwHash : public NiCwIfo::NiV3::ICwModiFmt_CwHash {
     if (h.aGetSubGroupNm().empty()) h.aSetSubGroupNm(subGroupNm ? subGroupNm : "");
     h.aSetIdx(idx);
     h.aSetCwNm(cwNm ? cwNm : "");
-    NmPlatform::CReplaceFileSet files(lock.Lock());
-    return lock.Commit(files, m_Trgt.aUpdateToMtrlTrgtFile());
+    return save.Save([&] { return m_Trgt.aUpdateToMtrlTrgtFile(); });
   }
 
   int uResaveFiles(const wchar_t* dirBaseName) {
-    CCwSaveLock lock(TrgtPath(dirBaseName), kFuncResave);
-    int r = lock.Settle();
+    CCwSave save(TrgtPath(dirBaseName), kFuncResave);
+    int r = save.Settle();
     if (r != 0) return r;
     r = uLoadAll(dirBaseName);
     if (r != 0) return r;
-    int first = 0;
-    NmPlatform::CReplaceFileSet files(lock.Lock());
-    KeepFirst(&first, m_Trgt.aUpdateForced());
-    if (m_bNatv) KeepFirst(&first, m_Natv.aUpdateForced());
-    if (m_bPriv) KeepFirst(&first, m_Priv.aUpdateToCwHistFile(true));
-    return lock.Commit(files, first);
+    return save.Save([&] {
+      int first = 0;
+      KeepFirst(&first, m_Trgt.aUpdateForced());
+      if (m_bNatv) KeepFirst(&first, m_Natv.aUpdateForced());
+      if (m_bPriv) KeepFirst(&first, m_Priv.aUpdateToCwHistFile(true));
+      return first;
+    });
   }
 
   int uLoadAll(const wchar_t* dirBaseName) {

@@ -58,8 +58,10 @@ class CICwNetUploadCw : public NiCwIfo::NiV3::ICwNetUploadCw {
     m_bNatv = false;
     m_Name = dirBaseName ? dirBaseName : L"";
     m_TrgtPath = m_Name + L".mt1";
-    // The files are written back later: a save of them that was cut off is settled first.
-    int r = CCwSaveLock(m_TrgtPath, kFuncUpLoad).SettleForLoad();
+    // The files are written back later: a save of them that was cut off is settled first, and
+    // the lock is held while they are read, so that no save lands between the two scripts.
+    CCwSave lock(m_TrgtPath, kFuncUpLoad);
+    int r = lock.SettleForLoad();
     if (r != 0) return r;
     r = LoadTrgt(m_Trgt, m_TrgtPath);
     if (r != 0) return r;
@@ -259,7 +261,9 @@ class CICwNetDownload : public NiCwIfo::NiV3::ICwNetDownload {
     m_bNatvDropped = false;
     const std::wstring name = dirBaseName ? dirBaseName : L"";
     m_TrgtPath = name + L".mt1";
-    int r = CCwSaveLock(m_TrgtPath, kFuncDownLoad).SettleForLoad();
+    // Held while the scripts are read, as by the upload.
+    CCwSave lock(m_TrgtPath, kFuncDownLoad);
+    int r = lock.SettleForLoad();
     if (r != 0) return r;
     r = LoadTrgt(m_Trgt, m_TrgtPath);
     if (r != 0) return r;

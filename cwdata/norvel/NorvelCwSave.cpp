@@ -1,6 +1,7 @@
 #include "cwdata/norvel/NorvelCwSave.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "CwErr.h"
 #include "base/DbgGlobal.h"
@@ -58,41 +59,77 @@ int SettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const std::vector<st
   return 0;
 }
 
-CCwSaveLock::CCwSaveLock(const std::wstring& scriptPath, const char* func)
-    : m_Func(func), m_Key(KeyOf(scriptPath)), m_Lock(m_Key) {}
+CCwSave::CCwSave(std::vector<SFile> files, const char* func)
+    : m_Func(func),
+      m_Files(std::move(files)),
+      m_Lock(m_Files.empty() ? std::string() : m_Files.front().path) {}
 
-int CCwSaveLock::Settle() { return SettleUnfinishedSave(m_Lock, FilesOf(m_Key), m_Func); }
+CCwSave::CCwSave(const std::wstring& scriptPath, const char* func)
+    : CCwSave(FilesOf(KeyOf(scriptPath)), func) {}
 
-int CCwSaveLock::SettleForLoad() {
+std::vector<std::string> CCwSave::uPaths() const {
+  std::vector<std::string> out;
+  for (const SFile& f : m_Files) out.push_back(f.path);
+  return out;
+}
+
+int CCwSave::Settle() {
+  m_Err = m_Lock.Held() ? 0 : m_Lock.Error();
+  return SettleUnfinishedSave(m_Lock, uPaths(), m_Func);
+}
+
+int CCwSave::SettleForLoad() {
   if (!m_Lock.Held() && m_Lock.Error() != EWOULDBLOCK) return 0;
   return Settle();
 }
 
-int CCwSaveLock::Commit(NmPlatform::CReplaceFileSet& files, int first) const {
-  if (first != 0) return first;
-  if (files.Commit()) return 0;
-  const std::string& target = files.FailedTarget();
-  const int err = files.FailedError();
-  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, m_Func,
-         "Cannot replace %s (%s): the courseware's files stay as they were.\n", target.c_str(),
-         err ? NmPlatform::SystemErrorText(err).c_str() : "it was not written whole");
-  // The caller may tell the system's reason from errno.
-  if (err) errno = err;
-  if (EndsWith(target, ".mn1")) return kCwErr_NatvSave;
-  if (EndsWith(target, ".mh1")) return kCwErr_PrivSave;
-  return kCwErr_TrgtSave;
+int CCwSave::uLand(NmPlatform::CReplaceFileSet& set, int first) {
+  if (first != 0) {
+    // The error of the file that failed while it was written, when one did.
+    m_Err = set.FailedError();
+    return first;
+  }
+  if (set.Commit()) {
+    m_Err = 0;
+    return 0;
+  }
+  const std::string& target = set.FailedTarget();
+  m_Err = set.FailedError();
+  const std::string why = m_Err ? NmPlatform::SystemErrorText(m_Err) : "it was not written whole";
+  switch (set.Landed()) {
+    case NmPlatform::CReplaceFileSet::kLandedAll:
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, m_Func,
+             "Cannot flush the folder of %s (%s): the courseware's new files are in place but may "
+             "not be on the disk yet.\n", target.c_str(), why.c_str());
+      break;
+    case NmPlatform::CReplaceFileSet::kLandedSome:
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, m_Func,
+             "Cannot replace %s (%s), and not every old file could be put back: the next save or "
+             "load of the courseware puts them back.\n", target.c_str(), why.c_str());
+      break;
+    case NmPlatform::CReplaceFileSet::kLandedNone:
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, m_Func,
+             "Cannot replace %s (%s): the courseware's files stay as they were.\n", target.c_str(),
+             why.c_str());
+      break;
+  }
+  // A failure not of one file (the lock, the journal) counts against the first.
+  const std::string fsTarget = NmPlatform::ToFsPath(target);
+  for (const SFile& f : m_Files)
+    if (NmPlatform::ToFsPath(f.path) == fsTarget) return f.saveCode;
+  return m_Files.empty() ? kCwErr_TrgtSave : m_Files.front().saveCode;
 }
 
-std::string CCwSaveLock::KeyOf(const std::wstring& scriptPath) {
+std::string CCwSave::KeyOf(const std::wstring& scriptPath) {
   std::string key = NmPlatform::WideToUtf8(scriptPath);
   if (EndsWith(key, ".mn1") || EndsWith(key, ".mh1")) key.replace(key.size() - 4, 4, ".mt1");
   return key;
 }
 
-std::vector<std::string> CCwSaveLock::FilesOf(const std::string& key) {
-  if (!EndsWith(key, ".mt1")) return {key};
+std::vector<CCwSave::SFile> CCwSave::FilesOf(const std::string& key) {
+  if (!EndsWith(key, ".mt1")) return {{key, kCwErr_TrgtSave}};
   const std::string base = key.substr(0, key.size() - 4);
-  return {key, base + ".mn1", base + ".mh1"};
+  return {{key, kCwErr_TrgtSave}, {base + ".mn1", kCwErr_NatvSave}, {base + ".mh1", kCwErr_PrivSave}};
 }
 
 }  // namespace NiiNorvel

@@ -17,54 +17,70 @@ namespace NiiNorvel {
 int SettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const std::vector<std::string>& files,
                          const char* func, bool load = false);
 
-// The lock of the courseware a script belongs to, keyed on its target script as the courseware's
-// own saves key it: held from before the files are read until they were written.
-class CCwSaveLock {
+// A save of a courseware's files, the one way each of its writers goes: the courseware's lock,
+// keyed on its target script, is taken when the object is made and held while it lives; Settle
+// finishes or takes back a save that was cut off; Save writes the files as one set and lands them
+// together. A writer that reads the files first (a repair) holds it from before its reads until
+// they were written; a reader that writes back later (the network objects) holds it over its
+// reads only and saves under a new one. Why a step failed is kept as a system error (Error()).
+class CCwSave {
  public:
-  CCwSaveLock(const std::wstring& scriptPath, const char* func);
-  CCwSaveLock(const CCwSaveLock&) = delete;
-  CCwSaveLock& operator=(const CCwSaveLock&) = delete;
+  struct SFile {
+    std::string path;
+    int saveCode;  // what a failure to land this file gives
+  };
+  // files: those a save may write, the first is the lock's key.
+  CCwSave(std::vector<SFile> files, const char* func);
+  // The courseware of a script (its target, native or history script).
+  CCwSave(const std::wstring& scriptPath, const char* func);
+  CCwSave(const CCwSave&) = delete;
+  CCwSave& operator=(const CCwSave&) = delete;
 
   // 0 when the lock is held and no unfinished save is left; else the error, logged.
   int Settle();
   // For a load of files that are written back later: settles as Settle does, but a folder this
   // user cannot write holds no save of this user and is read as it is.
   int SettleForLoad();
+  // Runs write (0 or the first error of the files it writes) with a set of this lock open, and
+  // lands the set when write gave 0. 0; write's error; or the code of the file that failed to
+  // land, logged with what stands on the disk now.
+  template <class Write>
+  int Save(Write&& write) {
+    NmPlatform::CReplaceFileSet set(m_Lock);
+    const int first = write();
+    return uLand(set, first);
+  }
+  // The system error of the step that failed last; 0 when none is known.
+  int Error() const { return m_Err; }
   const NmPlatform::CSaveLock& Lock() const { return m_Lock; }
-  // Lands files when first is 0; first otherwise, or the error of the file that failed to land.
-  int Commit(NmPlatform::CReplaceFileSet& files, int first) const;
 
   // The target script of the courseware of scriptPath, and the files a save of it may write.
   static std::string KeyOf(const std::wstring& scriptPath);
-  static std::vector<std::string> FilesOf(const std::string& key);
+  static std::vector<SFile> FilesOf(const std::string& key);
 
  private:
+  int uLand(NmPlatform::CReplaceFileSet& set, int first);
+  std::vector<std::string> uPaths() const;
+
   const char* m_Func;
-  std::string m_Key;
+  std::vector<SFile> m_Files;
   NmPlatform::CSaveLock m_Lock;
+  int m_Err = 0;
 };
 
-// Writes the files that write writes (0 or the first error) as one set of the courseware of
-// scriptPath, with its lock held and an unfinished save settled first. No path: nothing was
-// loaded to write, write tells its own error. errno is that of the failure when one failed.
+// A save through CCwSave of the courseware of scriptPath, settled first. No path: nothing was
+// loaded to write, write tells its own error. For callers across the library's interface, which
+// carries no error value, errno is the reason of a failure when one is known, else 0.
 template <class Write>
 int SaveLocked(const std::wstring& scriptPath, const char* func, Write&& write) {
   if (scriptPath.empty()) return write();
   int r = 0, err = 0;
   {
-    CCwSaveLock lock(scriptPath, func);
-    r = lock.Settle();
-    err = errno;
-    if (r == 0) {
-      NmPlatform::CReplaceFileSet files(lock.Lock());
-      const int first = write();
-      // Taken at the write that failed, before the set lets go of its files.
-      err = errno;
-      r = lock.Commit(files, first);
-      if (first == 0) err = errno;
-    }
+    CCwSave save(scriptPath, func);
+    r = save.Settle();
+    if (r == 0) r = save.Save(write);
+    err = save.Error();
   }
-  // Letting go of the set and the lock must not hide the failure's reason.
   if (r != 0) errno = err;
   return r;
 }

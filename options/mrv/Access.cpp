@@ -1,11 +1,9 @@
 #include "options/mrv/Access.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "options/mrv/Transcoder.h"
+#include "platform/PlatformAccess.h"
 #include "platform/PlatformFile.h"
 
 namespace mrv {
@@ -14,26 +12,25 @@ namespace acs {
 void CheckAccess(const std::string& path, AccessKind kind) {
   // A path that is not valid UTF-8 fails here, before the file system sees it.
   charset::Utf8ToUtf16(path);
-  const std::string fsPath = NmPlatform::ToFsPath(path);
 
-  struct stat st;
-  if (::stat(fsPath.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) throw AcsNotFound("File or path not found.");
-    if (errno == EACCES) throw AcsAccess("Access denied to file or path component");
+  bool isDir = false;
+  if (const int err = NmPlatform::PathKind(path, &isDir)) {
+    if (err == ENOENT || err == ENOTDIR) throw AcsNotFound("File or path not found.");
+    if (err == EACCES) throw AcsAccess("Access denied to file or path component");
     throw AcsFatal("Fatal I/O error occurred.");
   }
 
-  const bool isDir = S_ISDIR(st.st_mode);
   const bool wantsDir = kind == DirRead || kind == DirWrite;
   if (!wantsDir && isDir) throw AcsNotAFile("Not a file.");
   if (wantsDir && !isDir) throw AcsNotADirectory("Not a directory.");
 
   const bool write = kind == FileWrite || kind == DirWrite;
-  int mode = write ? W_OK : R_OK;
-  if (kind == DirWrite) mode |= X_OK;  // adding a file to a folder needs search access too
-  if (::faccessat(AT_FDCWD, fsPath.c_str(), mode, AT_EACCESS) == 0) return;
-
-  switch (errno) {
+  int what = write ? NmPlatform::kAccessWrite : NmPlatform::kAccessRead;
+  // Adding a file to a folder needs search access too.
+  if (kind == DirWrite) what |= NmPlatform::kAccessSearch;
+  switch (NmPlatform::AccessError(path, what)) {
+    case 0:
+      return;
     case EACCES:
     case EPERM:
     case EROFS:

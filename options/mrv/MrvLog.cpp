@@ -50,7 +50,8 @@ void LogSink::Subscribe(Emitter* emitter) {
 void LogSink::Unsubscribe(Emitter* emitter) {
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Emitters.erase(std::remove(m_Emitters.begin(), m_Emitters.end(), emitter), m_Emitters.end());
+    m_Emitters.erase(std::remove_if(m_Emitters.begin(), m_Emitters.end(), [emitter](Emitter* e) { return e == emitter; }),
+                     m_Emitters.end());
   }
   MRV_LOG_STATEMENT(st, "mrv/log/emitter/unsubscribe", 4);
   st.Stream() << "Un-Ssubscribe: " << static_cast<const void*>(emitter);

@@ -1,12 +1,8 @@
 #include "options/mrv/OptionFile.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/DbgGlobal.h"
 #include "options/mrv/Access.h"
@@ -176,19 +172,6 @@ namespace {
 
 const char kFatalText[] = "Unknown fatal error has occurred";
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::istream* Open(const std::string& path) {
@@ -242,26 +225,14 @@ void Save::Close() {
   if (!m_Stream) throw IOFatal(kFatalText);
   const std::string content = m_Stream.str();
 
-  const std::string tmp = m_sPath + "_tmp";
-  const std::string fsTmp = NmPlatform::ToFsPath(tmp);
-  // Whatever stands at the temporary name is replaced, never written through.
-  const int fd = NmPlatform::CreateFreshFile(fsTmp);
-  if (fd < 0) throw IOFatal(kFatalText);
-  bool ok = WriteAll(fd, content.data(), content.size());
-  // Keep the permissions of the file being replaced.
-  struct stat st;
-  if (ok && ::stat(NmPlatform::ToFsPath(m_sPath).c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
-    ::unlink(fsTmp.c_str());
+  // A temporary of its own beside the file, flushed, then renamed over it with the file's
+  // permissions; another writer of the same file never meets it.
+  NmPlatform::CReplaceFile out(m_sPath);
+  out.Write(content.data(), content.size());
+  if (!out.Commit()) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, "mrv::io::Save::Close", "cannot save %s: %s\n",
+           m_sPath.c_str(), NmPlatform::SystemErrorText(out.Error()).c_str());
     throw IOFatal(kFatalText);
-  }
-  try {
-    util::ReplaceFile(tmp, m_sPath);
-  } catch (...) {
-    ::unlink(fsTmp.c_str());
-    throw;
   }
 }
 
@@ -274,16 +245,6 @@ std::string ParentDir(const std::string& path) {
   if (pos == std::string::npos) pos = path.rfind('\\');
   if (pos == std::string::npos) return ".";
   return path.substr(0, pos + 1);
-}
-
-void ReplaceFile(const std::string& from, const std::string& to) {
-  acs::CheckFileWritable(from);
-  try {
-    acs::CheckFileWritable(to);
-  } catch (const acs::AcsNotFound&) {
-    acs::CheckDirWritable(ParentDir(to));
-  }
-  if (!NmPlatform::RenameReplace(from, to)) throw io::IOFatal("Unknown fatal error has occurred");
 }
 
 }  // namespace util

@@ -73,9 +73,10 @@ MRV_DECLARE_ERROR(IOFatal, IOError, "io/fatal");
 // The file's content with CR LF read as LF; the caller owns the stream.
 std::istream* Open(const std::string& path);
 
-// Writing a file safely: the text goes to "<path>_tmp", which replaces the file in Close only
-// when it was written, flushed and closed without error. Without Close the file is untouched.
-// A path that is a symbolic link saves the file the link leads to, with "_tmp" beside that file.
+// Writing a file safely: the text goes to a temporary file of this save's own beside the file,
+// which replaces it in Close only when it was written, flushed and closed without error. Without
+// Close the file is untouched. A path that is a symbolic link saves the file the link leads to,
+// with the temporary beside that file.
 class Save {
  public:
   Save(const std::string& path, bool binary);
@@ -100,8 +101,6 @@ namespace util {
 
 // The path up to and including its last "/" (else its last backslash); "." without either.
 std::string ParentDir(const std::string& path);
-// Moves "from" over "to"; throws when the move fails.
-void ReplaceFile(const std::string& from, const std::string& to);
 
 }  // namespace util
 }  // namespace mrv

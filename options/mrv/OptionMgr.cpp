@@ -1,7 +1,5 @@
 #include "options/mrv/OptionMgr.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <iostream>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "options/json/JsonWriter.h"
 #include "options/mrv/Access.h"
 #include "options/mrv/MrvLog.h"
+#include "platform/PlatformAccess.h"
 #include "platform/PlatformFile.h"
 
 mrv::COptionMgr* g_pOptionMgr = nullptr;
@@ -23,8 +22,7 @@ namespace {
 
 // Whether no file is at the path, and the folders before it are folders or missing.
 bool NothingAt(const std::string& path) {
-  struct stat st;
-  return ::stat(NmPlatform::ToFsPath(path).c_str(), &st) != 0 && errno == ENOENT;
+  return NmPlatform::PathKind(path, nullptr) == ENOENT;
 }
 
 }  // namespace

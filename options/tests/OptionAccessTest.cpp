@@ -10,6 +10,7 @@
 #include "options/mrv/OptionMgr.h"
 #include "base/tests/RecordingLog.h"
 #include "options/tests/TestUtil.h"
+#include "platform/FsCall.h"
 
 namespace {
 
@@ -253,8 +254,7 @@ TEST_F(OptionAccess, SaveThroughSymbolicLinkWritesItsTarget) {
   EXPECT_NE(saved.find("Ask Before Exit"), std::string::npos);
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
-  EXPECT_FALSE(NmTest::PathExists(target + "_tmp"));
-  EXPECT_FALSE(NmTest::PathExists(file + "_tmp"));
+  EXPECT_EQ(NmTest::EntriesOf(real), std::vector<std::string>{"CfgApp.json"});
 }
 
 TEST_F(OptionAccess, UnwritableUserFolderKeepsTheOldFile) {
@@ -267,11 +267,13 @@ TEST_F(OptionAccess, UnwritableUserFolderKeepsTheOldFile) {
   ::chmod((dir / "Usr").c_str(), 0755);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(NmTest::ReadFileBytes(file), before);
-  EXPECT_FALSE(NmTest::PathExists(file + "_tmp"));
+  const std::vector<std::string> entries = NmTest::EntriesOf(dir / "Usr");
 
-  // A file that cannot be replaced: the save reports failure, the old content stays.
-  ASSERT_EQ(::mkdir((file + "_tmp").c_str(), 0755), 0);
+  // A write that fails: the save reports failure, the old content stays, nothing is left.
+  NmPlatform::SetFaultRules("write:1:eio");
   EXPECT_EQ(g_pOption->iSaveToDisk(), -1);
+  NmPlatform::SetFaultRules("");
+  EXPECT_EQ(NmTest::EntriesOf(dir / "Usr"), entries);
   EXPECT_EQ(NmTest::ReadFileBytes(file), before);
   EXPECT_GE(log->Count(NmDbg::kDbgLvl_Err, "Unknown fatal error has occurred"), 1);
 }

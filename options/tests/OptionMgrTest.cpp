@@ -14,6 +14,7 @@
 #include "options/mrv/OptionMgr.h"
 #include "base/tests/RecordingLog.h"
 #include "options/tests/TestUtil.h"
+#include "platform/FsCall.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ TEST(OptionFileIo, OpenReadsCrLfAsLf) {
 TEST(OptionFileIo, SaveReplacesOnlyOnClose) {
   NmTest::CTempDir dir;
   const std::string path = dir / "CfgApp";
+  const std::vector<std::string> justTheFile = {"CfgApp"};
   {
     io::Save save(path, false);
     save.Stream() << "first";
@@ -160,22 +162,62 @@ TEST(OptionFileIo, SaveReplacesOnlyOnClose) {
     save.Close();
   }
   EXPECT_EQ(NmTest::ReadFileBytes(path), "second");
-  EXPECT_FALSE(NmTest::PathExists(path + "_tmp"));
+  EXPECT_EQ(NmTest::EntriesOf(dir.Path()), justTheFile);
   {
     // Abandoned: no Close.
     io::Save save(path, false);
     save.Stream() << "abandoned";
   }
   EXPECT_EQ(NmTest::ReadFileBytes(path), "second");
-  EXPECT_FALSE(NmTest::PathExists(path + "_tmp"));
-  // A file of another kind in the way of the temporary file: the save fails, the file stays.
-  ASSERT_EQ(::mkdir((path + "_tmp").c_str(), 0755), 0);
+  EXPECT_EQ(NmTest::EntriesOf(dir.Path()), justTheFile);
+}
+
+// Two writers of one option file (two instances of the program) each write a temporary of their
+// own: neither meets, removes or renames the other's, whatever it is called.
+TEST(OptionFileIo, WritersOfOneFileKeepToTheirOwnTemporaries) {
+  NmTest::CTempDir dir;
+  const std::string path = dir / "CfgApp";
+  ASSERT_TRUE(NmTest::WriteFileBytes(path, "old"));
+  ASSERT_TRUE(NmTest::WriteFileBytes(path + "_tmp", "another writer's"));
   {
-    io::Save save(path, false);
-    save.Stream() << "third";
-    EXPECT_THROW(save.Close(), io::IOFatal);
+    io::Save first(path, false), second(path, false);
+    first.Stream() << "first";
+    second.Stream() << "second";
+    first.Close();
+    EXPECT_EQ(NmTest::ReadFileBytes(path), "first");
+    second.Close();
   }
   EXPECT_EQ(NmTest::ReadFileBytes(path), "second");
+  EXPECT_EQ(NmTest::ReadFileBytes(path + "_tmp"), "another writer's");
+  EXPECT_EQ(NmTest::EntriesOf(dir.Path()), (std::vector<std::string>{"CfgApp", "CfgApp_tmp"}));
+}
+
+// A write, flush, close or rename of the save that fails: Close throws, the old file stays as it
+// was and no temporary is left. A write that writes part is carried on, and the save lands whole.
+TEST(OptionFileIo, FailedStepOfTheSaveKeepsTheOldFile) {
+  const struct {
+    const char* rule;
+    bool saved;
+  } cases[] = {{"write:1:eio", false}, {"write:1:enospc", false}, {"sync:1:eio", false},
+               {"close:1:eio", false}, {"rename:1:eio", false},  {"write:1:short", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    NmTest::CTempDir dir;
+    const std::string path = dir / "CfgApp";
+    ASSERT_TRUE(NmTest::WriteFileBytes(path, "old"));
+    {
+      io::Save save(path, false);
+      save.Stream() << "new";
+      NmPlatform::SetFaultRules(c.rule);
+      if (c.saved)
+        EXPECT_NO_THROW(save.Close());
+      else
+        EXPECT_THROW(save.Close(), io::IOFatal);
+      NmPlatform::SetFaultRules("");
+    }
+    EXPECT_EQ(NmTest::ReadFileBytes(path), c.saved ? "new" : "old");
+    EXPECT_EQ(NmTest::EntriesOf(dir.Path()), std::vector<std::string>{"CfgApp"});
+  }
 }
 
 TEST(OptionFileIo, ReadOnlyFileIsMadeWritable) {
@@ -232,7 +274,7 @@ TEST_F(OptionMgrFixture, FirstStartGivesTheDefaultsAndGoldenFile) {
 
   mgr->aFlush();
   EXPECT_EQ(NmTest::ReadFileBytes(file), NmTest::ReadFileBytes(TELLIMOR_TEST_DATA "/CfgApp.golden"));
-  EXPECT_FALSE(NmTest::PathExists(file + "_tmp"));
+  EXPECT_EQ(NmTest::EntriesOf(dir.Path()), std::vector<std::string>{"CfgApp"});
 
   // Loading the written file again changes nothing.
   std::unique_ptr<COptionMgr> again = Make("", false);
@@ -400,7 +442,7 @@ TEST_F(OptionMgrFixture, UnwritableFolderKeepsTheOldFile) {
   ::chmod(dir.Path().c_str(), 0755);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(NmTest::ReadFileBytes(file), before);
-  EXPECT_FALSE(NmTest::PathExists(file + "_tmp"));
+  EXPECT_EQ(NmTest::EntriesOf(dir.Path()), std::vector<std::string>{"CfgApp"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // steps run in a child process without root.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace NmTest {
 
@@ -57,6 +59,15 @@ inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 inline bool PathExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+// The names in folder, sorted: what a save left beside the file it wrote.
+inline std::vector<std::string> EntriesOf(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 // Runs the step in a child process; when the tests run as root the child first becomes the

@@ -21,6 +21,7 @@ extern "C" {
 #include "outside/Vandrel/COggVorbisWriter.h"
 #include "outside/Vandrel/CPcmConverter.h"
 #include "platform/PlatformFile.h"
+#include "platform/SaveJournal.h"
 
 namespace NmVandrel {
 
@@ -288,7 +289,9 @@ int CAudioTranscoder::Prepare(STranscodeJob& job) {
 
   if (SameFile(job.input, job.output))
     return kTranscodeErr_CreateOutput;  // never overwrite the source
-  job.temp = job.output + ".tmpXXXXXX";
+  // Of a shortened name where the output's own leaves no room, as the file layer's temporaries.
+  job.temp = NmPlatform::FolderPrefix(job.output) + NmPlatform::CSaveJournal::TempHead(NmPlatform::BaseNameOf(job.output)) +
+             ".tmpXXXXXX";
   const int fd = ::mkstemp(&job.temp[0]);
   if (fd < 0) {
     job.temp.clear();

@@ -109,8 +109,9 @@ TEST(ErrorText, OneTableOverTheCodes) {
       {0x1000001A, "Cannot parse the file.\nPlease update this software"},
       {0x1000001B, "\"X/cw.*\" is unwritable, make sure the courseware exists!"},
       {0x1000001C, "The courseware \"X/cw\" is not open, so it cannot be written to disk!"},
+      {0x1000001D, "The name of the courseware \"X/cw\" is too long: a courseware name has at most 243 bytes."},
       {0, ""},
-      {0x1000001D, ""},
+      {0x1000001E, ""},
       {0x10100001, ""},
       {0x0FFFFFFF, ""},
       {-1, ""},
@@ -120,11 +121,13 @@ TEST(ErrorText, OneTableOverTheCodes) {
   // Texts without a name ignore it; a name with a percent sign is taken as it is.
   EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(0x10000018, "%1 a").toStdString(), "Hash name error.");
   EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(0x10000006, "50%2").toStdString(), "\"50%2.mt1\" does not exist!");
+  EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(0x1000001D, "50%1%2").toStdString(),
+            "The name of the courseware \"50%1%2\" is too long: a courseware name has at most 243 bytes.");
 }
 
 TEST(ErrorText, ShowErrorBoxOnlyForCoursewareCodes) {
   CScriptedPrompt prompt(GTestFail());
-  for (int code : {0, 0x1000001D, 0x10100001, 0x0FFFFFFF}) NiCwIfo::CErrorProcessing::ShowError(code, "X/cw", nullptr);
+  for (int code : {0, 0x1000001E, 0x10100001, 0x0FFFFFFF}) NiCwIfo::CErrorProcessing::ShowError(code, "X/cw", nullptr);
   EXPECT_TRUE(prompt.Calls().empty());
   NiCwIfo::CErrorProcessing::ShowError(0x10000006, "X/cw", nullptr);
   NiCwIfo::CErrorProcessing::ShowError(0x1000001C, "Y", nullptr);

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -163,6 +164,8 @@ class SplitterTest : public QObject {
   void failedSplitBringsTheOldCoursewareBack();
   void failedFlushFailsTheSplit_data();
   void failedFlushFailsTheSplit();
+  void namesNearTheLimitSplitOrSayWhy_data();
+  void namesNearTheLimitSplitOrSayWhy();
   void killedSplitLeavesTheOtherCoursewareWhole_data();
   void killedSplitLeavesTheOtherCoursewareWhole();
   void unwritableFolderIsNamed();
@@ -1283,6 +1286,58 @@ void SplitterTest::screenshots() {
   one.dlmtMs.clear();
   auto e = Open(Make(one));
   QVERIFY(e->grab().save(TELLIMOR_SHOTS_DIR "/splitter_one_paragraph.png"));
+}
+
+// Courseware whose files have 236 to 247 bytes (every name the creator takes), of one- and of
+// three-byte characters, split in two: the segments' names ("<name>_1") are two bytes longer.
+// Those that fit are written whole with nothing beside them; the others are refused by the
+// creator's bound, which the message names, and nothing of the split stays.
+void SplitterTest::namesNearTheLimitSplitOrSayWhy_data() {
+  QTest::addColumn<QString>("name");
+  for (const char* unit : {"a", "\xE6\x97\xA5"})
+    for (int file = 236; file <= 247; ++file) {
+      const QByteArray u(unit);
+      const int bytes = file - 4, copies = (bytes - 1) / u.size();
+      QTest::addRow("files of %d bytes, %d-byte characters", file, int(u.size()))
+          << QString::fromUtf8(QByteArray(bytes - copies * u.size(), 'n') + u.repeated(copies));
+    }
+}
+
+void SplitterTest::namesNearTheLimitSplitOrSayWhy() {
+  QFETCH(QString, name);
+  SSplitCwPlan plan = SongPlan();
+  plan.lenMs = 20000;
+  plan.dilgs = NmSplitTest::DilgsOnTones(plan.lenMs, plan.periodMs, plan.toneMs);
+  plan.dlmtMs = {10500};
+  const QString base = Make(plan, name);
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  const auto all = [&] { return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+  const QStringList before = all();
+  QCOMPARE(before.size(), 4);
+  int r = -2;
+  auto d = Open(base, &r);
+  QCOMPARE(r, 0);
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  const bool fits = (name + "_1").toUtf8().size() + int(strlen(".mt1.journal")) <= 255;
+  if (!fits) {
+    QVERIFY2(d->jMessage()->text().contains("is too long: a courseware name has at most 243 bytes."),
+             qPrintable(d->jMessage()->text()));
+    QCOMPARE(all(), before);
+    return;
+  }
+  QCOMPARE(d->jMessage()->text(), QString("Splitting is finished!"));
+  QStringList expected = before;
+  for (const char* seg : {"_1", "_2"})
+    for (const char* e : kExts) expected << name + seg + "." + e;
+  expected.sort();
+  QCOMPARE(all(), expected);
+  for (const char* seg : {"_1", "_2"}) {
+    std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+    QCOMPARE(cw->iLoadFromDirBaseName(W(base + seg).c_str()), 0);
+    QVERIFY(cw->iGetNatvExist() && cw->iGetPrivExist());
+    QCOMPARE(QString(cw->getIntfTrgtGet()->iGetCwNm()), QString("Song") + seg);
+  }
 }
 
 QTEST_MAIN(SplitterTest)

@@ -415,6 +415,36 @@ TEST_F(VandrelTest, TranscoderConvertsMp3ToMonoOgg) {
   EXPECT_EQ(FilesInDir(), std::vector<std::string>({"course.ogg"})) << "no temporary file left";
 }
 
+// Outputs whose names have 236 to 255 bytes, of one- and of three-byte characters: each is
+// written whole under its own name, through a temporary that fits, and nothing else stays.
+TEST_F(VandrelTest, TranscoderWritesOutputsOfNamesUpToTheLongest) {
+  const std::string wav = NmTestMedia::ToneWav();
+  ASSERT_FALSE(wav.empty());
+  for (const std::string unit : {"a", "\xE6\x97\xA5"})
+    for (size_t bytes = 236; bytes <= 255; ++bytes) {
+      SCOPED_TRACE(std::to_string(bytes) + " bytes of " + std::to_string(unit.size()) + "-byte characters");
+      const size_t copies = (bytes - 4) / unit.size();
+      std::string name(bytes - 4 - copies * unit.size(), 'n');
+      for (size_t i = 0; i < copies; ++i)
+        name += unit;
+      name += ".ogg";
+      ASSERT_EQ(name.size(), bytes);
+      const std::string out = m_dir + "/" + name;
+      CRecordingCallback cb;
+      auto t = NewTranscoder();
+      ASSERT_EQ(t->iSetCallback(&cb), 0);
+      ASSERT_EQ(t->iReset(), 0);
+      ASSERT_EQ(t->iSetInputFile(wav.c_str()), 0);
+      ASSERT_EQ(t->iSetOutputFile(out.c_str()), 0);
+      EXPECT_EQ(t->iStart(), 0);
+      ASSERT_TRUE(WaitFinished(t.get()));
+      EXPECT_EQ(cb.Results(), std::vector<int>({0}));
+      EXPECT_EQ(ReadOgg(out).channels, 1);
+      EXPECT_EQ(FilesInDir(), std::vector<std::string>({name})) << "no temporary file left";
+      fs::remove(out);
+    }
+}
+
 TEST_F(VandrelTest, TranscoderReportsAMissingInputAndKeepsTheOldFile) {
   const std::string out = m_dir + "/course.ogg";
   std::ofstream(out) << "old";
