@@ -1,8 +1,6 @@
 #include "creation/CSubToMtrlBase.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <cctype>
 #include <cerrno>
 

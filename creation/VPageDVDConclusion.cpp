@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
 #include "creation/IRawStff.h"
+#include "platform/FolderChecks.h"
 
 namespace NmCwCreate {
 namespace NwDVD {
@@ -85,8 +85,10 @@ int VPageDVDConclusion::DeleteTmpFiles() {
   } files[] = {{m_strVob, "cannot delete the temp .vob file.\n"},
                {m_strIdx, "cannot delete the temp .idx file.\n"},
                {m_strSub, "cannot delete the temp .sub file.\n"}};
+  // A link at a name goes itself; what it leads to stays.
   for (const auto& f : files)
-    if (!f.path.isEmpty() && !QFile::remove(f.path)) NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 2, kFunc, "%s", f.failure);
+    if (!f.path.isEmpty() && NmPlatform::RemoveFileError(NmUtils::QStrToStdStr(f.path)) != 0)
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 2, kFunc, "%s", f.failure);
   return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "creation/VPageDVDRipping.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWizard>
 
+#include <cerrno>
+
 #include "base/AppDirs.h"
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
@@ -19,6 +20,8 @@
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/CwNameCheck.h"
 #include "creation/VPageSelOutDir.h"
+#include "platform/FolderChecks.h"
+#include "platform/PlatformFile.h"
 #include "shell/TDVDRipper.h"
 
 namespace NmCwCreate {
@@ -32,6 +35,17 @@ QString TrCw(const char* text) { return QCoreApplication::translate("CreateCw", 
 QString TrApp(const char* text) { return QCoreApplication::translate("QtAppBase", text); }
 
 constexpr int64_t kMinFreeMiB = 2000;
+
+// Anything at all at the name (a dangling link, a FIFO), found without opening it.
+bool Exists(const QString& path) { return NmPlatform::EntryExists(NmUtils::QStrToStdStr(path)); }
+
+// Removes what stands at path (a link itself, never what it leads to); nothing there is no failure.
+void Remove(const QString& path, const char* func) {
+  const int err = NmPlatform::RemoveFileError(NmUtils::QStrToStdStr(path));
+  if (err && err != ENOENT)
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 2, func, "cannot delete %s (%s)\n", path.toUtf8().constData(),
+           NmPlatform::SystemErrorText(err).c_str());
+}
 
 }  // namespace
 
@@ -135,7 +149,7 @@ void VPageDVDRipping::mBttnStart_clicked() {
   NmUtils::AddTrailingBackslash(folder);
   const QString base = folder + name;
   // Files the learner kept from an earlier rip are not overwritten unasked.
-  if (QFile::exists(base + ".vob") || QFile::exists(base + ".idx") || QFile::exists(base + ".sub")) {
+  if (Exists(base + ".vob") || Exists(base + ".idx") || Exists(base + ".sub")) {
     const QMessageBox::StandardButton answer =
         NmPrompt::ShowBox(this, QMessageBox::Information, TrCw("Files of the same name exist"),
                           TrCw("Overwrite the temporary files %1?").arg(base), QMessageBox::Yes | QMessageBox::No,
@@ -203,9 +217,7 @@ void VPageDVDRipping::mBttnStop_clicked() {
                         TrCw("Stop ripping. Delete unfinished files?"), QMessageBox::Yes | QMessageBox::No,
                         QMessageBox::Yes);
   if (answer == QMessageBox::Yes && !m_strBasePath.isEmpty()) {
-    if (QFile::exists(m_strBasePath + ".vob")) QFile::remove(m_strBasePath + ".vob");
-    QFile::remove(m_strBasePath + ".idx");
-    QFile::remove(m_strBasePath + ".sub");
+    for (const char* ext : {".vob", ".idx", ".sub"}) Remove(m_strBasePath + ext, "NmCwCreate::NwDVD::VPageDVDRipping::mBttnStop_clicked");
   }
   emit sigIsRippingChanged(false);
 }
@@ -213,10 +225,7 @@ void VPageDVDRipping::mBttnStop_clicked() {
 void VPageDVDRipping::RemoveRunRips(const QString& keepBase) {
   for (const QString& base : m_RunBases) {
     if (base == keepBase) continue;
-    for (const char* ext : {".vob", ".idx", ".sub"})
-      if (QFile::exists(base + ext) && !QFile::remove(base + ext))
-        NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_CwC, 2, "NmCwCreate::NwDVD::VPageDVDRipping::RemoveRunRips",
-               "cannot delete %s\n", (base + ext).toUtf8().constData());
+    for (const char* ext : {".vob", ".idx", ".sub"}) Remove(base + ext, "NmCwCreate::NwDVD::VPageDVDRipping::RemoveRunRips");
   }
   m_RunBases.clear();
 }

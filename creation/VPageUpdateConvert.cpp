@@ -1,8 +1,6 @@
 #include "creation/VPageUpdateConvert.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +20,7 @@
 #include "base/TDispMsg.h"
 #include "creation/CUpdateMtrlListing.h"
 #include "creation/CwNameCheck.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "shell/CMtrlUpdate.h"
 #include "shell/CStavikDllWrapper.h"
@@ -64,7 +63,7 @@ QStringList ScriptPaths(const QString& base) {
 }
 
 // Anything at all at the name (a dangling link, a FIFO), found without opening it.
-bool Exists(const QString& path) { return NmPlatform::EntryExists(QFile::encodeName(path).toStdString()); }
+bool Exists(const QString& path) { return NmPlatform::EntryExists(NmUtils::QStrToStdStr(path)); }
 
 }  // namespace
 
@@ -204,7 +203,11 @@ void VPageUpdateConvert::aTakeNext() {
   }
   if (!item.strSubDir.isEmpty()) {
     const QString dir = m_strLibDir + "/" + item.strSubDir;
-    if (!QFileInfo::exists(dir)) QDir().mkpath(dir);
+    if (const int err = NmPlatform::MakeFolders(NmUtils::QStrToStdStr(dir))) {
+      m_pDispMsgs->AddErrMsg(TrCw("Cannot make the folder %1!").arg(dir) + " " + NmUtils::SystemReason(err));
+      m_nState = 5;
+      return;
+    }
   }
   m_nState = 2;
   // A run killed in this folder gets its old courseware back before anything is looked at.

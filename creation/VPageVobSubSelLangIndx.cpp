@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <string>
 #include <thread>
@@ -20,7 +18,7 @@
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/TSelVobSubLangIndx.h"
 #include "outside/VobSub.h"
-#include "platform/PlatformFile.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformText.h"
 #include "shell/CVobSubLoaderDllWrapper.h"
 
@@ -39,15 +37,16 @@ VPageVobSubSelLangIndx::LoaderFactory& Factory() {
 // What identifies the files of a pair on disk: each candidate's size, time and inode.
 std::vector<long long> FileStamp(const std::wstring& pathNoExt) {
   std::vector<long long> stamp;
-  const std::string base = NmPlatform::ToFsPath(NmPlatform::WideToUtf8(pathNoExt));
+  const std::string base = NmPlatform::WideToUtf8(pathNoExt);
   for (const char* ext : {".idx", ".IDX", ".sub", ".SUB", ".rar", ".RAR"}) {
-    struct stat st;
-    if (::stat((base + ext).c_str(), &st) != 0) {
+    NmPlatform::SEntryId id;
+    if (NmPlatform::FileIdOf(base + ext, &id) != 0 || !id.there) {
       stamp.push_back(-1);
       continue;
     }
-    stamp.insert(stamp.end(), {static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-                               static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ino)});
+    stamp.insert(stamp.end(), {static_cast<long long>(id.size), static_cast<long long>(id.times[0]),
+                               static_cast<long long>(id.times[1]), static_cast<long long>(id.ino),
+                               static_cast<long long>(id.dev)});
   }
   return stamp;
 }

@@ -1,24 +1,24 @@
 #include "manager/CStavik.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/DbgGlobal.h"
 #include "manager/CFolderWalkGuard.h"
 #include "manager/CICwFiles.h"
 #include "manager/CRootItemWrapper.h"
+#include "platform/FolderChecks.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRandom.h"
+#include "platform/PlatformRead.h"
 
 namespace NmStavik {
 
@@ -31,33 +31,10 @@ QString Q(const wchar_t* s) { return s ? QString::fromWCharArray(s) : QString();
 std::string Fs(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Copies one file of a courseware to a new name: only a regular file, opened without blocking and
-// read no further than the size it had; the copy lands whole or not at all, and nothing that stands
-// at the new name is replaced. 0, or the errno of the failure.
-int CopyToNewName(const QString& from, const QString& to) {
-  if (NmPlatform::EntryExists(Fs(to))) return EEXIST;
-  struct stat st;
-  const int in = NmPlatform::OpenRegularFile(Fs(from), &st);
-  if (in < 0) return errno;
-  int err = 0;
-  const int64_t room = NmPlatform::FreeDiskSpace(Fs(to));
-  if (room >= 0 && st.st_size > room) err = ENOSPC;
-  NmPlatform::CReplaceFile out(Fs(to));
-  if (!err && !out.Ok()) err = errno ? errno : EIO;
-  static const size_t kChunk = 64 * 1024;
-  std::unique_ptr<char[]> buf(err ? nullptr : new char[kChunk]);
-  int64_t left = st.st_size;
-  while (!err && left > 0) {
-    const ssize_t n = ::read(in, buf.get(), left < int64_t(kChunk) ? size_t(left) : kChunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    else if (n == 0) err = EIO;  // shrank while read
-    else if (!out.Write(buf.get(), size_t(n))) err = errno ? errno : EIO;
-    else left -= n;
-  }
-  ::close(in);
-  if (!err && !out.Commit()) err = errno ? errno : EIO;
-  return err;
-}
+// read no further than the size it had; the copy is flushed and lands whole or not at all, and
+// nothing that stands at the new name is replaced, not even a name made after every check. 0, or
+// the error of the failure (EEXIST when the name is taken, ENOSPC when the file would not fit).
+int CopyToNewName(const QString& from, const QString& to) { return NmPlatform::CopyNew(Fs(from), Fs(to)); }
 
 }  // namespace
 
@@ -179,13 +156,17 @@ int CStavik::iRefreshCwUploadStatusRel(const wchar_t* relFullName) {
   return 0;
 }
 
-QString CStavik::aUniqueBaseName(const QString& folder, const QString& name) {
-  // Every name that "<candidate>.*" would match: each entry's text before one of its dots.
+QString CStavik::aUniqueBaseName(const QString& folder, const QString& name, int* err) {
+  // Every name that "<candidate>.*" would match: each entry's text before one of its dots. A
+  // folder that cannot be listed gives no name: what it holds is not known.
   QSet<QString> taken;
-  const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                     QDir::NoDotAndDotDot);
-  for (const QString& e : entries)
+  std::vector<std::string> entries;
+  *err = NmPlatform::ListFolder(Fs(folder), &entries);
+  if (*err) return QString();
+  for (const std::string& name8 : entries) {
+    const QString e = QFile::decodeName(QByteArray(name8.data(), static_cast<int>(name8.size())));
     for (int i = e.indexOf('.'); i >= 0; i = e.indexOf('.', i + 1)) taken.insert(e.left(i));
+  }
   if (!taken.contains(name)) return name;
 
   NmPlatform::SeedRand15(static_cast<unsigned>(std::time(nullptr)) & 0x3FFFFFFFu);
@@ -257,19 +238,28 @@ int CStavik::iAddCw(const wchar_t* file0, const wchar_t* trgtFile, const wchar_t
     levels << group;
     if (!subGroup.isEmpty()) levels << subGroup;
   }
-  bool made = QDir().mkpath(root);
+  int dirErr = NmPlatform::MakeFolders(Fs(root));
+  bool leadsOut = false;
   // A library folder that is a link leading out of the library is not written into.
   for (const QString& level : levels) {
-    if (!made) break;
+    if (dirErr || leadsOut) break;
     folder += '/' + level;
-    made = (QDir().mkdir(folder) || QFileInfo(folder).isDir()) && CFolderWalkGuard::ResolvesBelow(folder, root);
+    dirErr = NmPlatform::MakeFolder(Fs(folder));
+    leadsOut = !dirErr && !CFolderWalkGuard::ResolvesBelow(folder, root);
   }
-  if (!made) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot make folder %s\n",
-           folder.toUtf8().constData());
+  if (dirErr || leadsOut) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot make folder %s (%s)\n",
+           folder.toUtf8().constData(),
+           leadsOut ? "it leads out of the library" : NmPlatform::SystemErrorText(dirErr).c_str());
     return -1;
   }
-  const QString base = aUniqueBaseName(folder, name);
+  int listErr = 0;
+  const QString base = aUniqueBaseName(folder, name, &listErr);
+  if (listErr) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot list folder %s (%s)\n",
+           folder.toUtf8().constData(), NmPlatform::SystemErrorText(listErr).c_str());
+    return -1;
+  }
   if (base.isEmpty()) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "no free name for %s\n", name.toUtf8().constData());
     return -1;
@@ -288,7 +278,10 @@ int CStavik::iAddCw(const wchar_t* file0, const wchar_t* trgtFile, const wchar_t
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc,
            "The courseware is not added: cannot copy %s to %s (%s)\n", src.toUtf8().constData(),
            to.toUtf8().constData(), NmPlatform::SystemErrorText(err).c_str());
-    for (const QString& done : copied) NmPlatform::RemoveFile(Fs(done));
+    for (const QString& done : copied)
+      if (const int rmErr = NmPlatform::RemoveFileError(Fs(done)))
+        NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Stv, 0, kFunc, "cannot remove the copy %s (%s)\n",
+               done.toUtf8().constData(), NmPlatform::SystemErrorText(rmErr).c_str());
     return false;
   };
   if (file0 && *file0 && !copy(file0)) return -1;

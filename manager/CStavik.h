@@ -51,8 +51,8 @@ class CStavik : public QObject, public NiDll::NiStavik::IStavik {
   int aAddRoot(const QString& dir);
   void aDestroyRoots();
   // The base name for name in folder: name itself, else name + "_" + three digits; empty when
-  // every candidate is taken.
-  static QString aUniqueBaseName(const QString& folder, const QString& name);
+  // every candidate is taken, or when the folder cannot be listed (*err: its error, else 0).
+  static QString aUniqueBaseName(const QString& folder, const QString& name, int* err);
 
   std::vector<CRootItemWrapper*> m_Roots;
   QString m_RootDir;

@@ -570,6 +570,14 @@ int FsLock(int fd, int op) {
   return ::flock(fd, op) != 0 ? Fail(errno) : 0;
 }
 
+ssize_t FsReadDir(int fd, void* buf, size_t size) {
+  const SVerdict v = Check(kCallList, PathOfFd(fd));
+  if (v.err) return Fail(v.err);
+  if (v.shortIo) return 0;
+  const long n = ::syscall(SYS_getdents64, fd, buf, size);
+  return n < 0 ? Fail(errno) : static_cast<ssize_t>(n);
+}
+
 int FsMakeTemp(std::string* templ, unsigned mode) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const size_t x = templ->size() >= 6 ? templ->size() - 6 : 0;

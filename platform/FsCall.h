@@ -35,6 +35,8 @@ int FsFstat(int fd, struct stat* st);
 int FsAccessAt(int dir, const char* path, int mode, int flags);
 int FsTruncate(int fd, off_t size);
 int FsLock(int fd, int op);
+// The next records (getdents64) of the folder open at fd: bytes, 0 at its end (a "list" call).
+ssize_t FsReadDir(int fd, void* buf, size_t size);
 // A new file "<path>XXXXXX"-style: templ ends in "XXXXXX", which is filled in.
 int FsMakeTemp(std::string* templ, unsigned mode = 0600);
 

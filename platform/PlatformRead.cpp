@@ -1,11 +1,12 @@
 #include "platform/PlatformRead.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "platform/FsCall.h"
@@ -59,17 +60,41 @@ int ReadRegularFileTwice(const std::string& path, int64_t maxBytes, std::string*
   return IsReadFault(err) ? ReadRegularFile(path, maxBytes, bytes) : err;
 }
 
+namespace {
+
+// One record of getdents64.
+struct SDirent64 {
+  uint64_t ino;
+  int64_t off;
+  unsigned short reclen;
+  unsigned char type;
+  char name[1];
+};
+
+}  // namespace
+
 int ListFolder(const std::string& folder, std::vector<std::string>* names) {
   names->clear();
-  DIR* d = ::opendir(ToFsPath(folder).c_str());
-  if (!d) return errno;
-  errno = 0;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names->push_back(name);
+  const int fd = FsOpen(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -fd;
+  // Aligned for the records' 64-bit fields.
+  alignas(8) char buf[32 * 1024];
+  int err = 0;
+  for (;;) {
+    const ssize_t n = FsReadDir(fd, buf, sizeof buf);
+    if (n < 0) err = static_cast<int>(-n);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const SDirent64* d = reinterpret_cast<const SDirent64*>(buf + at);
+      if (d->reclen == 0) break;
+      const char* name = buf + at + offsetof(SDirent64, name);
+      at += d->reclen;
+      if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) names->emplace_back(name);
+    }
   }
-  const int err = errno;
-  ::closedir(d);
+  FsClose(fd);
+  // Never a part of the folder for the whole of it.
+  if (err) names->clear();
   return err;
 }
 

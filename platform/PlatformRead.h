@@ -32,7 +32,8 @@ bool IsReadFault(int err);
 // ReadRegularFile, tried once more when the first try met a read fault: 0, or the last error.
 int ReadRegularFileTwice(const std::string& path, int64_t maxBytes, std::string* bytes);
 
-// The names in a folder, "." and ".." left out: 0, or the error.
+// The names in a folder, "." and ".." left out, none followed or opened: 0, or the error of the
+// open or of any read of the folder (a "list" call), when names is left empty.
 int ListFolder(const std::string& folder, std::vector<std::string>* names);
 
 // The regular files in file's own folder that a save kept of file's old content: its second

@@ -1,7 +1,7 @@
 // The script load: finds the format for a file and lets it read the file into the script.
-#include <cstdio>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 #include "subtitles/AssFile.h"
 #include "subtitles/BuildVersion.h"
 #include "subtitles/CExeption.h"
@@ -22,12 +22,11 @@ int AssFile::aLoad(const std::wstring& fileName, const std::wstring& charsetIn, 
   bool ok = false;
   SubtitleFormat* format = nullptr;
   try {
-    FILE* f = NmPlatform::FileOpen(ToNarrow(fileName), "r");
-    if (!f)
+    // A regular file within the bound; a FIFO or a device is refused without waiting.
+    if (NmPlatform::CheckRegularFile(ToNarrow(fileName), NmPlatform::kMaxInputFileBytes) != 0)
       throw NmUtils::CExeption("Unable to open file \"" + ToNarrow(fileName) +
                                    "\". Check if it exists and if you have permissions to read it.",
                                0x40002);
-    std::fclose(f);
     std::wstring charset = charsetIn;
     if (charset.empty()) charset = NmCharsetDet::UUnivCharDetector::GetEncoding(fileName);
     TextLineReader::EnsureSupported(charset);

@@ -1,13 +1,15 @@
 #include "subtitles/CUnivCharDetector.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
+#include <vector>
 
 #include <uchardet/uchardet.h>
 #include <unicode/ucsdet.h>
 
 #include "platform/PlatformCodePage.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformReader.h"
 #include "subtitles/HandlePool.h"
 #include "subtitles/ScribaCommon.h"
 
@@ -124,10 +126,24 @@ std::wstring CUnivCharDetector::Detect(const std::wstring& path, bool probers) {
   std::string head;
   unsigned char mark[4] = {1, 1, 1, 1};
   size_t markLen = 0;
-  if (FILE* f = NmPlatform::FileOpen(ToNarrow(path), "rb")) {
-    char buf[kBlock];
+  // A guess from what can be read: the reader that follows tells a file that cannot be read.
+  NmPlatform::CRegularFileReader f;
+  if (f.Open(ToNarrow(path), NmPlatform::kMaxInputFileBytes) == 0) {
+    // Read in large parts, given to the detector in blocks of kBlock.
+    std::vector<char> chunk(std::min<int64_t>(f.Size(), int64_t(64) << 10));
+    int64_t at = 0;
+    size_t have = 0, used = 0;
     for (;;) {
-      const size_t n = std::fread(buf, 1, kBlock, f);
+      if (used == have) {
+        const int64_t left = f.Size() - at;
+        have = left < static_cast<int64_t>(chunk.size()) ? static_cast<size_t>(left) : chunk.size();
+        used = 0;
+        if (have > 0 && f.ReadAt(at, chunk.data(), have) != 0) have = 0;
+        at += static_cast<int64_t>(have);
+      }
+      const char* buf = chunk.data() + used;
+      const size_t n = std::min(kBlock, have - used);
+      used += n;
       if (n > 0) {
         while (markLen < 4 && markLen < n) {
           mark[markLen] = static_cast<unsigned char>(buf[markLen]);
@@ -138,7 +154,6 @@ std::wstring CUnivCharDetector::Detect(const std::wstring& path, bool probers) {
       }
       if (n < kBlock) break;
     }
-    std::fclose(f);
   }
   uchardet_data_end(ud);
   const char* verdict = uchardet_get_charset(ud);

@@ -1,7 +1,5 @@
 #include "subtitles/TextLineReader.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <wx/strconv.h>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformReader.h"
 #include "subtitles/CExeption.h"
 #include "subtitles/CUnivCharDetector.h"
 #include "subtitles/HandlePool.h"
@@ -74,19 +73,18 @@ TextLineReader::~TextLineReader() {
     iconv(m_iconv, nullptr, nullptr, nullptr, nullptr);
     IdleIconvs().Give(m_iconvName, m_iconv);
   }
-  if (m_file) std::fclose(m_file);
 }
 
 void TextLineReader::Open() {
   if (m_open) return;
-  m_file = NmPlatform::FileOpen(ToNarrow(m_fileName), "rb");
-  if (!m_file) throw NmUtils::CExeption("Failed opening file for reading.", 0x40002);
+  // Only a regular file within the bound, never waiting for a FIFO or a device.
+  std::unique_ptr<NmPlatform::CRegularFileReader> file(new NmPlatform::CRegularFileReader);
+  if (const int err = file->Open(ToNarrow(m_fileName), NmPlatform::kMaxInputFileBytes))
+    throw NmUtils::CExeption("Failed opening file for reading. (" + NmPlatform::SystemErrorText(err) + ")", 0x40002);
+  m_file = std::move(file);
   // a small file gets a buffer of its size: most subtitle files are far below the block size
-  struct stat st;
   size_t size = kBufSize;
-  if (fstat(fileno(m_file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-      static_cast<uint64_t>(st.st_size) < kBufSize)
-    size = static_cast<size_t>(st.st_size) + 1;
+  if (static_cast<uint64_t>(m_file->Size()) < kBufSize) size = static_cast<size_t>(m_file->Size()) + 1;
   m_buf.resize(size);
   m_open = true;
 }
@@ -162,9 +160,17 @@ void TextLineReader::EnsureSupported(const std::wstring& charset) {
 
 bool TextLineReader::Fill() {
   if (!m_file) return false;
-  m_bufLen = std::fread(m_buf.data(), 1, m_buf.size(), m_file);
   m_bufPos = 0;
-  return m_bufLen > 0;
+  m_bufLen = 0;
+  // No further than the size found at the open; a file that ends before it fails the read.
+  const int64_t left = m_file->Size() - m_filePos;
+  const size_t want = left < static_cast<int64_t>(m_buf.size()) ? static_cast<size_t>(left) : m_buf.size();
+  if (want == 0) return false;
+  if (const int err = m_file->ReadAt(m_filePos, m_buf.data(), want))
+    throw NmUtils::CExeption("Failed reading file. (" + NmPlatform::SystemErrorText(err) + ")", 0x40002);
+  m_filePos += static_cast<int64_t>(want);
+  m_bufLen = want;
+  return true;
 }
 
 int TextLineReader::GetByte() {

@@ -3,17 +3,21 @@
 
 #include <iconv.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class wxMBConv;
+namespace NmPlatform {
+class CRegularFileReader;
+}
 
 class TextLineReader {
  public:
-  // Opens the file at once (NmUtils::CExeption 0x40002 when it cannot); an empty charset is
-  // detected.
+  // Opens the file at once (NmUtils::CExeption 0x40002 when it cannot, or when it is no regular
+  // file or larger than the bound of outside input); an empty charset is detected. A read that
+  // fails throws 0x40002 too: the lines read so far are not the whole file.
   TextLineReader(const std::wstring& fileName, const std::wstring& charset, bool trim);
   ~TextLineReader();
   TextLineReader(const TextLineReader&) = delete;
@@ -39,7 +43,8 @@ class TextLineReader {
 
   std::wstring m_fileName;
   std::wstring m_charset;
-  FILE* m_file = nullptr;
+  std::unique_ptr<NmPlatform::CRegularFileReader> m_file;
+  int64_t m_filePos = 0;  // where the next read of the file starts
   bool m_is16 = false;
   bool m_swap = false;
   iconv_t m_iconv = reinterpret_cast<iconv_t>(-1);

@@ -1,10 +1,7 @@
 #include "views/CFileAudioSrc.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
-#include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 
 namespace NiDll {
@@ -12,45 +9,40 @@ namespace NiAudioSplitter {
 
 int CFileAudioSrc::Open(const wchar_t* path) {
   Close();
-  m_OpenErr = 0;
-  if (!path) {
-    errno = m_OpenErr = ENOENT;
-    return -1;
-  }
   // No share modes here: another writer is not locked out. Never blocks: a FIFO or a device is
   // refused.
-  const int fd = NmPlatform::OpenRegularFile(NmPlatform::WideToUtf8(path));
-  if (fd < 0) {
-    m_OpenErr = errno;
-    return -1;
-  }
-  m_pFile = ::fdopen(fd, "rb");
-  if (!m_pFile) {
-    const int err = errno;
-    ::close(fd);
-    errno = m_OpenErr = err;
-    return -1;
-  }
-  return 0;
+  m_OpenErr = path ? m_File.Open(NmPlatform::WideToUtf8(path)) : ENOENT;
+  return m_OpenErr;
 }
 
 void CFileAudioSrc::Close() {
-  if (m_pFile) std::fclose(m_pFile);
-  m_pFile = nullptr;
+  m_File.Close();
+  m_iPos = 0;
+  m_iReadErr = 0;
 }
 
 unsigned CFileAudioSrc::Read(void* buffer, unsigned bytes) {
-  if (!m_pFile || !buffer) return 0;
-  return static_cast<unsigned>(std::fread(buffer, 1, bytes, m_pFile));
+  if (!m_File.IsOpen() || !buffer) return 0;
+  const int64_t left = m_File.Size() - m_iPos;
+  if (left <= 0) return 0;
+  const unsigned n = left < static_cast<int64_t>(bytes) ? static_cast<unsigned>(left) : bytes;
+  if (const int err = m_File.ReadAt(m_iPos, buffer, n)) {
+    m_iReadErr = err;
+    return 0;
+  }
+  m_iPos += n;
+  return n;
 }
 
 int CFileAudioSrc::Seek(int offset, int origin) {
-  if (!m_pFile) return -1;
-  const int whence = origin == 1 ? SEEK_CUR : (origin == 2 ? SEEK_END : SEEK_SET);
-  return std::fseek(m_pFile, offset, whence);
+  if (!m_File.IsOpen()) return -1;
+  const int64_t base = origin == 1 ? m_iPos : (origin == 2 ? m_File.Size() : 0);
+  if (base + offset < 0) return -1;
+  m_iPos = base + offset;
+  return 0;
 }
 
-int CFileAudioSrc::Tell() { return m_pFile ? static_cast<int>(std::ftell(m_pFile)) : -1; }
+int CFileAudioSrc::Tell() { return m_File.IsOpen() ? static_cast<int>(m_iPos) : -1; }
 
 }  // namespace NiAudioSplitter
 }  // namespace NiDll

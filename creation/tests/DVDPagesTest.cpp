@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QWizard>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/AppDirs.h"
 #include "base/TDispMsg.h"
@@ -523,22 +525,30 @@ class DVDPagesTest : public QObject {
     QVERIFY(!h.ripping->StopButton()->isEnabled());
   }
 
+  // Whatever stands at a name of the rip (a file, a link leading nowhere, a FIFO) is asked about.
   void existingFilesAskFirst_data() {
     QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("yes");
-    QTest::newRow(".vob, No") << ".vob" << false;
-    QTest::newRow(".sub, No") << ".sub" << false;
-    QTest::newRow(".idx, Yes") << ".idx" << true;
+    QTest::newRow(".vob, No") << ".vob" << "file" << false;
+    QTest::newRow(".sub, No") << ".sub" << "file" << false;
+    QTest::newRow(".idx, Yes") << ".idx" << "file" << true;
+    QTest::newRow(".idx a dangling link, No") << ".idx" << "dangling" << false;
+    QTest::newRow(".vob a FIFO, No") << ".vob" << "fifo" << false;
   }
   void existingFilesAskFirst() {
     QFETCH(QString, ext);
+    QFETCH(QString, kind);
     QFETCH(bool, yes);
     NmTest::CScriptedPrompt prompt(Fail);
     CFakeDVDRipper ripper;
     SHarness h(&ripper);
     ToRipping(h);
     const QString base = GetTmpDir() + "MOVIE";
-    Touch(base + ext);
+    const std::string at = (base + ext).toStdString();
+    if (kind == "file") Touch(base + ext);
+    if (kind == "dangling") QCOMPARE(::symlink((at + ".gone").c_str(), at.c_str()), 0);
+    if (kind == "fifo") QCOMPARE(::mkfifo(at.c_str(), 0644), 0);
     prompt.QueueButton(yes ? QMessageBox::Yes : QMessageBox::No);
     h.ripping->StartButton()->click();
     QCOMPARE(prompt.Calls().size(), size_t(1));
@@ -551,8 +561,8 @@ class DVDPagesTest : public QObject {
     QCOMPARE(h.ripping->StartButton()->isEnabled(), !yes);
     QString media;
     QCOMPARE(h.record.iGetMedia(media, nullptr), yes ? 0 : -1);
-    QVERIFY(QFile::exists(base + ext));
-    QFile::remove(base + ext);
+    QVERIFY(NmPlatform::EntryExists(at));
+    ::unlink(at.c_str());
   }
 
   void conclusionDeletesFiles_data() {

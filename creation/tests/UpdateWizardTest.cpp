@@ -465,6 +465,27 @@ class UpdateWizardTest : public QObject {
     QVERIFY(QDir(old).removeRecursively());
   }
 
+  // A folder of the library that cannot be made (a file stands at its name) fails that update with
+  // a text naming it, before anything is written; the others go on.
+  void folderThatCannotBeMadeFailsItsUpdate() {
+    ResetLibrary();
+    QVERIFY(StavikTest::WriteFile(m_P.lib + "/a", "a file"));
+    SScriptedUpdater updater;
+    CUpdaterScope scope(&updater);
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    WWizardUpdate w;
+    QVERIFY(OpenConvertPage(w, prompt, {m_Old}));
+    VPageUpdateConvert* page = w.ConvertPage();
+    QVERIFY(RunToEnd(page));
+    const QString red = RedLines(page->Messages());
+    QVERIFY2(red.contains("Cannot make the folder " + m_P.lib + "/a/b") && red.contains("Not a directory"),
+             qPrintable(red));
+    QCOMPARE(updater.calls, QStringList({m_Old + "/y > " + m_P.lib + "/y"}));
+    QCOMPARE(page->FailedCount(), 1);
+    QCOMPARE(NmCreationTest::Bytes(m_P.lib + "/a"), QByteArray("a file"));
+    QCOMPARE(NmCreationTest::Bytes(m_P.lib + "/y.ogg"), QByteArray("audio of y"));
+  }
+
   // Stop during the first update halts at the next step; a new Start begins at the first again.
   void stopAndStartAgain() {
     ResetLibrary();

@@ -363,6 +363,41 @@ TEST_F(StavikAdd, FailedCopyRemovesWhatItCopied) {
   EXPECT_EQ(AllFiles(R).filter(QRegularExpression("^Song")).join(","), QString("Song.mt1,Song.ogg"));
 }
 
+// The copy of a courseware lands at a name only when nothing stands there at the very move, not
+// only at the checks before it: a name made after the folder was listed (the first of two files
+// with one suffix), whose own check could not tell (an error of its lstat), is not replaced; and a
+// folder that cannot be listed gives no name at all. Either way the add fails, with its reason,
+// and nothing of it stays.
+TEST_F(StavikAdd, CopyNeverReplacesWhatItsChecksMissed) {
+  struct SCase {
+    const char* name;
+    const char* rule;
+    const char* second;  // a second file of the suffix of the first, or none
+    const char* logged;
+  } cases[] = {
+      {"a name made after the checks", "stat:1+:eio:/R/Song.mh1", "/other.mh1", "(File exists)"},
+      {"a folder that cannot be listed", "list:1+:eio", nullptr, "cannot list folder"},
+  };
+  ASSERT_TRUE(MakeCw(S + "/in", {HashOf(8), "Song", {}, {}, false}));
+  ASSERT_TRUE(WriteFile(S + "/in.mh1", "first"));
+  ASSERT_TRUE(WriteFile(S + "/other.mh1", "second"));
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Log.Clear();
+    ASSERT_EQ(::setenv("TELLIMOR_FS_FAULT", c.rule, 1), 0);
+    const int result = m_pStavik->iAddCw(W(S + "/in.mh1").c_str(), W(S + "/in.mt1").c_str(),
+                                         c.second ? W(S + c.second).c_str() : L"", L"");
+    ::unsetenv("TELLIMOR_FS_FAULT");
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(m_Log.Has("NmStavik::CStavik::iAddCw", c.logged));
+    EXPECT_EQ(AllFiles(R).filter(QRegularExpression("^Song")).join(",").toStdString(), "");
+    EXPECT_EQ(ReadFile(S + "/in.mh1"), QByteArray("first"));
+  }
+  // Without the faults the same add lands whole.
+  ASSERT_EQ(m_pStavik->iAddCw(W(S + "/in.mh1").c_str(), W(S + "/in.mt1").c_str(), L"", L""), 0);
+  EXPECT_EQ(ReadFile(R + "/Song.mh1"), QByteArray("first"));
+}
+
 TEST_F(StavikAdd, AllThousandNamesTakenAnswersMinusOne) {
   ASSERT_TRUE(WriteFile(R + "/Song.x", ""));
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(WriteFile(R + QString::asprintf("/Song_%03d.x", i), ""));

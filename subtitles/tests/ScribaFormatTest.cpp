@@ -1,9 +1,17 @@
 // Text reader and writer, script model, format registry and the four formats.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <vector>
 
 #include "ScribaTestUtil.h"
+#include "platform/FsCall.h"
+#include "platform/PlatformFile.h"
+#include "platform/tests/FifoGuard.h"
+#include "platform/tests/VictimFiles.h"
 #include "subtitles/ASSSubtitleFormat.h"
 #include "subtitles/AssAttachment.h"
 #include "subtitles/AssDialogue.h"
@@ -86,6 +94,59 @@ TEST(ScribaReader, LineEndsMarksAndEnd) {
     FAIL();
   } catch (const NmUtils::CExeption& e) {
     EXPECT_EQ(0x40002, e.GetCode());
+  }
+}
+
+// A subtitle file is read only when it is a regular file within the bound of outside input, and
+// never waited for: a FIFO, a device, a folder or a file above the bound fails the reader and the
+// load at once. A read that fails or ends before the file's size fails them too: the lines before
+// it are not the script.
+TEST(ScribaReader, OnlyWholeRegularFilesWithinTheBound) {
+  CScribaTempDir dir;
+  NmTestVictims::CFifoGuard fifo(dir.Path("fifo.srt"), 5.0);
+  ASSERT_TRUE(fifo.Made());
+  ASSERT_EQ(::symlink("/dev/zero", dir.Path("zero.srt").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.Path("folder.srt").c_str(), 0755), 0);
+  ASSERT_TRUE(NmTestVictims::MakeSparse(dir.Path("over.srt"), NmPlatform::kMaxInputFileBytes + 1));
+  for (const char* name : {"fifo.srt", "zero.srt", "folder.srt", "over.srt"}) {
+    SCOPED_TRACE(name);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      TextLineReader r(dir.WPath(name), L"UTF-8", true);
+      ADD_FAILURE() << "opened";
+    } catch (const NmUtils::CExeption& e) {
+      EXPECT_EQ(0x40002, e.GetCode());
+    }
+    AssFile f;
+    EXPECT_EQ(0x40002, f.aLoad(dir.WPath(name), L"", false));
+    EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0);
+  }
+  EXPECT_FALSE(fifo.Fired());
+
+  // More than one read of the reader's buffer.
+  std::string srt;
+  for (int i = 1; i <= 3000; ++i)
+    srt += std::to_string(i) + "\n00:00:01,000 --> 00:00:02,000\nLine number " + std::to_string(i) + "\n\n";
+  const std::wstring big = dir.Write("big.srt", srt);
+  {
+    AssFile f;
+    ASSERT_EQ(0, f.aLoad(big, L"UTF-8", false));
+    EXPECT_EQ(3000u, Dialogues(f).size());
+  }
+  for (const char* rule : {"read:2:eio:big.srt", "read:2:short:big.srt", "read:1:eagain:big.srt"}) {
+    SCOPED_TRACE(rule);
+    NmPlatform::SetFaultRules(rule);
+    AssFile f;
+    EXPECT_EQ(0x40002, f.aLoad(big, L"UTF-8", false));
+    EXPECT_EQ(L"", f.GetFileName());
+    NmPlatform::SetFaultRules(rule);
+    try {
+      ReadAll(big, L"UTF-8", true);
+      ADD_FAILURE() << "read to the end";
+    } catch (const NmUtils::CExeption& e) {
+      EXPECT_EQ(0x40002, e.GetCode());
+    }
+    NmPlatform::SetFaultRules("");
   }
 }
 

@@ -1,5 +1,6 @@
 // The byte source of the audio splitter over a real file: reading, the three seek origins, a file
-// that cannot be opened, and what is no regular file, refused without blocking.
+// that cannot be opened, what is no regular file, refused without blocking, and a read that fails
+// told from the end of the file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,7 +12,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/FsCall.h"
 #include "platform/tests/FifoGuard.h"
+#include "platform/tests/VictimFiles.h"
 #include "views/CFileAudioSrc.h"
 
 using NiDll::NiAudioSplitter::CFileAudioSrc;
@@ -32,6 +35,7 @@ class FileAudioSrcTest : public ::testing::Test {
     std::fclose(f);
   }
   void TearDown() override {
+    NmPlatform::SetFaultRules("");
     std::remove(m_Path.c_str());
     rmdir(m_Dir.c_str());
   }
@@ -80,7 +84,9 @@ TEST_F(FileAudioSrcTest, ReadsAndSeeksFromEachOrigin) {
 TEST_F(FileAudioSrcTest, MissingFileDoesNotOpen) {
   const std::wstring missing = std::wstring(m_Dir.begin(), m_Dir.end()) + L"/none.ogg";
   CFileAudioSrc src;
-  EXPECT_EQ(src.Open(missing.c_str()), -1);
+  EXPECT_EQ(src.Open(missing.c_str()), ENOENT);
+  EXPECT_EQ(src.OpenError(), ENOENT);
+  EXPECT_EQ(src.Open(nullptr), ENOENT);
   EXPECT_FALSE(src.IsOpen());
   EXPECT_EQ(src.Tell(), -1);
   EXPECT_NE(src.Seek(0, 0), 0);
@@ -101,9 +107,8 @@ TEST_F(FileAudioSrcTest, OnlyARegularFileOpensAndNothingBlocks) {
   for (const SCase& c : cases) {
     CFileAudioSrc src;
     const auto start = std::chrono::steady_clock::now();
-    errno = 0;
-    EXPECT_EQ(src.Open(std::wstring(c.path.begin(), c.path.end()).c_str()), -1) << c.path;
-    EXPECT_EQ(errno, c.err) << c.path;
+    EXPECT_EQ(src.Open(std::wstring(c.path.begin(), c.path.end()).c_str()), c.err) << c.path;
+    EXPECT_EQ(src.OpenError(), c.err) << c.path;
     EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0) << c.path;
     EXPECT_FALSE(src.IsOpen());
   }
@@ -111,6 +116,7 @@ TEST_F(FileAudioSrcTest, OnlyARegularFileOpensAndNothingBlocks) {
   // A link to a regular file is read.
   CFileAudioSrc src;
   ASSERT_EQ(src.Open(std::wstring(linked.begin(), linked.end()).c_str()), 0);
+  EXPECT_EQ(src.OpenError(), 0);
   unsigned char buf[4] = {};
   EXPECT_EQ(src.Read(buf, 4), 4u);
   EXPECT_EQ(buf[3], 3);
@@ -118,4 +124,44 @@ TEST_F(FileAudioSrcTest, OnlyARegularFileOpensAndNothingBlocks) {
   ::unlink(zero.c_str());
   ::unlink(linked.c_str());
   ::rmdir(folder.c_str());
+}
+
+// A read that fails, or a file that ends before the size it had at the open, reads nothing and
+// leaves its error; it is not the end of a shorter file.
+TEST_F(FileAudioSrcTest, ReadThatFailsIsToldFromTheEnd) {
+  const std::wstring path = std::wstring(m_Dir.begin(), m_Dir.end()) + L"/Lied \u00fc\u20ac.ogg";
+  struct SCase {
+    const char* rule;
+    int err;
+  } cases[] = {{"read:2:eio", EIO}, {"read:2:short", EIO}, {"read:2:eagain", EAGAIN}};
+  for (const SCase& c : cases) {
+    CFileAudioSrc src;
+    ASSERT_EQ(src.Open(path.c_str()), 0);
+    NmPlatform::SetFaultRules(c.rule);
+    unsigned char buf[16] = {};
+    EXPECT_EQ(src.Read(buf, 10), 10u) << c.rule;
+    EXPECT_EQ(src.LastError(), 0) << c.rule;
+    EXPECT_EQ(src.Read(buf, 10), 0u) << c.rule;
+    EXPECT_EQ(src.LastError(), c.err) << c.rule;
+    EXPECT_EQ(src.Tell(), 10) << c.rule;
+    // The next read goes on from where the failed one stood.
+    EXPECT_EQ(src.Read(buf, 1), 1u) << c.rule;
+    EXPECT_EQ(buf[0], 10) << c.rule;
+    NmPlatform::SetFaultRules("");
+  }
+  // A file cut shorter after the open: a read past its new end fails, and what is left still reads.
+  CFileAudioSrc src;
+  ASSERT_EQ(src.Open(path.c_str()), 0);
+  ASSERT_EQ(::truncate(m_Path.c_str(), 50), 0);
+  unsigned char buf[100] = {};
+  EXPECT_EQ(src.Read(buf, 100), 0u);
+  EXPECT_EQ(src.LastError(), EIO);
+  EXPECT_EQ(src.Tell(), 0);
+  EXPECT_EQ(src.Read(buf, 50), 50u);
+  EXPECT_EQ(buf[49], 49);
+  // What is added after the open is not read: the size found then is the end.
+  NmTestVictims::WriteBytes(m_Path, std::string(200, 'x'));
+  EXPECT_EQ(src.Seek(0, 2), 0);
+  EXPECT_EQ(src.Tell(), 100);
+  EXPECT_EQ(src.Read(buf, 10), 0u);
 }

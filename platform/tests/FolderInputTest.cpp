@@ -1,0 +1,198 @@
+// Folder listings, folders made, file identities and copies to a new name: every kind of entry at
+// a name, and errors of the calls driven through the fault seam.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/FsCall.h"
+#include "platform/PlatformDir.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
+#include "platform/tests/VictimFiles.h"
+
+using namespace NmPlatform;
+
+namespace {
+
+class FolderInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tellimor_folderXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    m_Dir = tmpl;
+  }
+  void TearDown() override {
+    SetFaultRules("");
+    std::system(("rm -rf '" + m_Dir + "'").c_str());
+  }
+  std::string P(const std::string& name) const { return m_Dir + "/" + name; }
+  std::string m_Dir;
+};
+
+std::string KindAt(const std::string& p) {
+  struct stat st;
+  if (::lstat(p.c_str(), &st) != 0) return "none";
+  if (S_ISLNK(st.st_mode)) return "link";
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  return S_ISREG(st.st_mode) ? "file" : "other";
+}
+
+}  // namespace
+
+// A listing gives every name (links, FIFOs, names that are no UTF-8) without following any, and
+// an error of the open or of a read of the folder instead of a part of it.
+TEST_F(FolderInput, ListingNamesEveryEntryOrFails) {
+  NmTestVictims::WriteBytes(P("a.mt1"), "x");
+  ASSERT_EQ(::symlink("/", P("toRoot").c_str()), 0);
+  ASSERT_EQ(::symlink(P("none").c_str(), P("dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(P("sub").c_str(), 0755), 0);
+  NmTestVictims::WriteBytes(P("sub/inner"), "y");
+  NmTestVictims::WriteBytes(P("bad\xff"), "z");
+  for (int i = 0; i < 2000; ++i) NmTestVictims::WriteBytes(P("sub/n" + std::to_string(i)), "");
+  std::vector<std::string> names;
+  ASSERT_EQ(ListFolder(m_Dir, &names), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.mt1", "bad\xff", "dangling", "fifo", "sub", "toRoot"}));
+  // More entries than one read of the folder gives.
+  ASSERT_EQ(ListFolder(P("sub"), &names), 0);
+  EXPECT_EQ(names.size(), 2001u);
+
+  struct SCase {
+    const char* what;
+    std::string folder;
+    const char* rule;
+    int err;
+  } cases[] = {{"no folder", P("a.mt1"), "", ENOTDIR},
+               {"nothing there", P("none"), "", ENOENT},
+               {"an error of the open", m_Dir, "open:1:eacces", EACCES},
+               {"an error of the first read", m_Dir, "list:1:eio", EIO},
+               {"an error of a later read", P("sub"), "list:2:eio", EIO}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFaultRules(c.rule);
+    names = {"stale"};
+    EXPECT_EQ(ListFolder(c.folder, &names), c.err);
+    EXPECT_TRUE(names.empty());
+    SetFaultRules("");
+  }
+}
+
+// A folder is made with its missing parents; what stands in the way, or an error of the call,
+// is told.
+TEST_F(FolderInput, FoldersAreMadeOrTellWhyNot) {
+  NmTestVictims::WriteBytes(P("file"), "x");
+  ASSERT_EQ(::mkdir(P("there").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(P("there").c_str(), P("toThere").c_str()), 0);
+  ASSERT_EQ(::symlink(P("none").c_str(), P("dangling").c_str()), 0);
+  struct SCase {
+    const char* path;
+    bool parents;
+    const char* rule;
+    int err;
+  } cases[] = {
+      {"one", false, "", 0},           {"there", false, "", 0},          {"toThere", false, "", 0},
+      {"file", false, "", EEXIST},      {"dangling", false, "", EEXIST},  {"a/b", false, "", ENOENT},
+      {"a/b/c/", true, "", 0},          {"a/b/c", true, "", 0},           {"file/sub", true, "", ENOTDIR},
+      {"file", true, "", ENOTDIR},      {"x/y", true, "mkdir:2:eacces", EACCES},
+      {"q", false, "mkdir:1:erofs", EROFS},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.rule);
+    SetFaultRules(c.rule);
+    EXPECT_EQ(c.parents ? MakeFolders(P(c.path)) : MakeFolder(P(c.path)), c.err);
+    SetFaultRules("");
+    if (!c.err) {
+      EXPECT_TRUE(IsDirectory(P(c.path)));
+    }
+  }
+  EXPECT_EQ(KindAt(P("file")), "file");
+  EXPECT_EQ(KindAt(P("dangling")), "link");
+}
+
+// The identity of the file a name leads to changes with its replacement by another file, also
+// behind a link, where the name's own identity does not.
+TEST_F(FolderInput, FileIdentityFollowsLinks) {
+  NmTestVictims::WriteBytes(P("a.idx"), "one");
+  ASSERT_EQ(::symlink(P("a.idx").c_str(), P("link.idx").c_str()), 0);
+  SEntryId first, again, other, name, nameAgain;
+  ASSERT_EQ(FileIdOf(P("link.idx"), &first), 0);
+  ASSERT_EQ(FileIdOf(P("a.idx"), &again), 0);
+  EXPECT_TRUE(first.there);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(first.size, 3);
+  ASSERT_EQ(EntryIdOf(P("link.idx"), &name), 0);
+  // Same size, another file put in its place.
+  NmTestVictims::WriteBytes(P("b.idx"), "two");
+  ASSERT_EQ(::rename(P("b.idx").c_str(), P("a.idx").c_str()), 0);
+  ASSERT_EQ(FileIdOf(P("link.idx"), &other), 0);
+  EXPECT_NE(first, other);
+  ASSERT_EQ(EntryIdOf(P("link.idx"), &nameAgain), 0);
+  EXPECT_EQ(name, nameAgain);
+  struct SCase {
+    const char* name;
+    const char* rule;
+    int err;
+    bool there;
+  } cases[] = {{"none.idx", "", 0, false}, {"a.idx/x", "", 0, false}, {"a.idx", "stat:1:eio", EIO, false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFaultRules(c.rule);
+    EXPECT_EQ(FileIdOf(P(c.name), &other), c.err);
+    SetFaultRules("");
+    EXPECT_EQ(other.there, c.there);
+  }
+}
+
+// A copy to a new name lands only where nothing stands, whatever it is, and whatever the check
+// before the move could see: nothing there is replaced and the answer is EEXIST.
+TEST_F(FolderInput, CopyToANewNameNeverReplacesAnyEntry) {
+  NmTestVictims::WriteBytes(P("src"), "new bytes");
+  NmTestVictims::WriteBytes(P("kept"), "kept");
+  struct SCase {
+    const char* kind;
+    const char* rule;  // the check before the move blinded
+  } cases[] = {{"file", ""}, {"link", ""}, {"dangling", ""}, {"fifo", ""}, {"folder", ""},
+               {"file", "stat:1+:eio:/to"}, {"link", "stat:1+:eio:/to"}, {"fifo", "stat:1+:eio:/to"}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.rule);
+    const std::string to = P("to");
+    std::system(("rm -rf '" + to + "'").c_str());
+    const std::string k = c.kind;
+    if (k == "file") NmTestVictims::WriteBytes(to, "old");
+    if (k == "link") {
+      ASSERT_EQ(::symlink(P("kept").c_str(), to.c_str()), 0);
+    }
+    if (k == "dangling") {
+      ASSERT_EQ(::symlink(P("none").c_str(), to.c_str()), 0);
+    }
+    if (k == "fifo") {
+      ASSERT_EQ(::mkfifo(to.c_str(), 0644), 0);
+    }
+    if (k == "folder") {
+      ASSERT_EQ(::mkdir(to.c_str(), 0755), 0);
+    }
+    const std::string before = KindAt(to);
+    SetFaultRules(c.rule);
+    EXPECT_EQ(CopyNew(P("src"), to), EEXIST);
+    SetFaultRules("");
+    EXPECT_EQ(KindAt(to), before);
+    if (k == "file") {
+      EXPECT_EQ(NmTestVictims::ReadBytes(to), "old");
+    }
+    EXPECT_EQ(NmTestVictims::ReadBytes(P("kept")), "kept");
+    // No temporary file stays beside it.
+    std::vector<std::string> names;
+    ASSERT_EQ(ListFolder(m_Dir, &names), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "src", "to"}));
+  }
+}
