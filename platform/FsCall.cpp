@@ -571,7 +571,7 @@ int FsLock(int fd, int op) {
 }
 
 ssize_t FsReadDir(int fd, void* buf, size_t size) {
-  const SVerdict v = Check(kCallList, PathOfFd(fd));
+  const SVerdict v = CheckFd(kCallList, fd);
   if (v.err) return Fail(v.err);
   if (v.shortIo) return 0;
   const long n = ::syscall(SYS_getdents64, fd, buf, size);
