@@ -5,6 +5,7 @@
 
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 
 namespace NmAppBase {
@@ -50,10 +51,9 @@ int EnsureDir(QString& path) {
   NmUtils::AddTrailingSlash(path);
   const std::string fsPath = NmUtils::QStrToStdStr(path);
   if (NmPlatform::IsDirectory(fsPath)) return 0;
-  errno = 0;
-  if (NmPlatform::MakeDirs(fsPath)) return 0;
-  const int err = errno;
-  const std::string why = err ? NmPlatform::SystemErrorText(err) : std::string("not a folder");
+  const int err = NmPlatform::MakeFolders(fsPath);
+  if (err == 0) return 0;
+  const std::string why = NmPlatform::SystemErrorText(err);
   NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, "NmAppBase::EnsureDir",
          "Cannot create folder \"%s\": %s\n", fsPath.c_str(), why.c_str());
   return -1;

@@ -1,4 +1,5 @@
 #include "platform/PlatformFile.h"
+#include "platform/PlatformDir.h"
 #include "platform/FsSys.h"
 
 #include "platform/SaveJournal.h"
@@ -61,21 +62,9 @@ static std::string StripTrailingSlashes(std::string p) {
   return p;
 }
 
-bool MakeDir(const std::string& path) {
-  const std::string p = StripTrailingSlashes(ToFsPath(path));
-  if (p.empty()) return false;
-  if (sys::mkdir(p.c_str(), 0755) == 0) return true;
-  return errno == EEXIST && IsDirectory(p);
-}
+bool MakeDir(const std::string& path) { return MakeFolder(path) == 0; }
 
-bool MakeDirs(const std::string& path) {
-  const std::string p = StripTrailingSlashes(ToFsPath(path));
-  if (p.empty()) return false;
-  if (IsDirectory(p)) return true;
-  const size_t slash = p.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirs(p.substr(0, slash))) return false;
-  return MakeDir(p);
-}
+bool MakeDirs(const std::string& path) { return MakeFolders(path) == 0; }
 
 bool CanAccess(const std::string& path, int mode) {
   int amode = F_OK;
