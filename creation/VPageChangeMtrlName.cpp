@@ -9,6 +9,7 @@
 #include <QWizard>
 
 #include "base/PromptService.h"
+#include "creation/CwNameBox.h"
 #include "creation/CwNameCheck.h"
 #include "creation/IRawStff.h"
 
@@ -107,11 +108,7 @@ void VPageChangeMtrlName::initializePage() {
 bool VPageChangeMtrlName::validatePage() {
   QString name;
   if (m_pRawSngl) m_pRawSngl->iGetMtrlName(name);
-  const QString tooLong = CwNameTooLongText(name);
-  if (tooLong.isEmpty()) return true;
-  NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"), tooLong,
-                    QMessageBox::Ok);
-  return false;
+  return AcceptCwName(this, name);
 }
 
 void VPageChangeMtrlName::MtrlNameChanged(QString aNewName) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/PromptService.h"
+#include "creation/CwNameBox.h"
 #include "creation/CwNameCheck.h"
 #include "creation/IRawStff.h"
 #include "creation/VCwLangsNote.h"
@@ -98,11 +99,7 @@ void VPageChngMtrlName::initializePage() {
 bool VPageChngMtrlName::validatePage() {
   QString name;
   if (m_pRecord) m_pRecord->iGetMtrlName(name);
-  const QString tooLong = CwNameTooLongText(name);
-  if (tooLong.isEmpty()) return true;
-  NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"), tooLong,
-                    QMessageBox::Ok);
-  return false;
+  return AcceptCwName(this, name);
 }
 
 void VPageChngMtrlName::MtrlNameChanged(const QString& aNewName) {

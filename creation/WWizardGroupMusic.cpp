@@ -12,6 +12,7 @@
 #include "base/AppDirs.h"
 #include "base/PromptService.h"
 #include "creation/CRawSttfGroup.h"
+#include "creation/CwNameBox.h"
 #include "creation/CwNameCheck.h"
 #include "creation/TInputAudio.h"
 #include "creation/TInputScriba.h"
@@ -150,14 +151,7 @@ void VPageGrouping::MtrlNameChanged(const QString& name) {
 }
 
 bool VPageGrouping::validatePage() {
-  int row = -1;
-  const QString tooLong = CandidateTooLongText(m_pRawStff, &row);
-  if (!tooLong.isEmpty()) {
-    m_pList->setCurrentRow(row);
-    NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"), tooLong,
-                      QMessageBox::Ok);
-    return false;
-  }
+  if (!AcceptCandidateNames(this, m_pRawStff, m_pList)) return false;
   if (m_pRawStff) m_pRawStff->AcceptCandidates();
   return true;
 }

@@ -33,22 +33,6 @@ int MakeFolders(const std::string& path) {
   return again == EEXIST ? ENOTDIR : again;
 }
 
-int FileIdOf(const std::string& path, SEntryId* out) {
-  *out = SEntryId();
-  struct stat st;
-  const int r = FsStatAt(AT_FDCWD, ToFsPath(path).c_str(), &st, 0);
-  if (r == -ENOENT || r == -ENOTDIR) return 0;
-  if (r < 0) return -r;
-  out->there = true;
-  out->dev = static_cast<uint64_t>(st.st_dev);
-  out->ino = static_cast<uint64_t>(st.st_ino);
-  out->size = static_cast<int64_t>(st.st_size);
-  out->mode = static_cast<unsigned>(st.st_mode);
-  out->times[0] = st.st_mtim.tv_sec;
-  out->times[1] = st.st_mtim.tv_nsec;
-  out->times[2] = st.st_ctim.tv_sec;
-  out->times[3] = st.st_ctim.tv_nsec;
-  return 0;
-}
+int FileIdOf(const std::string& path, SEntryId* out) { return IdentityOf(path, true, out); }
 
 }  // namespace NmPlatform

@@ -21,10 +21,12 @@ bool SEntryId::operator==(const SEntryId& o) const {
                     std::equal(times, times + 4, o.times));
 }
 
-int EntryIdOf(const std::string& path, SEntryId* out) {
+int EntryIdOf(const std::string& path, SEntryId* out) { return IdentityOf(path, false, out); }
+
+int IdentityOf(const std::string& path, bool followLink, SEntryId* out) {
   *out = SEntryId();
   struct stat st;
-  const int r = FsStatAt(AT_FDCWD, ToFsPath(path).c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  const int r = FsStatAt(AT_FDCWD, ToFsPath(path).c_str(), &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW);
   if (r == -ENOENT || r == -ENOTDIR) return 0;
   if (r < 0) return -r;
   out->there = true;

@@ -21,6 +21,8 @@ struct SEntryId {
 };
 // 0 with out->there false when nothing stands at path, 0 with its identity, or the error.
 int EntryIdOf(const std::string& path, SEntryId* out);
+// The same for what path leads to when followLink (a link followed), else for the name itself.
+int IdentityOf(const std::string& path, bool followLink, SEntryId* out);
 
 // Whether path opens as a regular file of at most maxBytes for reading, without blocking: 0, or
 // the error (ENOENT, EACCES, EISDIR for a folder, EINVAL for a FIFO, device or socket, EFBIG).
