@@ -1,6 +1,5 @@
 #include "platform/PlatformFolder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 
 #include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 
 namespace NmPlatform {
 
@@ -91,33 +91,8 @@ int CFolderAt::RemoveIdleLock(const std::string& name) const {
 
 std::vector<std::string> CFolderAt::List(int* err) const {
   std::vector<std::string> names;
-  if (err) *err = 0;
-  // A stream of its own on a second descriptor, so that the layer keeps track of its own.
-  const int own = FsOpenAt(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (own < 0) {
-    if (err) *err = -own;
-    return names;
-  }
-  const int copy = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
-  const int dupErr = errno;
-  FsClose(own);
-  DIR* d = copy >= 0 ? ::fdopendir(copy) : nullptr;
-  if (!d) {
-    if (err) *err = copy < 0 ? dupErr : errno;
-    if (copy >= 0) ::close(copy);
-    return names;
-  }
-  for (;;) {
-    errno = 0;
-    const dirent* e = ::readdir(d);
-    if (!e) {
-      if (err && errno) *err = errno;
-      break;
-    }
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(d);
+  const int r = ListFolderAt(m_fd, ".", &names);
+  if (err) *err = r;
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -76,8 +76,12 @@ struct SDirent64 {
 }  // namespace
 
 int ListFolder(const std::string& folder, std::vector<std::string>* names) {
+  return ListFolderAt(AT_FDCWD, ToFsPath(folder), names);
+}
+
+int ListFolderAt(int dir, const std::string& folder, std::vector<std::string>* names) {
   names->clear();
-  const int fd = FsOpen(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = FsOpenAt(dir, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -fd;
   // Aligned for the records' 64-bit fields.
   alignas(8) char buf[32 * 1024];
