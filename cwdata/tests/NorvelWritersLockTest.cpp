@@ -79,8 +79,9 @@ bool MakeWholeCw(const std::string& base) {
 }  // namespace
 
 // A writer stopped with its new files written beside the old ones: a load of the courseware in
-// another process waits for it instead of removing them; once the writer goes on, both succeed
-// and the courseware reads whole with nothing left beside it.
+// another process waits for it instead of removing them, and is refused when its wait ends; once
+// the writer goes on, it and a waiting load succeed and the courseware reads whole with nothing
+// left beside it.
 TEST(NorvelWritersLock, LoadBesideAWriterLeavesItsTemporaryFiles) {
   ASSERT_NE(Table(), nullptr);
   for (const SWriter& w : Writers()) {
