@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -29,6 +30,7 @@ struct SRule {
   int err = 0;
   bool shortIo = false;
   bool crash = false;
+  bool stop = false;
   std::string match;
   long seen = 0;
 };
@@ -127,6 +129,8 @@ std::vector<SRule> ParseRules(const std::string& text) {
       r.shortIo = true;
     else if (f[2] == "crash")
       r.crash = true;
+    else if (f[2] == "stop")
+      r.stop = true;
     else if (!(r.err = ErrnoOf(f[2])))
       continue;
     if (f.size() > 3) r.match = f[3];
@@ -270,6 +274,7 @@ SVerdict CheckLocked(SState& s, int kind, const char* path, const char* other) {
     ++r.seen;
     if (r.seen == r.at || (r.onward && r.seen > r.at)) {
       if (r.crash) Crash(s);
+      if (r.stop) ::raise(SIGSTOP);
       if (!v.err && !v.shortIo) {
         v.err = r.err;
         v.shortIo = r.shortIo;

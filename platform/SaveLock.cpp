@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,10 +19,23 @@ namespace {
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// TELLIMOR_LOCK_WAIT_MS=N (1..kSaveLockWaitMs) stands for kSaveLockWaitMs: every wait shrinks in
+// that measure. Anything else leaves the waits as they are.
+int ScaledWait(int ms) {
+  const char* text = std::getenv(kLockWaitVariable);
+  if (!text || !*text || ms <= 0) return ms;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (*end || n < 1 || n > kSaveLockWaitMs) return ms;
+  return static_cast<int>(std::max(1LL, static_cast<long long>(ms) * n / kSaveLockWaitMs));
+}
 }  // namespace
 
 CSaveLock::CSaveLock(const std::string& key, int waitMs, int progressWaitMs)
     : m_key(ToFsPath(key)), m_path(LockPath(m_key)) {
+  waitMs = ScaledWait(waitMs);
+  progressWaitMs = ScaledWait(progressWaitMs);
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const auto last = start + std::chrono::milliseconds(std::max(waitMs, progressWaitMs));

@@ -8,6 +8,9 @@ namespace NmPlatform {
 // How long a save waits for another save of the same files. A load waits as long for the holder
 // of the moment, and keeps waiting while one holder follows another, up to kLoadLockWaitMs.
 enum { kSaveLockWaitMs = 3000, kLoadLockWaitMs = 60000 };
+// For tests: set to N ms (at most kSaveLockWaitMs), it shortens every wait of a lock in the
+// measure N / kSaveLockWaitMs. Read by each copy of the layer when a lock is made.
+constexpr const char* kLockWaitVariable = "TELLIMOR_LOCK_WAIT_MS";
 
 // An exclusive flock on "<key>.lock", made beside key and removed when the lock is let go. Every
 // holder opens the file for itself, so that two objects of one process exclude each other as two

@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation
   ccache ninja-build xvfb valgrind codespell
   pulseaudio pulseaudio-utils pavucontrol
-  imagemagick x11-apps xdotool openbox
+  imagemagick x11-apps x11-utils xdotool openbox
   clang libclang-rt-14-dev lld
   libass-dev
 )

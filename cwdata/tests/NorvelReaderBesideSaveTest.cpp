@@ -177,55 +177,76 @@ INSTANTIATE_TEST_SUITE_P(SaverPause, NorvelReaderBesideSave, ::testing::Values(0
                            return i.param ? "Every" + std::to_string(i.param) + "ms" : std::string("NoPause");
                          });
 
-// A save that starts while a reader reads a long target script and ends before the reader comes
-// to the native one: the reader gets one version, the old or the new, not one script of each.
+// A save that lands after a reader has read a long target script and before it opens the native
+// one (the reader stops itself there): the reader gets one version, not one script of each. A
+// load holds the lock through its reads, so the save waits for it; a get reads again.
 TEST(NorvelReaderBesideSaveOnce, SaveThatLandsDuringAReadIsNotMixedIn) {
   ASSERT_NE(Table(), nullptr);
   const std::string longText = "long " + std::string(2 << 20, 'l');
-  const char* const ways[] = {"get", "learning load", "editing load"};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(ways[i]);
+  enum { kOld = 10, kNew, kMixed, kFailed };
+  const struct {
+    EnReader way;
+    const char* name;
+    bool holdsLock;
+    int got;
+  } cases[] = {
+      {kGet, "get", false, kNew},
+      {kLrn, "learning load", true, kOld},
+      {kModi, "editing load", true, kOld},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     STempDir dir;
     const std::string base = dir.path + "/T/cw";
     ASSERT_TRUE(MakeCw(base, true, false));
     ASSERT_EQ(EditAndSave(base, longText.c_str()), 0);
-    int ready[2], go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
+    const pid_t reader = Fork(30, [&] {
+      setenv("TELLIMOR_FS_FAULT", "open:1:stop:cw.mn1", 1);
+      std::string trgt, natv;
+      if (!ReadFirst(base, c.way, &trgt, &natv)) return static_cast<int>(kFailed);
+      if (trgt != natv) return static_cast<int>(kMixed);
+      return static_cast<int>(trgt == longText ? kOld : trgt == "short" ? kNew : kMixed);
+    });
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, WUNTRACED), reader);
+    if (!WIFSTOPPED(status)) {
+      ADD_FAILURE() << "the reader did not come to the native script";
+      continue;
+    }
     const pid_t saver = Fork(30, [&] {
       std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
       if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi) != 0) return 101;
       cw->getIntfModi()->iSetDilgTrgtTxt(0, "short");
       cw->getIntfModi()->iSetDilgNatvTxt(0, "short");
-      char b = 0;
-      if (write(ready[1], &b, 1) != 1 || read(go[0], &b, 1) != 1) return 102;
-      // The reader is in its target script by now.
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
       return cw->iUpdateToFiles();
     });
-    char b = 0;
-    ASSERT_EQ(read(ready[0], &b, 1), 1);
-    ASSERT_EQ(write(go[1], &b, 1), 1);
-    std::string trgt, natv;
-    EXPECT_TRUE(ReadFirst(base, static_cast<EnReader>(i), &trgt, &natv));
-    EXPECT_EQ(ExitCode(saver), 0);
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+    // The get holds nothing: the save lands while it is stopped.
+    if (!c.holdsLock) {
+      EXPECT_EQ(ExitCode(saver), 0);
+    }
+    kill(reader, SIGCONT);
+    EXPECT_EQ(ExitCode(reader), c.got) << "10: the old version, 11: the new, 12: mixed, 13: failed";
+    if (c.holdsLock) {
+      EXPECT_EQ(ExitCode(saver), 0);
+    }
     std::string now, nowNatv;
     ASSERT_TRUE(ReadFirst(base, kGet, &now, &nowNatv));
     EXPECT_EQ(now, "short") << "the save did not land";
-    EXPECT_TRUE(trgt == natv && (trgt == longText || trgt == "short"))
-        << "[" << trgt.substr(0, 8) << "|" << natv.substr(0, 8) << "]";
   }
 }
+
 // Holds the courseware's lock as a save does, lets it go and takes it again at once, for runMs.
-int HoldLockInTurns(const std::string& lockPath, int holdMs, int runMs) {
+// Writes a byte to heldFd once it holds the lock the first time.
+int HoldLockInTurns(const std::string& lockPath, int holdMs, int runMs, int heldFd) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs);
-  while (std::chrono::steady_clock::now() < end) {
+  for (bool told = false; std::chrono::steady_clock::now() < end;) {
     const int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return 1;
     struct stat held, named;
     if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(lockPath.c_str(), &named) == 0 &&
         held.st_ino == named.st_ino) {
+      if (!told && write(heldFd, "x", 1) != 1) return 2;
+      told = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
       unlink(lockPath.c_str());
     }
@@ -257,15 +278,14 @@ TEST(NorvelReaderBesideSaveOnce, LoadWaitsForSavesThatFollowOneAnother) {
     if (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) return 2;
     return errors.Has("Cannot read " + held + ".mt1: a save of it did not end in ") ? 0 : 3;
   });
-  const pid_t holder = Fork(30, [&] { return HoldLockInTurns(lockPath, 20, 3500); });
+  int holding[2];
+  ASSERT_EQ(pipe(holding), 0);
+  const pid_t holder = Fork(30, [&] { return HoldLockInTurns(lockPath, 20, 3500, holding[1]); });
   // The load starts once the holder holds the lock, however busy the machine.
-  bool heldByHolder = false;
-  for (int i = 0; i < 500 && !heldByHolder; ++i) {
-    const int probe = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    heldByHolder = probe >= 0 && flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (probe >= 0) close(probe);
-    if (!heldByHolder) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  char c = 0;
+  const bool heldByHolder = read(holding[0], &c, 1) == 1;
+  close(holding[0]);
+  close(holding[1]);
   ASSERT_TRUE(heldByHolder);
   CErrorLog info(NmDbg::kDbgMod_Nrv, false, NmDbg::kDbgLvl_Ifo);
   Table()->InitDll(&info);

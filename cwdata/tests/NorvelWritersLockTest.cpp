@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "NorvelTestSupport.h"
+#include "platform/SaveLock.h"
 
 using namespace NiCwIfo::NiV3;
 using namespace NorvelTest;
@@ -79,8 +79,9 @@ bool MakeWholeCw(const std::string& base) {
 }  // namespace
 
 // A writer stopped with its new files written beside the old ones: a load of the courseware in
-// another process waits for it instead of removing them; once the writer goes on, both succeed
-// and the courseware reads whole with nothing left beside it.
+// another process waits for it instead of removing them, and is refused when its wait ends; once
+// the writer goes on, it and a waiting load succeed and the courseware reads whole with nothing
+// left beside it.
 TEST(NorvelWritersLock, LoadBesideAWriterLeavesItsTemporaryFiles) {
   ASSERT_NE(Table(), nullptr);
   for (const SWriter& w : Writers()) {
@@ -101,12 +102,18 @@ TEST(NorvelWritersLock, LoadBesideAWriterLeavesItsTemporaryFiles) {
     }
     const std::vector<std::string> temps = TempNames(folder);
     EXPECT_FALSE(temps.empty());
-    const pid_t loader = Fork(20, [&] {
+    const auto load = [&] {
       std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
       return cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi);
+    };
+    // A load with a short wait runs to its end beside the stopped writer: it is refused.
+    const pid_t refused = Fork(20, [&] {
+      setenv(NmPlatform::kLockWaitVariable, "30", 1);
+      return load() == kCwErr_TrgtUnreadable ? 0 : 1;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(ExitCode(refused), 0) << "the load did not wait for the writer";
     EXPECT_EQ(TempNames(folder), temps) << "the load removed the writer's files";
+    const pid_t loader = Fork(20, load);
     kill(writer, SIGCONT);
     EXPECT_EQ(ExitCode(writer), 0);
     EXPECT_EQ(ExitCode(loader), 0);
@@ -128,7 +135,7 @@ TEST(NorvelWritersLock, WriterAndLoaderInALoopBothSucceed) {
     const std::string folder = dir.path + "/T", base = folder + "/cw";
     ASSERT_TRUE(MakeWholeCw(base));
     const auto loop = [](const std::function<int()>& step) {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
       int failed = 0;
       while (std::chrono::steady_clock::now() < end)
         if (step() != 0) ++failed;
@@ -148,8 +155,8 @@ TEST(NorvelWritersLock, WriterAndLoaderInALoopBothSucceed) {
   }
 }
 
-// While another process keeps the courseware's lock, a writer waits a few seconds, then fails
-// and changes nothing; once the lock is let go, it succeeds.
+// While another process keeps the courseware's lock, a writer waits its time (shortened to
+// 20 ms here), then fails and changes nothing; once the lock is let go, it succeeds.
 TEST(NorvelWritersLock, WriterWaitsForTheLockThenFailsCleanly) {
   ASSERT_NE(Table(), nullptr);
   for (const SWriter& w : Writers()) {
@@ -171,10 +178,14 @@ TEST(NorvelWritersLock, WriterWaitsForTheLockThenFailsCleanly) {
     ASSERT_EQ(read(held[0], &c, 1), 1);
     const std::string mt1 = ReadBytes(base + ".mt1"), mn1 = ReadBytes(base + ".mn1");
     const auto start = std::chrono::steady_clock::now();
-    const int code = ExitCode(Fork(20, [&] { return w.write(base); }));
+    const int code = ExitCode(Fork(20, [&] {
+      setenv(NmPlatform::kLockWaitVariable, "20", 1);
+      return w.write(base);
+    }));
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_NE(code, 0);
-    EXPECT_GE(waited, std::chrono::seconds(2));
+    EXPECT_GE(waited, std::chrono::milliseconds(20));
+    EXPECT_LT(waited, std::chrono::milliseconds(20 + 400)) << "the wait was not shortened";
     EXPECT_EQ(ReadBytes(base + ".mt1"), mt1);
     EXPECT_EQ(ReadBytes(base + ".mn1"), mn1);
     EXPECT_TRUE(TempNames(folder).empty());

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,9 +213,11 @@ TEST(FaultSeam, ShortWriteWritesHalfAndShortReadEndsEarly) {
 }
 
 // A child that creates a file, writes it twice and renames it, under rules: its exit code.
-int CrashChild(const std::string& dir, const std::string& rules, bool withLog) {
+// A child that makes dir/w/new, writes "first" and "second" to it and renames it to dir/w/moved.
+pid_t SeamChild(const std::string& dir, const std::string& rules, bool withLog) {
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::alarm(20);
     if (withLog) ::setenv("TELLIMOR_FS_CRASH_LOG", (dir + "/log").c_str(), 1);
     ::setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
     const std::string f = dir + "/w/new", g = dir + "/w/moved";
@@ -224,9 +227,46 @@ int CrashChild(const std::string& dir, const std::string& rules, bool withLog) {
     if (FsRenameAt(AT_FDCWD, f.c_str(), AT_FDCWD, g.c_str()) != 0) ::_exit(4);
     ::_exit(0);
   }
+  return pid;
+}
+
+int CrashChild(const std::string& dir, const std::string& rules, bool withLog) {
+  const pid_t pid = SeamChild(dir, rules, withLog);
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A "stop" rule stops the process before the call; continued, it makes the call and goes on.
+TEST(FaultSeam, StopHoldsTheProcessBeforeTheCallUntilItIsContinued) {
+  const struct {
+    const char* rules;
+    std::vector<std::string> entries;  // of the folder w while stopped
+    std::string bytes;                 // of its one file then
+  } cases[] = {
+      {"open:1:stop", {}, ""},
+      {"write:2:stop", {"new"}, "first"},
+      {"rename:1:stop:moved", {"new"}, "firstsecond"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules);
+    SeamDir dir;
+    ASSERT_EQ(::mkdir((dir.path + "/w").c_str(), 0755), 0);
+    const pid_t pid = SeamChild(dir.path, c.rules, false);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    EXPECT_TRUE(WIFSTOPPED(status));
+    const std::vector<std::string> entries = Entries(dir.path + "/w");
+    EXPECT_EQ(entries, c.entries);
+    if (!entries.empty()) {
+      EXPECT_EQ(Slurp(dir.path + "/w/" + entries[0]), c.bytes);
+    }
+    ::kill(pid, SIGCONT);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Entries(dir.path + "/w"), std::vector<std::string>{"moved"});
+    EXPECT_EQ(Slurp(dir.path + "/w/moved"), "firstsecond");
+  }
 }
 
 TEST(FaultSeam, CrashEndsTheProcessBeforeTheCallAndLogsWhatIsUnflushed) {

@@ -497,6 +497,41 @@ TEST(SaveLock, SecondHolderWaitsThenFailsOrGetsItWhenFreed) {
   EXPECT_EQ(missing.Error(), ENOENT);
 }
 
+// The tests' setting of the wait shortens a held lock's wait in its measure, the whole wait of
+// a load as much; a setting that is no number of 1..kSaveLockWaitMs changes nothing.
+TEST(SaveLock, WaitShrinksByTheTestSetting) {
+  struct Case {
+    const char* setting;
+    int waitMs, progressWaitMs;
+    int minMs, maxMs;
+  } cases[] = {
+      {"150", kSaveLockWaitMs, 0, 150, 1000},
+      {"150", kSaveLockWaitMs, kLoadLockWaitMs, 150, 1000},
+      {"30", 600, 0, 6, 200},
+      {"3000", 100, 0, 100, 600},
+      {"0", 100, 0, 100, 600},
+      {"-30", 100, 0, 100, 600},
+      {"30ms", 100, 0, 100, 600},
+      {"4000", 100, 0, 100, 600},
+  };
+  TempDir t;
+  const std::string key = t.path + "/cw.mt1";
+  CSaveLock first(key);
+  ASSERT_TRUE(first.Held());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.waitMs));
+    ASSERT_EQ(setenv(kLockWaitVariable, c.setting, 1), 0);
+    const auto start = std::chrono::steady_clock::now();
+    CSaveLock second(key, c.waitMs, c.progressWaitMs);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    unsetenv(kLockWaitVariable);
+    EXPECT_FALSE(second.Held());
+    EXPECT_EQ(second.Error(), EWOULDBLOCK);
+    EXPECT_GE(waited, std::chrono::milliseconds(c.minMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(c.maxMs));
+  }
+}
+
 TEST(PlatformFile, SaveTargetPathFollowsLinksForTheSettingsThatMayBeLinked) {
   struct Case {
     const char* name;
