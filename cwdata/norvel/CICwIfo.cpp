@@ -3,6 +3,7 @@
 #include "cwdata/norvel/NorvelCwSave.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -352,7 +353,17 @@ int CICwIfo::uCheckPrivOnDisk() {
            path.c_str(), err ? NmPlatform::SystemErrorText(err).c_str() : "not looked at when read");
     return kCwErr_PrivSave;
   }
-  if (now == m_PrivOnDisk) return 0;
+  // Something else than a file in its place fails the write of it.
+  if (now.there) {
+    const int kind = NmPlatform::CheckRegularFile(path, INT64_MAX);
+    if (kind == EISDIR || kind == EINVAL) return 0;
+  }
+  // Its bytes changed or another file took its name; a rename back and forth is no change.
+  const NmPlatform::SEntryId& was = m_PrivOnDisk;
+  if (now.there == was.there &&
+      (!now.there || (now.dev == was.dev && now.ino == was.ino && now.size == was.size &&
+                      now.times[0] == was.times[0] && now.times[1] == was.times[1])))
+    return 0;
   NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
          "Cannot write %s: another Tellimor saved it since it was read; it is left as it is.\n",
          path.c_str());
@@ -480,12 +491,12 @@ int CICwIfo::iUpdateToFiles() {
     }
     return first;
   });
-  // Still under the lock, whatever stands now is this object's own.
-  if (checkPriv) uNotePrivOnDisk();
   if (first != 0) {
     m_bRewriteAll = true;
     return first;
   }
+  // Still under the lock: the history that stands now is this object's own.
+  if (checkPriv) uNotePrivOnDisk();
   m_bRewriteAll = false;
   if (natvWritten) {
     m_bNatvLoaded = true;

@@ -130,7 +130,7 @@ TEST(ErrorText, OneTableOverTheCodes) {
 
 TEST(ErrorText, ShowErrorBoxOnlyForCoursewareCodes) {
   CScriptedPrompt prompt(GTestFail());
-  for (int code : {0, 0x1000001E, 0x10100001, 0x0FFFFFFF}) NiCwIfo::CErrorProcessing::ShowError(code, "X/cw", nullptr);
+  for (int code : {0, 0x1000001F, 0x10100001, 0x0FFFFFFF}) NiCwIfo::CErrorProcessing::ShowError(code, "X/cw", nullptr);
   EXPECT_TRUE(prompt.Calls().empty());
   NiCwIfo::CErrorProcessing::ShowError(0x10000006, "X/cw", nullptr);
   NiCwIfo::CErrorProcessing::ShowError(0x1000001C, "Y", nullptr);
