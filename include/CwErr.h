@@ -34,6 +34,8 @@ enum EnCwErr {
   kCwErr_NotLoaded = 0x1000001c,
   // A courseware name so long that the names of its files would not fit.
   kCwErr_NameTooLong = 0x1000001d,
+  // The learning history was saved by another Tellimor since this one opened the courseware.
+  kCwErr_PrivChanged = 0x1000001e,
 };
 
 // Load modes of the courseware object.

@@ -68,10 +68,14 @@ const SErrText kErrTexts[] = {
     {kCwErr_NameTooLong,
      QT_TRANSLATE_NOOP("CErrorProcessing",
                        "The name of the courseware \"%1\" is too long: a courseware name has at most %2 bytes.")},
+    {kCwErr_PrivChanged,
+     QT_TRANSLATE_NOOP("CErrorProcessing",
+                       "Another Tellimor saved the learning of \"%1\" since this one opened it, so this "
+                       "learning is not saved over it.\nPlease open the courseware again.")},
 };
 
 const int kErrTextCount = static_cast<int>(sizeof(kErrTexts) / sizeof(kErrTexts[0]));
-static_assert(sizeof(kErrTexts) / sizeof(kErrTexts[0]) == kCwErr_NameTooLong - kCwErr_Unknown + 1,
+static_assert(sizeof(kErrTexts) / sizeof(kErrTexts[0]) == kCwErr_PrivChanged - kCwErr_Unknown + 1,
               "one text per courseware result code");
 
 const char* FindText(int code) {

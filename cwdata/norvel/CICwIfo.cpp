@@ -3,6 +3,7 @@
 #include "cwdata/norvel/NorvelCwSave.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -129,6 +130,7 @@ int CICwIfo::uLoadCommon(int mode) {
   m_bNatvDropped = false;
   m_bPrivDropped = false;
   m_bRewriteAll = false;
+  m_bPrivOnDiskKnown = false;
   m_bLoaded = false;
   m_nLoadReadErr = 0;
   m_LoadReadPath.clear();
@@ -170,7 +172,13 @@ int CICwIfo::uLoadCommon(int mode) {
         if (const int settled = uSettleUnfinishedSave(*lock, kFuncLoad)) return settled;
       }
     }
+    // What the history was when read: under the lock after the reads (a history taken back from
+    // its old version is the one read); without it before them, so that a save landing between
+    // counts as a change.
+    const bool held = lock && lock->Held();
+    if (!held) uNotePrivOnDisk();
     r = uReadFiles(mode, {m_TrgtPath, m_NatvPath, m_PrivPath});
+    if (r == 0 && held) uNotePrivOnDisk();
   }
   if (r != 0) return r;
   const std::string hash = m_Trgt.aGetMainHdr().Hash;
@@ -330,6 +338,38 @@ int CICwIfo::uTakeBackKeptHistory(const std::wstring& path) {
   return kCwErr_PrivFormat;
 }
 
+void CICwIfo::uNotePrivOnDisk() {
+  m_bPrivOnDiskKnown = m_bPrivUsed && !m_bPrivReadOnly &&
+                       NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(m_PrivPath), &m_PrivOnDisk) == 0;
+}
+
+int CICwIfo::uCheckPrivOnDisk() {
+  const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
+  NmPlatform::SEntryId now;
+  const int err = NmPlatform::EntryIdOf(path, &now);
+  if (err != 0 || !m_bPrivOnDiskKnown) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+           "Cannot write %s: it cannot be told whether it is still the history read (%s).\n",
+           path.c_str(), err ? NmPlatform::SystemErrorText(err).c_str() : "not looked at when read");
+    return kCwErr_PrivSave;
+  }
+  // Something else than a file in its place fails the write of it.
+  if (now.there) {
+    const int kind = NmPlatform::CheckRegularFile(path, INT64_MAX);
+    if (kind == EISDIR || kind == EINVAL) return 0;
+  }
+  // Its bytes changed or another file took its name; a rename back and forth is no change.
+  const NmPlatform::SEntryId& was = m_PrivOnDisk;
+  if (now.there == was.there &&
+      (!now.there || (now.dev == was.dev && now.ino == was.ino && now.size == was.size &&
+                      now.times[0] == was.times[0] && now.times[1] == was.times[1])))
+    return 0;
+  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+         "Cannot write %s: another Tellimor saved it since it was read; it is left as it is.\n",
+         path.c_str());
+  return kCwErr_PrivChanged;
+}
+
 void CICwIfo::uKeepReadError(int err, const std::wstring& path) {
   if (err == 0) return;
   m_nLoadReadErr = err;
@@ -362,6 +402,10 @@ int CICwIfo::iUpdateToFiles() {
     if (!k.first->empty()) written.push_back({NmPlatform::WideToUtf8(*k.first), k.second});
   CCwSave save(std::move(written), kFuncSave);
   if (const int r = save.Settle()) return r;
+  // Learning is never written over another process's learning saved since this load.
+  const bool checkPriv = m_Mode == kCwLoad_Lrn && m_bPrivUsed;
+  if (checkPriv)
+    if (const int r = uCheckPrivOnDisk()) return r;
   // A native script dropped for another hash name is replaced only when its lines were edited
   // here, and only after a copy of it was kept; without that copy nothing is written.
   const bool replaceNatv =
@@ -451,6 +495,8 @@ int CICwIfo::iUpdateToFiles() {
     m_bRewriteAll = true;
     return first;
   }
+  // Still under the lock: the history that stands now is this object's own.
+  if (checkPriv) uNotePrivOnDisk();
   m_bRewriteAll = false;
   if (natvWritten) {
     m_bNatvLoaded = true;

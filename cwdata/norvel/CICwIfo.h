@@ -15,6 +15,7 @@
 #include "cwdata/IDilgMgr.h"
 #include "cwdata/norvel/CIAuthor.h"
 #include "cwdata/norvel/CICwIfoModi.h"
+#include "platform/PlatformRead.h"
 
 namespace NmPlatform {
 class CSaveLock;
@@ -211,6 +212,11 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   int uTakeBackKeptHistory(const std::wstring& path);
   // The read error of a file that failed the load, kept for iGetLoadReadError.
   void uKeepReadError(int err, const std::wstring& path);
+  // Takes what stands at the history now as the version this object holds.
+  void uNotePrivOnDisk();
+  // With the save lock held: 0 when the history is still the version this object holds, else
+  // kCwErr_PrivChanged (another process saved it) or kCwErr_PrivSave, logged.
+  int uCheckPrivOnDisk();
   bool uNatvEdited();
   // The files of this courseware, and the key of its save lock and journal (the target script).
   std::vector<std::string> uFilePaths() const;
@@ -248,6 +254,10 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   bool m_bPrivReadOnly = false;
   // A write-back failed: the files on disk are not known to match the change flags.
   bool m_bRewriteAll = false;
+  // The history on disk as this object last read or wrote it; a learning save of a history that
+  // changed since is refused.
+  NmPlatform::SEntryId m_PrivOnDisk;
+  bool m_bPrivOnDiskKnown = false;
   std::wstring m_DirBaseName;
   std::wstring m_BaseName;
   std::wstring m_TrgtPath;

@@ -110,8 +110,11 @@ TEST(ErrorText, OneTableOverTheCodes) {
       {0x1000001B, "\"X/cw.*\" is unwritable, make sure the courseware exists!"},
       {0x1000001C, "The courseware \"X/cw\" is not open, so it cannot be written to disk!"},
       {0x1000001D, "The name of the courseware \"X/cw\" is too long: a courseware name has at most 243 bytes."},
+      {0x1000001E,
+       "Another Tellimor saved the learning of \"X/cw\" since this one opened it, so this learning is not "
+       "saved over it.\nPlease open the courseware again."},
       {0, ""},
-      {0x1000001E, ""},
+      {0x1000001F, ""},
       {0x10100001, ""},
       {0x0FFFFFFF, ""},
       {-1, ""},
@@ -127,7 +130,7 @@ TEST(ErrorText, OneTableOverTheCodes) {
 
 TEST(ErrorText, ShowErrorBoxOnlyForCoursewareCodes) {
   CScriptedPrompt prompt(GTestFail());
-  for (int code : {0, 0x1000001E, 0x10100001, 0x0FFFFFFF}) NiCwIfo::CErrorProcessing::ShowError(code, "X/cw", nullptr);
+  for (int code : {0, 0x1000001F, 0x10100001, 0x0FFFFFFF}) NiCwIfo::CErrorProcessing::ShowError(code, "X/cw", nullptr);
   EXPECT_TRUE(prompt.Calls().empty());
   NiCwIfo::CErrorProcessing::ShowError(0x10000006, "X/cw", nullptr);
   NiCwIfo::CErrorProcessing::ShowError(0x1000001C, "Y", nullptr);
