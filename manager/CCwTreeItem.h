@@ -71,8 +71,9 @@ struct SRootCtx {
   bool indexIncomplete = false;  // under mutex: the file being read lacked something it should hold
   std::mutex writeMutex;  // taken after mutex, never before it
   uint64_t written = 0;  // under writeMutex
-  // What the index file on disk holds, when known (read in full, or written): an equal tree
-  // is not written again. Under writeMutex.
+  // The tree as the index file last held it for this tree (read in full, or saved): an equal
+  // tree is not written again, and a save applies only what changed since to the file as it
+  // is then. Under writeMutex.
   bool onDiskKnown = false;
   // The index file could not be read (an error of the medium): it is not written over. Under
   // writeMutex.

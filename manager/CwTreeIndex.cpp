@@ -5,10 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include <QHash>
+
 #include "base/DbgGlobal.h"
 #include "manager/CCwTreeItem.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
+#include "platform/SaveLock.h"
 #include "xmlstore/CIXmlParser.h"
 #include "xmlstore/CXmlStreamDocument.h"
 #include "xmlstore/IXmlParser.h"
@@ -28,6 +31,76 @@ bool ReadFlag(NmXml::IXmlElement* e, const char* name, bool* out) {
   if (e->GetAttrText(name, &v) != 0 || !v) return false;
   *out = std::strcmp(v, "true") == 0;
   return true;
+}
+
+
+// What the file holds, as the loader would take it; attributes it lacks keep their defaults.
+void ReadEntries(NmXml::IXmlElement* elem, std::vector<SIndexEntry>* out) {
+  for (NmXml::IXmlElement* e = elem->FirstChildElement("Item"); e; e = e->NextSiblingElement("Item")) {
+    const char* name = nullptr;
+    const char* type = nullptr;
+    if (e->GetAttrText("Name", &name) != 0 || !name || e->GetAttrText("Type", &type) != 0 || !type) continue;
+    SIndexEntry entry;
+    entry.name = QString::fromUtf8(name);
+    if (!IsUsableName(entry.name)) continue;
+    entry.kind = ItemTypeFromText(type);
+    if (entry.kind == NiDll::NiStavik::kItemType_Cw) {
+      NmXml::IXmlElement* hash = e->FirstChildElement("Hash");
+      if (!hash) continue;
+      entry.hash = QString::fromUtf8(hash->GetText());
+      if (NmXml::IXmlElement* nd = e->FirstChildElement("NdUp")) {
+        static const char* const kNd[3] = {"Cw", "Tg", "Ts"};
+        for (int f = 0; f < 3; ++f) ReadFlag(nd, kNd[f], &entry.ndUp[f]);
+      }
+      if (NmXml::IXmlElement* hv = e->FirstChildElement("HvNw")) {
+        static const char* const kHv[4] = {"Mn", "Ts", "DfMn", "DfTs"};
+        for (int f = 0; f < 4; ++f) ReadFlag(hv, kHv[f], &entry.hvNw[f]);
+        const char* tm = nullptr;
+        if (hv->GetAttrText("Tm", &tm) == 0 && tm) entry.tm = std::atoi(tm);
+      }
+    } else {
+      ReadEntries(e, &entry.children);
+    }
+    out->push_back(std::move(entry));
+  }
+}
+
+const SIndexEntry* FindEntry(const QHash<QString, const SIndexEntry*>& at, const QString& name) {
+  return at.value(name, nullptr);
+}
+
+QHash<QString, const SIndexEntry*> ByName(const std::vector<SIndexEntry>& list) {
+  QHash<QString, const SIndexEntry*> at;
+  at.reserve(static_cast<int>(list.size()));
+  for (const SIndexEntry& e : list) at.insert(e.name, &e);
+  return at;
+}
+
+// Applies what this tree changed since base (mine against base) to what the file holds now
+// (theirs): an entry this tree left as it was takes the file's, one it added or changed is its
+// own, one it dropped goes; what another writer added stays.
+std::vector<SIndexEntry> MergeEntries(const std::vector<SIndexEntry>& base, const std::vector<SIndexEntry>& mine,
+                                      const std::vector<SIndexEntry>& theirs) {
+  const QHash<QString, const SIndexEntry*> inBase = ByName(base), inMine = ByName(mine), inTheirs = ByName(theirs);
+  std::vector<SIndexEntry> out;
+  out.reserve(std::max(mine.size(), theirs.size()));
+  for (const SIndexEntry& m : mine) {
+    const SIndexEntry* b = FindEntry(inBase, m.name);
+    const SIndexEntry* t = FindEntry(inTheirs, m.name);
+    if (b && *b == m) {
+      if (t) out.push_back(*t);
+    } else if (t && m.kind != NiDll::NiStavik::kItemType_Cw && t->kind == m.kind) {
+      SIndexEntry e = m;
+      static const std::vector<SIndexEntry> kNone;
+      e.children = MergeEntries(b && b->kind == m.kind ? b->children : kNone, m.children, t->children);
+      out.push_back(std::move(e));
+    } else {
+      out.push_back(m);
+    }
+  }
+  for (const SIndexEntry& t : theirs)
+    if (!FindEntry(inMine, t.name) && !FindEntry(inBase, t.name)) out.push_back(t);
+  return out;
 }
 
 }  // namespace
@@ -246,6 +319,37 @@ int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
     m_pCtx->written = snapshot.generation;
     return 0;
   }
+  // Another Tellimor may have saved the index since this tree read it: under the lock the file
+  // is read again and only this tree's own changes are applied to it.
+  const std::string file = path.toStdString();
+  NmPlatform::CSaveLock saveLock(file);
+  if (!saveLock.Held()) {
+    NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml", "cannot lock %s: %s\n",
+           path.toUtf8().constData(), NmPlatform::SystemErrorText(saveLock.Error()).c_str());
+    return 0;
+  }
+  // No index there, or none that reads whole: the tree is written as it is.
+  std::vector<SIndexEntry> theirs;
+  bool reread = false;
+  {
+    NmXml::CIXmlDocument now;
+    const int loaded = now.LoadFileResult(path.toStdWString().c_str());
+    if (NmPlatform::IsReadFault(loaded)) {
+      NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml",
+             "%s could not be read again: %s; it is not written.\n", path.toUtf8().constData(),
+             NmPlatform::SystemErrorText(loaded).c_str());
+      return 0;
+    }
+    NmXml::IXmlElement* root = loaded == 0 ? now.RootElement("Root") : nullptr;
+    if (root) {
+      ReadEntries(root, &theirs);
+      reread = true;
+    }
+  }
+  static const std::vector<SIndexEntry> kNone;
+  const std::vector<SIndexEntry> merged =
+      reread ? MergeEntries(m_pCtx->onDiskKnown ? m_pCtx->onDisk : kNone, snapshot.children, theirs)
+             : snapshot.children;
   // Printed straight into the file as the elements are made: no tree is built for the save.
   NmXml::CXmlStreamFile doc(path.toStdWString().c_str());
   doc.NewDocument();
@@ -254,9 +358,10 @@ int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml", "%s\n", "unexpected error!");
     return 0;
   }
-  oSaveChildToXmlElem(snapshot.children, root);
+  oSaveChildToXmlElem(merged, root);
   if (doc.Commit()) {
     m_pCtx->written = snapshot.generation;
+    // The tree as it was saved: the base of its next save.
     m_pCtx->onDisk = snapshot.children;
     m_pCtx->onDiskKnown = true;
   } else

@@ -466,6 +466,44 @@ TEST_F(StavikLib, RefreshAfterARenameKeepsTheOldItemAndCarriesItsState) {
   EXPECT_FALSE(outline.contains("Name=cwA)"));
 }
 
+
+// Another Tellimor saves the index while this one runs: this one's close saves its own change
+// into the file as the other left it, and keeps what the other added or changed.
+TEST_F(StavikLib, IndexSaveKeepsWhatAnotherWriterSavedMeanwhile) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); }));
+  ASSERT_NE(Rel("\\Lib\\cwA"), nullptr);
+  EXPECT_EQ(Rel("\\Lib\\cwA")->iSetHaveNewMain(true), 0);
+
+  // The other one added cwD and changed a refresh time only the index holds.
+  ASSERT_TRUE(MakeCw(R + "/cwD", {HashOf(0xD), "D", {}, {}, true}));
+  QByteArray index = ReadFile(R + "/Stavik.dat");
+  const int at = index.indexOf("Name=\"cwC\"");
+  ASSERT_GT(at, 0);
+  const int begin = index.lastIndexOf("<Item", at), end = index.indexOf("</Item>", at) + 7;
+  ASSERT_GE(begin, 0);
+  ASSERT_GT(end, at);
+  QByteArray cwD = index.mid(begin, end - begin);
+  cwD.replace("Name=\"cwC\"", "Name=\"cwD\"").replace(HashOf(0xC).toLatin1(), HashOf(0xD).toLatin1());
+  const int tm = index.indexOf("Tm=\"0\"", at);
+  ASSERT_GT(tm, at);
+  index.replace(tm, 6, "Tm=\"77\"");
+  index.insert(end + 1, cwD);
+  ASSERT_TRUE(WriteFile(R + "/Stavik.dat", index));
+
+  Table()->UninitDll();
+  const QString outline = XmlOutline(R + "/Stavik.dat", true);
+  EXPECT_TRUE(outline.contains("Name=cwA)[NdUp(Cw=true,Tg=true,Ts=true),HvNw(Mn=true,")) << outline.toStdString();
+  EXPECT_TRUE(outline.contains("Name=cwC)[NdUp(Cw=true,Tg=true,Ts=true),HvNw(Mn=false,Ts=false,DfMn=false,"
+                               "DfTs=false,Tm=77),Hash=" + HashOf(0xC)))
+      << outline.toStdString();
+  EXPECT_TRUE(outline.contains("Name=cwD)[NdUp(Cw=true,Tg=true,Ts=true),HvNw(Mn=false,Ts=false,DfMn=false,"
+                               "DfTs=false,Tm=0),Hash=" + HashOf(0xD)))
+      << outline.toStdString();
+  EXPECT_TRUE(outline.contains("Name=cwB)")) << outline.toStdString();
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+}
 TEST_F(StavikLib, LibraryWhoseCoursewareVanishedGoesButStaysReachable) {
   MakeLibTree();
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
