@@ -341,11 +341,28 @@ int CICwIfo::iGetLoadReadError(const wchar_t** path) {
   return m_nLoadReadErr;
 }
 
+int CICwIfo::iGetSaveError(const wchar_t** path) {
+  if (path) *path = m_SaveErrPath.c_str();
+  return m_nSaveErr;
+}
+
 bool CICwIfo::uNatvEdited() {
   return m_PartModi.aGetNatvEditCount() > 0 || m_Natv.aGetBodyHdr().aGetIsChanged();
 }
 
 int CICwIfo::iUpdateToFiles() {
+  int err = 0;
+  const int r = uUpdateToFiles(&err);
+  m_nSaveErr = r != 0 ? err : 0;
+  m_SaveErrPath.clear();
+  if (r == kCwErr_TrgtSave) m_SaveErrPath = m_TrgtPath;
+  else if (r == kCwErr_NatvSave) m_SaveErrPath = m_NatvPath;
+  else if (r == kCwErr_PrivSave) m_SaveErrPath = m_PrivPath;
+  if (r == 0) m_SaveErrPath.clear();
+  return r;
+}
+
+int CICwIfo::uUpdateToFiles(int* err) {
   if (!m_bLoaded) return kCwErr_NotLoaded;
   if (m_Mode == kCwLoad_Lrn && m_bPrivUsed && m_bPrivReadOnly) {
     // Nothing is written where the learning history cannot be.
@@ -361,7 +378,10 @@ int CICwIfo::iUpdateToFiles() {
   for (const auto& k : kinds)
     if (!k.first->empty()) written.push_back({NmPlatform::WideToUtf8(*k.first), k.second});
   CCwSave save(std::move(written), kFuncSave);
-  if (const int r = save.Settle()) return r;
+  if (const int r = save.Settle()) {
+    *err = save.Error();
+    return r;
+  }
   // A native script dropped for another hash name is replaced only when its lines were edited
   // here, and only after a copy of it was kept; without that copy nothing is written.
   const bool replaceNatv =
@@ -449,6 +469,7 @@ int CICwIfo::iUpdateToFiles() {
   });
   if (first != 0) {
     m_bRewriteAll = true;
+    *err = save.Error();
     return first;
   }
   m_bRewriteAll = false;

@@ -184,6 +184,7 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   const wchar_t* iGetDirBaseName() override { return m_DirBaseName.c_str(); }
   EnCwLoadMode iGetLoadMode() override { return m_Mode; }
   int iGetLoadReadError(const wchar_t** path) override;
+  int iGetSaveError(const wchar_t** path) override;
 
   // The folder-and-base load under its older name.
   int uLoadFromFiles(const std::wstring& dirBaseName, int mode) {
@@ -212,6 +213,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // The read error of a file that failed the load, kept for iGetLoadReadError.
   void uKeepReadError(int err, const std::wstring& path);
   bool uNatvEdited();
+  // iUpdateToFiles; *err the system error of a failed step when one is known.
+  int uUpdateToFiles(int* err);
   // The files of this courseware, and the key of its save lock and journal (the target script).
   std::vector<std::string> uFilePaths() const;
   std::string uSaveKey() const;
@@ -257,6 +260,9 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // The read that failed the last load: its error and file.
   int m_nLoadReadErr = 0;
   std::wstring m_LoadReadPath;
+  // The last failed save: its system error and the file its code names.
+  int m_nSaveErr = 0;
+  std::wstring m_SaveErrPath;
 };
 
 }  // namespace NiiNorvel
