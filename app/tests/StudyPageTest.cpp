@@ -1039,8 +1039,8 @@ class StudyPageTest : public QObject {
     QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Box), 0);
   }
 
-  // A history the system refuses to save: the box names the file and the reason in words, once
-  // per run of failures, and again after a save that succeeded.
+  // A history whose write the system refuses: the box names the file and the reason in words,
+  // once per run of failures, and again after a save that succeeded.
   void failedHistorySaveTellsTheReason_data() {
     QTest::addColumn<QString>("rules");
     QTest::addColumn<QString>("reason");
@@ -1054,11 +1054,10 @@ class StudyPageTest : public QObject {
     const QString b = m_Root + "/Lib/cwB";
     auto w = Window("\\Lib\\cwA", 0);
     NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
-    // Leaves cwA from a new position, its save under fault or not; the boxes of that leave.
-    auto leaveA = [&](bool fault) {
-      int left = -1;
-      if (!MoveElsewhere(frame, &left)) return std::vector<NmTest::SPromptCall>{};
+    // Leaves cwA, its save under fault or not, and comes back; the boxes of the leave.
+    auto leaveA = [&](bool fault, int expected) {
       m_Prompt->Clear();
+      for (int i = 0; i < expected; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
       if (fault) setenv("TELLIMOR_FS_FAULT", rules.toUtf8().constData(), 1);
       w->mListCwAll_sigOpenNewCw(b);
       unsetenv("TELLIMOR_FS_FAULT");
@@ -1068,8 +1067,9 @@ class StudyPageTest : public QObject {
     };
     const std::vector<std::pair<bool, int>> steps = {{true, 1}, {true, 0}, {false, 0}, {true, 1}};
     for (size_t i = 0; i < steps.size(); ++i) {
-      if (steps[i].second) m_Prompt->QueueButton(QMessageBox::Ok);
-      const auto boxes = leaveA(steps[i].first);
+      int left = -1;
+      QVERIFY(MoveElsewhere(frame, &left));
+      const auto boxes = leaveA(steps[i].first, steps[i].second);
       QVERIFY(IsOpen(frame));
       QCOMPARE(boxes.size(), size_t(steps[i].second));
       for (const auto& box : boxes)
