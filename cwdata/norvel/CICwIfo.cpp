@@ -355,10 +355,10 @@ int CICwIfo::iUpdateToFiles() {
   const int r = uUpdateToFiles(&err);
   m_nSaveErr = r != 0 ? err : 0;
   m_SaveErrPath.clear();
+  // The file the code names; a failure of the lock or the journal counts against the target.
   if (r == kCwErr_TrgtSave) m_SaveErrPath = m_TrgtPath;
   else if (r == kCwErr_NatvSave) m_SaveErrPath = m_NatvPath;
   else if (r == kCwErr_PrivSave) m_SaveErrPath = m_PrivPath;
-  if (r == 0) m_SaveErrPath.clear();
   return r;
 }
 
