@@ -26,6 +26,7 @@
 #include "platform/PlatformFile.h"
 #include "shell/AppSetting.h"
 #include "shell/CErrorProcessing.h"
+#include "shell/SaveErrorText.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CStavikUtils.h"
 #include "shell/CwPlace.h"
@@ -288,21 +289,25 @@ void VStudyMain::aSaveAndUnloadCw() {
 void VStudyMain::aSaveCw() {
   if (m_bCwReadOnly) return;
   const int code = m_pCwIfo->iUpdateToFiles();
-  if (code != 0) {
-    const QString name = QString::fromStdWString(aGetCwDirBaseName());
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aSaveCw",
-           "Cw not saved (%d): %s\n", code, name.toUtf8().constData());
-    // Told once per courseware: every later switch away from it fails the same way.
-    if (!m_SaveWarned.contains(name)) {
-      m_SaveWarned.insert(name);
-      QString text = NiCwIfo::CErrorProcessing::GetErrorText(code, name);
-      if (text.isEmpty())
-        text = QCoreApplication::translate("WFormMain", "The learning history of \"%1\" could not be saved.")
-                   .arg(name);
-      NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Warning"),
-                        text, QMessageBox::Ok, QMessageBox::Ok);
-    }
+  const QString name = QString::fromStdWString(aGetCwDirBaseName());
+  if (code == 0) {
+    // The next failure starts a new run of them, and is told again.
+    m_SaveWarned.remove(name);
+    return;
   }
+  const wchar_t* file = nullptr;
+  const int err = m_pCwIfo->iGetSaveError(&file);
+  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aSaveCw",
+         "Cw not saved (%d, errno %d): %s\n", code, err, name.toUtf8().constData());
+  // Told once per run of failures: every later switch away from it fails the same way.
+  if (m_SaveWarned.contains(name)) return;
+  m_SaveWarned.insert(name);
+  const QString text =
+      QCoreApplication::translate("WFormMain", "The learning history of \"%1\" was not saved.").arg(name) +
+      QLatin1Char('\n') +
+      NiCwIfo::CErrorProcessing::SaveErrorText(code, name, err, file ? QString::fromWCharArray(file) : QString());
+  NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Warning"), text,
+                    QMessageBox::Ok, QMessageBox::Ok);
 }
 
 int VStudyMain::aAskPlainTextMode() {

@@ -168,7 +168,7 @@ class VStudyMain : public QWidget {
   int m_nLeaves = 0;
   bool m_bCwReadOnly = false;
   std::function<void()> m_Pending;
-  // Courseware whose failed save was already shown to the learner.
+  // Coursewares whose failed save was shown to the learner; a save that succeeds takes one out.
   QSet<QString> m_SaveWarned;
 };
 

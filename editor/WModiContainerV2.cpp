@@ -23,6 +23,7 @@
 #include "editor/WModiFrames.h"
 #include "options/IOption.h"
 #include "shell/CErrorProcessing.h"
+#include "shell/SaveErrorText.h"
 #include "shell/CwPlace.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
@@ -403,8 +404,11 @@ int WModiContainerV2::uSaveCw() {
   const int rc = m_pCw->iUpdateToFiles();
   if (rc != 0) {
     MODI_LOG(NmDbg::kDbgLvl_Err, 1, "uSaveCw", "save of %s failed: 0x%x\n", m_Path.toUtf8().constData(), rc);
-    QString text = NiCwIfo::CErrorProcessing::GetErrorText(rc, m_Path);
-    if (text.isEmpty()) text = m_Path;
+    const wchar_t* file = nullptr;
+    const int err = m_pCw->iGetSaveError(&file);
+    const QString text = Tr("WModiContainer", "Your changes to \"%1\" were not saved.").arg(m_Path) + '\n' +
+                         NiCwIfo::CErrorProcessing::SaveErrorText(rc, m_Path, err,
+                                                                 file ? QString::fromWCharArray(file) : QString());
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), text);
     // What the disk holds now is not known: an Undo to the start of the lists is still a change.
     m_bHistoryClean = false;

@@ -214,6 +214,10 @@ class ICwIfo {
   // the error number of that read, and *path (when path is given) that file's path; else 0 and
   // "" (a load that succeeded, or failed for a file that read whole and does not parse).
   virtual int iGetLoadReadError(const wchar_t** path) = 0;
+  // When the last iUpdateToFiles failed, the system error of the step that failed (0 when none is
+  // known, as for a save refused before anything was written), and *path (when path is given) the
+  // file it counts against; after a save that succeeded, 0 and "".
+  virtual int iGetSaveError(const wchar_t** path) = 0;
 };
 
 // Creators of new courseware files.

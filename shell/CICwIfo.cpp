@@ -134,6 +134,10 @@ int CICwIfo::iGetLoadReadError(const wchar_t** path) {
   if (path) *path = L"";
   return m_pLib ? m_pLib->iGetLoadReadError(path) : 0;
 }
+int CICwIfo::iGetSaveError(const wchar_t** path) {
+  if (path) *path = L"";
+  return m_pLib ? m_pLib->iGetSaveError(path) : 0;
+}
 
 // The reader.
 

@@ -5,6 +5,7 @@ target_sources(shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DiffColor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppServiceObjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CErrorProcessing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveErrorText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CwPlace.cpp)
 target_link_libraries(shell PUBLIC tellimor_settings tellimor_options base_app base_prompt Qt5::Gui)
 

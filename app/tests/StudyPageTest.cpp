@@ -1039,6 +1039,46 @@ class StudyPageTest : public QObject {
     QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Box), 0);
   }
 
+  // A history whose write the system refuses: the box names the file and the reason in words,
+  // once per run of failures, and again after a save that succeeded.
+  void failedHistorySaveTellsTheReason_data() {
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk full") << "write:1+:enospc:/Lib/cwA.mh1" << "disk is full";
+    QTest::newRow("flush fails") << "sync:1+:eio:/Lib/cwA.mh1" << "input/output error";
+  }
+  void failedHistorySaveTellsTheReason() {
+    QFETCH(QString, rules);
+    QFETCH(QString, reason);
+    const QString a = m_Root + "/Lib/cwA";
+    const QString b = m_Root + "/Lib/cwB";
+    auto w = Window("\\Lib\\cwA", 0);
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    // Leaves cwA, its save under fault or not, and comes back; the boxes of the leave.
+    auto leaveA = [&](bool fault, int expected) {
+      m_Prompt->Clear();
+      for (int i = 0; i < expected; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
+      if (fault) setenv("TELLIMOR_FS_FAULT", rules.toUtf8().constData(), 1);
+      w->mListCwAll_sigOpenNewCw(b);
+      unsetenv("TELLIMOR_FS_FAULT");
+      const auto boxes = m_Prompt->Boxes("Warning");
+      w->mListCwAll_sigOpenNewCw(a);
+      return boxes;
+    };
+    const std::vector<std::pair<bool, int>> steps = {{true, 1}, {true, 0}, {false, 0}, {true, 1}};
+    for (size_t i = 0; i < steps.size(); ++i) {
+      int left = -1;
+      QVERIFY(MoveElsewhere(frame, &left));
+      const auto boxes = leaveA(steps[i].first, steps[i].second);
+      QVERIFY(IsOpen(frame));
+      QCOMPARE(boxes.size(), size_t(steps[i].second));
+      for (const auto& box : boxes)
+        QVERIFY2(box.text.contains("cwA.mh1") && box.text.contains(reason, Qt::CaseInsensitive),
+                 qPrintable(QString("step %1: %2").arg(i).arg(box.text)));
+    }
+    m_Prompt->Clear();
+  }
+
   void unboundDialoguesAskForThePlainTextEditor() {
     auto w = Window("\\Lib\\cwA");
     m_Prompt->QueueButton(QMessageBox::Yes);

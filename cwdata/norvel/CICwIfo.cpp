@@ -381,11 +381,28 @@ int CICwIfo::iGetLoadReadError(const wchar_t** path) {
   return m_nLoadReadErr;
 }
 
+int CICwIfo::iGetSaveError(const wchar_t** path) {
+  if (path) *path = m_SaveErrPath.c_str();
+  return m_nSaveErr;
+}
+
 bool CICwIfo::uNatvEdited() {
   return m_PartModi.aGetNatvEditCount() > 0 || m_Natv.aGetBodyHdr().aGetIsChanged();
 }
 
 int CICwIfo::iUpdateToFiles() {
+  int err = 0;
+  const int r = uUpdateToFiles(&err);
+  m_nSaveErr = r != 0 ? err : 0;
+  m_SaveErrPath.clear();
+  // The file the code names; a failure of the lock or the journal counts against the target.
+  if (r == kCwErr_TrgtSave) m_SaveErrPath = m_TrgtPath;
+  else if (r == kCwErr_NatvSave) m_SaveErrPath = m_NatvPath;
+  else if (r == kCwErr_PrivSave) m_SaveErrPath = m_PrivPath;
+  return r;
+}
+
+int CICwIfo::uUpdateToFiles(int* err) {
   if (!m_bLoaded) return kCwErr_NotLoaded;
   if (m_Mode == kCwLoad_Lrn && m_bPrivUsed && m_bPrivReadOnly) {
     // Nothing is written where the learning history cannot be.
@@ -401,7 +418,10 @@ int CICwIfo::iUpdateToFiles() {
   for (const auto& k : kinds)
     if (!k.first->empty()) written.push_back({NmPlatform::WideToUtf8(*k.first), k.second});
   CCwSave save(std::move(written), kFuncSave);
-  if (const int r = save.Settle()) return r;
+  if (const int r = save.Settle()) {
+    *err = save.Error();
+    return r;
+  }
   // Learning is never written over another process's learning saved since this load.
   const bool checkPriv = m_Mode == kCwLoad_Lrn && m_bPrivUsed;
   if (checkPriv)
@@ -493,6 +513,7 @@ int CICwIfo::iUpdateToFiles() {
   });
   if (first != 0) {
     m_bRewriteAll = true;
+    *err = save.Error();
     return first;
   }
   // Still under the lock: the history that stands now is this object's own.

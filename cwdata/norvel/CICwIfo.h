@@ -185,6 +185,7 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   const wchar_t* iGetDirBaseName() override { return m_DirBaseName.c_str(); }
   EnCwLoadMode iGetLoadMode() override { return m_Mode; }
   int iGetLoadReadError(const wchar_t** path) override;
+  int iGetSaveError(const wchar_t** path) override;
 
   // The folder-and-base load under its older name.
   int uLoadFromFiles(const std::wstring& dirBaseName, int mode) {
@@ -218,6 +219,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // kCwErr_PrivChanged (another process saved it) or kCwErr_PrivSave, logged.
   int uCheckPrivOnDisk();
   bool uNatvEdited();
+  // iUpdateToFiles; *err the system error of a failed step when one is known.
+  int uUpdateToFiles(int* err);
   // The files of this courseware, and the key of its save lock and journal (the target script).
   std::vector<std::string> uFilePaths() const;
   std::string uSaveKey() const;
@@ -267,6 +270,9 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // The read that failed the last load: its error and file.
   int m_nLoadReadErr = 0;
   std::wstring m_LoadReadPath;
+  // The last failed save: its system error and the file its code names.
+  int m_nSaveErr = 0;
+  std::wstring m_SaveErrPath;
 };
 
 }  // namespace NiiNorvel

@@ -150,6 +150,41 @@ TEST(NorvelSaveOutcome, LogOfAFailedSaveTellsWhatTheDiskHolds) {
   EXPECT_GT(seen[2], 0) << "no fault left files that could not be put back";
 }
 
+// A save the system refuses hands its error and the file it counts against to the caller; the
+// next save that succeeds clears them.
+TEST(NorvelSaveOutcome, FailedSaveHandsOverTheSystemError) {
+  ASSERT_NE(Table(), nullptr);
+  struct SCase {
+    const char* rules;
+    int err;
+  };
+  const SCase cases[] = {
+      {"write:1+:enospc", ENOSPC}, {"write:1+:edquot", EDQUOT}, {"sync:1:eio", EIO}, {"rename:1+:erofs", EROFS}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.rules);
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(base, true, false));
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi), 0);
+    const wchar_t* path = nullptr;
+    EXPECT_EQ(cw->iGetSaveError(&path), 0);
+    cw->getIntfModi()->iSetDilgTrgtTxt(0, "saved");
+    CErrorLog log(-1, false);
+    Table()->InitDll(&log);
+    setenv("TELLIMOR_FS_FAULT", c.rules, 1);
+    const int r = cw->iUpdateToFiles();
+    unsetenv("TELLIMOR_FS_FAULT");
+    Table()->InitDll(nullptr);
+    EXPECT_EQ(r, kCwErr_TrgtSave);
+    EXPECT_EQ(cw->iGetSaveError(&path), c.err);
+    EXPECT_EQ(path ? std::wstring(path) : std::wstring(), W(base + ".mt1"));
+    ASSERT_EQ(cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(cw->iGetSaveError(&path), 0);
+    EXPECT_EQ(path ? std::wstring(path) : std::wstring(L"?"), std::wstring());
+  }
+}
+
 // A network reader writes back what it read: it holds the courseware's lock from before its
 // first read until its last, so that no save lands between the target and the native script. Cut
 // off as it opens the native script, it leaves the lock's file that only a holder leaves.

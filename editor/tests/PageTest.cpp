@@ -267,6 +267,8 @@ class PageTest : public QObject {
   void failedSaveKeepsEverything();
   void failedSaveCancelsReturnAndSwitch();
   void failedSaveThenUndoStaysChanged();
+  void failedSaveNamesTheFileAndTheReason_data();
+  void failedSaveNamesTheFileAndTheReason();
   void undoAfterSaveStaysChanged();
   void undoAfterInfoEditStaysChanged();
   void undoToStartIsUnchanged();
@@ -673,6 +675,41 @@ void PageTest::failedSaveThenUndoStaysChanged() {
   QVERIFY(page->iIsCwSaved());
   QVERIFY(!page->IsChanged());
   QVERIFY(!page->SaveButton()->isEnabled());
+}
+
+// A save the system refuses: the box names the file and the reason in words, again after a save
+// that succeeded in between.
+void PageTest::failedSaveNamesTheFileAndTheReason_data() {
+  QTest::addColumn<QString>("rules");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("disk full") << "write:1+:enospc" << "disk is full";
+  QTest::newRow("flush fails") << "sync:1:eio" << "input/output error";
+  QTest::newRow("medium turned read-only") << "write:1+:erofs" << "cannot be written";
+}
+
+void PageTest::failedSaveNamesTheFileAndTheReason() {
+  QFETCH(QString, rules);
+  QFETCH(QString, reason);
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 1);
+  const QString name = QFileInfo(base).fileName() + ".mt1";
+  for (const char* text : {"first", "second"}) {
+    Edit(page.get(), text);
+    setenv("TELLIMOR_FS_FAULT", rules.toUtf8().constData(), 1);
+    page->SaveButton()->click();
+    unsetenv("TELLIMOR_FS_FAULT");
+    const auto errors = m_pEnv->prompt.Boxes("Error");
+    QCOMPARE(errors.size(), size_t(1));
+    QVERIFY2(errors[0].text.contains(name) && errors[0].text.contains(reason, Qt::CaseInsensitive),
+             qPrintable(errors[0].text));
+    QVERIFY(page->IsChanged());
+    m_pEnv->prompt.Clear();
+    // Without the fault the same page saves.
+    page->SaveButton()->click();
+    QVERIFY(!page->IsChanged());
+    QVERIFY(m_pEnv->prompt.Boxes("Error").empty());
+  }
 }
 
 void PageTest::undoAfterSaveStaysChanged() {

@@ -163,6 +163,8 @@ TEST(CwDeclarationTest, OperationsAfterTheDestructorFollowItsTwoSlots) {
   EXPECT_EQ(lastOfCw, 17);
   EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetLoadReadError), lastOfCw + 3);
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetLoadReadError), lastOfCw + 3);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetSaveError), lastOfCw + 4);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetSaveError), lastOfCw + 4);
 }
 
 TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {

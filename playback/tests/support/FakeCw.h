@@ -365,6 +365,10 @@ class FakeCw : public NiCwIfo::ICwIfo {
     if (path) *path = L"";
     return 0;
   }
+  int iGetSaveError(const wchar_t** path) override {
+    if (path) *path = L"";
+    return 0;
+  }
 
  private:
   friend class FakeCwGlbl;
