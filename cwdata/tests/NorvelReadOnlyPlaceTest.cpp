@@ -110,7 +110,7 @@ void CheckStudiedAsOneWholeVersion(bool fileSystem) {
 }
 
 TEST(NorvelReadOnlyPlace, StudiedAsOneWholeVersionInAFolderOfAnotherUser) {
-  if (!NmTestPriv::CanDropToNobody() && !NmTestPriv::ModesBind())
+  if (!NmTestPriv::CanActAsAnotherUser() && !NmTestPriv::ModesBind())
     GTEST_SKIP() << "root can neither act as nobody nor is refused by modes";
   CheckStudiedAsOneWholeVersion(false);
 }
