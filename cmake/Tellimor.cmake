@@ -199,9 +199,11 @@ function(tellimor_qttest name)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  # Through a script that marks a passed run with skipped functions, shown then as skipped.
+  add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/qttest-run.sh $<TARGET_FILE:${name}>)
   # "gui": left out of the sanitizer pass (ctest -LE gui)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS gui)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS gui
+    SKIP_REGULAR_EXPRESSION "qttest-run: some functions skipped")
 endfunction()
 
 # Google Benchmark executable; never run by ctest.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/tests/SmallDisk.h"
+#include "platform/tests/Privileges.h"
 
 namespace {
 
@@ -407,18 +408,21 @@ TEST_F(ProgramRunFirstStart, FailedSaveWarnsOncePerCourseware) {
 
 // A courseware in a folder that the learner, a user without root's rights, may read but not
 // write: it opens for study at the first start, the status line says that the progress is not
-// kept, no box comes, and nothing in the folder changes.
+// kept, no box comes, and nothing in the folder changes. As root the learner is nobody in a folder
+// of root's; else this user in a folder of its own of mode 0555.
 TEST_F(ProgramRunFirstStart, CoursewareInAFolderTheLearnerCannotWriteIsStudied) {
-  if (QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "setpriv is missing";
+  const bool asNobody = NmTestPriv::CanActAsAnotherUser();
+  if (asNobody && QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "setpriv is missing";
+  if (!asNobody && !NmTestPriv::ModesBind()) GTEST_SKIP() << "root can neither act as nobody nor is refused by modes";
   CopyDemo("Courseware/Lib");
   for (const char* dir : {"Usr", "output", "tmp"}) QDir().mkpath(m_App + dir);
-  ASSERT_EQ(std::system(("chmod 755 '" + m_Tmp.path() + "' && chown -R 65534:65534 '" + m_Tmp.path() +
-                         "' && chown -R 0:0 '" + m_App + "Courseware/Lib' && chmod 555 '" + m_App +
-                         "Courseware/Lib'").toLocal8Bit().constData()),
+  const QString giveAway = "chmod 755 '" + m_Tmp.path() + "' && chown -R 65534:65534 '" + m_Tmp.path() +
+                           "' && chown -R 0:0 '" + m_App + "Courseware/Lib' && ";
+  ASSERT_EQ(std::system(((asNobody ? giveAway : QString()) + "chmod 555 '" + m_App + "Courseware/Lib'").toLocal8Bit().constData()),
             0);
   const QStringList before = QDir(m_App + "Courseware/Lib").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   SRun run = Run("D1", false, QString(), {{"TELLIMOR_PROBE_STATE", "1"}, {"TELLIMOR_PROBE_STEPS", "play,wait=300"}},
-                 {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+                 asNobody ? QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} : QStringList());
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
   const QStringList state = Line(run, "state").split('\t');
   ASSERT_EQ(state.size(), 3) << run.report.join('\n').toStdString();

@@ -25,6 +25,7 @@
 #include "creation/CScribaToMtrl.h"
 #include "options/IOption.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/tests/Privileges.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CScribaLoaderDllWrapper.h"
 #include "shell/CwIfoDlls.h"
@@ -195,24 +196,27 @@ TEST_F(ScribaToMtrlTest, NativeFileOfNoLineKeepsTheEarlierNativeLines) {
 }
 
 TEST_F(ScribaToMtrlTest, UnwritableFolderFailsAndKeepsTheOldScript) {
+  const bool asNobody = NmTestPriv::CanDropToNobody();
+  if (!asNobody && !NmTestPriv::ModesBind()) GTEST_SKIP() << "root can neither act as nobody nor is refused by modes";
   WriteBytes(m_Base + ".mt1", "earlier target script");
   QString err;
   // Load everything once here, so that the child only writes.
   ASSERT_EQ(0, Run(m_Trgt, QString(), err)) << err.toStdString();
   WriteBytes(m_Base + ".mt1", "earlier target script");
   QFile::remove(m_Base + ".mt1.old");
-  ASSERT_EQ(0, chmod(m_Dir.path().toUtf8().constData(), 0755));
+  // The folder is root's, written by a child without root, or this user's own of mode 0555.
+  ASSERT_EQ(0, chmod(m_Dir.path().toUtf8().constData(), asNobody ? 0755 : 0555));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Without root the folder cannot be written.
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     QString childErr;
     const int r = m_Writer.iCreateMtrl2Sub(m_Trgt, "UTF-8", QString(), QString(), m_Base, childErr);
     _exit(r == -1 && !childErr.isEmpty() ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(child, waitpid(child, &status, 0));
+  chmod(m_Dir.path().toUtf8().constData(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));

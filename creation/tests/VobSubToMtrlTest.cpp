@@ -21,6 +21,7 @@
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CVobSubLoaderDllWrapper.h"
 #include "shell/CwIfoDlls.h"
+#include "platform/tests/Privileges.h"
 #include "shell/TVobSubLoader.h"
 
 using NiDll::NiVobSubDll::CVobSubLoaderDllWrapper;
@@ -305,22 +306,25 @@ TEST_F(VobSubToMtrlTest, UnreadablePairShowsTheLoaderTextAndWritesNothing) {
 }
 
 TEST_F(VobSubToMtrlTest, UnwritableFolderFailsAndKeepsTheOldScript) {
+  const bool asNobody = NmTestPriv::CanDropToNobody();
+  if (!asNobody && !NmTestPriv::ModesBind()) GTEST_SKIP() << "root can neither act as nobody nor is refused by modes";
   WriteBytes(m_Base + ".mt1", "earlier target script");
   CVobSubToMtrl writer;
   ASSERT_EQ(0, writer.iCreateSubLoader());
   writer.iSetAudioSuffix("ogg");
-  ASSERT_EQ(0, chmod(m_Dir.path().toUtf8().constData(), 0755));
+  // The folder is root's, written by a child without root, or this user's own of mode 0555.
+  ASSERT_EQ(0, chmod(m_Dir.path().toUtf8().constData(), asNobody ? 0755 : 0555));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Without root the folder cannot be written.
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     QString childErr;
     const int r = writer.iMakeMtrl1Sub(m_Pair, 0, 1, m_Base, childErr);
     _exit(r == -1 && !childErr.isEmpty() ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(child, waitpid(child, &status, 0));
+  chmod(m_Dir.path().toUtf8().constData(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/tests/Privileges.h"
 #include "CwFixture.h"
 #include "CwTestSupport.h"
 #include "base/CBaseNCodec.h"
@@ -517,7 +518,8 @@ TEST(FileTrgt, WriteWithoutPathAndUnload) {
 // writing is given write access where its owner may change it, else it is refused as not
 // writable. The bytes read once give the same script as the load for writing.
 TEST(FileTrgt, AccessOfReadAndWriteLoadsAsAnotherUser) {
-  constexpr uid_t kNobody = 65534;
+  if (!NmTestPriv::CanActAsAnotherUser()) GTEST_SKIP() << NmTestPriv::kNoOtherUser;
+  constexpr uid_t kNobody = NmTestPriv::kNobody;
   CTempDir dir;
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
   const std::wstring good = dir.WFile("good.mt1");
@@ -560,8 +562,7 @@ TEST(FileTrgt, AccessOfReadAndWriteLoadsAsAnotherUser) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-        _exit(255);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(255);
       CCwIfoTrgt trgt;
       const int r = trgt.aLoadFromMtrlTrgtFile(W(file), c.willWrite);
       if (r != c.code) _exit(10);

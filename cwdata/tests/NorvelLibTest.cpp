@@ -248,20 +248,25 @@ TEST(Norvel, MissingHistoryIsCreatedAtWriteBack) {
   EXPECT_STREQ(get->getIntfNatvGet()->iGetHash(), kHash);
 }
 
-// Every write is tried and the first failure is reported; run without root in a child, in a
-// folder of the child's own that it makes read-only after the load.
+// Every write is tried and the first failure is reported; run without root in a child (as nobody
+// where this process may make one), in a folder of the child's own that it makes read-only after
+// the load.
 TEST(Norvel, WriteBackReportsTheFirstFailure) {
+  const bool asNobody = NmTestPriv::CanActAsAnotherUser();
+  if (!asNobody && !NmTestPriv::ModesBind()) GTEST_SKIP() << "root can neither act as nobody nor is refused by modes";
   STempDir dir;
   const std::string base = dir.path + "/T/cw";
   MakeCw(base, true, kHash, false, "");
   ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-  ASSERT_EQ(chown((dir.path + "/T").c_str(), 65534, 65534), 0);
+  if (asNobody) {
+    ASSERT_EQ(chown((dir.path + "/T").c_str(), 65534, 65534), 0);
+  }
   for (const char* ext : {".mt1", ".mn1"}) ASSERT_EQ(chmod((base + ext).c_str(), 0666), 0);
   const std::string before = ReadBytes(base + ".mt1");
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
     std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
     if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) _exit(11);
     if (chmod((dir.path + "/T").c_str(), 0555) != 0) _exit(14);

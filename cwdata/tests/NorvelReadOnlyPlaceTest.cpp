@@ -66,7 +66,10 @@ int StudyWithoutWriting(const std::string& base, bool learningSaveCut) {
 
 }  // namespace
 
-TEST(NorvelReadOnlyPlace, StudiedAsOneWholeVersionAndLeftAsItWas) {
+// Each state a cut-off save may leave, in a folder the learner cannot write: of another user
+// (root's, studied as nobody; without root this user's own of mode 0555) or on a read-only file
+// system.
+void CheckStudiedAsOneWholeVersion(bool fileSystem) {
   ASSERT_NE(Table(), nullptr);
   const struct {
     const char* name;
@@ -75,16 +78,16 @@ TEST(NorvelReadOnlyPlace, StudiedAsOneWholeVersionAndLeftAsItWas) {
                {"journal and lock of a cut-off editing save", kLeftEditJournalAndLock},
                {"journal only of a cut-off editing save", kLeftEditJournalOnly},
                {"journal and lock of a cut-off learning save", kLeftLearnJournalAndLock}};
-  for (const bool fileSystem : {false, true}) {
+  {
     for (const auto& c : lefts) {
-      SCOPED_TRACE(std::string(fileSystem ? "read-only file system, " : "folder of another user, ") + c.name);
+      SCOPED_TRACE(c.name);
       STempDir dir;
       ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
       const std::string folder = dir.path + "/T";
       std::unique_ptr<NmTest::CSmallDisk> disk;
       if (fileSystem) {
         disk.reset(new NmTest::CSmallDisk(2, folder));
-        if (!disk->Ok()) GTEST_SKIP() << "no tmpfs can be mounted here";
+        ASSERT_TRUE(disk->Ok());
       }
       const std::string base = folder + "/cw";
       ASSERT_TRUE(MakeCw(base, true, true));
@@ -106,10 +109,22 @@ TEST(NorvelReadOnlyPlace, StudiedAsOneWholeVersionAndLeftAsItWas) {
   }
 }
 
+TEST(NorvelReadOnlyPlace, StudiedAsOneWholeVersionInAFolderOfAnotherUser) {
+  if (!NmTestPriv::CanActAsAnotherUser() && !NmTestPriv::ModesBind())
+    GTEST_SKIP() << "root can neither act as nobody nor is refused by modes";
+  CheckStudiedAsOneWholeVersion(false);
+}
+
+TEST(NorvelReadOnlyPlace, StudiedAsOneWholeVersionOnAReadOnlyFileSystem) {
+  if (!NmTestPriv::CanMountTmpfs()) GTEST_SKIP() << NmTestPriv::kNoMount;
+  CheckStudiedAsOneWholeVersion(true);
+}
+
 // Files of another user that the learner may read, in a folder the learner may write: the
 // history cannot be saved, so nothing is; a history of the learner's own beside a target script
 // of another user is saved, and the target script stays as it was.
 TEST(NorvelReadOnlyPlace, WhatCannotBeWrittenIsReadAndLeftAsItIs) {
+  if (!NmTestPriv::CanActAsAnotherUser()) GTEST_SKIP() << NmTestPriv::kNoOtherUser;
   ASSERT_NE(Table(), nullptr);
   for (const bool ownHistory : {false, true}) {
     SCOPED_TRACE(ownHistory ? "history of the learner's own" : "history of another user");

@@ -105,11 +105,17 @@ TEST(NorvelReader, ReadOnlyCoursewareKeepsItsModes) {
   const std::string base = dir.path + "/T/cw";
   ASSERT_TRUE(MakeCw(base, true, true));
   ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-  // The owner's folder: a save may write there.
-  ASSERT_EQ(chown((dir.path + "/T").c_str(), 65534, 65534), 0);
+  // The owner's folder: a save may write there. The owner is nobody where this process can make
+  // one, else this user.
+  const bool asNobody = NmTestPriv::CanActAsAnotherUser();
+  if (asNobody) {
+    ASSERT_EQ(chown((dir.path + "/T").c_str(), 65534, 65534), 0);
+  }
   auto lock = [&] {
     for (const char* ext : kExts) {
-      ASSERT_EQ(chown((base + ext).c_str(), 65534, 65534), 0);
+      if (asNobody) {
+        ASSERT_EQ(chown((base + ext).c_str(), 65534, 65534), 0);
+      }
       ASSERT_EQ(chmod((base + ext).c_str(), 0444), 0);
     }
   };

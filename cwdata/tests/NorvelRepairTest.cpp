@@ -48,8 +48,11 @@ TEST(NorvelRepair, ResaveKeepsContentAndCreatesNothing) {
   for (const char* ext : kExts) EXPECT_FALSE(Exists(none + ext)) << ext;
 }
 
-// A folder the writer cannot write: the resave reports the failure and the files stay.
+// A folder the writer cannot write (of another user, or its own of mode 0555): the resave reports
+// the failure and the files stay.
 TEST(NorvelRepair, ResaveReportsAFailedWrite) {
+  const bool asNobody = NmTestPriv::CanDropToNobody();
+  if (!asNobody && !NmTestPriv::ModesBind()) GTEST_SKIP() << "root can neither act as nobody nor is refused by modes";
   STempDir dir;
   const std::string base = dir.path + "/T/cw";
   ASSERT_TRUE(MakeCw(base, true, true));
@@ -57,10 +60,13 @@ TEST(NorvelRepair, ResaveReportsAFailedWrite) {
   for (const char* ext : kExts) ASSERT_EQ(chmod((base + ext).c_str(), 0666), 0);
   std::string before[3];
   for (int k = 0; k < 3; ++k) before[k] = ReadBytes(base + kExts[k]);
+  if (!asNobody) {
+    ASSERT_EQ(chmod((dir.path + "/T").c_str(), 0555), 0);
+  }
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
     std::unique_ptr<ICwModiFmt_CwHash> r = Repair();
     const int code = r->iResaveFiles(W(base).c_str());
     _exit(code == kCwErr_TrgtSave ? 0 : (code == 0 ? 12 : 13));
@@ -70,6 +76,7 @@ TEST(NorvelRepair, ResaveReportsAFailedWrite) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(ReadBytes(base + kExts[k]), before[k]) << kExts[k];
+  chmod((dir.path + "/T").c_str(), 0755);
 }
 
 TEST(NorvelRepair, FillEmptyAuthorOfTheRepairObject) {

@@ -214,7 +214,8 @@ int RunAsNobody(const std::function<int()>& body) {
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    if (NmTestPriv::CanActAsAnotherUser() && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(100);
     _exit(body());
   }
   int status = 0;

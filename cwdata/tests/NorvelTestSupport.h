@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IDbgLog.h"
+#include "platform/tests/Privileges.h"
 #include "NorvelIntf.h"
 
 namespace NorvelTest {
@@ -74,8 +75,9 @@ struct SFileState {
   bool exists = false;
 };
 
-// Runs body in a child process that gave up root for the user and group nobody (65534) and
-// returns the child's exit code (body's result), or -1 when the child did not end normally.
+// Runs body in a child process that gave up root for the user and group nobody (65534) where this
+// process may act as another user (else as this user), and returns the child's exit code (body's
+// result), or -1 when the child did not end normally.
 int RunAsNobody(const std::function<int()>& body);
 
 // A log handed to the library that keeps its lines of one level (errors, 4, unless told): of one

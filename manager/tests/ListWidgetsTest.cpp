@@ -703,7 +703,8 @@ void ListWidgetsTest::libraryAndCoursewareOfOneName() {
 
 void ListWidgetsTest::screenshots() {
   const QString dir = qEnvironmentVariable("TELLIMOR_SCREENSHOTS");
-  if (dir.isEmpty()) QSKIP("TELLIMOR_SCREENSHOTS names no folder");
+  // a screenshot maker, not a check: without a folder it has nothing to do
+  if (dir.isEmpty()) return;
   QDir().mkpath(dir);
   m_parent->show();
   auto shoot = [&](QWidget* w, const char* name) {

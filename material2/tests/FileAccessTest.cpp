@@ -58,6 +58,7 @@ TEST(FileAccessV2, ReadWriteFileIsOneAndMissingIsZero) {
 }
 
 TEST(FileAccessV2, ReadOnlyFileIsRepairedOnlyWhenItIsTheChildsOwn) {
+  if (!NmTestPriv::CanActAsAnotherUser()) GTEST_SKIP() << NmTestPriv::kNoOtherUser;
   CTempDir dir;
   const std::string own = dir.Path("own.mf2"), foreign = dir.Path("foreign.mf2");
   const std::string wonly = dir.Path("wonly.mf2");
@@ -76,6 +77,7 @@ TEST(FileAccessV2, ReadOnlyFileIsRepairedOnlyWhenItIsTheChildsOwn) {
 }
 
 TEST(FileAccessV2, EditingLoadAnswersRefusedAccess) {
+  if (!NmTestPriv::CanActAsAnotherUser()) GTEST_SKIP() << NmTestPriv::kNoOtherUser;
   CTempDir dir;
   ASSERT_TRUE(MakeFile(dir.Path("ro.mf2"), 0444, false));
   ASSERT_TRUE(MakeFile(dir.Path("none.mf2"), 0000, false));

@@ -221,7 +221,8 @@ TEST(HistV2, UnchangedModelWritesNothing) {
   EXPECT_EQ(none.Write(), kMtrlV2Err_Internal);  // no path
 }
 
-TEST(HistV2, RefusedAccessAndFailedWrites) {
+TEST(HistV2, RefusedAccessOfAnotherUsersFiles) {
+  if (!NmTestPriv::CanActAsAnotherUser()) GTEST_SKIP() << NmTestPriv::kNoOtherUser;
   CTempDir dir;
   ASSERT_EQ(::chmod(dir.Dir().c_str(), 0777), 0);
   const std::string text = HistFile("<Ver>1</Ver>", 3);
@@ -248,11 +249,16 @@ TEST(HistV2, RefusedAccessAndFailedWrites) {
   struct stat st;
   ASSERT_EQ(::stat(ro.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
 
-  // A file size limit of 0: the write fails, the old file keeps its bytes.
+// A file size limit of 0: the write fails, the old file keeps its bytes.
+TEST(HistV2, FailedWriteKeepsTheOldBytes) {
+  CTempDir dir;
+  ASSERT_EQ(::chmod(dir.Dir().c_str(), 0777), 0);
+  const std::string text = HistFile("<Ver>1</Ver>", 3);
   const std::string path = dir.Path("m.mha");
   ASSERT_TRUE(WriteText(path, text));
-  ASSERT_EQ(::chown(path.c_str(), Mf2Test::kNobody, Mf2Test::kNobody), 0);
+  ASSERT_TRUE(Mf2Test::GiveToChild(path));
   EXPECT_EQ(Mf2Test::RunAsNobody([&] {
               ::signal(SIGXFSZ, SIG_IGN);
               struct rlimit lim = {0, 0};

@@ -20,10 +20,11 @@
 #include <unistd.h>
 
 #include "platform/PlatformText.h"
+#include "platform/tests/Privileges.h"
 
 namespace Mf2Test {
 
-constexpr uid_t kNobody = 65534;
+constexpr uid_t kNobody = NmTestPriv::kNobody;
 
 // Little-endian bytes, appended or patched at a position.
 class CBytes {
@@ -188,18 +189,26 @@ inline bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
   return static_cast<bool>(out);
 }
 
-// Runs step in a child that, when the test runs as root, has become user nobody. The result is
-// the child's exit code (0 to 255), 255 when it could not drop root, -1 when it did not exit.
+// Runs step in a child that, where this process may act as another user, has become user
+// nobody (else it runs as this user). The result is the child's exit code (0 to 255), 255 when it
+// could not drop root, -1 when it did not exit.
 inline int RunAsNobody(const std::function<int()>& step) {
+  const bool drop = NmTestPriv::CanActAsAnotherUser();
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+    if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
       ::_exit(255);
     ::_exit(step() & 0xff);
   }
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Makes a file the own of the child of RunAsNobody: gives it to nobody where the child becomes
+// nobody; else it is already this user's.
+inline bool GiveToChild(const std::string& path) {
+  return !NmTestPriv::CanActAsAnotherUser() || ::chown(path.c_str(), kNobody, kNobody) == 0;
 }
 
 // Copies a file the tests wrote into the fuzz corpus folder named by TELLIMOR_PELLORY_CORPUS,

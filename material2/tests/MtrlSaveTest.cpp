@@ -140,7 +140,7 @@ TEST(MtrlSave, SaveUnderAFileSizeLimitLeavesTheOldFile) {
   CTempDir dir;
   const std::wstring path = dir.WPath("a.mf2");
   WriteText(path);
-  ASSERT_EQ(::chown(dir.Path("a.mf2").c_str(), Mf2Test::kNobody, Mf2Test::kNobody), 0);
+  ASSERT_TRUE(Mf2Test::GiveToChild(dir.Path("a.mf2")));
   const std::vector<uint8_t> before = Mf2Test::ReadAll(dir.Path("a.mf2"));
   const int child = Mf2Test::RunAsNobody([&] {
     CMtrlInfoFixedV2 m;
@@ -170,7 +170,8 @@ TEST(MtrlSave, KilledSaveLeavesTheOldFile) {
     }
     ASSERT_EQ(m.SaveNew(), 0u);
   }
-  ASSERT_EQ(::chown(dir.Path("big.mf2").c_str(), Mf2Test::kNobody, Mf2Test::kNobody), 0);
+  ASSERT_TRUE(Mf2Test::GiveToChild(dir.Path("big.mf2")));
+  const bool drop = NmTestPriv::CanActAsAnotherUser();
   const std::vector<uint8_t> before = Mf2Test::ReadAll(dir.Path("big.mf2"));
   ASSERT_GT(before.size(), 30000000u);
 
@@ -179,8 +180,8 @@ TEST(MtrlSave, KilledSaveLeavesTheOldFile) {
   ASSERT_GE(::inotify_add_watch(watch, dir.Dir().c_str(), IN_CREATE), 0);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Mf2Test::kNobody) != 0 ||
-                             ::setuid(Mf2Test::kNobody) != 0))
+    if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(Mf2Test::kNobody) != 0 ||
+                 ::setuid(Mf2Test::kNobody) != 0))
       ::_exit(255);
     CMtrlInfoFixedV2 m;
     if (m.LoadForEdit(path) != 0) ::_exit(1);

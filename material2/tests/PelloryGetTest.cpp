@@ -167,6 +167,7 @@ TEST(PelloryGet, MissingOrDroppedHistoryAnswersZeros) {
 
 // A read-only history, whether the reader owns it or not, is read and keeps its mode.
 TEST(PelloryGet, ReadOnlyHistoryIsReadAndKeepsItsMode) {
+  if (!NmTestPriv::CanActAsAnotherUser()) GTEST_SKIP() << NmTestPriv::kNoOtherUser;
   CTempDir dir;
   MakeTextWithHistory(dir);
   for (bool ownedByReader : {true, false}) {

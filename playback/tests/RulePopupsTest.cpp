@@ -706,7 +706,8 @@ class RulePopupsTest : public QObject {
   // Each popup and the editor as a learner sees them, written to $TELLIMOR_SCREENSHOTS.
   void Screenshots() {
     const QString dir = qEnvironmentVariable("TELLIMOR_SCREENSHOTS");
-    if (dir.isEmpty()) QSKIP("TELLIMOR_SCREENSHOTS not set");
+    // a screenshot maker, not a check: without a folder it has nothing to do
+    if (dir.isEmpty()) return;
     QDir().mkpath(dir);
     auto keep = [&](QWidget* w, const char* name) {
       QCoreApplication::processEvents();

@@ -615,7 +615,8 @@ QTEST_MAIN(ListenPlayerTest)
 // The player's row while a dialogue plays, written to $TELLIMOR_SCREENSHOTS.
 void ListenPlayerTest::screenshot() {
   const QString dir = qEnvironmentVariable("TELLIMOR_SCREENSHOTS");
-  if (dir.isEmpty()) QSKIP("TELLIMOR_SCREENSHOTS not set");
+  // a screenshot maker, not a check: without a folder it has nothing to do
+  if (dir.isEmpty()) return;
   QDir().mkpath(dir);
   const QString prevAppDir = NmAppBase::AppDir;
   NmAppBase::AppDir = QStringLiteral(TELLIMOR_APP_DIR "/");  // the program's icons

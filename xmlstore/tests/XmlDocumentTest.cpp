@@ -1,4 +1,5 @@
 #include "XmlTestSupport.h"
+#include "platform/tests/Privileges.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,7 +131,10 @@ TEST_F(XmlDocument, FailedSaveLeavesOldFileAndNoTemporary) {
   EXPECT_FALSE(doc->SaveFile(WPath("sub").c_str()));  // a folder cannot be replaced by a file
   EXPECT_EQ(std::system(("test -z \"$(ls -A '" + m_dir + "/sub')\"").c_str()), 0);
 
-  // A folder the user may not write: the step runs without root in a child process.
+  // A folder the user may not write: the step runs in a child process without root (as nobody,
+  // or as this user where it is not root).
+  const bool asNobody = NmTestPriv::CanDropToNobody();
+  if (!asNobody && !NmTestPriv::ModesBind()) GTEST_SKIP() << "root can neither act as nobody nor is refused by modes";
   ASSERT_EQ(::mkdir(Path("ro").c_str(), 0755), 0);
   WriteBytes(Path("ro/old.xml"), "old");
   ASSERT_EQ(::chmod(Path("ro").c_str(), 0555), 0);
@@ -138,7 +142,7 @@ TEST_F(XmlDocument, FailedSaveLeavesOldFileAndNoTemporary) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     const bool saved = doc->SaveFile(WPath("ro/old.xml").c_str());
     ::_exit(saved ? 1 : 0);
   }
@@ -148,6 +152,7 @@ TEST_F(XmlDocument, FailedSaveLeavesOldFileAndNoTemporary) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadBytes(Path("ro/old.xml")), "old");
   EXPECT_EQ(std::system(("test \"$(ls -A '" + m_dir + "/ro')\" = old.xml").c_str()), 0);
+  ::chmod(Path("ro").c_str(), 0755);  // for the clean-up without root
 }
 
 TEST_F(XmlDocument, SaveReplacesAndKeepsMode) {

@@ -24,6 +24,7 @@
 #include "outside/vobsub/tests/VobSubPairWriter.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformLibrary.h"
+#include "platform/tests/Privileges.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NiDll::NiDVDRipper;
@@ -462,17 +463,22 @@ TEST_F(DVDSubRipperTest, ScrambledPacksAndUnwritableFilesEndTheRip) {
     ASSERT_TRUE(cb.WaitResult());
     EXPECT_EQ(int(cb.Calls().back().value), kDVDRipErr_OpenAudio);
   }
+}
+
+// A full disk: every write fails, the audio first.
+TEST_F(DVDSubRipperTest, FullDiskEndsTheRipAtTheAudio) {
+  if (!NeedFixture()) GTEST_SKIP();
+  if (!NmTestPriv::CanMountTmpfs()) GTEST_SKIP() << NmTestPriv::kNoMount;
   NmTest::CSmallDisk disk(2);
-  if (disk.Ok() && disk.LeaveFree(0)) {
-    // A full disk: every write fails, the audio first.
-    CRecordingCallback cb;
-    auto r = NewRipper(&cb);
-    Prepare(r.get(), s_root);
-    ASSERT_EQ(r->iSetOutputPath((disk.Dir() + "/full").c_str()), 0);
-    ASSERT_EQ(r->iStartRipping(), 0);
-    ASSERT_TRUE(cb.WaitResult());
-    EXPECT_EQ(int(cb.Calls().back().value), kDVDRipErr_WriteAudio);
-  }
+  ASSERT_TRUE(disk.Ok());
+  ASSERT_TRUE(disk.LeaveFree(0));
+  CRecordingCallback cb;
+  auto r = NewRipper(&cb);
+  Prepare(r.get(), s_root);
+  ASSERT_EQ(r->iSetOutputPath((disk.Dir() + "/full").c_str()), 0);
+  ASSERT_EQ(r->iStartRipping(), 0);
+  ASSERT_TRUE(cb.WaitResult());
+  EXPECT_EQ(int(cb.Calls().back().value), kDVDRipErr_WriteAudio);
 }
 
 // The rip's files are new files: a link at one of their names (to a file of the home folder, to
