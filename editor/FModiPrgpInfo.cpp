@@ -39,6 +39,15 @@ QStandardItem* Cell(const QString& text) {
   return item;
 }
 
+QHBoxLayout* ArrowRow(QLabel* arrow, QLabel* label) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(6);
+  row->addWidget(arrow);
+  row->addWidget(label);
+  row->addStretch(1);
+  return row;
+}
+
 }  // namespace
 
 FModiPrgpInfo::FModiPrgpInfo(QWidget* parent) : QWidget(parent) {
@@ -92,15 +101,14 @@ FModiPrgpInfo::FModiPrgpInfo(QWidget* parent) : QWidget(parent) {
   timeCol->setSpacing(0);
   timeCol->addWidget(beginLabel);
   timeCol->addWidget(mPosCurPrgpBegin);
-  timeCol->addWidget(arrow1);
-  timeCol->addWidget(endLabel);
+  // The arrow in the end's label row: one row less, so that the frame fits a low window.
+  timeCol->addLayout(ArrowRow(arrow1, endLabel));
   timeCol->addWidget(mPosCurPrgpEnd);
   QVBoxLayout* indxCol = new QVBoxLayout;
   indxCol->setSpacing(0);
   indxCol->addWidget(beginDilgLabel);
   indxCol->addWidget(mBoxBeginDilg);
-  indxCol->addWidget(arrow2);
-  indxCol->addWidget(endDilgLabel);
+  indxCol->addLayout(ArrowRow(arrow2, endDilgLabel));
   indxCol->addWidget(mBoxEndDilg);
 
   mGroup = new QGroupBox(this);

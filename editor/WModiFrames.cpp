@@ -362,6 +362,9 @@ WModiPrgp::WModiPrgp(QWidget* parent) : WModiBase(parent) {
   m_pToolLayout->addSpacing(20);
   m_pToolLayout->addStretch();
   uLayOutPage(m_pCtrl, 1, m_pDraw, 2);
+  // The paragraph panel stands above the script here: two script rows are enough, so that the
+  // frame fits the first-start window of a 1366x768 screen without scrolling.
+  m_pDraw->setMinimumHeight(110);
   connect(m_pCtrl, &NmPlayCwModi::NmChpt::WPlayCwModiPrgp::sigDlmtTimeChanged, this,
           &WModiPrgp::mPlayCw_sigDlmtTimeChanged);
   connect(m_pDraw, &UiDrawCwModi::WDrawCwModiPrgp::sigActvPosClicked, this, &WModiPrgp::mDrawCw_sigActvPosClicked);

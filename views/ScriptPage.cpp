@@ -286,7 +286,8 @@ int WDrawCwModiTran::uDisableTools() {
 WDrawCwModiPrgp::WDrawCwModiPrgp(QWidget* parent) : WDrawCwModiBase(parent) {
   auto* label = new UiDrawLabel::WDrawLabelAllEvt(this);
   auto* view = new UiScriptModi::WDrawScriptModiPrgp(this);
-  view->setMinimumSize(400, 120);
+  // Lower than the others: the paragraph panel above it needs the room.
+  view->setMinimumSize(400, 80);
   aAdopt(label, view);
   auto* col = new QVBoxLayout(this);
   col->setSpacing(0);

@@ -1776,7 +1776,8 @@ class StudyPageTest : public QObject {
   void editorPageFitsTheWindow_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QSize>("size");
-    for (const QSize& size : {QSize(1066, 666), QSize(900, 500)})
+    // 912x540: the first-start window on a 1366x768 screen.
+    for (const QSize& size : {QSize(1066, 666), QSize(912, 540), QSize(900, 500)})
       for (int mode : {1, 2, 3, 4})
         QTest::newRow(qPrintable(QString("mode %1 at %2x%3").arg(mode).arg(size.width()).arg(size.height())))
             << mode << size;
@@ -1826,7 +1827,7 @@ class StudyPageTest : public QObject {
                                                   RectOfWidget(view->viewport(), shownRow))
                                              .arg(view->viewport()->width())
                                              .arg(view->viewport()->height())));
-    if (size == QSize(1066, 666)) {
+    if (size != QSize(900, 500)) {
       // No scroll area around the script view scrolls: the window's page area among them.
       for (QWidget* p = view->parentWidget(); p; p = p->parentWidget()) {
         auto* area = qobject_cast<QAbstractScrollArea*>(p);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
@@ -9,6 +10,7 @@
 
 #include "outside/dict/DictState.h"
 #include "outside/dict/HoverWord.h"
+#include "outside/dict/PopupPlace.h"
 
 namespace NmDict {
 
@@ -100,18 +102,14 @@ void CDictLookup::ShowPopup(const QString& text, const QString& word) {
   // A window of its own: its title says what it is (a window list or a screen reader shows it).
   m_pPopup->setWindowTitle(PopupTitle(word));
   m_pPopup->adjustSize();
-  // below and right of the pointer, kept on its screen
+  // beside the word under the pointer, on its screen, never over it
   const QPoint cursor = QCursor::pos();
-  QPoint at = cursor + QPoint(12, 18);
-  if (QScreen* screen = QGuiApplication::screenAt(cursor)) {
-    const QRect area = screen->availableGeometry();
-    const QSize size = m_pPopup->size();
-    if (at.x() + size.width() > area.right())
-      at.setX(std::max(area.left(), cursor.x() - 12 - size.width()));
-    if (at.y() + size.height() > area.bottom())
-      at.setY(std::max(area.top(), cursor.y() - 8 - size.height()));
-  }
-  m_pPopup->move(at);
+  // A line of the study view's text may be up to twice the application's.
+  const QRect rows = WordRowsAt(cursor, 2 * QFontMetrics(QApplication::font()).height());
+  QRect place(QPoint(cursor.x(), rows.bottom() + 5), m_pPopup->size());
+  if (QScreen* screen = QGuiApplication::screenAt(cursor))
+    place = PopupPlace(m_pPopup->size(), rows, screen->availableGeometry());
+  m_pPopup->setGeometry(place);
   m_pPopup->show();
 }
 

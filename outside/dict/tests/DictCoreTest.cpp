@@ -2,6 +2,7 @@
 // checks, the word under a position, and which folders' dictionaries a language gets.
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <QString>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "outside/dict/CDictdIndex.h"
 #include "outside/dict/DictLangCodes.h"
 #include "outside/dict/HoverWord.h"
+#include "outside/dict/PopupPlace.h"
 #include "outside/dict/tests/DictdFixture.h"
 
 using namespace NmDict;
@@ -428,6 +430,44 @@ TEST_F(DictCatalogTest, UnusableDataIsLoggedOnceAndLeftOut) {
     EXPECT_TRUE(r.articles.empty());
   }
   EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "eng-deu cannot be used"), 1);
+}
+
+// The pop-up of a long article (428x567) on a 1366x768 screen with a 28-pixel panel at its bottom:
+// wherever the word is, the pop-up lies on the free area and off the word's rows.
+TEST(PopupPlace, BesideTheWordOnTheScreen) {
+  const QRect area(0, 0, 1366, 740);
+  const QSize popup(428, 567);
+  enum Side { kBelow, kAbove };
+  struct {
+    const char* where;
+    QPoint pointer;
+    Side side;
+    int height;  // the pop-up's height after a cut to the room there
+  } cases[] = {
+      {"top left", {5, 10}, kBelow, 567},       {"top right", {1360, 40}, kBelow, 567},
+      {"middle", {683, 370}, kAbove, 353 - 4},  // room on neither side: the roomier, cut
+      {"left, low", {0, 640}, kAbove, 567},     {"right, low", {1365, 700}, kAbove, 567},
+      {"bottom edge", {700, 739}, kAbove, 567}, {"top edge", {700, 0}, kBelow, 567},
+      {"upper third", {300, 150}, kBelow, 567},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const QRect word = WordRowsAt(c.pointer, 17);
+    EXPECT_TRUE(word.contains(c.pointer));
+    const QRect r = PopupPlace(popup, word, area);
+    EXPECT_TRUE(area.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_FALSE(r.intersects(QRect(area.left(), word.top(), area.width(), word.height())))
+        << "over the word's rows at " << r.y() << ".." << r.bottom();
+    EXPECT_EQ(r.width(), popup.width());
+    if (c.side == kBelow)
+      EXPECT_GT(r.top(), word.bottom());
+    else
+      EXPECT_LT(r.bottom(), word.top());
+    EXPECT_GE(r.height(), c.height);
+    EXPECT_LE(r.height(), popup.height());
+    // The left edge follows the word's where the screen allows it.
+    EXPECT_EQ(r.left(), std::min(c.pointer.x(), area.right() + 1 - popup.width()));
+  }
 }
 
 }  // namespace
