@@ -36,3 +36,5 @@ tellimor_gtest(test_base_misc_app
     ${_misc}/tests/LangTestEnv.cpp
     ${_misc}/tests/PositionTest.cpp
   LIBS base_app tellimor_test_log)
+# Its helpers of files and names are those of the files-aside test beside it.
+tellimor_unity_alone(${_misc}/tests/FilesAsideFaultTest.cpp)
