@@ -15,6 +15,7 @@
 #include <atomic>
 #include <ctime>
 #include <map>
+#include <new>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -73,9 +74,29 @@ long long Now() {
 }
 
 SState& State() {
-  static SState* s = new SState;  // never destroyed: calls may come during exit
+  // Never destroyed, as calls may come during exit, and not on the heap: a library unloaded
+  // with its copy of the layer leaves nothing allocated behind.
+  alignas(SState) static unsigned char storage[sizeof(SState)];
+  static SState* s = new (storage) SState;
   return *s;
 }
+
+// What the books hold on the heap goes when the copy of the layer is unloaded (or at exit); the
+// state itself stays usable.
+struct SReleaseBooks {
+  ~SReleaseBooks() {
+    SState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.live = s.haveOwn = false;
+    s.tracked = false;
+    std::string().swap(s.envText);
+    std::vector<SRule>().swap(s.rules);
+    std::map<int, SOpenFile>().swap(s.files);
+    std::vector<SNameOp>().swap(s.pending);
+    decltype(s.dirty)().swap(s.dirty);
+    decltype(s.flushed)().swap(s.flushed);
+  }
+} g_releaseBooks;
 
 int ErrnoOf(const std::string& name) {
   static const struct {
@@ -141,12 +162,14 @@ std::vector<SRule> ParseRules(const std::string& text) {
 
 // Drops what was recorded for other rules; the lock is held.
 void Forget(SState& s) {
-  s.pending.clear();
+  std::vector<SNameOp>().swap(s.pending);
   s.dirty.clear();
   s.flushed.clear();
   if (s.rules.empty()) {
     s.files.clear();
     s.tracked = false;
+    std::vector<SRule>().swap(s.rules);
+    if (s.envText.empty()) std::string().swap(s.envText);
   }
   s.live = s.haveOwn || !s.envText.empty();
 }
