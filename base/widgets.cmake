@@ -6,8 +6,9 @@ set(_wdg ${CMAKE_CURRENT_LIST_DIR})
 
 add_executable(tellimor_svg2png ${_wdg}/images/SvgToPng.cpp)
 target_compile_options(tellimor_svg2png PRIVATE ${TELLIMOR_WARNINGS})
-target_link_libraries(tellimor_svg2png PRIVATE Qt5::Svg Qt5::Gui)
-tellimor_build_tool(tellimor_svg2png NO_SANITIZE)
+target_include_directories(tellimor_svg2png PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(tellimor_svg2png PRIVATE Qt5::Svg Qt5::Gui tellimor_platform)
+tellimor_build_tool(tellimor_svg2png)
 
 # Renders each SVG to <binary dir>/rendered/<name>.png of size x size (or "WxH") pixels and into
 # the program folder's images/, all of one call in one run of the renderer. The PNG paths are

@@ -1,7 +1,6 @@
 // Build tool: renders SVGs into PNGs of one size (N for N x N, or WxH), each written as
 // <name>.png into every folder given, in one process (its start is most of a render's time).
-#include <QDir>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -9,7 +8,11 @@
 #include <QSvgRenderer>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "platform/PlatformDir.h"
+#include "platform/PlatformFile.h"
 
 int main(int argc, char** argv) {
   int sep = 0;
@@ -28,13 +31,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bad size %s\n", argv[1]);
     return 2;
   }
-  std::vector<QDir> outDirs;
+  std::vector<std::string> outDirs;
   for (int d = 2; d < sep; ++d) {
-    if (!QDir().mkpath(QString::fromLocal8Bit(argv[d]))) {
-      std::fprintf(stderr, "cannot make %s\n", argv[d]);
+    if (const int err = NmPlatform::MakeFolders(argv[d])) {
+      std::fprintf(stderr, "cannot make %s: %s\n", argv[d], NmPlatform::SystemErrorText(err).c_str());
       return 1;
     }
-    outDirs.emplace_back(QString::fromLocal8Bit(argv[d]));
+    outDirs.emplace_back(argv[d]);
   }
   for (int i = sep + 1; i < argc; ++i) {
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[i]));
@@ -48,10 +51,19 @@ int main(int argc, char** argv) {
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter);
     painter.end();
-    const QString name = QFileInfo(QString::fromLocal8Bit(argv[i])).baseName() + ".png";
-    for (const QDir& dir : outDirs) {
-      if (!image.save(dir.filePath(name), "PNG")) {
-        std::fprintf(stderr, "cannot write %s into %s\n", qPrintable(name), qPrintable(dir.path()));
+    // The file's name up to its first dot, as its PNG's name.
+    std::string name = argv[i];
+    name = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.')) + ".png";
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+      std::fprintf(stderr, "cannot encode %s\n", name.c_str());
+      return 1;
+    }
+    for (const std::string& dir : outDirs) {
+      if (!NmPlatform::WriteFileReplace(dir + "/" + name, png.constData(), static_cast<size_t>(png.size()))) {
+        std::fprintf(stderr, "cannot write %s into %s\n", name.c_str(), dir.c_str());
         return 1;
       }
     }
