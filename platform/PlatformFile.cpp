@@ -399,6 +399,32 @@ void SetOpenSet(CReplaceFileSet* set) {
   if (set) g_openSets.push_back(SOpenSet{me, set});
 }
 
+// The size bytes of in, from where it stands, handed to put in parts: 0, or the error (EIO for a
+// file that ended early).
+template <typename Put>
+int CopyBytes(int in, int64_t size, Put put) {
+  static const size_t kChunk = 64 * 1024;
+  std::vector<char> buf(kChunk);
+  for (int64_t left = size; left > 0;) {
+    const ssize_t n = FsRead(in, buf.data(), left < int64_t(kChunk) ? size_t(left) : kChunk);
+    if (n <= 0) return n < 0 ? static_cast<int>(-n) : EIO;
+    if (const int err = put(buf.data(), static_cast<size_t>(n))) return err;
+    left -= n;
+  }
+  return 0;
+}
+
+// Every byte of data written to fd: 0, or the error.
+int WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t w = FsWrite(fd, data, size);
+    if (w <= 0) return w < 0 ? static_cast<int>(-w) : EIO;
+    data += w;
+    size -= static_cast<size_t>(w);
+  }
+  return 0;
+}
+
 // A copy of from at to (a new file), with from's permission bits, flushed.
 bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) {
   const int in = sys::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -413,26 +439,10 @@ bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) 
     sys::close(in);
     return false;
   }
-  bool ok = true;
-  char buf[65536];
-  for (off_t left = st.st_size; left > 0;) {
-    const ssize_t n = sys::read(in, buf, static_cast<size_t>(std::min<off_t>(left, sizeof buf)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // Shorter than it was: no copy of the old file.
-      if (n == 0) errno = EIO;
-      ok = false;
-      break;
-    }
-    left -= n;
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = sys::write(out, buf + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) ok = false;
-      else done += w;
-    }
-    if (!ok) break;
-  }
+  const int err = CopyBytes(in, st.st_size, [&](const char* p, size_t n) { return WriteAll(out, p, n); });
+  // A failed read or write, or a file shorter than it was: no copy of the old file.
+  if (err) errno = err;
+  bool ok = err == 0;
   sys::close(in);
   if (ok && FsChmod(out, mode) != 0) Note("Cannot set the mode of " + to);
   ok = ok && sys::fsync(out) == 0;
@@ -513,12 +523,9 @@ int CReplaceFileSet::MayReplace(const std::string& target) {
 namespace {
 
 bool WriteWhole(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = sys::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+  if (const int err = WriteAll(fd, text.data(), text.size())) {
+    errno = err;
+    return false;
   }
   return sys::fsync(fd) == 0;
 }
@@ -729,16 +736,10 @@ int CopyInto(const std::string& from, const std::string& toPath, CReplaceFile& o
   const int64_t room = FreeDiskSpace(FolderOf(ToFsPath(toPath)));
   if (room >= 0 && st.st_size > room) err = ENOSPC;
   if (!err && !out.Ok()) err = out.Error() ? out.Error() : EIO;
-  static const size_t kChunk = 64 * 1024;
-  std::vector<char> buf(err ? 0 : kChunk);
-  int64_t left = st.st_size;
-  while (!err && left > 0) {
-    const ssize_t n = FsRead(in, buf.data(), left < int64_t(kChunk) ? size_t(left) : kChunk);
-    if (n < 0) err = static_cast<int>(-n);
-    else if (n == 0) err = EIO;  // shrank while read
-    else if (!out.Write(buf.data(), size_t(n))) err = out.Error() ? out.Error() : EIO;
-    else left -= n;
-  }
+  if (!err)
+    err = CopyBytes(in, st.st_size, [&](const char* p, size_t n) {
+      return out.Write(p, n) ? 0 : (out.Error() ? out.Error() : EIO);
+    });
   FsClose(in);
   return err;
 }
@@ -771,21 +772,7 @@ int CopyNew(const std::string& from, const std::string& to) {
       mode = st.st_mode & 07777;
       const int64_t room = FreeDiskSpace(FolderOf(t));
       if (room >= 0 && st.st_size > room) err = ENOSPC;
-      static const size_t kChunk = 64 * 1024;
-      std::vector<char> buf(err ? 0 : kChunk);
-      for (int64_t left = st.st_size; !err && left > 0;) {
-        const ssize_t n = FsRead(in, buf.data(), left < int64_t(kChunk) ? size_t(left) : kChunk);
-        if (n <= 0) {
-          err = n < 0 ? static_cast<int>(-n) : EIO;
-          break;
-        }
-        for (ssize_t done = 0; !err && done < n;) {
-          const ssize_t w = FsWrite(fd, buf.data() + done, static_cast<size_t>(n - done));
-          if (w <= 0) err = w < 0 ? static_cast<int>(-w) : EIO;
-          else done += w;
-        }
-        left -= n;
-      }
+      if (!err) err = CopyBytes(in, st.st_size, [&](const char* p, size_t n) { return WriteAll(fd, p, n); });
       FsClose(in);
     }
   }
