@@ -541,18 +541,29 @@ TEST_F(StavikLib, DestroyingDuringAParseOfTwoThousandReturnsAtOnce) {
       ASSERT_TRUE(WriteFile(dir + QString("/c%1.mn1").arg(i), mn1));
     }
   }
-  const int threadsBefore = ThreadCount();
-  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
-  EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 2000);
-  EXPECT_GT(ThreadCount(), threadsBefore);
-  QElapsedTimer t;
-  t.start();
-  Table()->UninitDll();
-  EXPECT_LT(t.elapsed(), 2000);
-  // A joined thread may take a moment to leave the task list.
-  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, 500)) << ThreadCount();
+  // The close cuts the parse off only when it comes first; where the worker parsed everything
+  // before it, the start and the close are made again on a fresh index (a few times at most).
+  QByteArray saved;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt) {
+      ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+      m_pStavik = Table()->GetStavik();
+      ASSERT_TRUE(QFile::remove(R + "/Stavik.dat"));
+    }
+    const int threadsBefore = ThreadCount();
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 2000);
+    EXPECT_GT(ThreadCount(), threadsBefore);
+    QElapsedTimer t;
+    t.start();
+    Table()->UninitDll();
+    EXPECT_LT(t.elapsed(), 2000);
+    // A joined thread may take a moment to leave the task list.
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, 500)) << ThreadCount();
+    saved = ReadFile(R + "/Stavik.dat");
+    if (saved.count(HashOf(9).toLatin1()) < 2000) break;
+  }
   // What the manager saved on closing; the stopped worker never wrote its complete index.
-  const QByteArray saved = ReadFile(R + "/Stavik.dat");
   EXPECT_LT(saved.count(HashOf(9).toLatin1()), 2000);
   QThread::msleep(100);
   EXPECT_EQ(ReadFile(R + "/Stavik.dat"), saved);
