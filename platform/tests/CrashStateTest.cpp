@@ -18,6 +18,7 @@
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
 #include "platform/tests/CrashStates.h"
+#include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
 using NmTestCrash::SCrashState;
@@ -58,16 +59,6 @@ std::string VersionOf(const std::string& content, const std::string& name, bool 
   if (existed && content == Bytes("old", name)) return "old";
   if (content == Bytes("new", name)) return "new";
   return "torn";
-}
-
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> out;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (const dirent* e = ::readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-    ::closedir(d);
-  }
-  return out;
 }
 
 void Reset(const std::string& root, const std::vector<std::string>& names, bool existed) {
@@ -184,7 +175,7 @@ TEST(CrashStates, ASetOfThreeReadsOneWholeVersionAfterTheNextSettle) {
           }
           // The settle leaves no temporary file, journal or lock; an old file's second name that
           // outlived its journal is kept aside, and it holds that old file whole.
-          for (const std::string& e : Listing(root)) {
+          for (const std::string& e : NmTestVictims::SortedNames(root)) {
             if (std::find(names.begin(), names.end(), e) != names.end()) continue;
             const size_t bak = e.find(".bak");
             const std::string owner = bak == std::string::npos ? std::string() : e.substr(0, bak);

@@ -23,8 +23,10 @@
 #include "platform/PlatformFile.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
+using NmTestVictims::SortedNames;
 
 namespace {
 
@@ -45,17 +47,6 @@ std::string Slurp(const std::string& p) {
 }
 
 void Put(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> out;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (const dirent* e = ::readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-    ::closedir(d);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // The rules in force for the layer's copy in this binary, by SetFaultRules or by the environment,
 // until the end of the scope.
@@ -189,7 +180,7 @@ TEST(FaultSeam, EachErrorNameGivesItsErrorAtEachKindOfCall) {
     }
   ::close(fd);
   EXPECT_EQ(Slurp(file), "abc") << "a failed call did something";
-  EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"f"});
+  EXPECT_EQ(SortedNames(dir.path), std::vector<std::string>{"f"});
 }
 
 TEST(FaultSeam, ShortWriteWritesHalfAndShortReadEndsEarly) {
@@ -256,7 +247,7 @@ TEST(FaultSeam, StopHoldsTheProcessBeforeTheCallUntilItIsContinued) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
     EXPECT_TRUE(WIFSTOPPED(status));
-    const std::vector<std::string> entries = Entries(dir.path + "/w");
+    const std::vector<std::string> entries = SortedNames(dir.path + "/w");
     EXPECT_EQ(entries, c.entries);
     if (!entries.empty()) {
       EXPECT_EQ(Slurp(dir.path + "/w/" + entries[0]), c.bytes);
@@ -264,7 +255,7 @@ TEST(FaultSeam, StopHoldsTheProcessBeforeTheCallUntilItIsContinued) {
     ::kill(pid, SIGCONT);
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(Entries(dir.path + "/w"), std::vector<std::string>{"moved"});
+    EXPECT_EQ(SortedNames(dir.path + "/w"), std::vector<std::string>{"moved"});
     EXPECT_EQ(Slurp(dir.path + "/w/moved"), "firstsecond");
   }
 }
@@ -289,14 +280,14 @@ TEST(FaultSeam, CrashEndsTheProcessBeforeTheCallAndLogsWhatIsUnflushed) {
     SeamDir dir;
     ASSERT_EQ(::mkdir((dir.path + "/w").c_str(), 0755), 0);
     EXPECT_EQ(CrashChild(dir.path, c.rules, c.withLog), c.exitCode);
-    const std::vector<std::string> entries = Entries(dir.path + "/w");
+    const std::vector<std::string> entries = SortedNames(dir.path + "/w");
     EXPECT_EQ(entries, c.entries);
     if (!entries.empty()) {
       EXPECT_EQ(Slurp(dir.path + "/w/" + entries[0]), c.bytes);
     }
     // One log per copy of the layer: "<log>.<id>".
     std::vector<std::string> logs;
-    for (const std::string& n : Entries(dir.path))
+    for (const std::string& n : SortedNames(dir.path))
       if (n.compare(0, 4, "log.") == 0) logs.push_back(n);
     ASSERT_EQ(logs.size(), c.withLog ? 1u : 0u);
     if (logs.empty()) continue;
@@ -382,7 +373,7 @@ TEST(FaultSeam, ReplaceFileCommitFailsWithTheInjectedErrorAndKeepsTheOldFile) {
       EXPECT_EQ(f.Error(), c.err) << SystemErrorText(f.Error());
     }
     EXPECT_EQ(Slurp(target), c.renamed ? "new bytes, a few more of them" : "old bytes");
-    EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"target.mh1"}) << "a temporary file was left";
+    EXPECT_EQ(SortedNames(dir.path), std::vector<std::string>{"target.mh1"}) << "a temporary file was left";
     const bool modeRefused = std::string(c.rules).compare(0, 5, "mode:") == 0;
     EXPECT_EQ(g_notes.find("Cannot set the mode of " + target) != std::string::npos, modeRefused) << g_notes;
     struct stat st;
@@ -448,7 +439,7 @@ TEST(FaultSeam, ReplaceFileSetFailsWithTheInjectedErrorAndLeavesEveryTarget) {
     for (const char* n : kSetNames) EXPECT_EQ(Slurp(dir.path + "/" + n), version + " of " + n) << n;
     std::vector<std::string> expected = {"cw.mh1", "cw.mn1", "cw.mt1"};
     if (c.landed) expected.insert(expected.begin() + 3, "cw.mt1.journal");
-    EXPECT_EQ(Entries(dir.path), expected);
+    EXPECT_EQ(SortedNames(dir.path), expected);
     // The next save's settle finishes what landed and leaves nothing behind.
     {
       CSaveLock lock(dir.path + "/cw.mt1");
@@ -456,7 +447,7 @@ TEST(FaultSeam, ReplaceFileSetFailsWithTheInjectedErrorAndLeavesEveryTarget) {
       EXPECT_TRUE(CSaveJournal::Recover(lock, {dir.path + "/cw.mt1", dir.path + "/cw.mn1", dir.path + "/cw.mh1"}));
     }
     for (const char* n : kSetNames) EXPECT_EQ(Slurp(dir.path + "/" + n), version + " of " + n) << n;
-    EXPECT_EQ(Entries(dir.path), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1"}));
+    EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1"}));
   }
 }
 
@@ -491,7 +482,7 @@ TEST(FaultSeam, CopiesGiveTheInjectedError) {
     } else {
       EXPECT_FALSE(EntryExists(to));
     }
-    EXPECT_EQ(Entries(dir.path).size(), c.replace || landed ? 2u : 1u) << "a temporary file was left";
+    EXPECT_EQ(SortedNames(dir.path).size(), c.replace || landed ? 2u : 1u) << "a temporary file was left";
   }
 }
 
@@ -537,7 +528,7 @@ TEST(FaultSeam, ASettleThatCannotReadOrFlushKeepsTheJournalForTheNextOne) {
       EXPECT_TRUE(CSaveJournal::Recover(lock, SetPaths(dir.path)));
     }
     for (const char* n : kSetNames) EXPECT_EQ(Slurp(dir.path + "/" + n), std::string("new of ") + n) << n;
-    EXPECT_EQ(Entries(dir.path), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1"}));
+    EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1"}));
   }
 }
 
@@ -554,7 +545,7 @@ TEST(FaultSeam, ASetFailsWhenItCannotTellWhetherATargetExisted) {
   EXPECT_EQ(err, EIO);
   EXPECT_EQ(index, 1);
   for (const char* n : kSetNames) EXPECT_EQ(Slurp(dir.path + "/" + n), std::string("old of ") + n) << n;
-  EXPECT_EQ(Entries(dir.path), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1"}));
+  EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1"}));
 }
 
 }  // namespace

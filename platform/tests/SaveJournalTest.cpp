@@ -23,6 +23,7 @@
 using namespace NmPlatform;
 using NmTestVictims::CFakeHome;
 using NmTestVictims::ReadBytes;
+using NmTestVictims::SortedNames;
 using NmTestVictims::WriteBytes;
 
 namespace {
@@ -36,21 +37,10 @@ struct JournalTempDir {
   ~JournalTempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
 };
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> out;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (const dirent* e = ::readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-    ::closedir(d);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // The names of folder that begin with head.
 std::vector<std::string> NamesWith(const std::string& folder, const std::string& head) {
   std::vector<std::string> out;
-  for (const std::string& n : Names(folder))
+  for (const std::string& n : SortedNames(folder))
     if (n.compare(0, head.size(), head) == 0) out.push_back(n);
   return out;
 }
@@ -219,7 +209,7 @@ TEST(SaveJournal, OwnCutOffJournalRemovesOnlyTemporaryFiles) {
       EXPECT_FALSE(foreign.found);
     }
     EXPECT_TRUE(cw.FilesAsMade());
-    EXPECT_EQ(Names(cw.folder), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1", "cw.mt1.tmpDIRDIR", "lnk"}));
+    EXPECT_EQ(SortedNames(cw.folder), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1", "cw.mt1.tmpDIRDIR", "lnk"}));
     EXPECT_EQ(cw.home.Changes(), "");
   }
 }
@@ -275,7 +265,7 @@ TEST(SaveJournal, SetOfFilesInTwoFoldersIsRefusedWithNothingMoved) {
   ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
   const std::string elsewhere = other + "/cw.mh1";
   WriteBytes(elsewhere, "old elsewhere");
-  const std::vector<std::string> before = Names(cw.folder);
+  const std::vector<std::string> before = SortedNames(cw.folder);
   {
     CSaveLock lock(cw.key);
     ASSERT_TRUE(lock.Held());
@@ -291,8 +281,8 @@ TEST(SaveJournal, SetOfFilesInTwoFoldersIsRefusedWithNothingMoved) {
   }
   EXPECT_TRUE(cw.FilesAsMade());
   EXPECT_EQ(ReadBytes(elsewhere), "old elsewhere");
-  EXPECT_EQ(Names(cw.folder), before);
-  EXPECT_EQ(Names(other), (std::vector<std::string>{"cw.mh1"}));
+  EXPECT_EQ(SortedNames(cw.folder), before);
+  EXPECT_EQ(SortedNames(other), (std::vector<std::string>{"cw.mh1"}));
 }
 
 // A journal of two files damaged after both renames: it is foreign and set aside. What the next

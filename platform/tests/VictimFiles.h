@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace NmTestVictims {
 
@@ -127,6 +129,18 @@ class CFakeHome {
   std::string m_home;
   std::map<std::string, SEntryState> m_before;
 };
+
+// The names in folder, "." and ".." left out, in sorted order.
+inline std::vector<std::string> SortedNames(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 // A sparse file of the given size (no blocks on disk).
 inline bool MakeSparse(const std::string& p, off_t size) {
