@@ -12,6 +12,7 @@
 
 #include "platform/PlatformFile.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/HostileInputs.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
@@ -41,44 +42,67 @@ double OutsideSecondsSince(std::chrono::steady_clock::time_point t) {
 
 TEST(OutsideInput, ReadsOnlyRegularFilesWithinTheBoundWithoutBlocking) {
   OutsideTempDir t;
-  CFakeHome home(t.path);
   const std::string cw = t.path + "/cw";
   ASSERT_EQ(::mkdir(cw.c_str(), 0755), 0);
   NmTestVictims::WriteBytes(cw + "/plain.mt1", "<a>\r\n\xff\r\n</a>\r\n");
-  ASSERT_EQ(::symlink((home / ".bashrc").c_str(), (cw + "/linked.mt1").c_str()), 0);
-  ASSERT_EQ(::mkfifo((cw + "/fifo.mt1").c_str(), 0644), 0);
-  ASSERT_EQ(::symlink("/dev/zero", (cw + "/zero.mh1").c_str()), 0);
-  ASSERT_TRUE(NmTestVictims::MakeSparse(cw + "/huge.mt1", off_t(1) << 40));
-  ASSERT_TRUE(NmTestVictims::MakeSparse(cw + "/over.mt1", kMaxInputFileBytes + 1));
   ASSERT_TRUE(NmTestVictims::MakeSparse(cw + "/bound.mt1", kMaxInputFileBytes));
-  ASSERT_EQ(::mkdir((cw + "/dir.mt1").c_str(), 0755), 0);
   struct Case {
     const char* name;
     int err;
     size_t size;
   } cases[] = {
-      {"plain.mt1", 0, 14},       {"linked.mt1", 0, 38},        {"fifo.mt1", EINVAL, 0},
-      {"zero.mh1", EINVAL, 0},    {"huge.mt1", EFBIG, 0},       {"over.mt1", EFBIG, 0},
-      {"bound.mt1", 0, size_t(kMaxInputFileBytes)}, {"dir.mt1", EISDIR, 0}, {"none.mt1", ENOENT, 0},
-  };
-  const auto start = std::chrono::steady_clock::now();
+      {"plain.mt1", 0, 14}, {"bound.mt1", 0, size_t(kMaxInputFileBytes)}, {"none.mt1", ENOENT, 0}};
   for (const Case& c : cases) {
     std::string bytes = "left over";
     EXPECT_EQ(ReadRegularFile(cw + "/" + c.name, kMaxInputFileBytes, &bytes), c.err) << c.name;
     EXPECT_EQ(bytes.size(), c.size) << c.name;
   }
-  EXPECT_LT(OutsideSecondsSince(start), 5.0);
   std::string bytes;
   ASSERT_EQ(ReadRegularFile(cw + "/plain.mt1", 100, &bytes), 0);
   EXPECT_EQ(bytes, "<a>\r\n\xff\r\n</a>\r\n");
-  // A copy never reads past what a regular file holds, nor from a FIFO or a device.
-  EXPECT_FALSE(CopyFileReplace(cw + "/zero.mh1", cw + "/zero.mh1.bad"));
-  EXPECT_FALSE(CopyFileReplace(cw + "/fifo.mt1", cw + "/fifo.mt1.bad"));
-  EXPECT_FALSE(CopyFileReplace(cw + "/huge.mt1", cw + "/huge.mt1.bad"));
-  EXPECT_FALSE(NmPlatform::EntryExists(cw + "/zero.mh1.bad"));
-  EXPECT_LT(OutsideSecondsSince(start), 10.0);
+  EXPECT_EQ(ReadRegularFile(cw + "/plain.mt1", 13, &bytes), EFBIG);
+  EXPECT_EQ(bytes, "");
+}
+
+// Each hostile kind at a name the program reads: the read refuses it at once with its reason and
+// leaves nothing, a copy neither reads it nor leaves a copy; a link to a regular file outside the
+// folder is read as that file.
+class OutsideInputHostile : public ::testing::TestWithParam<NmTestVictims::EnHostile> {};
+
+TEST_P(OutsideInputHostile, ReadAndCopyRefuseAllButALinkToARegularFile) {
+  using NmTestVictims::EnHostile;
+  OutsideTempDir t;
+  CFakeHome home(t.path);
+  const std::string cw = t.path + "/cw";
+  ASSERT_EQ(::mkdir(cw.c_str(), 0755), 0);
+  const NmTestVictims::CHostileInput in(GetParam(), cw, "in.mt1", home / ".bashrc", "<a/>\r\n");
+  ASSERT_TRUE(in.Made());
+  home.Take();
+  int err = EINVAL;
+  switch (GetParam()) {
+    case EnHostile::kFolder: err = EISDIR; break;
+    case EnHostile::kDangling: err = ENOENT; break;
+    case EnHostile::kLinkOutside: err = 0; break;
+    case EnHostile::kSparse2GiB:
+    case EnHostile::kSparse1TiB:
+    case EnHostile::kAboveBound: err = EFBIG; break;
+    default: break;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::string bytes = "left over";
+  EXPECT_EQ(ReadRegularFile(in.Path(), kMaxInputFileBytes, &bytes), err);
+  EXPECT_EQ(bytes, err == 0 ? NmTestVictims::ReadBytes(home / ".bashrc") : std::string());
+  EXPECT_EQ(CopyFileReplace(in.Path(), cw + "/in.mt1.bad"), err == 0);
+  EXPECT_EQ(NmPlatform::EntryExists(cw + "/in.mt1.bad"), err == 0);
+  EXPECT_LT(OutsideSecondsSince(start), 5.0);
+  EXPECT_FALSE(in.Fired());
+  EXPECT_TRUE(in.StillThere());
+  ::unlink((cw + "/in.mt1.bad").c_str());
   EXPECT_EQ(home.Changes(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutsideInputHostile, ::testing::ValuesIn(NmTestVictims::kAllHostile),
+                         NmTestVictims::HostileParamName());
 
 TEST(OutsideInput, EveryWriterReplacesWhatStandsAtTheNameAndNeverWritesThroughIt) {
   OutsideTempDir t;
