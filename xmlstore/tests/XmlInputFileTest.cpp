@@ -1,6 +1,5 @@
-// Files that are no document a load could hold: a huge sparse file, a FIFO without a writer, an
-// endless device. Each load fails within seconds, memory stays small, and a good document that
-// a link leads to still loads.
+// Files that are no document a load could hold, and a read that fails: each load fails within
+// seconds with its reason, memory stays small, and a good document that a link leads to still loads.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include "XmlTestSupport.h"
 #include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
+#include "platform/tests/HostileInputs.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ long MaxRssKb() {
   return u.ru_maxrss;
 }
 
-// LoadFile in a child that an alarm ends when it blocks: 0 when the load failed with the
-// document left empty and the resident size grew less than 200 MB, 1 when it loaded, 2 when it
-// grew, 3 when something was left in the document, 4 when it threw; -1 when the child did not
-// end on its own.
-int LoadInChild(const std::wstring& path) {
+// LoadFileResult in a child that an alarm ends when it blocks: 0 when the load failed with the
+// error expected, the document left empty and the resident size grown less than 200 MB, 1 when
+// it loaded, 2 when it grew, 3 when something was left in the document, 4 when it threw, 5 when
+// it failed with another error; -1 when the child did not end on its own.
+int LoadInChild(const std::wstring& path, int expected) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::alarm(10);
@@ -37,11 +37,12 @@ int LoadInChild(const std::wstring& path) {
     try {
       const long before = MaxRssKb();
       NmXml::CIXmlDocument doc;
-      const bool loaded = doc.LoadFile(path.c_str());
+      const int r = doc.LoadFileResult(path.c_str());
       const long growth = MaxRssKb() - before;
-      if (loaded) ::_exit(1);
+      if (r == 0) ::_exit(1);
       if (growth >= 200 * 1024) ::_exit(2);
-      ::_exit(doc.RootElement(nullptr) ? 3 : 0);
+      if (doc.RootElement(nullptr)) ::_exit(3);
+      ::_exit(r == expected ? 0 : 5);
     } catch (...) {
       ::_exit(4);
     }
@@ -51,31 +52,43 @@ int LoadInChild(const std::wstring& path) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(XmlInputFile, HugeFifoAndDeviceFailWithoutBlocking) {
-  ASSERT_TRUE(NmPlatform::WriteFileReplace(Path("big.xml"), "", 0));
-  ASSERT_EQ(::truncate(Path("big.xml").c_str(), off_t(1) << 40), 0);
-  // A good document that trailing blanks make one byte longer than the bound.
-  const std::string doc = "<?xml version=\"1.0\"?>\n<Root>text</Root>\n";
-  {
-    std::string over = doc;
-    over.resize(static_cast<size_t>(NmPlatform::kMaxInputFileBytes) + 1, ' ');
-    XmlTest::WriteBytes(Path("over.xml"), over);
-  }
-  ASSERT_EQ(::mkfifo(Path("fifo.xml").c_str(), 0644), 0);
-  ASSERT_EQ(::symlink("/dev/zero", Path("zero.xml").c_str()), 0);
-  for (const char* name : {"big.xml", "over.xml", "fifo.xml", "zero.xml"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(LoadInChild(WPath(name)), 0);
-  }
+class XmlInputFileHostile : public TempDirTest, public ::testing::WithParamInterface<NmTestVictims::EnHostile> {};
 
-  // A regular document is read, also through a link.
-  XmlTest::WriteBytes(Path("good.xml"), doc);
-  ASSERT_EQ(::symlink(Path("good.xml").c_str(), Path("link.xml").c_str()), 0);
-  NmXml::CIXmlDocument good;
-  EXPECT_TRUE(good.LoadFile(WPath("link.xml").c_str()));
-  ASSERT_NE(good.RootElement("Root"), nullptr);
-  EXPECT_STREQ(good.RootElement("Root")->GetText(), "text");
+// What is no document a load could hold fails within seconds with its reason, memory stays
+// small, nothing waits on a FIFO; a good document is read through a link to it (also when blanks
+// after it would make it larger than the bound, it is refused).
+TEST_P(XmlInputFileHostile, FailsWithoutBlockingUnlessALinkToADocument) {
+  using NmTestVictims::EnHostile;
+  const std::string doc = "<?xml version=\"1.0\"?>\n<Root>text</Root>\n";
+  ASSERT_EQ(::mkdir(Path("elsewhere").c_str(), 0755), 0);
+  XmlTest::WriteBytes(Path("elsewhere/good.xml"), doc);
+  ASSERT_EQ(::mkdir(Path("cw").c_str(), 0755), 0);
+  const NmTestVictims::CHostileInput in(GetParam(), Path("cw"), "in.xml", Path("elsewhere/good.xml"), doc);
+  ASSERT_TRUE(in.Made());
+  const std::wstring path = WPath("cw/in.xml");
+  if (GetParam() == EnHostile::kLinkOutside) {
+    NmXml::CIXmlDocument good;
+    EXPECT_TRUE(good.LoadFile(path.c_str()));
+    ASSERT_NE(good.RootElement("Root"), nullptr);
+    EXPECT_STREQ(good.RootElement("Root")->GetText(), "text");
+    return;
+  }
+  int err = EINVAL;
+  switch (GetParam()) {
+    case EnHostile::kFolder: err = EISDIR; break;
+    case EnHostile::kDangling: err = ENOENT; break;
+    case EnHostile::kSparse2GiB:
+    case EnHostile::kSparse1TiB:
+    case EnHostile::kAboveBound: err = EFBIG; break;
+    default: break;
+  }
+  EXPECT_EQ(LoadInChild(path, err), 0);
+  EXPECT_FALSE(in.Fired());
+  EXPECT_TRUE(in.StillThere());
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XmlInputFileHostile, ::testing::ValuesIn(NmTestVictims::kAllHostile),
+                         NmTestVictims::HostileParamName());
 
 }  // namespace
 
