@@ -14,6 +14,7 @@
 
 #include "platform/FsCall.h"
 #include "platform/tests/FifoGuard.h"
+#include "platform/tests/HostileInputs.h"
 #include "platform/tests/VictimFiles.h"
 #include "views/CFileAudioSrc.h"
 
@@ -92,39 +93,50 @@ TEST_F(FileAudioSrcTest, MissingFileDoesNotOpen) {
   EXPECT_NE(src.Seek(0, 0), 0);
 }
 
-TEST_F(FileAudioSrcTest, OnlyARegularFileOpensAndNothingBlocks) {
-  const std::string fifo = m_Dir + "/fifo.ogg", zero = m_Dir + "/zero.ogg", folder = m_Dir + "/folder.ogg",
-                    linked = m_Dir + "/linked.ogg";
-  NmTestVictims::CFifoGuard guard(fifo, 5.0);
-  ASSERT_TRUE(guard.Made());
-  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
-  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-  ASSERT_EQ(::symlink(m_Path.c_str(), linked.c_str()), 0);
-  struct SCase {
-    std::string path;
-    int err;
-  } cases[] = {{fifo, EINVAL}, {zero, EINVAL}, {folder, EISDIR}};
-  for (const SCase& c : cases) {
+class FileAudioSrcHostile : public FileAudioSrcTest,
+                            public ::testing::WithParamInterface<NmTestVictims::EnHostile> {};
+
+// What is no regular file is refused at once with its reason and nothing waits on a FIFO; a
+// link to a regular file outside the folder, and a regular file of any size, opens and reads
+// what the file holds.
+TEST_P(FileAudioSrcHostile, OnlyARegularFileOpensAndNothingBlocks) {
+  using NmTestVictims::EnHostile;
+  const std::string cw = m_Dir + "/cw";
+  ASSERT_EQ(::mkdir(cw.c_str(), 0755), 0);
+  {
+    const NmTestVictims::CHostileInput in(GetParam(), cw, "in.ogg", m_Path, "OggS");
+    ASSERT_TRUE(in.Made());
+    int err = 0;
+    std::string head;  // the first bytes of what opens
+    switch (GetParam()) {
+      case EnHostile::kLinkToZero:
+      case EnHostile::kLinkToUrandom:
+      case EnHostile::kFifo: err = EINVAL; break;
+      case EnHostile::kFolder: err = EISDIR; break;
+      case EnHostile::kDangling: err = ENOENT; break;
+      case EnHostile::kLinkOutside: head = std::string("\0\1\2\3", 4); break;
+      case EnHostile::kSparse2GiB:
+      case EnHostile::kSparse1TiB: head = std::string(4, '\0'); break;
+      case EnHostile::kAboveBound: head = "OggS"; break;
+    }
     CFileAudioSrc src;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(src.Open(std::wstring(c.path.begin(), c.path.end()).c_str()), c.err) << c.path;
-    EXPECT_EQ(src.OpenError(), c.err) << c.path;
-    EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0) << c.path;
-    EXPECT_FALSE(src.IsOpen());
+    EXPECT_EQ(src.Open(std::wstring(in.Path().begin(), in.Path().end()).c_str()), err);
+    EXPECT_EQ(src.OpenError(), err);
+    EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0);
+    EXPECT_EQ(src.IsOpen(), err == 0);
+    EXPECT_FALSE(in.Fired());
+    unsigned char buf[4] = {};
+    EXPECT_EQ(src.Read(buf, 4), head.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf), head.size()), head);
+    src.Close();
+    EXPECT_TRUE(in.StillThere());
   }
-  EXPECT_FALSE(guard.Fired());
-  // A link to a regular file is read.
-  CFileAudioSrc src;
-  ASSERT_EQ(src.Open(std::wstring(linked.begin(), linked.end()).c_str()), 0);
-  EXPECT_EQ(src.OpenError(), 0);
-  unsigned char buf[4] = {};
-  EXPECT_EQ(src.Read(buf, 4), 4u);
-  EXPECT_EQ(buf[3], 3);
-  ::unlink(fifo.c_str());
-  ::unlink(zero.c_str());
-  ::unlink(linked.c_str());
-  ::rmdir(folder.c_str());
+  EXPECT_EQ(::rmdir(cw.c_str()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileAudioSrcHostile, ::testing::ValuesIn(NmTestVictims::kAllHostile),
+                         NmTestVictims::HostileParamName());
 
 // A read that fails, or a file that ends before the size it had at the open, reads nothing and
 // leaves its error; it is not the end of a shorter file.
