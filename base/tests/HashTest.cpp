@@ -15,6 +15,7 @@
 
 #include "platform/FsCall.h"
 #include "platform/PlatformText.h"
+#include "platform/tests/HostileInputs.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmUtils::NmHash;
@@ -150,22 +151,42 @@ TEST_F(HashFile, WidePathWithNonAsciiNameAndBackslash) {
   EXPECT_STREQ(h.GetFileHash(path.c_str(), 0), "A448017AAF21D8525FC10AE87AA6729D");
 }
 
-// A FIFO without a writer and an endless device give no hash and never block: checked in a
-// child that an alarm ends. A link to a regular file is hashed as the file.
-TEST_F(HashFile, FifoAndDeviceGiveEmptyTextWithoutBlocking) {
-  const std::string fifo = m_dir + "/fifo.ogg", zero = m_dir + "/zero.ogg", link = m_dir + "/link.ogg";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+class HashFileHostile : public HashFile, public ::testing::WithParamInterface<NmTestVictims::EnHostile> {};
+
+// What is no regular file gives no hash, leaves the last text as it was and never blocks: checked
+// in a child that an alarm ends. A link to a regular file is hashed as the file.
+TEST_P(HashFileHostile, NoRegularFileGivesEmptyTextWithoutBlocking) {
+  using NmTestVictims::EnHostile;
+  const std::string cw = m_dir + "/cw";
+  ASSERT_EQ(::mkdir(cw.c_str(), 0755), 0);
   Write("abc", "abc");
-  ASSERT_EQ(::symlink((m_dir + "/abc").c_str(), link.c_str()), 0);
+  const NmTestVictims::CHostileInput in(GetParam(), cw, "in.ogg", m_dir + "/abc", "abc");
+  ASSERT_TRUE(in.Made());
+  std::string expected;
+  if (GetParam() == EnHostile::kLinkOutside) expected = "A448017AAF21D8525FC10AE87AA6729D";
+  if (GetParam() == EnHostile::kAboveBound) {
+    std::string bytes = "abc";
+    bytes.resize(static_cast<size_t>(NmPlatform::kMaxInputFileBytes) + 1, ' ');
+    expected = Md4Hex(bytes);
+  }
   const int bad = NmTestVictims::RunBoundedChild(10, [&] {
-    int bad = 0;
     CGetHash h;
-    bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(fifo).c_str(), 0)) != "";
-    bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(zero).c_str(), 0)) != "";
-    bad += std::string(h.GetFileHash(NmPlatform::Utf8ToWide(link).c_str(), 0)) != "A448017AAF21D8525FC10AE87AA6729D";
-    return bad;
+    const char* text = h.GetFileHash(NmPlatform::Utf8ToWide(m_dir + "/abc").c_str(), 0);
+    if (std::string(text) != "A448017AAF21D8525FC10AE87AA6729D") return 1;
+    const std::string got = h.GetFileHash(NmPlatform::Utf8ToWide(in.Path()).c_str(), 0);
+    // A failed hash leaves the text of the last good one as it was.
+    return int(got != expected) * 2 + int(expected.empty() && std::string(text) != "A448017AAF21D8525FC10AE87AA6729D") * 4;
   });
   ASSERT_GE(bad, 0) << "the hash did not end on its own";
   EXPECT_EQ(bad, 0);
+  EXPECT_FALSE(in.Fired());
+  EXPECT_TRUE(in.StillThere());
 }
+
+// A regular file is hashed whole whatever its size, so the sparse giants are no case here.
+INSTANTIATE_TEST_SUITE_P(Kinds, HashFileHostile,
+                         ::testing::Values(NmTestVictims::EnHostile::kLinkToZero, NmTestVictims::EnHostile::kLinkToUrandom,
+                                           NmTestVictims::EnHostile::kFifo, NmTestVictims::EnHostile::kFolder,
+                                           NmTestVictims::EnHostile::kDangling, NmTestVictims::EnHostile::kLinkOutside,
+                                           NmTestVictims::EnHostile::kAboveBound),
+                         NmTestVictims::HostileParamName());
