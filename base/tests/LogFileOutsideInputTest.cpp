@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "base/DbgGlobal.h"
 #include "base/tests/LogTestUtil.h"
 #include "base/tests/Watchdog.h"
+#include "platform/tests/HostileInputs.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmDbg;
@@ -32,15 +35,13 @@ TEST(LogFileOutsideInput, WhatStandsAtTheLogsNameIsReplacedNotWrittenThrough) {
     std::function<void()> make;
     const char* expected;  // the log file afterwards
   };
-  const SCase cases[] = {
-      {"a link to a victim", [&] { ASSERT_EQ(::symlink((home / ".bashrc").c_str(), log.c_str()), 0); }, "new\n"},
-      {"a link to a read-only victim", [&] { ASSERT_EQ(::symlink((home / "key.pem").c_str(), log.c_str()), 0); },
-       "new\n"},
-      {"a link dangling into home", [&] { ASSERT_EQ(::symlink((home / "new.log").c_str(), log.c_str()), 0); },
-       "new\n"},
-      {"a second name of a victim",
-       [&] { ASSERT_EQ(::link((home / "notes.txt.tmpAbC123").c_str(), log.c_str()), 0); }, "new\n"},
-      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }, "new\n"},
+  using NmTestVictims::CFakeHome;
+  std::vector<SCase> cases;
+  for (int kind = 0; kind < CFakeHome::kPlantCount; ++kind)
+    cases.push_back({CFakeHome::PlantText(kind),
+                     [&, kind] { ASSERT_EQ(home.Plant(kind, log, "new.log"), 0) << CFakeHome::PlantText(kind); },
+                     "new\n"});
+  const SCase more[] = {
       {"a FIFO with a reader",
        [&] {
          ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
@@ -50,6 +51,7 @@ TEST(LogFileOutsideInput, WhatStandsAtTheLogsNameIsReplacedNotWrittenThrough) {
        "new\n"},
       {"a recent log of its own", [&] { NmLogTest::WriteAll(log, "old\n"); }, "old\nnew\n"},
   };
+  cases.insert(cases.end(), std::begin(more), std::end(more));
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
     ::unlink(log.c_str());
@@ -72,20 +74,32 @@ TEST(LogFileOutsideInput, WhatStandsAtTheLogsNameIsReplacedNotWrittenThrough) {
   if (reader >= 0) ::close(reader);
 }
 
-// The level file beside it is read only when it is a regular file: a FIFO or an endless device at
-// its name is not waited for nor read without end.
-TEST(LogFileOutsideInput, ALevelFileThatIsNoRegularFileIsNotRead) {
+class LogLevelFileHostile : public ::testing::TestWithParam<NmTestVictims::EnHostile> {};
+
+// The level file beside it is read only when it is a regular file: what else stands at its name
+// (a FIFO, an endless device, a folder, a giant) is not waited for nor read without end, and is
+// left where it stands; the log starts all the same.
+TEST_P(LogLevelFileHostile, ALevelFileThatIsNoRegularFileIsNotRead) {
   NmLogTest::CTempDir dir;
-  const std::string log = dir.File("appdbg.log"), cfg = dir.File("CfgDbgLog");
-  for (int kind = 0; kind < 2; ++kind) {
-    ::unlink(cfg.c_str());
-    ASSERT_EQ(kind == 0 ? ::mkfifo(cfg.c_str(), 0600) : ::symlink("/dev/zero", cfg.c_str()), 0);
-    NmTest::CWatchdog dog(10, kind == 0 ? "the log's start on a FIFO level file" : "the log's start on /dev/zero");
+  const std::string log = dir.File("appdbg.log"), outside = dir.File("elsewhere");
+  NmLogTest::WriteAll(outside, "\n");
+  const NmTestVictims::CHostileInput in(GetParam(), dir.Path(), "CfgDbgLog", outside, "\n");
+  ASSERT_TRUE(in.Made());
+  {
+    NmTest::CWatchdog dog(10, std::string("the log's start on ") + NmTestVictims::HostileText(GetParam()) +
+                                  " as its level file");
     IDbgLog* made = CreateGlobalDbgLog();
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->Init(log.c_str(), cfg.c_str()), 0);
+    EXPECT_EQ(made->Init(log.c_str(), in.Path().c_str()), 0);
+    NM_LOG(kDbgLvl_Err, kDbgMod_Mai, 0, nullptr, "new\n");
     DeleteGlobalDbgLog();
   }
+  EXPECT_FALSE(in.Fired());
+  EXPECT_TRUE(in.StillThere());
+  EXPECT_NE(NmLogTest::ReadAll(log).find("new"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LogLevelFileHostile, ::testing::ValuesIn(NmTestVictims::kAllHostile),
+                         NmTestVictims::HostileParamName());
 
 }  // namespace
