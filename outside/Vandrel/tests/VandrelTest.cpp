@@ -24,6 +24,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformLibrary.h"
 #include "platform/tests/FifoGuard.h"
+#include "platform/tests/HostileInputs.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NiDll::NiFFmpeg;
@@ -631,31 +632,40 @@ TEST_F(VandrelTest, TranscoderReplacesWhatStandsAtItsOutput) {
   EXPECT_EQ(home.Changes(), "");
 }
 
-// A FIFO, a link to an endless device and a playlist that names a FIFO: the provider and the
-// transcoder refuse each at once, and nothing waits on a FIFO.
+// Each hostile kind at the input's name, and a playlist that names a FIFO: the provider and the
+// transcoder refuse each at once with a converter's code, write no output, and nothing waits on
+// a FIFO; a link to a regular recording outside the folder converts.
 TEST_F(VandrelTest, InputsAreRegularFilesOpenedWithoutBlocking) {
-  NmTestVictims::CFifoGuard fifo(m_dir + "/fifo.wav", 5.0);
-  ASSERT_TRUE(fifo.Made());
+  using NmTestVictims::EnHostile;
+  const std::string cw = m_dir + "/cw";
+  ASSERT_EQ(::mkdir(cw.c_str(), 0755), 0);
   NmTestVictims::CFifoGuard named(m_dir + "/part.ts", 5.0);
   ASSERT_TRUE(named.Made());
-  fs::create_symlink("/dev/zero", m_dir + "/zero.wav");
-  std::ofstream(m_dir + "/list.wav") << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n"
-                                     << m_dir << "/part.ts\n#EXT-X-ENDLIST\n";
-  struct {
-    const char* name;
-    int code;
-  } cases[] = {{"fifo.wav", 0x3000002}, {"zero.wav", 0x3000002}, {"list.wav", 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string in = m_dir + "/" + c.name;
+  std::ofstream(cw + "/list.wav") << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n"
+                                  << m_dir << "/part.ts\n#EXT-X-ENDLIST\n";
+  // The code each open gives: what is no regular file is "cannot open"; anything else that is
+  // no recording is some converter's code (-1 here); 0 for a recording.
+  auto expected = [](EnHostile kind) {
+    switch (kind) {
+      case EnHostile::kLinkToZero:
+      case EnHostile::kLinkToUrandom:
+      case EnHostile::kFifo:
+      case EnHostile::kFolder:
+      case EnHostile::kDangling: return 0x3000002;
+      case EnHostile::kLinkOutside: return 0;
+      default: return -1;
+    }
+  };
+  auto check = [&](const std::string& in, int code, NmTestVictims::CHostileInput* planted) {
     auto start = std::chrono::steady_clock::now();
     auto p = NewProvider();
     const int opened = p->iOpenFile(in.c_str());
-    if (c.code != 0)
-      EXPECT_EQ(opened, c.code);
+    if (code >= 0)
+      EXPECT_EQ(opened, code);
     else
       EXPECT_TRUE(IsConverterCode(opened)) << std::hex << opened;
     EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0);
+    p.reset();
     CRecordingCallback cb;
     auto t = NewTranscoder();
     t->iSetCallback(&cb);
@@ -664,14 +674,31 @@ TEST_F(VandrelTest, InputsAreRegularFilesOpenedWithoutBlocking) {
     t->iSetOutputFile((m_dir + "/out.ogg").c_str());
     start = std::chrono::steady_clock::now();
     const int started = t->iStart();
-    if (c.code != 0)
-      EXPECT_EQ(started, c.code);
+    if (code >= 0)
+      EXPECT_EQ(started, code);
     else
       EXPECT_TRUE(IsConverterCode(started)) << std::hex << started;
     EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0);
+    if (code == 0) {
+      ASSERT_TRUE(WaitFinished(t.get()));
+      EXPECT_EQ(cb.Results(), std::vector<int>({0}));
+      EXPECT_GT(ReadOgg(m_dir + "/out.ogg").decodedFrames, 0);
+      ::unlink((m_dir + "/out.ogg").c_str());
+    }
     EXPECT_FALSE(fs::exists(m_dir + "/out.ogg"));
+    if (planted) {
+      EXPECT_FALSE(planted->Fired());
+      EXPECT_TRUE(planted->StillThere());
+    }
+  };
+  for (const EnHostile kind : NmTestVictims::kAllHostile) {
+    SCOPED_TRACE(NmTestVictims::HostileText(kind));
+    NmTestVictims::CHostileInput in(kind, cw, "in.wav", NmTestMedia::ToneWav(), "RIFF");
+    ASSERT_TRUE(in.Made());
+    check(in.Path(), expected(kind), &in);
   }
-  EXPECT_FALSE(fifo.Fired());
+  SCOPED_TRACE("a playlist that names a FIFO");
+  check(cw + "/list.wav", -1, nullptr);
   EXPECT_FALSE(named.Fired());
 }
 
