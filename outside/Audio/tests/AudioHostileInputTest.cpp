@@ -15,6 +15,7 @@
 #include "outside/testmedia/TestMedia.h"
 #include "platform/PlatformFile.h"
 #include "platform/tests/FifoGuard.h"
+#include "platform/tests/HostileInputs.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NiDll::NiAudioDll;
@@ -137,15 +138,19 @@ TEST_F(AudioLib, SplitterRefusesASourceWithoutAnOggPageInItsFirst64KiB) {
       bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
     std::ofstream(garbage, std::ios::binary) << bytes << ReadFile(ogg);
   }
-  const std::string sparse = dir.Path() + "/sparse.ogg";
-  ASSERT_TRUE(NmTestVictims::MakeSparse(sparse, off_t(1) << 40));
+  const NmTestVictims::CHostileInput huge(NmTestVictims::EnHostile::kSparse1TiB, dir.Path(), "sparse.ogg");
+  ASSERT_TRUE(huge.Made());
+  const NmTestVictims::CHostileInput big(NmTestVictims::EnHostile::kSparse2GiB, dir.Path(), "big.ogg");
+  ASSERT_TRUE(big.Made());
+  const std::string sparse = huge.Path();
   // A stream that starts just inside the bound is still found.
   const std::string late = dir.Path() + "/late.ogg";
   std::ofstream(late, std::ios::binary) << std::string(60 * 1024, 'x') << ReadFile(ogg);
   struct SCase {
     std::string path;
     int result;
-  } cases[] = {{garbage, kAudioDecoderErr_Unsupported}, {sparse, kAudioDecoderErr_Unsupported}, {late, 0}};
+  } cases[] = {{garbage, kAudioDecoderErr_Unsupported}, {sparse, kAudioDecoderErr_Unsupported},
+               {big.Path(), kAudioDecoderErr_Unsupported}, {late, 0}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.path);
     CCountingSource src(c.path, size_t(16) << 20);
@@ -162,21 +167,20 @@ TEST_F(AudioLib, SplitterRefusesASourceWithoutAnOggPageInItsFirst64KiB) {
   }
 }
 
-// The decoder and the player on a FIFO, a link to an endless device, a folder and a playlist
-// that names a FIFO: each open fails at once and nothing waits on the FIFO.
+// The decoder and the player on each hostile kind and on a playlist that names a FIFO: each
+// open fails at once, nothing waits on a FIFO and what was planted stays; a regular recording
+// through a link to it outside the folder is read.
 TEST_F(AudioLib, DecoderAndPlayerOpenOnlyRegularFilesWithoutBlocking) {
+  using NmTestVictims::EnHostile;
   CTempDir dir;
-  CFifoGuard fifo(dir.Path() + "/fifo.ogg", kBoundSec);
-  ASSERT_TRUE(fifo.Made());
-  fs::create_symlink("/dev/zero", dir.Path() + "/zero.ogg");
-  fs::create_directory(dir.Path() + "/folder.ogg");
+  const std::string cw = dir.Path() + "/cw";
+  ASSERT_EQ(::mkdir(cw.c_str(), 0755), 0);
   CFifoGuard named(dir.Path() + "/part.ts", kBoundSec);
   ASSERT_TRUE(named.Made());
-  std::ofstream(dir.Path() + "/list.ogg") << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n"
-                                          << dir.Path() << "/part.ts\n#EXT-X-ENDLIST\n";
-  for (const char* name : {"fifo.ogg", "zero.ogg", "folder.ogg", "list.ogg"}) {
-    SCOPED_TRACE(name);
-    const std::wstring path = Wide(dir.Path() + "/" + name);
+  std::ofstream(cw + "/list.ogg") << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n"
+                                  << dir.Path() << "/part.ts\n#EXT-X-ENDLIST\n";
+  auto refused = [&](const std::string& name) {
+    const std::wstring path = Wide(cw + "/" + name);
     std::unique_ptr<IAudioDecoder> dec(A->NewAudioDecoder(0));
     ASSERT_EQ(dec->Init(), 0);
     auto start = std::chrono::steady_clock::now();
@@ -189,13 +193,25 @@ TEST_F(AudioLib, DecoderAndPlayerOpenOnlyRegularFilesWithoutBlocking) {
     EXPECT_NE(player->Open(path.c_str()), 0);
     EXPECT_LT(SecondsSince(start), kBoundSec);
     player->Uninit();
+  };
+  for (const EnHostile kind : NmTestVictims::kAllHostile) {
+    SCOPED_TRACE(NmTestVictims::HostileText(kind));
+    const NmTestVictims::CHostileInput in(kind, cw, "in.ogg", NmTestMedia::SpokenOgg(), "OggS");
+    ASSERT_TRUE(in.Made());
+    if (kind == EnHostile::kLinkOutside) {
+      int rate = 0;
+      EXPECT_FALSE(DecodeAll(in.Path(), 0, &rate).empty());
+      EXPECT_EQ(rate, 22050);
+    } else {
+      refused("in.ogg");
+    }
+    EXPECT_FALSE(in.Fired());
+    EXPECT_TRUE(in.StillThere());
   }
-  EXPECT_FALSE(fifo.Fired());
+  {
+    SCOPED_TRACE("a playlist that names a FIFO");
+    refused("list.ogg");
+  }
   EXPECT_FALSE(named.Fired());
-  EXPECT_TRUE(IsLinkOrFifo(dir.Path() + "/fifo.ogg"));
-  // A regular file through a link is still read.
-  fs::create_symlink(NmTestMedia::SpokenOgg(), dir.Path() + "/linked.ogg");
-  int rate = 0;
-  EXPECT_FALSE(DecodeAll(dir.Path() + "/linked.ogg", 0, &rate).empty());
-  EXPECT_EQ(rate, 22050);
+  EXPECT_TRUE(IsLinkOrFifo(dir.Path() + "/part.ts"));
 }
