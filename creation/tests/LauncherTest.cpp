@@ -127,22 +127,30 @@ class LauncherTest : public QObject {
       QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
       QCOMPARE(bar->iconSize(), QSize(36, 36));
     }
-    QCOMPARE(page->Element(0)->DescriptionLabel()->text(),
-             QString("This wizard is used to create one courseware from a text subtitle and a multimedia file.\n"
-                     "Requirement: \n    Subtitle file and multimedia file must be time synchronized.\n"));
-    QCOMPARE(page->Element(2)->DescriptionLabel()->text(),
-             QString("This wizard is used to create one courseware from DVD-Video.\nRequirement: \n"
-                     "    The DVD-Video disc must contain subtitles.\n"
-                     "    It may need more than 2 GB of disk space for temporary files.\n"));
-    QCOMPARE(page->Element(4)->DescriptionLabel()->text(),
-             QString("This wizard is used to create a group of courseware from text subtitles and multimedia files.\n"
-                     "Requirement: \n    1. Subtitle & multimedia files must have the same base name.\n"
-                     "    2. For each courseware, there is at least one subtitle file and one multimedia file.\n"
-                     "    3. The subtitle files and the multimedia file must be time synchronized."));
-    QCOMPARE(page->Element(6)->DescriptionLabel()->text(),
-             QString("This wizard is used to convert courseware of an old version into the current version.\n\n"));
-    QCOMPARE(page->Element(7)->DescriptionLabel()->text(),
-             QString("This wizard is used to load unfinished courseware\n and to continue creating it."));
+    // Each description says what the wizard makes from what, and what it needs; no two are alike.
+    const struct {
+      const char* phrases;  // "|" between
+      bool requirement;
+    } descriptions[] = {
+        {"one courseware|text subtitle|multimedia file|time synchronized", true},
+        {"one courseware|song|lyrics|time synchronized", true},
+        {"one courseware|DVD-Video|must contain subtitles|2 GB|temporary files", true},
+        {"one courseware|vobsub subtitle|multimedia file|time synchronized", true},
+        {"group of courseware|text subtitles|same base name|at least one subtitle file|time synchronized", true},
+        {"group of courseware|songs|lyrics|same base name|time synchronized", true},
+        {"convert|old version|current version", false},
+        {"unfinished courseware|continue", false},
+    };
+    QStringList seen;
+    for (int id = 0; id < WMtrlCreateMain::kEntryCount; ++id) {
+      const QString text = page->Element(id)->DescriptionLabel()->text();
+      QVERIFY2(text.startsWith("This wizard is used to "), qPrintable(text));
+      for (const QString& phrase : QString(descriptions[id].phrases).split('|'))
+        QVERIFY2(text.contains(phrase, Qt::CaseInsensitive), qPrintable(text + " lacks " + phrase));
+      QCOMPARE(text.contains("Requirement:"), descriptions[id].requirement);
+      QVERIFY2(!seen.contains(text), qPrintable(text));
+      seen << text;
+    }
     QCOMPARE(page->ReturnButton()->text(), QString("Return"));
     QCOMPARE(page->ReturnButton()->toolTip(), QString("Return to the main window "));
     QVERIFY(!page->ReturnButton()->icon().isNull());

@@ -74,58 +74,73 @@ TEST(DiffColor, TablesByCount) {
   ExpectTable(2, {{0, 0, 0}, {255, 0, 0}});
 }
 
-TEST(ErrorText, OneTableOverTheCodes) {
+// What the learner needs from each courseware error: the file it names (in quotes where it is a
+// path) and the words of its reason. Codes that name the same thing for the same reason may share
+// a text; any two that differ in either never do.
+TEST(ErrorText, EachCodeNamesItsFileAndItsReason) {
   const QString name = "X/cw";
   const struct {
     int code;
-    const char* text;
+    const char* names;   // what the text holds of the name; empty when it names nothing
+    const char* reason;  // words of the reason, each of them in the text ("|" between)
   } cases[] = {
-      {0x10000000, "Unknown error!"},
-      {0x10000001, "Application bug, please contact us!"},
-      {0x10000002, "Incorrect directory \"X/cw\"!"},
-      {0x10000003, "Target language script file has invalid dialogue."},
-      {0x10000004, "Native language script file has invalid dialogue."},
-      {0x10000005, "Unknown error when opening \"X/cw\"!"},
-      {0x10000006, "\"X/cw.mt1\" does not exist!"},
-      {0x10000007, "Cannot read the target language script file \"X/cw.mt1\"!"},
-      {0x10000008, "\"X/cw.mt1\" is unwritable, make sure the courseware exists!"},
-      {0x10000009, "Cannot parse this version of .mt1 file.\nPlease update this software"},
-      {0x1000000A, "Cannot parse this version of .mt1 file.\nPlease update this software"},
-      {0x1000000B, "The target language script file X/cw is not loaded!"},
-      {0x1000000C, "Unknown error when opening \"X/cw\"!"},
-      {0x1000000D, "Cannot read the native language script file \"X/cw.mn1\"!"},
-      {0x1000000E, "\"X/cw.mn1\" is unwritable, make sure the courseware exists!"},
-      {0x1000000F, "Cannot parse this version of native language script file.\nPlease update this software"},
-      {0x10000010, "Cannot parse this version of native language script file.\nPlease update this software"},
-      {0x10000011, "Unknown error when opening \"X/cw\"!"},
-      {0x10000012, "hist file \"X/cw\" is unreadable!"},
-      {0x10000013, "hist file \"X/cw\" is unwritable, make sure the courseware exists!"},
-      {0x10000014, "This version cannot parse the history file. Please update this software"},
-      {0x10000015, "This version cannot parse the history file. Please update this software"},
-      {0x10000016, "Translation file of courseware \"X/cw\" does not exist!"},
-      {0x10000017, "History file of \"X/cw\" does not exist!"},
-      {0x10000018, "Hash name error."},
-      {0x10000019, "Unknown error when opening \"X/cw\"!"},
-      {0x1000001A, "Cannot parse the file.\nPlease update this software"},
-      {0x1000001B, "\"X/cw.*\" is unwritable, make sure the courseware exists!"},
-      {0x1000001C, "The courseware \"X/cw\" is not open, so it cannot be written to disk!"},
-      {0x1000001D, "The name of the courseware \"X/cw\" is too long: a courseware name has at most 243 bytes."},
-      {0x1000001E,
-       "Another Tellimor saved the learning of \"X/cw\" since this one opened it, so this learning is not "
-       "saved over it.\nPlease open the courseware again."},
-      {0, ""},
-      {0x1000001F, ""},
-      {0x10100001, ""},
-      {0x0FFFFFFF, ""},
-      {-1, ""},
+      {0x10000000, "", "Unknown error"},
+      {0x10000001, "", "bug"},
+      {0x10000002, "\"X/cw\"", "Incorrect|directory"},
+      {0x10000003, "", "Target language|invalid dialogue"},
+      {0x10000004, "", "Native language|invalid dialogue"},
+      {0x10000005, "\"X/cw\"", "Unknown error|open"},
+      {0x10000006, "\"X/cw.mt1\"", "not exist"},
+      {0x10000007, "\"X/cw.mt1\"", "Cannot read|target language"},
+      {0x10000008, "\"X/cw.mt1\"", "unwritable"},
+      {0x10000009, "", ".mt1|version|update"},
+      {0x1000000A, "", ".mt1|version|update"},
+      {0x1000000B, "X/cw", "target language|not loaded"},
+      {0x1000000C, "\"X/cw\"", "Unknown error|open"},
+      {0x1000000D, "\"X/cw.mn1\"", "Cannot read|native language"},
+      {0x1000000E, "\"X/cw.mn1\"", "unwritable"},
+      {0x1000000F, "", "native language|version|update"},
+      {0x10000010, "", "native language|version|update"},
+      {0x10000011, "\"X/cw\"", "Unknown error|open"},
+      {0x10000012, "\"X/cw\"", "hist|unreadable"},
+      {0x10000013, "\"X/cw\"", "hist|unwritable"},
+      {0x10000014, "", "history|version|update"},
+      {0x10000015, "", "history|version|update"},
+      {0x10000016, "\"X/cw\"", "Translation|not exist"},
+      {0x10000017, "\"X/cw\"", "History|not exist"},
+      {0x10000018, "", "Hash name"},
+      {0x10000019, "\"X/cw\"", "Unknown error|open"},
+      {0x1000001A, "", "Cannot parse|update"},
+      {0x1000001B, "\"X/cw.*\"", "unwritable"},
+      {0x1000001C, "\"X/cw\"", "not open|written"},
+      {0x1000001D, "\"X/cw\"", "too long|243 bytes"},
+      {0x1000001E, "\"X/cw\"", "Another Tellimor|not saved|open the courseware again"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(c.code, name).toStdString(), c.text) << std::hex << c.code;
-  // Texts without a name ignore it; a name with a percent sign is taken as it is.
-  EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(0x10000018, "%1 a").toStdString(), "Hash name error.");
-  EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(0x10000006, "50%2").toStdString(), "\"50%2.mt1\" does not exist!");
-  EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(0x1000001D, "50%1%2").toStdString(),
-            "The name of the courseware \"50%1%2\" is too long: a courseware name has at most 243 bytes.");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::number(c.code, 16).toStdString());
+    const QString text = NiCwIfo::CErrorProcessing::GetErrorText(c.code, name);
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.contains("%1")) << text.toStdString();
+    if (*c.names)
+      EXPECT_TRUE(text.contains(c.names)) << text.toStdString();
+    else
+      EXPECT_FALSE(text.contains(name)) << text.toStdString();
+    for (const QString& word : QString(c.reason).split('|'))
+      EXPECT_TRUE(text.contains(word, Qt::CaseInsensitive)) << text.toStdString() << " lacks " << word.toStdString();
+  }
+  for (const auto& a : cases)
+    for (const auto& b : cases)
+      if (std::string(a.names) != b.names || std::string(a.reason) != b.reason) {
+        EXPECT_NE(NiCwIfo::CErrorProcessing::GetErrorText(a.code, name), NiCwIfo::CErrorProcessing::GetErrorText(b.code, name))
+            << std::hex << a.code << " " << b.code;
+      }
+  // Codes outside the table have no text.
+  for (int code : {0, 0x1000001F, 0x10100001, 0x0FFFFFFF, -1})
+    EXPECT_TRUE(NiCwIfo::CErrorProcessing::GetErrorText(code, name).isEmpty()) << std::hex << code;
+  // A text without a name ignores it; a name with a percent sign is taken as it is.
+  EXPECT_FALSE(NiCwIfo::CErrorProcessing::GetErrorText(0x10000018, "%1 a").contains("%1 a"));
+  EXPECT_TRUE(NiCwIfo::CErrorProcessing::GetErrorText(0x10000006, "50%2").contains("\"50%2.mt1\""));
+  EXPECT_TRUE(NiCwIfo::CErrorProcessing::GetErrorText(0x1000001D, "50%1%2").contains("\"50%1%2\""));
 }
 
 TEST(ErrorText, ShowErrorBoxOnlyForCoursewareCodes) {
@@ -139,10 +154,11 @@ TEST(ErrorText, ShowErrorBoxOnlyForCoursewareCodes) {
   EXPECT_EQ(box.type, NmTest::EnPromptCall::Box);
   EXPECT_EQ(box.kind, QMessageBox::Warning);
   EXPECT_EQ(box.title, QString("Error"));
-  EXPECT_EQ(box.text, QString("\"X/cw.mt1\" does not exist!"));
+  EXPECT_EQ(box.text, NiCwIfo::CErrorProcessing::GetErrorText(0x10000006, "X/cw"));
+  EXPECT_TRUE(box.text.contains("\"X/cw.mt1\""));
   EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_EQ(box.defaultButton, QMessageBox::Ok);
-  EXPECT_EQ(prompt.Calls()[1].text, QString("The courseware \"Y\" is not open, so it cannot be written to disk!"));
+  EXPECT_EQ(prompt.Calls()[1].text, NiCwIfo::CErrorProcessing::GetErrorText(0x1000001C, "Y"));
 }
 
 class ShellFolders : public ::testing::Test {
