@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/PlatformFile.h"
@@ -65,6 +66,9 @@ inline const char* HostileName(EnHostile kind) {
   }
   return "Unknown";
 }
+
+// How gtest prints a parameter in its messages.
+inline void PrintTo(EnHostile kind, std::ostream* os) { *os << HostileText(kind); }
 
 // The name generator of INSTANTIATE_TEST_SUITE_P over kAllHostile.
 struct HostileParamName {

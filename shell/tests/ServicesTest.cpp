@@ -131,7 +131,8 @@ TEST(ErrorText, EachCodeNamesItsFileAndItsReason) {
   for (const auto& a : cases)
     for (const auto& b : cases)
       if (std::string(a.names) != b.names || std::string(a.reason) != b.reason) {
-        EXPECT_NE(NiCwIfo::CErrorProcessing::GetErrorText(a.code, name), NiCwIfo::CErrorProcessing::GetErrorText(b.code, name))
+        EXPECT_NE(NiCwIfo::CErrorProcessing::GetErrorText(a.code, name).toStdString(),
+                  NiCwIfo::CErrorProcessing::GetErrorText(b.code, name).toStdString())
             << std::hex << a.code << " " << b.code;
       }
   // Codes outside the table have no text.
