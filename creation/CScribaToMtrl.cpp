@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <cerrno>
 #include <exception>
 #include <memory>
 
@@ -181,10 +180,9 @@ void CScribaToMtrl::uConfirmPairings(QString& errText) {
     errText = LackOfMemory();
     throw SRunFailure{-1};
   }
-  // Each reason is taken at the call that failed: the load, or the save.
-  errno = 0;
+  // The reason is the one the call that failed gives: the load, or the save.
   int r = cw->iLoadFromDirBaseName(m_DirBaseNameW.c_str(), kCwLoad_Modi);
-  int err = errno;
+  int err = r != 0 ? cw->iGetLoadReadError(nullptr) : 0;
   if (r == 0) {
     NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
     NiCwIfo::ICwIfoModi* modi = cw->getIntfModi();
@@ -194,9 +192,8 @@ void CScribaToMtrl::uConfirmPairings(QString& errText) {
       dilg->iGetDilgMergInfo(i, &kind, &t, &n);
       if ((kind == 2 || kind == 3) && modi) modi->iConfTranDilg(i, false);
     }
-    errno = 0;
     r = cw->iUpdateToFiles();
-    err = errno;
+    err = r != 0 ? cw->iGetSaveError(nullptr) : 0;
   }
   if (r != 0) {
     // The scripts are written; a failed reload or save of the pairings still fails the run.

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <cctype>
-#include <cerrno>
 
 #include "AppCwIfo.h"
 #include "base/CFilesAside.h"
@@ -68,12 +67,9 @@ void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString
   trgt->iSetHash(m_AudioHash.c_str());
   trgt->iSetLang(m_TrgtLang.c_str());
   if (fill) fill(trgt, len);
-  errno = 0;
   const int r = trgt->iUpdateTrgtFile();
-  // The reason of the save that failed, taken before any other call.
-  const int err = errno;
   if (r != 0) {
-    errText = SaveFailure(r, err, m_DirBaseName);
+    errText = SaveFailure(r, trgt->iGetSaveError(), m_DirBaseName);
     aside.Restore();
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl target language script file error.\n");
     throw SRunFailure{-1};
@@ -103,12 +99,9 @@ void CSubToMtrlBase::aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const 
   natv->iSetHash(m_AudioHash.c_str());
   natv->iSetLang(m_NatvLang.c_str());
   if (fill) fill(natv);
-  errno = 0;
   const int r = natv->iUpdateNatvFile();
-  // The reason of the save that failed, taken before any other call.
-  const int err = errno;
   if (r != 0) {
-    errText = SaveFailure(r, err, m_DirBaseName);
+    errText = SaveFailure(r, natv->iGetSaveError(), m_DirBaseName);
     aside.Restore();
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl native language script file error.\n");
     throw SRunFailure{-1};

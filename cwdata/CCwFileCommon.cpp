@@ -172,10 +172,7 @@ int CCwFileCommon::aRunGuarded(const char* func, int defaultCode,
   try {
     return body(&code);
   } catch (const char* text) {
-    // errno is the reason of the call that failed: the log of the failure must not change it.
-    const int err = errno;
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "%s\n", text);
-    errno = err;
     return code;
   } catch (...) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "unexpected error!\n");

@@ -1,7 +1,8 @@
 // The program's declaration of the courseware interfaces (namespace NiCwIfo), shared with the
 // courseware manager. Same operations in the same order, arguments and results as the library's
 // declaration (CwIfo.h); a virtual destructor ends every interface but ICwIfoPriv and ICwFmtGlbl
-// (ICwIfoGlbl, ICwIfoModi and ICwIfo declare further operations after their destructors).
+// (ICwIfoGlbl, ICwIfoModi, ICwIfo and the three creators declare further operations after their
+// destructors).
 #pragma once
 
 #include <cstdint>
@@ -51,9 +52,9 @@ NM_CW_INTERFACE(ICwIfoPrgp, NM_SLOTS_CW_IFO_PRGP)
 NM_CW_INTERFACE(ICwIfoEvt, NM_SLOTS_CW_IFO_EVT)
 NM_CW_INTERFACE_AFTER_DTOR(ICwIfoModi, NM_SLOTS_CW_IFO_MODI, NM_SLOTS_CW_IFO_MODI_AFTER_DTOR)
 NM_CW_INTERFACE_AFTER_DTOR(ICwIfo, NM_SLOTS_CW_IFO, NM_SLOTS_CW_IFO_AFTER_DTOR)
-NM_CW_INTERFACE(ICwCreateTrgt, NM_SLOTS_CW_CREATE_TRGT)
-NM_CW_INTERFACE(ICwCreateNatv, NM_SLOTS_CW_CREATE_NATV)
-NM_CW_INTERFACE(ICwCreatePriv, NM_SLOTS_CW_CREATE_PRIV)
+NM_CW_INTERFACE_AFTER_DTOR(ICwCreateTrgt, NM_SLOTS_CW_CREATE_TRGT, NM_SLOTS_CW_CREATE_TRGT_AFTER_DTOR)
+NM_CW_INTERFACE_AFTER_DTOR(ICwCreateNatv, NM_SLOTS_CW_CREATE_NATV, NM_SLOTS_CW_CREATE_NATV_AFTER_DTOR)
+NM_CW_INTERFACE_AFTER_DTOR(ICwCreatePriv, NM_SLOTS_CW_CREATE_PRIV, NM_SLOTS_CW_CREATE_PRIV_AFTER_DTOR)
 NM_CW_INTERFACE(ICwCreate, NM_SLOTS_CW_CREATE)
 NM_CW_INTERFACE(ICwGetTrgt, NM_SLOTS_CW_GET_TRGT)
 NM_CW_INTERFACE(ICwGetNatv, NM_SLOTS_CW_GET_NATV)

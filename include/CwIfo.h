@@ -246,6 +246,10 @@ class ICwCreateTrgt {
   virtual int iSetWordStr(int i, const char* word, const char* text) = 0;
   virtual IAuthor* getIntfAuthor() = 0;
   virtual ~ICwCreateTrgt() {}
+  // Declared after the destructor, so that every slot above keeps its place. When the last
+  // iUpdateTrgtFile failed, the system error of the step that failed (0 when none is known, as
+  // for a write refused before anything was written); 0 after one that succeeded.
+  virtual int iGetSaveError() = 0;
 };
 
 class ICwCreateNatv {
@@ -263,6 +267,10 @@ class ICwCreateNatv {
   virtual int iSetVobSubPacket(int i, const uint8_t* bytes, int packetLen, int dataLen) = 0;
   virtual IAuthor* getIntfAuthor() = 0;
   virtual ~ICwCreateNatv() {}
+  // Declared after the destructor, so that every slot above keeps its place. When the last
+  // iUpdateNatvFile failed, the system error of the step that failed (0 when none is known, as
+  // for a write refused before anything was written); 0 after one that succeeded.
+  virtual int iGetSaveError() = 0;
 };
 
 class ICwCreatePriv {
@@ -279,6 +287,10 @@ class ICwCreatePriv {
   virtual int iSetDilgEndMs(int i, int ms) = 0;
   virtual int iSetDilgDiff(int i, int kind, uint8_t value) = 0;
   virtual ~ICwCreatePriv() {}
+  // Declared after the destructor, so that every slot above keeps its place. When the last
+  // iUpdatePrivFile failed, the system error of the step that failed (0 when none is known, as
+  // for a write refused before anything was written); 0 after one that succeeded.
+  virtual int iGetSaveError() = 0;
 };
 
 class ICwCreate {

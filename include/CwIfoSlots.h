@@ -215,6 +215,11 @@
   X(F, T, int, iSetDilgEndMs, (int i, int ms), (i, ms))                                      \
   X(F, T, int, iSetDilgDiff, (int i, int kind, uint8_t value), (i, kind, value))
 
+// The operations of the creators declared after their destructors, in slot order.
+#define NM_SLOTS_CW_CREATE_TRGT_AFTER_DTOR(X, T) X(F, T, int, iGetSaveError, (), ())
+#define NM_SLOTS_CW_CREATE_NATV_AFTER_DTOR(X, T) X(F, T, int, iGetSaveError, (), ())
+#define NM_SLOTS_CW_CREATE_PRIV_AFTER_DTOR(X, T) X(F, T, int, iGetSaveError, (), ())
+
 #define NM_SLOTS_CW_CREATE(X, T)                                                             \
   X(S, T, ICwCreateTrgt*, getIntfTrgtCreate, (), ())                                         \
   X(S, T, ICwCreateNatv*, getIntfNatvCreate, (), ())                                         \

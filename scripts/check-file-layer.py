@@ -4,7 +4,8 @@ include of unistd.h, fcntl.h, dirent.h, dlfcn.h, pthread.h, signal.h (csignal), 
 header, or a call that opens, renames, removes or flushes a file (fopen, freopen, std::rename,
 ::rename, std::remove or ::remove of one argument, QFile other than its name conversions and
 resources (":/..."), QSaveFile, QTemporaryFile, fsync, fdatasync, QDir's mkdir, mkpath, rmdir,
-rmpath, remove, rename, removeRecursively).
+rmpath, remove, rename, removeRecursively), or a use of errno (read or set): errors are handed
+over as values, never in errno.
 
 usage: check-file-layer.py SOURCE_DIR [PENDING_FILE]
 
@@ -41,6 +42,8 @@ CALLS = [
 QFILE = re.compile(r"\bQFile\b(?!\s*::\s*(?:encodeName|decodeName)\b)")
 # std::remove and ::remove take a path alone; the algorithm std::remove takes a range and a value.
 REMOVE = re.compile(r"(?<![\w.>:])(?:std)?::remove\s*\(")
+# errno itself, read or set; a member or another name ending in it is not.
+ERRNO = re.compile(r"(?<![\w.>:])(?:std\s*::\s*|::)?errno\b")
 
 
 def code_only(text):
@@ -134,6 +137,8 @@ def findings(text):
     for m in REMOVE.finditer(code):
         if top_level_args(code, m.end() - 1) == 1:
             found.append((line_of(m.start()), "removes a file (remove)"))
+    for m in ERRNO.finditer(code):
+        found.append((line_of(m.start()), "reads or sets errno"))
     return sorted(set(found))
 
 

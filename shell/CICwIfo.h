@@ -95,12 +95,14 @@ class CICwIfoCreateTrgt : public TCwAuthorPart<ICwCreateTrgt, Lib::ICwCreateTrgt
  public:
   using TCwAuthorPart::TCwAuthorPart;
   NM_SLOTS_CW_CREATE_TRGT(NM_ADAPT_AUTHOR_PART, m_pLib)
+  NM_SLOTS_CW_CREATE_TRGT_AFTER_DTOR(NM_ADAPT_SLOT, m_pLib)
 };
 
 class CICwIfoCreateNatv : public TCwAuthorPart<ICwCreateNatv, Lib::ICwCreateNatv> {
  public:
   using TCwAuthorPart::TCwAuthorPart;
   NM_SLOTS_CW_CREATE_NATV(NM_ADAPT_AUTHOR_PART, m_pLib)
+  NM_SLOTS_CW_CREATE_NATV_AFTER_DTOR(NM_ADAPT_SLOT, m_pLib)
 };
 
 class CICwGetPriv : public TCwAdapter<ICwGetPriv, Lib::ICwGetPriv> {
@@ -113,6 +115,7 @@ class CICwIfoCreatePriv : public TCwAdapter<ICwCreatePriv, Lib::ICwCreatePriv> {
  public:
   using TCwAdapter::TCwAdapter;
   NM_SLOTS_CW_CREATE_PRIV(NM_ADAPT_SLOT, m_pLib)
+  NM_SLOTS_CW_CREATE_PRIV_AFTER_DTOR(NM_ADAPT_SLOT, m_pLib)
 };
 
 // The history part: builds the tree of setting adapters. It has no destructor slot; its owner

@@ -1,6 +1,5 @@
 #include "shell/CMtrlUpdate.h"
 
-#include <cerrno>
 #include <memory>
 
 #include "PelloryIntf.h"
@@ -196,16 +195,13 @@ int CMtrlUpdateV2ToV3::aConvert(const wchar_t* srcBase, const char* srcBase8, co
   if (!aside.SetAside(trgtPath) || !aside.AddNew(trgtPath)) return refused(kCwErr_TrgtSave);
   if (!aside.SetAside(natvPath) || !aside.AddNew(natvPath)) return refused(kCwErr_NatvSave);
   if (!aside.SetAside(privPath) || (hasHist && !aside.AddNew(privPath))) return refused(kCwErr_PrivSave);
-  errno = 0;
   int code = trgt->iUpdateTrgtFile();
-  if (code != 0) return failed(code, errno);
-  errno = 0;
+  if (code != 0) return failed(code, trgt->iGetSaveError());
   code = natv->iUpdateNatvFile();
-  if (code != 0) return failed(code, errno);
+  if (code != 0) return failed(code, natv->iGetSaveError());
   if (hasHist) {
-    errno = 0;
     code = priv->iUpdatePrivFile();
-    if (code != 0) return failed(code, errno);
+    if (code != 0) return failed(code, priv->iGetSaveError());
   }
   if (!aside.Commit()) return refused(kCwErr_TrgtSave);
 

@@ -8,6 +8,7 @@
 #include <wx/strconv.h>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformIconv.h"
 #include "platform/PlatformReader.h"
 #include "subtitles/CExeption.h"
 #include "subtitles/CUnivCharDetector.h"
@@ -118,7 +119,7 @@ void TextLineReader::SetupConversion() {
 bool TextLineReader::ConvertLine(const std::string& bytes, std::wstring& line) {
   if (m_wide.size() < bytes.size() + 16) m_wide.resize(bytes.size() + 16);
   iconv(m_iconv, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(bytes.data());
+  const char* in = bytes.data();
   size_t inLeft = bytes.size();
   bool clean = true;
   for (;;) {
@@ -127,9 +128,11 @@ bool TextLineReader::ConvertLine(const std::string& bytes, std::wstring& line) {
     const bool flushing = inLeft == 0;
     // the flush gives out what the converter holds back (CP1255, CP1258 and TCVN keep the
     // last letter in case a combining mark follows)
-    const size_t r = flushing ? iconv(m_iconv, nullptr, nullptr, &out, &outLeft)
-                              : iconv(m_iconv, &in, &inLeft, &out, &outLeft);
-    const int err = r == static_cast<size_t>(-1) ? errno : 0;
+    int err = 0;
+    if (flushing)
+      NmPlatform::IconvCall(m_iconv, nullptr, nullptr, &out, &outLeft, &err);
+    else
+      NmPlatform::IconvCall(m_iconv, &in, &inLeft, &out, &outLeft, &err);
     line.append(m_wide.data(), reinterpret_cast<wchar_t*>(out) - m_wide.data());
     if (err == E2BIG) continue;
     if (err == EILSEQ || err == EINVAL) {

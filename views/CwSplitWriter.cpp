@@ -313,9 +313,8 @@ bool CCwSplitWriter::uCreateTrgtFile(const QString& numText, int startMs, int be
       t->iSetVobSubPacket(i, bytes, packetLen, dataLen);
   }
   if (!aWrote(file)) return false;
-  errno = 0;
   r = t->iUpdateTrgtFile();
-  if (r != 0) return aFailWrite(r, file, errno);
+  if (r != 0) return aFailWrite(r, file, t->iGetSaveError());
   return true;
 }
 
@@ -348,9 +347,8 @@ bool CCwSplitWriter::uCreateNatvFile(int startMs, int beginMs, int endMs) {
       c->iSetVobSubPacket(i, bytes, packetLen, dataLen);
   }
   if (!aWrote(file)) return false;
-  errno = 0;
   r = c->iUpdateNatvFile();
-  if (r != 0) return aFailWrite(r, file, errno);
+  if (r != 0) return aFailWrite(r, file, c->iGetSaveError());
   return true;
 }
 
@@ -370,9 +368,8 @@ bool CCwSplitWriter::uCreatePrivFile(int startMs, int beginMs, int endMs) {
     for (int kind = 1; kind <= 6; ++kind) c->iSetDilgDiff(i, kind, m_pPriv->iGetDilgDiff(d, kind));
   }
   if (!aWrote(file)) return false;
-  errno = 0;
   r = c->iUpdatePrivFile();
-  if (r != 0) return aFailWrite(r, file, errno);
+  if (r != 0) return aFailWrite(r, file, c->iGetSaveError());
   return true;
 }
 

@@ -289,6 +289,50 @@ TEST_F(ScribaToMtrlTest, FullDiskAtAScriptKeepsTheOldScript) {
   }
 }
 
+// A failed step of a run, injected at the file layer: the message gives the error of that step,
+// whatever errno a log on the way or the caller left. Each rule is tried from its first call on
+// until the run gets through; every failure it gives on the way is checked.
+TEST_F(ScribaToMtrlTest, FailedStepGivesItsOwnReason) {
+  struct SCase {
+    const char* rule;  // %1: N
+    int err;
+  };
+  const SCase cases[] = {
+      {"write:%1:enospc", ENOSPC},  // the creators' scripts and the save of the pairings
+      {"rename:%1:eio", EIO},
+      {"sync:%1:eio", EIO},
+      {"read:%1+:eio:cw.mt1", EIO},  // the load before the pairings are confirmed
+  };
+  CErrnoTouchingLog log;
+  NmDbg::IDbgLog* const previous = NmDbg::g_pDbgLog.exchange(&log);
+  for (const SCase& c : cases) {
+    int failures = 0;
+    bool through = false;
+    for (int n = 1; n <= 40 && !through; ++n) {
+      const QString rule = QString(c.rule).arg(n);
+      SCOPED_TRACE(rule.toStdString());
+      WriteBytes(m_Base + ".mt1", "old target\r\n");
+      WriteBytes(m_Base + ".mn1", "old native\r\n");
+      QString err;
+      setenv("TELLIMOR_FS_FAULT", rule.toUtf8().constData(), 1);
+      errno = EDOM;
+      const int r = Run(m_Trgt, m_Natv, err);
+      unsetenv("TELLIMOR_FS_FAULT");
+      if (r == 0) {
+        through = true;
+        break;
+      }
+      ++failures;
+      EXPECT_TRUE(err.contains(NmUtils::SystemReason(c.err))) << err.toStdString();
+      EXPECT_FALSE(err.contains(NmUtils::SystemReason(ENOTTY)) || err.contains(NmUtils::SystemReason(EDOM)))
+          << err.toStdString();
+    }
+    EXPECT_TRUE(through) << c.rule;
+    EXPECT_GT(failures, 0) << c.rule;
+  }
+  NmDbg::g_pDbgLog.store(previous);
+}
+
 }  // namespace
 
 // Under the leak checker: the audio library brings so many libraries with thread-local storage

@@ -75,8 +75,10 @@ int CICwCreateTrgt::iCreateTrgtFile(const wchar_t* dirBaseName, int prgpCount, i
 
 // Each file is written under the courseware's save lock, as its saves are.
 int CICwCreateTrgt::iUpdateTrgtFile() {
+  m_nSaveErr = 0;
   if (!m_pFile) return m_nRefused ? m_nRefused : kCwErr_BadArg;
-  return SaveLocked(m_pFile->aGetPath(), kFuncTrgtSave, [&] { return m_pFile->aUpdateForced(); });
+  return SaveLocked(m_pFile->aGetPath(), kFuncTrgtSave, &m_nSaveErr,
+                    [&] { return m_pFile->aUpdateForced(); });
 }
 
 #define NEED_FILE(ret) \
@@ -182,8 +184,10 @@ int CICwCreateNatv::iCreateNatvFile(const wchar_t* dirBaseName, int dilgCount) {
   return r;
 }
 int CICwCreateNatv::iUpdateNatvFile() {
+  m_nSaveErr = 0;
   if (!m_pFile) return m_nRefused ? m_nRefused : kCwErr_BadArg;
-  return SaveLocked(m_pFile->aGetPath(), kFuncNatvSave, [&] { return m_pFile->aUpdateForced(); });
+  return SaveLocked(m_pFile->aGetPath(), kFuncNatvSave, &m_nSaveErr,
+                    [&] { return m_pFile->aUpdateForced(); });
 }
 int CICwCreateNatv::iSetHash(const char* v) {
   NEED_FILE(-1);
@@ -238,8 +242,9 @@ int CICwCreatePriv::iCreatePrivFile(const wchar_t* dirBaseName, int dilgCount) {
   return r;
 }
 int CICwCreatePriv::iUpdatePrivFile() {
+  m_nSaveErr = 0;
   if (!m_pFile) return m_nRefused ? m_nRefused : kCwErr_BadArg;
-  return SaveLocked(m_pFile->aGetPath(), kFuncPrivSave,
+  return SaveLocked(m_pFile->aGetPath(), kFuncPrivSave, &m_nSaveErr,
                     [&] { return m_pFile->aUpdateToCwHistFile(true); });
 }
 int CICwCreatePriv::iSetHash(const char* v) {

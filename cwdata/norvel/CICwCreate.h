@@ -44,12 +44,14 @@ class CICwCreateTrgt : public NiCwIfo::NiV3::ICwCreateTrgt {
   const char* iAddWord(int i) override;
   int iSetWordStr(int i, const char* word, const char* text) override;
   NiCwIfo::NiV3::IAuthor* getIntfAuthor() override { return &m_Author; }
+  int iGetSaveError() override { return m_nSaveErr; }
 
  private:
   NmCwFileV3::CWordNameRegistry* m_pNames;
   TRenamedDilgs* m_pRenamed;
   std::unique_ptr<NmCwFileV3::CCwIfoTrgt> m_pFile;
   int m_nRefused = 0;  // why the last create made no file
+  int m_nSaveErr = 0;  // the system error of the last write that failed
   CIAuthor m_Author;
   std::string m_Word;
 };
@@ -69,11 +71,13 @@ class CICwCreateNatv : public NiCwIfo::NiV3::ICwCreateNatv {
   int iSetVobSubHdr(bool VsIC, const uint8_t* palette64, const uint8_t* colours16) override;
   int iSetVobSubPacket(int i, const uint8_t* bytes, int packetLen, int dataLen) override;
   NiCwIfo::NiV3::IAuthor* getIntfAuthor() override { return &m_Author; }
+  int iGetSaveError() override { return m_nSaveErr; }
 
  private:
   const TRenamedDilgs* m_pRenamed;
   std::unique_ptr<NmCwFileV3::CCwIfoNatv> m_pFile;
   int m_nRefused = 0;
+  int m_nSaveErr = 0;  // the system error of the last write that failed
   CIAuthor m_Author;
 };
 
@@ -91,11 +95,13 @@ class CICwCreatePriv : public NiCwIfo::NiV3::ICwCreatePriv {
   int iSetDilgBeginMs(int i, int ms) override;
   int iSetDilgEndMs(int i, int ms) override;
   int iSetDilgDiff(int i, int kind, uint8_t value) override;
+  int iGetSaveError() override { return m_nSaveErr; }
 
  private:
   const TRenamedDilgs* m_pRenamed;
   std::unique_ptr<NmCwFileV3::CCwIfoPriv> m_pFile;
   int m_nRefused = 0;
+  int m_nSaveErr = 0;  // the system error of the last write that failed
 };
 
 class CICwCreate : public NiCwIfo::NiV3::ICwCreate {

@@ -87,7 +87,7 @@ class CICwNetUploadCw : public NiCwIfo::NiV3::ICwNetUploadCw {
   }
   int iUpdateToFiles() override {
     if (!m_bLoaded) return kCwErr_NotLoaded;
-    return SaveLocked(m_TrgtPath, kFuncUpSave, [&] {
+    return SaveLocked(m_TrgtPath, kFuncUpSave, nullptr, [&] {
       int first = 0;
       KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
       if (m_bNatv) KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());
@@ -178,7 +178,8 @@ class CICwNetUploadTrgt : public NiCwIfo::NiV3::ICwNetUploadTrgt {
     return LoadTrgt(m_File, path ? path : L"");
   }
   int iUpdateTrgtFile() override {
-    return SaveLocked(m_File.aGetPath(), kFuncUpTrgt, [&] { return m_File.aUpdateToMtrlTrgtFile(); });
+    return SaveLocked(m_File.aGetPath(), kFuncUpTrgt, nullptr,
+                      [&] { return m_File.aUpdateToMtrlTrgtFile(); });
   }
   const char* iGetCID() override { return m_File.aGetMainHdr().CID.c_str(); }
   const char* iGetLang() override { return m_File.aGetBodyHdr().aGetLang().c_str(); }
@@ -223,7 +224,8 @@ class CICwNetUploadNatv : public NiCwIfo::NiV3::ICwNetUploadNatv {
     return LoadNatv(m_File, path ? path : L"");
   }
   int iUpdateNatvFile() override {
-    return SaveLocked(m_File.aGetPath(), kFuncUpNatv, [&] { return m_File.aUpdateToCwNatvFile(); });
+    return SaveLocked(m_File.aGetPath(), kFuncUpNatv, nullptr,
+                      [&] { return m_File.aUpdateToCwNatvFile(); });
   }
   const char* iGetLang() override { return m_File.aGetBodyHdr().aGetLang().c_str(); }
   const char* iGetCID() override { return m_File.aGetMainHdr().CID.c_str(); }
@@ -284,7 +286,7 @@ class CICwNetDownload : public NiCwIfo::NiV3::ICwNetDownload {
   }
   int iUpdateToFiles() override {
     // Only what was loaded is written: a dropped native script stays on disk as it is.
-    return SaveLocked(m_TrgtPath, kFuncDownSave, [&] {
+    return SaveLocked(m_TrgtPath, kFuncDownSave, nullptr, [&] {
       int first = 0;
       if (m_Trgt.aGetIsLoaded()) KeepFirst(&first, m_Trgt.aUpdateToMtrlTrgtFile());
       if (m_bNatv) KeepFirst(&first, m_Natv.aUpdateToCwNatvFile());

@@ -1,7 +1,6 @@
 // The save lock and the replace-file set that every writer of a courseware's files goes through.
 #pragma once
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -69,19 +68,16 @@ class CCwSave {
 };
 
 // A save through CCwSave of the courseware of scriptPath, settled first. No path: nothing was
-// loaded to write, write tells its own error. For callers across the library's interface, which
-// carries no error value, errno is the reason of a failure when one is known, else 0.
+// loaded to write, write tells its own error. *err (when err is given) is the system error of the
+// step that failed (CCwSave::Error()), 0 after a save that succeeded or when none is known.
 template <class Write>
-int SaveLocked(const std::wstring& scriptPath, const char* func, Write&& write) {
+int SaveLocked(const std::wstring& scriptPath, const char* func, int* err, Write&& write) {
+  if (err) *err = 0;
   if (scriptPath.empty()) return write();
-  int r = 0, err = 0;
-  {
-    CCwSave save(scriptPath, func);
-    r = save.Settle();
-    if (r == 0) r = save.Save(write);
-    err = save.Error();
-  }
-  if (r != 0) errno = err;
+  CCwSave save(scriptPath, func);
+  int r = save.Settle();
+  if (r == 0) r = save.Save(write);
+  if (r != 0 && err) *err = save.Error();
   return r;
 }
 

@@ -23,9 +23,13 @@ namespace {
 // Exit codes of a child beyond any errno it hands back.
 enum { kSaved = 200, kNoStart = 201, kWrote = 202 };
 
-// errno after the first call that failed (kSaved when none did); kNoStart when the object did
-// not come up.
-int ErrnoOf(int r) { return r == 0 ? kSaved : errno; }
+// The error the writer gives for its save that failed (kSaved when it did not fail); kNoStart when
+// the object did not come up. A stray errno left by the caller is not taken for it.
+template <class Writer, class Update>
+int ErrorOf(Writer* w, Update update) {
+  errno = EDOM;
+  return (w->*update)() == 0 ? int(kSaved) : w->iGetSaveError();
+}
 
 struct SRefusedWriter {
   const char* name;
@@ -40,7 +44,7 @@ const std::vector<SRefusedWriter>& RefusedWriters() {
          ICwCreateTrgt* t = cr->getIntfTrgtCreate();
          if (t->iCreateTrgtFile(W(base + "new").c_str(), 1, 2, "ogg", 10000) != 0) return int(kNoStart);
          t->iSetHash(kHash);
-         return ErrnoOf(t->iUpdateTrgtFile());
+         return ErrorOf(t, &ICwCreateTrgt::iUpdateTrgtFile);
        }},
       {"new native script",
        [](const std::string& base) {
@@ -48,7 +52,7 @@ const std::vector<SRefusedWriter>& RefusedWriters() {
          ICwCreateNatv* n = cr->getIntfNatvCreate();
          if (n->iCreateNatvFile(W(base + "new").c_str(), 2) != 0) return int(kNoStart);
          n->iSetHash(kHash);
-         return ErrnoOf(n->iUpdateNatvFile());
+         return ErrorOf(n, &ICwCreateNatv::iUpdateNatvFile);
        }},
       {"new history",
        [](const std::string& base) {
@@ -56,7 +60,7 @@ const std::vector<SRefusedWriter>& RefusedWriters() {
          ICwCreatePriv* p = cr->getIntfPrivCreate();
          if (p->iCreatePrivFile(W(base + "new").c_str(), 2) != 0) return int(kNoStart);
          p->iSetHash(kHash);
-         return ErrnoOf(p->iUpdatePrivFile());
+         return ErrorOf(p, &ICwCreatePriv::iUpdatePrivFile);
        }},
   };
   return writers;
@@ -95,7 +99,7 @@ TEST(NorvelSaveOutcome, RefusedSaveTellsPermissionDenied) {
   for (const SRefusedWriter& w : RefusedWriters()) {
     SCOPED_TRACE(w.name);
     EXPECT_EQ(RunAsNobody([&] { return w.save(base); }), EACCES)
-        << "errno " << EACCES << " expected; " << kSaved << " saved, " << kNoStart << " not made";
+        << "error " << EACCES << " expected; " << kSaved << " saved, " << kNoStart << " not made";
   }
   EXPECT_EQ(FolderState(folder), before);
   chmod(folder.c_str(), 0755);

@@ -1,11 +1,11 @@
 #include "options/json/JsonReader.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
+
+#include "platform/PlatformNumber.h"
 
 namespace json {
 
@@ -55,11 +55,6 @@ bool IsJsonSpace(int c) {
 
 bool IsNumberByte(int c) {
   return c >= 0 && c < 128 && std::strchr("0123456789.eE-+", c) != nullptr && c != 0;
-}
-
-locale_t CLocale() {
-  static locale_t s_loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return s_loc;
 }
 
 }  // namespace
@@ -316,16 +311,16 @@ void Reader::Parse(Number& number, TokenStream& tokenStream) {
 
   // Decimal conversion in the C locale, whatever the process locale says.
   const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double value = strtod_l(begin, &end, CLocale());
+  const char* end = nullptr;
+  double value = 0.0;
+  const int err = NmPlatform::ParseDoubleC(begin, &end, &value);
   if (end == begin)
     throw ParseException(std::string("Unexpected character in NUMBER token: ") + text[0], token.locBegin,
                          token.locEnd);
   if (static_cast<size_t>(end - begin) < text.size())
     throw ParseException(std::string("Unexpected character in NUMBER token: ") + *end, token.locBegin,
                          token.locEnd);
-  if (errno == ERANGE && std::isinf(value))
+  if (err == ERANGE && std::isinf(value))
     throw ParseException("Number out of range in NUMBER token: " + text, token.locBegin, token.locEnd);
   number = value;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/PlatformCodePage.h"
+#include "platform/PlatformIconv.h"
 
 namespace mrv {
 namespace charset {
@@ -109,8 +110,10 @@ std::string IconvName(const char* resolved) {
   return resolved;
 }
 
+// One iconv call whose error is not wanted.
 size_t RawIconv(iconv_t cd, const char** src, size_t* srcLeft, char** dst, size_t* dstLeft) {
-  return iconv(cd, const_cast<char**>(src), srcLeft, dst, dstLeft);
+  int err = 0;
+  return NmPlatform::IconvCall(cd, src, srcLeft, dst, dstLeft, &err);
 }
 
 }  // namespace
@@ -120,16 +123,17 @@ class Transcoder::Channel {
   Channel(const char* sourceSet, const char* targetSet, bool substitute);
   ~Channel();
 
-  // One conversion step: byte-order marks are kept out of the target.
-  size_t Step(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft);
+  // One conversion step: byte-order marks are kept out of the target. kFailed with *err the
+  // reason (E2BIG, EILSEQ, EINVAL), else *err is 0.
+  size_t Step(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft, int* err);
   // Back to the initial shift state.
   void ResetState() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
 
  private:
-  size_t ConvertWithFallback(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft);
-  // Replaces the one character at *src that the target cannot hold; -1 with errno set when the
-  // input is not a valid character or the target has no room.
-  int SubstituteOne(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft);
+  size_t ConvertWithFallback(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft, int* err);
+  // Replaces the one character at *src that the target cannot hold; -1 with *err EILSEQ when the
+  // input is not a valid character, E2BIG when the target has no room.
+  int SubstituteOne(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft, int* err);
 
   size_t m_nBomSize = 0;
   char m_Replacement[4] = {0, 0, 0, 0};
@@ -169,7 +173,8 @@ Transcoder::Channel::Channel(const char* sourceSet, const char* targetSet, bool 
     size_t inLeft = 1;
     char* o = m_Replacement;
     size_t outLeft = sizeof m_Replacement;
-    Step(&in, &inLeft, &o, &outLeft);
+    int err = 0;
+    Step(&in, &inLeft, &o, &outLeft, &err);
     m_nReplacementLength = sizeof m_Replacement - outLeft;
   }
   iconv_close(m_cd);
@@ -188,7 +193,7 @@ Transcoder::Channel::~Channel() {
   if (m_cdTranslit != kNoHandle) iconv_close(m_cdTranslit);
 }
 
-size_t Transcoder::Channel::Step(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft) {
+size_t Transcoder::Channel::Step(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft, int* err) {
   if (m_nBomSize > 0 && src && *src && srcLeft && *srcLeft > 0) {
     // Let iconv write its byte-order mark into scratch space; the real pointers do not move.
     const char* s = *src;
@@ -199,17 +204,17 @@ size_t Transcoder::Channel::Step(const char** src, size_t* srcLeft, char** dst, 
     RawIconv(m_cd, &s, &sLeft, &o, &room);
   }
 
-  size_t result = ConvertWithFallback(src, srcLeft, dst, dstLeft);
-  if (result == kFailed && errno == E2BIG && dstLeft && *dstLeft == 0) {
+  size_t result = ConvertWithFallback(src, srcLeft, dst, dstLeft, err);
+  if (result == kFailed && *err == E2BIG && dstLeft && *dstLeft == 0) {
     // A full target may be reported although nothing remains to be written.
     const char* s = src ? *src : nullptr;
     size_t sLeft = srcLeft ? *srcLeft : 0;
     char scratch[8];
     char* o = scratch;
     size_t room = sizeof scratch;
-    const size_t retry = ConvertWithFallback(src ? &s : nullptr, srcLeft ? &sLeft : nullptr, &o, &room);
+    const size_t retry = ConvertWithFallback(src ? &s : nullptr, srcLeft ? &sLeft : nullptr, &o, &room, err);
     if (o != scratch) {
-      errno = E2BIG;
+      *err = E2BIG;
       return kFailed;
     }
     if (retry != kFailed && src) {
@@ -221,22 +226,23 @@ size_t Transcoder::Channel::Step(const char** src, size_t* srcLeft, char** dst, 
   return result;
 }
 
-size_t Transcoder::Channel::ConvertWithFallback(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft) {
+size_t Transcoder::Channel::ConvertWithFallback(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft,
+                                                int* err) {
   size_t irreversible = 0;
   for (;;) {
-    const size_t r = RawIconv(m_cd, src, srcLeft, dst, dstLeft);
+    const size_t r = NmPlatform::IconvCall(m_cd, src, srcLeft, dst, dstLeft, err);
     if (r != kFailed) return r + irreversible;
-    if (errno != EILSEQ || !m_bSubstitute || !src || !*src || !srcLeft || *srcLeft == 0) return kFailed;
-    if (SubstituteOne(src, srcLeft, dst, dstLeft) < 0) return kFailed;
+    if (*err != EILSEQ || !m_bSubstitute || !src || !*src || !srcLeft || *srcLeft == 0) return kFailed;
+    if (SubstituteOne(src, srcLeft, dst, dstLeft, err) < 0) return kFailed;
     ++irreversible;
   }
 }
 
-int Transcoder::Channel::SubstituteOne(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft) {
+int Transcoder::Channel::SubstituteOne(const char** src, size_t* srcLeft, char** dst, size_t* dstLeft, int* err) {
   if (m_cdDecode == kNoHandle) {
     m_cdDecode = iconv_open("UTF-32LE", m_sSource.c_str());
     if (m_cdDecode == kNoHandle) {
-      errno = EILSEQ;
+      *err = EILSEQ;
       return -1;
     }
   }
@@ -250,7 +256,7 @@ int Transcoder::Channel::SubstituteOne(const char** src, size_t* srcLeft, char**
   size_t room = sizeof ucs;
   RawIconv(m_cdDecode, &s, &sLeft, &o, &room);
   if (room != 0 || sLeft == *srcLeft) {
-    errno = EILSEQ;  // not a valid character of the source set
+    *err = EILSEQ;  // not a valid character of the source set
     return -1;
   }
   const uint32_t cp = ucs[0] | (ucs[1] << 8) | (ucs[2] << 16) | (static_cast<uint32_t>(ucs[3]) << 24);
@@ -286,9 +292,10 @@ int Transcoder::Channel::SubstituteOne(const char** src, size_t* srcLeft, char**
   }
 
   if (count > *dstLeft) {
-    errno = E2BIG;
+    *err = E2BIG;
     return -1;
   }
+  *err = 0;
   std::memcpy(*dst, bytes, count);
   *dst += count;
   *dstLeft -= count;
@@ -338,15 +345,16 @@ void Transcoder::Convert(const std::string& source, std::string& target) {
     char buf[512];
     char* d = buf;
     size_t room = sizeof buf;
-    const size_t r = m_pChannel->Step(&src, &left, &d, &room);
-    const int err = errno;
+    int err = 0;
+    const size_t r = m_pChannel->Step(&src, &left, &d, &room, &err);
     if (r != kFailed) {
       // The closing shift sequence; it may need a fresh buffer.
-      if (m_pChannel->Step(nullptr, nullptr, &d, &room) == kFailed && errno == E2BIG) {
+      int closing = 0;
+      if (m_pChannel->Step(nullptr, nullptr, &d, &room, &closing) == kFailed && closing == E2BIG) {
         target.append(buf, static_cast<size_t>(d - buf));
         d = buf;
         room = sizeof buf;
-        m_pChannel->Step(nullptr, nullptr, &d, &room);
+        m_pChannel->Step(nullptr, nullptr, &d, &room, &closing);
       }
       target.append(buf, static_cast<size_t>(d - buf));
       return;
@@ -363,18 +371,21 @@ size_t Transcoder::Convert(const char* source, size_t sourceBytes, char* target,
   size_t left = sourceBytes;
   char* dst = target;
   size_t room = targetBytes;
-  size_t r = m_pChannel->Step(&src, &left, &dst, &room);
-  if (r != kFailed && m_pChannel->Step(nullptr, nullptr, &dst, &room) == kFailed) r = kFailed;
+  int err = 0;
+  size_t r = m_pChannel->Step(&src, &left, &dst, &room, &err);
+  if (r != kFailed && m_pChannel->Step(nullptr, nullptr, &dst, &room, &err) == kFailed) r = kFailed;
   if (r == kFailed) {
-    const int err = errno;
     if (err == E2BIG) throw BufferTooSmall("Destination buffer was not large enough to fit converted string.");
     ThrowConversionError(err);
   }
   return r;
 }
 
-size_t Transcoder::Convert(const char** source, size_t* sourceLeft, char** target, size_t* targetLeft) {
-  return m_pChannel->Step(source, sourceLeft, target, targetLeft);
+size_t Transcoder::Convert(const char** source, size_t* sourceLeft, char** target, size_t* targetLeft, int* err) {
+  int e = 0;
+  const size_t r = m_pChannel->Step(source, sourceLeft, target, targetLeft, &e);
+  if (err) *err = e;
+  return r;
 }
 
 size_t Transcoder::RequiredSize(const std::string& source) { return RequiredSize(source.data(), source.size()); }
@@ -388,14 +399,15 @@ size_t Transcoder::RequiredSize(const char* source, size_t sourceBytes) {
     char buf[512];
     char* d = buf;
     size_t room = sizeof buf;
-    const size_t r = m_pChannel->Step(&src, &left, &d, &room);
-    const int err = errno;
+    int err = 0;
+    const size_t r = m_pChannel->Step(&src, &left, &d, &room, &err);
     if (r != kFailed) {
-      if (m_pChannel->Step(nullptr, nullptr, &d, &room) == kFailed && errno == E2BIG) {
+      int closing = 0;
+      if (m_pChannel->Step(nullptr, nullptr, &d, &room, &closing) == kFailed && closing == E2BIG) {
         count += static_cast<size_t>(d - buf);
         d = buf;
         room = sizeof buf;
-        m_pChannel->Step(nullptr, nullptr, &d, &room);
+        m_pChannel->Step(nullptr, nullptr, &d, &room, &closing);
       }
       return count + static_cast<size_t>(d - buf);
     }
@@ -439,7 +451,8 @@ size_t TerminatorWidth(const char* set) {
   char out[4];
   char* o = out;
   size_t outLeft = sizeof out;
-  channel.Step(&in, &inLeft, &o, &outLeft);
+  int err = 0;
+  channel.Step(&in, &inLeft, &o, &outLeft, &err);
   return sizeof out - outLeft;
 }
 

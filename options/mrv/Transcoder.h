@@ -32,8 +32,9 @@ class Transcoder {
   // Into a fixed buffer; sourceBytes (size_t)-1 means up to the source set's terminator.
   // Returns the count of characters converted irreversibly.
   size_t Convert(const char* source, size_t sourceBytes, char* target, size_t targetBytes);
-  // One raw step: advances pointers and counts as iconv does, throws nothing.
-  size_t Convert(const char** source, size_t* sourceLeft, char** target, size_t* targetLeft);
+  // One raw step: advances pointers and counts as iconv does, throws nothing. (size_t)-1 with
+  // *err (when err is given) the reason (E2BIG, EILSEQ, EINVAL); 0 there after a step that did not fail.
+  size_t Convert(const char** source, size_t* sourceLeft, char** target, size_t* targetLeft, int* err = nullptr);
 
   // Bytes the conversion of the whole source produces, terminator not included.
   size_t RequiredSize(const std::string& source);

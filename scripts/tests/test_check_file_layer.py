@@ -39,6 +39,8 @@ class FindingsTest(unittest.TestCase):
             ("comments and texts are no code", '// fopen(p)\n/* std::rename(a, b);\n */ f("QFile f(x); fsync(fd)");', []),
             ("a raw text", 'f(R"x(fopen(p) )" fsync(x))x");\nfsync(fd);', [2]),
             ("a digit separator is no literal", "int n = 1'000; fsync(fd);", [1]),
+            ("errno read and set", "int e = errno;\nerrno = 0;\nif (::errno == EIO) f();\nstd::errno;", [1, 2, 3, 4]),
+            ("names that only hold errno", 'int myerrno = s.errno_ + p->errno;\nlog("errno %d", e); // errno\nEIO;', []),
         ]
         for name, source, lines in cases:
             with self.subTest(name):

@@ -148,6 +148,9 @@ TEST(CwDeclarationTest, EveryOperationHasTheLibrarysSlot) {
   NM_SLOTS_CW_IFO_MODI_AFTER_DTOR(NM_SLOT_SAME, ICwIfoModi)
   NM_SLOTS_CW_IFO_GLBL_AFTER_DTOR(NM_SLOT_SAME, ICwIfoGlbl)
   NM_SLOTS_CW_IFO_AFTER_DTOR(NM_SLOT_SAME, ICwIfo)
+  NM_SLOTS_CW_CREATE_TRGT_AFTER_DTOR(NM_SLOT_SAME, ICwCreateTrgt)
+  NM_SLOTS_CW_CREATE_NATV_AFTER_DTOR(NM_SLOT_SAME, ICwCreateNatv)
+  NM_SLOTS_CW_CREATE_PRIV_AFTER_DTOR(NM_SLOT_SAME, ICwCreatePriv)
 }
 
 // Operations added after a destructor leave every older slot, the destructor's two included, in
@@ -165,6 +168,18 @@ TEST(CwDeclarationTest, OperationsAfterTheDestructorFollowItsTwoSlots) {
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetLoadReadError), lastOfCw + 3);
   EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetSaveError), lastOfCw + 4);
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetSaveError), lastOfCw + 4);
+  const long lastOfTrgt = SlotOf(&NiCwIfo::NiV3::ICwCreateTrgt::getIntfAuthor);
+  EXPECT_EQ(lastOfTrgt, 19);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwCreateTrgt::iGetSaveError), lastOfTrgt + 3);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwCreateTrgt::iGetSaveError), lastOfTrgt + 3);
+  const long lastOfNatv = SlotOf(&NiCwIfo::NiV3::ICwCreateNatv::getIntfAuthor);
+  EXPECT_EQ(lastOfNatv, 11);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwCreateNatv::iGetSaveError), lastOfNatv + 3);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwCreateNatv::iGetSaveError), lastOfNatv + 3);
+  const long lastOfPriv = SlotOf(&NiCwIfo::NiV3::ICwCreatePriv::iSetDilgDiff);
+  EXPECT_EQ(lastOfPriv, 10);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwCreatePriv::iGetSaveError), lastOfPriv + 3);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwCreatePriv::iGetSaveError), lastOfPriv + 3);
 }
 
 TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {

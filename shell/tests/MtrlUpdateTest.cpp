@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,6 +20,7 @@
 
 #include "BindingTestSupport.h"
 #include "MtrlV2Fixture.h"
+#include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "outside/testmedia/TestMedia.h"
@@ -89,8 +92,18 @@ class MtrlUpdateFixture : public ::testing::Test {
 
   // The test Pellory.so in the test's folder, the others of the program folder. The libraries
   // share one sink that lives as long as the process, as they are never freed.
+  // It leaves errno other than it found it, as a log that writes its file may: no report may
+  // take its reason from errno.
+  class CErrnoTouchingLog : public NmTest::CRecordingLog {
+   public:
+    int LogV(int level, int module, int indent, const char* func, const char* fmt, va_list args) override {
+      const int r = CRecordingLog::LogV(level, module, indent, func, fmt, args);
+      errno = ENOTTY;
+      return r;
+    }
+  };
   static NmDbg::IDbgLog* Sink() {
-    static NmTest::CRecordingLog s_Sink;
+    static CErrnoTouchingLog s_Sink;
     return &s_Sink;
   }
   void NameLibraries() {
@@ -365,6 +378,44 @@ TEST_F(MtrlUpdateFixture, FullDiskAfterTheTargetScriptKeepsTheOldCourseware) {
   for (const auto& f : old) {
     EXPECT_EQ(ReadAll(Dst() + f.first), f.second) << f.first;
     EXPECT_FALSE(Exists(Dst() + f.first + ".old")) << f.first;
+  }
+}
+
+// A failed step of the update at the destination, injected at the file layer: the message gives
+// the error of that step, whatever errno the logs on the way or the caller left. Each rule is
+// tried from its first call on until the update gets through.
+TEST_F(MtrlUpdateFixture, FailedStepGivesItsOwnReason) {
+  struct SCase {
+    const char* rule;  // %1: N, among the calls on the destination's files
+    int err;
+  };
+  const SCase cases[] = {{"write:%1:enospc", ENOSPC}, {"rename:%1:eio", EIO}, {"sync:%1:eio", EIO}};
+  AddAudio(MtrlV2Fixture::kFull.name);
+  const std::string match = ":" + Dst();
+  for (const SCase& c : cases) {
+    int failures = 0;
+    bool through = false;
+    for (int n = 1; n <= 40 && !through; ++n) {
+      const std::string rule = QString(c.rule).arg(n).toStdString() + match;
+      SCOPED_TRACE(rule);
+      QString err;
+      setenv("TELLIMOR_FS_FAULT", rule.c_str(), 1);
+      errno = EDOM;
+      const int r = Update(MtrlV2Fixture::kFull.name, &err);
+      unsetenv("TELLIMOR_FS_FAULT");
+      if (r == 0) {
+        through = true;
+        break;
+      }
+      ++failures;
+      EXPECT_TRUE(err.contains(NmUtils::SystemReason(c.err))) << err.toStdString();
+      EXPECT_FALSE(err.contains(NmUtils::SystemReason(ENOTTY)) || err.contains(NmUtils::SystemReason(EDOM)))
+          << err.toStdString();
+      EXPECT_TRUE(DstEmpty());
+    }
+    EXPECT_TRUE(through) << c.rule;
+    EXPECT_GT(failures, 0) << c.rule;
+    for (const char* ext : {".mt1", ".mn1", ".mh1"}) ::unlink((Dst() + ext).c_str());
   }
 }
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "base/CFilesAside.h"
 #include "base/CGetHash.h"
 #include "base/TDispMsg.h"
+#include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "platform/PlatformText.h"
 #include "shell/CAudioDllWrapper.h"
@@ -164,6 +166,8 @@ class SplitterTest : public QObject {
   void failedSplitBringsTheOldCoursewareBack();
   void failedFlushFailsTheSplit_data();
   void failedFlushFailsTheSplit();
+  void failedWriteGivesItsOwnReason_data();
+  void failedWriteGivesItsOwnReason();
   void namesNearTheLimitSplitOrSayWhy_data();
   void namesNearTheLimitSplitOrSayWhy();
   void killedSplitLeavesTheOtherCoursewareWhole_data();
@@ -1140,6 +1144,62 @@ void SplitterTest::failedFlushFailsTheSplit() {
   QVERIFY(finished);
   // Both cuts flush their file and their folder at least.
   QVERIFY2(failed >= (match.isEmpty() ? 4 : 2), qPrintable(QString::number(failed)));
+}
+
+// A log that leaves errno other than it found it, as one that writes its file may.
+class CErrnoTouchingLog : public NmTest::CRecordingLog {
+ public:
+  int LogV(int level, int module, int indent, const char* func, const char* fmt, va_list args) override {
+    const int r = CRecordingLog::LogV(level, module, indent, func, fmt, args);
+    errno = ENOTTY;
+    return r;
+  }
+};
+
+void SplitterTest::failedWriteGivesItsOwnReason_data() {
+  QTest::addColumn<QString>("rule");  // %1: N
+  QTest::addColumn<int>("err");
+  QTest::newRow("target script full") << QString("write:%1:enospc:.mt1") << ENOSPC;
+  QTest::newRow("native script full") << QString("write:%1:enospc:.mn1") << ENOSPC;
+  QTest::newRow("history full") << QString("write:%1:enospc:.mh1") << ENOSPC;
+  QTest::newRow("a script's rename") << QString("rename:%1:eio:.m") << EIO;
+}
+
+// A failed write of a segment's script: the split says why with the error of that write,
+// whatever errno the logs on the way or the caller left. Each rule is tried from its first call
+// on until the split gets through.
+void SplitterTest::failedWriteGivesItsOwnReason() {
+  QFETCH(QString, rule);
+  QFETCH(int, err);
+  CErrnoTouchingLog log;
+  struct SLogInstalled {
+    NmDbg::IDbgLog* previous;
+    ~SLogInstalled() { NmDbg::g_pDbgLog.store(previous); }
+  } installed{NmDbg::g_pDbgLog.exchange(&log)};
+  int failed = 0;
+  bool finished = false;
+  for (int n = 1; n <= 40 && !finished; ++n) {
+    const QString base = Make(SongPlan());
+    QVERIFY(!base.isEmpty());
+    auto d = Open(base);
+    const QString now = rule.arg(n);
+    ::setenv("TELLIMOR_FS_FAULT", now.toUtf8().constData(), 1);
+    errno = EDOM;
+    QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+    ::unsetenv("TELLIMOR_FS_FAULT");
+    const QString shown = d->jMessage()->text();
+    if (d->jResult() != -1) {
+      QCOMPARE(shown, QString("Splitting is finished!"));
+      finished = true;
+      break;
+    }
+    ++failed;
+    QVERIFY2(shown.contains(NmUtils::SystemReason(err)), qPrintable(now + ": " + shown));
+    QVERIFY2(!shown.contains(NmUtils::SystemReason(ENOTTY)) && !shown.contains(NmUtils::SystemReason(EDOM)),
+             qPrintable(now + ": " + shown));
+  }
+  QVERIFY(finished);
+  QVERIFY(failed > 0);
 }
 
 void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole_data() {
