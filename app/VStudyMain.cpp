@@ -605,6 +605,14 @@ void VStudyMain::mBttnModify_triggered(QAction* action) {
   else if (action == m_pActModiPlain) editorMode = 4;
   else if (action != m_pActSplit) return;
   if (editorMode != 0) {
+    // Refused before anything changes: the study page stays as it is, playing or not.
+    const std::wstring open = aGetCwDirBaseName();
+    if (!open.empty() && !NiCwIfo::CwScriptsCanBeSaved(open)) {
+      NmPrompt::ShowBox(this, QMessageBox::Warning, Main("Modify"),
+                        NiCwIfo::CErrorProcessing::EditRefusedText(QString::fromStdWString(open)),
+                        QMessageBox::Ok, QMessageBox::Ok);
+      return;
+    }
     aOpenEditor(editorMode);
     return;
   }

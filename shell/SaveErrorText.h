@@ -12,6 +12,8 @@ QString WriteReasonText(int err);
 // The message of a save that failed with code: the file that failed (file, else the courseware
 // name) and the reason err.
 QString SaveErrorText(int code, const QString& name, int err, const QString& file);
+// Why the courseware at dirBaseName cannot be edited: it lies where its scripts cannot be saved.
+QString EditRefusedText(const QString& dirBaseName);
 
 }  // namespace CErrorProcessing
 }  // namespace NiCwIfo

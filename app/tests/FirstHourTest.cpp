@@ -170,6 +170,80 @@ class FirstHourTest : public QObject {
     QVERIFY(w->close());
     QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
   }
+
+  // A courseware in a place the learner cannot write: each editing action of Modify is refused
+  // in one box titled for it that says why, and after OK the study page is as it was: no editor,
+  // the frame shown with its courseware, playing on or stopped as before, the buttons enabled.
+  void modifyRefusesACoursewareTheLearnerCannotWrite_data() {
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("playing");
+    for (int action = 0; action < 4; ++action)
+      for (bool playing : {true, false})
+        QTest::newRow(qPrintable(QString("action %1, %2").arg(action).arg(playing ? "playing" : "stopped")))
+            << action << playing;
+  }
+  void modifyRefusesACoursewareTheLearnerCannotWrite() {
+    QFETCH(int, action);
+    QFETCH(bool, playing);
+    // Modes refuse an ordinary user; root is refused only by a read-only file system.
+    const bool byModes = NmTestPriv::ModesBind();
+    if (!byModes && !NmTestPriv::CanMountTmpfs())
+      QSKIP("root here is refused neither by modes nor can mount a read-only tmpfs");
+    const QString folder = m_Root + "/Locked";
+    const QString base = folder + "/shut";
+    QVERIFY(QDir().mkpath(folder));
+    std::unique_ptr<NmTest::CSmallDisk> disk;
+    if (!byModes) {
+      disk = std::make_unique<NmTest::CSmallDisk>(8, folder.toStdString());
+      QVERIFY(disk->Ok());
+    }
+    QVERIFY(CopyDemo(base));
+    if (byModes)
+      QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    else
+      QVERIFY(disk->MakeReadOnly());
+    const auto unlock = qScopeGuard([&] {
+      disk.reset();
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      QDir(folder).removeRecursively();
+      Mgr()->iRefreshAll();
+    });
+    Mgr()->iRefreshAll();
+    QVERIFY(WaitKnown("\\Locked\\shut"));
+
+    g_pSettingGlbl->SetLrnMtrl("\\Locked\\shut");
+    g_pSettingGlbl->SetLrnMode(1);
+    auto w = Start();
+    UIMain::VStudyMain* page = w->StudyPage();
+    QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), base);
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    if (playing) QCOMPARE(frame->iCtrlPlay(false), 0);
+    const int state = PlayState(w.get());
+    QCOMPARE(state, playing ? int(kPlayStts_Playing) : int(kPlayStts_Stopped));
+    const QString title = w->windowTitle();
+    QSignalSpy modify(page, &UIMain::VStudyMain::sigEnterLeaveModification);
+    m_Prompt->Clear();
+    QAction* const actions[] = {page->ActionModiTrgt(), page->ActionModiTran(), page->ActionModiPrgp(),
+                                page->ActionModiPlain()};
+    page->mBttnModify_triggered(actions[action]);
+
+    const auto boxes = m_Prompt->Boxes();
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].title, QString("Modify"));
+    QVERIFY2(boxes[0].text.contains("\"" + base + "\" cannot be edited"), qPrintable(boxes[0].text));
+    QVERIFY(!page->EditorPage());
+    QCOMPARE(modify.count(), 0);
+    QCOMPARE(w->CurrentPage(), 2);
+    QCOMPARE(page->FrameStack()->currentWidget(), static_cast<QWidget*>(frame));
+    QCOMPARE(Frame(w.get()), frame);
+    QCOMPARE(PlayState(w.get()), state);
+    QCOMPARE(w->windowTitle(), title);
+    for (QToolButton* button : {page->ExtenButton(), page->ListenButton(), page->ModifyButton()})
+      QVERIFY(button->isEnabled() && button->isVisible());
+    page->aCtrlStop();
+    QVERIFY(w->close());
+  }
 };
 
 QTEST_MAIN(FirstHourTest)
