@@ -65,6 +65,10 @@ class FirstHourTest : public QObject {
   QString m_Root;
   QString m_SettingFile;
   std::unique_ptr<NmTest::CScriptedPrompt> m_Prompt;
+  // A courseware where this process cannot write: by modes for an ordinary user, on a read-only
+  // tmpfs for root; empty where neither can be made.
+  QString m_Locked;
+  std::unique_ptr<NmTest::CSmallDisk> m_Disk;
 
   NiDll::NiStavik::IStavik* Mgr() { return NiDll::NiStavik::CStavikDllWrapper::GetStavik(); }
   bool WaitKnown(const QString& rel) {
@@ -105,11 +109,25 @@ class FirstHourTest : public QObject {
     QVERIFY(QDir().mkpath(m_Root + "/Lib"));
     QVERIFY(CopyDemo(m_Root + "/Lib/cwA"));
     QVERIFY(CopyDemo(m_Root + "/Lib/cwB"));
-    QVERIFY(QDir().mkpath(m_Root + "/Kept"));
-    QVERIFY(CopyDemo(m_Root + "/Kept/fixed"));
+    const QString locked = m_Root + "/Locked";
+    QVERIFY(QDir().mkpath(locked));
+    const bool byModes = NmTestPriv::ModesBind();
+    if (!byModes && NmTestPriv::CanMountTmpfs()) {
+      m_Disk = std::make_unique<NmTest::CSmallDisk>(8, locked.toStdString());
+      QVERIFY(m_Disk->Ok());
+    }
+    if (byModes || m_Disk) {
+      QVERIFY(CopyDemo(locked + "/shut"));
+      if (m_Disk)
+        QVERIFY(m_Disk->MakeReadOnly());
+      else
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+      m_Locked = locked + "/shut";
+    }
     Mgr()->iRefreshAll();
     QVERIFY(WaitKnown("\\Lib\\cwB"));
-    QVERIFY(WaitKnown("\\Kept\\fixed"));
+    if (!m_Locked.isEmpty()) QVERIFY(WaitKnown("\\Locked\\shut"));
   }
 
   void init() { m_Prompt->Clear(); }
@@ -117,6 +135,8 @@ class FirstHourTest : public QObject {
   void cleanupTestCase() {
     FreeDlls();
     ReleaseAppSetting();
+    m_Disk.reset();
+    QFile::setPermissions(m_Root + "/Locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
   // The courseware the loop moved on to at a courseware's end, or the learner picked in the
@@ -185,33 +205,8 @@ class FirstHourTest : public QObject {
   void modifyRefusesACoursewareTheLearnerCannotWrite() {
     QFETCH(int, action);
     QFETCH(bool, playing);
-    // Modes refuse an ordinary user; root is refused only by a read-only file system.
-    const bool byModes = NmTestPriv::ModesBind();
-    if (!byModes && !NmTestPriv::CanMountTmpfs())
-      QSKIP("root here is refused neither by modes nor can mount a read-only tmpfs");
-    const QString folder = m_Root + "/Locked";
-    const QString base = folder + "/shut";
-    QVERIFY(QDir().mkpath(folder));
-    std::unique_ptr<NmTest::CSmallDisk> disk;
-    if (!byModes) {
-      disk = std::make_unique<NmTest::CSmallDisk>(8, folder.toStdString());
-      QVERIFY(disk->Ok());
-    }
-    QVERIFY(CopyDemo(base));
-    if (byModes)
-      QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-    else
-      QVERIFY(disk->MakeReadOnly());
-    const auto unlock = qScopeGuard([&] {
-      disk.reset();
-      QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-      QDir(folder).removeRecursively();
-      Mgr()->iRefreshAll();
-    });
-    Mgr()->iRefreshAll();
-    QVERIFY(WaitKnown("\\Locked\\shut"));
-
+    if (m_Locked.isEmpty()) QSKIP("root here is refused neither by modes nor can mount a read-only tmpfs");
+    const QString& base = m_Locked;
     g_pSettingGlbl->SetLrnMtrl("\\Locked\\shut");
     g_pSettingGlbl->SetLrnMode(1);
     auto w = Start();
