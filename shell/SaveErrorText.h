@@ -1,4 +1,4 @@
-// Messages for a courseware save that failed: what failed and the system's reason in words.
+// Messages for a courseware save that failed or cannot be made: what, and the reason in words.
 #pragma once
 
 #include <QString>

@@ -100,6 +100,7 @@ run() {
   dir=$(folder "$name-$size")
   [ -z "$cfg" ] || cp "$cfg" "$dir/Usr/CfgApp"
   echo "== $size $name"
+  rm -f "$dir/report"
   $runas xvfb-run -a -s "-screen 0 $((w + 60))x$((h + 80))x24" env -u QT_QPA_PLATFORM WM="$wm" APP="$dir" \
     AWAIT="$await" TELLIMOR_AUDIO_DRIVER=null TELLIMOR_PROBE_ANSWERS="$answers" \
     TELLIMOR_PROBE_REPORT="$dir/report" TELLIMOR_PROBE_CLOSE_MS=800 \
