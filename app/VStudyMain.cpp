@@ -403,6 +403,22 @@ std::wstring VStudyMain::aGetCwToShow() {
   return std::wstring();
 }
 
+void VStudyMain::aRememberOpenCw() {
+  NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+  const std::wstring open = aGetCwDirBaseName();
+  if (!mgr || open.empty() || !g_pSettingGlbl || !g_pSetting) return;
+  NiDll::NiStavik::ICwTreeItem* item = mgr->iGetItemByFullName(open.c_str());
+  const wchar_t* rel = item ? item->iGetRelFullName() : nullptr;
+  if (!rel || !*rel) return;
+  const QByteArray name = QString::fromWCharArray(rel).toUtf8();
+  const char* remembered = g_pSettingGlbl->GetLrnMtrl();
+  if (remembered && name == remembered) return;
+  g_pSettingGlbl->SetLrnMtrl(name.constData());
+  if (g_pSetting->UpdateToSettingFile() != 0)
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aRememberOpenCw",
+           "The settings file was not written: %s\n", name.constData());
+}
+
 int VStudyMain::aOpenCw(const QString& dirBaseName) {
   if (IsBusy()) {
     aRunWhenIdle([this, dirBaseName] { aOpenCw(dirBaseName); });
@@ -440,6 +456,7 @@ int VStudyMain::vOpenCw(const QString& dirBaseName) {
       return -1;
     }
     aEnableLrnModeBttns(true);
+    aRememberOpenCw();
     const wchar_t* base = m_pCwIfo->iGetBaseName();
     emit sigCwOpened(dirBaseName, QString::fromWCharArray(base ? base : L""));
   }
@@ -475,6 +492,7 @@ int VStudyMain::aSwitchCw(const QString& dirBaseName) {
   const std::wstring name = dirBaseName.toStdWString();
   if (vOpen_LoadCw(name.c_str(), true) != 0 || aRefuseWithoutAudio()) return -1;
   if (frame && frame->iOpenCw() != 0) return -1;
+  aRememberOpenCw();
   const wchar_t* base = m_pCwIfo->iGetBaseName();
   emit sigCwOpened(dirBaseName, QString::fromWCharArray(base ? base : L""));
   // As every open: the next courseware's missing native texts are translated too.
@@ -587,6 +605,14 @@ void VStudyMain::mBttnModify_triggered(QAction* action) {
   else if (action == m_pActModiPlain) editorMode = 4;
   else if (action != m_pActSplit) return;
   if (editorMode != 0) {
+    // Refused before anything changes: the study page stays as it is, playing or not.
+    const std::wstring open = aGetCwDirBaseName();
+    if (!open.empty() && !NiCwIfo::CwScriptsCanBeSaved(open)) {
+      NmPrompt::ShowBox(this, QMessageBox::Warning, Main("Modify"),
+                        NiCwIfo::CErrorProcessing::EditRefusedText(QString::fromStdWString(open)),
+                        QMessageBox::Ok, QMessageBox::Ok);
+      return;
+    }
     aOpenEditor(editorMode);
     return;
   }

@@ -141,6 +141,9 @@ class VStudyMain : public QWidget {
   // A load that failed because a file could not be read: a box names the file and the reason.
   // False for any other failure.
   bool aShowReadError(int code);
+  // The open courseware is remembered as the one studied last and the settings file written, so
+  // that the next start opens it however this run ends; nothing for one the manager does not know.
+  void aRememberOpenCw();
 
   QToolButton* m_pBttnExten;
   QToolButton* m_pBttnListen;

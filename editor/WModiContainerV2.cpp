@@ -240,11 +240,7 @@ int WModiContainerV2::iOpenCw(const wchar_t* dirBaseName, int mode, int posMs) {
   if (rc != 0 || !loaded) {
     MODI_LOG(NmDbg::kDbgLvl_Err, 1, "iOpenCw", "courseware %s did not load: 0x%x\n", m_Path.toUtf8().constData(), rc);
     QString text = NiCwIfo::CErrorProcessing::GetErrorText(rc, m_Path);
-    if (!NiCwIfo::CwScriptsCanBeSaved(path))
-      text = Tr("Modify",
-                "\"%1\" cannot be edited: it lies where you cannot write (read-only media, or a folder or "
-                "files of another user). Copy it to a folder of your own to edit the copy.")
-                 .arg(m_Path);
+    if (!NiCwIfo::CwScriptsCanBeSaved(path)) text = NiCwIfo::CErrorProcessing::EditRefusedText(m_Path);
     if (text.isEmpty()) text = m_Path;
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), text);
     for (int i = 0; i < m_nModeCount; ++i) m_pModeTable[i].button->setEnabled(false);

@@ -48,5 +48,13 @@ QString SaveErrorText(int code, const QString& name, int err, const QString& fil
   return err ? text + QLatin1Char('\n') + WriteReasonText(err) : text;
 }
 
+QString EditRefusedText(const QString& dirBaseName) {
+  return QCoreApplication::translate("Modify",
+                                     "\"%1\" cannot be edited: it lies where you cannot write (read-only media, "
+                                     "or a folder or files of another user). Copy it to a folder of your own to "
+                                     "edit the copy.")
+      .arg(dirBaseName);
+}
+
 }  // namespace CErrorProcessing
 }  // namespace NiCwIfo

@@ -1,4 +1,4 @@
-// Messages for a courseware save that failed: what failed and the system's reason in words.
+// Messages for a courseware save that failed or cannot be made: what, and the reason in words.
 #pragma once
 
 #include <QString>
@@ -12,6 +12,8 @@ QString WriteReasonText(int err);
 // The message of a save that failed with code: the file that failed (file, else the courseware
 // name) and the reason err.
 QString SaveErrorText(int code, const QString& name, int err, const QString& file);
+// Why the courseware at dirBaseName cannot be edited: it lies where its scripts cannot be saved.
+QString EditRefusedText(const QString& dirBaseName);
 
 }  // namespace CErrorProcessing
 }  // namespace NiCwIfo

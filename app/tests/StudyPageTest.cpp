@@ -1703,7 +1703,7 @@ class StudyPageTest : public QObject {
       QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
       // The editor does not take it, and says why.
       page->mBttnModify_triggered(page->ActionModiTrgt());
-      QVERIFY(page->EditorPage());
+      QVERIFY(!page->EditorPage());
       const auto boxes = m_Prompt->Boxes();
       QCOMPARE(boxes.size(), size_t(1));
       QVERIFY2(boxes[0].text.contains("\"" + base + "\" cannot be edited: it lies where you cannot write"),

@@ -14,6 +14,12 @@
 #                                courseware list after it
 #   editor_dialog, editor_paragraph, editor_plain  the editor page on Zwei in those modes (also
 #                                at 1066x666, the window's first size, with only these pictures)
+# and, at 912x540 (the first window on a 1366 x 768 screen), of a learner's first hour:
+#   loop_moved_on, next_start    the library loop has moved on from Zwei to Roh and the run is
+#                                ended without its close (killed); the next start opens Roh
+#   modify, modify_refused       Modify on a courseware in a folder the learner cannot write (as
+#                                root the learner is the user nobody): the box, the page after it
+# "first-hour" as the argument takes only these.
 # (and the other boxes met on the way, such as the exit question). It prints what the window
 # reported (title, icon sizes, the ExportMp3 button's place, the play buttons) and what xprop reads
 # of the window: its _NET_WM_NAME and whether _NET_WM_ICON is present, with its sizes.
@@ -31,6 +37,8 @@ wm=$(command -v openbox || true)
 # folder NAME: a program folder with the two courseware.
 folder() {
   local dir="$work/$1"
+  # Made once: a second run of the name finds what the first left.
+  [ -d "$dir" ] && { echo "$dir"; return; }
   mkdir -p "$dir/Courseware/Demo"
   cp "$b/program/tellimor_probe" "$dir/Tellimor"
   for f in "$b"/app/*.so; do ln -s "$(readlink -f "$f")" "$dir/"; done
@@ -73,6 +81,12 @@ if [ -n "$AWAIT" ]; then
     echo "xprop: no window titled \"$AWAIT\""
   fi
 fi
+# KILL_AFTER=S: the run ends without its close, killed S seconds after the start.
+if [ -n "${KILL_AFTER:-}" ]; then
+  sleep "$KILL_AFTER"
+  kill -9 "$app"
+  echo "killed" >>"$TELLIMOR_PROBE_REPORT"
+fi
 wait "$app"
 EOF
 chmod +x "$work/session.sh"
@@ -86,10 +100,11 @@ run() {
   dir=$(folder "$name-$size")
   [ -z "$cfg" ] || cp "$cfg" "$dir/Usr/CfgApp"
   echo "== $size $name"
-  xvfb-run -a -s "-screen 0 $((w + 60))x$((h + 80))x24" env -u QT_QPA_PLATFORM WM="$wm" APP="$dir" \
+  rm -f "$dir/report"
+  $runas xvfb-run -a -s "-screen 0 $((w + 60))x$((h + 80))x24" env -u QT_QPA_PLATFORM WM="$wm" APP="$dir" \
     AWAIT="$await" TELLIMOR_AUDIO_DRIVER=null TELLIMOR_PROBE_ANSWERS="$answers" \
     TELLIMOR_PROBE_REPORT="$dir/report" TELLIMOR_PROBE_CLOSE_MS=800 \
-    TELLIMOR_PROBE_PLACE="20,30,$w,$h" TELLIMOR_PROBE_SHOT_DIR="$out" TELLIMOR_PROBE_SHOW_BOXES=1 \
+    TELLIMOR_PROBE_PLACE="20,30,$w,$h" TELLIMOR_PROBE_SHOT_DIR="${shots:-$out}" TELLIMOR_PROBE_SHOW_BOXES=1 \
     TELLIMOR_PROBE_BOX_PREFIX="window_${size}_" "$@" "$work/session.sh" || echo "exit code $?"
   grep -v "^dialog\|^box" "$dir/report" || true
   grep "^box\|^dialog" "$dir/report" | cut -f1,2 || true
@@ -97,6 +112,38 @@ run() {
 
 dash=$(printf '\xe2\x80\x93')
 cfg=
+runas=
+
+# The first hour. The same folder for both starts: the second reads what the first left.
+size=912x540
+p="window_${size}_"
+run "$size" hour "" "D1" TELLIMOR_PROBE_OPEN=Demo/Zwei KILL_AFTER=20 \
+  TELLIMOR_PROBE_STEPS="mode=0,play,wait=12000,title,shot=${p}loop_moved_on,courseware,wait=30000"
+run "$size" hour "" "D1" TELLIMOR_PROBE_STEPS="title,shot=${p}next_start"
+# A library folder of mode 0555 with a copy of Zwei; as root the probe runs as the user nobody,
+# for whom it is not writable, in a folder of nobody's, its pictures copied out afterwards.
+locked=$(folder "locked-$size")
+mkdir -p "$locked/Courseware/Fest" "$locked/shots"
+for f in "$locked"/Courseware/Demo/Zwei.*; do cp "$f" "$locked/Courseware/Fest/Zu.${f##*.}"; done
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$work"
+  chown -R 65534:65534 "$locked"
+  chown -R 0:0 "$locked/Courseware/Fest"
+  runas="setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=$locked"
+fi
+chmod 555 "$locked/Courseware/Fest"
+shots="$locked/shots"
+run "$size" locked "Zu $dash Tellimor" "Ok,D1" TELLIMOR_PROBE_OPEN=Fest/Zu \
+  TELLIMOR_PROBE_STEPS="play,wait=1000,editor=1,wait=500,title,play-buttons,shot=${p}modify_refused"
+cp "$shots"/*.png "$out"/
+chmod 755 "$locked/Courseware/Fest"
+runas=
+shots=
+if [ "${1:-}" = first-hour ]; then
+  ls "$out"/window_${size}_*.png
+  exit 0
+fi
+
 for size in 900x500 1600x1000; do
   p="window_${size}_"
   run "$size" main "Zwei $dash Tellimor" "D0,D1" TELLIMOR_PROBE_OPEN=Demo/Zwei \
