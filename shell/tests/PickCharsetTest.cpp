@@ -188,9 +188,13 @@ void PickCharsetTest::dialogListsPreviewsAndAccepts() {
   prompt.QueueDialog([&](QDialog* d) {
     ShowAndWait(d);
     ClickCell(table, 1, 1);
-    ClickCell(table, 2, 0);  // UTF-16LE: an odd number of bytes
+    if (!QTest::qWaitFor([&] { return !picker->IsBusy(); })) return -3;
     const QString beforeUtf16 = picker->Preview()->toPlainText();
+    ClickCell(table, 2, 0);  // UTF-16LE: an odd number of bytes
+    if (!QTest::qWaitFor([&] { return !picker->IsBusy(); })) return -3;
+    if (beforeUtf16 != picker->Preview()->toPlainText()) return -2;
     ClickCell(table, 1, 0);
+    if (!QTest::qWaitFor([&] { return !picker->IsBusy(); })) return -3;
     if (beforeUtf16 != picker->Preview()->toPlainText()) return -2;
     QTest::mouseClick(dialog.AcceptButton(), Qt::LeftButton);
     return d->result();
