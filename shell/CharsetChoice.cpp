@@ -31,6 +31,7 @@ int PickFileCharset(QWidget* parent, const QString& path, QString& charset) {
   });
   QTimer later;
   later.setSingleShot(true);
+  later.setTimerType(Qt::PreciseTimer);
   QObject::connect(&later, &QTimer::timeout, &loop, &QEventLoop::quit);
   dialog.aStartOpenTextFile(path);
   if (result == kPending) {

@@ -120,6 +120,7 @@ TPickCharset::TPickCharset(QWidget* parent)
   m_pShared->owner = this;
   mLabelBusy->hide();
   mTimerBusy->setSingleShot(true);
+  mTimerBusy->setTimerType(Qt::PreciseTimer);
   mTimerBusy->setInterval(kBusyAfterMs);
   connect(mTimerBusy, &QTimer::timeout, this, [this] {
     if (!m_bReading) return;
