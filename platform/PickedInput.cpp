@@ -62,4 +62,17 @@ int CheckPickedFolder(const std::string& path, int64_t maxBytes, int depth, std:
   return CheckFolderAt(AT_FDCWD, fs, path, maxBytes, depth, &budget, entry);
 }
 
+int CheckPickedDvd(const std::string& path, std::string* entry) {
+  if (entry) entry->clear();
+  std::string fs = ToFsPath(path);
+  while (fs.size() > 1 && fs.back() == '/') fs.pop_back();
+  struct stat st;
+  const int r = FsStatAt(AT_FDCWD, fs.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  if (r < 0) return -r;
+  if (S_ISDIR(st.st_mode)) return CheckPickedFolder(path, kMaxPickedMediaBytes, 1, entry);
+  if (S_ISLNK(st.st_mode)) return ELOOP;
+  if (S_ISBLK(st.st_mode)) return 0;
+  return CheckRegularFile(fs, kMaxPickedMediaBytes);
+}
+
 }  // namespace NmPlatform

@@ -27,4 +27,9 @@ int CheckPickedFile(const std::string& path, int64_t maxBytes);
 // above kMaxPickedFolderEntries). *entry, when given, receives the entry that was refused.
 int CheckPickedFolder(const std::string& path, int64_t maxBytes, int depth, std::string* entry = nullptr);
 
+// Whether path is a DVD to read: a folder as CheckPickedFolder with the media bound and one level
+// of folders, a disc image (a regular file within the media bound) or a disc drive (a block
+// device): 0, or the error as above (EINVAL for a FIFO, a character device or a socket).
+int CheckPickedDvd(const std::string& path, std::string* entry = nullptr);
+
 }  // namespace NmPlatform

@@ -48,10 +48,10 @@ QString FileRefusal(const QString& path, EnPickedKind kind) {
   return RefusalText(path, NmPlatform::CheckPickedFile(path.toStdString(), bound), bound);
 }
 
-QString DvdFolderRefusal(const QString& path) {
-  if (path.isEmpty()) return Tr("No folder was chosen.");
+QString DvdRefusal(const QString& path) {
+  if (path.isEmpty()) return Tr("No DVD was found.");
   std::string entry;
-  const int err = NmPlatform::CheckPickedFolder(path.toStdString(), NmPlatform::kMaxPickedMediaBytes, 1, &entry);
+  const int err = NmPlatform::CheckPickedDvd(path.toStdString(), &entry);
   if (!err) return QString();
   const QString what = QString::fromStdString(entry.empty() ? path.toStdString() : entry);
   if (what == path || err == ENOTDIR) return RefusalText(what, err, NmPlatform::kMaxPickedMediaBytes);

@@ -15,9 +15,9 @@ enum EnPickedKind {
 // or an empty string when it is a regular file within the kind's bound. Never blocks, reads
 // nothing of the file.
 QString FileRefusal(const QString& path, EnPickedKind kind);
-// The same for a DVD folder: a folder, not a link, whose entries are regular media files within
-// the bound, or folders of them one level down.
-QString DvdFolderRefusal(const QString& path);
+// The same for a DVD: a folder, not a link, whose entries are regular media files within the
+// bound or folders of them one level down; a disc image within the bound; a disc drive.
+QString DvdRefusal(const QString& path);
 // The text of err (an answer of the file layer's checks) for path, whose bound is maxBytes.
 QString RefusalText(const QString& path, int err, long long maxBytes);
 

@@ -131,7 +131,7 @@ class DVDPagesTest : public QObject {
     QVERIFY(!h.NextEnabled());
 
     h.input->SearchButton()->click();
-    QCOMPARE(h.input->VtsPathEdit()->text(), QString("/media/dvd/VIDEO_TS"));
+    QCOMPARE(h.input->VtsPathEdit()->text(), QString::fromStdString(ripper.m_VtsPath));
     QCOMPARE(h.input->DiscNameEdit()->text(), QString("MOVIE"));
     QVERIFY(h.input->ErrorLine()->text().isEmpty());
     QVERIFY(h.input->FoundLabel()->isEnabled());

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -100,12 +101,20 @@ class InputWidgetsTest : public QObject {
   void listSkipsACaseVariantAndSorts() {
     NmTest::CScriptedPrompt prompt(Fail());
     SetCandidates("UTF-8=1.0;KOI8-R=0.3");
+    // Files that are there: a picked file is checked before the picker reads it.
+    const QString x = m_Dir.path() + "/x";
+    QVERIFY(QDir().mkpath(x + "/subs"));
+    for (const char* name : {"/subs/a.srt", "/subs/b.srt", "/c.srt", "/0.srt"}) {
+      QFile f(x + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nCaf\xC3\xA9\r\n");
+    }
     TInputScribaGroup input;
-    input.oAddFileList({"/x/subs/b.srt", "/x/subs/a.srt"});
-    QCOMPARE(input.aGetFileList(), QStringList({"/x/subs/a.srt", "/x/subs/b.srt"}));
+    input.oAddFileList({x + "/subs/b.srt", x + "/subs/a.srt"});
+    QCOMPARE(input.aGetFileList(), QStringList({x + "/subs/a.srt", x + "/subs/b.srt"}));
     SetCandidates("GBK=0.7;Big5=0.6");  // would ask, if asked at all
     QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
-    input.oAddFileList({"/X/SUBS/A.SRT"});
+    input.oAddFileList({(x + "/subs/a.srt").toUpper()});
     QCOMPARE(changed.count(), 1);
     QCOMPARE(input.aGetFileCount(), 2);
     QCOMPARE(prompt.Count(NmTest::EnPromptCall::Dialog), 0);
@@ -117,13 +126,13 @@ class InputWidgetsTest : public QObject {
     // A cancelled question skips only that file.
     prompt.QueueDialog(QDialog::Rejected);
     prompt.QueueDialog(QDialog::Accepted);
-    input.oAddFileList({"/x/c.srt", "/x/0.srt"});
-    QCOMPARE(input.aGetFileList(), QStringList({"/x/0.srt", "/x/subs/a.srt", "/x/subs/b.srt"}));
+    input.oAddFileList({x + "/c.srt", x + "/0.srt"});
+    QCOMPARE(input.aGetFileList(), QStringList({x + "/0.srt", x + "/subs/a.srt", x + "/subs/b.srt"}));
 
     // Marking is case-sensitive.
-    input.aMarkFile("/X/0.SRT");
+    input.aMarkFile((x + "/0.srt").toUpper());
     QVERIFY(input.List()->item(0)->foreground().color() != QColor(Qt::red));
-    input.aMarkFile("/x/0.srt");
+    input.aMarkFile(x + "/0.srt");
     QCOMPARE(input.List()->item(0)->foreground().color(), QColor(Qt::red));
     input.aUnmarkAll();
     QCOMPARE(input.List()->item(0)->foreground().color(), QColor(Qt::black));
@@ -134,13 +143,13 @@ class InputWidgetsTest : public QObject {
     QVERIFY(input.RemoveButton()->isEnabled());
     input.RemoveButton()->click();
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(input.aGetFileList(), QStringList({"/x/0.srt", "/x/subs/b.srt"}));
+    QCOMPARE(input.aGetFileList(), QStringList({x + "/0.srt", x + "/subs/b.srt"}));
     input.aClear();
     QCOMPARE(changed.count(), 1);
     input.RemoveAllButton()->click();
     QCOMPARE(changed.count(), 1);  // an empty list emits nothing
     prompt.QueueDialog(QDialog::Accepted);
-    input.oAddFileList({"/x/subs/b.srt"});
+    input.oAddFileList({x + "/subs/b.srt"});
     QCOMPARE(prompt.Pending(), size_t(0));
     QCOMPARE(input.aGetFileCount(), 1);
   }
