@@ -59,7 +59,9 @@ int CheckPickedFolder(const std::string& path, int64_t maxBytes, int depth, std:
   std::string fs = ToFsPath(path);
   while (fs.size() > 1 && fs.back() == '/') fs.pop_back();
   int budget = kMaxPickedFolderEntries;
-  return CheckFolderAt(AT_FDCWD, fs, path, maxBytes, depth, &budget, entry);
+  const int err = CheckFolderAt(AT_FDCWD, fs, path, maxBytes, depth, &budget, entry);
+  if (entry && *entry == path) entry->clear();
+  return err;
 }
 
 int CheckPickedDvd(const std::string& path, std::string* entry) {

@@ -24,7 +24,8 @@ int CheckPickedFile(const std::string& path, int64_t maxBytes);
 // Whether path is a folder, not a link, whose entries are regular files of at most maxBytes, none
 // a link, or with depth above 0 folders of the same kind one level down: 0, or the error
 // (ENOENT, EACCES, ENOTDIR, ELOOP for a link, EINVAL for an entry of another kind, EFBIG, E2BIG
-// above kMaxPickedFolderEntries). *entry, when given, receives the entry that was refused.
+// above kMaxPickedFolderEntries). *entry, when given, receives the entry below path that was
+// refused; it is empty when path itself was.
 int CheckPickedFolder(const std::string& path, int64_t maxBytes, int depth, std::string* entry = nullptr);
 
 // Whether path is a DVD to read: a folder as CheckPickedFolder with the media bound and one level

@@ -53,9 +53,9 @@ QString DvdRefusal(const QString& path) {
   std::string entry;
   const int err = NmPlatform::CheckPickedDvd(path.toStdString(), &entry);
   if (!err) return QString();
-  const QString what = QString::fromStdString(entry.empty() ? path.toStdString() : entry);
-  if (what == path || err == ENOTDIR) return RefusalText(what, err, NmPlatform::kMaxPickedMediaBytes);
-  return Tr("The DVD folder %1 cannot be used: %2").arg(path, RefusalText(what, err, NmPlatform::kMaxPickedMediaBytes));
+  if (entry.empty()) return RefusalText(path, err, NmPlatform::kMaxPickedMediaBytes);
+  return Tr("The DVD folder %1 cannot be used: %2")
+      .arg(path, RefusalText(QString::fromStdString(entry), err, NmPlatform::kMaxPickedMediaBytes));
 }
 
 }  // namespace NmPickedInput

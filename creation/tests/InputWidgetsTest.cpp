@@ -15,6 +15,12 @@
 #include "shell/AppSetting.h"
 #include "shell/CScribaLoaderDllWrapper.h"
 #include "shell/tests/FakeScribaControl.h"
+#include "shell/TPickCharset.h"
+#include "platform/tests/FifoGuard.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <QTimer>
 
 using namespace NmCwCreate::NsInputRaw;
 using NiDll::NiScribasLoader::CScribaLoaderDllWrapper;
@@ -152,6 +158,54 @@ class InputWidgetsTest : public QObject {
     input.oAddFileList({x + "/subs/b.srt"});
     QCOMPARE(prompt.Pending(), size_t(0));
     QCOMPARE(input.aGetFileCount(), 1);
+  }
+
+  // A picked subtitle or lyrics file that is no regular file is refused with a box naming why;
+  // while its check is held on the picker's worker the page's event loop runs on.
+  void hostilePickIsRefusedWhileTheLoopRuns() {
+    NmTest::CScriptedPrompt prompt(Fail());
+    SetCandidates("windows-1251=0.8;windows-1252=0.4");
+    const std::string fifoPath = (m_Dir.path() + "/held.srt").toStdString();
+    NmTestVictims::CFifoGuard fifo(fifoPath, 5.0);
+    QVERIFY(fifo.Made());
+    const QString path = QString::fromStdString(fifoPath);
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool entered = false, released = false;
+    NiDll::NiScribasLoader::TPickCharset::SetWorkerStepHook([&](const std::string&) {
+      std::unique_lock<std::mutex> lock(mutex);
+      entered = true;
+      cv.wait(lock, [&] { return released; });
+    });
+    int ticks = 0, ticksAtRelease = -1;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;
+      std::lock_guard<std::mutex> lock(mutex);
+      if (entered && !released && ticks >= 30) {
+        ticksAtRelease = ticks;
+        released = true;
+        cv.notify_all();
+      }
+    });
+    ticker.start(10);
+    TInputScribaSngl input;
+    QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
+    input.oInputOneFile(path);
+    NiDll::NiScribasLoader::TPickCharset::SetWorkerStepHook(nullptr);
+    QCOMPARE(ticksAtRelease, 30);
+    QCOMPARE(input.aGetFile(), QString(""));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(prompt.Boxes().size(), size_t(1));
+    QVERIFY2(prompt.Boxes()[0].text.contains(path + " is not a regular file"), qPrintable(prompt.Boxes()[0].text));
+
+    // In a list, the refused file alone is left out.
+    TInputScribaGroup group;
+    SetCandidates("UTF-8=1.0;KOI8-R=0.3");
+    group.oAddFileList({path, m_Sub});
+    QCOMPARE(group.aGetFileList(), QStringList({m_Sub}));
+    QCOMPARE(prompt.Boxes().size(), size_t(2));
+    QVERIFY(!fifo.Fired());
   }
 
   void dialogFolderRules() {
