@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -41,6 +43,8 @@ QString Tr(const char* text) { return QCoreApplication::translate("TextSub", tex
 std::wstring Wide(const QString& text) { return text.toStdWString(); }
 
 const int kBusyAfterMs = 500;
+// How long a picker that goes away waits for its jobs (they read checked regular files).
+const int kJobWaitMs = 200;
 
 std::mutex g_HookMutex;
 std::function<void(const std::string&)> g_StepHook;
@@ -64,6 +68,8 @@ struct TPickCharset::SShared {
   std::atomic<bool> clearDue{false};
   std::mutex ownerMutex;
   TPickCharset* owner = nullptr;
+  int running = 0;  // jobs not ended, under ownerMutex
+  std::condition_variable ended;
 
   bool OwnerGone() {
     std::lock_guard<std::mutex> lock(ownerMutex);
@@ -75,16 +81,27 @@ struct TPickCharset::SShared {
   template <class Answer>
   static std::thread Run(std::shared_ptr<SShared> shared, std::function<Answer(ICharsetDetector*)> job,
                          std::function<void(TPickCharset*, const Answer&)> deliver) {
+    {
+      std::lock_guard<std::mutex> lock(shared->ownerMutex);
+      ++shared->running;
+    }
     return std::thread([shared, job, deliver] {
       Answer answer;
+      bool done = false;
       {
         std::lock_guard<std::mutex> lock(shared->detMutex);
-        if (shared->OwnerGone()) return;
-        answer = job(shared->det.get());
+        if (!shared->OwnerGone()) {
+          answer = job(shared->det.get());
+          done = true;
+        }
       }
       std::lock_guard<std::mutex> lock(shared->ownerMutex);
       if (TPickCharset* owner = shared->owner)
-        QMetaObject::invokeMethod(owner, [owner, answer, deliver] { deliver(owner, answer); }, Qt::QueuedConnection);
+        if (done)
+          QMetaObject::invokeMethod(owner, [owner, answer, deliver] { deliver(owner, answer); },
+                                    Qt::QueuedConnection);
+      --shared->running;
+      shared->ended.notify_all();
     });
   }
 };
@@ -166,13 +183,17 @@ TPickCharset::TPickCharset(QWidget* parent)
 }
 
 TPickCharset::~TPickCharset() {
+  bool ended = false;
   {
-    std::lock_guard<std::mutex> lock(m_pShared->ownerMutex);
+    std::unique_lock<std::mutex> lock(m_pShared->ownerMutex);
     m_pShared->owner = nullptr;
+    ended = m_pShared->ended.wait_for(lock, std::chrono::milliseconds(kJobWaitMs),
+                                      [this] { return m_pShared->running == 0; });
   }
-  for (std::thread& job : m_Jobs) job.join();
+  // A job still in a slow read is left to end by itself: it holds the detector until then.
+  for (std::thread& job : m_Jobs) ended ? job.join() : job.detach();
   // The open file, or a close that found the detector busy and did not run.
-  if ((m_bOpened || m_pShared->clearDue) && m_pShared->det) m_pShared->det->iClear();
+  if (ended && (m_bOpened || m_pShared->clearDue) && m_pShared->det) m_pShared->det->iClear();
 }
 
 void TPickCharset::aAppendRow(const QString& name, double confidence) {

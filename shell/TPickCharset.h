@@ -104,8 +104,8 @@ class TPickCharset : public QWidget {
   uint64_t m_OpenTicket = 0;
   uint64_t m_PreviewTicket = 0;
   uint64_t m_PreviewShown = 0;
-  // The jobs started, joined by the destructor: a job reads a checked regular file within the
-  // bound, and the detector belongs to a library that may be unloaded after this picker.
+  // The jobs started, joined by the destructor when they end soon (the detector belongs to a
+  // library that may be unloaded after this picker); one in a slow read is left to end alone.
   std::vector<std::thread> m_Jobs;
   // The detector (made on the first open) and the way back to this picker, shared with the jobs
   // still running.

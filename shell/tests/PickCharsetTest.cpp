@@ -641,13 +641,19 @@ void PickCharsetTest::slowReadKeepsTheEventLoopRunning() {
                    !d->AcceptButton()->isEnabled() && d->isModal();
     ticksAtRelease = ticks;
     check.stop();
+    // A cancel does not wait for the read: the worker is released only once the pick returned.
     if (cancel) QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
-    held.Release();
+    else held.Release();
   });
   check.start();
   QString picked = "unset";
   QCOMPARE(NiDll::NiScribasLoader::PickFileCharset(nullptr, QString::fromStdString(path), picked), -1);
   const double took = NmTestVictims::SecondsSince(start);
+  if (cancel) {
+    held.Release();
+    // The job left running ends by itself and gives its detector back.
+    QTRY_COMPARE(fake->detectorsAlive, 0);
+  }
   QVERIFY(shownReading);
   // The loop ran while the worker was held: the ticker fired through the first half second.
   QVERIFY2(ticksAtRelease >= 20, qPrintable(QString::number(ticksAtRelease)));
