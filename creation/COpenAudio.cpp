@@ -5,6 +5,7 @@
 #include "base/DbgGlobal.h"
 #include "outside/Vandrel.h"
 #include "shell/CFfmpegAudioWrapper.h"
+#include "shell/PickedFileCheck.h"
 #include "shell/TFFmpeg.h"
 
 namespace NmCwCreate {
@@ -23,6 +24,9 @@ COpenAudio::~COpenAudio() = default;
 
 int COpenAudio::aOpenAudioFile(const QString& path, QString* errText) {
   try {
+    // The library would wait on a FIFO or read a device for ever.
+    const QString why = NmPickedInput::FileRefusal(path, NmPickedInput::kPicked_Media);
+    if (!why.isEmpty()) throw SOpenFailure{why};
     if (!m_pIAudioProvider) {
       NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, "NmCwCreate::NsBase::COpenAudio::aOpenAudioFile",
              "Create FFmpeg audio provider.\n");

@@ -13,6 +13,7 @@
 #include "creation/VSelAudioStrmDilg.h"
 #include "outside/Vandrel.h"
 #include "shell/CFfmpegAudioWrapper.h"
+#include "shell/PickedFileCheck.h"
 
 namespace NmCwCreate {
 namespace NsInputRaw {
@@ -67,6 +68,8 @@ int TInputAudioSngl::uInputOneFile(const QString& path) {
   m_pEditPath->setText(path);
   m_pEditPath->setEnabled(false);
   try {
+    const QString why = NmPickedInput::FileRefusal(path, NmPickedInput::kPicked_Media);
+    if (!why.isEmpty()) throw SRefusal{why};
     if (!m_pProvider) {
       NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, "NmCwCreate::NsInputRaw::TInputAudioSngl::uInputOneFile",
              "Create FFmpeg audio provider.\n");
@@ -167,6 +170,11 @@ int TInputAudioGroup::oAddFileList(QStringList files) {
     NmUtils::ToBackslashes(path);
     if (seen.contains(path, Qt::CaseSensitive)) continue;
     seen << path;
+    const QString why = NmPickedInput::FileRefusal(path, NmPickedInput::kPicked_Media);
+    if (!why.isEmpty()) {
+      m_pErrLine->AppendErrText(why + "\n");
+      continue;
+    }
     if (m_pProvider->iOpenFile(path.toUtf8().constData()) != 0) {
       m_pErrLine->AppendErrText(Tr("Open multimedia file error!\n"));
       continue;

@@ -10,6 +10,7 @@
 #include <QWizard>
 
 #include "base/TDispMsg.h"
+#include "shell/PickedFileCheck.h"
 #include "shell/TDVDRipper.h"
 
 namespace NmCwCreate {
@@ -74,7 +75,18 @@ void VPageDVDInput::initializePage() {
 
 void VPageDVDInput::mBttnSearchDVD_clicked() {
   const int code = m_pRipper ? m_pRipper->iSearchDVD() : int(NiDll::NiDVDRipper::kDVDRipErr_NoDisc);
-  if (code == 0) {
+  // What the search found is read by the ripper: a DVD folder holds only its files.
+  const QString why = code == 0 ? NmPickedInput::DvdRefusal(QString::fromUtf8(m_pRipper->iGetVtsPath()
+                                                                                ? m_pRipper->iGetVtsPath()
+                                                                                : ""))
+                                : QString();
+  if (code == 0 && !why.isEmpty()) {
+    m_pLineEditVtsPath->clear();
+    m_pLineEditDiscName->clear();
+    m_pDispErr->SetErrText(why);
+    m_pLabelFound->setEnabled(false);
+    m_bFound = false;
+  } else if (code == 0) {
     const char* path = m_pRipper->iGetVtsPath();
     const wchar_t* name = m_pRipper->iGetDiscName();
     m_pLineEditVtsPath->setText(QString::fromUtf8(path ? path : ""));

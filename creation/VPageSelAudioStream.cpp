@@ -13,6 +13,7 @@
 #include "creation/TSelAudioStrmV3.h"
 #include "outside/Vandrel.h"
 #include "shell/CFfmpegAudioWrapper.h"
+#include "shell/PickedFileCheck.h"
 
 namespace NmCwCreate {
 namespace NmCommon {
@@ -94,6 +95,12 @@ int VPageSelAudioStream::aOpenMediaFile() {
   m_pLabelFile->setText(media);
   if (!m_bFileOpen) {
     m_nOnlyOneStream = -1;
+    // Checked again: the file may have been replaced since it was picked.
+    const QString why = NmPickedInput::FileRefusal(media, NmPickedInput::kPicked_Media);
+    if (!why.isEmpty()) {
+      m_pDispErr->SetErrText(why);
+      return -1;
+    }
     if (m_pProvider->iOpenFile(media.toUtf8().constData()) != 0) {
       m_pDispErr->SetErrText(TrCw("Open multimedia file error!"));
       return -1;

@@ -16,6 +16,8 @@
 #include "creation/VPageSelAudioStream.h"
 #include "creation/VPageSelOutDir.h"
 #include "creation/VPageVobSubSelLangIndx.h"
+#include "platform/PlatformFile.h"
+#include "shell/PickedFileCheck.h"
 
 namespace NmCwCreate {
 namespace NwVobSub {
@@ -85,6 +87,24 @@ bool VPageVobSubInput::validatePage() {
   }
   if (idx.isEmpty()) {
     Warn(this, "The vobsub subtitle file cannot be empty!");
+    return false;
+  }
+  // The index is read whole, its pictures beside it in parts; neither is waited on.
+  const bool isIndex = idx.endsWith(".idx", Qt::CaseInsensitive);
+  QString why = NmPickedInput::FileRefusal(media, NmPickedInput::kPicked_Media);
+  if (why.isEmpty())
+    why = NmPickedInput::FileRefusal(idx, isIndex ? NmPickedInput::kPicked_Text : NmPickedInput::kPicked_Media);
+  if (why.isEmpty() && isIndex) {
+    // The pictures as the loader finds them: ".sub", else ".SUB".
+    const QString base = idx.left(idx.size() - 4);
+    QString pictures = base + ".sub";
+    if (!NmPlatform::EntryExists(pictures.toStdString()) && NmPlatform::EntryExists((base + ".SUB").toStdString()))
+      pictures = base + ".SUB";
+    why = NmPickedInput::FileRefusal(pictures, NmPickedInput::kPicked_Media);
+  }
+  if (!why.isEmpty()) {
+    NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"), why,
+                      QMessageBox::Ok, QMessageBox::Ok);
     return false;
   }
   if (m_pRawStff) {

@@ -1,6 +1,12 @@
 #include "shell/CharsetChoice.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+
+#include "base/PromptService.h"
 
 #include "shell/TPickCharset.h"
 #include "shell/TPickCharsetDilg.h"
@@ -15,13 +21,49 @@ bool CharsetNeedsQuestion(int candidateCount, const QString& name, double confid
 
 int PickFileCharset(QWidget* parent, const QString& path, QString& charset) {
   TPickCharsetDilg dialog(parent);
-  dialog.aOpenTextFile(path);
+  TPickCharset* picker = dialog.Picker();
+  const int kPending = 1, kCancelled = -2;
+  int result = kPending;
+  QEventLoop loop;
+  QObject::connect(picker, &TPickCharset::sigOpened, &loop, [&](int r) {
+    result = r;
+    loop.quit();
+  });
+  QTimer later;
+  later.setSingleShot(true);
+  later.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&later, &QTimer::timeout, &loop, &QEventLoop::quit);
+  dialog.aStartOpenTextFile(path);
+  if (result == kPending) {
+    later.start(500);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (result == kPending) {
+    // Still reading: the dialog says so, and its Cancel gives the file up.
+    QObject::connect(&dialog, &QDialog::rejected, &loop, [&] {
+      if (result != kPending) return;
+      result = kCancelled;
+      loop.quit();
+    });
+    dialog.AcceptButton()->setEnabled(false);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    loop.exec();
+    dialog.hide();
+    dialog.AcceptButton()->setEnabled(true);
+  }
+  if (result == kCancelled) return -1;
+  if (result != 0) {
+    NmPrompt::ShowBox(parent, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
+                      picker->LastRefusal(), QMessageBox::Ok, QMessageBox::Ok);
+    return -1;
+  }
   const int n = dialog.aGetCharsetCount();
   QString name;
   double confidence = 0;
   dialog.aGetSelCharset(&name, &confidence);
   // Where every candidate reads the file alike (a file of ASCII only), the choice changes nothing.
-  if (CharsetNeedsQuestion(n, name, confidence) && !dialog.Picker()->aCandidatesReadAlike()) {
+  if (CharsetNeedsQuestion(n, name, confidence) && !picker->aCandidatesReadAlike()) {
     if (dialog.aExec() != QDialog::Accepted) return -1;
     dialog.aGetSelCharset(&name, &confidence);
   }

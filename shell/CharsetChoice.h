@@ -14,7 +14,10 @@ namespace NiScribasLoader {
 bool CharsetNeedsQuestion(int candidateCount, const QString& name, double confidence);
 
 // The charset of a file through the picker, asking when needed: when the question is due and
-// the candidates would read the file differently. 0, or -1 when cancelled.
+// the candidates would read the file differently. The file is read on the picker's worker while
+// the event loop runs (user input held back for the first half second, then the dialog shows
+// that it is reading, modal, and its Cancel gives the file up). 0, or -1 when cancelled or when
+// the file was refused, which a box tells ("… is not a regular file", "… is larger than 64 MiB").
 int PickFileCharset(QWidget* parent, const QString& path, QString& charset);
 
 }  // namespace NiScribasLoader

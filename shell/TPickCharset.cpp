@@ -1,8 +1,16 @@
 #include "shell/TPickCharset.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,12 +18,15 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ScribaIntf.h"
 #include "base/DbgGlobal.h"
 #include "base/TDispMsg.h"
 #include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CharsetChoice.h"
+#include "shell/PickedFileCheck.h"
 #include "shell/ScribaErrorProcessing.h"
 #include "platform/PlatformFile.h"
 
@@ -31,7 +42,84 @@ QString Tr(const char* text) { return QCoreApplication::translate("TextSub", tex
 
 std::wstring Wide(const QString& text) { return text.toStdWString(); }
 
+const int kBusyAfterMs = 500;
+// How long a picker that goes away waits for its jobs (they read checked regular files).
+const int kJobWaitMs = 200;
+
+std::mutex g_HookMutex;
+std::function<void(const std::string&)> g_StepHook;
+
+void RunStepHook(const std::string& path) {
+  std::function<void(const std::string&)> hook;
+  {
+    std::lock_guard<std::mutex> lock(g_HookMutex);
+    hook = g_StepHook;
+  }
+  if (hook) hook(path);
+}
+
 }  // namespace
+
+// The detector, used by one job at a time, and the picker the answers go to (null once it is
+// gone: a job that ends later answers nobody).
+struct TPickCharset::SShared {
+  std::mutex detMutex;
+  std::unique_ptr<ICharsetDetector> det;
+  std::atomic<bool> clearDue{false};
+  std::mutex ownerMutex;
+  TPickCharset* owner = nullptr;
+  int running = 0;  // jobs not ended, under ownerMutex
+  std::condition_variable ended;
+
+  bool OwnerGone() {
+    std::lock_guard<std::mutex> lock(ownerMutex);
+    return owner == nullptr;
+  }
+
+  // Runs job on a thread of its own with the detector, unless the picker is gone before it
+  // starts; job's answer is handed to deliver on the owner's thread.
+  template <class Answer>
+  static std::thread Run(std::shared_ptr<SShared> shared, std::function<Answer(ICharsetDetector*)> job,
+                         std::function<void(TPickCharset*, const Answer&)> deliver) {
+    {
+      std::lock_guard<std::mutex> lock(shared->ownerMutex);
+      ++shared->running;
+    }
+    return std::thread([shared, job, deliver] {
+      Answer answer;
+      bool done = false;
+      {
+        std::lock_guard<std::mutex> lock(shared->detMutex);
+        if (!shared->OwnerGone()) {
+          answer = job(shared->det.get());
+          done = true;
+        }
+      }
+      std::lock_guard<std::mutex> lock(shared->ownerMutex);
+      if (TPickCharset* owner = shared->owner)
+        if (done)
+          QMetaObject::invokeMethod(owner, [owner, answer, deliver] { deliver(owner, answer); },
+                                    Qt::QueuedConnection);
+      --shared->running;
+      shared->ended.notify_all();
+    });
+  }
+};
+
+struct TPickCharset::SOpenResult {
+  int code = 0;      // the library's code, or -1 for a refusal
+  QString refusal;   // the reason of a refused file
+  std::vector<std::pair<QString, double>> rows;
+  int candidateCount = 0;
+  int selRow = -1;
+  bool alike = false;
+  QString preview;
+};
+
+void TPickCharset::SetWorkerStepHook(std::function<void(const std::string&)> hook) {
+  std::lock_guard<std::mutex> lock(g_HookMutex);
+  g_StepHook = std::move(hook);
+}
 
 TPickCharset::TPickCharset(QWidget* parent)
     : QWidget(parent),
@@ -42,7 +130,20 @@ TPickCharset::TPickCharset(QWidget* parent)
       mSelectionModel(new QItemSelectionModel(mModelCharset, this)),
       mLabelContent(new QLabel(Tr("File content"), this)),
       mTextContent(new QTextEdit(this)),
-      mErrLine(new UIBase::TDispSingleErrorWidget(this)) {
+      mErrLine(new UIBase::TDispSingleErrorWidget(this)),
+      mLabelBusy(new QLabel(this)),
+      mTimerBusy(new QTimer(this)),
+      m_pShared(std::make_shared<SShared>()) {
+  m_pShared->owner = this;
+  mLabelBusy->hide();
+  mTimerBusy->setSingleShot(true);
+  mTimerBusy->setTimerType(Qt::PreciseTimer);
+  mTimerBusy->setInterval(kBusyAfterMs);
+  connect(mTimerBusy, &QTimer::timeout, this, [this] {
+    if (!m_bReading) return;
+    mLabelBusy->setText(Tr("Reading %1 …").arg(m_Path));
+    mLabelBusy->show();
+  });
   mModelCharset->setHorizontalHeaderLabels({Tr("Charset"), Tr("Confidence")});
   mTableCharset->setModel(mModelCharset);
   mTableCharset->setSelectionModel(mSelectionModel);
@@ -54,7 +155,8 @@ TPickCharset::TPickCharset(QWidget* parent)
   mTableCharset->setSelectionMode(QAbstractItemView::ExtendedSelection);
   mTextContent->setReadOnly(true);
   for (QWidget* w : {static_cast<QWidget*>(mLabelHint), static_cast<QWidget*>(mLabelList),
-                     static_cast<QWidget*>(mLabelContent), static_cast<QWidget*>(mErrLine)})
+                     static_cast<QWidget*>(mLabelContent), static_cast<QWidget*>(mErrLine),
+                     static_cast<QWidget*>(mLabelBusy)})
     w->setFocusPolicy(Qt::NoFocus);
 
   QGridLayout* grid = new QGridLayout;
@@ -72,6 +174,7 @@ TPickCharset::TPickCharset(QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
   layout->addWidget(mLabelHint);
+  layout->addWidget(mLabelBusy);
   layout->addLayout(grid);
   layout->addWidget(mErrLine);
 
@@ -80,8 +183,17 @@ TPickCharset::TPickCharset(QWidget* parent)
 }
 
 TPickCharset::~TPickCharset() {
-  if (m_bOpened) aCloseTextFile();
-  delete m_pICharsetDet;
+  bool ended = false;
+  {
+    std::unique_lock<std::mutex> lock(m_pShared->ownerMutex);
+    m_pShared->owner = nullptr;
+    ended = m_pShared->ended.wait_for(lock, std::chrono::milliseconds(kJobWaitMs),
+                                      [this] { return m_pShared->running == 0; });
+  }
+  // A job still in a slow read is left to end by itself: it holds the detector until then.
+  for (std::thread& job : m_Jobs) ended ? job.join() : job.detach();
+  // The open file, or a close that found the detector busy and did not run.
+  if (ended && (m_bOpened || m_pShared->clearDue) && m_pShared->det) m_pShared->det->iClear();
 }
 
 void TPickCharset::aAppendRow(const QString& name, double confidence) {
@@ -94,48 +206,135 @@ void TPickCharset::aAppendRow(const QString& name, double confidence) {
 }
 
 int TPickCharset::aOpenTextFile(QString path, QString preferredCharset) {
-  if (m_bOpened) aCloseTextFile();
-  mModelCharset->setRowCount(0);
+  int result = -1;
+  bool done = false;
+  QEventLoop loop;
+  QMetaObject::Connection c = connect(this, &TPickCharset::sigOpened, &loop, [&](int r) {
+    result = r;
+    done = true;
+    loop.quit();
+  });
+  aStartOpenTextFile(path, preferredCharset);
+  if (!done && m_bReading) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  disconnect(c);
+  return result;
+}
 
-  if (!m_pICharsetDet) {
-    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Sbr, 0, "NiDll::NiScribasLoader::TPickCharset::aOpenTextFile",
-           "%s", "Making the charset detector.\n");
-    m_pICharsetDet = CScribaLoaderDllWrapper::NewCharsetDetector();
-    if (!m_pICharsetDet) {
-      mErrLine->SetErrText(Tr("Cannot detect the charset: the subtitle library is not available."));
-      return -1;
-    }
+namespace {
+
+// The open on the worker: the file checked, then detected, listed and read in the selected set.
+TPickCharset::SOpenResult OpenJob(ICharsetDetector* det, const QString& path, const QString& preferred) {
+  TPickCharset::SOpenResult r;
+  RunStepHook(path.toStdString());
+  r.refusal = NmPickedInput::FileRefusal(path, NmPickedInput::kPicked_Text);
+  if (!r.refusal.isEmpty()) {
+    r.code = -1;
+    return r;
   }
-  mErrLine->ClearText();
-
-  const int code = m_pICharsetDet->iDetect(Wide(path).c_str());
-  if (code != 0) {
-    mErrLine->SetErrText(CErrorProcessing::GetDetectorErrText(code));
-    return -1;
-  }
-  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Sbr, 1, "NiDll::NiScribasLoader::TPickCharset::aOpenTextFile", "%s",
-         "m_pICharsetDet->iDetect(...) succeed.\n");
-
+  r.code = det->iDetect(Wide(path).c_str());
+  if (r.code != 0) return r;
   QStringList names;
-  int selRow = -1;
-  const int count = m_pICharsetDet->iGetCandidateCount();
-  for (int i = 0; i < count; ++i) {
+  r.candidateCount = det->iGetCandidateCount();
+  for (int i = 0; i < r.candidateCount; ++i) {
     const wchar_t* name = nullptr;
     double confidence = 0.0;
-    m_pICharsetDet->iGetCandidate(i, &name, &confidence);
+    det->iGetCandidate(i, &name, &confidence);
     const QString text = QString::fromWCharArray(name ? name : L"");
-    if (!m_pICharsetDet->iIsSupported(Wide(text).c_str())) continue;
-    aAppendRow(text, confidence);
+    if (!det->iIsSupported(Wide(text).c_str())) continue;
+    r.rows.emplace_back(text, confidence);
     names.append(text);
-    if (text.compare(preferredCharset, Qt::CaseInsensitive) == 0) selRow = mModelCharset->rowCount() - 1;
+    if (text.compare(preferred, Qt::CaseInsensitive) == 0) r.selRow = static_cast<int>(r.rows.size()) - 1;
   }
   // Offered for every file.
   for (const QString& utf16 : {QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE")}) {
     if (names.contains(utf16, Qt::CaseSensitive)) continue;
-    aAppendRow(utf16, 0.0);
+    r.rows.emplace_back(utf16, 0.0);
     names.append(utf16);
-    if (utf16.compare(preferredCharset, Qt::CaseInsensitive) == 0) selRow = mModelCharset->rowCount() - 1;
+    if (utf16.compare(preferred, Qt::CaseInsensitive) == 0) r.selRow = static_cast<int>(r.rows.size()) - 1;
   }
+  if (r.selRow < 0 && r.candidateCount > 0) r.selRow = 0;
+  if (r.selRow < 0) return r;
+
+  auto reading = [det](const QString& name, QString* text) {
+    if (det->iLoadContent(Wide(name).c_str()) != 0) return false;
+    const wchar_t* content = det->iGetContent();
+    *text = QString::fromWCharArray(content ? content : L"");
+    return true;
+  };
+  const QString selected = r.rows[r.selRow].first;
+  const bool ask = CharsetNeedsQuestion(static_cast<int>(r.rows.size()), selected, r.rows[r.selRow].second);
+  std::string bytes;
+  if (ask && NmPlatform::ReadRegularFile(path.toStdString(), NmPlatform::kMaxInputFileBytes, &bytes) == 0) {
+    const bool zeroByte = bytes.find('\0') != std::string::npos;
+    bytes.clear();
+    bytes.shrink_to_fit();
+    QString wanted;
+    r.alike = reading(selected, &wanted);
+    for (const auto& row : r.rows) {
+      if (!r.alike) break;
+      const QString& name = row.first;
+      if (name == selected) continue;
+      if (!zeroByte &&
+          (name.startsWith("UTF-16", Qt::CaseInsensitive) || name.startsWith("UTF-32", Qt::CaseInsensitive)))
+        continue;
+      QString other;
+      // A set that cannot read the file is no choice for it.
+      if (reading(name, &other) && other != wanted) r.alike = false;
+    }
+  }
+  // The preview shows the selected reading.
+  reading(selected, &r.preview);
+  return r;
+}
+
+}  // namespace
+
+void TPickCharset::aStartOpenTextFile(QString path, QString preferredCharset) {
+  if (m_bOpened) aCloseTextFile();
+  mModelCharset->setRowCount(0);
+  m_Refusal.clear();
+  m_bAlike = false;
+
+  if (!m_pShared->det) {
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Sbr, 0, "NiDll::NiScribasLoader::TPickCharset::aOpenTextFile",
+           "%s", "Making the charset detector.\n");
+    ICharsetDetector* det = CScribaLoaderDllWrapper::NewCharsetDetector();
+    if (!det) {
+      m_Refusal = Tr("Cannot detect the charset: the subtitle library is not available.");
+      mErrLine->SetErrText(m_Refusal);
+      ++m_OpenTicket;
+      m_bReading = false;
+      emit sigOpened(-1);
+      return;
+    }
+    // No job runs yet: the detector is set before the first one starts.
+    m_pShared->det.reset(det);
+  }
+  mErrLine->ClearText();
+  m_Path = path;
+  m_bReading = true;
+  mLabelBusy->hide();
+  mTimerBusy->start();
+  const uint64_t ticket = ++m_OpenTicket;
+  m_Jobs.push_back(SShared::Run<SOpenResult>(
+      m_pShared, [path, preferredCharset](ICharsetDetector* det) { return OpenJob(det, path, preferredCharset); },
+      [ticket](TPickCharset* self, const SOpenResult& r) { self->aOpenDone(ticket, r); }));
+}
+
+void TPickCharset::aOpenDone(uint64_t ticket, const SOpenResult& r) {
+  if (ticket != m_OpenTicket) return;
+  m_bReading = false;
+  mTimerBusy->stop();
+  mLabelBusy->hide();
+  if (r.code != 0) {
+    m_Refusal = r.code == -1 ? r.refusal : CErrorProcessing::GetDetectorErrText(r.code);
+    mErrLine->SetErrText(m_Refusal);
+    emit sigOpened(-1);
+    return;
+  }
+  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Sbr, 1, "NiDll::NiScribasLoader::TPickCharset::aOpenTextFile", "%s",
+         "m_pICharsetDet->iDetect(...) succeed.\n");
+  for (const auto& row : r.rows) aAppendRow(row.first, row.second);
 
   // 100 pixels, or as much as the longest name needs in this font: an elided name cannot be told
   // from its neighbours (WINDOWS-1251, WINDOWS-1256).
@@ -146,52 +345,48 @@ int TPickCharset::aOpenTextFile(QString path, QString preferredCharset) {
                                  2 * mTableCharset->frameWidth() +
                                  mTableCharset->verticalScrollBar()->sizeHint().width());
 
-  if (selRow < 0 && count > 0) selRow = 0;
-  if (selRow >= 0)
-    mSelectionModel->setCurrentIndex(mModelCharset->index(selRow, 0), QItemSelectionModel::ClearAndSelect);
-
-  m_Path = path;
-  m_bOpened = true;
-  return 0;
-}
-
-bool TPickCharset::aCandidatesReadAlike() {
-  QString selected;
-  if (!m_bOpened || !m_pICharsetDet || aGetSelCharset(&selected, nullptr) != 0) return false;
-  std::string bytes;
-  if (NmPlatform::ReadRegularFile(m_Path.toStdString(), NmPlatform::kMaxInputFileBytes, &bytes) != 0) return false;
-  const bool zeroByte = bytes.find('\0') != std::string::npos;
-  auto reading = [this](const QString& name, QString* text) {
-    if (m_pICharsetDet->iLoadContent(Wide(name).c_str()) != 0) return false;
-    const wchar_t* content = m_pICharsetDet->iGetContent();
-    *text = QString::fromWCharArray(content ? content : L"");
-    return true;
-  };
-  QString wanted;
-  bool alike = reading(selected, &wanted);
-  for (int row = 0; alike && row < mModelCharset->rowCount(); ++row) {
-    const QString name = mModelCharset->item(row, 0)->text();
-    if (name == selected) continue;
-    if (!zeroByte && (name.startsWith("UTF-16", Qt::CaseInsensitive) || name.startsWith("UTF-32", Qt::CaseInsensitive)))
-      continue;
-    QString other;
-    // A set that cannot read the file is no choice for it.
-    if (reading(name, &other) && other != wanted) alike = false;
+  if (r.selRow >= 0) {
+    // The worker read the selected set already.
+    const QSignalBlocker blocker(mSelectionModel);
+    mSelectionModel->setCurrentIndex(mModelCharset->index(r.selRow, 0), QItemSelectionModel::ClearAndSelect);
+    mTableCharset->viewport()->update();
+    mTextContent->setPlainText(r.preview);
   }
-  // The preview shows the selected reading again.
-  QString shown;
-  if (reading(selected, &shown)) mTextContent->setPlainText(shown);
-  return alike;
+  m_bAlike = r.alike;
+  m_bOpened = true;
+  emit sigOpened(0);
 }
+
+bool TPickCharset::aCandidatesReadAlike() { return m_bOpened && m_bAlike; }
 
 int TPickCharset::aCloseTextFile() {
   if (!m_bOpened) return 0;
-  m_pICharsetDet->iClear();
+  ++m_OpenTicket;
+  m_PreviewShown = ++m_PreviewTicket;
+  {
+    // At once when no job holds the detector, else by a job of its own.
+    std::unique_lock<std::mutex> lock(m_pShared->detMutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+      m_pShared->det->iClear();
+    } else {
+      // clearDue is set before the job can take the lock, and cleared by it.
+      m_pShared->clearDue = true;
+      std::shared_ptr<SShared> shared = m_pShared;
+      m_Jobs.push_back(SShared::Run<int>(
+          m_pShared,
+          [shared](ICharsetDetector* det) {
+            shared->clearDue = false;
+            return det->iClear();
+          },
+          [](TPickCharset*, const int&) {}));
+    }
+  }
   NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Sbr, 0, "NiDll::NiScribasLoader::TPickCharset::aCloseTextFile", "%s",
          "m_pICharsetDet->CloseFile() succeed.\n");
   mModelCharset->setRowCount(0);
   mErrLine->ClearText();
   m_bOpened = false;
+  m_bAlike = false;
   return 0;
 }
 
@@ -217,10 +412,22 @@ int TPickCharset::aGetSelCharset(QString* name, double* confidence) {
 
 void TPickCharset::mSelectionModel_selectionChanged(QItemSelection /*selected*/, QItemSelection /*deselected*/) {
   QString name;
-  if (aGetSelCharset(&name, nullptr) != 0 || name.isEmpty() || !m_pICharsetDet) return;
-  m_pICharsetDet->iLoadContent(Wide(name).c_str());
-  const wchar_t* content = m_pICharsetDet->iGetContent();
-  mTextContent->setPlainText(QString::fromWCharArray(content ? content : L""));
+  if (!m_bOpened || aGetSelCharset(&name, nullptr) != 0 || name.isEmpty()) return;
+  const uint64_t ticket = ++m_PreviewTicket;
+  m_Jobs.push_back(SShared::Run<QString>(
+      m_pShared,
+      [name](ICharsetDetector* det) {
+        det->iLoadContent(Wide(name).c_str());
+        const wchar_t* content = det->iGetContent();
+        return QString::fromWCharArray(content ? content : L"");
+      },
+      [ticket](TPickCharset* self, const QString& text) { self->aPreviewDone(ticket, text); }));
+}
+
+void TPickCharset::aPreviewDone(uint64_t ticket, const QString& text) {
+  if (ticket != m_PreviewTicket) return;
+  m_PreviewShown = ticket;
+  if (m_bOpened) mTextContent->setPlainText(text);
 }
 
 }  // namespace NiScribasLoader

@@ -61,6 +61,11 @@ int TPickCharsetDilg::aOpenTextFile(QString path) {
   return mPickCharset->aOpenTextFile(path, QString());
 }
 
+void TPickCharsetDilg::aStartOpenTextFile(QString path) {
+  mLabelPath->setText(path);
+  mPickCharset->aStartOpenTextFile(path, QString());
+}
+
 int TPickCharsetDilg::aCloseTextFile() { return mPickCharset->aCloseTextFile(); }
 
 int TPickCharsetDilg::aGetCharsetCount() { return mPickCharset->aGetCharsetCount(); }

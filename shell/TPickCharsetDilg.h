@@ -20,6 +20,8 @@ class TPickCharsetDilg : public QDialog {
 
   // Shows the path and lists its candidates, no charset preferred: the picker's result.
   int aOpenTextFile(QString path);
+  // The same without waiting for the picker's worker (its sigOpened tells the end).
+  void aStartOpenTextFile(QString path);
   int aCloseTextFile();
   int aGetCharsetCount();
   int aGetSelCharset(QString* name, double* confidence);

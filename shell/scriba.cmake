@@ -4,7 +4,8 @@ target_sources(shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ScribaErrorProcessing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TPickCharset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TPickCharsetDilg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CharsetChoice.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/CharsetChoice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PickedFileCheck.cpp)
 target_link_libraries(shell PUBLIC base_widgets base_prompt base_log)
 
 # Stand-ins of the subtitle library whose detector answers the candidates a test sets; written

@@ -27,6 +27,11 @@
 #include "creation/VPageSelOutDir.h"
 #include "creation/tests/FakeDVDRipper.h"
 #include "platform/PlatformFile.h"
+#include "platform/tests/FifoGuard.h"
+#include "platform/tests/VictimFiles.h"
+
+#include <chrono>
+#include <memory>
 
 using namespace NmCwCreate::NwDVD;
 using NiDll::NiDVDRipper::kDVDRipErr_NoDisc;
@@ -131,7 +136,7 @@ class DVDPagesTest : public QObject {
     QVERIFY(!h.NextEnabled());
 
     h.input->SearchButton()->click();
-    QCOMPARE(h.input->VtsPathEdit()->text(), QString("/media/dvd/VIDEO_TS"));
+    QCOMPARE(h.input->VtsPathEdit()->text(), QString::fromStdString(ripper.m_VtsPath));
     QCOMPARE(h.input->DiscNameEdit()->text(), QString("MOVIE"));
     QVERIFY(h.input->ErrorLine()->text().isEmpty());
     QVERIFY(h.input->FoundLabel()->isEnabled());
@@ -141,6 +146,44 @@ class DVDPagesTest : public QObject {
     QVERIFY(h.input->VtsPathEdit()->text().isEmpty());
     QVERIFY(h.input->DiscNameEdit()->text().isEmpty());
     QVERIFY(!h.NextEnabled());
+  }
+
+  // A found DVD folder that holds what is no regular file is refused with its reason, at once.
+  void foundFolderOfHostileEntriesIsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("fifo") << "fifo" << "VTS_01_1.VOB is not a regular file";
+    QTest::newRow("link to /dev/urandom") << "urandom" << "VTS_01_1.VOB is a link";
+    QTest::newRow("the folder a link") << "link" << "is a link";
+    QTest::newRow("character device") << "device" << "is not a regular file";
+  }
+  void foundFolderOfHostileEntriesIsRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    CFakeDVDRipper ripper;
+    const std::string vob = ripper.m_VtsPath + "/VTS_01_1.VOB";
+    std::unique_ptr<NmTestVictims::CFifoGuard> fifo;
+    if (kind == "fifo") {
+      fifo.reset(new NmTestVictims::CFifoGuard(vob, 5.0));
+      QVERIFY(fifo->Made());
+    } else if (kind == "urandom") {
+      QCOMPARE(::symlink("/dev/urandom", vob.c_str()), 0);
+    } else if (kind == "link") {
+      const std::string link = ripper.m_Disk.path().toStdString() + "/LINK_TS";
+      QCOMPARE(::symlink(ripper.m_VtsPath.c_str(), link.c_str()), 0);
+      ripper.m_VtsPath = link;
+    } else {
+      ripper.m_VtsPath = "/dev/zero";
+    }
+    SHarness h(&ripper);
+    h.wizard.show();
+    const auto start = std::chrono::steady_clock::now();
+    h.wizard.next();
+    QVERIFY(NmTestVictims::SecondsSince(start) < 1.0);
+    QVERIFY2(h.input->ErrorLine()->text().contains(reason), qPrintable(h.input->ErrorLine()->text()));
+    QVERIFY(h.input->VtsPathEdit()->text().isEmpty());
+    QVERIFY(!h.NextEnabled());
+    if (fifo) QVERIFY(!fifo->Fired());
   }
 
   void searchRunsOnlyWhenEnteredForwards() {

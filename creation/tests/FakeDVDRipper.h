@@ -3,6 +3,10 @@
 // library does.
 #pragma once
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -75,7 +79,14 @@ inline SFakeVtsList MakeDisc(const std::vector<std::pair<int, int>>& angles,
 
 class CFakeDVDRipper : public NiDll::NiDVDRipper::IDVDSubRipper {
  public:
-  explicit CFakeDVDRipper(bool* deleted = nullptr) : m_pDeleted(deleted) {}
+  // The disc it finds: a real VIDEO_TS folder of regular files, as the page checks it.
+  explicit CFakeDVDRipper(bool* deleted = nullptr) : m_pDeleted(deleted) {
+    const QString vts = m_Disk.path() + "/VIDEO_TS";
+    QDir().mkpath(vts);
+    QFile ifo(vts + "/VIDEO_TS.IFO");
+    if (ifo.open(QIODevice::WriteOnly)) ifo.write("DVDVIDEO-VMG");
+    m_VtsPath = vts.toStdString();
+  }
   ~CFakeDVDRipper() override {
     if (m_pDeleted) *m_pDeleted = true;
   }
@@ -126,7 +137,8 @@ class CFakeDVDRipper : public NiDll::NiDVDRipper::IDVDSubRipper {
   std::deque<int> m_SearchCodes;
   std::deque<int> m_ReadCodes;
   int m_SelectCode = 0;
-  std::string m_VtsPath = "/media/dvd/VIDEO_TS";
+  QTemporaryDir m_Disk;
+  std::string m_VtsPath;
   std::wstring m_DiscName = L"MOVIE";
   SFakeVtsList m_Disc = MakeDisc({{100, 1024}});
   SFakeVtsList m_Tree;

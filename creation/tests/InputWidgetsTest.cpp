@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -14,6 +15,12 @@
 #include "shell/AppSetting.h"
 #include "shell/CScribaLoaderDllWrapper.h"
 #include "shell/tests/FakeScribaControl.h"
+#include "shell/TPickCharset.h"
+#include "platform/tests/FifoGuard.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <QTimer>
 
 using namespace NmCwCreate::NsInputRaw;
 using NiDll::NiScribasLoader::CScribaLoaderDllWrapper;
@@ -100,12 +107,20 @@ class InputWidgetsTest : public QObject {
   void listSkipsACaseVariantAndSorts() {
     NmTest::CScriptedPrompt prompt(Fail());
     SetCandidates("UTF-8=1.0;KOI8-R=0.3");
+    // Files that are there: a picked file is checked before the picker reads it.
+    const QString x = m_Dir.path() + "/x";
+    QVERIFY(QDir().mkpath(x + "/subs"));
+    for (const char* name : {"/subs/a.srt", "/subs/b.srt", "/c.srt", "/0.srt"}) {
+      QFile f(x + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nCaf\xC3\xA9\r\n");
+    }
     TInputScribaGroup input;
-    input.oAddFileList({"/x/subs/b.srt", "/x/subs/a.srt"});
-    QCOMPARE(input.aGetFileList(), QStringList({"/x/subs/a.srt", "/x/subs/b.srt"}));
+    input.oAddFileList({x + "/subs/b.srt", x + "/subs/a.srt"});
+    QCOMPARE(input.aGetFileList(), QStringList({x + "/subs/a.srt", x + "/subs/b.srt"}));
     SetCandidates("GBK=0.7;Big5=0.6");  // would ask, if asked at all
     QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
-    input.oAddFileList({"/X/SUBS/A.SRT"});
+    input.oAddFileList({(x + "/subs/a.srt").toUpper()});
     QCOMPARE(changed.count(), 1);
     QCOMPARE(input.aGetFileCount(), 2);
     QCOMPARE(prompt.Count(NmTest::EnPromptCall::Dialog), 0);
@@ -117,13 +132,13 @@ class InputWidgetsTest : public QObject {
     // A cancelled question skips only that file.
     prompt.QueueDialog(QDialog::Rejected);
     prompt.QueueDialog(QDialog::Accepted);
-    input.oAddFileList({"/x/c.srt", "/x/0.srt"});
-    QCOMPARE(input.aGetFileList(), QStringList({"/x/0.srt", "/x/subs/a.srt", "/x/subs/b.srt"}));
+    input.oAddFileList({x + "/c.srt", x + "/0.srt"});
+    QCOMPARE(input.aGetFileList(), QStringList({x + "/0.srt", x + "/subs/a.srt", x + "/subs/b.srt"}));
 
     // Marking is case-sensitive.
-    input.aMarkFile("/X/0.SRT");
+    input.aMarkFile((x + "/0.srt").toUpper());
     QVERIFY(input.List()->item(0)->foreground().color() != QColor(Qt::red));
-    input.aMarkFile("/x/0.srt");
+    input.aMarkFile(x + "/0.srt");
     QCOMPARE(input.List()->item(0)->foreground().color(), QColor(Qt::red));
     input.aUnmarkAll();
     QCOMPARE(input.List()->item(0)->foreground().color(), QColor(Qt::black));
@@ -134,15 +149,63 @@ class InputWidgetsTest : public QObject {
     QVERIFY(input.RemoveButton()->isEnabled());
     input.RemoveButton()->click();
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(input.aGetFileList(), QStringList({"/x/0.srt", "/x/subs/b.srt"}));
+    QCOMPARE(input.aGetFileList(), QStringList({x + "/0.srt", x + "/subs/b.srt"}));
     input.aClear();
     QCOMPARE(changed.count(), 1);
     input.RemoveAllButton()->click();
     QCOMPARE(changed.count(), 1);  // an empty list emits nothing
     prompt.QueueDialog(QDialog::Accepted);
-    input.oAddFileList({"/x/subs/b.srt"});
+    input.oAddFileList({x + "/subs/b.srt"});
     QCOMPARE(prompt.Pending(), size_t(0));
     QCOMPARE(input.aGetFileCount(), 1);
+  }
+
+  // A picked subtitle or lyrics file that is no regular file is refused with a box naming why;
+  // while its check is held on the picker's worker the page's event loop runs on.
+  void hostilePickIsRefusedWhileTheLoopRuns() {
+    NmTest::CScriptedPrompt prompt(Fail());
+    SetCandidates("windows-1251=0.8;windows-1252=0.4");
+    const std::string fifoPath = (m_Dir.path() + "/held.srt").toStdString();
+    NmTestVictims::CFifoGuard fifo(fifoPath, 5.0);
+    QVERIFY(fifo.Made());
+    const QString path = QString::fromStdString(fifoPath);
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool entered = false, released = false;
+    NiDll::NiScribasLoader::TPickCharset::SetWorkerStepHook([&](const std::string&) {
+      std::unique_lock<std::mutex> lock(mutex);
+      entered = true;
+      cv.wait(lock, [&] { return released; });
+    });
+    int ticks = 0, ticksAtRelease = -1;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;
+      std::lock_guard<std::mutex> lock(mutex);
+      if (entered && !released && ticks >= 30) {
+        ticksAtRelease = ticks;
+        released = true;
+        cv.notify_all();
+      }
+    });
+    ticker.start(10);
+    TInputScribaSngl input;
+    QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
+    input.oInputOneFile(path);
+    NiDll::NiScribasLoader::TPickCharset::SetWorkerStepHook(nullptr);
+    QCOMPARE(ticksAtRelease, 30);
+    QCOMPARE(input.aGetFile(), QString(""));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(prompt.Boxes().size(), size_t(1));
+    QVERIFY2(prompt.Boxes()[0].text.contains(path + " is not a regular file"), qPrintable(prompt.Boxes()[0].text));
+
+    // In a list, the refused file alone is left out.
+    TInputScribaGroup group;
+    SetCandidates("UTF-8=1.0;KOI8-R=0.3");
+    group.oAddFileList({path, m_Sub});
+    QCOMPARE(group.aGetFileList(), QStringList({m_Sub}));
+    QCOMPARE(prompt.Boxes().size(), size_t(2));
+    QVERIFY(!fifo.Fired());
   }
 
   void dialogFolderRules() {

@@ -1,5 +1,10 @@
 // Media inputs offscreen over the built converter library, on generated media.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <chrono>
+#include <memory>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,6 +17,8 @@
 #include "shell/TFFmpeg.h"
 #include "outside/testmedia/TestMedia.h"
 #include "shell/CFfmpegAudioWrapper.h"
+#include "platform/tests/FifoGuard.h"
+#include "platform/tests/VictimFiles.h"
 
 using namespace NmCwCreate::NsInputRaw;
 
@@ -85,6 +92,51 @@ class MediaInputsTest : public QObject {
     QVERIFY(!err.isEmpty() && err != "untouched");
     QCOMPARE(opener.aOpenAudioFile(m_Film, nullptr), -1);
     QCOMPARE(opener.Provider(), provider);
+  }
+
+  void hostileFilesAreRefusedBeforeTheLibrarySeesThem_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("fifo") << "fifo" << "is not a regular file";
+    QTest::newRow("link to /dev/zero") << "zero" << "is not a regular file";
+    QTest::newRow("link to /dev/urandom") << "urandom" << "is not a regular file";
+    QTest::newRow("folder") << "folder" << "is a folder";
+    QTest::newRow("above 64 GiB") << "huge" << "is larger than 64 GiB";
+  }
+  // Each media input and the opener refuse what is no regular file within the bound of media
+  // with its reason, at once: the library never waits on a FIFO or reads a device.
+  void hostileFilesAreRefusedBeforeTheLibrarySeesThem() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/" + kind.toStdString() + ".mp3";
+    std::unique_ptr<NmTestVictims::CFifoGuard> fifo;
+    if (kind == "fifo") {
+      fifo.reset(new NmTestVictims::CFifoGuard(path, 5.0));
+      QVERIFY(fifo->Made());
+    } else if (kind == "zero" || kind == "urandom") {
+      QCOMPARE(::symlink(("/dev/" + kind.toStdString()).c_str(), path.c_str()), 0);
+    } else if (kind == "folder") {
+      QCOMPARE(::mkdir(path.c_str(), 0755), 0);
+    } else if (!NmTestVictims::MakeSparse(path, (off_t(64) << 30) + 1)) {
+      QSKIP("This file system takes no sparse file above 64 GiB.");
+    }
+    const QString file = QString::fromStdString(path);
+    const auto start = std::chrono::steady_clock::now();
+    TInputAudioSngl single;
+    QCOMPARE(single.oInputOneFile(file), -1);
+    QVERIFY2(single.ErrorLine()->text().contains(reason), qPrintable(single.ErrorLine()->text()));
+    QCOMPARE(single.aGetFile(), QString(""));
+    NmCwCreate::NsBase::COpenAudio opener;
+    QString err;
+    QCOMPARE(opener.aOpenAudioFile(file, &err), -1);
+    QVERIFY2(err.contains(file) && err.contains(reason), qPrintable(err));
+    TInputAudioGroup group;
+    QCOMPARE(group.oAddFileList({file, m_Wav}), 0);
+    QCOMPARE(group.aGetFileList(), QStringList({m_Wav}));
+    QVERIFY2(group.ErrorLine()->text().contains(reason), qPrintable(group.ErrorLine()->text()));
+    QVERIFY(NmTestVictims::SecondsSince(start) < 1.0);
+    if (fifo) QVERIFY(!fifo->Fired());
   }
 
  private:

@@ -22,6 +22,11 @@
 #include "creation/VPageSelOutDir.h"
 #include "creation/VPageVobSubSelLangIndx.h"
 #include "creation/WWizardVobSub.h"
+#include "platform/tests/FifoGuard.h"
+#include "platform/tests/VictimFiles.h"
+
+#include <chrono>
+#include <memory>
 #include "options/IOption.h"
 #include "outside/testmedia/TestMedia.h"
 #include "shell/AppSetting.h"
@@ -89,6 +94,51 @@ class PageSlotsTest : public QObject {
     QVERIFY(!page.validatePage());
     QCOMPARE(prompt.Boxes().size(), size_t(1));
     QCOMPARE(prompt.Boxes()[0].text, QString("Multimedia file cannot be empty!"));
+  }
+
+  // The page leaves only with an index and its pictures that are regular files within their
+  // bounds; what else stands there is refused with its reason, at once.
+  void vobSubPicksAreChecked_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");  // empty: the page is left
+    QTest::newRow("index and pictures") << "good" << "";
+    QTest::newRow("index a FIFO") << "fifo" << "c.idx is not a regular file";
+    QTest::newRow("index above 64 MiB") << "huge" << "c.idx is larger than 64 MiB";
+    QTest::newRow("no pictures") << "nosub" << "c.sub does not exist";
+    QTest::newRow("pictures a link to /dev/zero") << "zero" << "c.sub is not a regular file";
+    QTest::newRow("pictures in capitals") << "upper" << "";
+  }
+  void vobSubPicksAreChecked() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString() + "/c";
+    std::unique_ptr<NmTestVictims::CFifoGuard> fifo;
+    auto write = [](const std::string& path) {
+      QFile f(QString::fromStdString(path));
+      return f.open(QIODevice::WriteOnly) && f.write("# VobSub index file, v7\n") > 0;
+    };
+    if (kind == "fifo") {
+      fifo.reset(new NmTestVictims::CFifoGuard(base + ".idx", 5.0));
+      QVERIFY(fifo->Made());
+    } else if (kind == "huge") {
+      QVERIFY(NmTestVictims::MakeSparse(base + ".idx", (off_t(64) << 20) + 1));
+    } else {
+      QVERIFY(write(base + ".idx"));
+    }
+    if (kind == "zero") QCOMPARE(::symlink("/dev/zero", (base + ".sub").c_str()), 0);
+    else if (kind == "upper") QVERIFY(write(base + ".SUB"));
+    else if (kind != "nosub") QVERIFY(write(base + ".sub"));
+    NmTest::CScriptedPrompt prompt;
+    NwVobSub::VPageVobSubInput page;
+    QCOMPARE(page.MediaInput()->oInputOneFile(QString::fromStdString(NmTestMedia::ToneWav())), 0);
+    QCOMPARE(page.VobSubInput()->oInputOneFile(QString::fromStdString(base + ".idx")), 0);
+    const auto start = std::chrono::steady_clock::now();
+    QCOMPARE(page.validatePage(), reason.isEmpty());
+    QVERIFY(NmTestVictims::SecondsSince(start) < 1.0);
+    QCOMPARE(prompt.Boxes().size(), size_t(reason.isEmpty() ? 0 : 1));
+    if (!reason.isEmpty()) QVERIFY2(prompt.Boxes()[0].text.contains(reason), qPrintable(prompt.Boxes()[0].text));
+    if (fifo) QVERIFY(!fifo->Fired());
   }
 
   // Either language selector's change re-evaluates the language page; the index is not used.

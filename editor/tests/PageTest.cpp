@@ -57,6 +57,10 @@
 #include <QTreeView>
 #include <QStandardItemModel>
 #include <functional>
+#include <condition_variable>
+#include <mutex>
+#include "shell/TPickCharset.h"
+#include "platform/tests/FifoGuard.h"
 
 using NmModify::WModiContainerV2;
 using NmTest::EnPromptCall;
@@ -287,6 +291,7 @@ class PageTest : public QObject {
   void plainImportOfManyLines();
   void charsetThroughOpenButton_data();
   void charsetThroughOpenButton();
+  void plainPickOfAHostileFileKeepsTheLoopRunning();
   void sizeLimitedSave();
   void killedDuringSave();
   void editsThroughControls_data();
@@ -1221,6 +1226,49 @@ void PageTest::charsetThroughOpenButton() {
   QCOMPARE(Trgt(page->Cw(), 0), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln."));
   QCOMPARE(Trgt(page->Cw(), 1), QString("Zweite Zeile."));
   QVERIFY(m_pEnv->prompt.Boxes("Error").empty());
+}
+
+// A FIFO picked for the import is refused with its reason; while the check is held on the
+// picker's worker the page's event loop runs on, and nothing is imported.
+void PageTest::plainPickOfAHostileFileKeepsTheLoopRunning() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 4);
+  auto* plain = static_cast<NmModiFrame::WModiDilgPlain*>(page->Frame(4));
+  const std::string fifoPath = (m_AppDir.path() + "/held.txt").toStdString();
+  NmTestVictims::CFifoGuard fifo(fifoPath, 5.0);
+  QVERIFY(fifo.Made());
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool entered = false, released = false;
+  NiDll::NiScribasLoader::TPickCharset::SetWorkerStepHook([&](const std::string&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    entered = true;
+    cv.wait(lock, [&] { return released; });
+  });
+  int ticks = 0, ticksAtRelease = -1;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ++ticks;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (entered && !released && ticks >= 30) {
+      ticksAtRelease = ticks;
+      released = true;
+      cv.notify_all();
+    }
+  });
+  ticker.start(10);
+  m_pEnv->prompt.QueueFile(QString::fromStdString(fifoPath));
+  plain->OpenButton()->click();
+  NiDll::NiScribasLoader::TPickCharset::SetWorkerStepHook(nullptr);
+  QCOMPARE(ticksAtRelease, 30);
+  QVERIFY(!plain->OpenTimer()->isActive());
+  QCOMPARE(m_pEnv->prompt.Boxes("Error").size(), size_t(1));
+  QVERIFY2(m_pEnv->prompt.Boxes("Error")[0].text.contains("held.txt is not a regular file"),
+           qPrintable(m_pEnv->prompt.Boxes("Error")[0].text));
+  QCOMPARE(page->Cw()->getIntfDilg()->iGetDilgCount(), 9);
+  QVERIFY(!page->IsChanged());
+  QVERIFY(!fifo.Fired());
 }
 
 // The courseware's files by name.

@@ -1,6 +1,9 @@
 // The charset picker and its dialog, offscreen: over the tests' stand-in of the subtitle library,
 // whose detector answers the candidates each test sets, and over the built Scriba.so.
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +15,10 @@
 #include <QTextCodec>
 #include <QTextEdit>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 #include "BindingTestSupport.h"
 #include "FakeScribaControl.h"
@@ -24,6 +30,8 @@
 #include "shell/CharsetChoice.h"
 #include "shell/TPickCharset.h"
 #include "shell/TPickCharsetDilg.h"
+#include "platform/tests/FifoGuard.h"
+#include "platform/tests/VictimFiles.h"
 
 using NiDll::NiScribasLoader::CScribaLoaderDllWrapper;
 using NiDll::NiScribasLoader::TPickCharset;
@@ -114,6 +122,50 @@ void Screenshot(QWidget* widget, const char* name) {
   QVERIFY(widget->grab().save(dir + "/" + name + ".png"));
 }
 
+// Peak resident memory of the process, in KiB.
+long PeakKiB() {
+  struct rusage u;
+  return ::getrusage(RUSAGE_SELF, &u) == 0 ? u.ru_maxrss : 0;
+}
+
+// Holds the picker's worker in its step hook until Release.
+class CHeldWorker {
+ public:
+  CHeldWorker() {
+    TPickCharset::SetWorkerStepHook([this](const std::string&) {
+      std::unique_lock<std::mutex> lock(m_Mutex);
+      m_Entered = true;
+      m_Cv.wait(lock, [this] { return m_Released; });
+    });
+  }
+  ~CHeldWorker() {
+    Release();
+    TPickCharset::SetWorkerStepHook(nullptr);
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Released = true;
+    m_Cv.notify_all();
+  }
+  bool Entered() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Entered;
+  }
+
+ private:
+  std::mutex m_Mutex;
+  std::condition_variable m_Cv;
+  bool m_Entered = false;
+  bool m_Released = false;
+};
+
+TPickCharsetDilg* ShownPicker() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<TPickCharsetDilg*>(w))
+      if (d->isVisible()) return d;
+  return nullptr;
+}
+
 NmTest::CScriptedPrompt::FailHandler Fail() {
   return [](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); };
 }
@@ -135,6 +187,10 @@ class PickCharsetTest : public QObject {
   void questionOnlyWhenTheCandidatesReadDifferently_data();
   void questionOnlyWhenTheCandidatesReadDifferently();
   void realLibraryAsksNothingForAnAsciiSrt();
+  void hostileFilesAreRefusedAtOnce_data();
+  void hostileFilesAreRefusedAtOnce();
+  void slowReadKeepsTheEventLoopRunning_data();
+  void slowReadKeepsTheEventLoopRunning();
 };
 
 void PickCharsetTest::dialogListsPreviewsAndAccepts() {
@@ -188,9 +244,13 @@ void PickCharsetTest::dialogListsPreviewsAndAccepts() {
   prompt.QueueDialog([&](QDialog* d) {
     ShowAndWait(d);
     ClickCell(table, 1, 1);
-    ClickCell(table, 2, 0);  // UTF-16LE: an odd number of bytes
+    if (!QTest::qWaitFor([&] { return !picker->IsBusy(); })) return -3;
     const QString beforeUtf16 = picker->Preview()->toPlainText();
+    ClickCell(table, 2, 0);  // UTF-16LE: an odd number of bytes
+    if (!QTest::qWaitFor([&] { return !picker->IsBusy(); })) return -3;
+    if (beforeUtf16 != picker->Preview()->toPlainText()) return -2;
     ClickCell(table, 1, 0);
+    if (!QTest::qWaitFor([&] { return !picker->IsBusy(); })) return -3;
     if (beforeUtf16 != picker->Preview()->toPlainText()) return -2;
     QTest::mouseClick(dialog.AcceptButton(), Qt::LeftButton);
     return d->result();
@@ -490,6 +550,119 @@ void PickCharsetTest::realLibraryAsksNothingForAnAsciiSrt() {
     QVERIFY(dialog.aGetCharsetCount() >= 2);
   }
   CScribaLoaderDllWrapper::FreeDll();
+}
+
+void PickCharsetTest::hostileFilesAreRefusedAtOnce_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("fifo") << "fifo" << "is not a regular file";
+  QTest::newRow("link to /dev/zero") << "zero" << "is not a regular file";
+  QTest::newRow("link to /dev/urandom") << "urandom" << "is not a regular file";
+  QTest::newRow("2 GiB sparse file") << "sparse" << "is larger than 64 MiB";
+  QTest::newRow("just above the bound") << "above" << "is larger than 64 MiB";
+  QTest::newRow("folder") << "folder" << "is a folder";
+  QTest::newRow("missing") << "missing" << "does not exist";
+}
+
+// A picked file that is no regular file within the bound is refused with its reason, at once and
+// without reading it: no library call, no question, memory bounded.
+void PickCharsetTest::hostileFilesAreRefusedAtOnce() {
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
+  CFakeLibrary fake;
+  QVERIFY(fake.Ok());
+  NmTest::CScriptedPrompt prompt(Fail());
+  fake.SetCandidates("windows-1252=0.6;ISO-8859-1=0.3");
+  const std::string path = fake.app.path + "/" + kind.toStdString() + ".srt";
+  std::unique_ptr<NmTestVictims::CFifoGuard> fifo;
+  if (kind == "fifo") {
+    fifo.reset(new NmTestVictims::CFifoGuard(path, 5.0));
+    QVERIFY(fifo->Made());
+  } else if (kind == "zero" || kind == "urandom") {
+    QCOMPARE(::symlink(("/dev/" + kind.toStdString()).c_str(), path.c_str()), 0);
+  } else if (kind == "sparse") {
+    QVERIFY(NmTestVictims::MakeSparse(path, off_t(2) << 30));
+  } else if (kind == "above") {
+    QVERIFY(NmTestVictims::MakeSparse(path, (off_t(64) << 20) + 1));
+  } else if (kind == "folder") {
+    QCOMPARE(::mkdir(path.c_str(), 0755), 0);
+  }
+  const long before = PeakKiB();
+  const auto start = std::chrono::steady_clock::now();
+  QString picked = "unset";
+  QCOMPARE(NiDll::NiScribasLoader::PickFileCharset(nullptr, QString::fromStdString(path), picked), -1);
+  QVERIFY(NmTestVictims::SecondsSince(start) < 1.0);
+  QCOMPARE(picked, QString("unset"));
+  QCOMPARE(prompt.Boxes().size(), size_t(1));
+  QVERIFY2(prompt.Boxes()[0].text.contains(QString::fromStdString(path)) && prompt.Boxes()[0].text.contains(reason),
+           qPrintable(prompt.Boxes()[0].text));
+  QCOMPARE(prompt.Count(NmTest::EnPromptCall::Dialog), 0);
+  QCOMPARE(fake->detectCalls, 0);
+  QCOMPARE(fake->loadContentCalls, 0);
+  QVERIFY(PeakKiB() - before < 16 * 1024);
+  // The bare picker tells the same on its error line.
+  TPickCharset picker;
+  QCOMPARE(picker.aOpenTextFile(QString::fromStdString(path), QString()), -1);
+  QVERIFY(picker.ErrorLine()->text().contains(reason));
+  QVERIFY(!picker.IsOpened());
+  if (fifo) QVERIFY(!fifo->Fired());
+}
+
+void PickCharsetTest::slowReadKeepsTheEventLoopRunning_data() {
+  QTest::addColumn<bool>("cancel");
+  QTest::newRow("the refusal comes") << false;
+  QTest::newRow("the learner cancels") << true;
+}
+
+// While the worker reads (held in its step hook), the event loop runs: a timer fires, and after
+// half a second the dialog shows that it is reading; its Cancel gives the file up at once.
+void PickCharsetTest::slowReadKeepsTheEventLoopRunning() {
+  QFETCH(bool, cancel);
+  CFakeLibrary fake;
+  QVERIFY(fake.Ok());
+  NmTest::CScriptedPrompt prompt(Fail());
+  const std::string path = fake.app.path + "/slow.srt";
+  NmTestVictims::CFifoGuard fifo(path, 5.0);
+  QVERIFY(fifo.Made());
+  CHeldWorker held;
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(10);
+  bool shownReading = false;
+  int ticksAtRelease = 0;
+  const auto start = std::chrono::steady_clock::now();
+  QTimer check;
+  check.setInterval(20);
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    TPickCharsetDilg* d = ShownPicker();
+    if (!d || !held.Entered()) return;
+    shownReading = d->Picker()->BusyLabel()->isVisible() && d->Picker()->BusyLabel()->text().startsWith("Reading ") &&
+                   !d->AcceptButton()->isEnabled() && d->isModal();
+    ticksAtRelease = ticks;
+    check.stop();
+    // A cancel does not wait for the read: the worker is released only once the pick returned.
+    if (cancel) QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
+    else held.Release();
+  });
+  check.start();
+  QString picked = "unset";
+  QCOMPARE(NiDll::NiScribasLoader::PickFileCharset(nullptr, QString::fromStdString(path), picked), -1);
+  const double took = NmTestVictims::SecondsSince(start);
+  if (cancel) {
+    held.Release();
+    // The job left running ends by itself and gives its detector back.
+    QTRY_COMPARE(fake->detectorsAlive, 0);
+  }
+  QVERIFY(shownReading);
+  // The loop ran while the worker was held: the ticker fired through the first half second.
+  QVERIFY2(ticksAtRelease >= 20, qPrintable(QString::number(ticksAtRelease)));
+  QVERIFY2(took >= 0.5 && took < 2.0, qPrintable(QString::number(took)));
+  QCOMPARE(picked, QString("unset"));
+  QCOMPARE(prompt.Boxes().size(), size_t(cancel ? 0 : 1));
+  if (!cancel) QVERIFY(prompt.Boxes()[0].text.contains("is not a regular file"));
+  QVERIFY(!ShownPicker());
+  QVERIFY(!fifo.Fired());
 }
 
 QTEST_MAIN(PickCharsetTest)

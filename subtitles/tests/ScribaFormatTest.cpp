@@ -1,6 +1,7 @@
 // Text reader and writer, script model, format registry and the four formats.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,9 +107,14 @@ TEST(ScribaReader, OnlyWholeRegularFilesWithinTheBound) {
   NmTestVictims::CFifoGuard fifo(dir.Path("fifo.srt"), 5.0);
   ASSERT_TRUE(fifo.Made());
   ASSERT_EQ(::symlink("/dev/zero", dir.Path("zero.srt").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/urandom", dir.Path("urandom.srt").c_str()), 0);
   ASSERT_EQ(::mkdir(dir.Path("folder.srt").c_str(), 0755), 0);
   ASSERT_TRUE(NmTestVictims::MakeSparse(dir.Path("over.srt"), NmPlatform::kMaxInputFileBytes + 1));
-  for (const char* name : {"fifo.srt", "zero.srt", "folder.srt", "over.srt"}) {
+  ASSERT_TRUE(NmTestVictims::MakeSparse(dir.Path("sparse.srt"), off_t(2) << 30));
+  struct rusage use;
+  ASSERT_EQ(::getrusage(RUSAGE_SELF, &use), 0);
+  const long peakBefore = use.ru_maxrss;
+  for (const char* name : {"fifo.srt", "zero.srt", "urandom.srt", "folder.srt", "over.srt", "sparse.srt"}) {
     SCOPED_TRACE(name);
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -117,11 +123,25 @@ TEST(ScribaReader, OnlyWholeRegularFilesWithinTheBound) {
     } catch (const NmUtils::CExeption& e) {
       EXPECT_EQ(0x40002, e.GetCode());
     }
+    try {
+      TextLineReader r(dir.WPath(name), L"", true);
+      ADD_FAILURE() << "opened to detect";
+    } catch (const NmUtils::CExeption& e) {
+      EXPECT_EQ(0x40002, e.GetCode());
+    }
     AssFile f;
     EXPECT_EQ(0x40002, f.aLoad(dir.WPath(name), L"", false));
-    EXPECT_LT(NmTestVictims::SecondsSince(start), 5.0);
+    EXPECT_EQ(0x40002, f.aLoad(dir.WPath(name), L"UTF-8", false));
+    // The guess reads nothing of it: the system's set, as for a file it cannot read.
+    NmCharsetDet::CUnivCharDetector det;
+    EXPECT_EQ(L"Local", det.Detect(dir.WPath(name)));
+    EXPECT_EQ(L"local", NmCharsetDet::UUnivCharDetector::GetEncoding(dir.WPath(name)));
+    EXPECT_LT(NmTestVictims::SecondsSince(start), 1.0);
   }
   EXPECT_FALSE(fifo.Fired());
+  // Nothing of them was held in memory.
+  ASSERT_EQ(::getrusage(RUSAGE_SELF, &use), 0);
+  EXPECT_LT(use.ru_maxrss - peakBefore, 16 * 1024);
 
   // More than one read of the reader's buffer.
   std::string srt;
