@@ -165,6 +165,8 @@ TEST(CwDeclarationTest, OperationsAfterTheDestructorFollowItsTwoSlots) {
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetLoadReadError), lastOfCw + 3);
   EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetSaveError), lastOfCw + 4);
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetSaveError), lastOfCw + 4);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetIsReadOnly), lastOfCw + 5);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetIsReadOnly), lastOfCw + 5);
 }
 
 TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {

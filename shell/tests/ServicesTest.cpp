@@ -113,8 +113,9 @@ TEST(ErrorText, OneTableOverTheCodes) {
       {0x1000001E,
        "Another Tellimor saved the learning of \"X/cw\" since this one opened it, so this learning is not "
        "saved over it.\nPlease open the courseware again."},
+      {0x1000001F, "Another Tellimor is saving the courseware \"X/cw\"; try again in a moment."},
       {0, ""},
-      {0x1000001F, ""},
+      {0x10000020, ""},
       {0x10100001, ""},
       {0x0FFFFFFF, ""},
       {-1, ""},
@@ -130,7 +131,7 @@ TEST(ErrorText, OneTableOverTheCodes) {
 
 TEST(ErrorText, ShowErrorBoxOnlyForCoursewareCodes) {
   CScriptedPrompt prompt(GTestFail());
-  for (int code : {0, 0x1000001F, 0x10100001, 0x0FFFFFFF}) NiCwIfo::CErrorProcessing::ShowError(code, "X/cw", nullptr);
+  for (int code : {0, 0x10000020, 0x10100001, 0x0FFFFFFF}) NiCwIfo::CErrorProcessing::ShowError(code, "X/cw", nullptr);
   EXPECT_TRUE(prompt.Calls().empty());
   NiCwIfo::CErrorProcessing::ShowError(0x10000006, "X/cw", nullptr);
   NiCwIfo::CErrorProcessing::ShowError(0x1000001C, "Y", nullptr);
