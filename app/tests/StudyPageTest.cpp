@@ -18,6 +18,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,7 @@
 #include "app/WFormMain.h"
 #include "app/WindowPlace.h"
 #include "base/tests/RecordingLog.h"
+#include "platform/tests/Privileges.h"
 #include "playback/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
 #include "study/WDrawCwLrn.h"
@@ -552,8 +555,9 @@ class StudyPageTest : public QObject {
     w->resize(size);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QTest::qWait(50);
-    QCOMPARE(w->size(), size);
+    QTRY_COMPARE(w->size(), size);
+    // The layouts asked for by the resize are carried out.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(w->StudyPage()->CurrentMode(), mode);
     QPushButton* button = Frame(w.get())->jGetExportBttn();
     QVERIFY(button && button->isVisible() && button->isEnabled());
@@ -1672,7 +1676,7 @@ class StudyPageTest : public QObject {
       m_Prompt->Clear();
       m_Prompt->QueueButton(QMessageBox::Ok);  // page 3 has no widget in the network stand-in
       w->uSwitchPage(page);
-      QTest::qWait(50);
+      QCoreApplication::sendPostedEvents();
       const QString file = dir + QString("main_page%1.png").arg(page);
       QVERIFY(w->grab().save(file));
     }
@@ -1776,7 +1780,9 @@ class StudyPageTest : public QObject {
       page->mBttnLrnMode_Click(1);
       w->mBttnCourseware_clicked();
       w->mBttnStudy_clicked();
-      QTest::qWait(50);
+      // Steps deferred to the page's idle moment have run.
+      QTRY_VERIFY(!page->IsBusy());
+      QCoreApplication::processEvents();
       expectOneBox("afterwards");
       // Opened again, it is told again, once.
       m_Prompt->Clear();
@@ -1859,6 +1865,69 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
   }
 
+  // The rights of a courseware's folder change while it is open: the open's answer stands.
+  // Opened read-only and then made writable, it stays read-only, and moving on tells no failed
+  // save and writes nothing; opened writable and then made read-only, moving on tells that the
+  // learning was not kept, and why. A read-only file system as root, else a folder of mode 0555.
+  void rightsChangedWhileOpenKeepTheOpensAnswer() {
+    const QString folder = m_Root + "/Turned";
+    QVERIFY(QDir().mkpath(folder));
+    {
+      NmTest::CSmallDisk disk(8, folder.toStdString());
+      const bool mounted = disk.Ok();
+      if (!mounted && !NmTestPriv::ModesBind())
+        QSKIP("no tmpfs can be mounted here, and folder modes do not bind this user (root)");
+      const QByteArray path = folder.toLocal8Bit();
+      const auto writable = [&](bool on) {
+        if (mounted)
+          return ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | (on ? 0 : MS_RDONLY), nullptr) == 0;
+        return ::chmod(path.constData(), on ? 0755 : 0555) == 0;
+      };
+      const QString base = folder + "/turned";
+      QVERIFY(MakeCw(base));
+      Mgr()->iRefreshAll();
+      QVERIFY(WaitKnown("\\Turned\\turned"));
+      g_pOption->iSetBool("App/Ask Before Exit", false);
+      m_Prompt->Clear();
+      auto w = Window("\\Lib\\cwA");
+      UIMain::VStudyMain* page = w->StudyPage();
+      const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+      };
+
+      QVERIFY(writable(false));
+      w->mListCwAll_sigOpenNewCw(base);
+      QVERIFY(page->IsCwReadOnly());
+      QCOMPARE(IndicatorText(w.get()), QString("This courseware is read-only: your progress in it is not kept."));
+      QVERIFY(writable(true));
+      const QStringList names = entries();
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+      QVERIFY(!page->IsCwReadOnly());
+      QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+      QCOMPARE(entries(), names);
+
+      w->mListCwAll_sigOpenNewCw(base);
+      QVERIFY(!page->IsCwReadOnly());
+      QCOMPARE(IndicatorText(w.get()), QString("turned"));
+      QVERIFY(writable(false));
+      for (int i = 0; i < 3; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
+      const auto boxes = m_Prompt->Boxes();
+      QVERIFY(!boxes.empty());
+      for (const auto& box : boxes)
+        QVERIFY2(box.text.startsWith("The learning history of \"" + base + "\" was not saved.") &&
+                     box.text.contains("This folder cannot be written"),
+                 qPrintable(box.text));
+      QVERIFY(writable(true));
+      m_Prompt->Clear();
+      QVERIFY(w->close());
+    }
+    QVERIFY(QDir(folder).removeRecursively());
+    Mgr()->iRefreshAll();
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
+  }
+
   // Opening the editor in each of its modes and leaving it, five times over, leaves the window
   // where and as large as the learner had it, on a window two thirds of a 1600 x 1000 screen; so
   // does every other page. What the close saves is that place.
@@ -1869,8 +1938,7 @@ class StudyPageTest : public QObject {
     w->setGeometry(place);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QTest::qWait(50);
-    QCOMPARE(w->geometry(), place);
+    QTRY_COMPARE(w->geometry(), place);
     UIMain::VStudyMain* page = w->StudyPage();
     QVERIFY(page->Courseware()->iGetIsLoaded());
     for (int round = 0; round < 5; ++round) {
@@ -1927,11 +1995,15 @@ class StudyPageTest : public QObject {
     auto* editor = qobject_cast<NmModify::WModiContainerV2*>(page->EditorPage());
     QVERIFY(editor);
     QCOMPARE(editor->CurrentMode(), mode);
-    QTest::qWait(50);
-    QCOMPARE(w->size(), size);
+    QTRY_COMPARE(w->size(), size);
     QWidget* frame = editor->CurrentFrame();
     auto* view = frame->findChild<UiDrawCwModi::UiScriptModi::WDrawScriptModiBase*>();
     QVERIFY(view);
+    // The view has drawn its rows and settled where it scrolls to; what it shows is checked below.
+    QTest::qWaitFor([&] {
+      const QRect first = FirstScriptRow(view);
+      return !first.isEmpty() && ShownOfWidget(view->viewport(), first) == first;
+    });
 
     std::vector<std::pair<QWidget*, QString>> tools = {{editor->ReturnButton(), "Return"}};
     for (int m : {1, 2, 3, 4}) tools.push_back({editor->ModeButton(m), editor->ModeButton(m)->text()});
