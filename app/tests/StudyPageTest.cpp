@@ -23,8 +23,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "AppCwIfo.h"
 #include "NetWidgets.h"
@@ -941,6 +943,50 @@ class StudyPageTest : public QObject {
     QVERIFY2(busyBoxes() >= 1, qPrintable(QString::number(busyBoxes())));
     QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
     qunsetenv("TELLIMOR_LOCK_WAIT_MS");
+  }
+
+  // A slow medium at the quit: the save of the history is held on the worker (as a disk that
+  // answers after seconds would hold it) until the busy box says that the courseware is being
+  // saved; the loop keeps turning meanwhile, and the save then lands.
+  void slowSaveAtTheQuitShowsThatItSaves() {
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = Window("\\Lib\\cwA");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
+    std::atomic<bool> released{false};
+    std::atomic<int> held{0};
+    NiCwIfo::CAsideStep::SetStepHook([&] {
+      ++held;
+      while (!released) std::this_thread::yield();
+    });
+    QString busyText;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QProgressDialog*>(NiCwIfo::CAsideStep::BusyBox())) {
+        busyText = box->labelText();
+        released = true;
+      }
+      // Never held for good when no box comes.
+      if (clock.elapsed() > 5000) released = true;
+    });
+    watch.start(10);
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("quit");
+    const bool closed = w->close();
+    meter.SetPhase("after");
+    meter.Stop();
+    released = true;
+    NiCwIfo::CAsideStep::SetStepHook(nullptr);
+    QVERIFY(closed);
+    QVERIFY(held > 0);
+    QVERIFY2(busyText.startsWith("Saving \"" + m_Root + "/Lib/cwA\""), qPrintable(busyText));
+    QVERIFY2(meter.PhaseLongestMs("quit") < 50, qPrintable(meter.Summary()));
+    QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+    g_pOption->iSetBool("App/Ask Before Exit", true);
   }
 
   // A load that fails on the worker (a large script cut short) still gives the error and the
