@@ -578,7 +578,9 @@ int VStudyMain::aOpenEditor(int editorMode) {
   m_pModiContainer = editor;
   // The editor holds its own copy of the courseware: no translation while it is open.
   if (m_pTimerTranslator) m_pTimerTranslator->stop();
-  editor->iOpenCw(name.c_str(), editorMode, frame ? frame->jGetActvPosMs() : 0);
+  // The editor loads its copy on the worker: the page's steps wait for the open's end.
+  const int posMs = frame ? frame->jGetActvPosMs() : 0;
+  uFrameStep([editor, &name, editorMode, posMs] { editor->iOpenCw(name.c_str(), editorMode, posMs); });
   emit sigEnterLeaveModification(true);
   m_iModiPos = m_pStack->addWidget(editor);
   m_pStack->setCurrentWidget(editor);
@@ -761,7 +763,10 @@ int VStudyMain::aCloseUI() {
     g_pSettingGlbl->SetLrnMtrl(rel ? QString::fromWCharArray(rel).toUtf8().constData() : "");
     g_pSettingGlbl->SetLrnMode(m_LrnModes[m_iCurMode].mode);
   }
-  if (g_pSetting) g_pSetting->UpdateToSettingFile();
+  // Written on the worker: a slow disk does not hold the window.
+  if (g_pSetting) uHeld([this] {
+    NiCwIfo::CAsideStep::Run([] { return g_pSetting->UpdateToSettingFile(); }, QString(), this);
+  });
   if (frame) uFrameStep([frame] { frame->iDeActivate(); });
   if (loaded) m_pCwIfo->iUnload();
   return 0;

@@ -223,11 +223,11 @@ int WModiContainerV2::iOpenCw(const wchar_t* dirBaseName, int mode, int posMs) {
   int rc = -1;
   NiCwIfo::CAsideStep loading;
   NiCwIfo::ICwIfo* cw = m_pCw;
-  if (cw) loading.Start([cw, path] { return cw->iLoadFromDirBaseName(path.c_str(), kCwLoad_Modi); });
+  if (cw) loading.Start([cw, path] { return cw->iLoadFromDirBaseName(path.c_str(), kCwLoad_Modi); }, uWaitText());
   const int built = uMakeFrame(uFindModeIndex(mode));
   // The frame area shows nothing of the courseware until the load has ended.
   m_pFrameArea->setUpdatesEnabled(false);
-  if (cw) rc = loading.Finish(uWaitText(), this);
+  if (cw) rc = loading.Finish(this);
   m_pFrameArea->setUpdatesEnabled(true);
   if (built >= 0) m_pModeTable[built].frame->iSetCw(m_pCw);
   const bool loaded = m_pCw && m_pCw->iGetIsLoaded();

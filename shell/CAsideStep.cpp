@@ -14,7 +14,7 @@ namespace NiCwIfo {
 namespace {
 
 std::mutex g_HookMutex;
-std::function<void()> g_Hook;
+std::function<void(const QString&)> g_Hook;
 QPointer<QWidget> g_BusyBox;
 
 }  // namespace
@@ -27,27 +27,29 @@ struct CAsideStep::SState {
   QEventLoop* loop = nullptr;
   bool started = false;
   uint64_t ticket = 0;
+  QString busyText;
 };
 
 CAsideStep::CAsideStep() : m_pState(std::make_shared<SState>()) {}
 
 CAsideStep::~CAsideStep() {
   // Never left behind running on the object it works on.
-  if (m_pState->started) Finish(QString(), nullptr);
+  if (m_pState->started) Finish(nullptr);
 }
 
-void CAsideStep::Start(std::function<int()> step) {
+void CAsideStep::Start(std::function<int()> step, const QString& busyText) {
   std::shared_ptr<SState> state = m_pState;
   state->started = true;
-  state->ticket = NmUtils::NmThread::CKeptWorker::Shared().Post([state, step] {
-    std::function<void()> hook;
+  state->busyText = busyText;
+  state->ticket = NmUtils::NmThread::CKeptWorker::Shared().Post([state, step, busyText] {
+    std::function<void(const QString&)> hook;
     {
       std::lock_guard<std::mutex> lock(g_HookMutex);
       hook = g_Hook;
     }
     int result = -1;
     try {
-      if (hook) hook();
+      if (hook) hook(busyText);
       result = step();
     } catch (...) {
       result = -1;
@@ -59,9 +61,10 @@ void CAsideStep::Start(std::function<int()> step) {
   });
 }
 
-int CAsideStep::Finish(const QString& busyText, QWidget* parent) {
+int CAsideStep::Finish(QWidget* parent) {
   std::shared_ptr<SState> state = m_pState;
   if (!state->started) return -1;
+  const QString busyText = state->busyText;
   QEventLoop loop;
   QTimer busy;
   busy.setSingleShot(true);
@@ -96,11 +99,11 @@ int CAsideStep::Finish(const QString& busyText, QWidget* parent) {
 
 int CAsideStep::Run(std::function<int()> step, const QString& busyText, QWidget* parent) {
   CAsideStep aside;
-  aside.Start(std::move(step));
-  return aside.Finish(busyText, parent);
+  aside.Start(std::move(step), busyText);
+  return aside.Finish(parent);
 }
 
-void CAsideStep::SetStepHook(std::function<void()> hook) {
+void CAsideStep::SetStepHook(std::function<void(const QString&)> hook) {
   std::lock_guard<std::mutex> lock(g_HookMutex);
   g_Hook = std::move(hook);
 }

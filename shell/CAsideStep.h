@@ -20,16 +20,17 @@ class CAsideStep {
   CAsideStep(const CAsideStep&) = delete;
   CAsideStep& operator=(const CAsideStep&) = delete;
 
-  // Hands step to the worker; it starts at once.
-  void Start(std::function<int()> step);
-  // Serves every event but the learner's input until the step has ended, with a busy box of
-  // busyText over parent once it took kBusyShowMs; the step's result, -1 when it threw.
-  int Finish(const QString& busyText, QWidget* parent);
+  // Hands step to the worker; it starts at once. busyText: what the busy box says (none when
+  // empty).
+  void Start(std::function<int()> step, const QString& busyText);
+  // Serves every event but the learner's input until the step has ended, with the busy box over
+  // parent once it took kBusyShowMs; the step's result, -1 when it threw.
+  int Finish(QWidget* parent);
   // Start and Finish.
   static int Run(std::function<int()> step, const QString& busyText, QWidget* parent);
 
-  // For tests: called on the worker before each step (null: none).
-  static void SetStepHook(std::function<void()> hook);
+  // For tests: called on the worker before each step with its busy text (null: none).
+  static void SetStepHook(std::function<void(const QString& busyText)> hook);
   // For tests: the busy box shown at the moment, else null.
   static QWidget* BusyBox();
 

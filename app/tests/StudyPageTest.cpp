@@ -888,13 +888,23 @@ class StudyPageTest : public QObject {
     pid_t holder = HoldLockStopped(base);
     QVERIFY(holder > 0);
     for (int i = 0; i < 4; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
+    // The window's making before the load is work, not a wait: the load's own phase begins when
+    // the worker takes it.
+    NiCwIfo::CAsideStep::SetStepHook([&](const QString& busy) {
+      if (busy.startsWith("Opening"))
+        QMetaObject::invokeMethod(this, [&] { meter.SetPhase("start load"); }, Qt::QueuedConnection);
+    });
     meter.Start();
     meter.SetPhase("start");
     auto w = Window("\\Locked\\cwL");
     meter.SetPhase("after start");
     meter.Stop();
+    NiCwIfo::CAsideStep::SetStepHook(nullptr);
     EndHolder(holder);
-    QVERIFY2(meter.PhaseLongestMs("start") < kLimitMs, qPrintable(meter.Summary()));
+    QVERIFY2(meter.PhaseLongestMs("start load") >= 0, "the start's load did not run on the worker");
+    QVERIFY2(meter.PhaseLongestMs("start load") < kLimitMs, qPrintable(meter.Summary()));
+    // Nor did the making of the window wait for the lock.
+    QVERIFY2(meter.PhaseLongestMs("start") < 400, qPrintable(meter.Summary()));
     QVERIFY(busySeen);
     QVERIFY2(busyText.contains("cwL") && busyText.contains("another Tellimor"), qPrintable(busyText));
     QCOMPARE(busyBoxes(), 1);
@@ -956,7 +966,9 @@ class StudyPageTest : public QObject {
     QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
     std::atomic<bool> released{false};
     std::atomic<int> held{0};
-    NiCwIfo::CAsideStep::SetStepHook([&] {
+    // Only the courseware's save is held; the settings' writes go on.
+    NiCwIfo::CAsideStep::SetStepHook([&](const QString& busy) {
+      if (!busy.startsWith("Saving")) return;
       ++held;
       while (!released) std::this_thread::yield();
     });
