@@ -64,11 +64,7 @@ QString OpeningText(const QString& name) {
       .arg(name);
 }
 
-QString SavingText(const QString& name) {
-  return QCoreApplication::translate("WFormMain", "Saving \"%1\" ...\nWaiting for its files (another Tellimor may be "
-                                                  "saving it, or its disk is slow).")
-      .arg(name);
-}
+QString SavingText(const QString& name) { return NiCwIfo::SavingWaitText(name); }
 
 // Thrown inside the open at start at each failed step.
 struct EnErrorTmp {};

@@ -21,12 +21,16 @@ QString LearningSaveFailureText(int saved, ICwIfo* cw) {
          CErrorProcessing::SaveErrorText(saved, name, err, file && *file ? QString::fromWCharArray(file) : QString());
 }
 
+QString SavingWaitText(const QString& name) {
+  return QCoreApplication::translate("WFormMain", "Saving \"%1\" ...\nWaiting for its files (another Tellimor may be "
+                                                  "saving it, or its disk is slow).")
+      .arg(name);
+}
+
 int SaveLearningAside(ICwIfo* cw, QWidget* parent) {
   if (!cw) return kCwErr_NotLoaded;
   const wchar_t* dir = cw->iGetDirBaseName();
-  const QString text = QCoreApplication::translate("WFormMain", "Saving \"%1\" ...\nWaiting for its files (another "
-                                                                "Tellimor may be saving it, or its disk is slow).")
-                           .arg(QString::fromWCharArray(dir ? dir : L""));
+  const QString text = SavingWaitText(QString::fromWCharArray(dir ? dir : L""));
   return CAsideStep::Run([cw] { return cw->iUpdateToFiles(); }, text, parent);
 }
 

@@ -17,6 +17,9 @@ bool LearningSaveFailureToTell(int saved, ICwIfo* cw);
 // file that failed and the system's reason.
 QString LearningSaveFailureText(int saved, ICwIfo* cw);
 
+// What the busy box of a save of the courseware name says.
+QString SavingWaitText(const QString& name);
+
 // A learning save of cw run off the GUI thread (CAsideStep), a busy box over parent after half
 // a second; its result.
 int SaveLearningAside(ICwIfo* cw, QWidget* parent);
