@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -17,7 +16,6 @@
 #include "app/HeldResizes.h"
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
-#include "base/CKeptWorker.h"
 #include "base/DbgGlobal.h"
 #include "base/HotKeyTable.h"
 #include "base/PromptService.h"
@@ -29,6 +27,7 @@
 #include "shell/SaveErrorText.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CStavikUtils.h"
+#include "shell/CAsideStep.h"
 #include "shell/CwPlace.h"
 #include "shell/CwIfoDlls.h"
 #include "shell/VStatusBar.h"
@@ -57,6 +56,15 @@ QString CorruptText() {
   return QCoreApplication::translate(
       "WFormMain", "This courseware does not exist or is corrupt.\nPlease open another material!");
 }
+
+// What a load or save that takes long waits for.
+QString OpeningText(const QString& name) {
+  return QCoreApplication::translate("WFormMain", "Opening \"%1\" ...\nWaiting for its files (another Tellimor may be "
+                                                  "saving it, or its disk is slow).")
+      .arg(name);
+}
+
+QString SavingText(const QString& name) { return NiCwIfo::SavingWaitText(name); }
 
 // Thrown inside the open at start at each failed step.
 struct EnErrorTmp {};
@@ -217,13 +225,15 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
   const std::function<int()> load = [cw, dirBaseName] {
     return cw->iLoadFromDirBaseName(dirBaseName, kCwLoad_Lrn);
   };
-  const int code = aside ? uLoadAside(load) : load();
+  const QString shown = QString::fromWCharArray(dirBaseName);
+  const int code = aside ? uLoadAside(load, OpeningText(shown)) : load();
   if (code != 0) {
     if (!aShowReadError(code)) NiCwIfo::CErrorProcessing::ShowError(code, QString::fromWCharArray(dirBaseName), this);
     return -1;
   }
-  // Studied as it is where it cannot be written: nothing is saved, and the open says so.
-  m_bCwReadOnly = !NiCwIfo::CwHistoryCanBeSaved(dirBaseName);
+  // Studied as it is where the load found it cannot be written: nothing is saved, and the open
+  // says so; the answer holds for this opening.
+  m_bCwReadOnly = m_pCwIfo->iGetIsReadOnly();
   return 0;
 }
 
@@ -245,39 +255,41 @@ bool VStudyMain::aShowReadError(int code) {
   return true;
 }
 
-int VStudyMain::uLoadAside(const std::function<int()>& load) {
-  // Nothing may read the courseware object while the worker fills it: the frames draw nothing
-  // until the load has ended, the translation timer waits, and the page's steps are deferred.
+int VStudyMain::uLoadAside(const std::function<int()>& load, const QString& busyText) {
+  int code = -1;
+  uHeld([&] { code = NiCwIfo::CAsideStep::Run(load, busyText, this); });
+  return code;
+}
+
+void VStudyMain::uFrameStep(const std::function<void()>& step) {
+  // A frame's close or leave saves the courseware on the worker, the loop serving events.
+  uHeld(step);
+  // What was asked meanwhile runs once the page's step is over.
+  if (!m_bLoading && m_Pending) QTimer::singleShot(0, this, [this] { aRunPending(); });
+}
+
+void VStudyMain::uHeld(const std::function<void()>& step) {
+  // Nothing may read the courseware object while the worker fills or writes it: the frames draw
+  // nothing until the step has ended, the translation timer waits, and the page's steps are
+  // deferred.
   const bool timerOn = m_pTimerTranslator && m_pTimerTranslator->isActive();
   const int timerLeft = timerOn ? m_pTimerTranslator->remainingTime() : 0;
   if (timerOn) m_pTimerTranslator->stop();
   const bool updates = m_pStack->updatesEnabled();
   m_pStack->setUpdatesEnabled(false);
+  const bool wasLoading = m_bLoading;
   m_bLoading = true;
   // A shown page's views still take the window's resize events, and some redraw from the
   // courseware in them: those wait for the load's end.
   std::unique_ptr<CHeldResizes> resizes;
   if (m_pStack->isVisible()) resizes.reset(new CHeldResizes(m_pStack));
 
-  int code = -1;
-  QEventLoop loop;
-  NmUtils::NmThread::CKeptWorker& worker = NmUtils::NmThread::CKeptWorker::Shared();
-  const uint64_t ticket = worker.Post([&load, &code, &loop] {
-    try {
-      code = load();
-    } catch (...) {
-      code = -1;
-    }
-    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-  });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  worker.Wait(ticket);
+  step();
 
-  m_bLoading = false;
+  m_bLoading = wasLoading;
   resizes.reset();
   m_pStack->setUpdatesEnabled(updates);
   if (timerOn) m_pTimerTranslator->start(timerLeft > 0 ? timerLeft : 0);
-  return code;
 }
 
 void VStudyMain::aSaveAndUnloadCw() {
@@ -288,24 +300,20 @@ void VStudyMain::aSaveAndUnloadCw() {
 
 void VStudyMain::aSaveCw() {
   if (m_bCwReadOnly) return;
-  const int code = m_pCwIfo->iUpdateToFiles();
   const QString name = QString::fromStdWString(aGetCwDirBaseName());
+  NiCwIfo::ICwIfo* cw = m_pCwIfo;
+  const int code = uLoadAside([cw] { return cw->iUpdateToFiles(); }, SavingText(name));
   if (code == 0) {
     // The next failure starts a new run of them, and is told again.
     m_SaveWarned.remove(name);
     return;
   }
-  const wchar_t* file = nullptr;
-  const int err = m_pCwIfo->iGetSaveError(&file);
   NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aSaveCw",
-         "Cw not saved (%d, errno %d): %s\n", code, err, name.toUtf8().constData());
+         "Cw not saved (%d, errno %d): %s\n", code, m_pCwIfo->iGetSaveError(nullptr), name.toUtf8().constData());
   // Told once per run of failures: every later switch away from it fails the same way.
   if (m_SaveWarned.contains(name)) return;
   m_SaveWarned.insert(name);
-  const QString text =
-      QCoreApplication::translate("WFormMain", "The learning history of \"%1\" was not saved.").arg(name) +
-      QLatin1Char('\n') +
-      NiCwIfo::CErrorProcessing::SaveErrorText(code, name, err, file ? QString::fromWCharArray(file) : QString());
+  const QString text = NiCwIfo::LearningSaveFailureText(code, m_pCwIfo);
   NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Warning"), text,
                     QMessageBox::Ok, QMessageBox::Ok);
 }
@@ -366,7 +374,7 @@ int VStudyMain::aOpenUI() {
     }
     if (which != 0) throw EnErrorTmp();
     const std::wstring name = toOpen ? std::wstring(toOpen) : std::wstring();
-    if (name.empty() || vOpen_LoadCw(name.c_str()) != 0 || aRefuseWithoutAudio()) throw EnErrorTmp();
+    if (name.empty() || vOpen_LoadCw(name.c_str(), true) != 0 || aRefuseWithoutAudio()) throw EnErrorTmp();
     if (aAskPlainTextMode() == 4) {
       aOpenEditor(4);
       return 0;
@@ -435,11 +443,11 @@ int VStudyMain::vOpenCw(const QString& dirBaseName) {
     // The learning history of this open lives in memory until saved; the reload would drop it.
     aSaveCw();
     NiCwIfo::ICwIfo* cw = m_pCwIfo;
-    uLoadAside([cw] { return cw->iReload(); });
+    uLoadAside([cw] { return cw->iReload(); }, OpeningText(QString::fromStdWString(aGetCwDirBaseName())));
   } else {
     // The frame's close stores where the learner was in the open courseware (as a switch at a
     // courseware's end does); the unload alone would lose it.
-    if (frame) frame->iCloseCw();
+    if (frame) uFrameStep([frame] { frame->iCloseCw(); });
     aSaveAndUnloadCw();
     const std::wstring name = dirBaseName.toStdWString();
     if (vOpen_LoadCw(name.c_str(), true) != 0) {
@@ -487,7 +495,7 @@ void VStudyMain::aAbortTranslation() {
 int VStudyMain::aSwitchCw(const QString& dirBaseName) {
   if (SameCw(aGetCwDirBaseName(), dirBaseName)) return 0;
   NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
-  if (frame) frame->iCloseCw();
+  if (frame) uFrameStep([frame] { frame->iCloseCw(); });
   aSaveAndUnloadCw();
   const std::wstring name = dirBaseName.toStdWString();
   if (vOpen_LoadCw(name.c_str(), true) != 0 || aRefuseWithoutAudio()) return -1;
@@ -563,7 +571,7 @@ void VStudyMain::mBttnLrnMode_Click(int aMode) {
   int index = aFindOrCreateLrnMode(aMode);
   if (index < 0) index = 0;
   if (m_iCurMode >= 0) {
-    if (NmLrnMode::ILrnModeFrame* old = CurrentFrame()) old->iDeActivate();
+    if (NmLrnMode::ILrnModeFrame* old = CurrentFrame()) uFrameStep([old] { old->iDeActivate(); });
     m_LrnModes[m_iCurMode].button->setDown(false);
   }
   SLrnModeItem& item = m_LrnModes[index];
@@ -577,14 +585,16 @@ void VStudyMain::mBttnLrnMode_Click(int aMode) {
 int VStudyMain::aOpenEditor(int editorMode) {
   const std::wstring name = aGetCwDirBaseName();
   NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
-  if (frame) frame->iDeActivate();
+  if (frame) uFrameStep([frame] { frame->iDeActivate(); });
   if (m_pModiContainer) return -1;
   NiModify::IModiContainer* editor = NiModify::CreateModiContainer(this);
   if (!editor) return -1;
   m_pModiContainer = editor;
   // The editor holds its own copy of the courseware: no translation while it is open.
   if (m_pTimerTranslator) m_pTimerTranslator->stop();
-  editor->iOpenCw(name.c_str(), editorMode, frame ? frame->jGetActvPosMs() : 0);
+  // The editor loads its copy on the worker: the page's steps wait for the open's end.
+  const int posMs = frame ? frame->jGetActvPosMs() : 0;
+  uFrameStep([editor, &name, editorMode, posMs] { editor->iOpenCw(name.c_str(), editorMode, posMs); });
   emit sigEnterLeaveModification(true);
   m_iModiPos = m_pStack->addWidget(editor);
   m_pStack->setCurrentWidget(editor);
@@ -605,9 +615,10 @@ void VStudyMain::mBttnModify_triggered(QAction* action) {
   else if (action == m_pActModiPlain) editorMode = 4;
   else if (action != m_pActSplit) return;
   if (editorMode != 0) {
-    // Refused before anything changes: the study page stays as it is, playing or not.
+    // Refused before anything changes: the study page stays as it is, playing or not. The answer
+    // is the one the load gave, as the status line shows it.
     const std::wstring open = aGetCwDirBaseName();
-    if (!open.empty() && !NiCwIfo::CwScriptsCanBeSaved(open)) {
+    if (!open.empty() && m_bCwReadOnly) {
       NmPrompt::ShowBox(this, QMessageBox::Warning, Main("Modify"),
                         NiCwIfo::CErrorProcessing::EditRefusedText(QString::fromStdWString(open)),
                         QMessageBox::Ok, QMessageBox::Ok);
@@ -618,7 +629,7 @@ void VStudyMain::mBttnModify_triggered(QAction* action) {
   }
   const std::wstring name = aGetCwDirBaseName();
   NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
-  if (frame) frame->iDeActivate();
+  if (frame) uFrameStep([frame] { frame->iDeActivate(); });
   if (NmCwTools::ICwSplitter* splitter = NmCwTools::CreateCwSplitter(this)) {
     // -1: nothing to split, the dialog is not shown.
     const int result = splitter->iOpenCw(name.c_str()) == 0 ? NmPrompt::ExecDialog(splitter) : -1;
@@ -647,7 +658,10 @@ void VStudyMain::mModiContainer_sigReturn() {
     return;
   }
   if (!m_pModiContainer) return;
-  if (m_pModiContainer->iIsCwSaved()) m_pCwIfo->iReload();
+  if (m_pModiContainer->iIsCwSaved()) {
+    NiCwIfo::ICwIfo* cw = m_pCwIfo;
+    uLoadAside([cw] { return cw->iReload(); }, OpeningText(QString::fromStdWString(aGetCwDirBaseName())));
+  }
   emit sigEnterLeaveModification(false);
   NmLrnMode::ILrnModeFrame* frame = CurrentFrame();
   if (frame) {
@@ -690,11 +704,13 @@ void VStudyMain::mTimerTranslator_timeout() {
 
 void VStudyMain::mTranslator_sigCwTransDone() {
   // The learning history of this open lives in memory until saved; the reload would drop it.
-  const int saved = m_pCwIfo->iUpdateToFiles();
+  NiCwIfo::ICwIfo* cw = m_pCwIfo;
+  const QString name = QString::fromStdWString(aGetCwDirBaseName());
+  const int saved = uLoadAside([cw] { return cw->iUpdateToFiles(); }, SavingText(name));
   if (saved != 0)
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::mTranslator_sigCwTransDone",
            "Cw not saved before its reload (%d).\n", saved);
-  m_pCwIfo->iReload();
+  uLoadAside([cw] { return cw->iReload(); }, OpeningText(name));
   if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) frame->iRefreshCwChanged();
 }
 
@@ -736,7 +752,7 @@ int VStudyMain::aActivate() {
     // As the open courseware picked again in the list: saved, then reloaded on the worker.
     aSaveCw();
     NiCwIfo::ICwIfo* cw = m_pCwIfo;
-    uLoadAside([cw] { return cw->iReload(); });
+    uLoadAside([cw] { return cw->iReload(); }, OpeningText(QString::fromStdWString(aGetCwDirBaseName())));
   }
   if (frame) {
     frame->iActivate();
@@ -748,7 +764,7 @@ int VStudyMain::aActivate() {
 
 int VStudyMain::aDeActivate() {
   ++m_nLeaves;
-  if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) frame->iDeActivate();
+  if (NmLrnMode::ILrnModeFrame* frame = CurrentFrame()) uFrameStep([frame] { frame->iDeActivate(); });
   return 0;
 }
 
@@ -770,8 +786,11 @@ int VStudyMain::aCloseUI() {
     g_pSettingGlbl->SetLrnMtrl(rel ? QString::fromWCharArray(rel).toUtf8().constData() : "");
     g_pSettingGlbl->SetLrnMode(m_LrnModes[m_iCurMode].mode);
   }
-  if (g_pSetting) g_pSetting->UpdateToSettingFile();
-  if (frame) frame->iDeActivate();
+  // Written on the worker: a slow disk does not hold the window.
+  if (g_pSetting) uHeld([this] {
+    NiCwIfo::CAsideStep::Run([] { return g_pSetting->UpdateToSettingFile(); }, QString(), this);
+  });
+  if (frame) uFrameStep([frame] { frame->iDeActivate(); });
   if (loaded) m_pCwIfo->iUnload();
   return 0;
 }

@@ -118,8 +118,14 @@ class VStudyMain : public QWidget {
 
   // aside: the load runs on the kept worker while a local loop serves all but user input.
   int vOpen_LoadCw(const wchar_t* dirBaseName, bool aside = false);
-  // Runs load (a load or reload of the courseware object) on the kept worker; its result.
-  int uLoadAside(const std::function<int()>& load);
+  // Runs load (a load, reload or save of the courseware object) on the kept worker; its result.
+  // After half a second a busy box shows busyText.
+  int uLoadAside(const std::function<int()>& load, const QString& busyText);
+  // Runs a frame's close or leave (which saves the courseware off the GUI thread) as a step of
+  // the page: deferred steps wait for its end.
+  void uFrameStep(const std::function<void()>& step);
+  // Runs step with the frames' drawing, the translation timer and the page's steps held.
+  void uHeld(const std::function<void()>& step);
   void aRunPending();
   int vOpenCw(const QString& dirBaseName);
   void vCwEnded();

@@ -27,6 +27,7 @@
 #include "export/ExptMp3.h"
 #include "options/IOption.h"
 #include "options/WConfigDialog.h"
+#include "shell/CAsideStep.h"
 #include "shell/CDictDllWrapper.h"
 #include "shell/CNetworkDllWrapper.h"
 #include "shell/FIntroTips.h"
@@ -362,7 +363,9 @@ void WFormMain::uSavePlace() {
   SWindowPlace place;
   place.maximized = isMaximized();
   place.geometry = place.maximized ? normalGeometry() : geometry();
-  if (!WriteWindowPlace(WindowPlaceFile(), place))
+  // Written on the worker: a slow disk does not hold the window.
+  const QString file = WindowPlaceFile();
+  if (!NiCwIfo::CAsideStep::Run([file, place] { return WriteWindowPlace(file, place) ? 1 : 0; }, QString(), this) != 1)
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::WFormMain::uSavePlace",
            "Cannot write %s\n", WindowPlaceFile().toUtf8().constData());
 }

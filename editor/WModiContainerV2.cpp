@@ -14,7 +14,6 @@
 
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
-#include "base/CKeptWorker.h"
 #include "base/HotKeyTable.h"
 #include "base/ImageIcon.h"
 #include "base/LangTable.h"
@@ -24,7 +23,7 @@
 #include "options/IOption.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/SaveErrorText.h"
-#include "shell/CwPlace.h"
+#include "shell/CAsideStep.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
 
@@ -222,25 +221,20 @@ int WModiContainerV2::iOpenCw(const wchar_t* dirBaseName, int mode, int posMs) {
   // The files are read on a worker while the asked mode's frame is built here: the frame does not
   // touch the courseware until it is given it below.
   int rc = -1;
-  uint64_t loading = 0;
-  NmUtils::NmThread::CKeptWorker& worker = NmUtils::NmThread::CKeptWorker::Shared();
-  if (m_pCw) {
-    loading = worker.Post([this, &path, &rc] {
-      try {
-        rc = m_pCw->iLoadFromDirBaseName(path.c_str(), kCwLoad_Modi);
-      } catch (...) {
-        rc = -1;
-      }
-    });
-  }
+  NiCwIfo::CAsideStep loading;
+  NiCwIfo::ICwIfo* cw = m_pCw;
+  if (cw) loading.Start([cw, path] { return cw->iLoadFromDirBaseName(path.c_str(), kCwLoad_Modi); }, uWaitText());
   const int built = uMakeFrame(uFindModeIndex(mode));
-  if (m_pCw) worker.Wait(loading);
+  // The frame area shows nothing of the courseware until the load has ended.
+  m_pFrameArea->setUpdatesEnabled(false);
+  if (cw) rc = loading.Finish(this);
+  m_pFrameArea->setUpdatesEnabled(true);
   if (built >= 0) m_pModeTable[built].frame->iSetCw(m_pCw);
   const bool loaded = m_pCw && m_pCw->iGetIsLoaded();
   if (rc != 0 || !loaded) {
     MODI_LOG(NmDbg::kDbgLvl_Err, 1, "iOpenCw", "courseware %s did not load: 0x%x\n", m_Path.toUtf8().constData(), rc);
     QString text = NiCwIfo::CErrorProcessing::GetErrorText(rc, m_Path);
-    if (!NiCwIfo::CwScriptsCanBeSaved(path)) text = NiCwIfo::CErrorProcessing::EditRefusedText(m_Path);
+    if (m_pCw && m_pCw->iGetIsReadOnly()) text = NiCwIfo::CErrorProcessing::EditRefusedText(m_Path);
     if (text.isEmpty()) text = m_Path;
     NmPrompt::ShowBox(this, QMessageBox::Warning, Tr("QtAppBase", "Error"), text);
     for (int i = 0; i < m_nModeCount; ++i) m_pModeTable[i].button->setEnabled(false);
@@ -258,6 +252,19 @@ int WModiContainerV2::iOpenCw(const wchar_t* dirBaseName, int mode, int posMs) {
 }
 
 bool WModiContainerV2::iIsCwSaved() { return m_nSaved == 1; }
+
+QString WModiContainerV2::uWaitText() const {
+  return Tr("Modify", "Waiting for the files of \"%1\" (another Tellimor may be saving it, or its disk is slow).")
+      .arg(m_Path);
+}
+
+int WModiContainerV2::uAside(std::function<int()> step) {
+  // The frames do not draw from the courseware while the worker reads or writes it.
+  m_pFrameArea->setUpdatesEnabled(false);
+  const int rc = NiCwIfo::CAsideStep::Run(std::move(step), uWaitText(), this);
+  m_pFrameArea->setUpdatesEnabled(true);
+  return rc;
+}
 
 int WModiContainerV2::uCheckPlainMode(int mode) {
   if (mode == 4) return 4;
@@ -308,7 +315,8 @@ void WModiContainerV2::mBttnMode_clicked(int aMode) {
       }
       m_nSaved = 1;
     } else if (answer == QMessageBox::No) {
-      m_pCw->iReload();
+      NiCwIfo::ICwIfo* cw = m_pCw;
+      uAside([cw] { return cw->iReload(); });
     } else {
       m_pCurMode->button->setDown(true);
       return;
@@ -397,7 +405,8 @@ int WModiContainerV2::uSaveCw() {
       if (g_pOption && g_pOption->iGetText("Lang/Native Language", &lang) == 0 && lang) natv->iSetLang(lang);
     }
   }
-  const int rc = m_pCw->iUpdateToFiles();
+  NiCwIfo::ICwIfo* cw = m_pCw;
+  const int rc = uAside([cw] { return cw->iUpdateToFiles(); });
   if (rc != 0) {
     MODI_LOG(NmDbg::kDbgLvl_Err, 1, "uSaveCw", "save of %s failed: 0x%x\n", m_Path.toUtf8().constData(), rc);
     const wchar_t* file = nullptr;
@@ -441,7 +450,8 @@ void WModiContainerV2::mBttnReload_Clicked() {
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::No)
     return;
   int pos = m_pCurMode ? m_pCurMode->frame->jGetActvPosMs() : 0;
-  m_pCw->iReload();
+  NiCwIfo::ICwIfo* cw = m_pCw;
+  uAside([cw] { return cw->iReload(); });
   if (m_pCurMode) m_pCurMode->frame->iUpdateActvPos(&pos);
   uSetActions(false);
   m_bChanged = false;

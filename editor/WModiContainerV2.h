@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "AppCwIfo.h"
 #include "editor/IModiContainer.h"
@@ -73,6 +74,10 @@ class WModiContainerV2 : public NiModify::IModiContainer {
  private:
   // 0, or the data library's code after the error box.
   int uSaveCw();
+  // Runs a load, reload or save of the courseware on the kept worker, the GUI thread serving its
+  // events meanwhile; its result.
+  int uAside(std::function<int()> step);
+  QString uWaitText() const;
   int uFindModeIndex(int mode) const;
   // Builds the frame of that table row if it has none; its index, or -1 when it had one.
   int uMakeFrame(int index);

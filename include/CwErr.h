@@ -36,6 +36,8 @@ enum EnCwErr {
   kCwErr_NameTooLong = 0x1000001d,
   // The learning history was saved by another Tellimor since this one opened the courseware.
   kCwErr_PrivChanged = 0x1000001e,
+  // Another Tellimor held the courseware's lock (its save under way) longer than the wait.
+  kCwErr_Busy = 0x1000001f,
 };
 
 // Load modes of the courseware object.

@@ -218,6 +218,10 @@ class ICwIfo {
   // known, as for a save refused before anything was written), and *path (when path is given) the
   // file it counts against; after a save that succeeded, 0 and "".
   virtual int iGetSaveError(const wchar_t** path) = 0;
+  // Whether the last load found that what its mode writes cannot be kept where the courseware
+  // lies: in learning mode the history (the courseware is studied and nothing is saved), in
+  // editing mode the scripts (that load failed). Decided once by the load, never asked again.
+  virtual bool iGetIsReadOnly() = 0;
 };
 
 // Creators of new courseware files.

@@ -158,7 +158,8 @@
 // The operations of ICwIfo declared after its destructor, in slot order.
 #define NM_SLOTS_CW_IFO_AFTER_DTOR(X, T)                                                     \
   X(S, T, int, iGetLoadReadError, (const wchar_t** path), (path))                          \
-  X(S, T, int, iGetSaveError, (const wchar_t** path), (path))
+  X(S, T, int, iGetSaveError, (const wchar_t** path), (path))                              \
+  X(S, T, bool, iGetIsReadOnly, (), ())
 
 #define NM_SLOTS_CW_CREATE_TRGT(X, T)                                                        \
   X(F, T, int, iCreateTrgtFile, (const wchar_t* dirBaseName, int prgpCount, int dilgCount,   \

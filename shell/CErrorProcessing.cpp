@@ -72,10 +72,12 @@ const SErrText kErrTexts[] = {
      QT_TRANSLATE_NOOP("CErrorProcessing",
                        "Another Tellimor saved the learning of \"%1\" since this one opened it, so this "
                        "learning is not saved over it.\nPlease open the courseware again.")},
+    {kCwErr_Busy, QT_TRANSLATE_NOOP("CErrorProcessing",
+                                    "Another Tellimor is saving the courseware \"%1\"; try again in a moment.")},
 };
 
 const int kErrTextCount = static_cast<int>(sizeof(kErrTexts) / sizeof(kErrTexts[0]));
-static_assert(sizeof(kErrTexts) / sizeof(kErrTexts[0]) == kCwErr_PrivChanged - kCwErr_Unknown + 1,
+static_assert(sizeof(kErrTexts) / sizeof(kErrTexts[0]) == kCwErr_Busy - kCwErr_Unknown + 1,
               "one text per courseware result code");
 
 const char* FindText(int code) {

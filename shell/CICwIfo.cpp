@@ -141,6 +141,7 @@ int CICwIfo::iGetSaveError(const wchar_t** path) {
   if (path) *path = L"";
   return m_pLib ? m_pLib->iGetSaveError(path) : 0;
 }
+bool CICwIfo::iGetIsReadOnly() { return m_pLib && m_pLib->iGetIsReadOnly(); }
 
 // The reader.
 

@@ -1,34 +1,37 @@
 #include "shell/CwPlace.h"
 
-#include <initializer_list>
+#include <QCoreApplication>
 
-#include "platform/PlatformFile.h"
-#include "platform/PlatformText.h"
+#include "shell/CAsideStep.h"
+#include "shell/SaveErrorText.h"
 
 namespace NiCwIfo {
 
-namespace {
-
-bool CanBeSaved(const std::wstring& dirBaseName, std::initializer_list<const char*> extns) {
-  const std::string base = NmPlatform::WideToUtf8(dirBaseName);
-  if (NmPlatform::FolderRefusesWrites(NmPlatform::FolderOf(base))) return false;
-  for (const char* extn : extns) {
-    const std::string file = base + extn;
-    if (NmPlatform::IsPlainFile(file) && !NmPlatform::CanAccess(file, 2)) return false;
-  }
-  return true;
+bool LearningSaveFailureToTell(int saved, ICwIfo* cw) {
+  return saved != 0 && cw && !cw->iGetIsReadOnly();
 }
 
-}  // namespace
+QString LearningSaveFailureText(int saved, ICwIfo* cw) {
+  const wchar_t* dir = cw ? cw->iGetDirBaseName() : nullptr;
+  const QString name = QString::fromWCharArray(dir ? dir : L"");
+  const wchar_t* file = nullptr;
+  const int err = cw ? cw->iGetSaveError(&file) : 0;
+  return QCoreApplication::translate("WFormMain", "The learning history of \"%1\" was not saved.").arg(name) +
+         QLatin1Char('\n') +
+         CErrorProcessing::SaveErrorText(saved, name, err, file && *file ? QString::fromWCharArray(file) : QString());
+}
 
-bool CwHistoryCanBeSaved(const std::wstring& dirBaseName) { return CanBeSaved(dirBaseName, {".mh1"}); }
+QString SavingWaitText(const QString& name) {
+  return QCoreApplication::translate("WFormMain", "Saving \"%1\" ...\nWaiting for its files (another Tellimor may be "
+                                                  "saving it, or its disk is slow).")
+      .arg(name);
+}
 
-bool CwScriptsCanBeSaved(const std::wstring& dirBaseName) { return CanBeSaved(dirBaseName, {".mt1", ".mn1"}); }
-
-bool LearningSaveFailureToTell(int saved, ICwIfo* cw) {
-  if (saved == 0) return false;
-  const wchar_t* name = cw ? cw->iGetDirBaseName() : nullptr;
-  return CwHistoryCanBeSaved(name ? name : L"");
+int SaveLearningAside(ICwIfo* cw, QWidget* parent) {
+  if (!cw) return kCwErr_NotLoaded;
+  const wchar_t* dir = cw->iGetDirBaseName();
+  const QString text = SavingWaitText(QString::fromWCharArray(dir ? dir : L""));
+  return CAsideStep::Run([cw] { return cw->iUpdateToFiles(); }, text, parent);
 }
 
 }  // namespace NiCwIfo

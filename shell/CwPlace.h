@@ -1,22 +1,27 @@
-// Where a courseware lies: whether the learner's progress in it can be kept there.
+// Whether the learner's progress in a courseware can be kept, as the courseware's own load found.
 #pragma once
 
-#include <string>
+#include <QString>
+
+class QWidget;
 
 #include "AppCwIfo.h"
 
 namespace NiCwIfo {
 
-// Whether a learning save can write the history of the courseware at dirBaseName: its folder can
-// be written (or is not there), and a history there is a file this user may write (or a name the
-// save replaces).
-bool CwHistoryCanBeSaved(const std::wstring& dirBaseName);
-// Whether an editing save can write the scripts of the courseware at dirBaseName, in the same
-// sense.
-bool CwScriptsCanBeSaved(const std::wstring& dirBaseName);
-
-// Whether a learning save of cw that ended with saved is a failure to tell: not where the
-// history cannot be saved, which the open said already.
+// Whether a learning save of cw that ended with saved is a failure to tell: not where the load
+// found that the history cannot be kept, which the open said already.
 bool LearningSaveFailureToTell(int saved, ICwIfo* cw);
+
+// The message of a learning save of cw that failed with saved: the learning was not kept, the
+// file that failed and the system's reason.
+QString LearningSaveFailureText(int saved, ICwIfo* cw);
+
+// What the busy box of a save of the courseware name says.
+QString SavingWaitText(const QString& name);
+
+// A learning save of cw run off the GUI thread (CAsideStep), a busy box over parent after half
+// a second; its result.
+int SaveLearningAside(ICwIfo* cw, QWidget* parent);
 
 }  // namespace NiCwIfo

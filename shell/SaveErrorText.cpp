@@ -44,6 +44,8 @@ QString SaveErrorText(int code, const QString& name, int err, const QString& fil
   if (ofFile)
     return Tr("The file \"%1\" could not be saved.\n%2").arg(file.isEmpty() ? name : file, WriteReasonText(err));
   QString text = GetErrorText(code, name);
+  // Another Tellimor's save under way: that is the whole reason.
+  if (code == kCwErr_Busy) return text;
   if (text.isEmpty()) text = Tr("\"%1\" could not be saved.").arg(name);
   return err ? text + QLatin1Char('\n') + WriteReasonText(err) : text;
 }

@@ -6,7 +6,8 @@ target_sources(shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppServiceObjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CErrorProcessing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveErrorText.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CwPlace.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/CwPlace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CAsideStep.cpp)
 target_link_libraries(shell PUBLIC tellimor_settings tellimor_options base_app base_prompt Qt5::Gui)
 
 tellimor_gtest(test_shell_services

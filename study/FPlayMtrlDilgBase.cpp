@@ -230,7 +230,7 @@ int FPlayMtrlDilgBase::iCloseCw() {
   if (m_pIDilg && m_pIPriv && dilg < m_pIDilg->iGetDilgCount())
     m_pIPriv->iSetLrnPos(m_nLrnMode, (m_pIDilg->iGetDilgBeginMs(dilg) + m_pIDilg->iGetDilgEndMs(dilg)) / 2);
   // A failed save is reported once the player is closed completely.
-  const int saved = m_pICw->iUpdateToFiles();
+  const int saved = NiCwIfo::SaveLearningAside(m_pICw, this);
   if (NiCwIfo::LearningSaveFailureToTell(saved, m_pICw))
     STUDY_LOG(NmDbg::kDbgLvl_Err, "NmPlayCw::NmPlayCwLrn::FPlayMtrlDilgBase::iCloseCw",
               "Courseware not saved: 0x%08x\n", static_cast<unsigned>(saved));

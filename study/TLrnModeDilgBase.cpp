@@ -11,7 +11,7 @@
 
 #include "AppCwIfo.h"
 #include "base/HotKeyTable.h"
-#include "shell/CErrorProcessing.h"
+#include "base/PromptService.h"
 #include "shell/CwPlace.h"
 #include "playback/EnPlayStts.h"
 #include "study/IPlayMtrlDilgBase.h"
@@ -120,10 +120,10 @@ int TLrnModeDilgBase::iCloseCw() {
   // The player has closed either way; a failed save is told to the learner.
   mFrameLeft->setEnabled(false);
   if (NiCwIfo::LearningSaveFailureToTell(saved, m_pICwIfo)) {
-    const wchar_t* name = m_pICwIfo->iGetDirBaseName();
     STUDY_LOG(NmDbg::kDbgLvl_Err, "NmLrnMode::TLrnModeDilgBase::iCloseCw", "Courseware not saved: 0x%08x\n",
               static_cast<unsigned>(saved));
-    NiCwIfo::CErrorProcessing::ShowError(saved, QString::fromWCharArray(name ? name : L""), this);
+    NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
+                      NiCwIfo::LearningSaveFailureText(saved, m_pICwIfo), QMessageBox::Ok, QMessageBox::Ok);
   }
   return 0;
 }

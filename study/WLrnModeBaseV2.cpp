@@ -8,7 +8,7 @@
 
 #include "AppCwIfo.h"
 #include "outside/Dict.h"
-#include "shell/CErrorProcessing.h"
+#include "base/PromptService.h"
 #include "shell/CwPlace.h"
 #include "playback/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
@@ -131,10 +131,10 @@ int WLrnModeBaseV2::iCloseCw() {
   // The player closed completely either way; a failed save is told to the learner.
   mFrameLeft->setEnabled(false);
   if (NiCwIfo::LearningSaveFailureToTell(saved, m_pICwIfo)) {
-    const wchar_t* name = m_pICwIfo->iGetDirBaseName();
     const std::string func = std::string(vLogClass()) + "::iCloseCw";
     STUDY_LOG(NmDbg::kDbgLvl_Err, func.c_str(), "Courseware not saved: 0x%08x\n", static_cast<unsigned>(saved));
-    NiCwIfo::CErrorProcessing::ShowError(saved, QString::fromWCharArray(name ? name : L""), this);
+    NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
+                      NiCwIfo::LearningSaveFailureText(saved, m_pICwIfo), QMessageBox::Ok, QMessageBox::Ok);
   }
   return 0;
 }

@@ -69,7 +69,7 @@ QString WPlayCwBase::uCwEndedOption() {
 }
 
 int WPlayCwBase::uUpdateToFiles(const char* func) {
-  const int rc = m_pICw->iUpdateToFiles();
+  const int rc = NiCwIfo::SaveLearningAside(m_pICw, this);
   if (NiCwIfo::LearningSaveFailureToTell(rc, m_pICw)) STUDY_LOG(NmDbg::kDbgLvl_Err, func, "Courseware not saved: 0x%08x\n", static_cast<unsigned>(rc));
   return rc;
 }

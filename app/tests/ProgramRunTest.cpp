@@ -397,7 +397,9 @@ TEST_F(ProgramRunFirstStart, FailedSaveWarnsOncePerCourseware) {
   // exit.
   SRun run = Run("Ok,Ok,Ok,Ok,Ok,D1,Ok,Ok", false, QString(), {{"TELLIMOR_PROBE_OPEN", "Lib/cwA,Lib/cwB,Lib/cwA,Lib/cwB"}});
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.report.join('\n').toStdString();
-  EXPECT_GE(run.report.filter(QRegExp("^box\tError\thist file ")).size(), 3) << run.report.join('\n').toStdString();
+  // The frame's box says what was not kept and why.
+  EXPECT_GE(run.report.filter(QRegExp("^box\tError\tThe learning history of .*The disk is full")).size(), 3)
+      << run.report.join('\n').toStdString();
   const QStringList boxes = run.report.filter(QRegExp("^box\tWarning\t"));
   ASSERT_EQ(boxes.size(), 2) << run.report.join('\n').toStdString();
   EXPECT_TRUE(boxes[0].contains("cwA")) << boxes[0].toStdString();

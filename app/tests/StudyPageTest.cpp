@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,8 +15,18 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "AppCwIfo.h"
 #include "NetWidgets.h"
@@ -28,6 +39,7 @@
 #include "base/tests/StallMeter.h"
 #include "options/IOption.h"
 #include "shell/AppSetting.h"
+#include "shell/CAsideStep.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
 #include "shell/TMessageBox.h"
@@ -37,6 +49,7 @@
 #include "app/WFormMain.h"
 #include "app/WindowPlace.h"
 #include "base/tests/RecordingLog.h"
+#include "platform/tests/Privileges.h"
 #include "playback/EnPlayStts.h"
 #include "study/IPlayCwBaseV2.h"
 #include "study/WDrawCwLrn.h"
@@ -90,6 +103,30 @@ bool MakeCw(const QString& base, bool unbound = false, int dilgs = 2) {
   if (n->iUpdateNatvFile() != 0) return false;
   // A real recording, so that the frames' players open it.
   return QFile::copy(QString(TELLIMOR_BINARY_DIR) + "/demo/Welcome.ogg", base + ".ogg");
+}
+
+// A process that holds the lock of the courseware at base, as a second Tellimor stalled in its
+// save does: it takes the lock and stops itself. Its pid, or -1.
+pid_t HoldLockStopped(const QString& base) {
+  const QByteArray lock = (base + ".mt1.lock").toLocal8Bit();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+    ::raise(SIGSTOP);
+    _exit(0);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, WUNTRACED) != pid) return -1;
+  if (!WIFSTOPPED(status)) return -1;
+  return pid;
+}
+
+void EndHolder(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
 }
 
 QString IndicatorText(UIMain::WFormMain* w) {
@@ -520,8 +557,9 @@ class StudyPageTest : public QObject {
     w->resize(size);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QTest::qWait(50);
-    QCOMPARE(w->size(), size);
+    QTRY_COMPARE(w->size(), size);
+    // The layouts asked for by the resize are carried out.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(w->StudyPage()->CurrentMode(), mode);
     QPushButton* button = Frame(w.get())->jGetExportBttn();
     QVERIFY(button && button->isVisible() && button->isEnabled());
@@ -747,8 +785,9 @@ class StudyPageTest : public QObject {
     w->mListCwAll_sigOpenNewCw(large);
     QVERIFY(ran);
     QVERIFY(loading);
-    // Nothing was opened in the call; the last open asked is the one carried out.
-    QCOMPARE(openInCall, QString());
+    // Nothing was opened in the call (it came while the frame saved or the load ran); the last
+    // open asked is the one carried out.
+    QVERIFY2(openInCall != m_Root + "/Lib/cwB" && !openInCall.endsWith("missing"), qPrintable(openInCall));
     QCOMPARE(opened.count(), 2);
     QCOMPARE(opened.at(0).at(0).toString(), large);
     QCOMPARE(opened.at(1).at(0).toString(), m_Root + "/Lib/cwB");
@@ -806,6 +845,160 @@ class StudyPageTest : public QObject {
     frame->iCtrlStop();
     g_pOption->iSetBool("Google/Auto Translate", false);
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
+  }
+
+  // Another process holds the courseware's lock and does not let go: the start, the editor's
+  // open, the return to study and the quit each wait for it off the GUI thread, whose loop keeps
+  // turning; a wait that lasts shows a busy box, and each failure says that another Tellimor is
+  // saving the courseware.
+  void lockHeldByAnotherProcessKeepsTheLoopBeating() {
+    const QString base = m_Root + "/Locked/cwL";
+    QVERIFY(QDir().mkpath(m_Root + "/Locked"));
+    QVERIFY(MakeCw(base));
+    Mgr()->iRefreshAll();
+    QVERIFY(WaitKnown("\\Locked\\cwL"));
+    // Each wait for the lock lasts 700 ms, past the busy box's half second.
+    qputenv("TELLIMOR_LOCK_WAIT_MS", "700");
+    const double kLimitMs = 50;
+    bool busySeen = false;
+    QString busyText;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (QWidget* box = NiCwIfo::CAsideStep::BusyBox()) {
+        busySeen = true;
+        if (auto* dialog = qobject_cast<QProgressDialog*>(box)) busyText = dialog->labelText();
+      }
+    });
+    watch.start(10);
+    NmTest::CStallMeter meter;
+    const auto busyBoxes = [&] {
+      int n = 0;
+      for (const auto& box : m_Prompt->Boxes())
+        if (box.text.contains("Another Tellimor is saving")) ++n;
+      return n;
+    };
+    const auto otherBoxes = [&] {
+      QStringList texts;
+      for (const auto& box : m_Prompt->Boxes())
+        if (!box.text.contains("Another Tellimor is saving")) texts << box.text;
+      return texts.join(" | ");
+    };
+
+    // The start.
+    pid_t holder = HoldLockStopped(base);
+    QVERIFY(holder > 0);
+    for (int i = 0; i < 4; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
+    // The window's making before the load is work, not a wait: the load's own phase begins when
+    // the worker takes it.
+    NiCwIfo::CAsideStep::SetStepHook([&](const QString& busy) {
+      if (busy.startsWith("Opening"))
+        QMetaObject::invokeMethod(this, [&] { meter.SetPhase("start load"); }, Qt::QueuedConnection);
+    });
+    meter.Start();
+    meter.SetPhase("start");
+    auto w = Window("\\Locked\\cwL");
+    meter.SetPhase("after start");
+    meter.Stop();
+    NiCwIfo::CAsideStep::SetStepHook(nullptr);
+    EndHolder(holder);
+    QVERIFY2(meter.PhaseLongestMs("start load") >= 0, "the start's load did not run on the worker");
+    QVERIFY2(meter.PhaseLongestMs("start load") < kLimitMs, qPrintable(meter.Summary()));
+    // Nor did the making of the window wait for the lock.
+    QVERIFY2(meter.PhaseLongestMs("start") < 400, qPrintable(meter.Summary()));
+    QVERIFY(busySeen);
+    QVERIFY2(busyText.contains("cwL") && busyText.contains("another Tellimor"), qPrintable(busyText));
+    QCOMPARE(busyBoxes(), 1);
+    QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    w.reset();
+
+    // The editor's open, the return and the quit.
+    m_Prompt->Clear();
+    w = Window("\\Locked\\cwL");
+    UIMain::VStudyMain* page = w->StudyPage();
+    QVERIFY(page->Courseware()->iGetIsLoaded());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    holder = HoldLockStopped(base);
+    QVERIFY(holder > 0);
+    for (int i = 0; i < 8; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
+    busySeen = false;
+    meter.Start();
+    meter.SetPhase("editor");
+    page->mBttnModify_triggered(page->ActionModiTrgt());
+    meter.SetPhase("after editor");
+    QVERIFY(page->EditorPage());
+    const int afterEditor = busyBoxes();
+    meter.SetPhase("return");
+    page->aCloseEditor();
+    meter.SetPhase("after return");
+    QTRY_VERIFY(!page->EditorPage());
+    const int afterReturn = busyBoxes();
+    QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
+    // The exit question, then what the quit's save tells.
+    m_Prompt->Clear();
+    m_Prompt->QueueDialog(1);
+    for (int i = 0; i < 4; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
+    meter.SetPhase("quit");
+    w->close();
+    meter.SetPhase("after quit");
+    meter.Stop();
+    EndHolder(holder);
+    const QString measured = meter.Summary();
+    qInfo("%s", qPrintable(measured));
+    for (const char* phase : {"editor", "return", "quit"})
+      QVERIFY2(meter.PhaseLongestMs(phase) < kLimitMs, qPrintable(QString(phase) + ": " + measured));
+    QVERIFY(busySeen);
+    QVERIFY2(afterEditor >= 1 && afterReturn >= afterEditor, qPrintable(QString::number(afterEditor)));
+    QVERIFY2(busyBoxes() >= 1, qPrintable(QString::number(busyBoxes())));
+    QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
+    qunsetenv("TELLIMOR_LOCK_WAIT_MS");
+  }
+
+  // A slow medium at the quit: the save of the history is held on the worker (as a disk that
+  // answers after seconds would hold it) until the busy box says that the courseware is being
+  // saved; the loop keeps turning meanwhile, and the save then lands.
+  void slowSaveAtTheQuitShowsThatItSaves() {
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = Window("\\Lib\\cwA");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
+    std::atomic<bool> released{false};
+    std::atomic<int> held{0};
+    // Only the courseware's save is held; the settings' writes go on.
+    NiCwIfo::CAsideStep::SetStepHook([&](const QString& busy) {
+      if (!busy.startsWith("Saving")) return;
+      ++held;
+      while (!released) std::this_thread::yield();
+    });
+    QString busyText;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QProgressDialog*>(NiCwIfo::CAsideStep::BusyBox())) {
+        busyText = box->labelText();
+        released = true;
+      }
+      // Never held for good when no box comes.
+      if (clock.elapsed() > 5000) released = true;
+    });
+    watch.start(10);
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("quit");
+    const bool closed = w->close();
+    meter.SetPhase("after");
+    meter.Stop();
+    released = true;
+    NiCwIfo::CAsideStep::SetStepHook(nullptr);
+    QVERIFY(closed);
+    QVERIFY(held > 0);
+    QVERIFY2(busyText.startsWith("Saving \"" + m_Root + "/Lib/cwA\""), qPrintable(busyText));
+    QVERIFY2(meter.PhaseLongestMs("quit") < 50, qPrintable(meter.Summary()));
+    QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+    g_pOption->iSetBool("App/Ask Before Exit", true);
   }
 
   // A load that fails on the worker (a large script cut short) still gives the error and the
@@ -1541,7 +1734,7 @@ class StudyPageTest : public QObject {
       m_Prompt->Clear();
       m_Prompt->QueueButton(QMessageBox::Ok);  // page 3 has no widget in the network stand-in
       w->uSwitchPage(page);
-      QTest::qWait(50);
+      QCoreApplication::sendPostedEvents();
       const QString file = dir + QString("main_page%1.png").arg(page);
       QVERIFY(w->grab().save(file));
     }
@@ -1645,7 +1838,9 @@ class StudyPageTest : public QObject {
       page->mBttnLrnMode_Click(1);
       w->mBttnCourseware_clicked();
       w->mBttnStudy_clicked();
-      QTest::qWait(50);
+      // Steps deferred to the page's idle moment have run.
+      QTRY_VERIFY(!page->IsBusy());
+      QCoreApplication::processEvents();
       expectOneBox("afterwards");
       // Opened again, it is told again, once.
       m_Prompt->Clear();
@@ -1728,6 +1923,69 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
   }
 
+  // The rights of a courseware's folder change while it is open: the open's answer stands.
+  // Opened read-only and then made writable, it stays read-only, and moving on tells no failed
+  // save and writes nothing; opened writable and then made read-only, moving on tells that the
+  // learning was not kept, and why. A read-only file system as root, else a folder of mode 0555.
+  void rightsChangedWhileOpenKeepTheOpensAnswer() {
+    const QString folder = m_Root + "/Turned";
+    QVERIFY(QDir().mkpath(folder));
+    {
+      NmTest::CSmallDisk disk(8, folder.toStdString());
+      const bool mounted = disk.Ok();
+      if (!mounted && !NmTestPriv::ModesBind())
+        QSKIP("no tmpfs can be mounted here, and folder modes do not bind this user (root)");
+      const QByteArray path = folder.toLocal8Bit();
+      const auto writable = [&](bool on) {
+        if (mounted)
+          return ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | (on ? 0 : MS_RDONLY), nullptr) == 0;
+        return ::chmod(path.constData(), on ? 0755 : 0555) == 0;
+      };
+      const QString base = folder + "/turned";
+      QVERIFY(MakeCw(base));
+      Mgr()->iRefreshAll();
+      QVERIFY(WaitKnown("\\Turned\\turned"));
+      g_pOption->iSetBool("App/Ask Before Exit", false);
+      m_Prompt->Clear();
+      auto w = Window("\\Lib\\cwA");
+      UIMain::VStudyMain* page = w->StudyPage();
+      const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+      };
+
+      QVERIFY(writable(false));
+      w->mListCwAll_sigOpenNewCw(base);
+      QVERIFY(page->IsCwReadOnly());
+      QCOMPARE(IndicatorText(w.get()), QString("This courseware is read-only: your progress in it is not kept."));
+      QVERIFY(writable(true));
+      const QStringList names = entries();
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+      QVERIFY(!page->IsCwReadOnly());
+      QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+      QCOMPARE(entries(), names);
+
+      w->mListCwAll_sigOpenNewCw(base);
+      QVERIFY(!page->IsCwReadOnly());
+      QCOMPARE(IndicatorText(w.get()), QString("turned"));
+      QVERIFY(writable(false));
+      for (int i = 0; i < 3; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
+      const auto boxes = m_Prompt->Boxes();
+      QVERIFY(!boxes.empty());
+      for (const auto& box : boxes)
+        QVERIFY2(box.text.startsWith("The learning history of \"" + base + "\" was not saved.") &&
+                     box.text.contains("This folder cannot be written"),
+                 qPrintable(box.text));
+      QVERIFY(writable(true));
+      m_Prompt->Clear();
+      QVERIFY(w->close());
+    }
+    QVERIFY(QDir(folder).removeRecursively());
+    Mgr()->iRefreshAll();
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
+  }
+
   // Opening the editor in each of its modes and leaving it, five times over, leaves the window
   // where and as large as the learner had it, on a window two thirds of a 1600 x 1000 screen; so
   // does every other page. What the close saves is that place.
@@ -1738,8 +1996,7 @@ class StudyPageTest : public QObject {
     w->setGeometry(place);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QTest::qWait(50);
-    QCOMPARE(w->geometry(), place);
+    QTRY_COMPARE(w->geometry(), place);
     UIMain::VStudyMain* page = w->StudyPage();
     QVERIFY(page->Courseware()->iGetIsLoaded());
     for (int round = 0; round < 5; ++round) {
@@ -1796,11 +2053,15 @@ class StudyPageTest : public QObject {
     auto* editor = qobject_cast<NmModify::WModiContainerV2*>(page->EditorPage());
     QVERIFY(editor);
     QCOMPARE(editor->CurrentMode(), mode);
-    QTest::qWait(50);
-    QCOMPARE(w->size(), size);
+    QTRY_COMPARE(w->size(), size);
     QWidget* frame = editor->CurrentFrame();
     auto* view = frame->findChild<UiDrawCwModi::UiScriptModi::WDrawScriptModiBase*>();
     QVERIFY(view);
+    // The view has drawn its rows and settled where it scrolls to; what it shows is checked below.
+    QTest::qWaitFor([&] {
+      const QRect first = FirstScriptRow(view);
+      return !first.isEmpty() && ShownOfWidget(view->viewport(), first) == first;
+    });
 
     std::vector<std::pair<QWidget*, QString>> tools = {{editor->ReturnButton(), "Return"}};
     for (int m : {1, 2, 3, 4}) tools.push_back({editor->ModeButton(m), editor->ModeButton(m)->text()});

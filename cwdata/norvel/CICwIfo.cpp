@@ -139,6 +139,7 @@ int CICwIfo::uLoadCommon(int mode) {
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
   m_bTrgtReadOnly = false;
   m_bPrivReadOnly = false;
+  m_bReadOnly = false;
   const bool folderWritable =
       m_TrgtPath.empty() || !NmPlatform::FolderRefusesWrites(NmPlatform::FolderOf(uSaveKey()));
   int r = 0;
@@ -146,6 +147,7 @@ int CICwIfo::uLoadCommon(int mode) {
     // Editing writes back what it loads.
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
            "%s cannot be edited: its folder cannot be written.\n", uSaveKey().c_str());
+    m_bReadOnly = true;
     return kCwErr_TrgtSave;
   }
   if (!folderWritable) {
@@ -180,6 +182,9 @@ int CICwIfo::uLoadCommon(int mode) {
     r = uReadFiles(mode, {m_TrgtPath, m_NatvPath, m_PrivPath});
     if (r == 0 && held) uNotePrivOnDisk();
   }
+  // Editing that cannot write back a script it read fails; learning without its history goes on.
+  if (mode == kCwLoad_Modi && (r == kCwErr_TrgtSave || r == kCwErr_NatvSave)) m_bReadOnly = true;
+  if (mode == kCwLoad_Lrn && m_bPrivUsed && m_bPrivReadOnly) m_bReadOnly = true;
   if (r != 0) return r;
   const std::string hash = m_Trgt.aGetMainHdr().Hash;
   if (m_bNatvLoaded && m_Natv.aGetMainHdr().Hash != hash) {
@@ -385,6 +390,8 @@ int CICwIfo::iGetSaveError(const wchar_t** path) {
   if (path) *path = m_SaveErrPath.c_str();
   return m_nSaveErr;
 }
+
+bool CICwIfo::iGetIsReadOnly() { return m_bReadOnly; }
 
 bool CICwIfo::uNatvEdited() {
   return m_PartModi.aGetNatvEditCount() > 0 || m_Natv.aGetBodyHdr().aGetIsChanged();

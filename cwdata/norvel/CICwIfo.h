@@ -186,6 +186,7 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   EnCwLoadMode iGetLoadMode() override { return m_Mode; }
   int iGetLoadReadError(const wchar_t** path) override;
   int iGetSaveError(const wchar_t** path) override;
+  bool iGetIsReadOnly() override;
 
   // The folder-and-base load under its older name.
   int uLoadFromFiles(const std::wstring& dirBaseName, int mode) {
@@ -255,6 +256,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // Studied from files this user cannot write: the target script, the history is not written.
   bool m_bTrgtReadOnly = false;
   bool m_bPrivReadOnly = false;
+  // The last load's answer to iGetIsReadOnly.
+  bool m_bReadOnly = false;
   // A write-back failed: the files on disk are not known to match the change flags.
   bool m_bRewriteAll = false;
   // The history on disk as this object last read or wrote it; a learning save of a history that

@@ -26,14 +26,15 @@ int SettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const std::vector<st
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
              "Cannot read %s: a save of it did not end in %d ms; the courseware's files stay as "
              "they were.\n", lock.Key().c_str(), lock.WaitedMs());
-      return kCwErr_TrgtUnreadable;
+      return kCwErr_Busy;
     }
     const std::string why = lock.Error() == EWOULDBLOCK ? "another save of it did not end in time"
                                                         : NmPlatform::SystemErrorText(lock.Error());
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
            "Cannot write %s: %s; the courseware's files stay as they were.\n", lock.Key().c_str(),
            why.c_str());
-    return kCwErr_TrgtSave;
+    // Held by another save: busy, not a file that cannot be written.
+    return lock.Error() == EWOULDBLOCK ? kCwErr_Busy : kCwErr_TrgtSave;
   }
   if (load && lock.Waited())
     NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, func,

@@ -150,3 +150,46 @@ TEST(NorvelReadOnlyPlace, WhatCannotBeWrittenIsReadAndLeftAsItIs) {
     chmod(folder.c_str(), 0755);
   }
 }
+
+// The rights of the folder change while a courseware is open for study: the load's answer
+// stands. Opened writable, then made read-only: still not read-only, and the next save fails
+// with the reason of the refused write. Opened read-only, then made writable: still read-only,
+// and its save writes nothing.
+TEST(NorvelReadOnlyPlace, RightsChangedWhileOpenKeepTheLoadsAnswer) {
+  if (!NmTestPriv::CanActAsAnotherUser() && !NmTestPriv::ModesBind())
+    GTEST_SKIP() << "root can neither act as nobody nor is refused by modes";
+  ASSERT_NE(Table(), nullptr);
+  STempDir dir;
+  ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+  // Made by the one who studies, so that the mode changes are its own.
+  const std::string folder = dir.path + "/Own", base = folder + "/cw";
+  const int r = RunAsNobody([&] {
+    if (mkdir(folder.c_str(), 0755) != 0 || !MakeCw(base, true, true)) return 1;
+    {
+      std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+      if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 2;
+      if (cw->iGetIsReadOnly()) return 3;
+      if (chmod(folder.c_str(), 0555) != 0 || chmod((base + ".mh1").c_str(), 0444) != 0) return 4;
+      if (cw->iGetIsReadOnly()) return 5;
+      cw->getIntfPriv()->iSetLrnPos(0, 1);
+      const int saved = cw->iUpdateToFiles();
+      if (saved != kCwErr_PrivSave && saved != kCwErr_TrgtSave) return 6;
+      if (cw->iGetSaveError(nullptr) != EACCES) return 7;
+    }
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 8;
+    if (!cw->iGetIsReadOnly()) return 9;
+    if (chmod(folder.c_str(), 0755) != 0 || chmod((base + ".mh1").c_str(), 0644) != 0) return 10;
+    if (!cw->iGetIsReadOnly()) return 11;
+    const std::string before = FolderState(folder);
+    cw->getIntfPriv()->iSetLrnPos(0, 2);
+    if (cw->iUpdateToFiles() != kCwErr_PrivSave || cw->iGetSaveError(nullptr) != 0) return 12;
+    if (FolderState(folder) != before) return 13;
+    chmod(folder.c_str(), 0755);
+    return 0;
+  });
+  EXPECT_EQ(r, 0) << "1 not made, 2 no load, 3/5 writable open answered read-only, 4/10 no mode change, 6 the "
+                     "save after the change did not fail, 7 without its reason, 8 no read-only load, 9/11 "
+                     "read-only open answered writable, 12 the read-only save failed otherwise, 13 it wrote";
+  chmod(folder.c_str(), 0755);
+}

@@ -130,7 +130,8 @@ TEST(NorvelSave, SaverThatCannotGetTheLockInTimeFailsAndChangesNothing) {
   CErrorLog log(NmDbg::kDbgMod_Nrv, false);
   Table()->InitDll(&log);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(cw->iUpdateToFiles(), kCwErr_TrgtSave);
+  // Busy: another saver holds the lock; not a file that cannot be written.
+  EXPECT_EQ(cw->iUpdateToFiles(), kCwErr_Busy);
   const auto waited = std::chrono::steady_clock::now() - start;
   Table()->InitDll(nullptr);
   EXPECT_GE(waited, std::chrono::seconds(2));

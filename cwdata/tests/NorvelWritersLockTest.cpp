@@ -47,7 +47,7 @@ int CreateTrgt(const std::string& base, const char* text) {
 int NetUpload(const std::string& base) {
   std::unique_ptr<ICwNet> net(Table()->NewCwNet());
   std::unique_ptr<ICwNetUploadCw> up(net->createIntfUploadCw());
-  if (up->iLoadCw(W(base).c_str()) != 0) return 101;
+  if (const int r = up->iLoadCw(W(base).c_str())) return r == kCwErr_Busy ? r : 101;
   up->iAddEditor("someone", 7);
   return up->iUpdateToFiles();
 }
@@ -106,12 +106,14 @@ TEST(NorvelWritersLock, LoadBesideAWriterLeavesItsTemporaryFiles) {
       std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
       return cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Modi);
     };
-    // A load with a short wait runs to its end beside the stopped writer: it is refused.
+    // A load with a short wait runs to its end beside the stopped writer: it is refused as busy,
+    // not as a file that cannot be read.
     const pid_t refused = Fork(20, [&] {
       setenv(NmPlatform::kLockWaitVariable, "30", 1);
-      return load() == kCwErr_TrgtUnreadable ? 0 : 1;
+      const int r = load();
+      return r == kCwErr_Busy ? 0 : r == 0 ? 1 : 2;
     });
-    EXPECT_EQ(ExitCode(refused), 0) << "the load did not wait for the writer";
+    EXPECT_EQ(ExitCode(refused), 0) << "1: the load did not wait for the writer; 2: not told as busy";
     EXPECT_EQ(TempNames(folder), temps) << "the load removed the writer's files";
     const pid_t loader = Fork(20, load);
     kill(writer, SIGCONT);
@@ -180,10 +182,11 @@ TEST(NorvelWritersLock, WriterWaitsForTheLockThenFailsCleanly) {
     const auto start = std::chrono::steady_clock::now();
     const int code = ExitCode(Fork(20, [&] {
       setenv(NmPlatform::kLockWaitVariable, "20", 1);
-      return w.write(base);
+      const int r = w.write(base);
+      return r == kCwErr_Busy ? 0 : r == 0 ? 1 : 2;
     }));
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_NE(code, 0);
+    EXPECT_EQ(code, 0) << "1: written beside the holder; 2: failed, but not as busy";
     EXPECT_GE(waited, std::chrono::milliseconds(20));
     EXPECT_LT(waited, std::chrono::milliseconds(20 + 400)) << "the wait was not shortened";
     EXPECT_EQ(ReadBytes(base + ".mt1"), mt1);

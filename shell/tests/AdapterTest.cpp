@@ -180,6 +180,8 @@ TEST(CwDeclarationTest, OperationsAfterTheDestructorFollowItsTwoSlots) {
   EXPECT_EQ(lastOfPriv, 10);
   EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwCreatePriv::iGetSaveError), lastOfPriv + 3);
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwCreatePriv::iGetSaveError), lastOfPriv + 3);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetIsReadOnly), lastOfCw + 5);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetIsReadOnly), lastOfCw + 5);
 }
 
 TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {

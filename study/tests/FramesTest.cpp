@@ -424,8 +424,11 @@ void FramesTest::failedSaveAtClose() {
   const auto boxes = m_env->fakes.prompt.Boxes("Error");
   QCOMPARE(int(boxes.size()), 1);
   QCOMPARE(boxes[0].kind, QMessageBox::Warning);
-  QCOMPARE(boxes[0].text, NiCwIfo::CErrorProcessing::GetErrorText(0x10000013, "/tmp/fake/fake"));
-  QVERIFY(boxes[0].text.contains("unwritable"));
+  // What was not kept, the file and the reason.
+  QVERIFY2(boxes[0].text.startsWith("The learning history of \"/tmp/fake/fake\" was not saved."),
+           qPrintable(boxes[0].text));
+  QVERIFY2(boxes[0].text.contains("could not be saved"), qPrintable(boxes[0].text));
+  QVERIFY2(boxes[0].text.contains("no reason"), qPrintable(boxes[0].text));
   QCOMPARE(PlayerOf(f)->jGetPlayStts(), int(kPlayStts_Closed));
   // A good save shows nothing.
   Cw().SetUpdateAnswer(0);

@@ -321,7 +321,11 @@ class ImitateFrameTest : public QObject {
     QVERIFY(env.cw.UpdateCount() >= 1);
     const auto boxes = env.prompt.Boxes("Error");
     QCOMPARE(int(boxes.size()), answer ? 1 : 0);
-    if (answer) QCOMPARE(boxes[0].text, NiCwIfo::CErrorProcessing::GetErrorText(answer, "/tmp/fake/fake"));
+    // What was not kept, and the file that failed.
+    if (answer)
+      QVERIFY2(boxes[0].text.startsWith("The learning history of \"/tmp/fake/fake\" was not saved.") &&
+                   boxes[0].text.contains("could not be saved"),
+               qPrintable(boxes[0].text));
     // Leaving the mode closes nothing twice.
     const int saves = env.cw.UpdateCount();
     env.cw.SetLoaded(false);

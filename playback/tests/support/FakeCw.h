@@ -369,6 +369,7 @@ class FakeCw : public NiCwIfo::ICwIfo {
     if (path) *path = L"";
     return 0;
   }
+  bool iGetIsReadOnly() override { return false; }
 
  private:
   friend class FakeCwGlbl;
