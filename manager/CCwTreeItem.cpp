@@ -86,6 +86,17 @@ bool CCwTreeItemBase::iHaveNew() {
 void CCwTreeItemBase::SetName(const QString& name) {
   m_Name = name;
   m_wName = name.toStdWString();
+  // Below a library both names are its names and this one's: nothing is converted again.
+  if (m_pParent && m_pParent->m_pParent && !m_pParent->m_RelFullName.endsWith('\\')) {
+    const CCwTreeItemBase& p = *m_pParent;
+    m_RelFullName = p.m_RelFullName + '\\' + name;
+    m_FullName = p.m_FullName + '/' + name;
+    m_wRelFullName.reserve(p.m_wRelFullName.size() + 1 + m_wName.size());
+    m_wRelFullName.assign(p.m_wRelFullName).append(1, L'\\').append(m_wName);
+    m_wFullName.reserve(p.m_wFullName.size() + 1 + m_wName.size());
+    m_wFullName.assign(p.m_wFullName).append(1, L'/').append(m_wName);
+    return;
+  }
   const QString parentRel = m_pParent ? m_pParent->RelFullName() : QString("\\");
   m_RelFullName = parentRel.endsWith('\\') ? parentRel + name : parentRel + '\\' + name;
   QString root = m_RootDir;

@@ -119,6 +119,13 @@ TEST_F(CwTreeLoad, LookUpsAmongManySiblingsKeepChildOrderAndKind) {
   EXPECT_EQ(root.FindByRelName("Lib\\twin")->iGetType(), NiDll::NiStavik::kItemType_Cw);
   EXPECT_EQ(root.FindByRelName("Lib\\twin", false, NiDll::NiStavik::kItemType_Lib), lib->Children()[40]);
   EXPECT_EQ(root.FindByRelName("Lib\\twin\\inner")->Parent(), lib->Children()[40]);
+  // The names of an item three levels down, narrow and wide.
+  NmStavik::CCwTreeItemBase* inner = root.FindByRelName("Lib\\twin\\inner");
+  EXPECT_EQ(inner->RelFullName(), "\\Lib\\twin\\inner");
+  EXPECT_EQ(inner->FullName(), Dir() + "/Lib/twin/inner");
+  EXPECT_EQ(QString::fromWCharArray(inner->iGetRelFullName()), inner->RelFullName());
+  EXPECT_EQ(QString::fromWCharArray(inner->iGetFullName()), inner->FullName());
+  EXPECT_EQ(QString::fromWCharArray(inner->iGetName()), "inner");
   EXPECT_EQ(root.FindByRelName("Lib\\cw39"), lib->Children()[39]);
   EXPECT_EQ(root.FindByRelName("lib\\CW39", true), lib->Children()[39]);
   EXPECT_EQ(root.FindByRelName("lib\\CW39"), nullptr);
