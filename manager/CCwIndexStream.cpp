@@ -1,5 +1,6 @@
 #include "manager/CCwIndexStream.h"
 
+#include <climits>
 #include <cstring>
 
 #include "manager/CCwTreeItem.h"
@@ -27,16 +28,20 @@ bool Flag(const std::string& v, bool* out) {
   return true;
 }
 
-// An optional minus and one to nine digits, the range atoi reads without overflow.
+// An optional minus and one to ten digits of a number in the range of int, which atoi reads
+// exactly.
 bool Number(const std::string& v, int* out) {
-  size_t i = v.size() > 0 && v[0] == '-' ? 1 : 0;
-  if (v.size() == i || v.size() - i > 9) return false;
-  int n = 0;
-  for (; i < v.size(); ++i) {
+  const bool minus = !v.empty() && v[0] == '-';
+  const size_t from = minus ? 1 : 0;
+  if (v.size() == from || v.size() - from > 10) return false;
+  long long n = 0;
+  for (size_t i = from; i < v.size(); ++i) {
     if (v[i] < '0' || v[i] > '9') return false;
     n = n * 10 + (v[i] - '0');
   }
-  *out = v[0] == '-' ? -n : n;
+  if (minus) n = -n;
+  if (n < INT_MIN || n > INT_MAX) return false;
+  *out = static_cast<int>(n);
   return true;
 }
 
@@ -70,17 +75,18 @@ int CCwIndexStream::TagEnd() {
   return -1;
 }
 
-bool CCwIndexStream::Attribute(const char** name, size_t* nameLen, std::string* value) {
-  if (!AtSpace()) return false;
+int CCwIndexStream::Attribute(const char** name, size_t* nameLen, std::string* value) {
+  if (!AtSpace()) return 0;
   SkipSpace();
+  if (m_p < m_End && (*m_p == '/' || *m_p == '>')) return 0;
   const char* start = m_p;
   while (m_p < m_End && IsNameChar(*m_p)) ++m_p;
-  if (m_p == start) return false;
+  if (m_p == start) return -1;
   *name = start;
   *nameLen = static_cast<size_t>(m_p - start);
   // The writer quotes with ' a value that holds a double quote.
-  if (!Literal("=")) return false;
-  if (m_p == m_End || (*m_p != '"' && *m_p != '\'')) return false;
+  if (!Literal("=")) return -1;
+  if (m_p == m_End || (*m_p != '"' && *m_p != '\'')) return -1;
   const char quote = *m_p++;
   value->clear();
   static const struct {
@@ -91,9 +97,9 @@ bool CCwIndexStream::Attribute(const char** name, size_t* nameLen, std::string* 
     const unsigned char c = static_cast<unsigned char>(*m_p);
     if (c == static_cast<unsigned char>(quote)) {
       ++m_p;
-      return true;
+      return 1;
     }
-    if (c < 0x20 || c == '<' || c == '>' || c == '"' || c == '\'') return false;
+    if (c < 0x20 || c == '<' || c == '>' || c == '"' || c == '\'') return -1;
     if (c == '&') {
       bool known = false;
       for (const auto& e : kEntities)
@@ -102,7 +108,7 @@ bool CCwIndexStream::Attribute(const char** name, size_t* nameLen, std::string* 
           known = true;
           break;
         }
-      if (!known) return false;
+      if (!known) return -1;
       continue;
     }
     if (c < 0x80) {
@@ -112,13 +118,13 @@ bool CCwIndexStream::Attribute(const char** name, size_t* nameLen, std::string* 
     }
     // A whole UTF-8 sequence, as the XML store copies it; anything else is left to the store.
     const int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
-    if (more < 0 || m_End - m_p <= more) return false;
+    if (more < 0 || m_End - m_p <= more) return -1;
     for (int k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(m_p[k]) & 0xC0) != 0x80) return false;
+      if ((static_cast<unsigned char>(m_p[k]) & 0xC0) != 0x80) return -1;
     value->append(m_p, static_cast<size_t>(more) + 1);
     m_p += more + 1;
   }
-  return false;
+  return -1;
 }
 
 bool CCwIndexStream::Document() {
@@ -149,7 +155,8 @@ bool CCwIndexStream::Item(int depth) {
   std::string type;
   bool haveType = false, haveName = false;
   SCw cw;
-  while (Attribute(&name, &len, &m_Value)) {
+  int got;
+  while ((got = Attribute(&name, &len, &m_Value)) > 0) {
     if (Is(name, len, "Type") && !haveType) {
       type = m_Value;
       haveType = true;
@@ -160,7 +167,7 @@ bool CCwIndexStream::Item(int depth) {
       return false;
     }
   }
-  if (!haveType || !haveName || !IsUsableName(cw.name)) return false;
+  if (got < 0 || !haveType || !haveName || !IsUsableName(cw.name)) return false;
   const int end = TagEnd();
   if (end < 0) return false;
   if (type == "lib") {
@@ -179,24 +186,25 @@ bool CCwIndexStream::CwParts(SCw* cw) {
   bool nd = false, hv = false, hash = false;
   const char* name;
   size_t len;
+  int got;
   for (;;) {
     SkipSpace();
     if (static_cast<size_t>(m_End - m_p) >= 2 && m_p[0] == '<' && m_p[1] == '/') return nd && hv && hash;
     if (!nd && Literal("<NdUp")) {
       static const char* const kNd[3] = {"Cw", "Tg", "Ts"};
       bool seen[3] = {false, false, false};
-      while (Attribute(&name, &len, &m_Value)) {
+      while ((got = Attribute(&name, &len, &m_Value)) > 0) {
         int f = 0;
         while (f < 3 && !Is(name, len, kNd[f])) ++f;
         if (f == 3 || seen[f] || !Flag(m_Value, &cw->ndUp[f])) return false;
         seen[f] = true;
       }
-      if (!(seen[0] && seen[1] && seen[2]) || TagEnd() != 1) return false;
+      if (got < 0 || !(seen[0] && seen[1] && seen[2]) || TagEnd() != 1) return false;
       nd = true;
     } else if (!hv && Literal("<HvNw")) {
       static const char* const kHv[5] = {"Mn", "Ts", "DfMn", "DfTs", "Tm"};
       bool seen[5] = {false, false, false, false, false};
-      while (Attribute(&name, &len, &m_Value)) {
+      while ((got = Attribute(&name, &len, &m_Value)) > 0) {
         int f = 0;
         while (f < 5 && !Is(name, len, kHv[f])) ++f;
         if (f == 5 || seen[f]) return false;
@@ -205,7 +213,7 @@ bool CCwIndexStream::CwParts(SCw* cw) {
       }
       for (bool s : seen)
         if (!s) return false;
-      if (TagEnd() != 1) return false;
+      if (got < 0 || TagEnd() != 1) return false;
       hv = true;
     } else if (!hash && Literal("<Hash")) {
       const int end = TagEnd();

@@ -39,9 +39,9 @@ class CCwIndexStream {
   bool Items(int depth);
   bool Item(int depth);
   bool CwParts(SCw* cw);
-  // One attribute: true with its name and decoded value; false when none begins here (after at
-  // least one white space) or it is of another form.
-  bool Attribute(const char** name, size_t* nameLen, std::string* value);
+  // One attribute after white space: 1 with its name and decoded value; 0 when the tag ends here
+  // or no white space comes first; -1 for anything of another form.
+  int Attribute(const char** name, size_t* nameLen, std::string* value);
   // The end of a start tag: 1 for "/>", 0 for ">", -1 otherwise.
   int TagEnd();
   bool Literal(const char* text);

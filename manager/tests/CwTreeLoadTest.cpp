@@ -175,13 +175,19 @@ std::vector<SIndexCase> Cases() {
       {"a flag of another spelling", lib + "  <Item Type=\"cw\" Name=\"m\"><NdUp Cw=\"TRUE\" Tg=\"true\" Ts=\"true\"/>"
                                            "<HvNw Mn=\"false\" Ts=\"false\" DfMn=\"false\" DfTs=\"false\" Tm=\"1\"/><Hash>AB</Hash></Item>\r\n" + end,
        false},
-      {"a time beyond nine digits", lib + "  <Item Type=\"cw\" Name=\"m\"><NdUp Cw=\"true\" Tg=\"true\" Ts=\"true\"/>"
-                                          "<HvNw Mn=\"false\" Ts=\"false\" DfMn=\"false\" DfTs=\"false\" Tm=\"1234567890\"/><Hash>AB</Hash></Item>\r\n" + end,
+      {"times at the ends of the range", lib + "  <Item Type=\"cw\" Name=\"m\"><NdUp Cw=\"true\" Tg=\"true\" Ts=\"true\"/>"
+                                               "<HvNw Mn=\"false\" Ts=\"false\" DfMn=\"false\" DfTs=\"false\" Tm=\"2147483647\"/><Hash>AB</Hash></Item>\r\n"
+                                               "  <Item Type=\"cw\" Name=\"n\"><NdUp Cw=\"true\" Tg=\"true\" Ts=\"true\"/>"
+                                               "<HvNw Mn=\"false\" Ts=\"false\" DfMn=\"false\" DfTs=\"false\" Tm=\"-2147483648\"/><Hash>AB</Hash></Item>\r\n" + end,
+       true},
+      {"a time beyond the range", lib + "  <Item Type=\"cw\" Name=\"m\"><NdUp Cw=\"true\" Tg=\"true\" Ts=\"true\"/>"
+                                        "<HvNw Mn=\"false\" Ts=\"false\" DfMn=\"false\" DfTs=\"false\" Tm=\"2147483648\"/><Hash>AB</Hash></Item>\r\n" + end,
        false},
       {"a hash with spaces", lib + "  <Item Type=\"cw\" Name=\"m\"><NdUp Cw=\"true\" Tg=\"true\" Ts=\"true\"/>"
                                    "<HvNw Mn=\"false\" Ts=\"false\" DfMn=\"false\" DfTs=\"false\" Tm=\"1\"/><Hash> A  B </Hash></Item>\r\n" + end,
        false},
       {"an attribute the writer never writes", " <Item Type=\"lib\" Name=\"L\" Size=\"3\">\r\n" + CwItem("a") + end, false},
+      {"an attribute without a value", " <Item Type=\"lib\" Name=\"L\" cw/>\r\n <Item Type=\"lib\" Name=\"M\" cw>\r\n" + CwItem("a") + end, false},
       {"an attribute twice", " <Item Type=\"lib\" Name=\"L\" Name=\"M\">\r\n" + CwItem("a") + end, false},
       {"single quotes", " <Item Type='lib' Name='L&quot;'>\r\n" + CwItem("a") + end, true},
       {"a bare quote in a value", " <Item Type='lib' Name='L\"'>\r\n" + CwItem("a") + end, false},
