@@ -266,8 +266,8 @@ class CCwTreeRootItem : public CCwTreeItemBase {
   CCwTreeItemBase* FindByFullName(const QString& path, bool remembered = false, int kind = 0);
   // Creates the missing libraries and the courseware of a relative path; the leaf, or null.
   CCwTreeItemBase* AddRelPath(const QString& relPath);
-  // The courseware script files a folder scan found: each one the tree
-  // holds is marked existing, the others are added.
+  // The courseware script files a folder scan found: each one the tree holds is marked existing,
+  // the others are added.
   void TakeScannedFiles(const std::vector<QString>& files);
   // The relative name of a path below the root (its folder below the root, then its last
   // component, or the complete base name when baseName is set); empty when it is not below.
