@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to a library root as its index file Stavik.dat: the tree is read,
-// pruned and sorted as after a scan, looked up by the names it holds, and written again.
+// pruned and sorted as after a scan, looked up by the names it holds, and written again. A file
+// read straight into the tree gives the tree that the XML store's document gives.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "manager/CCwTreeItem.h"
 
@@ -45,11 +47,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
+  // Read through the XML store's document first: a file the straight reading takes must give the
+  // same tree. The document's reading may set a refused file aside; it is written again.
+  std::vector<NmStavik::SIndexEntry> viaDocument;
+  int documentResult = 0;
+  {
+    NmStavik::SRootCtx ctx;
+    NmStavik::CCwTreeRootItem root(&ctx, RootDir());
+    NmStavik::CRootLock lock(ctx.mutex);
+    documentResult = root.aLoadXml(NmStavik::CCwTreeRootItem::kIndexRead_Document);
+    root.SnapshotChildren(&viaDocument);
+  }
+  {
+    QFile f(RootDir() + "/Stavik.dat");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+  }
   NmStavik::SRootCtx ctx;
   NmStavik::CCwTreeRootItem root(&ctx, RootDir());
   {
     NmStavik::CRootLock lock(ctx.mutex);
-    root.aLoadXml();
+    const int result = root.aLoadXml();
+    if (ctx.indexStreamed) {
+      std::vector<NmStavik::SIndexEntry> streamed;
+      root.SnapshotChildren(&streamed);
+      if (result != 0 || documentResult != 0 || !(streamed == viaDocument)) std::abort();
+    }
     Walk(&root, &root);
     root.FinishScan();
     root.RecomputeFlags();

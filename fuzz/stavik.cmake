@@ -6,6 +6,7 @@ if(TARGET tellimor_xmlstore)
       ${CMAKE_CURRENT_LIST_DIR}/StavikIndexFuzz.cpp
       ${CMAKE_SOURCE_DIR}/manager/CCwTreeItem.cpp
       ${CMAKE_SOURCE_DIR}/manager/CwTreeIndex.cpp
+      ${CMAKE_SOURCE_DIR}/manager/CCwIndexStream.cpp
     LIBS tellimor_xmlstore base_global tellimor_platform Qt5::Core
     INPUTS ${CMAKE_CURRENT_LIST_DIR}/corpus/stavik_index ${CMAKE_CURRENT_LIST_DIR}/crashers/stavik_index)
   foreach(_t fuzz_stavik_index test_fuzz_stavik_index)

@@ -86,6 +86,17 @@ bool CCwTreeItemBase::iHaveNew() {
 void CCwTreeItemBase::SetName(const QString& name) {
   m_Name = name;
   m_wName = name.toStdWString();
+  // Below a library both names are its names and this one's: nothing is converted again.
+  if (m_pParent && m_pParent->m_pParent && !m_pParent->m_RelFullName.endsWith('\\')) {
+    const CCwTreeItemBase& p = *m_pParent;
+    m_RelFullName = p.m_RelFullName + '\\' + name;
+    m_FullName = p.m_FullName + '/' + name;
+    m_wRelFullName.reserve(p.m_wRelFullName.size() + 1 + m_wName.size());
+    m_wRelFullName.assign(p.m_wRelFullName).append(1, L'\\').append(m_wName);
+    m_wFullName.reserve(p.m_wFullName.size() + 1 + m_wName.size());
+    m_wFullName.assign(p.m_wFullName).append(1, L'/').append(m_wName);
+    return;
+  }
   const QString parentRel = m_pParent ? m_pParent->RelFullName() : QString("\\");
   m_RelFullName = parentRel.endsWith('\\') ? parentRel + name : parentRel + '\\' + name;
   QString root = m_RootDir;
@@ -97,14 +108,52 @@ void CCwTreeItemBase::SetName(const QString& name) {
   m_wFullName = m_FullName.toStdWString();
 }
 
+namespace {
+// Below this many children a look-up compares every name; the table pays from there on.
+constexpr size_t kNamedTableFrom = 16;
+std::atomic<uint64_t> g_SiblingNameChecks{0};
+}  // namespace
+
+uint64_t SiblingNameChecks() { return g_SiblingNameChecks.load(std::memory_order_relaxed); }
+
 void CCwTreeItemBase::AppendChild(CCwTreeItemBase* child) {
   child->m_nIndex = static_cast<int>(m_Children.size());
   m_Children.push_back(child);
+  if (m_bByName) m_ByName.insert(child->m_Name, child->m_nIndex);
+}
+
+void CCwTreeItemBase::ForgetNames() const {
+  m_ByName.clear();
+  m_bByName = false;
+}
+
+void CCwTreeItemBase::ChildrenNamed(const QString& name, CNamed* out) const {
+  out->clear();
+  if (m_Children.size() < kNamedTableFrom) {
+    g_SiblingNameChecks.fetch_add(m_Children.size(), std::memory_order_relaxed);
+    for (CCwTreeItemBase* c : m_Children)
+      if (c->m_Name == name) out->append(c);
+    return;
+  }
+  if (!m_bByName) {
+    m_ByName.reserve(static_cast<int>(m_Children.size()));
+    for (size_t i = 0; i < m_Children.size(); ++i) m_ByName.insert(m_Children[i]->m_Name, static_cast<int>(i));
+    m_bByName = true;
+  }
+  // A name held by several children (a library and a courseware) gives their positions newest
+  // first: they are put back in child order.
+  QVarLengthArray<int, 4> at;
+  for (auto it = m_ByName.constFind(name); it != m_ByName.cend() && it.key() == name; ++it) at.append(it.value());
+  g_SiblingNameChecks.fetch_add(static_cast<uint64_t>(at.size()) + 1, std::memory_order_relaxed);
+  std::sort(at.begin(), at.end());
+  for (int i : at) out->append(m_Children[static_cast<size_t>(i)]);
 }
 
 CCwTreeItemBase* CCwTreeItemBase::FindChild(const QString& name, int kind) const {
-  for (CCwTreeItemBase* c : m_Children)
-    if (c->m_Name == name && (kind == 0 || c->m_nKind == kind)) return c;
+  CNamed named;
+  ChildrenNamed(name, &named);
+  for (CCwTreeItemBase* c : named)
+    if (kind == 0 || c->m_nKind == kind) return c;
   return nullptr;
 }
 
@@ -201,11 +250,13 @@ void CCwTreeItemBase::PruneAndSort() {
     return a->m_Name < b->m_Name;
   });
   m_Children.swap(kept);
+  ForgetNames();
 }
 
 void CCwTreeItemBase::DeleteChildren() {
   for (CCwTreeItemBase* c : m_Children) delete c;
   m_Children.clear();
+  ForgetNames();
 }
 
 void CCwTreeItemBase::CollectCw(std::vector<CCwTreeItem*>* out) const {
@@ -280,9 +331,11 @@ CCwTreeItemBase* FindParts(CCwTreeItemBase* at, const QStringList& parts, int i,
   if (i == parts.size()) return at;
   const QString& part = parts[i];
   const bool last = i + 1 == parts.size();
+  CCwTreeItemBase::CNamed named;
+  at->ChildrenNamed(part, &named);
   for (int pass = 0; pass < (last && kind == 0 ? 2 : 1); ++pass) {
-    for (CCwTreeItemBase* c : at->Children())
-      if (c->Name() == part && KindFits(c, last, kind, pass))
+    for (CCwTreeItemBase* c : named)
+      if (KindFits(c, last, kind, pass))
         if (CCwTreeItemBase* found = FindParts(c, parts, i + 1, caseBlind, kind)) return found;
     if (!caseBlind) continue;
     for (CCwTreeItemBase* c : at->Children())
@@ -355,6 +408,17 @@ CCwTreeItemBase* CCwTreeRootItem::AddRelPath(const QString& relPath) {
     at = child;
   }
   return at;
+}
+
+void CCwTreeRootItem::TakeScannedFiles(const std::vector<QString>& files) {
+  for (const QString& f : files) {
+    const QString rel = RelNameOfPath(f, true);
+    if (rel.isEmpty()) continue;
+    if (CCwTreeItemBase* known = FindByRelName(rel, false, NiDll::NiStavik::kItemType_Cw))
+      known->MarkExisting();
+    else
+      AddRelPath(rel);
+  }
 }
 
 QString CCwTreeRootItem::IndexPath() const {

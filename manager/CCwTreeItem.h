@@ -6,8 +6,10 @@
 // thread reads them without waiting.
 #pragma once
 
+#include <QMultiHash>
 #include <QObject>
 #include <QString>
+#include <QVarLengthArray>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -69,6 +71,7 @@ struct SRootCtx {
   QThread* home = nullptr;
   uint64_t snapshots = 0;  // under mutex
   bool indexIncomplete = false;  // under mutex: the file being read lacked something it should hold
+  bool indexStreamed = false;  // under mutex: the last reading took the file straight into the tree
   std::mutex writeMutex;  // taken after mutex, never before it
   uint64_t written = 0;  // under writeMutex
   // The tree as the index file last held it for this tree (read in full, or saved): an equal
@@ -151,6 +154,10 @@ class CCwTreeItemBase : public QObject, public NiDll::NiStavik::ICwTreeItem {
   // The first child named exactly name, as the file system compares names, of that kind (0: of
   // any kind); null when none.
   CCwTreeItemBase* FindChild(const QString& name, int kind = 0) const;
+  // Every child named exactly name, in child order. Among many children the look-up goes through
+  // a table by name, made once and kept while children are only appended.
+  typedef QVarLengthArray<CCwTreeItemBase*, 4> CNamed;
+  void ChildrenNamed(const QString& name, CNamed* out) const;
   // Three need-upload flags; without signals.
   void SetNdUpDirect(bool cw, bool tg, bool ts);
   // Three need-upload flags with signals, then every ancestor from its children.
@@ -199,7 +206,17 @@ class CCwTreeItemBase : public QObject, public NiDll::NiStavik::ICwTreeItem {
   QString m_FullName;
   std::wstring m_wFullName;
   std::atomic<bool> m_bExist{true};
+
+ private:
+  void ForgetNames() const;
+  // Positions in m_Children by name; made when m_bByName is set.
+  mutable QMultiHash<QString, int> m_ByName;
+  mutable bool m_bByName = false;
 };
+
+// Children's names compared (or taken from the table by name) by the look-ups of every tree in
+// the process: tests read it to see that a look-up does not walk the siblings.
+uint64_t SiblingNameChecks();
 
 // A library or a courseware.
 class CCwTreeItem : public CCwTreeItemBase {
@@ -249,13 +266,19 @@ class CCwTreeRootItem : public CCwTreeItemBase {
   CCwTreeItemBase* FindByFullName(const QString& path, bool remembered = false, int kind = 0);
   // Creates the missing libraries and the courseware of a relative path; the leaf, or null.
   CCwTreeItemBase* AddRelPath(const QString& relPath);
+  // The courseware script files a folder scan found: each one the tree holds is marked existing,
+  // the others are added.
+  void TakeScannedFiles(const std::vector<QString>& files);
   // The relative name of a path below the root (its folder below the root, then its last
   // component, or the complete base name when baseName is set); empty when it is not below.
   QString RelNameOfPath(const QString& path, bool baseName) const;
 
   QString IndexPath() const;
-  // Reads the index file into the empty tree; the caller holds the lock. 0, or -1.
-  int aLoadXml();
+  // Reads the index file into the empty tree; the caller holds the lock. 0, or -1. A file of the
+  // writer's own form goes straight into the tree, any other through the XML store's document;
+  // kIndexRead_Document takes that way for every file (tests compare the two).
+  enum EIndexRead { kIndexRead_Stream, kIndexRead_Document };
+  int aLoadXml(EIndexRead how = kIndexRead_Stream);
   // Writes the index file: a snapshot under the tree lock, then the file under the write lock
   // only. Called without holding the tree lock. 0.
   int aSaveXml();

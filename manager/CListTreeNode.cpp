@@ -1,5 +1,7 @@
 #include "manager/CListTreeNode.h"
 
+#include <QMetaMethod>
+
 #include "StavikIntf.h"
 #include "manager/ListEnv.h"
 
@@ -10,8 +12,18 @@ using NiDll::NiStavik::ICwTreeItem;
 CListTreeNode::CListTreeNode(ICwTreeItem* item, int row, CListTreeNode* parent, bool libsOnly)
     : m_parent(parent), m_row(row) {
   fill(item, libsOnly);
-  if (QObject* src = ItemObject(item))
-    connect(src, SIGNAL(sigStateChanged(int)), this, SLOT(mStavikItem_sigStateChanged(int)));
+  if (QObject* src = ItemObject(item)) {
+    // The signal and the slot are looked up once per class, not read from their texts per node.
+    static const QMetaMethod slot =
+        staticMetaObject.method(staticMetaObject.indexOfSlot("mStavikItem_sigStateChanged(int)"));
+    static const QMetaObject* itemClass = nullptr;
+    static QMetaMethod itemSignal;
+    if (src->metaObject() != itemClass) {
+      itemClass = src->metaObject();
+      itemSignal = itemClass->method(itemClass->indexOfSignal("sigStateChanged(int)"));
+    }
+    connect(src, itemSignal, this, slot);
+  }
 }
 
 CListTreeNode::~CListTreeNode() { deleteChildren(); }

@@ -155,14 +155,7 @@ void CThreadParseItems::aLoadAndScan() {
     LogPerf("Before searchFolder: ");
     std::vector<QString> files;
     ListCwFiles(m_LoadDir, m_LoadExt, &files, &m_bStop);
-    for (const QString& f : files) {
-      const QString rel = m_pRoot->RelNameOfPath(f, true);
-      if (rel.isEmpty()) continue;
-      if (CCwTreeItemBase* known = m_pRoot->FindByRelName(rel, false, kItemType_Cw))
-        known->MarkExisting();
-      else
-        m_pRoot->AddRelPath(rel);
-    }
+    m_pRoot->TakeScannedFiles(files);
     LogPerf("After searchFolder: ");
     m_pRoot->FinishScan();
   }

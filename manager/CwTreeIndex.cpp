@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include "base/DbgGlobal.h"
+#include "manager/CCwIndexStream.h"
 #include "manager/CCwTreeItem.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
@@ -102,6 +103,39 @@ std::vector<SIndexEntry> MergeEntries(const std::vector<SIndexEntry>& base, cons
     if (!FindEntry(inMine, t.name) && !FindEntry(inBase, t.name)) out.push_back(t);
   return out;
 }
+
+// Builds the tree from the items the stream reader hands on.
+class CTreeSink : public CCwIndexStream::ISink {
+ public:
+  CTreeSink(SRootCtx* ctx, const QString& rootDir, CCwTreeItemBase* root) : m_pCtx(ctx), m_RootDir(rootDir) {
+    m_Open.push_back(root);
+  }
+  void BeginLib(const QString& name) override {
+    CCwTreeItem* item = Add(name, NiDll::NiStavik::kItemType_Lib);
+    m_Open.push_back(item);
+  }
+  void EndLib() override { m_Open.pop_back(); }
+  void Cw(const CCwIndexStream::SCw& cw) override {
+    CCwTreeItem* item = Add(cw.name, NiDll::NiStavik::kItemType_Cw);
+    item->SetHash(cw.hash);
+    item->SetNdUpDirect(cw.ndUp[0], cw.ndUp[1], cw.ndUp[2]);
+    for (int f = 0; f < CCwTreeItemBase::kHvNwCount; ++f) item->SetHvNwDirect(f, cw.hvNw[f]);
+    item->SetRefreshTime(cw.tm);
+  }
+
+ private:
+  CCwTreeItem* Add(const QString& name, int kind) {
+    CCwTreeItemBase* parent = m_Open.back();
+    std::unique_ptr<CCwTreeItem> item(new CCwTreeItem(m_pCtx, m_RootDir, parent, kind));
+    item->SetName(name);
+    parent->AppendChild(item.get());
+    return item.release();
+  }
+
+  SRootCtx* m_pCtx;
+  QString m_RootDir;
+  std::vector<CCwTreeItemBase*> m_Open;
+};
 
 }  // namespace
 
@@ -250,7 +284,7 @@ int CCwTreeItem::aSaveToXmlElem(const SIndexEntry& entry, NmXml::IXmlElement* el
   return 0;
 }
 
-int CCwTreeRootItem::aLoadXml() {
+int CCwTreeRootItem::aLoadXml(EIndexRead how) {
   static const char* const kFunc = "NmStavik::CCwTreeRootItem::aLoadXml";
   const QString path = IndexPath();
   const std::string file = path.toStdString();
@@ -259,23 +293,38 @@ int CCwTreeRootItem::aLoadXml() {
     m_pCtx->onDiskKnown = false;
     m_pCtx->indexUnreadable = false;
   }
-  NmXml::CIXmlDocument doc;
-  // Read once more after a failed read.
-  const int loaded = doc.LoadFileResult(path.toStdWString().c_str());
-  if (loaded == ENOENT || loaded == ENOTDIR) return -1;
-  if (NmPlatform::IsReadFault(loaded)) {
+  // A regular file within the input bound, read without blocking, once more after a failed read.
+  std::string bytes;
+  const int readErr =
+      NmPlatform::ReadRegularFileTwice(NmPlatform::ToFsPath(file), NmPlatform::kMaxInputFileBytes, &bytes);
+  if (readErr == ENOENT || readErr == ENOTDIR) return -1;
+  if (NmPlatform::IsReadFault(readErr)) {
     // Not damage: the index stays as it is, and nothing is written over it while this tree
     // lacks what it holds.
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "%s could not be read: %s; it is kept as it is and not written.\n",
-           path.toUtf8().constData(), NmPlatform::SystemErrorText(loaded).c_str());
+           path.toUtf8().constData(), NmPlatform::SystemErrorText(readErr).c_str());
     DeleteChildren();
     std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
     m_pCtx->indexUnreadable = true;
     return -1;
   }
+  m_pCtx->indexStreamed = false;
+  if (readErr == 0 && how == kIndexRead_Stream) {
+    CTreeSink sink(m_pCtx, m_RootDir, this);
+    m_pCtx->indexStreamed = CCwIndexStream::Read(bytes.data(), bytes.size(), &sink);
+    if (!m_pCtx->indexStreamed) DeleteChildren();
+  }
+  // Anything else is read as a document of the XML store.
+  NmXml::CIXmlDocument doc;
+  int loaded = readErr;
+  if (m_pCtx->indexStreamed)
+    loaded = 0;
+  else if (readErr == 0)
+    loaded = doc.LoadFromMemory(bytes.data(), bytes.size()) ? 0 : int(NmXml::CIXmlDocument::kNotADocument);
+  std::string().swap(bytes);
   const bool parsed = loaded == 0;
-  NmXml::IXmlElement* root = doc.RootElement("Root");
-  if (!root) {
+  NmXml::IXmlElement* root = m_pCtx->indexStreamed ? nullptr : doc.RootElement("Root");
+  if (!root && !m_pCtx->indexStreamed) {
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "%s\n", "Incorrect xml structure!");
     DeleteChildren();
     // The scan rebuilds the index; the file that was refused (read whole, or too large to be)
@@ -290,7 +339,7 @@ int CCwTreeRootItem::aLoadXml() {
     return -1;
   }
   m_pCtx->indexIncomplete = !parsed;
-  oLoadChildFromXmlElem(root);
+  if (root) oLoadChildFromXmlElem(root);
   if (!m_pCtx->indexIncomplete) {
     std::vector<SIndexEntry> read;
     SnapshotChildren(&read);

@@ -6,6 +6,7 @@ tellimor_gtest(test_xml_depth_callers
     ${CMAKE_CURRENT_LIST_DIR}/tests/XmlDepthCallersTest.cpp
     ${CMAKE_SOURCE_DIR}/manager/CCwTreeItem.cpp
     ${CMAKE_SOURCE_DIR}/manager/CwTreeIndex.cpp
+    ${CMAKE_SOURCE_DIR}/manager/CCwIndexStream.cpp
   LIBS tellimor_norvel_test_support tellimor_settings tellimor_optcore pellory_core tellimor_xmlstore
     base_global tellimor_platform Qt5::Core
   DEPENDS Norvel)
