@@ -542,8 +542,8 @@ void SplitterTest::refusedWriteLeavesNoSegment() {
   QCOMPARE(m_pPrompt->Calls()[0].text, QString("Some segment files exist already. Replace them?"));
   const QString text = d->jMessage()->text();
   QVERIFY(IsRed(d->jMessage()));
-  QVERIFY2(text.startsWith("Cannot split the courseware: ") && text.contains(base + "_2") &&
-               text.contains("unwritable"),
+  QVERIFY2(text.startsWith("Cannot split the courseware: ") && text.contains(base + "_2.mn1") &&
+               text.contains(NmUtils::SystemReason(EISDIR)),
            qPrintable(text));
   QCOMPARE(SegFiles(dir), QStringList{"Song_2.mn1"});
   QVERIFY(QFileInfo(dir + "/Song_2.mn1").isDir());
@@ -561,16 +561,22 @@ void SplitterTest::failedCutLeavesTheOldFile() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("old audio");
   }
-  // The audio library writes the cut beside it first: a folder there makes the cut fail.
+  // The audio library writes the cut under the segment's staged name first: its file cannot be
+  // made. A folder at the name the cut had beside the segment is nobody's to remove.
   QVERIFY(QDir(dir).mkdir("Song_2.ogg.part"));
   auto d = Open(base);
   m_pPrompt->QueueButton(QMessageBox::Yes);
+  ::setenv("TELLIMOR_FS_FAULT", "open:1:eacces:Song_2.ogg.part", 1);
   QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  ::unsetenv("TELLIMOR_FS_FAULT");
   QVERIFY(IsRed(d->jMessage()));
   QCOMPARE(d->jMessage()->text(),
-           QString("Cannot split the courseware: The audio of segment 2 cannot be cut into %1. (Is a directory)")
-               .arg(base + "_2.ogg"));
+           QString("Cannot split the courseware: The audio of segment 2 cannot be cut into %1. (%2)")
+               .arg(base + "_2.ogg", NmUtils::SystemReason(EACCES)));
   QCOMPARE(SegFiles(dir), (QStringList{"Song_2.ogg", "Song_2.ogg.part"}));
+  QVERIFY(QFileInfo(dir + "/Song_2.ogg.part").isDir());
+  QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+           QStringList());
   QFile f(base + "_2.ogg");
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("old audio"));
