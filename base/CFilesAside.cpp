@@ -531,6 +531,9 @@ QByteArray CFilesAside::aKeptLines(const QString& name) {
 bool CFilesAside::SetAside(const QString& path) {
   Step();
   if (m_Aside.contains(path)) return true;
+  // A staged name of a run that has not made its file yet: nothing to set aside (a writer of the
+  // run's files may set aside what it replaces).
+  if (NameOf(path).startsWith(kStagePrefix) && !NmPlatform::EntryExists(Fs(path))) return true;
   QString name;
   const int used = aUseFolder(path, &name);
   // No folder, so nothing stands there.

@@ -1191,6 +1191,9 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
   }
   QVERIFY(WIFEXITED(status));
   QCOMPARE(WEXITSTATUS(status), 0);
+  // Nothing of the killed split stands at a name a library lists or a learner opens: Song_1 had
+  // no courseware before it.
+  QCOMPARE(QDir(dir).entryList({"Song_1*"}, QDir::AllEntries | QDir::System), QStringList());
 
   m_pPrompt->QueueButton(QMessageBox::No);
   QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
