@@ -1194,6 +1194,17 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
   // Nothing of the killed split stands at a name a library lists or a learner opens: Song_1 had
   // no courseware before it.
   QCOMPARE(QDir(dir).entryList({"Song_1*"}, QDir::AllEntries | QDir::System), QStringList());
+  // The study load finds the other courseware whole, and a learning save made then is what the
+  // next split finds.
+  {
+    std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+    QCOMPARE(study->iLoadFromDirBaseName(W(base + "_2").c_str(), kCwLoad_Lrn), 0);
+    QVERIFY(study->getIntfDilg()->iGetDilgCount() > 0);
+    QCOMPARE(study->getIntfPriv()->iSetLrnPos(0, 1), 0);
+    QCOMPARE(study->iUpdateToFiles(), 0);
+  }
+  QVERIFY(ReadAll(dir + "/Song_2.mh1") != before["Song_2.mh1"]);
+  before["Song_2.mh1"] = ReadAll(dir + "/Song_2.mh1");
 
   m_pPrompt->QueueButton(QMessageBox::No);
   QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
