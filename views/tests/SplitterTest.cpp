@@ -25,6 +25,7 @@
 
 #include "base/AppDirs.h"
 #include "base/CFilesAside.h"
+#include "platform/FsCall.h"
 #include "base/CGetHash.h"
 #include "base/TDispMsg.h"
 #include "base/tests/ScriptedPrompt.h"
@@ -168,6 +169,7 @@ class SplitterTest : public QObject {
   void namesNearTheLimitSplitOrSayWhy();
   void killedSplitLeavesTheOtherCoursewareWhole_data();
   void killedSplitLeavesTheOtherCoursewareWhole();
+  void splitCutOffAtEachRenameLeavesOneWholeCourseware();
   void unwritableFolderIsNamed();
   void namelessScriptGoesByItsFileName_data();
   void namelessScriptGoesByItsFileName();
@@ -1226,6 +1228,66 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
   QCOMPARE(ReadAll(dir + "/Song_2.ogg.old"), QByteArray("somebody's file"));
   QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
            QStringList());
+}
+
+// A split over another courseware of a segment's name cut off at each rename of every copy of
+// the file layer (the program's, the courseware library's, the audio library's): once the
+// library's scan has recovered the folder, it holds the other courseware whole or the whole
+// split, the study load reads the segment's name whole, and nothing of the run is left.
+void SplitterTest::splitCutOffAtEachRenameLeavesOneWholeCourseware() {
+  bool sawOld = false, sawNew = false, ranThrough = false;
+  for (int n = 1; n <= 80 && !ranThrough; ++n) {
+    const QString base = Make(SongPlan());
+    QVERIFY(!base.isEmpty());
+    const QString dir = QFileInfo(base).path();
+    QVERIFY(!Make(OtherPlan(), "Song_2", dir).isEmpty());
+    const QStringList olds = {"Song_2.mh1", "Song_2.mn1", "Song_2.mt1", "Song_2.ogg"};
+    std::map<QString, QByteArray> before;
+    for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
+    auto d = Open(base);
+    std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+    QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+      ::setenv("TELLIMOR_FS_FAULT", qPrintable(QString("rename:%1:crash").arg(n)), 1);
+      NmSplitter::CCwSplitWriter w;
+      w.iSetCwGet(cw.get());
+      ::_exit(w.iSplit(d->jEditer(), base) == 0 ? 3 : 4);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    QVERIFY(WIFEXITED(status));
+    QVERIFY2(WEXITSTATUS(status) == NmPlatform::kCrashExitCode || WEXITSTATUS(status) == 3,
+             qPrintable(QString("rename %1: exit %2").arg(n).arg(WEXITSTATUS(status))));
+    ranThrough = WEXITSTATUS(status) == 3;
+    // What the library's scan does first.
+    QString why;
+    QVERIFY2(NmUtils::CFilesAside::Recover(dir, &why), qPrintable(why));
+    const QStringList segs = SegFiles(dir);
+    if (segs == olds) {
+      sawOld = true;
+      for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(QString::number(n) + f));
+    } else {
+      sawNew = true;
+      QStringList all;
+      for (const char* sg : {"Song_1", "Song_2"})
+        for (const char* e : kExts) all << QString(sg) + "." + e;
+      all.sort();
+      QCOMPARE(segs, all);
+      QVERIFY2(ReadAll(dir + "/Song_2.mt1") != before["Song_2.mt1"], qPrintable(QString::number(n)));
+    }
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+             QStringList());
+    std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+    QCOMPARE(study->iLoadFromDirBaseName(W(base + "_2").c_str(), kCwLoad_Lrn), 0);
+    QVERIFY(study->getIntfDilg()->iGetDilgCount() > 0);
+  }
+  QVERIFY(ranThrough);
+  QVERIFY(sawOld);
+  QVERIFY(sawNew);
 }
 
 // A folder that the learner may not write into is named as such, and nothing is left in it.
