@@ -11,6 +11,7 @@
 #include "base/DbgGlobal.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFolder.h"
+#include "platform/PlatformRead.h"
 #include "platform/SaveJournal.h"
 
 namespace NmUtils {
@@ -24,6 +25,12 @@ const char kRestoreName[] = "NmUtils::CFilesAside::Restore";
 const char kRecoverName[] = "NmUtils::CFilesAside::Recover";
 const char kRecordPrefix[] = ".files-aside.";
 const char kForeignPrefix[] = ".foreign-files-aside.";
+// A staged file: kStagePrefix, the run's six letters and digits, ".", its name; for a name whose
+// stem (before its last dot) is longer than kMaxStagedStem bytes, the number of the stem in the
+// run and the name's extension, so that the staged name and its writers' names fit the folder.
+const char kStagePrefix[] = ".files-new.";
+const int kRunIdLength = 6;
+const int kMaxStagedStem = 160;
 // No run of ours lists this much.
 const int64_t kMaxRecordBytes = int64_t(1) << 20;
 
@@ -92,9 +99,51 @@ QStringList ListFolder(const CFolderAt& dir, Keep keep) {
 // A run as its record lists it: names of the record's folder.
 struct SRun {
   QStringList aside, asideName, fresh;
+  QList<NmPlatform::SEntryId> asideId;  // what each old file was when moved; not there: unknown
+  QStringList staged, stagedName;        // the staged files' own names and staged names
   QStringList kept;  // second names of old content that stood there before the run
   bool committed = false;
 };
+
+// The part of a staged name before the file's own name: ".files-new.<run>.".
+QString RunPrefixOf(const QString& stagedName, const QString& name) {
+  return stagedName.left(stagedName.size() - name.size());
+}
+
+bool IsPartialOf(const QString& e, const QString& name, bool second);
+
+// The entries that a run's staged files and their writers left (journals, locks, partial files).
+void RemoveStaged(const CFolderAt& dir, const SRun& run) {
+  QStringList prefixes;
+  for (int i = 0; i < run.staged.size(); ++i) {
+    const QString prefix = RunPrefixOf(run.stagedName[i], run.staged[i]);
+    if (!prefixes.contains(prefix)) prefixes << prefix;
+  }
+  if (prefixes.isEmpty()) return;
+  // With them, what a writer killed earlier left beside a staged file's own name: no one's work.
+  const QStringList left = ListFolder(dir, [&](const QString& e) {
+    for (const QString& p : prefixes)
+      if (e.startsWith(p)) return true;
+    for (const QString& name : run.staged)
+      if (IsPartialOf(e, name, false)) return true;
+    return false;
+  });
+  for (const QString& e : left)
+    if (dir.RemoveIdleLock(Fs(e)) != 0) dir.Remove(Fs(e));
+}
+
+// Whether the old file of run entry i is still the one the record named: its size and
+// modification time to the nanosecond (neither a rename nor a copy of the folder that keeps times
+// changes them; a write, or another file put at the name, does). The device and inode the record
+// also holds are not compared: a folder copied back from elsewhere keeps the file but not them.
+// A record without them names any file.
+bool Unchanged(const CFolderAt& dir, const SRun& run, int i) {
+  const NmPlatform::SEntryId& was = run.asideId[i];
+  if (!was.there) return true;
+  NmPlatform::SEntryId now;
+  if (NmPlatform::EntryIdOf(dir.Path() + "/" + Fs(run.asideName[i]), &now) != 0 || !now.there) return false;
+  return now.size == was.size && now.times[0] == was.times[0] && now.times[1] == was.times[1];
+}
 
 // What a writer leaves beside a file of name when it is killed: the audio library's
 // "<name>.part" and a replace-file's "<head>.tmpXXXXXX". With second too: the second names that
@@ -114,7 +163,9 @@ bool IsSecondNameOf(const QString& e, const QString& name) {
 // Removes the run's new files and what their writers left, and puts its old files back.
 // Idempotent, so that a run killed while it restores is finished by the next Recover. False with
 // why when a file stays aside.
-bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, QString* why) {
+// With own (the run's process gives it up), whatever stands at the name of a moved file is the
+// run's; otherwise only a new file the record names there is.
+bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, bool own, QString* why) {
   const QStringList names = run.fresh + run.aside;
   // What a save of a new file left: its journal, its lock file, and the second names of the
   // file it replaced, except those that stood there before the run began.
@@ -137,14 +188,23 @@ bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, QStr
     return false;
   });
   for (const QString& name : partial) dir.Remove(Fs(name));
+  RemoveStaged(dir, run);
   bool all = true;
   for (int i = 0; i < run.aside.size(); ++i) {
     const QString& name = run.aside[i];
     const QString& aside = run.asideName[i];
     // Not moved yet, or already back.
     if (!HoldsFile(dir, aside)) continue;
-    dir.Remove(Fs(name));
-    if (const int err = dir.Rename(Fs(aside), Fs(name))) {
+    int err = 0;
+    if (own || run.fresh.contains(name)) {
+      // A new file written in place of the old one.
+      dir.Remove(Fs(name));
+      err = dir.Rename(Fs(aside), Fs(name));
+    } else {
+      // Nothing of the run stands at the name: what does is no one's to remove.
+      err = MoveNoReplace(dir, aside, name);
+    }
+    if (err) {
       if (all && why) *why = MoveFailure(folder + "/" + aside, folder + "/" + name, err);
       all = false;
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Utl, 2, kRestoreName, "cannot put back %s/%s\n",
@@ -154,13 +214,37 @@ bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, QStr
   return all;
 }
 
-// Removes the old files of a committed run: 0, or the first error.
+// Removes the old files of a committed run that are still what the record named (one that
+// changed since is kept under its aside name, and logged): 0, or the first error.
 int DropOld(const CFolderAt& dir, const SRun& run) {
   int first = 0;
-  for (const QString& aside : run.asideName) {
+  for (int i = 0; i < run.asideName.size(); ++i) {
     Step();
+    const QString& aside = run.asideName[i];
+    if (!HoldsFile(dir, aside)) continue;
+    if (!Unchanged(dir, run, i)) {
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Utl, 2, kRecoverName,
+             "%s/%s changed after it was set aside: it is kept\n", dir.Path().c_str(), aside.toUtf8().constData());
+      continue;
+    }
     const int err = dir.Remove(Fs(aside));
     if (err && !first) first = err;
+  }
+  return first;
+}
+
+// Gives each staged file of a committed run its own name; an entry that stands there is kept and
+// the staged file waits. 0, or the first error with the file in why.
+int PlaceStaged(const CFolderAt& dir, const QString& folder, const SRun& run, int count, QString* why) {
+  int first = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!HoldsFile(dir, run.stagedName[i])) continue;
+    Step();
+    const int err = MoveNoReplace(dir, run.stagedName[i], run.staged[i]);
+    if (err && !first) {
+      first = err;
+      if (why) *why = MoveFailure(folder + "/" + run.stagedName[i], folder + "/" + run.staged[i], err);
+    }
   }
   return first;
 }
@@ -169,14 +253,46 @@ QByteArray Encode(const QString& name) { return name.toUtf8().toPercentEncoding(
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// A file's own name in its folder; never one of the records.
+// A file's own name in its folder; never one of the records or a staged name.
 bool IsBareName(const QString& name) {
   return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains(QChar(0)) &&
-         !name.startsWith(kRecordPrefix) && !name.startsWith(kForeignPrefix);
+         !name.startsWith(kRecordPrefix) && !name.startsWith(kForeignPrefix) && !name.startsWith(kStagePrefix);
 }
 
-// A field as Encode writes it, holding a bare name; false for anything else.
-bool Decode(const QByteArray& field, QString* name) {
+bool IsRunIdChar(QChar c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The stem of a name (before its last dot, not a leading one) and its extension (from that dot).
+QString StemOf(const QString& name) {
+  const int dot = name.lastIndexOf('.');
+  return dot > 0 ? name.left(dot) : name;
+}
+
+bool IsLongStem(const QString& name) { return StemOf(name).toUtf8().size() > kMaxStagedStem; }
+
+// The staged name of name in some run: ".files-new.<six letters and digits>.<name>", or for a
+// long stem ".files-new.<six letters and digits>.<number><extension>".
+bool IsStagedNameOf(const QString& staged, const QString& name) {
+  const QString head = kStagePrefix;
+  const int len = head.size() + kRunIdLength + 1;
+  if (staged.size() <= len || !staged.startsWith(head) || staged[len - 1] != '.') return false;
+  for (int i = head.size(); i < len - 1; ++i)
+    if (!IsRunIdChar(staged[i])) return false;
+  const QString rest = staged.mid(len);
+  if (!IsLongStem(name)) return rest == name;
+  const QString ext = name.mid(StemOf(name).size());
+  if (!rest.endsWith(ext)) return false;
+  const QString number = rest.left(rest.size() - ext.size());
+  if (number.isEmpty() || number.size() > 6) return false;
+  for (const QChar c : number)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A field as Encode writes it, holding a bare name (or, with staged, a staged name); false for
+// anything else.
+bool Decode(const QByteArray& field, QString* name, bool staged = false) {
   for (int i = 0; i < field.size(); ++i) {
     const char c = field[i];
     if (c == '%') {
@@ -189,7 +305,27 @@ bool Decode(const QByteArray& field, QString* name) {
   }
   const QByteArray bytes = QByteArray::fromPercentEncoding(field);
   *name = QString::fromUtf8(bytes);
-  return name->toUtf8() == bytes && IsBareName(*name);
+  if (name->toUtf8() != bytes) return false;
+  return staged ? name->startsWith(kStagePrefix) && !name->contains('/') && !name->contains(QChar(0))
+                : IsBareName(*name);
+}
+
+QByteArray EncodeId(const NmPlatform::SEntryId& id) {
+  return " " + QByteArray::number(qulonglong(id.dev)) + " " + QByteArray::number(qulonglong(id.ino)) + " " +
+         QByteArray::number(qlonglong(id.size)) + " " + QByteArray::number(qlonglong(id.times[0])) + " " +
+         QByteArray::number(qlonglong(id.times[1]));
+}
+
+// Five decimal fields as EncodeId writes them.
+bool DecodeId(const QList<QByteArray>& f, int from, NmPlatform::SEntryId* id) {
+  bool ok[5];
+  id->dev = f[from].toULongLong(&ok[0]);
+  id->ino = f[from + 1].toULongLong(&ok[1]);
+  id->size = f[from + 2].toLongLong(&ok[2]);
+  id->times[0] = f[from + 3].toLongLong(&ok[3]);
+  id->times[1] = f[from + 4].toLongLong(&ok[4]);
+  id->there = true;
+  return ok[0] && ok[1] && ok[2] && ok[3] && ok[4] && id->size >= 0;
 }
 
 // The names FreshName gives the file of name: "<name>.old", "<name>.old<digits>".
@@ -211,10 +347,18 @@ bool ParseRecord(const QByteArray& bytes, SRun* run) {
   for (const QByteArray& line : bytes.left(end).split('\n')) {
     const QList<QByteArray> f = line.split(' ');
     QString name, aside;
-    if (f.size() == 3 && f[0] == "A") {
+    if ((f.size() == 3 || f.size() == 8) && f[0] == "A") {
+      // Records of older runs name the old file without its identity.
+      NmPlatform::SEntryId id;
       if (!Decode(f[1], &name) || !Decode(f[2], &aside) || !IsAsideNameOf(aside, name)) return false;
+      if (f.size() == 8 && !DecodeId(f, 3, &id)) return false;
       run->aside << name;
       run->asideName << aside;
+      run->asideId << id;
+    } else if (f.size() == 3 && f[0] == "T") {
+      if (!Decode(f[1], &name) || !Decode(f[2], &aside, true) || !IsStagedNameOf(aside, name)) return false;
+      run->staged << name;
+      run->stagedName << aside;
     } else if (f.size() == 2 && f[0] == "N") {
       if (!Decode(f[1], &name)) return false;
       run->fresh << name;
@@ -362,6 +506,12 @@ void CFilesAside::aForget() {
   m_New.clear();
   m_Aside.clear();
   m_AsideName.clear();
+  m_AsideId.clear();
+  m_Staged.clear();
+  m_StagedName.clear();
+  m_Placed.clear();
+  m_RunId.clear();
+  m_LongStems.clear();
   m_Kept.clear();
   m_MarkTried = false;
   aReleaseFolder();
@@ -381,6 +531,9 @@ QByteArray CFilesAside::aKeptLines(const QString& name) {
 bool CFilesAside::SetAside(const QString& path) {
   Step();
   if (m_Aside.contains(path)) return true;
+  // A staged name of a run that has not made its file yet: nothing to set aside (a writer of the
+  // run's files may set aside what it replaces).
+  if (NameOf(path).startsWith(kStagePrefix) && !NmPlatform::EntryExists(Fs(path))) return true;
   QString name;
   const int used = aUseFolder(path, &name);
   // No folder, so nothing stands there.
@@ -399,9 +552,16 @@ bool CFilesAside::SetAside(const QString& path) {
     return false;
   }
   const QString asidePath = path + aside.mid(name.size());
+  // What is moved, so that a recovery after the commit removes it only while it is that file.
+  NmPlatform::SEntryId id;
+  if (const int err = NmPlatform::EntryIdOf(m_Folder->Path() + "/" + Fs(name), &id)) {
+    m_Error = Tr("The file %1 cannot be set aside: %2").arg(path, SystemReason(err));
+    return false;
+  }
+  if (!id.there) return true;
   if (!aOpenRecord()) return false;
   // Second names of old content that a save of this name left before the run stay through it.
-  if (!aAppend(aKeptLines(name) + "A " + Encode(name) + " " + Encode(aside) + "\n")) return false;
+  if (!aAppend(aKeptLines(name) + "A " + Encode(name) + " " + Encode(aside) + EncodeId(id) + "\n")) return false;
   const int err = MoveNoReplace(*m_Folder, name, aside);
   if (err != 0) {
     m_Error = MoveFailure(path, asidePath, err);
@@ -409,6 +569,7 @@ bool CFilesAside::SetAside(const QString& path) {
   }
   m_Aside << path;
   m_AsideName << asidePath;
+  m_AsideId << id;
   if (const int synced = m_Folder->Sync()) {
     m_Error = FlushFailure(m_Dir, synced);
     return false;
@@ -427,6 +588,55 @@ bool CFilesAside::AddNew(const QString& path) {
   return true;
 }
 
+QString CFilesAside::Stage(const QString& path) {
+  Step();
+  const int known = m_Staged.indexOf(path);
+  if (known >= 0) return m_Dir + "/" + m_StagedName[known];
+  QString name;
+  if (aUseFolder(path, &name) != 0) return QString();
+  if (!aOpenRecord()) return QString();
+  // A run's part of the names that no entry of the folder uses yet.
+  for (int tries = 0; m_RunId.isEmpty() && tries < 100; ++tries) {
+    const QString id = RandomSuffix();
+    const QString prefix = kStagePrefix + id + ".";
+    if (ListFolder(*m_Folder, [&](const QString& e) { return e.startsWith(prefix); }).isEmpty()) m_RunId = id;
+  }
+  if (m_RunId.isEmpty()) {
+    m_Error = Tr("No staged name is free in %1.").arg(m_Dir);
+    return QString();
+  }
+  QString staged = kStagePrefix + m_RunId + ".";
+  if (IsLongStem(name)) {
+    // Each file of one stem gets the same staged stem, as a writer that adds extensions needs.
+    const QString stem = StemOf(name);
+    if (!m_LongStems.contains(stem)) m_LongStems << stem;
+    staged += QString::number(m_LongStems.indexOf(stem)) + name.mid(stem.size());
+  } else {
+    staged += name;
+  }
+  if (!aAppend("T " + Encode(name) + " " + Encode(staged) + "\n")) return QString();
+  m_Staged << path;
+  m_StagedName << staged;
+  return m_Dir + "/" + staged;
+}
+
+bool CFilesAside::IsRunName(const QString& name) {
+  return name.startsWith(kStagePrefix) || name.startsWith(kRecordPrefix) || name.startsWith(kForeignPrefix);
+}
+
+// The staged files that a commit renamed go back to their staged names, so that a run that is
+// given up has nothing at the names of its files.
+void CFilesAside::aTakeBackPlaced() {
+  for (int k = m_Placed.size() - 1; k >= 0; --k) {
+    const int i = m_Placed[k];
+    Step();
+    if (const int err = MoveNoReplace(*m_Folder, NameOf(m_Staged[i]), m_StagedName[i]))
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Utl, 2, kRestoreName, "cannot take back %s: %s\n",
+             m_Staged[i].toUtf8().constData(), SystemReason(err).toUtf8().constData());
+  }
+  m_Placed.clear();
+}
+
 namespace {
 
 QStringList Names(const QStringList& paths) {
@@ -443,6 +653,7 @@ bool CFilesAside::Restore() {
   if (m_Folder) {
     // A commit mark that may have reached the disk is taken back first; while that cannot be
     // written, nothing moves, and Recover goes by what the record holds.
+    aTakeBackPlaced();
     if (m_MarkTried && m_Rec->Open() && !aAppend("B\n")) {
       aCloseRecord(false);
       aForget();
@@ -452,9 +663,11 @@ bool CFilesAside::Restore() {
     run.aside = Names(m_Aside);
     run.asideName = Names(m_AsideName);
     run.fresh = Names(m_New);
+    run.staged = Names(m_Staged);
+    run.stagedName = m_StagedName;
     run.kept = m_Kept;
     QString why;
-    all = RollBack(*m_Folder, m_Dir, run, &why);
+    all = RollBack(*m_Folder, m_Dir, run, true, &why);
     if (!all) m_Error = why;
     if (const int err = m_Folder->Sync()) {
       if (all) m_Error = FlushFailure(m_Dir, err);
@@ -473,7 +686,7 @@ bool CFilesAside::Commit() {
     return true;
   }
   // The new files and their names reach the disk before the old ones may go.
-  for (const QString& name : Names(m_New)) {
+  for (const QString& name : Names(m_New) + m_StagedName) {
     const int err = m_Folder->SyncFile(Fs(name));
     // A new file that was never made, or is no file of its own to flush, has nothing to lose.
     if (err && err != ENOENT && err != EINVAL) {
@@ -485,13 +698,39 @@ bool CFilesAside::Commit() {
     m_Error = FlushFailure(m_Dir, err);
     return false;
   }
+  // Every name a staged file gets is free: the run set aside what stood there.
+  for (int i = 0; i < m_Staged.size(); ++i) {
+    if (HoldsFile(*m_Folder, m_StagedName[i]) && !Missing(*m_Folder, NameOf(m_Staged[i]))) {
+      m_Error = MoveFailure(m_Dir + "/" + m_StagedName[i], m_Staged[i], EEXIST);
+      return false;
+    }
+  }
   bool dropped = true;
-  if (m_Rec->Open() && !m_AsideName.isEmpty()) {
+  if (m_Rec->Open() && (!m_AsideName.isEmpty() || !m_Staged.isEmpty())) {
     m_MarkTried = true;
     if (!aAppend("C\n")) return false;
-    // Committed: what is left of the old files stays in the record for Recover.
+    // Committed: the staged files take their names; what a crash leaves of it, Recover finishes.
     SRun run;
+    run.staged = Names(m_Staged);
+    run.stagedName = m_StagedName;
+    for (int i = 0; i < m_Staged.size(); ++i) {
+      // A staged file that its writer did not make has nothing to place.
+      if (!HoldsFile(*m_Folder, m_StagedName[i])) continue;
+      Step();
+      if (const int err = MoveNoReplace(*m_Folder, m_StagedName[i], run.staged[i])) {
+        m_Error = MoveFailure(m_Dir + "/" + m_StagedName[i], m_Staged[i], err);
+        return false;
+      }
+      m_Placed << i;
+    }
+    if (const int err = m_Folder->Sync()) {
+      m_Error = FlushFailure(m_Dir, err);
+      return false;
+    }
+    RemoveStaged(*m_Folder, run);
+    // What is left of the old files stays in the record for Recover.
     run.asideName = Names(m_AsideName);
+    run.asideId = m_AsideId;
     int err = DropOld(*m_Folder, run);
     if (!err) err = m_Folder->Sync();
     if (err) {
@@ -538,12 +777,17 @@ bool CFilesAside::Recover(const QString& folder, QString* why) {
     bool done = true;
     QString one;
     if (run.committed) {
-      if (const int dropped = DropOld(dir, run)) {
-        one = Tr("The old files of %1 cannot be removed: %2").arg(dirPath, SystemReason(dropped));
+      if (PlaceStaged(dir, dirPath, run, run.staged.size(), &one) != 0) {
         done = false;
+      } else {
+        RemoveStaged(dir, run);
+        if (const int dropped = DropOld(dir, run)) {
+          one = Tr("The old files of %1 cannot be removed: %2").arg(dirPath, SystemReason(dropped));
+          done = false;
+        }
       }
     } else {
-      done = RollBack(dir, dirPath, run, &one);
+      done = RollBack(dir, dirPath, run, false, &one);
     }
     if (const int synced = dir.Sync()) {
       if (done) one = FlushFailure(dirPath, synced);

@@ -5,10 +5,16 @@
 // A run keeps a record in the folder (a hidden ".files-aside.*" file, flushed with its folder)
 // of every file it moved and every new file it makes, before it moves or makes them, and holds a
 // lock on it while it lives. The record names files of its own folder only, by their bare names.
-// Recover, called before anything writes in a folder, finds the records of runs that were killed:
-// it puts their old files back and removes their new and partial files, with what a save of a
-// new file left (its lock file, its journal, the second names it gave during the run), or, for a
-// run that had committed, removes the old files; every one by its name in that folder. A record
+// A new file may be staged: written under a hidden name of the run (".files-new.<run>.<name>")
+// that no library lists, and renamed to its own name only once the run has committed, so that
+// nothing a learner can open is a file of a run that did not commit.
+// Recover, called before anything writes in a folder and before the folder is listed or a
+// courseware in it opened, finds the records of runs that were killed: it puts their old files
+// back and removes their staged, new and partial files, with what a save of a new file left (its
+// lock file, its journal, the second names it gave during the run), or, for a run that had
+// committed, renames its staged files to their names and removes the old files; every one by
+// its name in that folder. An old file is removed only while it is the file the record named (its
+// device, inode, size and modification time): one that changed since is kept. A record
 // that this class did not write (a field that is not a bare name, an aside name that is not
 // "<name>.old[N]" of its entry, a link, a FIFO, a file too large) is moved out of the way as
 // ".foreign-files-aside.*" and nothing is done from it.
@@ -16,7 +22,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <memory>
+
+#include "platform/PlatformRead.h"
 
 namespace NmPlatform {
 class CFolderAt;
@@ -42,6 +51,11 @@ class CFilesAside {
   // the file is made; false with Error() when the record cannot be written or path is not in the
   // folder of the files recorded so far.
   bool AddNew(const QString& path);
+  // A file that the new one writes under a staged name of this run, in the folder of path: the
+  // name to write to (recorded before it is made), renamed to path by Commit. Names of one stem
+  // (before the last dot) get staged names of one stem. Empty with Error()
+  // when the record cannot be written or path is not in the folder of the files recorded so far.
+  QString Stage(const QString& path);
   // Removes the new files and whatever stands where a moved file was, then moves every file
   // back. False when one could not be put back (it keeps its aside name and its record, so that
   // a later Recover tries again). Empties the set.
@@ -53,7 +67,7 @@ class CFilesAside {
   // record, so that a later Recover removes it.
   bool Commit();
   // Nothing moved and nothing new recorded.
-  bool IsEmpty() const { return m_Aside.isEmpty() && m_New.isEmpty(); }
+  bool IsEmpty() const { return m_Aside.isEmpty() && m_New.isEmpty() && m_Staged.isEmpty(); }
   // The original paths of the files moved aside, oldest first.
   const QStringList& AsidePaths() const { return m_Aside; }
   // Where the file of path waits; empty when it was not moved.
@@ -67,6 +81,9 @@ class CFilesAside {
   // read).
   static bool Recover(const QString& folder, QString* why = nullptr);
 
+  // A name that a run gives a staged file or a record: a library does not list it.
+  static bool IsRunName(const QString& name);
+
   // Test seam: called before each step that changes a folder (a move aside, a record entry, a
   // restore, a commit and each of its removals, a copy). Null for none.
   static void SetStepHook(void (*hook)());
@@ -79,11 +96,18 @@ class CFilesAside {
   void aCloseRecord(bool remove);
   void aForget();
   QByteArray aKeptLines(const QString& name);
+  void aTakeBackPlaced();
 
   QStringList m_Aside;      // original paths, oldest first
   QStringList m_AsideName;  // where each waits
+  QList<NmPlatform::SEntryId> m_AsideId;  // what each was when moved
   QStringList m_New;
   QStringList m_Kept;       // second names of old content found beside the moved files
+  QStringList m_Staged;     // paths the staged files get at the commit
+  QStringList m_StagedName; // their staged names in the folder
+  QList<int> m_Placed;      // staged files a commit has renamed to their names so far
+  QString m_RunId;          // the run's part of its staged names
+  QStringList m_LongStems;  // stems too long for a staged name, numbered in it
   QString m_Record;         // the record file; empty until the first entry
   QString m_RecordName;     // its name in the folder
   QString m_Dir;            // the folder of every file of the set

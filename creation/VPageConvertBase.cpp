@@ -228,19 +228,22 @@ void VPageConvertBase::aFailCw(const QString& errText) {
 
 void VPageConvertBase::aDiscardCw() {
   if (!m_bCwOpen) return;
-  // The old files were moved aside, so whatever stands at a courseware's path now is this run's.
-  for (const QString& f : m_OwnFiles) m_Aside.AddNew(f);
-  for (const QString& f : m_CwScripts) m_Aside.AddNew(f);
+  // The staged files go with the run; beside an Ogg source used in place the scripts were written
+  // under their names, which the run recorded as its own.
   m_Aside.Restore();
   m_OwnFiles.clear();
   m_CwScripts.clear();
   m_bAudioInPlace = false;
+  m_OutAudio.clear();
+  m_OutBase.clear();
   m_bCwOpen = false;
 }
 
 bool VPageConvertBase::aCommitCw() {
   // Not on the disk for sure: the run stays open, for aDiscardCw to put the old files back.
   if (!m_Aside.Commit()) return false;
+  m_OutAudio.clear();
+  m_OutBase.clear();
   m_OwnFiles.clear();
   m_CwScripts.clear();
   m_bAudioInPlace = false;
@@ -319,12 +322,31 @@ int VPageConvertBase::vConvOne_Start(int index) {
     }
   }
   // What this run will make is on record before it is made, so that a killed run leaves nothing.
-  QStringList fresh = m_CwScripts;
-  if (!m_bAudioInPlace && !Exists(audio)) fresh << audio;
-  for (const QString& f : fresh) {
-    if (!m_Aside.AddNew(f)) {
-      aFailCw(TrCw("Cannot move the old courseware aside!") + " " + m_Aside.Error());
+  // It is made under staged names, renamed to the courseware's when the run commits, so that no
+  // library lists it before. An audio file of the name that was not set aside (no script with
+  // it) waits aside too: the new one takes its name.
+  m_OutAudio = audio;
+  m_OutBase = m_OutDir + m_MtrlName;
+  if (m_bAudioInPlace) {
+    for (const QString& f : m_CwScripts) {
+      if (!m_Aside.AddNew(f)) {
+        aFailCw(TrCw("Cannot move the old courseware aside!") + " " + m_Aside.Error());
+        return -2;
+      }
+    }
+  } else {
+    if (!m_Aside.SetAside(audio)) {
+      aFailCw(CannotCreateAudio() + " " + m_Aside.Error());
       return -2;
+    }
+    m_OutAudio = m_Aside.Stage(audio);
+    for (const QString& f : m_CwScripts) {
+      const QString staged = m_OutAudio.isEmpty() ? QString() : m_Aside.Stage(f);
+      if (staged.isEmpty()) {
+        aFailCw(TrCw("Cannot move the old courseware aside!") + " " + m_Aside.Error());
+        return -2;
+      }
+      if (f == script) m_OutBase = staged.left(staged.size() - (script.size() - (m_OutDir + m_MtrlName).size()));
     }
   }
   mConvertStep = kConvStep_Audio;
@@ -336,7 +358,7 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
     if (!m_pAudioStart->Done()) return 0;
     const int r = m_pAudioStart->Result();
     m_pAudioStart.reset();
-    const QString target = m_OutDir + m_MtrlName + ".ogg";
+    const QString target = m_OutAudio;
     if (m_bAudioCopy) {
       if (r == 0) {
         m_OwnFiles << target;
@@ -360,7 +382,7 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
   int stream = 0;
   const QString media = uMediaPath(index, &stream);
   if (m_pProgress) m_pProgress->aSetStatus(kConvStep_Audio, index);
-  const QString target = m_OutDir + m_MtrlName + ".ogg";
+  const QString target = m_OutAudio;
   const int dot = media.lastIndexOf('.');
   const QString ext = dot < 0 ? QString() : media.mid(dot + 1);
   if (ext.compare("ogg", Qt::CaseInsensitive) == 0) {
@@ -400,7 +422,7 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
 int VPageConvertBase::vConvOne_PollAudio() {
   if (!mpTranscoder->jIsFinished()) return 0;
   mTimerFFmpegCallback_Tick();
-  const QString target = m_OutDir + m_MtrlName + ".ogg";
+  const QString target = m_OutAudio;
   if (m_nAudioResult != 0) {
     aFailCw(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(m_nAudioResult));
   } else if (!NmPlatform::IsPlainFile(Fs(target))) {
@@ -424,7 +446,7 @@ int VPageConvertBase::vConvOne_ConvertSub(int index) {
     NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 3, "NmCwCreate::NmConvert::VPageConvertBase::vConvOne_ConvertSub",
            "Converting subtitle files to courseware.\n");
     if (m_pProgress) m_pProgress->aSetStatus(kConvStep_Subtitles, index);
-    const QString dst = m_OutDir + m_MtrlName;
+    const QString dst = m_OutBase;
     NsSub2Mtrl::ISubToMtrl* writer = m_pSubToMtrl;
     writer->iSetAudioSuffix("ogg");
     std::function<int(QString&)> write;

@@ -152,6 +152,10 @@ class VPageConvertBase : public QWizardPage {
   QStringList m_CwScripts;
   NmUtils::CFilesAside m_Aside;
   bool m_bAudioInPlace = false;
+  // Where this run writes the courseware's audio and the base name of its scripts: staged names
+  // that no library lists until the run commits (the scripts beside an Ogg source used in place
+  // are written under their own names).
+  QString m_OutAudio, m_OutBase;
   // The transcoder's reported result of the current audio step (0: none or success).
   int m_nAudioResult = 0;
   // The start of the audio step while it runs off the GUI thread; whether it is a copy.

@@ -6,6 +6,7 @@
 #include <exception>
 #include <thread>
 
+#include "base/CFilesAside.h"
 #include "base/DbgGlobal.h"
 #include "manager/CCwTreeItem.h"
 #include "manager/CFolderWalkGuard.h"
@@ -74,6 +75,12 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
                    const std::atomic<bool>* stop, CFolderWalkGuard* guard) {
   if (stop && stop->load()) return;
   if (!guard->Enter(dir)) return;
+  // A split or wizard killed in this folder gets its old courseware back, or its committed new
+  // one finished, before the folder is listed (a folder that cannot be written is left as it is).
+  QString why;
+  if (!NmUtils::CFilesAside::Recover(dir, &why))
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Stv, 2, "NmStavik::ListCwFiles", "%s: %s\n", dir.toUtf8().constData(),
+           why.toUtf8().constData());
   QDir d(dir);
   const QStringList subs = d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
   // A name holding "\\" cannot be told apart from two parts of a relative name.
@@ -83,7 +90,8 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
   const QStringList files =
       d.entryList(QStringList(QStringLiteral("*") + suffix), QDir::Files | QDir::CaseSensitive, QDir::Name);
   for (const QString& f : files)
-    if (f.endsWith(suffix, Qt::CaseSensitive) && !f.contains('\\')) out->push_back(dir + '/' + f);
+    if (f.endsWith(suffix, Qt::CaseSensitive) && !f.contains('\\') && !NmUtils::CFilesAside::IsRunName(f))
+      out->push_back(dir + '/' + f);
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include "shell/CICwIfo.h"
 
+#include <QString>
+
+#include "base/CFilesAside.h"
+#include "base/DbgGlobal.h"
+#include "platform/PlatformFile.h"
+
 #include "shell/CMtrlInfoV3DllWrapper.h"
 #include "shell/CwAudioLen.h"
 
@@ -38,6 +44,18 @@ namespace NmCwIfo {
 
 namespace {
 NiDll::NiNorvelDll::IDllNorvel* Dll() { return NiDll::NiNorvelDll::CMtrlInfoV3DllWrapper::GetIDllNorvel(); }
+
+// A split or wizard killed in the folder of path gets its old courseware back, or its committed
+// new one finished, before a courseware there is read (a folder that cannot be written is left as
+// it is).
+void RecoverFolderOf(const wchar_t* path) {
+  if (!path || !*path) return;
+  const std::string folder = NmPlatform::FolderOf(QString::fromWCharArray(path).toUtf8().toStdString());
+  QString why;
+  if (!NmUtils::CFilesAside::Recover(QString::fromUtf8(folder.c_str()), &why))
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_CwI, 2, "NmCwIfo::CICwIfo::iLoad", "%s: %s\n", folder.c_str(),
+           why.toUtf8().constData());
+}
 }  // namespace
 
 // The out-value the library may leave unwritten starts at 0; the library's result is returned.
@@ -114,10 +132,12 @@ ICwIfoDilg* CICwIfo::getIntfDilg() { return m_pDilg; }
   return result;
 
 int CICwIfo::iLoadFromDirBaseName(const wchar_t* dirBaseName, EnCwLoadMode mode) {
+  RecoverFolderOf(dirBaseName);
   NM_CW_RELOADING(iLoadFromDirBaseName(dirBaseName, mode))
 }
 
 int CICwIfo::iLoadFromFiles(const wchar_t* trgtPath, const wchar_t* natvPath, const wchar_t* audioPath) {
+  RecoverFolderOf(trgtPath);
   NM_CW_RELOADING(iLoadFromFiles(trgtPath, natvPath, audioPath))
 }
 

@@ -10,7 +10,7 @@ target_sources(shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CICwIfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CwAudioLen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CwIfoDlls.cpp)
-target_link_libraries(shell PUBLIC base_prompt base_log tellimor_platform Qt5::Widgets ${CMAKE_DL_LIBS})
+target_link_libraries(shell PUBLIC base_prompt base_app base_log tellimor_platform Qt5::Widgets ${CMAKE_DL_LIBS})
 
 # Stand-in libraries of the binding tests, each with its entries counted; written next to the
 # tests, never into the program folder.

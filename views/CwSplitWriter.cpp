@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/CGetHash.h"
+#include "platform/NameBounds.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "shell/CAudioDllWrapper.h"
@@ -123,11 +124,18 @@ bool CCwSplitWriter::aFailWrite(int code, const QString& file, int err) {
   return aFail((text.contains(m_SegBase) ? text : text + " (" + file + ")") + reason);
 }
 
-bool CCwSplitWriter::aWrote(const QString& file) {
+QString CCwSplitWriter::aStage(const QString& file) {
   if (m_StepHook) m_StepHook(++m_iStep);
-  if (m_Aside.AddNew(file)) return true;
-  if (!FolderWritable(file)) return aFail(Tr("The folder %1 cannot be written.").arg(FolderOf(file)));
-  return aFail(m_Aside.Error());
+  const QString staged = m_Aside.Stage(file);
+  if (!staged.isEmpty()) return staged;
+  if (!FolderWritable(file)) aFail(Tr("The folder %1 cannot be written.").arg(FolderOf(file)));
+  else aFail(m_Aside.Error());
+  return QString();
+}
+
+QString CCwSplitWriter::aStageBase(const QString& file, const QString& ext) {
+  const QString staged = aStage(file);
+  return staged.isEmpty() ? staged : staged.left(staged.size() - ext.size() - 1);
 }
 
 bool CCwSplitWriter::iRecover(const QString& cwDirBaseName) {
@@ -158,12 +166,26 @@ bool CCwSplitWriter::aCheckSpans() {
 
 bool CCwSplitWriter::aSetOldAside() {
   const int n = m_pSegs->jGetSegCount();
-  for (int s = 0; s < n; ++s)
-    for (const QString& f : aCwFiles(m_Path + "_" + SegNumberText(s + 1, n)))
+  // The files are made under shorter staged names: each segment's own name is bounded here.
+  for (int s = 0; s < n; ++s) {
+    m_SegBase = m_Path + "_" + SegNumberText(s + 1, n);
+    if (NmPlatform::CwNameExcessBytes(Fs(NameOf(m_SegBase))) > 0)
+      return aFailWrite(kCwErr_NameTooLong, m_SegBase + "." + TrgtExt());
+  }
+  for (int s = 0; s < n; ++s) {
+    const QString base = m_Path + "_" + SegNumberText(s + 1, n);
+    QStringList writes{base + "." + m_AuExt, base + "." + TrgtExt()};
+    if (m_pCw->iGetNatvExist()) writes << base + "." + NatvExt();
+    if (m_pCw->iGetPrivExist()) writes << base + "." + PrivExt();
+    for (const QString& f : aCwFiles(base)) {
       if (!m_Aside.SetAside(f)) {
         if (!FolderWritable(f)) return aFail(Tr("The folder %1 cannot be written.").arg(FolderOf(f)));
         return aFail(Tr("The old file %1 cannot be moved aside.").arg(f) + " " + m_Aside.Error());
       }
+      // What stays is a folder: no segment's file can take its name.
+      if (writes.contains(f) && Exists(f)) return aFailWrite(0, f, EISDIR);
+    }
+  }
   return true;
 }
 
@@ -226,9 +248,11 @@ bool CCwSplitWriter::uSplitSeg(int s) {
   m_SegBase = m_Path + "_" + numText;
   m_SegAudio = m_SegBase + "." + m_AuExt;
   double realBegin = 0, realLen = 0;
-  // The cut replaces whatever stands there, so it counts as this run's from the start.
-  if (!aWrote(m_SegAudio)) return false;
-  const int cut = m_pSplitter->Split(beginMs / 1000.0, endMs / 1000.0, W(m_SegAudio).c_str(), &realBegin, &realLen);
+  // Each file is written under a staged name that no library lists, and takes its own name when
+  // the whole split commits.
+  const QString audioOut = aStage(m_SegAudio);
+  if (audioOut.isEmpty()) return false;
+  const int cut = m_pSplitter->Split(beginMs / 1000.0, endMs / 1000.0, W(audioOut).c_str(), &realBegin, &realLen);
   if (cut != 0) {
     const int err = NiDll::NiAudioDll::AudioSystemError(cut);
     if (!FolderWritable(m_SegAudio))
@@ -243,7 +267,7 @@ bool CCwSplitWriter::uSplitSeg(int s) {
   m_pCreate.reset(NewCwCreate());
   if (!m_pCreate) return aFail(Tr("The courseware data library gives no writer."));
   NmUtils::NmHash::CGetHash hasher;
-  const char* hash = hasher.GetFileHash(W(m_SegAudio).c_str(), 0);
+  const char* hash = hasher.GetFileHash(W(audioOut).c_str(), 0);
   if (!hash || !*hash) return aFail(Tr("The audio file %1 cannot be read back.").arg(m_SegAudio));
   m_Hash = QString::fromLatin1(hash).toUpper().toStdString();
   if (!uCreateTrgtFile(numText, startMs, beginMs, endMs)) return false;
@@ -283,7 +307,9 @@ bool CCwSplitWriter::uCreateTrgtFile(const QString& numText, int startMs, int be
   }
   const std::vector<int> dilgs = ChosenDilgs(m_pTrgt, beginMs, endMs);
   const std::string ext = m_AuExt.toStdString();
-  int r = t->iCreateTrgtFile(W(m_SegBase).c_str(), static_cast<int>(kept.size()) + 1, static_cast<int>(dilgs.size()),
+  const QString out = aStageBase(file, TrgtExt());
+  if (out.isEmpty()) return false;
+  int r = t->iCreateTrgtFile(W(out).c_str(), static_cast<int>(kept.size()) + 1, static_cast<int>(dilgs.size()),
                              ext.c_str(), m_iSegLenMs);
   if (r != 0) return aFailWrite(r, file);
   t->iSetHash(m_Hash.c_str());
@@ -312,7 +338,6 @@ bool CCwSplitWriter::uCreateTrgtFile(const QString& numText, int startMs, int be
     if (m_pTrgt->iGetVobSubPacket(d, &exists, &bytes, &packetLen, &dataLen) == 0 && exists && bytes)
       t->iSetVobSubPacket(i, bytes, packetLen, dataLen);
   }
-  if (!aWrote(file)) return false;
   r = t->iUpdateTrgtFile();
   if (r != 0) return aFailWrite(r, file, t->iGetSaveError());
   return true;
@@ -323,7 +348,9 @@ bool CCwSplitWriter::uCreateNatvFile(int startMs, int beginMs, int endMs) {
   const QString file = m_SegBase + "." + NatvExt();
   if (!c || !m_pNatv) return aFail(Tr("The courseware data library gives no writer."));
   const std::vector<int> dilgs = ChosenDilgs(m_pNatv, beginMs, endMs);
-  int r = c->iCreateNatvFile(W(m_SegBase).c_str(), static_cast<int>(dilgs.size()));
+  const QString out = aStageBase(file, NatvExt());
+  if (out.isEmpty()) return false;
+  int r = c->iCreateNatvFile(W(out).c_str(), static_cast<int>(dilgs.size()));
   if (r != 0) return aFailWrite(r, file);
   c->iSetHash(m_Hash.c_str());
   c->iSetLang(m_pNatv->iGetLang());
@@ -346,7 +373,6 @@ bool CCwSplitWriter::uCreateNatvFile(int startMs, int beginMs, int endMs) {
     if (m_pNatv->iGetVobSubPacket(d, &exists, &bytes, &packetLen, &dataLen) == 0 && exists && bytes)
       c->iSetVobSubPacket(i, bytes, packetLen, dataLen);
   }
-  if (!aWrote(file)) return false;
   r = c->iUpdateNatvFile();
   if (r != 0) return aFailWrite(r, file, c->iGetSaveError());
   return true;
@@ -357,7 +383,9 @@ bool CCwSplitWriter::uCreatePrivFile(int startMs, int beginMs, int endMs) {
   const QString file = m_SegBase + "." + PrivExt();
   if (!c || !m_pPriv) return aFail(Tr("The courseware data library gives no writer."));
   const std::vector<int> dilgs = ChosenDilgs(m_pPriv, beginMs, endMs);
-  int r = c->iCreatePrivFile(W(m_SegBase).c_str(), static_cast<int>(dilgs.size()));
+  const QString out = aStageBase(file, PrivExt());
+  if (out.isEmpty()) return false;
+  int r = c->iCreatePrivFile(W(out).c_str(), static_cast<int>(dilgs.size()));
   if (r != 0) return aFailWrite(r, file);
   c->iSetHash(m_Hash.c_str());
   for (size_t k = 0; k < dilgs.size(); ++k) {
@@ -367,7 +395,6 @@ bool CCwSplitWriter::uCreatePrivFile(int startMs, int beginMs, int endMs) {
     c->iSetDilgEndMs(i, ShiftDilgEnd(m_pPriv->iGetDilgEndMs(d), startMs, m_iSegLenMs));
     for (int kind = 1; kind <= 6; ++kind) c->iSetDilgDiff(i, kind, m_pPriv->iGetDilgDiff(d, kind));
   }
-  if (!aWrote(file)) return false;
   r = c->iUpdatePrivFile();
   if (r != 0) return aFailWrite(r, file, c->iGetSaveError());
   return true;

@@ -38,8 +38,8 @@ class CCwSplitWriter {
   // with jError() when a file could not be put back.
   bool iRecover(const QString& cwDirBaseName);
   const QString& jError() const { return m_Error; }
-  // Test seam: called with 1, 2, ... before each file of a split is made and once more before
-  // the split commits.
+  // Test seam: called with 1, 2, ... before each file of a split is made (under its staged name)
+  // and once more before the split commits.
   void SetStepHook(std::function<void(int)> hook) { m_StepHook = std::move(hook); }
 
  private:
@@ -53,7 +53,10 @@ class CCwSplitWriter {
   bool uCreatePrivFile(int startMs, int beginMs, int endMs);
   bool aFail(const QString& why);
   bool aFailWrite(int code, const QString& file, int err = 0);
-  bool aWrote(const QString& file);
+  // The staged name to write file under (the step hook called first); empty with jError().
+  QString aStage(const QString& file);
+  // The same, less "." and ext: the base name that a script writer adds ext to.
+  QString aStageBase(const QString& file, const QString& ext);
 
   NiCwIfo::ICwGet* m_pCw = nullptr;
   NiCwIfo::ICwGetTrgt* m_pTrgt = nullptr;

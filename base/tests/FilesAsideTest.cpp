@@ -36,6 +36,8 @@ QByteArray Read(const QString& path) {
 
 bool Exists(const QString& path) { return QFileInfo::exists(path); }
 
+std::string S(const QString& s);
+
 class FilesAsideTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -188,6 +190,123 @@ TEST_F(FilesAsideTest, RecoverFinishesARunKilledAtAnyStep) {
   }
 }
 
+// The names a library would list: no hidden ones.
+QStringList Visible(const QString& dir) { return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); }
+
+int g_Steps = 0, g_StopAt = 0;
+void StopAtStep() {
+  if (++g_Steps == g_StopAt) ::_exit(0);
+}
+
+// A run that replaces cw.mt1 and cw.ogg and adds cw.mn1 through staged files, killed at each of
+// its steps: until it commits, no file of it stands at a name the library lists; what Recover
+// leaves is the old whole or the new one, with nothing of the run beside it.
+TEST_F(FilesAsideTest, StagedFilesTakeTheirNamesOnlyWhenTheRunCommits) {
+  const QString c = m_Dir.path() + "/cw.mn1";
+  bool finished = false;
+  for (int stop = 1; !finished && stop < 40; ++stop) {
+    SCOPED_TRACE(stop);
+    Write(a, "old target\r\n");
+    Write(b, QByteArray("old\0audio", 9));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_Steps = 0;
+      g_StopAt = stop;
+      CFilesAside::SetStepHook(StopAtStep);
+      CFilesAside aside;
+      if (!aside.SetAside(a) || !aside.SetAside(b)) ::_exit(1);
+      for (const QString& f : {a, b, c}) {
+        const QString staged = aside.Stage(f);
+        if (staged.isEmpty() || QFileInfo(staged).path() != m_Dir.path()) ::_exit(1);
+        if (QFileInfo(staged).fileName().startsWith("cw.")) ::_exit(1);
+        QFile out(staged);
+        if (!out.open(QIODevice::WriteOnly) || out.write("new") != 3) ::_exit(1);
+        out.close();
+        // A writer's leftover beside its staged file.
+        QFile part(staged + ".part");
+        if (!part.open(QIODevice::WriteOnly)) ::_exit(1);
+        StopAtStep();
+        if (Visible(m_Dir.path()).contains(QFileInfo(f).fileName())) ::_exit(1);
+      }
+      ::_exit(aside.Commit() ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 1);
+    finished = WEXITSTATUS(status) == 2;
+    const QStringList seen = Visible(m_Dir.path());
+    if (!seen.contains("cw.mt1") || Read(a) != "new") {
+      EXPECT_FALSE(seen.contains("cw.mn1")) << S(seen.join(' '));
+    }
+    QString why;
+    EXPECT_TRUE(CFilesAside::Recover(m_Dir.path(), &why)) << S(why);
+    if (Read(c) == "new") {
+      EXPECT_EQ(Read(a), QByteArray("new"));
+      EXPECT_EQ(Read(b), QByteArray("new"));
+    } else {
+      EXPECT_EQ(Read(a), QByteArray("old target\r\n"));
+      EXPECT_EQ(Read(b), QByteArray("old\0audio", 9));
+    }
+    EXPECT_EQ(Others(), Visible(m_Dir.path()));
+    QFile::remove(c);
+  }
+  EXPECT_TRUE(finished);
+}
+
+// A run killed after its commit mark, while it removes the old files: Recover removes each old
+// file only while it is the one the record named; one that changed since (written again, as a
+// learner's save would) is kept.
+TEST_F(FilesAsideTest, RecoverKeepsAnOldFileThatChangedAfterItWasSetAside) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    Write(a, "old target\r\n");
+    Write(b, QByteArray("old\0audio", 9));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CFilesAside aside;
+      if (!aside.SetAside(a) || !aside.SetAside(b) || !aside.AddNew(a) || !aside.AddNew(b)) ::_exit(1);
+      Write(a, "new");
+      Write(b, "new");
+      // The commit's own step, then the removal of the first old file.
+      g_Steps = 0;
+      g_StopAt = 2;
+      CFilesAside::SetStepHook(StopAtStep);
+      aside.Commit();
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(Read(b + ".old"), QByteArray("old\0audio", 9));
+    if (changed) Write(b + ".old", "the learner's history, saved again");
+    QString why;
+    EXPECT_TRUE(CFilesAside::Recover(m_Dir.path(), &why)) << S(why);
+    EXPECT_EQ(Read(a), QByteArray("new"));
+    EXPECT_EQ(Read(b), QByteArray("new"));
+    EXPECT_FALSE(Exists(a + ".old"));
+    if (changed)
+      EXPECT_EQ(Read(b + ".old"), QByteArray("the learner's history, saved again"));
+    else
+      EXPECT_FALSE(Exists(b + ".old"));
+    QFile::remove(b + ".old");
+  }
+}
+
+// A record as an older build wrote it (old files without their identity) is still finished.
+TEST_F(FilesAsideTest, RecoverFinishesARecordWithoutIdentities) {
+  ASSERT_TRUE(QFile::rename(a, a + ".old"));
+  Write(a, "half new");
+  Write(m_Dir.path() + "/.files-aside.AbC123", "A cw.mt1 cw.mt1.old\nN cw.mt1\n");
+  QString why;
+  EXPECT_TRUE(CFilesAside::Recover(m_Dir.path(), &why)) << S(why);
+  EXPECT_EQ(Read(a), QByteArray("old target\r\n"));
+  EXPECT_EQ(Others(), QStringList({"cw.mt1", "cw.ogg"}));
+}
+
 // A run killed while it copies a new file over a name near the longest a folder allows (of one-
 // and of multi-byte characters): the copy's temporary, whose name is shortened to fit, goes with
 // the rest of the run, and the old file comes back.
@@ -305,14 +424,21 @@ TEST_F(FilesAsideTest, ARecordHoldsFilesOfItsOwnFolderOnly) {
   ASSERT_TRUE(aside.AddNew(a));
   const QStringList records = QDir(m_Dir.path()).entryList({".files-aside.*"}, QDir::Files | QDir::Hidden);
   ASSERT_EQ(records.size(), 1);
-  EXPECT_EQ(Read(m_Dir.path() + "/" + records[0]), QByteArray("A cw.mt1 cw.mt1.old\nN cw.mt1\n"));
+  // The old file with its device, inode, size and modification time.
+  struct stat st;
+  ASSERT_EQ(0, ::lstat(QFile::encodeName(a + ".old").constData(), &st));
+  const QByteArray record = "A cw.mt1 cw.mt1.old " + QByteArray::number(qulonglong(st.st_dev)) + " " +
+                            QByteArray::number(qulonglong(st.st_ino)) + " " + QByteArray::number(qlonglong(st.st_size)) +
+                            " " + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + " " +
+                            QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + "\nN cw.mt1\n";
+  EXPECT_EQ(Read(m_Dir.path() + "/" + records[0]), record);
   EXPECT_FALSE(aside.AddNew(other.path() + "/cw.mn1"));
   EXPECT_TRUE(aside.Error().contains(other.path())) << aside.Error().toStdString();
   EXPECT_FALSE(aside.SetAside(elsewhere));
   EXPECT_EQ(Read(elsewhere), QByteArray("another folder's"));
   EXPECT_FALSE(aside.AddNew(m_Dir.path() + "/.."));
   EXPECT_FALSE(aside.SetAside(b + "/."));
-  EXPECT_EQ(Read(m_Dir.path() + "/" + records[0]), QByteArray("A cw.mt1 cw.mt1.old\nN cw.mt1\n"));
+  EXPECT_EQ(Read(m_Dir.path() + "/" + records[0]), record);
   EXPECT_TRUE(aside.Restore());
   EXPECT_EQ(Others(), QStringList({"cw.mt1", "cw.ogg"}));
   ASSERT_TRUE(aside.SetAside(elsewhere));
@@ -413,6 +539,18 @@ class FilesAsideHostileTest : public ::testing::Test {
       if (!m_Before.count(n.first) && n.first.rfind("/.files-aside.", 0) != 0) out += "added " + n.first + "\n";
     return out;
   }
+  // Recovers the folder as Fill left it with a record that this program did not write: nothing
+  // changes in the home or the folder, and the record waits under a foreign name, given back.
+  QString ExpectNothingDoneFromTheRecord() const {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(0, Bounded([&] { return CFilesAside::Recover(m_Cw) ? 0 : 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(m_Home->Changes(), "");
+    QString foreign;
+    EXPECT_EQ(FolderChanges(&foreign), "");
+    if (foreign.isEmpty()) ADD_FAILURE() << "the record was not set aside";
+    return foreign;
+  }
   QTemporaryDir m_Root;
   std::unique_ptr<NmTestVictims::CFakeHome> m_Home;
   QString m_Cw;
@@ -447,23 +585,21 @@ TEST_F(FilesAsideHostileTest, RecoverDoesNothingFromAForeignRecord) {
       {"a field that is not escaped as a record writes it", "N evil%zz\n"},
       {"a name that is not UTF-8", "N evil%FF\n"},
       {"an entry of no known kind", "R Song.mt1\nN evil\n"},
+      {"a staged name of no run", "T Song.mt1 evil\nC\n"},
+      {"a staged name of another file", "T Song.mt1 .files-new.AbC123.evil\nC\n"},
+      {"a staged name in another folder", "T Song.mt1 ..%2Fhome%2F.files-new.AbC123.Song.mt1\nC\n"},
+      {"a staged file named as a staged name", "T .files-new.AbC123.x .files-new.AbC123..files-new.AbC123.x\n"},
+      {"an old file's identity that is no number", "A Song.mt1 Song.mt1.old 1 2 x 4 5\nC\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Fill();
     const QByteArray bytes = c.record.toUtf8();
     Write(Cw(".files-aside.AbC123"), bytes);
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(0, Bounded([&] { return CFilesAside::Recover(m_Cw) ? 0 : 1; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-    EXPECT_EQ(home.Changes(), "");
-    QString foreign;
-    EXPECT_EQ(FolderChanges(&foreign), "");
-    if (foreign.isEmpty()) {
-      ADD_FAILURE() << "the record was not set aside";
-      continue;
+    const QString foreign = ExpectNothingDoneFromTheRecord();
+    if (!foreign.isEmpty()) {
+      EXPECT_EQ(Read(Cw(foreign)), bytes);
     }
-    EXPECT_EQ(Read(Cw(foreign)), bytes);
   }
 }
 
@@ -501,16 +637,8 @@ TEST_F(FilesAsideHostileTest, RecoverSetsAsideARecordThatIsNoFileOfItsOwn) {
     SCOPED_TRACE(c.what);
     Fill();
     ASSERT_EQ(0, c.make(record, home.Path()));
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(0, Bounded([&] { return CFilesAside::Recover(m_Cw) ? 0 : 1; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-    EXPECT_EQ(home.Changes(), "");
-    QString foreign;
-    EXPECT_EQ(FolderChanges(&foreign), "");
-    if (foreign.isEmpty()) {
-      ADD_FAILURE() << "the record was not set aside";
-      continue;
-    }
+    const QString foreign = ExpectNothingDoneFromTheRecord();
+    if (foreign.isEmpty()) continue;
     struct stat st;
     ASSERT_EQ(0, ::lstat(QFile::encodeName(Cw(foreign)).constData(), &st));
     EXPECT_EQ(st.st_mode & S_IFMT, c.type);

@@ -586,6 +586,23 @@ class ConvertPageTest : public QObject {
       QVERIFY(WIFEXITED(status));
       QVERIFY2(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3, qPrintable(QString::number(stop)));
       ranThrough = WEXITSTATUS(status) == 3;
+      // While its record lacks the commit mark, no file the run made stands at a name the library
+      // lists: what a learner can open there is the old courseware's.
+      bool open = false;
+      for (const QString& r : QDir(m_Lib).entryList({".files-aside.*"}, QDir::Files | QDir::Hidden)) {
+        open = true;
+        for (const QByteArray& line : Bytes(m_Lib + "/" + r).split('\n')) {
+          if (line == "C") open = false;
+          if (line == "B") open = true;
+        }
+      }
+      if (open)
+        for (const QString& f : QDir(m_Lib).entryList({"Old.*"}, QDir::Files)) {
+          // An old file set aside keeps its bytes under "<name>.old".
+          const QString name = QString(f).remove(QRegularExpression("\\.old$"));
+          QVERIFY2(old.contains(name) && Bytes(m_Lib + "/" + f) == old[name],
+                   qPrintable(QString::number(stop) + ": " + f));
+        }
       QCOMPARE(RunOverOld(m_Lib, natv, QMessageBox::No, nullptr), int(kConvStts_Finished));
       const QStringList files = AllFiles(m_Lib);
       if (files == QStringList(old.keys()) && Bytes(m_Lib + "/Old.mt1") == old["Old.mt1"]) {

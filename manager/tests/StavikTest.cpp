@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,6 +26,7 @@
 #include <memory>
 
 #include "QuendelIntf.h"
+#include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "xmlstore/IXmlParser.h"
@@ -217,6 +219,37 @@ TEST_F(StavikLib, LookUpsByRelativeNameFullNameAndHash) {
   for (int i = 0; i < root->iGetChildCount(); ++i) order << Q(root->iGetChild(i)->iGetName());
   EXPECT_EQ(order.join(","), "Lib,B,a,cwC");
   EXPECT_EQ(root->iGetChild(root->iGetChildCount()), nullptr);
+}
+
+// A wizard killed in a library folder after it set the old courseware aside and began the new
+// one: the library's scan brings the old one back before it lists the folder, so that it is
+// listed whole (with its own hash) and the run's new file is not.
+TEST_F(StavikLib, ScanListsTheOldCoursewareOfAKilledRunWhole) {
+  MakeLibTree();
+  const QString cw = R + "/Lib/cwA";
+  const QByteArray target = ReadFile(cw + ".mt1");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    NmUtils::CFilesAside aside;
+    if (!aside.SetAside(cw + ".mt1") || !aside.SetAside(cw + ".mn1") || !aside.AddNew(cw + ".mn1")) ::_exit(1);
+    if (!WriteFile(cw + ".mn1", "half a new native script")) ::_exit(1);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_FALSE(QFile::exists(cw + ".mt1"));
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat", true).toStdString();
+  ICwTreeItem* a = Rel("\\Lib\\cwA");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Q(a->iGetHash()), HashOf(0xA));
+  EXPECT_EQ(ReadFile(cw + ".mt1"), target);
+  EXPECT_EQ(QDir(R + "/Lib").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({"cwA.mn1", "cwA.mt1"}));
 }
 
 TEST_F(StavikLib, TwoRoots) {

@@ -239,6 +239,9 @@ inline void CopyTree(const std::string& from, const std::string& to, std::vector
     out << in.rdbuf();
     out.close();
     ::chmod(to.c_str(), st.st_mode & 07777);
+    // A power cut keeps a file's times.
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
   }
 }
 

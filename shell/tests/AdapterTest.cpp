@@ -3,11 +3,18 @@
 // rules and the item-wrapper cache.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "BindingTestSupport.h"
+#include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "shell/CICwIfo.h"
@@ -212,6 +219,36 @@ TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {
   EXPECT_EQ(get->getIntfTrgtGet(), gt);
   EXPECT_NE(gt->getIntfAuthor(), nullptr);
   EXPECT_EQ(gt->getIntfAuthor(), gt->getIntfAuthor());
+}
+
+// A wizard killed after it set the courseware aside and began a new target script in its place:
+// the study load brings the old courseware back first and reads it whole.
+TEST_F(AdapterFixture, StudyLoadReadsTheOldCoursewareOfAKilledRunWhole) {
+  const QString cw = QString::fromStdString(base);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    NmUtils::CFilesAside aside;
+    for (const char* ext : {".mt1", ".mn1", ".mh1"})
+      if (!aside.SetAside(cw + ext)) ::_exit(1);
+    if (!aside.AddNew(cw + ".mt1")) ::_exit(1);
+    std::FILE* f = std::fopen((base + ".mt1").c_str(), "wb");
+    if (!f || std::fputs("<half", f) < 0 || std::fclose(f) != 0) ::_exit(1);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::unique_ptr<NiCwIfo::ICwIfo> loaded(NewCwIfo());
+  ASSERT_EQ(loaded->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  NiCwIfo::ICwIfoDilg* dilg = loaded->getIntfDilg();
+  ASSERT_EQ(dilg->iGetDilgCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(std::string(dilg->iGetDilgTrgtTxt(i)), "target " + std::to_string(i));
+    EXPECT_EQ(std::string(dilg->iGetDilgNatvTxt(i)), "native " + std::to_string(i));
+  }
 }
 
 // Every forwarded slot of every part, called on the adapter and then on the library object with

@@ -26,6 +26,7 @@
 
 #include "base/AppDirs.h"
 #include "base/CFilesAside.h"
+#include "platform/FsCall.h"
 #include "base/CGetHash.h"
 #include "base/TDispMsg.h"
 #include "base/tests/RecordingLog.h"
@@ -172,6 +173,7 @@ class SplitterTest : public QObject {
   void namesNearTheLimitSplitOrSayWhy();
   void killedSplitLeavesTheOtherCoursewareWhole_data();
   void killedSplitLeavesTheOtherCoursewareWhole();
+  void splitCutOffAtEachRenameLeavesOneWholeCourseware();
   void unwritableFolderIsNamed();
   void namelessScriptGoesByItsFileName_data();
   void namelessScriptGoesByItsFileName();
@@ -546,8 +548,8 @@ void SplitterTest::refusedWriteLeavesNoSegment() {
   QCOMPARE(m_pPrompt->Calls()[0].text, QString("Some segment files exist already. Replace them?"));
   const QString text = d->jMessage()->text();
   QVERIFY(IsRed(d->jMessage()));
-  QVERIFY2(text.startsWith("Cannot split the courseware: ") && text.contains(base + "_2") &&
-               text.contains("unwritable"),
+  QVERIFY2(text.startsWith("Cannot split the courseware: ") && text.contains(base + "_2.mn1") &&
+               text.contains(NmUtils::SystemReason(EISDIR)),
            qPrintable(text));
   QCOMPARE(SegFiles(dir), QStringList{"Song_2.mn1"});
   QVERIFY(QFileInfo(dir + "/Song_2.mn1").isDir());
@@ -565,16 +567,22 @@ void SplitterTest::failedCutLeavesTheOldFile() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("old audio");
   }
-  // The audio library writes the cut beside it first: a folder there makes the cut fail.
+  // The audio library writes the cut under the segment's staged name first: its file cannot be
+  // made. A folder at the name the cut had beside the segment is nobody's to remove.
   QVERIFY(QDir(dir).mkdir("Song_2.ogg.part"));
   auto d = Open(base);
   m_pPrompt->QueueButton(QMessageBox::Yes);
+  ::setenv("TELLIMOR_FS_FAULT", "open:1:eacces:Song_2.ogg.part", 1);
   QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  ::unsetenv("TELLIMOR_FS_FAULT");
   QVERIFY(IsRed(d->jMessage()));
   QCOMPARE(d->jMessage()->text(),
-           QString("Cannot split the courseware: The audio of segment 2 cannot be cut into %1. (Is a directory)")
-               .arg(base + "_2.ogg"));
+           QString("Cannot split the courseware: The audio of segment 2 cannot be cut into %1. (%2)")
+               .arg(base + "_2.ogg", NmUtils::SystemReason(EACCES)));
   QCOMPARE(SegFiles(dir), (QStringList{"Song_2.ogg", "Song_2.ogg.part"}));
+  QVERIFY(QFileInfo(dir + "/Song_2.ogg.part").isDir());
+  QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+           QStringList());
   QFile f(base + "_2.ogg");
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("old audio"));
@@ -1245,6 +1253,20 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
   }
   QVERIFY(WIFEXITED(status));
   QCOMPARE(WEXITSTATUS(status), 0);
+  // Nothing of the killed split stands at a name a library lists or a learner opens: Song_1 had
+  // no courseware before it.
+  QCOMPARE(QDir(dir).entryList({"Song_1*"}, QDir::AllEntries | QDir::System), QStringList());
+  // The study load finds the other courseware whole, and a learning save made then is what the
+  // next split finds.
+  {
+    std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+    QCOMPARE(study->iLoadFromDirBaseName(W(base + "_2").c_str(), kCwLoad_Lrn), 0);
+    QVERIFY(study->getIntfDilg()->iGetDilgCount() > 0);
+    QCOMPARE(study->getIntfPriv()->iSetLrnPos(0, 1), 0);
+    QCOMPARE(study->iUpdateToFiles(), 0);
+  }
+  QVERIFY(ReadAll(dir + "/Song_2.mh1") != before["Song_2.mh1"]);
+  before["Song_2.mh1"] = ReadAll(dir + "/Song_2.mh1");
 
   m_pPrompt->QueueButton(QMessageBox::No);
   QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
@@ -1266,6 +1288,66 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
   QCOMPARE(ReadAll(dir + "/Song_2.ogg.old"), QByteArray("somebody's file"));
   QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
            QStringList());
+}
+
+// A split over another courseware of a segment's name cut off at each rename of every copy of
+// the file layer (the program's, the courseware library's, the audio library's): once the
+// library's scan has recovered the folder, it holds the other courseware whole or the whole
+// split, the study load reads the segment's name whole, and nothing of the run is left.
+void SplitterTest::splitCutOffAtEachRenameLeavesOneWholeCourseware() {
+  bool sawOld = false, sawNew = false, ranThrough = false;
+  for (int n = 1; n <= 80 && !ranThrough; ++n) {
+    const QString base = Make(SongPlan());
+    QVERIFY(!base.isEmpty());
+    const QString dir = QFileInfo(base).path();
+    QVERIFY(!Make(OtherPlan(), "Song_2", dir).isEmpty());
+    const QStringList olds = {"Song_2.mh1", "Song_2.mn1", "Song_2.mt1", "Song_2.ogg"};
+    std::map<QString, QByteArray> before;
+    for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
+    auto d = Open(base);
+    std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+    QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+      ::setenv("TELLIMOR_FS_FAULT", qPrintable(QString("rename:%1:crash").arg(n)), 1);
+      NmSplitter::CCwSplitWriter w;
+      w.iSetCwGet(cw.get());
+      ::_exit(w.iSplit(d->jEditer(), base) == 0 ? 3 : 4);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    QVERIFY(WIFEXITED(status));
+    QVERIFY2(WEXITSTATUS(status) == NmPlatform::kCrashExitCode || WEXITSTATUS(status) == 3,
+             qPrintable(QString("rename %1: exit %2").arg(n).arg(WEXITSTATUS(status))));
+    ranThrough = WEXITSTATUS(status) == 3;
+    // What the library's scan does first.
+    QString why;
+    QVERIFY2(NmUtils::CFilesAside::Recover(dir, &why), qPrintable(why));
+    const QStringList segs = SegFiles(dir);
+    if (segs == olds) {
+      sawOld = true;
+      for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(QString::number(n) + f));
+    } else {
+      sawNew = true;
+      QStringList all;
+      for (const char* sg : {"Song_1", "Song_2"})
+        for (const char* e : kExts) all << QString(sg) + "." + e;
+      all.sort();
+      QCOMPARE(segs, all);
+      QVERIFY2(ReadAll(dir + "/Song_2.mt1") != before["Song_2.mt1"], qPrintable(QString::number(n)));
+    }
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+             QStringList());
+    std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+    QCOMPARE(study->iLoadFromDirBaseName(W(base + "_2").c_str(), kCwLoad_Lrn), 0);
+    QVERIFY(study->getIntfDilg()->iGetDilgCount() > 0);
+  }
+  QVERIFY(ranThrough);
+  QVERIFY(sawOld);
+  QVERIFY(sawNew);
 }
 
 // A folder that the learner may not write into is named as such, and nothing is left in it.
