@@ -116,6 +116,8 @@ void WModiBase::uConnectChildren() {
 }
 
 int WModiBase::iSetCw(NiCwIfo::ICwIfo* cw) {
+  // An import still reading was meant for the courseware that goes.
+  for (TPlainImport* import : findChildren<TPlainImport*>(QString(), Qt::FindDirectChildrenOnly)) import->Cancel();
   m_pCw = cw;
   m_pModi = cw ? cw->getIntfModi() : nullptr;
   m_pPriv = cw ? cw->getIntfPriv() : nullptr;
@@ -452,7 +454,15 @@ void WModiDilgPlain::mBttnOpenPlainFile_clicked() {
 }
 
 void WModiDilgPlain::mTimerOpen_timeout() {
-  if (ImportPlainText(this, m_pCw, m_FilePath, m_Charset) == 0) m_pCtrl->iSeekToFirstUnbind(true);
+  // The file is read on a worker; the window keeps answering meanwhile.
+  auto* import = findChild<TPlainImport*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!import) {
+    import = new TPlainImport(this);
+    connect(import, &TPlainImport::sigDone, this, [this](int result) {
+      if (result == 0) m_pCtrl->iSeekToFirstUnbind(true);
+    });
+  }
+  import->Start(m_pCw, m_FilePath, m_Charset);
 }
 
 IModiFrame* CreateModiFrame(int mode, QWidget* parent) {
