@@ -6,3 +6,7 @@ tellimor_static_library(base_guijob
 if(TARGET tellimor_base_qt)
   target_link_libraries(tellimor_base_qt INTERFACE base_guijob)
 endif()
+
+tellimor_qttest(test_base_guijob
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/GuiJobTest.cpp
+  LIBS base_guijob Qt5::Test)
