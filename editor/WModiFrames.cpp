@@ -115,9 +115,14 @@ void WModiBase::uConnectChildren() {
   m_pToolFrame->setEnabled(false);
 }
 
+// An import still reading was meant for the courseware as this frame showed it.
+static void CancelImports(QObject* frame) {
+  for (TPlainImport* import : frame->findChildren<TPlainImport*>(QString(), Qt::FindDirectChildrenOnly))
+    import->Cancel();
+}
+
 int WModiBase::iSetCw(NiCwIfo::ICwIfo* cw) {
-  // An import still reading was meant for the courseware that goes.
-  for (TPlainImport* import : findChildren<TPlainImport*>(QString(), Qt::FindDirectChildrenOnly)) import->Cancel();
+  CancelImports(this);
   m_pCw = cw;
   m_pModi = cw ? cw->getIntfModi() : nullptr;
   m_pPriv = cw ? cw->getIntfPriv() : nullptr;
@@ -183,6 +188,7 @@ int WModiBase::uOpenCw() {
 }
 
 int WModiBase::iDeActivate() {
+  CancelImports(this);
   if (uLoaded()) uCloseCw();
   m_pPlayCw->iDeActivate();
   return 0;

@@ -1219,6 +1219,23 @@ void PageTest::plainImportReadsOffTheGuiThread() {
   NmUtils::NmThread::CGuiJob::JoinLateJobs();
   QCoreApplication::processEvents();
   QCOMPARE(State(page->Cw()), timed);
+  // Leaving the plain mode while reading drops the import of that frame.
+  {
+    NmTest::CJobHold hold("plain-text");
+    auto* import = new NmModiFrame::TPlainImport(page->Frame(4));
+    QSignalSpy done(import, &NmModiFrame::TPlainImport::sigDone);
+    import->Start(page->Cw(), path, "UTF-8");
+    QTRY_VERIFY(hold.Held());
+    page->ModeButton(1)->click();
+    QCOMPARE(page->CurrentMode(), 1);
+    QVERIFY(!import->IsReading());
+    hold.Release();
+    delete import;
+    NmUtils::NmThread::CGuiJob::JoinLateJobs();
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 0);
+  }
+  QCOMPARE(State(page->Cw()), timed);
   QCOMPARE(m_pEnv->prompt.Boxes("Question").size(), size_t(1));
 }
 
