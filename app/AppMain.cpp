@@ -13,6 +13,7 @@
 #include "StavikIntf.h"
 #include "StavikWidgets.h"
 #include "base/AppDirs.h"
+#include "base/CGuiJob.h"
 #include "base/CDbgLogMain.h"
 #include "base/DbgGlobal.h"
 #include "base/GlblDefMeta.h"
@@ -123,6 +124,8 @@ void InitDlls() {
 }
 
 void FreeDlls() {
+  // A job left by a closed window may still be inside a library.
+  NmUtils::NmThread::CGuiJob::JoinLateJobs();
   NiDll::NiAudioDll::CAudioDllWrapper::FreeDll();
   NiDll::NiZemlin::CZemlinDllWrapper::FreeDll();
   NiDll::NiDict::CDictDllWrapper::UninitDll();

@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <exception>
+#include <vector>
 
+#include "base/CGuiJob.h"
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
 #include "base/PromptService.h"
@@ -50,7 +52,8 @@ QStringList MediaFilters() {
           "video files (*.asf *.avi *.avs *.dat *.mp4 *.mpg *.mkv *.rm *.rmvb *.ts *.vob)", "Any files (*)"};
 }
 
-TInputAudioSngl::TInputAudioSngl(QWidget* parent) : TInputRawSngl(parent) {
+TInputAudioSngl::TInputAudioSngl(QWidget* parent)
+    : TInputRawSngl(parent), m_pJob(new NmUtils::NmThread::CGuiJob(this, "audio-open")) {
   m_pErrLine = AddErrorRow(this);
   oSetFilters(MediaFilters());
 }
@@ -68,8 +71,6 @@ int TInputAudioSngl::uInputOneFile(const QString& path) {
   m_pEditPath->setText(path);
   m_pEditPath->setEnabled(false);
   try {
-    const QString why = NmPickedInput::FileRefusal(path, NmPickedInput::kPicked_Media);
-    if (!why.isEmpty()) throw SRefusal{why};
     if (!m_pProvider) {
       NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 1, "NmCwCreate::NsInputRaw::TInputAudioSngl::uInputOneFile",
              "Create FFmpeg audio provider.\n");
@@ -77,9 +78,11 @@ int TInputAudioSngl::uInputOneFile(const QString& path) {
       if (!m_pProvider) throw SRefusal{Tr("Cannot create audio provider")};
     }
     m_pErrLine->SetErrText(QString());
-    if (m_pProvider->iOpenFile(path.toUtf8().constData()) != 0) throw SRefusal{Tr("Open multimedia file error!")};
-    if (m_pProvider->jGetDecodableStrmCount() <= 0)
-      throw SRefusal{Tr("This file has no audio track that can be decoded!")};
+    NsBase::SAudioOpen a;
+    if (!NsBase::AwaitAudioProbe(*m_pJob, m_pProvider, path, false, &a)) return -1;
+    if (!a.refusal.isEmpty()) throw SRefusal{a.refusal};
+    if (a.code != 0) throw SRefusal{Tr("Open multimedia file error!")};
+    if (a.decodable <= 0) throw SRefusal{Tr("This file has no audio track that can be decoded!")};
   } catch (const SRefusal& refusal) {
     m_pErrLine->SetErrText(refusal.text);
     return -1;
@@ -147,7 +150,8 @@ int TInputAudioSnglChooseAudioTrack::uInputOneFile(const QString& path) {
   return 0;
 }
 
-TInputAudioGroup::TInputAudioGroup(QWidget* parent) : TInputRawGroup(parent) {
+TInputAudioGroup::TInputAudioGroup(QWidget* parent)
+    : TInputRawGroup(parent), m_pJob(new NmUtils::NmThread::CGuiJob(this, "audio-open")) {
   m_pErrLine = AddErrorRow(this);
   oSetFilters(MediaFilters());
 }
@@ -166,26 +170,39 @@ int TInputAudioGroup::oAddFileList(QStringList files) {
   }
   QStringList seen = aGetFileList();
   m_pErrLine->SetErrText(QString());
+  QStringList fresh;
   for (QString path : files) {
     NmUtils::ToBackslashes(path);
     if (seen.contains(path, Qt::CaseSensitive)) continue;
     seen << path;
-    const QString why = NmPickedInput::FileRefusal(path, NmPickedInput::kPicked_Media);
-    if (!why.isEmpty()) {
-      m_pErrLine->AppendErrText(why + "\n");
+    fresh << path;
+  }
+  // Every new file is checked and opened on the job thread, one after the other.
+  std::shared_ptr<NiDll::NiFFmpeg::IAudioProvider> provider = m_pProvider;
+  std::vector<NsBase::SAudioOpen> found;
+  if (!m_pJob->Await<std::vector<NsBase::SAudioOpen>>(
+          [provider, fresh] {
+            std::vector<NsBase::SAudioOpen> r;
+            for (const QString& path : fresh) r.push_back(NsBase::ProbeAudioFile(provider.get(), path, true));
+            return r;
+          },
+          &found))
+    return -1;
+  for (int i = 0; i < fresh.size(); ++i) {
+    const NsBase::SAudioOpen& a = found[static_cast<size_t>(i)];
+    if (!a.refusal.isEmpty()) {
+      m_pErrLine->AppendErrText(a.refusal + "\n");
       continue;
     }
-    if (m_pProvider->iOpenFile(path.toUtf8().constData()) != 0) {
+    if (a.code != 0) {
       m_pErrLine->AppendErrText(Tr("Open multimedia file error!\n"));
       continue;
     }
-    const int decodable = m_pProvider->jGetDecodableStrmCount();
-    m_pProvider->iCloseFile();
-    if (decodable <= 0) {
+    if (a.decodable <= 0) {
       m_pErrLine->AppendErrText(Tr("This file has no audio track that can be decoded!\n"));
       continue;
     }
-    m_pList->addItem(path);
+    m_pList->addItem(fresh[i]);
   }
   if (!files.isEmpty()) {
     m_pList->sortItems(Qt::AscendingOrder);

@@ -1,5 +1,6 @@
 // Media inputs: every file is opened with the converter library's audio provider and refused,
 // on the input's own red error line, when it cannot be opened or has no decodable audio track.
+// The opens run on a job thread ("audio-open"); the input waits with the event loop running.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,12 @@ class IAudioProvider;
 namespace UIBase {
 class TDispSingleErrorWidget;
 }
+
+namespace NmUtils {
+namespace NmThread {
+class CGuiJob;
+}
+}  // namespace NmUtils
 
 namespace NmCwCreate {
 namespace NsBase {
@@ -43,7 +50,8 @@ class TInputAudioSngl : public TInputRawSngl {
   int uInputOneFile(const QString& path);
 
   UIBase::TDispSingleErrorWidget* m_pErrLine = nullptr;
-  std::unique_ptr<NiDll::NiFFmpeg::IAudioProvider> m_pProvider;
+  std::shared_ptr<NiDll::NiFFmpeg::IAudioProvider> m_pProvider;
+  std::unique_ptr<NmUtils::NmThread::CGuiJob> m_pJob;
 };
 
 // The film input: a file of two or more audio streams asks, in the track dialog, which stream
@@ -82,7 +90,8 @@ class TInputAudioGroup : public TInputRawGroup {
 
  private:
   UIBase::TDispSingleErrorWidget* m_pErrLine = nullptr;
-  std::unique_ptr<NiDll::NiFFmpeg::IAudioProvider> m_pProvider;
+  std::shared_ptr<NiDll::NiFFmpeg::IAudioProvider> m_pProvider;
+  std::unique_ptr<NmUtils::NmThread::CGuiJob> m_pJob;
 };
 
 }  // namespace NsInputRaw

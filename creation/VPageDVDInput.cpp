@@ -9,6 +9,9 @@
 #include <QVBoxLayout>
 #include <QWizard>
 
+#include <climits>
+
+#include "base/CGuiJob.h"
 #include "base/TDispMsg.h"
 #include "shell/PickedFileCheck.h"
 #include "shell/TDVDRipper.h"
@@ -18,6 +21,28 @@ namespace NwDVD {
 
 namespace {
 QString TrCw(const char* text) { return QCoreApplication::translate("CreateCw", text); }
+
+// What a search found: the ripper's code; on 0 the folder and the name, and the refusal of the
+// folder (empty when it may be read).
+struct SDvdSearch {
+  int code = NiDll::NiDVDRipper::kDVDRipErr_NoDisc;
+  QString vtsPath;
+  QString discName;
+  QString refusal;
+};
+
+SDvdSearch SearchOnJob(NiDll::NiDVDRipper::IDVDSubRipper* ripper) {
+  SDvdSearch r;
+  r.code = ripper->iSearchDVD();
+  if (r.code != 0) return r;
+  const char* path = ripper->iGetVtsPath();
+  const wchar_t* name = ripper->iGetDiscName();
+  r.vtsPath = QString::fromUtf8(path ? path : "");
+  r.discName = name ? QString::fromWCharArray(name) : QString();
+  // What the search found is read by the ripper: a DVD folder holds only its files.
+  r.refusal = NmPickedInput::DvdRefusal(r.vtsPath);
+  return r;
+}
 }  // namespace
 
 VPageDVDIntro::VPageDVDIntro(QWidget* parent) : QWizardPage(parent) {
@@ -32,7 +57,8 @@ VPageDVDIntro::VPageDVDIntro(QWidget* parent) : QWizardPage(parent) {
   layout->addWidget(label);
 }
 
-VPageDVDInput::VPageDVDInput(QWidget* parent) : QWizardPage(parent) {
+VPageDVDInput::VPageDVDInput(QWidget* parent)
+    : QWizardPage(parent), m_pJob(new NmUtils::NmThread::CGuiJob(this, "dvd-search")) {
   setSubTitle(TrCw("Search DVD disc"));
   setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo1.png"));
   m_pBttnSearch = new QPushButton(TrCw("SearchDVD"), this);
@@ -73,24 +99,37 @@ void VPageDVDInput::initializePage() {
   QApplication::restoreOverrideCursor();
 }
 
+VPageDVDInput::~VPageDVDInput() { SetRipper(nullptr); }
+
+void VPageDVDInput::SetRipper(NiDll::NiDVDRipper::IDVDSubRipper* ripper) {
+  if (ripper != m_pRipper && m_pRipper) {
+    // The ripper is not made for two threads, and may be deleted after this call.
+    m_pJob->Drop();
+    m_pJob->WaitEnded(INT_MAX);
+  }
+  m_pRipper = ripper;
+}
+
 void VPageDVDInput::mBttnSearchDVD_clicked() {
-  const int code = m_pRipper ? m_pRipper->iSearchDVD() : int(NiDll::NiDVDRipper::kDVDRipErr_NoDisc);
-  // What the search found is read by the ripper: a DVD folder holds only its files.
-  const QString why = code == 0 ? NmPickedInput::DvdRefusal(QString::fromUtf8(m_pRipper->iGetVtsPath()
-                                                                                ? m_pRipper->iGetVtsPath()
-                                                                                : ""))
-                                : QString();
-  if (code == 0 && !why.isEmpty()) {
+  // One search at a time on the ripper.
+  if (m_pJob->Running()) return;
+  SDvdSearch found;
+  if (m_pRipper) {
+    NiDll::NiDVDRipper::IDVDSubRipper* ripper = m_pRipper;
+    m_pBttnSearch->setEnabled(false);
+    if (!m_pJob->Await<SDvdSearch>([ripper] { return SearchOnJob(ripper); }, &found)) return;
+    m_pBttnSearch->setEnabled(true);
+  }
+  const int code = found.code;
+  if (code == 0 && !found.refusal.isEmpty()) {
     m_pLineEditVtsPath->clear();
     m_pLineEditDiscName->clear();
-    m_pDispErr->SetErrText(why);
+    m_pDispErr->SetErrText(found.refusal);
     m_pLabelFound->setEnabled(false);
     m_bFound = false;
   } else if (code == 0) {
-    const char* path = m_pRipper->iGetVtsPath();
-    const wchar_t* name = m_pRipper->iGetDiscName();
-    m_pLineEditVtsPath->setText(QString::fromUtf8(path ? path : ""));
-    m_pLineEditDiscName->setText(name ? QString::fromWCharArray(name) : QString());
+    m_pLineEditVtsPath->setText(found.vtsPath);
+    m_pLineEditDiscName->setText(found.discName);
     m_bFound = true;
     m_pLabelFound->setEnabled(true);
     m_pDispErr->ClearText();

@@ -1,8 +1,12 @@
 // The first two pages of the DVD wizard: the introduction and the disc search, which asks the
-// ripper for a DVD-Video disc and shows its title-set folder and name.
+// ripper for a DVD-Video disc and shows its title-set folder and name. The search and the check
+// of what it found run on a job thread ("dvd-search") while the page waits with the event loop
+// running.
 #pragma once
 
 #include <QWizardPage>
+
+#include <memory>
 
 #include "outside/VobSub.h"
 
@@ -13,6 +17,11 @@ class QPushButton;
 namespace UIBase {
 class TDispSingleErrorWidget;
 }
+namespace NmUtils {
+namespace NmThread {
+class CGuiJob;
+}
+}  // namespace NmUtils
 
 namespace NmCwCreate {
 namespace NwDVD {
@@ -29,9 +38,11 @@ class VPageDVDInput : public QWizardPage {
 
  public:
   explicit VPageDVDInput(QWidget* parent = nullptr);
+  ~VPageDVDInput() override;
 
-  // The ripper stays the wizard's; null searches nothing.
-  void SetRipper(NiDll::NiDVDRipper::IDVDSubRipper* ripper) { m_pRipper = ripper; }
+  // The ripper stays the wizard's; null searches nothing. A search still running with the old
+  // ripper is waited for, so that the wizard may delete it next.
+  void SetRipper(NiDll::NiDVDRipper::IDVDSubRipper* ripper);
 
   void initializePage() override;
   bool validatePage() override { return true; }
@@ -57,6 +68,7 @@ class VPageDVDInput : public QWizardPage {
   QLineEdit* m_pLineEditVtsPath;
   QLineEdit* m_pLineEditDiscName;
   UIBase::TDispSingleErrorWidget* m_pDispErr;
+  std::unique_ptr<NmUtils::NmThread::CGuiJob> m_pJob;
 };
 
 }  // namespace NwDVD

@@ -7,8 +7,10 @@
 #include <QVBoxLayout>
 #include <QWizard>
 
+#include "base/CGuiJob.h"
 #include "base/DbgGlobal.h"
 #include "base/TDispMsg.h"
+#include "creation/COpenAudio.h"
 #include "creation/IRawStff.h"
 #include "creation/TSelAudioStrmV3.h"
 #include "outside/Vandrel.h"
@@ -23,7 +25,8 @@ QString TrCw(const char* text) { return QCoreApplication::translate("CreateCw", 
 QString TrCreate(const char* text) { return QCoreApplication::translate("Create", text); }
 }  // namespace
 
-VPageSelAudioStream::VPageSelAudioStream(QWidget* parent) : QWizardPage(parent) {
+VPageSelAudioStream::VPageSelAudioStream(QWidget* parent)
+    : QWizardPage(parent), m_pJob(new NmUtils::NmThread::CGuiJob(this, "audio-open")) {
   setSubTitle(TrCreate("Choose the correct audio track."));
   setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo3.png"));
   auto* text = new QLabel(TrCreate("The multimedia file has multiple audio tracks, Please select the correct audio "
@@ -56,10 +59,8 @@ VPageSelAudioStream::VPageSelAudioStream(QWidget* parent) : QWizardPage(parent) 
 
 VPageSelAudioStream::~VPageSelAudioStream() {
   m_pSelAudio->aClose();
-  if (m_pProvider) {
-    if (m_bFileOpen) m_pProvider->iCloseFile();
-    delete m_pProvider;
-  }
+  // An open still running keeps the provider until it ends.
+  if (m_pProvider && m_bFileOpen) m_pProvider->iCloseFile();
 }
 
 int VPageSelAudioStream::SetRawStffSngl(NsRawSttf::IRawStffSngl* record) {
@@ -74,7 +75,7 @@ void VPageSelAudioStream::initializePage() {
   if (!m_pProvider) {
     NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 2, "NmCwCreate::NmCommon::VPageSelAudioStream::initializePage",
            "Create FFmpeg audio provider.\n");
-    m_pProvider = NiDll::NiFFmpeg::CFfmpegAudioWrapper::NewAudioProvider();
+    m_pProvider.reset(NiDll::NiFFmpeg::CFfmpegAudioWrapper::NewAudioProvider());
     if (!m_pProvider) {
       m_pDispErr->SetErrText(TrCw("Cannot create audio provider"));
       return;
@@ -95,20 +96,21 @@ int VPageSelAudioStream::aOpenMediaFile() {
   m_pLabelFile->setText(media);
   if (!m_bFileOpen) {
     m_nOnlyOneStream = -1;
-    // Checked again: the file may have been replaced since it was picked.
-    const QString why = NmPickedInput::FileRefusal(media, NmPickedInput::kPicked_Media);
-    if (!why.isEmpty()) {
-      m_pDispErr->SetErrText(why);
+    // Checked again (the file may have been replaced since it was picked) and opened on the job.
+    NsBase::SAudioOpen a;
+    if (!NsBase::AwaitAudioProbe(*m_pJob, m_pProvider, media, false, &a)) return -1;
+    if (!a.refusal.isEmpty()) {
+      m_pDispErr->SetErrText(a.refusal);
       return -1;
     }
-    if (m_pProvider->iOpenFile(media.toUtf8().constData()) != 0) {
+    if (a.code != 0) {
       m_pDispErr->SetErrText(TrCw("Open multimedia file error!"));
       return -1;
     }
     m_bFileOpen = true;
     NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 2, "NmCwCreate::NmCommon::VPageSelAudioStream::aOpenMediaFile",
            "m_pIAudioProvider->iOpenFile(...) succeed.\n");
-    if (m_pProvider->jGetDecodableStrmCount() <= 0) {
+    if (a.decodable <= 0) {
       m_pDispErr->SetErrText(TrCw("This file has no audio track that can be decoded!"));
       return -1;
     }
@@ -117,7 +119,7 @@ int VPageSelAudioStream::aOpenMediaFile() {
     m_nOnlyOneStream = 1;
   } else {
     m_nOnlyOneStream = 0;
-    if (m_pSelAudio->jGetSelAudioIdx() < 0) m_pSelAudio->aSetAudioProvider(m_pProvider);
+    if (m_pSelAudio->jGetSelAudioIdx() < 0) m_pSelAudio->aSetAudioProvider(m_pProvider.get());
   }
   m_pDispErr->ClearText();
   emit completeChanged();

@@ -1,14 +1,22 @@
 // The page on which the learner picks (and hears) the audio track of the media file; a file
-// with one track tells the wizard, which passes over the page.
+// with one track tells the wizard, which passes over the page. The file is opened on a job thread
+// ("audio-open") while the page waits with the event loop running.
 #pragma once
 
 #include <QWizardPage>
+
+#include <memory>
 
 class QLabel;
 
 namespace UIBase {
 class TDispSingleErrorWidget;
 }
+namespace NmUtils {
+namespace NmThread {
+class CGuiJob;
+}
+}  // namespace NmUtils
 namespace NiDll {
 namespace NiFFmpeg {
 class IAudioProvider;
@@ -58,7 +66,9 @@ class VPageSelAudioStream : public QWizardPage {
   int m_nOnlyOneStream = -1;
   bool m_bFileOpen = false;
   NsRawSttf::IRawStffSngl* m_pRawSngl = nullptr;
-  NiDll::NiFFmpeg::IAudioProvider* m_pProvider = nullptr;
+  // Shared with an open still running when the page goes.
+  std::shared_ptr<NiDll::NiFFmpeg::IAudioProvider> m_pProvider;
+  std::unique_ptr<NmUtils::NmThread::CGuiJob> m_pJob;
 };
 
 }  // namespace NmCommon

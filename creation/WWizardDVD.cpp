@@ -100,6 +100,8 @@ WWizardDVD::~WWizardDVD() {
   m_pTimerRipping->stop();
   delete m_pRawStff;
   m_pRawStff = nullptr;
+  // Waits for a disc search that still uses the ripper.
+  m_pPageInput->SetRipper(nullptr);
   delete m_pRipper;
   m_pRipper = nullptr;
   // Rips this wizard made and no courseware came from go now; the conclusion page decides about

@@ -115,7 +115,14 @@ void WModiBase::uConnectChildren() {
   m_pToolFrame->setEnabled(false);
 }
 
+// An import still reading was meant for the courseware as this frame showed it.
+static void CancelImports(QObject* frame) {
+  for (TPlainImport* import : frame->findChildren<TPlainImport*>(QString(), Qt::FindDirectChildrenOnly))
+    import->Cancel();
+}
+
 int WModiBase::iSetCw(NiCwIfo::ICwIfo* cw) {
+  CancelImports(this);
   m_pCw = cw;
   m_pModi = cw ? cw->getIntfModi() : nullptr;
   m_pPriv = cw ? cw->getIntfPriv() : nullptr;
@@ -181,6 +188,7 @@ int WModiBase::uOpenCw() {
 }
 
 int WModiBase::iDeActivate() {
+  CancelImports(this);
   if (uLoaded()) uCloseCw();
   m_pPlayCw->iDeActivate();
   return 0;
@@ -452,7 +460,15 @@ void WModiDilgPlain::mBttnOpenPlainFile_clicked() {
 }
 
 void WModiDilgPlain::mTimerOpen_timeout() {
-  if (ImportPlainText(this, m_pCw, m_FilePath, m_Charset) == 0) m_pCtrl->iSeekToFirstUnbind(true);
+  // The file is read on a worker; the window keeps answering meanwhile.
+  auto* import = findChild<TPlainImport*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!import) {
+    import = new TPlainImport(this);
+    connect(import, &TPlainImport::sigDone, this, [this](int result) {
+      if (result == 0) m_pCtrl->iSeekToFirstUnbind(true);
+    });
+  }
+  import->Start(m_pCw, m_FilePath, m_Charset);
 }
 
 IModiFrame* CreateModiFrame(int mode, QWidget* parent) {

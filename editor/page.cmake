@@ -16,7 +16,7 @@ tellimor_static_library(tellimor_editor_page
     ${_ep}/WModiFrames.h ${_ep}/WModiFrames.cpp
     ${_ep}/WModiContainerV2.h ${_ep}/WModiContainerV2.cpp
   LIBS tellimor_editor_ctrl tellimor_views_script tellimor_views_audio tellimor_options
-       shell base_widgets base_app Qt5::Widgets)
+       shell base_widgets base_app base_guijob Qt5::Widgets)
 set_target_properties(tellimor_editor_page PROPERTIES AUTOMOC ON)
 add_dependencies(tellimor_editor_page editor_page_images)
 tellimor_qt_pch(tellimor_editor_page)

@@ -17,6 +17,7 @@
 
 #include "base/AppDirs.h"
 #include "base/TDispMsg.h"
+#include "base/tests/JobHold.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "creation/CRawSttfSingleVobsub.h"
@@ -146,6 +147,48 @@ class DVDPagesTest : public QObject {
     QVERIFY(h.input->VtsPathEdit()->text().isEmpty());
     QVERIFY(h.input->DiscNameEdit()->text().isEmpty());
     QVERIFY(!h.NextEnabled());
+  }
+
+  // The search runs on a job thread: while it is held a 10 ms timer keeps beating and the page
+  // shows nothing found yet; the disc (or the refusal) shows after the release.
+  void searchRunsOnAJobThread_data() {
+    QTest::addColumn<int>("code");
+    QTest::newRow("found") << 0;
+    QTest::newRow("no disc") << int(kDVDRipErr_NoDisc);
+  }
+  void searchRunsOnAJobThread() {
+    QFETCH(int, code);
+    CFakeDVDRipper ripper;
+    ripper.m_SearchCodes = {kDVDRipErr_NoDisc, code};
+    SHarness h(&ripper);
+    h.wizard.show();
+    h.wizard.next();
+    QCOMPARE(ripper.m_Searches, 1);
+    NmTest::CJobHold hold("dvd-search");
+    int heldTicks = 0;
+    bool emptyWhileHeld = true;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      if (!hold.Held()) return;
+      emptyWhileHeld = emptyWhileHeld && h.input->VtsPathEdit()->text().isEmpty() && !h.NextEnabled() &&
+                       !h.input->SearchButton()->isEnabled();
+      if (++heldTicks == 5) hold.Release();
+    });
+    ticker.start(10);
+    h.input->SearchButton()->click();
+    QCOMPARE(heldTicks, 5);
+    QCOMPARE(hold.Entered(), 1);
+    QVERIFY(emptyWhileHeld);
+    QCOMPARE(ripper.m_Searches, 2);
+    QVERIFY(h.input->SearchButton()->isEnabled());
+    if (code == 0) {
+      QCOMPARE(h.input->VtsPathEdit()->text(), QString::fromStdString(ripper.m_VtsPath));
+      QVERIFY(h.input->ErrorLine()->text().isEmpty());
+      QVERIFY(h.NextEnabled());
+    } else {
+      QCOMPARE(h.input->ErrorLine()->text(), QString(kNoDisc));
+      QVERIFY(!h.NextEnabled());
+    }
   }
 
   // A found DVD folder that holds what is no regular file is refused with its reason, at once.

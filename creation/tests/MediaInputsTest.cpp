@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "base/TDispMsg.h"
+#include "base/tests/JobHold.h"
 #include "creation/COpenAudio.h"
 #include "creation/TInputAudio.h"
 #include "outside/Vandrel.h"
@@ -92,6 +93,54 @@ class MediaInputsTest : public QObject {
     QVERIFY(!err.isEmpty() && err != "untouched");
     QCOMPARE(opener.aOpenAudioFile(m_Film, nullptr), -1);
     QCOMPARE(opener.Provider(), provider);
+  }
+
+  void opensRunOnAJobThread_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("media");
+    for (const char* input : {"single", "film", "group", "opener"}) {
+      QTest::newRow((std::string(input) + ", a wav").c_str()) << input << true;
+      QTest::newRow((std::string(input) + ", no media").c_str()) << input << false;
+    }
+  }
+  // Each input opens its file on a job thread: while the open is held a 10 ms timer keeps
+  // beating, and the acceptance (or the refusal) comes after the release.
+  void opensRunOnAJobThread() {
+    QFETCH(QString, input);
+    QFETCH(bool, media);
+    const QString file = media ? m_Wav : m_Film;
+    NmTest::CJobHold hold("audio-open");
+    int heldTicks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      if (hold.Held() && ++heldTicks == 5) hold.Release();
+    });
+    ticker.start(10);
+    int result = 0;
+    QString refusal;
+    if (input == "single") {
+      TInputAudioSngl in;
+      result = in.oInputOneFile(file);
+      refusal = in.ErrorLine()->text();
+      QCOMPARE(in.aGetFile(), media ? file : QString());
+    } else if (input == "film") {
+      TInputAudioSnglChooseAudioTrack in;
+      result = in.oInputOneFile(file);
+      refusal = in.ErrorLine()->text();
+      QCOMPARE(in.aGetFile(), media ? file : QString());
+    } else if (input == "group") {
+      TInputAudioGroup in;
+      QCOMPARE(in.oAddFileList({file}), 0);
+      result = in.aGetFileCount() == 1 ? 0 : -1;
+      refusal = in.ErrorLine()->text();
+    } else {
+      NmCwCreate::NsBase::COpenAudio opener;
+      result = opener.aOpenAudioFile(file, &refusal);
+    }
+    QCOMPARE(heldTicks, 5);
+    QCOMPARE(hold.Entered(), 1);
+    QCOMPARE(result, media ? 0 : -1);
+    QCOMPARE(refusal.isEmpty(), media);
   }
 
   void hostileFilesAreRefusedBeforeTheLibrarySeesThem_data() {

@@ -13,7 +13,11 @@
 #include <functional>
 
 #include "base/AppDirs.h"
+#include "base/CGuiJob.h"
+#include "base/TDispMsg.h"
+#include "base/tests/JobHold.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "creation/CRawSttfSingle2Sub.h"
 #include "creation/TInputAudio.h"
 #include "creation/TInputRaw.h"
 #include "creation/TSelAudioStrmV3.h"
@@ -169,6 +173,57 @@ class PageSlotsTest : public QObject {
     QCOMPARE(complete.count(), 0);
     emit page.Chooser()->sigSelAudioIdxChanged();
     QCOMPARE(complete.count(), 1);
+  }
+
+  // The audio-track page opens its file on a job thread: while the open is held a 10 ms timer
+  // keeps beating; the tracks (or the refusal) show after the release. A page that goes while
+  // its open is held leaves the provider to the job, which ends after the release.
+  void audioTrackPageOpensOnAJobThread_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("two tracks") << QString::fromStdString(NmTestMedia::TwoTrackMkv()) << 0 << false;
+    QTest::newRow("one track") << QString::fromStdString(NmTestMedia::ToneWav()) << 1 << false;
+    QTest::newRow("no media") << QString::fromStdString(NmTestMedia::TextFilmAvi()) << -1 << false;
+    QTest::newRow("page gone") << QString::fromStdString(NmTestMedia::TwoTrackMkv()) << -1 << true;
+  }
+  void audioTrackPageOpensOnAJobThread() {
+    QFETCH(QString, file);
+    QFETCH(int, state);
+    QFETCH(bool, gone);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(file);
+    auto* page = new NmCommon::VPageSelAudioStream;
+    page->SetRawStffSngl(&rec);
+    QSignalSpy one(page, &NmCommon::VPageSelAudioStream::sigOnlyOneAudioStream);
+    int heldTicks = 0;
+    {
+      NmTest::CJobHold hold("audio-open");
+      QTimer ticker;
+      QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!hold.Held()) return;
+        if (++heldTicks < 5) return;
+        if (gone) {
+          delete page;
+          page = nullptr;
+        }
+        hold.Release();
+      });
+      ticker.start(10);
+      page->initializePage();
+      QCOMPARE(heldTicks, 5);
+      QCOMPARE(hold.Entered(), 1);
+    }
+    NmUtils::NmThread::CGuiJob::JoinLateJobs();
+    if (gone) {
+      QVERIFY(!page);
+      return;
+    }
+    QCOMPARE(page->TrackCountState(), state);
+    QCOMPARE(one.count(), state == 1 ? 1 : 0);
+    QCOMPARE(page->ErrorLine()->text().isEmpty(), state >= 0);
+    QCOMPARE(page->isComplete(), state == 1);
+    delete page;
   }
 
   // The library picker's validity slot and the disk-space button run the one free-space check:

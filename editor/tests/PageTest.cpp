@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,8 +26,10 @@
 
 #include "StavikIntf.h"
 #include "base/AppDirs.h"
+#include "base/CGuiJob.h"
 #include "base/HotKeyTable.h"
 #include "base/TPickLang.h"
+#include "base/tests/JobHold.h"
 #include "editor/PlainImport.h"
 #include "editor/VBttnsTran.h"
 #include "editor/VBttnsTrgtDilg.h"
@@ -289,6 +292,7 @@ class PageTest : public QObject {
   void plainImportViaButton();
   void plainImportDeclinedLeavesTimedDilgs();
   void plainImportOfManyLines();
+  void plainImportReadsOffTheGuiThread();
   void charsetThroughOpenButton_data();
   void charsetThroughOpenButton();
   void plainPickOfAHostileFileKeepsTheLoopRunning();
@@ -1148,6 +1152,91 @@ void PageTest::plainImportDeclinedLeavesTimedDilgs() {
   page->Cw()->getIntfModi()->iUndo(&more, &ms);
   QVERIFY(!more);
   QCOMPARE(State(page->Cw()), timed);
+}
+
+// The file is read on a job thread: a held read leaves a 10 ms timer beating and the courseware
+// as it was; the busy window comes after half a second; the result (or the refusal) comes after
+// the release; an import that goes away while reading changes nothing.
+void PageTest::plainImportReadsOffTheGuiThread() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 4);
+  const QString path = m_AppDir.path() + "/slow.txt";
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Alpha line.\nBeta line.\n");
+  }
+  NiCwIfo::ICwIfoDilg* d = page->Cw()->getIntfDilg();
+  const std::string timed = State(page->Cw());
+  struct SCase {
+    const char* name;
+    QString file;
+    int result;
+    int count;
+  };
+  const SCase cases[] = {{"read", path, 0, 2}, {"refused", m_AppDir.path() + "/missing.txt", -1, 9}};
+  for (const SCase& c : cases) {
+    if (c.result == 0) QCOMPARE(d->iGetDilgCount(), 9);
+    NmTest::CJobHold hold("plain-text");
+    int heldTicks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { heldTicks += hold.Held() ? 1 : 0; });
+    ticker.start(10);
+    NmModiFrame::TPlainImport import(page.get());
+    QSignalSpy done(&import, &NmModiFrame::TPlainImport::sigDone);
+    if (c.result == 0) m_pEnv->prompt.QueueButton(QMessageBox::Yes);
+    import.Start(page->Cw(), c.file, "UTF-8");
+    QTRY_VERIFY2(heldTicks >= 5, c.name);
+    QVERIFY(import.IsReading());
+    QTRY_VERIFY2(import.BusyWindow() && import.BusyWindow()->isVisible(), c.name);
+    QVERIFY(hold.Held());
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(State(page->Cw()), timed);
+    hold.Release();
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(done[0][0].toInt(), c.result);
+    QCOMPARE(d->iGetDilgCount(), c.count);
+    QVERIFY(!import.IsReading());
+    QVERIFY(!import.BusyWindow()->isVisible());
+    QCOMPARE(m_pEnv->prompt.Boxes("Error").size(), size_t(c.result == 0 ? 0 : 1));
+    if (c.result == 0) {
+      bool more = false;
+      int ms = 0;
+      page->Cw()->getIntfModi()->iUndo(&more, &ms);
+      QCOMPARE(State(page->Cw()), timed);
+    }
+  }
+  // Gone while reading: its answer reaches nobody; the late read is joined.
+  {
+    NmTest::CJobHold hold("plain-text");
+    auto* import = new NmModiFrame::TPlainImport(page.get());
+    import->Start(page->Cw(), path, "UTF-8");
+    QTRY_VERIFY(hold.Held());
+    delete import;
+    hold.Release();
+  }
+  NmUtils::NmThread::CGuiJob::JoinLateJobs();
+  QCoreApplication::processEvents();
+  QCOMPARE(State(page->Cw()), timed);
+  // Leaving the plain mode while reading drops the import of that frame.
+  {
+    NmTest::CJobHold hold("plain-text");
+    auto* import = new NmModiFrame::TPlainImport(page->Frame(4));
+    QSignalSpy done(import, &NmModiFrame::TPlainImport::sigDone);
+    import->Start(page->Cw(), path, "UTF-8");
+    QTRY_VERIFY(hold.Held());
+    page->ModeButton(1)->click();
+    QCOMPARE(page->CurrentMode(), 1);
+    QVERIFY(!import->IsReading());
+    hold.Release();
+    delete import;
+    NmUtils::NmThread::CGuiJob::JoinLateJobs();
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 0);
+  }
+  QCOMPARE(State(page->Cw()), timed);
+  QCOMPARE(m_pEnv->prompt.Boxes("Question").size(), size_t(1));
 }
 
 // 20,000 lines into 5,000 timed dialogues, its undo and its redo: each well under a second on an
