@@ -12,6 +12,7 @@
 #include "manager/CCwTreeItem.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
+#include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
 #include "xmlstore/CIXmlParser.h"
 #include "xmlstore/CXmlStreamDocument.h"
@@ -377,6 +378,10 @@ int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
            path.toUtf8().constData(), NmPlatform::SystemErrorText(saveLock.Error()).c_str());
     return 0;
   }
+  // What a writer killed in its save left (its temporary file) goes before this one writes.
+  if (!NmPlatform::CSaveJournal::Recover(saveLock, {file}))
+    NM_LOG(NmDbg::kDbgLvl_Wrn, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml",
+           "what a cut-off save of %s left could not all be removed\n", path.toUtf8().constData());
   // No index there, or none that reads whole: the tree is written as it is.
   std::vector<SIndexEntry> theirs;
   bool reread = false;

@@ -139,8 +139,11 @@ QByteArray Bytes(const QString& p) {
 
 // Every file of a folder, hidden ones included (the manager's own list left out).
 QStringList AllFiles(const QString& dir) {
+  // The library index, its lock and what a writer of it killed beside a run left are the index's
+  // own: its next save settles them.
   QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  names.removeAll("Stavik.dat");
+  names.erase(std::remove_if(names.begin(), names.end(), [](const QString& n) { return n.startsWith("Stavik.dat"); }),
+              names.end());
   return names;
 }
 
@@ -388,10 +391,7 @@ class ConvertPageTest : public QObject {
     // Every file of the library, hidden ones too, but the manager's index and its temporaries,
     // which it writes while it takes in the new courseware.
     const auto CwFiles = [&] {
-      QStringList names = AllFiles(m_Lib);
-      names.erase(std::remove_if(names.begin(), names.end(), [](const QString& n) { return n.startsWith("Stavik.dat"); }),
-                  names.end());
-      return names;
+      return AllFiles(m_Lib);
     };
     const auto run = [&](bool over) {
       CEventPrompt prompt;

@@ -537,6 +537,22 @@ TEST_F(StavikLib, IndexSaveKeepsWhatAnotherWriterSavedMeanwhile) {
   EXPECT_TRUE(outline.contains("Name=cwB)")) << outline.toStdString();
   ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
 }
+// A Tellimor killed while it wrote the index left its temporary file and its lock: the next save
+// of the index removes both and leaves the index whole.
+TEST_F(StavikLib, IndexSaveRemovesWhatAKilledWriterLeft) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); }));
+  ASSERT_TRUE(WriteFile(R + "/Stavik.dat.tmpAb12Cd", "<Root><Item Type=\"1\" Name=\"half"));
+  ASSERT_TRUE(WriteFile(R + "/Stavik.dat.lock", ""));
+  EXPECT_EQ(Rel("\\Lib\\cwA")->iSetHaveNewMain(true), 0);
+  Table()->UninitDll();
+  QStringList index = QDir(R).entryList({"Stavik.dat*"}, QDir::Files | QDir::Hidden);
+  EXPECT_EQ(index, QStringList({"Stavik.dat"}));
+  EXPECT_TRUE(XmlOutline(R + "/Stavik.dat").contains("Name=cwA)[NdUp(Cw=true,Tg=true,Ts=true),HvNw(Mn=true,"));
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+}
+
 TEST_F(StavikLib, LibraryWhoseCoursewareVanishedGoesButStaysReachable) {
   MakeLibTree();
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
