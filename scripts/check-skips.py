@@ -193,16 +193,20 @@ def read_expected(text, probes):
 
 
 def skip_reason(output):
-    """The reason a test gave for its skip: GoogleTest's text after "Skipped", QtTest's SKIP
-    lines; otherwise the last line it printed."""
+    """The reason a test gave for its skip: GoogleTest's text after "Skipped" (or, when it gave
+    none, the line it printed before), QtTest's SKIP lines; otherwise the last line it printed."""
     lines = output.splitlines()
     reasons = []
     for i, line in enumerate(lines):
         if line.rstrip().endswith(": Skipped"):
+            given = []
             for follow in lines[i + 1:]:
                 if follow.startswith("[  SKIPPED ]") or not follow.strip():
                     break
-                reasons.append(follow.strip())
+                given.append(follow.strip())
+            if not given:
+                given = [before.strip() for before in lines[:i] if before.strip() and not before.startswith("[")][-1:]
+            reasons += given
         elif line.startswith("SKIP   :"):
             reasons.append(line[len("SKIP   :"):].strip())
     if reasons:

@@ -18,7 +18,7 @@ check_skips = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(check_skips)
 
 JUNIT = """<?xml version="1.0" encoding="UTF-8"?>
-<testsuite name="t" tests="5" failures="1" disabled="0" skipped="3">
+<testsuite name="t" tests="6" failures="1" disabled="0" skipped="4">
   <testcase name="test_a.Folder.Refused" classname="test_a.Folder.Refused" status="notrun">
     <skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
     <system-out>Running main() from gtest_main.cc
@@ -40,6 +40,15 @@ qttest-run: some functions skipped, the others passed
   <testcase name="test_a.Sound.Plays" classname="test_a.Sound.Plays" status="notrun">
     <skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
     <system-out></system-out>
+  </testcase>
+  <testcase name="test_a.Disc.Rips" classname="test_a.Disc.Rips" status="notrun">
+    <skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
+    <system-out>[ RUN      ] Disc.Rips
+dvdauthor is not installed: the fixture cannot be made
+/src/a/tests/DiscTest.cpp:211: Skipped
+
+[  SKIPPED ] Disc.Rips (0 ms)
+</system-out>
   </testcase>
   <testcase name="test_a.Folder.Read" classname="test_a.Folder.Read" status="run">
     <system-out>[       OK ] Folder.Read</system-out>
@@ -67,6 +76,7 @@ class ReadTest(unittest.TestCase):
             ("test_a.Folder.Refused", "SKIP_REGULAR_EXPRESSION_MATCHED", "root writes in a folder; of mode 0555"),
             ("test_widgets", "SKIP_REGULAR_EXPRESSION_MATCHED", "W::fullDisk() no tmpfs can be mounted here"),
             ("test_a.Sound.Plays", "SKIP_REGULAR_EXPRESSION_MATCHED", ""),
+            ("test_a.Disc.Rips", "SKIP_REGULAR_EXPRESSION_MATCHED", "dvdauthor is not installed: the fixture cannot be made"),
         ])
 
     def test_kept_list(self):
@@ -143,14 +153,14 @@ class RunTest(unittest.TestCase):
         return rc, out.getvalue()
 
     def test_cases(self):
-        every = ("*.Folder.Refused | sanitizer | w\ntest_widgets | %s | w\n*.Sound.* | %s | w\n" %
-                 (NO_TOOL, NO_TOOL))
+        every = ("*.Folder.Refused | sanitizer | w\ntest_widgets | %s | w\n*.Sound.* | %s | w\n"
+                 "*.Disc.* | %s | w\n" % (NO_TOOL, NO_TOOL, NO_TOOL))
         cases = [
             ("all expected, strict", every, ["--strict", "--sanitizer"], 0, []),
             ("one not expected, strict", every, ["--strict"], 1, ["test_a.Folder.Refused"]),
             ("one not expected, only shown", every, [], 0, ["test_a.Folder.Refused"]),
             ("none expected, strict", "", ["--strict"], 1,
-             ["test_a.Folder.Refused", "test_widgets", "test_a.Sound.Plays"]),
+             ["test_a.Folder.Refused", "test_widgets", "test_a.Sound.Plays", "test_a.Disc.Rips"]),
         ]
         for name, listed, flags, rc, unexpected in cases:
             with self.subTest(name):
