@@ -35,10 +35,11 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_fi
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 # CI (TELLIMOR_CI=1, set by .ci/run) builds in a fresh folder that nobody rebuilds: unity builds and
-# line tables only. A developer's tree keeps one object per source and full debug information.
+# line tables only, test programs at -Og. A developer's tree keeps one object per source, full
+# debug information and one level for all.
 ci=OFF
 [ "${TELLIMOR_CI:-0}" = 1 ] && ci=ON
-opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELLIMOR_UNITY=$ci -DTELLIMOR_LINE_TABLES=$ci)
+opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELLIMOR_UNITY=$ci -DTELLIMOR_LINE_TABLES=$ci -DTELLIMOR_LIGHT_TESTS=$ci)
 jobs=$(nproc)
 # skips BUILD LABEL [--sanitizer]: lists what the ctest run in BUILD skipped and why; on CI a skip
 # that .ci/expected-skips.txt does not expect on this machine fails the run.
