@@ -35,16 +35,29 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_fi
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 # CI (TELLIMOR_CI=1, set by .ci/run) builds in a fresh folder that nobody rebuilds: unity builds and
-# line tables only. A developer's tree keeps one object per source and full debug information.
+# line tables only, test programs at -Og. A developer's tree keeps one object per source, full
+# debug information and one level for all.
 ci=OFF
 [ "${TELLIMOR_CI:-0}" = 1 ] && ci=ON
-opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELLIMOR_UNITY=$ci -DTELLIMOR_LINE_TABLES=$ci)
+opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELLIMOR_UNITY=$ci -DTELLIMOR_LINE_TABLES=$ci -DTELLIMOR_LIGHT_TESTS=$ci)
 jobs=$(nproc)
+# skips BUILD LABEL [--sanitizer]: lists what the ctest run in BUILD skipped and why; on CI a skip
+# that .ci/expected-skips.txt does not expect on this machine fails the run.
+skips() {
+  local strict=()
+  [ "$ci" = ON ] && strict=(--strict)
+  python3 scripts/check-skips.py "$1/ctest-junit.xml" --expected .ci/expected-skips.txt \
+    --label "$2" "${strict[@]}" "${@:3}"
+}
 
 pass_start=$SECONDS
 timed "main configure" cmake -S . -B build "${gen[@]}" "${opts[@]}"
 timed "main build" cmake --build build -j"$jobs"
-timed "main tests" ctest --test-dir build --output-on-failure -j"$jobs"
+rc=0
+rm -f build/ctest-junit.xml
+timed "main tests" ctest --test-dir build --output-on-failure -j"$jobs" --output-junit "$PWD/build/ctest-junit.xml" || rc=$?
+skips build "main tests" || rc=$?
+[ "$rc" -eq 0 ] || exit "$rc"
 times+=("main pass: $((SECONDS - pass_start)) s")
 echo "== ${times[-1]}"
 
@@ -56,7 +69,11 @@ timed "sanitizer configure" cmake -S . -B build-asan "${gen[@]}" "${opts[@]}" \
   -DTELLIMOR_SANITIZE=ON -DTELLIMOR_BENCH=OFF
 # tools that run during the build (the icon renderer over Qt) are not under test: no leak check
 ASAN_OPTIONS=detect_leaks=0 timed "sanitizer build" cmake --build build-asan -j"$jobs"
+rm -f build-asan/ctest-junit.xml
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  timed "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE gui
+  timed "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE gui \
+  --output-junit "$PWD/build-asan/ctest-junit.xml" || rc=$?
+skips build-asan "sanitizer tests" --sanitizer || rc=$?
+[ "$rc" -eq 0 ] || exit "$rc"
 times+=("sanitizer pass: $((SECONDS - pass_start)) s")
 echo "== ${times[-1]}"

@@ -1,2 +1,2 @@
-// Compiled only to make the shared precompiled Qt header of its target kind.
+// Compiled only to make a shared precompiled header (Qt's, GoogleTest's) of its target kind.
 int main() { return 0; }

@@ -37,6 +37,15 @@ if(TELLIMOR_LINE_TABLES)
   add_compile_options(-g1)
 endif()
 
+# The level of a test program's own sources (after the build type's), and of the precompiled
+# headers they reuse. -Og takes half the compile time of -O1 under the sanitizers, and some 60 %
+# of -O2 without them.
+function(tellimor_test_level target)
+  if(TELLIMOR_LIGHT_TESTS)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+  endif()
+endfunction()
+
 # Sources that a unity build compiles alone: file-local names of theirs (helpers, constants in
 # an unnamed namespace, a using-declaration) clash with another source of their target.
 function(tellimor_unity_alone)
@@ -105,6 +114,11 @@ function(tellimor_gtest name)
   target_compile_options(${name} PRIVATE ${TELLIMOR_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
+  # position-independent as Qt asks of its users, so that all share one precompiled header
+  target_compile_options(${name} PRIVATE -fPIC)
+  tellimor_test_level(${name})
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL tellimor_gtest_pch_if_fits [[${name}]])")
   if(NOT A_DATA)
     set(A_DATA ${CMAKE_CURRENT_SOURCE_DIR}/data)
   endif()
@@ -137,6 +151,62 @@ foreach(holder tellimor_qt_pch_lib tellimor_qt_pch_exe)
   target_link_libraries(${holder} PRIVATE Qt5::Widgets)
   target_precompile_headers(${holder} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
 endforeach()
+# only the widget tests reuse the executables' header
+tellimor_test_level(tellimor_qt_pch_exe)
+
+# Precompiled GoogleTest and GoogleMock headers, made once and reused by every GoogleTest
+# program: parsing them takes some 2 s of each batch of test sources.
+add_executable(tellimor_gtest_pch ${CMAKE_CURRENT_LIST_DIR}/QtPchHolder.cpp)
+target_compile_options(tellimor_gtest_pch PRIVATE ${TELLIMOR_WARNINGS} -fPIC)
+target_link_libraries(tellimor_gtest_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+target_precompile_headers(tellimor_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+tellimor_test_level(tellimor_gtest_pch)
+
+# The macros that a target and what it links define for the system headers (_REENTRANT,
+# _FILE_OFFSET_BITS, ...), each "-D" one; collected through the link closure.
+function(tellimor_system_macros target out_var)
+  set(seen ${target})
+  set(queue ${target})
+  set(found)
+  while(queue)
+    list(POP_FRONT queue t)
+    get_target_property(type ${t} TYPE)
+    set(props INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS INTERFACE_LINK_LIBRARIES)
+    if(t STREQUAL target)
+      set(props COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
+    endif()
+    foreach(prop ${props})
+      if(type STREQUAL "INTERFACE_LIBRARY" AND NOT prop MATCHES "^INTERFACE_")
+        continue()
+      endif()
+      get_target_property(values ${t} ${prop})
+      if(NOT values)
+        continue()
+      endif()
+      foreach(v ${values})
+        if(prop MATCHES "LINK_LIBRARIES$")
+          string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" v "${v}")
+          if(TARGET ${v} AND NOT v IN_LIST seen)
+            list(APPEND seen ${v})
+            list(APPEND queue ${v})
+          endif()
+        elseif(v MATCHES "^(-D)?_")
+          list(APPEND found ${v})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+# Once the whole tree is read: a GoogleTest program reuses the shared header unless it or what it
+# links defines a macro that the system headers read (the header was made without it).
+function(tellimor_gtest_pch_if_fits name)
+  tellimor_system_macros(${name} macros)
+  if(NOT macros)
+    target_precompile_headers(${name} REUSE_FROM tellimor_gtest_pch)
+  endif()
+endfunction()
 
 function(tellimor_qt_pch target)
   get_target_property(type ${target} TYPE)
@@ -184,6 +254,7 @@ function(tellimor_qttest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(${name} PRIVATE ${A_LIBS} Qt5::Test Qt5::Widgets)
   tellimor_qt_pch(${name})
+  tellimor_test_level(${name})
   # A widget test's own classes are mocced into its sources, so the moc collection is mostly
   # empty: loading the Qt header (over 250 MB) would be nearly all of its compile.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
