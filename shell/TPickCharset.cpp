@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "ScribaIntf.h"
+#include "base/CGuiJob.h"
 #include "base/DbgGlobal.h"
 #include "base/TDispMsg.h"
 #include "shell/CScribaLoaderDllWrapper.h"
@@ -43,8 +41,6 @@ QString Tr(const char* text) { return QCoreApplication::translate("TextSub", tex
 std::wstring Wide(const QString& text) { return text.toStdWString(); }
 
 const int kBusyAfterMs = 500;
-// How long a picker that goes away waits for its jobs (they read checked regular files).
-const int kJobWaitMs = 200;
 
 std::mutex g_HookMutex;
 std::function<void(const std::string&)> g_StepHook;
@@ -60,51 +56,29 @@ void RunStepHook(const std::string& path) {
 
 }  // namespace
 
-// The detector, used by one job at a time, and the picker the answers go to (null once it is
-// gone: a job that ends later answers nobody).
+// The detector, used by one job at a time; a job that takes it after the picker went does
+// nothing.
 struct TPickCharset::SShared {
   std::mutex detMutex;
   std::unique_ptr<ICharsetDetector> det;
   std::atomic<bool> clearDue{false};
-  std::mutex ownerMutex;
-  TPickCharset* owner = nullptr;
-  int running = 0;  // jobs not ended, under ownerMutex
-  std::condition_variable ended;
-
-  bool OwnerGone() {
-    std::lock_guard<std::mutex> lock(ownerMutex);
-    return owner == nullptr;
-  }
-
-  // Runs job on a thread of its own with the detector, unless the picker is gone before it
-  // starts; job's answer is handed to deliver on the owner's thread.
-  template <class Answer>
-  static std::thread Run(std::shared_ptr<SShared> shared, std::function<Answer(ICharsetDetector*)> job,
-                         std::function<void(TPickCharset*, const Answer&)> deliver) {
-    {
-      std::lock_guard<std::mutex> lock(shared->ownerMutex);
-      ++shared->running;
-    }
-    return std::thread([shared, job, deliver] {
-      Answer answer;
-      bool done = false;
-      {
-        std::lock_guard<std::mutex> lock(shared->detMutex);
-        if (!shared->OwnerGone()) {
-          answer = job(shared->det.get());
-          done = true;
-        }
-      }
-      std::lock_guard<std::mutex> lock(shared->ownerMutex);
-      if (TPickCharset* owner = shared->owner)
-        if (done)
-          QMetaObject::invokeMethod(owner, [owner, answer, deliver] { deliver(owner, answer); },
-                                    Qt::QueuedConnection);
-      --shared->running;
-      shared->ended.notify_all();
-    });
-  }
+  std::atomic<bool> gone{false};
 };
+
+namespace {
+
+// The work of a job: job run with the detector once no other job holds it.
+template <class Answer>
+std::function<Answer()> WithDetector(std::shared_ptr<TPickCharset::SShared> shared,
+                                     std::function<Answer(ICharsetDetector*)> job) {
+  return [shared, job] {
+    std::lock_guard<std::mutex> lock(shared->detMutex);
+    if (shared->gone) return Answer();
+    return job(shared->det.get());
+  };
+}
+
+}  // namespace
 
 struct TPickCharset::SOpenResult {
   int code = 0;      // the library's code, or -1 for a refusal
@@ -133,8 +107,8 @@ TPickCharset::TPickCharset(QWidget* parent)
       mErrLine(new UIBase::TDispSingleErrorWidget(this)),
       mLabelBusy(new QLabel(this)),
       mTimerBusy(new QTimer(this)),
-      m_pShared(std::make_shared<SShared>()) {
-  m_pShared->owner = this;
+      m_pShared(std::make_shared<SShared>()),
+      m_pJob(new NmUtils::NmThread::CGuiJob(this, "charset")) {
   mLabelBusy->hide();
   mTimerBusy->setSingleShot(true);
   mTimerBusy->setTimerType(Qt::PreciseTimer);
@@ -183,17 +157,16 @@ TPickCharset::TPickCharset(QWidget* parent)
 }
 
 TPickCharset::~TPickCharset() {
-  bool ended = false;
-  {
-    std::unique_lock<std::mutex> lock(m_pShared->ownerMutex);
-    m_pShared->owner = nullptr;
-    ended = m_pShared->ended.wait_for(lock, std::chrono::milliseconds(kJobWaitMs),
-                                      [this] { return m_pShared->running == 0; });
-  }
-  // A job still in a slow read is left to end by itself: it holds the detector until then.
-  for (std::thread& job : m_Jobs) ended ? job.join() : job.detach();
-  // The open file, or a close that found the detector busy and did not run.
-  if (ended && (m_bOpened || m_pShared->clearDue) && m_pShared->det) m_pShared->det->iClear();
+  m_pShared->gone = true;
+  // The open file, or a close that found the detector busy and did not run; then the detector is
+  // deleted, once no job uses it.
+  std::shared_ptr<SShared> shared = m_pShared;
+  const bool opened = m_bOpened;
+  m_pJob->AfterJobs([shared, opened] {
+    if (shared->det && (opened || shared->clearDue)) shared->det->iClear();
+    shared->det.reset();
+  });
+  m_pJob.reset();
 }
 
 void TPickCharset::aAppendRow(const QString& name, double confidence) {
@@ -316,9 +289,10 @@ void TPickCharset::aStartOpenTextFile(QString path, QString preferredCharset) {
   mLabelBusy->hide();
   mTimerBusy->start();
   const uint64_t ticket = ++m_OpenTicket;
-  m_Jobs.push_back(SShared::Run<SOpenResult>(
-      m_pShared, [path, preferredCharset](ICharsetDetector* det) { return OpenJob(det, path, preferredCharset); },
-      [ticket](TPickCharset* self, const SOpenResult& r) { self->aOpenDone(ticket, r); }));
+  m_pJob->Start<SOpenResult>(
+      WithDetector<SOpenResult>(
+          m_pShared, [path, preferredCharset](ICharsetDetector* det) { return OpenJob(det, path, preferredCharset); }),
+      [this, ticket](const SOpenResult& r) { aOpenDone(ticket, r); });
 }
 
 void TPickCharset::aOpenDone(uint64_t ticket, const SOpenResult& r) {
@@ -372,13 +346,12 @@ int TPickCharset::aCloseTextFile() {
       // clearDue is set before the job can take the lock, and cleared by it.
       m_pShared->clearDue = true;
       std::shared_ptr<SShared> shared = m_pShared;
-      m_Jobs.push_back(SShared::Run<int>(
-          m_pShared,
-          [shared](ICharsetDetector* det) {
-            shared->clearDue = false;
-            return det->iClear();
-          },
-          [](TPickCharset*, const int&) {}));
+      m_pJob->Start<int>(WithDetector<int>(m_pShared,
+                                           [shared](ICharsetDetector* det) {
+                                             shared->clearDue = false;
+                                             return det->iClear();
+                                           }),
+                         [](const int&) {});
     }
   }
   NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Sbr, 0, "NiDll::NiScribasLoader::TPickCharset::aCloseTextFile", "%s",
@@ -414,14 +387,13 @@ void TPickCharset::mSelectionModel_selectionChanged(QItemSelection /*selected*/,
   QString name;
   if (!m_bOpened || aGetSelCharset(&name, nullptr) != 0 || name.isEmpty()) return;
   const uint64_t ticket = ++m_PreviewTicket;
-  m_Jobs.push_back(SShared::Run<QString>(
-      m_pShared,
-      [name](ICharsetDetector* det) {
-        det->iLoadContent(Wide(name).c_str());
-        const wchar_t* content = det->iGetContent();
-        return QString::fromWCharArray(content ? content : L"");
-      },
-      [ticket](TPickCharset* self, const QString& text) { self->aPreviewDone(ticket, text); }));
+  m_pJob->Start<QString>(WithDetector<QString>(m_pShared,
+                                               [name](ICharsetDetector* det) {
+                                                 det->iLoadContent(Wide(name).c_str());
+                                                 const wchar_t* content = det->iGetContent();
+                                                 return QString::fromWCharArray(content ? content : L"");
+                                               }),
+                         [this, ticket](const QString& text) { aPreviewDone(ticket, text); });
 }
 
 void TPickCharset::aPreviewDone(uint64_t ticket, const QString& text) {

@@ -11,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 class QLabel;
 class QStandardItemModel;
@@ -23,6 +21,12 @@ class QTextEdit;
 namespace UIBase {
 class TDispSingleErrorWidget;
 }
+
+namespace NmUtils {
+namespace NmThread {
+class CGuiJob;
+}
+}  // namespace NmUtils
 
 namespace NiDll {
 namespace NiScribasLoader {
@@ -104,12 +108,11 @@ class TPickCharset : public QWidget {
   uint64_t m_OpenTicket = 0;
   uint64_t m_PreviewTicket = 0;
   uint64_t m_PreviewShown = 0;
-  // The jobs started, joined by the destructor when they end soon (the detector belongs to a
-  // library that may be unloaded after this picker); one in a slow read is left to end alone.
-  std::vector<std::thread> m_Jobs;
-  // The detector (made on the first open) and the way back to this picker, shared with the jobs
-  // still running.
+  // The detector (made on the first open), shared with the jobs still running.
   std::shared_ptr<SShared> m_pShared;
+  // Runs the jobs; one still in a slow read when the picker goes is joined before the library is
+  // unloaded, and the detector is deleted after it.
+  std::unique_ptr<NmUtils::NmThread::CGuiJob> m_pJob;
 };
 
 }  // namespace NiScribasLoader

@@ -6,7 +6,7 @@ target_sources(shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TPickCharsetDilg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CharsetChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PickedFileCheck.cpp)
-target_link_libraries(shell PUBLIC base_widgets base_prompt base_log)
+target_link_libraries(shell PUBLIC base_widgets base_prompt base_log base_guijob)
 
 # Stand-ins of the subtitle library whose detector answers the candidates a test sets; written
 # next to the tests, never into the program folder.

@@ -93,7 +93,10 @@ bool Decode(const std::string& bytes, const wchar_t* charset, std::wstring* out)
 class CFakeDetector : public ICharsetDetector {
  public:
   CFakeDetector() { ++g_Control.detectorsAlive; }
-  ~CFakeDetector() override { --g_Control.detectorsAlive; }
+  ~CFakeDetector() override {
+    --g_Control.detectorsAlive;
+    g_Control.callsAtLastDeath = g_Control.detectCalls + g_Control.loadContentCalls + g_Control.clearCalls;
+  }
 
   int iDetect(const wchar_t* path) override {
     ++g_Control.detectCalls;

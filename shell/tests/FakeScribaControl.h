@@ -25,6 +25,7 @@ struct SFakeScribaControl {
   int loadContentCalls;
   wchar_t lastDetected[512];  // the path of the last iDetect
   wchar_t lastLoaded[kFakeScribaNameLen];  // the charset of the last iLoadContent
+  int callsAtLastDeath;  // detectCalls + loadContentCalls + clearCalls when a detector was last deleted
 };
 
 typedef SFakeScribaControl* (*PfnFakeScribaControl)();

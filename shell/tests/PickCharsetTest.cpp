@@ -19,9 +19,11 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "BindingTestSupport.h"
 #include "FakeScribaControl.h"
+#include "base/CGuiJob.h"
 #include "base/DbgGlobal.h"
 #include "base/TDispMsg.h"
 #include "base/tests/RecordingLog.h"
@@ -191,6 +193,7 @@ class PickCharsetTest : public QObject {
   void hostileFilesAreRefusedAtOnce();
   void slowReadKeepsTheEventLoopRunning_data();
   void slowReadKeepsTheEventLoopRunning();
+  void lateJobIsJoinedBeforeTheLibraryGoes();
 };
 
 void PickCharsetTest::dialogListsPreviewsAndAccepts() {
@@ -663,6 +666,50 @@ void PickCharsetTest::slowReadKeepsTheEventLoopRunning() {
   if (!cancel) QVERIFY(prompt.Boxes()[0].text.contains("is not a regular file"));
   QVERIFY(!ShownPicker());
   QVERIFY(!fifo.Fired());
+}
+
+// A pick cancelled while its job is held before the detection: the job is left running, and the
+// join before the library is unloaded waits for it; the detector is deleted after its last call.
+void PickCharsetTest::lateJobIsJoinedBeforeTheLibraryGoes() {
+  CFakeLibrary fake;
+  QVERIFY(fake.Ok());
+  NmTest::CScriptedPrompt prompt(Fail());
+  const QString path = fake.Write("cafe.srt", kCp1252Text);
+  CHeldWorker held;
+  QTimer check;
+  check.setInterval(20);
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    TPickCharsetDilg* d = ShownPicker();
+    if (!d || !held.Entered()) return;
+    check.stop();
+    QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
+  });
+  check.start();
+  QString picked = "unset";
+  QCOMPARE(NiDll::NiScribasLoader::PickFileCharset(nullptr, path, picked), -1);
+  QCOMPARE(fake->detectCalls, 0);
+  QCOMPARE(fake->detectorsAlive, 1);
+
+  // Released a moment after the join began: the delay only lets a missing join show, the join
+  // waits for the job without it.
+  std::thread releaser([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    held.Release();
+  });
+  NmUtils::NmThread::CGuiJob::JoinLateJobs();
+  const int aliveAtJoin = fake->detectorsAlive;
+  const int detectsAtJoin = fake->detectCalls;
+  releaser.join();
+  // A job that was not joined must not outlive the library.
+  QTRY_COMPARE(fake->detectorsAlive, 0);
+  QCOMPARE(detectsAtJoin, 1);
+  QCOMPARE(aliveAtJoin, 0);
+  QVERIFY(fake->loadContentCalls > 0);
+  QCOMPARE(fake->callsAtLastDeath, fake->detectCalls + fake->loadContentCalls + fake->clearCalls);
+  QCoreApplication::processEvents();
+  QCOMPARE(picked, QString("unset"));
+  QVERIFY(prompt.Calls().empty());
+  QVERIFY(!ShownPicker());
 }
 
 QTEST_MAIN(PickCharsetTest)
