@@ -15,11 +15,10 @@
 #include "shell/AppSetting.h"
 #include "shell/CScribaLoaderDllWrapper.h"
 #include "shell/tests/FakeScribaControl.h"
+#include "shell/tests/PickHold.h"
 #include "shell/TPickCharset.h"
 #include "platform/tests/FifoGuard.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <QTimer>
 
 using namespace NmCwCreate::NsInputRaw;
@@ -169,31 +168,12 @@ class InputWidgetsTest : public QObject {
     NmTestVictims::CFifoGuard fifo(fifoPath, 5.0);
     QVERIFY(fifo.Made());
     const QString path = QString::fromStdString(fifoPath);
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool entered = false, released = false;
-    NiDll::NiScribasLoader::TPickCharset::SetWorkerStepHook([&](const std::string&) {
-      std::unique_lock<std::mutex> lock(mutex);
-      entered = true;
-      cv.wait(lock, [&] { return released; });
-    });
-    int ticks = 0, ticksAtRelease = -1;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      ++ticks;
-      std::lock_guard<std::mutex> lock(mutex);
-      if (entered && !released && ticks >= 30) {
-        ticksAtRelease = ticks;
-        released = true;
-        cv.notify_all();
-      }
-    });
-    ticker.start(10);
+    NmTest::CPickHold hold;
     TInputScribaSngl input;
     QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
     input.oInputOneFile(path);
-    NiDll::NiScribasLoader::TPickCharset::SetWorkerStepHook(nullptr);
-    QCOMPARE(ticksAtRelease, 30);
+    hold.End();
+    QCOMPARE(hold.TicksAtRelease(), 30);
     QCOMPARE(input.aGetFile(), QString(""));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(prompt.Boxes().size(), size_t(1));

@@ -60,9 +60,8 @@
 #include <QTreeView>
 #include <QStandardItemModel>
 #include <functional>
-#include <condition_variable>
-#include <mutex>
 #include "shell/TPickCharset.h"
+#include "shell/tests/PickHold.h"
 #include "platform/tests/FifoGuard.h"
 
 using NmModify::WModiContainerV2;
@@ -1327,30 +1326,11 @@ void PageTest::plainPickOfAHostileFileKeepsTheLoopRunning() {
   const std::string fifoPath = (m_AppDir.path() + "/held.txt").toStdString();
   NmTestVictims::CFifoGuard fifo(fifoPath, 5.0);
   QVERIFY(fifo.Made());
-  std::mutex mutex;
-  std::condition_variable cv;
-  bool entered = false, released = false;
-  NiDll::NiScribasLoader::TPickCharset::SetWorkerStepHook([&](const std::string&) {
-    std::unique_lock<std::mutex> lock(mutex);
-    entered = true;
-    cv.wait(lock, [&] { return released; });
-  });
-  int ticks = 0, ticksAtRelease = -1;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    ++ticks;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (entered && !released && ticks >= 30) {
-      ticksAtRelease = ticks;
-      released = true;
-      cv.notify_all();
-    }
-  });
-  ticker.start(10);
+  NmTest::CPickHold hold;
   m_pEnv->prompt.QueueFile(QString::fromStdString(fifoPath));
   plain->OpenButton()->click();
-  NiDll::NiScribasLoader::TPickCharset::SetWorkerStepHook(nullptr);
-  QCOMPARE(ticksAtRelease, 30);
+  hold.End();
+  QCOMPARE(hold.TicksAtRelease(), 30);
   QVERIFY(!plain->OpenTimer()->isActive());
   QCOMPARE(m_pEnv->prompt.Boxes("Error").size(), size_t(1));
   QVERIFY2(m_pEnv->prompt.Boxes("Error")[0].text.contains("held.txt is not a regular file"),
