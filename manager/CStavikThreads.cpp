@@ -87,8 +87,17 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
   for (const QString& s : subs)
     if (!s.contains('\\')) ListCwFilesIn(dir + '/' + s, ext, out, stop, guard);
   const QString suffix = '.' + ext;
-  const QStringList files =
+  QStringList files =
       d.entryList(QStringList(QStringLiteral("*") + suffix), QDir::Files | QDir::CaseSensitive, QDir::Name);
+  // Where a run could not be finished (a folder that cannot be written), its record shows the
+  // courseware it stands for under its own name.
+  bool shown = false;
+  for (const QString& f : NmUtils::CFilesAside::NamesShown(dir))
+    if (!files.contains(f)) {
+      files << f;
+      shown = true;
+    }
+  if (shown) files.sort();
   for (const QString& f : files)
     if (f.endsWith(suffix, Qt::CaseSensitive) && !f.contains('\\') && !NmUtils::CFilesAside::IsRunName(f))
       out->push_back(dir + '/' + f);

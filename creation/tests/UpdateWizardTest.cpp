@@ -21,6 +21,7 @@
 
 #include <stdexcept>
 
+#include "base/CFilesAside.h"
 #include "CwIfo.h"
 #include "PelloryIntf.h"
 #include "QuendelIntf.h"
@@ -77,6 +78,13 @@ QStringList Rows(const QListWidget* list) {
 
 QString RedLines(NmUtils::UiBase::TDispMsgs* msgs) { return msgs->TextEdit()->toPlainText(); }
 
+// The courseware's own base name of a staged base name the update writes to.
+QString OwnBase(const QString& dst) {
+  QString own = NmUtils::CFilesAside::OwnPath(dst + ".mt1");
+  own.chop(4);
+  return own;
+}
+
 // Writes real courseware scripts and a history file for every call, or fails for the names
 // listed; an action may run at a call (by name).
 struct SScriptedUpdater {
@@ -85,8 +93,10 @@ struct SScriptedUpdater {
   QMap<QString, std::function<void()>> actions;
 
   int Run(const QString& src, const QString& dst, QString* err) {
-    calls << src + " > " + dst;
-    const QString name = QFileInfo(dst).fileName();
+    // The update writes under staged names; the calls name the courseware's own.
+    const QString own = OwnBase(dst);
+    calls << src + " > " + own;
+    const QString name = QFileInfo(own).fileName();
     if (actions.contains(name)) actions[name]();
     if (failures.contains(name)) {
       *err = failures[name];
