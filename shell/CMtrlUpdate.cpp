@@ -122,6 +122,7 @@ int CMtrlUpdateV2ToV3::aConvert(const wchar_t* srcBase, const char* srcBase8, co
   const int slash = trgtPath.lastIndexOf('/');
   const bool callersRun = NmUtils::CFilesAside::IsRunName(trgtPath.mid(slash + 1));
   NmUtils::CFilesAside aside;
+  std::wstring writeBase = dstBase ? dstBase : L"";
   const auto failed = [&](int code, int err) {
     if (errText) {
       *errText = ::NiCwIfo::CErrorProcessing::GetErrorText(code, ownBase);
@@ -132,12 +133,12 @@ int CMtrlUpdateV2ToV3::aConvert(const wchar_t* srcBase, const char* srcBase8, co
     return -1;
   };
   const auto refused = [&](int code) {
-    const QString error = aside.Error();
+    // A failed commit names the staged files: they are the courseware's.
+    const QString error = QString(aside.Error()).replace(QString::fromStdWString(writeBase), ownBase);
     failed(code, 0);
     if (errText) *errText += " " + error;
     return -1;
   };
-  std::wstring writeBase = dstBase ? dstBase : L"";
   if (!callersRun) {
     // A folder that stands at a name stays, and the new file could not take its name.
     const auto blocked = [](const QString& path) { return NmPlatform::EntryExists(NmUtils::QStrToStdStr(path)); };
