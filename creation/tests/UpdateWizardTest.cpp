@@ -680,6 +680,9 @@ class UpdateWizardTest : public QObject {
     }
     QCOMPARE(w.ConvertPage()->FailedCount(), 1);
     QCOMPARE(int(prompt.Boxes("Material exist!").size()), 1);
+    // The red line names the courseware's own file, never a staged name the run wrote under.
+    const QString red = RedLines(w.ConvertPage()->Messages());
+    QVERIFY2((room != "audio" || red.contains(dst + ".ogg")) && !red.contains("/.files-new."), qPrintable(red));
     for (auto it = old.begin(); it != old.end(); ++it) {
       QVERIFY2(NmCreationTest::Bytes(dst + it.key()) == it.value(), qPrintable(it.key()));
       QVERIFY2(!QFileInfo::exists(dst + it.key() + ".old"), qPrintable(it.key()));
