@@ -624,6 +624,74 @@ bool CFilesAside::IsRunName(const QString& name) {
   return name.startsWith(kStagePrefix) || name.startsWith(kRecordPrefix) || name.startsWith(kForeignPrefix);
 }
 
+namespace {
+
+// The runs that the records of dir list, read in place: nothing is locked, moved or written.
+// A record that cannot be read or is not one of ours shows nothing.
+QList<SRun> ReadRuns(const CFolderAt& dir) {
+  QList<SRun> runs;
+  for (const QString& r : ListFolder(dir, [](const QString& n) { return n.startsWith(kRecordPrefix); })) {
+    if (dir.Entry(Fs(r)) != NmPlatform::kEntryFile) continue;
+    std::string text;
+    if (NmPlatform::ReadRegularFile(dir.Path() + "/" + Fs(r), kMaxRecordBytes, &text) != 0) continue;
+    SRun run;
+    if (ParseRecord(QByteArray::fromStdString(text), &run)) runs << run;
+  }
+  return runs;
+}
+
+// The name to read for the file of name by the runs of dir; empty when they show none.
+QString ShownName(const CFolderAt& dir, const QList<SRun>& runs, const QString& name) {
+  for (const SRun& run : runs) {
+    if (run.committed) {
+      const int i = run.staged.indexOf(name);
+      if (i >= 0 && HoldsFile(dir, run.stagedName[i]) && Missing(dir, name)) return run.stagedName[i];
+    } else {
+      const int i = run.aside.indexOf(name);
+      if (i >= 0 && HoldsFile(dir, run.asideName[i]) && (Missing(dir, name) || run.fresh.contains(name)))
+        return run.asideName[i];
+    }
+  }
+  return QString();
+}
+
+}  // namespace
+
+QString CFilesAside::OwnPath(const QString& path) {
+  const QString name = NameOf(path);
+  if (!name.startsWith(kStagePrefix)) return path;
+  const QString folder = FolderOfPath(path);
+  const CFolderAt dir(Fs(folder));
+  if (dir.Ok()) {
+    for (const SRun& run : ReadRuns(dir)) {
+      const int i = run.stagedName.indexOf(name);
+      if (i >= 0) return path.left(path.size() - name.size()) + run.staged[i];
+    }
+  }
+  // No record names it: the name after the run's part.
+  const int len = QString(kStagePrefix).size() + kRunIdLength + 1;
+  return name.size() > len ? path.left(path.size() - name.size()) + name.mid(len) : path;
+}
+
+QString CFilesAside::NameToRead(const QString& folder, const QString& name) {
+  const CFolderAt dir(Fs(AbsolutePath(folder)));
+  if (!dir.Ok()) return name;
+  const QString shown = ShownName(dir, ReadRuns(dir), name);
+  return shown.isEmpty() ? name : shown;
+}
+
+QStringList CFilesAside::NamesShown(const QString& folder) {
+  QStringList out;
+  const CFolderAt dir(Fs(AbsolutePath(folder)));
+  if (!dir.Ok()) return out;
+  const QList<SRun> runs = ReadRuns(dir);
+  for (const SRun& run : runs)
+    for (const QString& name : run.committed ? run.staged : run.aside)
+      if (!out.contains(name) && Missing(dir, name) && !ShownName(dir, runs, name).isEmpty()) out << name;
+  out.sort();
+  return out;
+}
+
 // The staged files that a commit renamed go back to their staged names, so that a run that is
 // given up has nothing at the names of its files.
 void CFilesAside::aTakeBackPlaced() {

@@ -83,6 +83,18 @@ class CFilesAside {
 
   // A name that a run gives a staged file or a record: a library does not list it.
   static bool IsRunName(const QString& name);
+  // The path the staged file at path gets when its run commits, as its record in that folder
+  // names it (read only); path itself for any other name. For texts that name a run's files.
+  static QString OwnPath(const QString& path);
+
+  // What the records in folder show, read without writing anything (for a folder that cannot
+  // be written, where Recover cannot finish a run): the name in folder to read for the file of
+  // name. For a run that did not commit, the aside name of an old file of name (while nothing
+  // but the run's own new file stands at name); for a committed run, the staged name of its new
+  // file of name (while nothing stands at name); otherwise name.
+  static QString NameToRead(const QString& folder, const QString& name);
+  // The names of files that NameToRead shows in folder and that have no entry there.
+  static QStringList NamesShown(const QString& folder);
 
   // Test seam: called before each step that changes a folder (a move aside, a record entry, a
   // restore, a commit and each of its removals, a copy). Null for none.

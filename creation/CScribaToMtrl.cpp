@@ -197,7 +197,7 @@ void CScribaToMtrl::uConfirmPairings(QString& errText) {
   }
   if (r != 0) {
     // The scripts are written; a failed reload or save of the pairings still fails the run.
-    errText = SaveFailure(r, err, m_DirBaseName);
+    errText = SaveFailure(r, err, aOwnBase(true));
     if (errText.isEmpty()) errText = Tr("Internal error! lack of memory!\n");
     CWC_LOG(NmDbg::kDbgLvl_Err, kRunFunc, "Confirm the pairings of the new courseware error %d.\n", r);
     throw SRunFailure{-1};

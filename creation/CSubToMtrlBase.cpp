@@ -46,6 +46,25 @@ QString CSubToMtrlBase::aScriptPath(bool target) const {
   return m_DirBaseName + "." + extn;
 }
 
+QString CSubToMtrlBase::aOwnBase(bool target) const {
+  const QString script = aScriptPath(target);
+  const QString own = NmUtils::CFilesAside::OwnPath(script);
+  return own.left(own.size() - (script.size() - m_DirBaseName.size()));
+}
+
+QString CSubToMtrlBase::aStageScript(NmUtils::CFilesAside* aside, bool target, QString& errText) const {
+  const QString script = aScriptPath(target);
+  // A caller's run gave a staged name already: that run sets aside and commits.
+  if (NmUtils::CFilesAside::IsRunName(script.mid(script.lastIndexOf('/') + 1))) return m_DirBaseName;
+  QString staged;
+  if (aside->SetAside(script)) staged = aside->Stage(script);
+  if (staged.isEmpty()) {
+    errText = aside->Error();
+    throw SRunFailure{-1};
+  }
+  return staged.left(staged.size() - (script.size() - m_DirBaseName.size()));
+}
+
 void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString& audioPath, int n,
                                       const char* func,
                                       const std::function<void(NiCwIfo::ICwCreateTrgt*, int)>& fill,
@@ -59,23 +78,20 @@ void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString
   const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
   if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, func, "Cannot get the length of audio file \n");
   NmUtils::CFilesAside aside;
-  if (!aside.SetAside(aScriptPath(true))) {
-    errText = aside.Error();
-    throw SRunFailure{-1};
-  }
-  trgt->iCreateTrgtFile(m_DirBaseNameW.c_str(), 0, n, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
+  const QString base = aStageScript(&aside, true, errText);
+  trgt->iCreateTrgtFile(NmUtils::QStrToStdWStr(base).c_str(), 0, n, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
   trgt->iSetHash(m_AudioHash.c_str());
   trgt->iSetLang(m_TrgtLang.c_str());
   if (fill) fill(trgt, len);
   const int r = trgt->iUpdateTrgtFile();
   if (r != 0) {
-    errText = SaveFailure(r, trgt->iGetSaveError(), m_DirBaseName);
+    errText = SaveFailure(r, trgt->iGetSaveError(), aOwnBase(true));
     aside.Restore();
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl target language script file error.\n");
     throw SRunFailure{-1};
   }
   if (!aside.Commit()) {
-    errText = aside.Error();
+    errText = QString(aside.Error()).replace(base, m_DirBaseName);
     aside.Restore();
     throw SRunFailure{-1};
   }
@@ -91,23 +107,20 @@ void CSubToMtrlBase::aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const 
     throw SRunFailure{-1};
   }
   NmUtils::CFilesAside aside;
-  if (!aside.SetAside(aScriptPath(false))) {
-    errText = aside.Error();
-    throw SRunFailure{-1};
-  }
-  natv->iCreateNatvFile(m_DirBaseNameW.c_str(), n);
+  const QString base = aStageScript(&aside, false, errText);
+  natv->iCreateNatvFile(NmUtils::QStrToStdWStr(base).c_str(), n);
   natv->iSetHash(m_AudioHash.c_str());
   natv->iSetLang(m_NatvLang.c_str());
   if (fill) fill(natv);
   const int r = natv->iUpdateNatvFile();
   if (r != 0) {
-    errText = SaveFailure(r, natv->iGetSaveError(), m_DirBaseName);
+    errText = SaveFailure(r, natv->iGetSaveError(), aOwnBase(false));
     aside.Restore();
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Save mtrl native language script file error.\n");
     throw SRunFailure{-1};
   }
   if (!aside.Commit()) {
-    errText = aside.Error();
+    errText = QString(aside.Error()).replace(base, m_DirBaseName);
     aside.Restore();
     throw SRunFailure{-1};
   }

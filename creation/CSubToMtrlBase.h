@@ -12,6 +12,10 @@ class ICwCreateTrgt;
 class ICwCreateNatv;
 }  // namespace NiCwIfo
 
+namespace NmUtils {
+class CFilesAside;
+}
+
 namespace NmCwCreate {
 namespace NsSub2Mtrl {
 
@@ -35,11 +39,17 @@ class CSubToMtrlBase : public ISubToMtrl {
   QString aBeginCw(const QString& dirBaseName);
   // The courseware's target or native script.
   QString aScriptPath(bool target) const;
+  // The base name to write the script to: for a courseware's own name, a staged name of aside
+  // (the old script set aside first), which takes its name at aside's commit; a staged name that
+  // a caller's run gave as it is. Throws SRunFailure with the text in errText.
+  QString aStageScript(NmUtils::CFilesAside* aside, bool target, QString& errText) const;
+  // The courseware's own base name, for texts: a staged one as its run's record names it.
+  QString aOwnBase(bool target) const;
   // Writes the target script of n dialogues through the creator; fill adds what follows the
-  // header, given the audio's length in ms (-1 unknown). An old script waits aside while it is
-  // written, comes back when the save fails and goes when it succeeds; a script that the page
-  // has set aside already is the page's to put back. Throws
-  // SRunFailure with the text in errText.
+  // header, given the audio's length in ms (-1 unknown). An old script waits aside while the new
+  // one is written under a staged name, comes back when the save fails and goes when it
+  // succeeds; a staged name given by the page is the page's run's. Throws SRunFailure with the
+  // text in errText, which names the courseware's own files.
   void aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString& audioPath, int n, const char* func,
                         const std::function<void(NiCwIfo::ICwCreateTrgt*, int)>& fill, QString& errText);
   // The same for the native script.

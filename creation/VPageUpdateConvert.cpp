@@ -249,11 +249,25 @@ void VPageUpdateConvert::aTakeNext() {
       return;
     }
   }
-  // What the update makes is on record before it is made, so that a killed run leaves nothing.
-  QStringList fresh = ScriptPaths(m_strDst);
-  if (!m_bAudioInPlace && !Exists(m_strDst + ".ogg")) fresh << m_strDst + ".ogg";
-  for (const QString& f : fresh) {
-    if (!m_Aside.AddNew(f)) {
+  // What the update makes is on record before it is made, under staged names that no library
+  // lists until the run commits, so that a killed run leaves nothing a learner can open.
+  m_strOutBase.clear();
+  m_strOutAudio = m_strDst + ".ogg";
+  const QString script = ScriptPaths(m_strDst).first();
+  for (const QString& f : ScriptPaths(m_strDst)) {
+    const QString staged = m_Aside.Stage(f);
+    if (staged.isEmpty()) {
+      const QString error = m_Aside.Error();
+      m_Aside.Restore();
+      m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + error);
+      m_nState = 5;
+      return;
+    }
+    if (f == script) m_strOutBase = staged.left(staged.size() - (script.size() - m_strDst.size()));
+  }
+  if (!m_bAudioInPlace) {
+    m_strOutAudio = m_Aside.Stage(m_strDst + ".ogg");
+    if (m_strOutAudio.isEmpty()) {
       const QString error = m_Aside.Error();
       m_Aside.Restore();
       m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + error);
@@ -263,15 +277,21 @@ void VPageUpdateConvert::aTakeNext() {
   }
 }
 
+QString VPageUpdateConvert::aOwnNames(QString text) const {
+  // The staged names share the stem of the scripts' staged base.
+  if (!m_strOutBase.isEmpty()) text.replace(m_strOutBase, m_strDst);
+  return text;
+}
+
 void VPageUpdateConvert::aUpdate() {
   QString err;
   const Updater& updater = CurrentUpdater();
-  const int result = updater ? updater(m_strSrc, m_strDst, &err) : ShellUpdate(m_strSrc, m_strDst, &err);
+  const int result = updater ? updater(m_strSrc, m_strOutBase, &err) : ShellUpdate(m_strSrc, m_strOutBase, &err);
   if (result == 0) {
     m_nState = 3;
   } else {
     m_Aside.Restore();
-    m_pDispMsgs->AddErrMsg(err);
+    m_pDispMsgs->AddErrMsg(aOwnNames(err));
     m_nState = 5;
   }
 }
@@ -279,7 +299,7 @@ void VPageUpdateConvert::aUpdate() {
 void VPageUpdateConvert::aCopyAudio() {
   // The new scripts carry the hash of the source's audio; an old audio file waits aside.
   QString why;
-  bool done = m_bAudioInPlace || NmUtils::CopyReplacing(m_strSrc + ".ogg", m_strDst + ".ogg", &why);
+  bool done = m_bAudioInPlace || NmUtils::CopyReplacing(m_strSrc + ".ogg", m_strOutAudio, &why);
   if (done && !m_Aside.Commit()) {
     why = m_Aside.Error();
     done = false;
@@ -288,7 +308,8 @@ void VPageUpdateConvert::aCopyAudio() {
     m_nState = 4;
   } else {
     m_Aside.Restore();
-    m_pDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!") + " " + why);
+    m_pDispMsgs->AddErrMsg(QCoreApplication::translate("Create", "Cannot create the audio file!") + " " +
+                           aOwnNames(why));
     m_nState = 5;
   }
 }

@@ -67,6 +67,8 @@ class VPageUpdateConvert : public QWizardPage {
   void aCountDone(bool ok);
   void aAllDone();
   void aShowProgress(int done);
+  // text with the run's staged names given as the courseware's own.
+  QString aOwnNames(QString text) const;
 
   CUpdateMtrlListing* m_pListing = nullptr;
   int m_nState = 0;
@@ -86,6 +88,10 @@ class VPageUpdateConvert : public QWizardPage {
   QString m_strLibDir;
   // The courseware already at m_strDst waits aside until the new one has its scripts and audio.
   NmUtils::CFilesAside m_Aside;
+  // Where the update writes the scripts (their base name) and the audio: staged names that take
+  // the courseware's names at the commit.
+  QString m_strOutBase;
+  QString m_strOutAudio;
   // The material's audio is the destination's own file: it is not copied.
   bool m_bAudioInPlace = false;
 };

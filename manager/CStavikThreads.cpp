@@ -78,7 +78,8 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
   // A split or wizard killed in this folder gets its old courseware back, or its committed new
   // one finished, before the folder is listed (a folder that cannot be written is left as it is).
   QString why;
-  if (!NmUtils::CFilesAside::Recover(dir, &why))
+  const bool recovered = NmUtils::CFilesAside::Recover(dir, &why);
+  if (!recovered)
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Stv, 2, "NmStavik::ListCwFiles", "%s: %s\n", dir.toUtf8().constData(),
            why.toUtf8().constData());
   QDir d(dir);
@@ -87,8 +88,17 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
   for (const QString& s : subs)
     if (!s.contains('\\')) ListCwFilesIn(dir + '/' + s, ext, out, stop, guard);
   const QString suffix = '.' + ext;
-  const QStringList files =
+  QStringList files =
       d.entryList(QStringList(QStringLiteral("*") + suffix), QDir::Files | QDir::CaseSensitive, QDir::Name);
+  // Where a run could not be finished (a folder that cannot be written), its record shows the
+  // courseware it stands for under its own name; a run that still lives is not looked at.
+  bool shown = false;
+  for (const QString& f : recovered ? QStringList() : NmUtils::CFilesAside::NamesShown(dir))
+    if (!files.contains(f)) {
+      files << f;
+      shown = true;
+    }
+  if (shown) files.sort();
   for (const QString& f : files)
     if (f.endsWith(suffix, Qt::CaseSensitive) && !f.contains('\\') && !NmUtils::CFilesAside::IsRunName(f))
       out->push_back(dir + '/' + f);

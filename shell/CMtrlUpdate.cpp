@@ -1,11 +1,14 @@
 #include "shell/CMtrlUpdate.h"
 
+#include <cerrno>
 #include <memory>
 
 #include "PelloryIntf.h"
 #include "base/CFilesAside.h"
 #include "base/CGetHash.h"
 #include "base/DbgGlobal.h"
+#include "base/PathUtils.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "shell/AudioErrorProcessing.h"
 #include "shell/CAudioDllWrapper.h"
@@ -104,9 +107,56 @@ int CMtrlUpdateV2ToV3::aConvert(const wchar_t* srcBase, const char* srcBase8, co
   const int prgpCount = fixed->iGetPrgpCount();
   const int dilgCount = reader->iGetDilgCount();
 
-  trgt->iCreateTrgtFile(dstBase, prgpCount, dilgCount, kV3AudioExtn, m_AudioLenMs);
-  natv->iCreateNatvFile(dstBase, dilgCount);
-  if (hasHist) priv->iCreatePrivFile(dstBase, dilgCount);
+  // The scripts of a courseware already at dstBase wait aside until the new ones are all
+  // written, and come back when one of them fails. The new ones are written under staged names
+  // that no library lists, which take their own names at the commit; a dstBase that is a staged
+  // name already is the caller's run's, written as it is and committed by the caller.
+  ICwFmtGlbl* fmt = GetCwFmtGlbl();
+  const QString trgtPath = FromWide(FilePath(dstBase, fmt->iGetTrgtExtn()).c_str());
+  const QString natvPath = FromWide(FilePath(dstBase, fmt->iGetNatvExtn()).c_str());
+  const QString privPath = FromWide(FilePath(dstBase, fmt->iGetPrivExtn()).c_str());
+  const QString trgtExt = trgtPath.mid(FromWide(dstBase).size());
+  // The courseware's own base name, for the texts.
+  const QString ownTrgt = NmUtils::CFilesAside::OwnPath(trgtPath);
+  const QString ownBase = ownTrgt.left(ownTrgt.size() - trgtExt.size());
+  const int slash = trgtPath.lastIndexOf('/');
+  const bool callersRun = NmUtils::CFilesAside::IsRunName(trgtPath.mid(slash + 1));
+  NmUtils::CFilesAside aside;
+  std::wstring writeBase = dstBase ? dstBase : L"";
+  const auto failed = [&](int code, int err) {
+    if (errText) {
+      *errText = ::NiCwIfo::CErrorProcessing::GetErrorText(code, ownBase);
+      const QString why = NmUtils::SystemReason(err);
+      if (!why.isEmpty()) *errText += " (" + why + ")";
+    }
+    aside.Restore();
+    return -1;
+  };
+  const auto refused = [&](int code) {
+    // A failed commit names the staged files: they are the courseware's.
+    const QString error = QString(aside.Error()).replace(QString::fromStdWString(writeBase), ownBase);
+    failed(code, 0);
+    if (errText) *errText += " " + error;
+    return -1;
+  };
+  if (!callersRun) {
+    // A folder that stands at a name stays, and the new file could not take its name.
+    const auto blocked = [](const QString& path) { return NmPlatform::EntryExists(NmUtils::QStrToStdStr(path)); };
+    if (!aside.SetAside(trgtPath)) return refused(kCwErr_TrgtSave);
+    if (blocked(trgtPath)) return failed(kCwErr_TrgtSave, EISDIR);
+    const QString stagedTrgt = aside.Stage(trgtPath);
+    if (stagedTrgt.isEmpty()) return refused(kCwErr_TrgtSave);
+    if (!aside.SetAside(natvPath)) return refused(kCwErr_NatvSave);
+    if (blocked(natvPath)) return failed(kCwErr_NatvSave, EISDIR);
+    if (aside.Stage(natvPath).isEmpty()) return refused(kCwErr_NatvSave);
+    if (!aside.SetAside(privPath)) return refused(kCwErr_PrivSave);
+    if (hasHist && blocked(privPath)) return failed(kCwErr_PrivSave, EISDIR);
+    if (hasHist && aside.Stage(privPath).isEmpty()) return refused(kCwErr_PrivSave);
+    writeBase = stagedTrgt.left(stagedTrgt.size() - trgtExt.size()).toStdWString();
+  }
+  trgt->iCreateTrgtFile(writeBase.c_str(), prgpCount, dilgCount, kV3AudioExtn, m_AudioLenMs);
+  natv->iCreateNatvFile(writeBase.c_str(), dilgCount);
+  if (hasHist) priv->iCreatePrivFile(writeBase.c_str(), dilgCount);
   trgt->iSetHash(m_Hash.c_str());
   natv->iSetHash(m_Hash.c_str());
   if (hasHist) priv->iSetHash(m_Hash.c_str());
@@ -170,31 +220,6 @@ int CMtrlUpdateV2ToV3::aConvert(const wchar_t* srcBase, const char* srcBase8, co
     for (int m = 0; m < kLrnModeCount; ++m) priv->iSetLrnTotalS(m, hist->iGetLrnTotalS(m));
   }
 
-  // The scripts of a courseware already at dstBase wait aside until the new ones are all
-  // written, and come back when one of them fails.
-  ICwFmtGlbl* fmt = GetCwFmtGlbl();
-  const QString trgtPath = FromWide(FilePath(dstBase, fmt->iGetTrgtExtn()).c_str());
-  const QString natvPath = FromWide(FilePath(dstBase, fmt->iGetNatvExtn()).c_str());
-  const QString privPath = FromWide(FilePath(dstBase, fmt->iGetPrivExtn()).c_str());
-  NmUtils::CFilesAside aside;
-  const auto failed = [&](int code, int err) {
-    if (errText) {
-      *errText = ::NiCwIfo::CErrorProcessing::GetErrorText(code, FromWide(dstBase));
-      const QString why = NmUtils::SystemReason(err);
-      if (!why.isEmpty()) *errText += " (" + why + ")";
-    }
-    aside.Restore();
-    return -1;
-  };
-  const auto refused = [&](int code) {
-    const QString error = aside.Error();
-    failed(code, 0);
-    if (errText) *errText += " " + error;
-    return -1;
-  };
-  if (!aside.SetAside(trgtPath) || !aside.AddNew(trgtPath)) return refused(kCwErr_TrgtSave);
-  if (!aside.SetAside(natvPath) || !aside.AddNew(natvPath)) return refused(kCwErr_NatvSave);
-  if (!aside.SetAside(privPath) || (hasHist && !aside.AddNew(privPath))) return refused(kCwErr_PrivSave);
   int code = trgt->iUpdateTrgtFile();
   if (code != 0) return failed(code, trgt->iGetSaveError());
   code = natv->iUpdateNatvFile();

@@ -17,6 +17,7 @@
 
 #include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
+#include "platform/tests/Privileges.h"
 #include "platform/tests/VictimFiles.h"
 
 using NmUtils::CFilesAside;
@@ -253,6 +254,98 @@ TEST_F(FilesAsideTest, StagedFilesTakeTheirNamesOnlyWhenTheRunCommits) {
     QFile::remove(c);
   }
   EXPECT_TRUE(finished);
+}
+
+// What a child that may not write the folder finds there: through NameToRead every name of the
+// courseware reads the old file or every one the new file, NamesShown names those of them that
+// have no entry, Recover changes nothing. 0, or the first thing that did not hold.
+int ReadOnlyView(const QString& dir, const QStringList& names, const QStringList& before) {
+  if (QFile f(dir + "/probe"); f.open(QIODevice::WriteOnly)) return 10;
+  QStringList olds, news;
+  for (const QString& n : names) {
+    const QString read = CFilesAside::NameToRead(dir, n);
+    if (read.contains('/')) return 11;
+    const QByteArray bytes = Read(dir + "/" + read);
+    if (bytes == "new") news << n;
+    else if (bytes != "<missing>") olds << n;
+    const bool shown = CFilesAside::NamesShown(dir).contains(n);
+    if (shown != (read != n && !Exists(dir + "/" + n))) return 12;
+  }
+  // The old courseware had no cw.mn1.
+  if (!news.isEmpty() && news != names) return 13;
+  if (news.isEmpty() && olds != QStringList({"cw.mt1", "cw.ogg"})) return 14;
+  if (!news.isEmpty() && !olds.isEmpty()) return 15;
+  if (Read(dir + "/" + CFilesAside::NameToRead(dir, "cw.mt1")) != (news.isEmpty() ? "old target\r\n" : "new")) return 16;
+  CFilesAside::Recover(dir);
+  const QStringList after =
+      QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  return after == before ? 0 : 17;
+}
+
+// A run killed at each step in a folder that cannot be written (read-only media): the records
+// show the old courseware or the new one whole, under its own names, and nothing is written.
+TEST_F(FilesAsideTest, AFolderThatCannotBeWrittenShowsWhatItsRecordsStandFor) {
+  const bool asNobody = ::geteuid() == 0 && NmTestPriv::CanActAsAnotherUser();
+  if (!asNobody && !NmTestPriv::ModesBind())
+    GTEST_SKIP() << "a folder of mode 0555 does not bind this process, and " << NmTestPriv::kNoOtherUser;
+  const QString c = m_Dir.path() + "/cw.mn1";
+  const QStringList names = {"cw.mn1", "cw.mt1", "cw.ogg"};
+  bool finished = false;
+  int cut = 0;
+  for (int stop = 1; !finished && stop < 40; ++stop) {
+    SCOPED_TRACE(stop);
+    ::chmod(S(m_Dir.path()).c_str(), 0700);
+    for (const QString& e : Others()) QFile::remove(m_Dir.path() + "/" + e);
+    Write(a, "old target\r\n");
+    Write(b, QByteArray("old\0audio", 9));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_Steps = 0;
+      g_StopAt = stop;
+      CFilesAside::SetStepHook(StopAtStep);
+      CFilesAside aside;
+      if (!aside.SetAside(a) || !aside.SetAside(b)) ::_exit(1);
+      for (const QString& f : {a, b, c}) {
+        const QString staged = aside.Stage(f);
+        QFile out(staged);
+        if (staged.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write("new") != 3) ::_exit(1);
+      }
+      ::_exit(aside.Commit() ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 1);
+    finished = WEXITSTATUS(status) == 2;
+    if (!finished) ++cut;
+    const QStringList before = Others();
+    ASSERT_EQ(::chmod(S(m_Dir.path()).c_str(), 0555), 0);
+    if (asNobody) {
+      // The records and files are the user's own: readable, in a folder it may not write.
+      ASSERT_EQ(::chown(S(m_Dir.path()).c_str(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
+      for (const QString& e : before)
+        ASSERT_EQ(::lchown(S(m_Dir.path() + "/" + e).c_str(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
+    }
+    std::fflush(nullptr);
+    const pid_t viewer = ::fork();
+    ASSERT_GE(viewer, 0);
+    if (viewer == 0) {
+      if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 ||
+                       ::setuid(NmTestPriv::kNobody) != 0))
+        ::_exit(9);
+      ::_exit(ReadOnlyView(m_Dir.path(), names, before));
+    }
+    ASSERT_EQ(viewer, ::waitpid(viewer, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << S(before.join(' '));
+    ASSERT_EQ(::chmod(S(m_Dir.path()).c_str(), 0700), 0);
+    if (asNobody) ASSERT_EQ(::chown(S(m_Dir.path()).c_str(), 0, 0), 0);
+    // Where it can be written, Recover makes what the view showed.
+    EXPECT_TRUE(CFilesAside::Recover(m_Dir.path()));
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GE(cut, 6);
 }
 
 // A run killed after its commit mark, while it removes the old files: Recover removes each old

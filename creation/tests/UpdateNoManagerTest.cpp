@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "base/CFilesAside.h"
 #include "base/AppDirs.h"
 #include "base/DbgGlobal.h"
 #include "base/TDispMsg.h"
@@ -82,7 +83,9 @@ class UpdateNoManagerTest : public QObject {
     QStringList calls;
     const VPageUpdateConvert::Updater previous =
         VPageUpdateConvert::SetUpdater([&](const QString& src, const QString& dst, QString*) {
-          calls << src + " > " + dst;
+          QString own = NmUtils::CFilesAside::OwnPath(dst + ".mt1");
+          own.chop(4);
+          calls << src + " > " + own;
           return StavikTest::WriteFile(dst + ".mt1", "script") ? 0 : -1;
         });
     const QString lib = m_App.path() + "/Lib";

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "base/CFilesAside.h"
 #include "StavikIntf.h"
 #include "StavikWidgets.h"
 #include "base/tests/ScriptedPrompt.h"
@@ -58,7 +59,7 @@ void Shoot(const NmCreationTest::SProgramFolder& p, const QString& old, const QS
   const QString failName = failing ? "lesson2" : QString();
   NwUpdate::VPageUpdateConvert::Updater previous =
       VPageUpdateConvert::SetUpdater([failName](const QString&, const QString& dst, QString* err) {
-        const QString name = QFileInfo(dst).fileName();
+        const QString name = QFileInfo(NmUtils::CFilesAside::OwnPath(dst + ".mt1")).completeBaseName();
         if (name == failName) {
           *err = "Cannot read the old courseware " + name + "!";
           return -1;

@@ -17,10 +17,13 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
+#include "base/CFilesAside.h"
 #include "CwIfo.h"
 #include "PelloryIntf.h"
 #include "QuendelIntf.h"
@@ -77,6 +80,13 @@ QStringList Rows(const QListWidget* list) {
 
 QString RedLines(NmUtils::UiBase::TDispMsgs* msgs) { return msgs->TextEdit()->toPlainText(); }
 
+// The courseware's own base name of a staged base name the update writes to.
+QString OwnBase(const QString& dst) {
+  QString own = NmUtils::CFilesAside::OwnPath(dst + ".mt1");
+  own.chop(4);
+  return own;
+}
+
 // Writes real courseware scripts and a history file for every call, or fails for the names
 // listed; an action may run at a call (by name).
 struct SScriptedUpdater {
@@ -85,8 +95,10 @@ struct SScriptedUpdater {
   QMap<QString, std::function<void()>> actions;
 
   int Run(const QString& src, const QString& dst, QString* err) {
-    calls << src + " > " + dst;
-    const QString name = QFileInfo(dst).fileName();
+    // The update writes under staged names; the calls name the courseware's own.
+    const QString own = OwnBase(dst);
+    calls << src + " > " + own;
+    const QString name = QFileInfo(own).fileName();
     if (actions.contains(name)) actions[name]();
     if (failures.contains(name)) {
       *err = failures[name];
@@ -515,6 +527,116 @@ class UpdateWizardTest : public QObject {
     QCOMPARE(w.currentId(), 4);
   }
 
+  // An update over an old courseware killed at each step of its files: what stands at the
+  // courseware's names is the old one or the new one, whole, before anything else runs; the
+  // library scan then lists it, a study load reads it and its learning save survives the next
+  // update in that folder.
+  void killedUpdateLeavesOneWholeCourseware() {
+    const QString y = m_P.lib + "/y";
+    const QStringList names = {"y.mn1", "y.mt1", "y.ogg"};
+    int killed = 0;
+    bool finished = false;
+    for (int step = 1; step <= 60 && !finished; ++step) {
+      ResetLibrary();
+      QVERIFY(StavikTest::MakeCw(y, {StavikTest::HashOf(90), "y", {}, {}, true}));
+      QVERIFY(Write(y + ".ogg", "old audio"));
+      QMap<QString, QByteArray> old;
+      for (const QString& n : names) old[n] = NmCreationTest::Bytes(m_P.lib + "/" + n);
+      const VPageUpdateConvert::Updater previous =
+          VPageUpdateConvert::SetUpdater([](const QString&, const QString& dst, QString* err) {
+            if (StavikTest::MakeCw(dst, {StavikTest::HashOf(7), "y", {}, {}, true})) return 0;
+            *err = "no courseware";
+            return -1;
+          });
+      NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+      WWizardUpdate w;
+      w.show();
+      w.next();
+      prompt.QueueFiles({m_Old + "/y.MF2"});
+      w.InputPage()->AddMtrlButton()->click();
+      w.next();
+      QVERIFY(w.OutDirPage()->ListLib());
+      w.OutDirPage()->ListLib()->iSetSelLibDir(m_P.lib);
+      w.next();
+      QCOMPARE(w.currentId(), 3);
+      VPageUpdateConvert* page = w.ConvertPage();
+      std::fflush(nullptr);
+      const pid_t pid = ::fork();
+      QVERIFY(pid >= 0);
+      if (pid == 0) {
+        prompt.QueueButton(QMessageBox::Yes);
+        static int s_Left;
+        s_Left = step;
+        NmUtils::CFilesAside::SetStepHook([] {
+          if (--s_Left == 0) ::_exit(0);
+        });
+        // The run's own steps, without the event loop; it ends before the library is told.
+        page->mBttnStart_clicked();
+        while (page->RunState() != 4 && page->RunState() != 5 && page->RunState() != 6) page->mTimerCtrl_Tick();
+        ::_exit(page->RunState() == 4 ? 1 : 2);
+      }
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      VPageUpdateConvert::SetUpdater(previous);
+      QVERIFY(WIFEXITED(status));
+      QVERIFY2(WEXITSTATUS(status) != 2, qPrintable(QString::number(step)));
+      finished = WEXITSTATUS(status) == 1;
+      if (!finished) ++killed;
+      // No mix: each name holds its old file (or none, while it waits aside), or each one a new file
+      // (or none, while a committed run gives them their names).
+      QMap<QString, QByteArray> now;
+      QStringList shown;
+      for (const QString& n : names)
+        if (QFileInfo::exists(m_P.lib + "/" + n)) {
+          now[n] = NmCreationTest::Bytes(m_P.lib + "/" + n);
+          shown << n;
+        }
+      bool isOld = true, isNew = !shown.isEmpty();
+      for (const QString& n : shown) {
+        isOld = isOld && now[n] == old[n];
+        isNew = isNew && now[n] != old[n];
+      }
+      QVERIFY2(isOld || isNew, qPrintable(QString("step %1: %2").arg(step).arg(shown.join(' '))));
+      // The scan recovers the folder and lists the courseware; the study load reads it whole.
+      QCOMPARE(Stavik()->iSetRootDir(StavikTest::W(m_P.root).c_str()), 0);
+      QVERIFY(StavikTest::WaitUntil([&] { return InLibrary(y); }));
+      // Nothing at the names: the run was cut off before its first placing, committed or not.
+      QMap<QString, QByteArray> after;
+      for (const QString& n : names) after[n] = NmCreationTest::Bytes(m_P.lib + "/" + n);
+      bool afterNew = after["y.ogg"] == QByteArray("audio of y");
+      for (const QString& n : {"y.mt1", "y.mn1"}) afterNew = afterNew && !after[n].isEmpty() && after[n] != old[n];
+      bool seen = true;
+      for (const QString& n : shown) seen = seen && after[n] == now[n];
+      const bool whole = isNew ? afterNew && seen : shown.isEmpty() ? after == old || afterNew : after == old;
+      QVERIFY2(whole, qPrintable(QString("step %1").arg(step)));
+      QVERIFY2(QDir(m_P.lib).entryList({".*"}, QDir::Files | QDir::Hidden | QDir::System).isEmpty(),
+               qPrintable(QString::number(step)));
+      {
+        std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+        QCOMPARE(study->iLoadFromDirBaseName(StavikTest::W(y).c_str(), kCwLoad_Lrn), 0);
+        QVERIFY(study->getIntfDilg()->iGetDilgCount() >= 0);
+        QCOMPARE(study->getIntfPriv()->iSetLrnPos(0, 1), 0);
+        QCOMPARE(study->iUpdateToFiles(), 0);
+      }
+      const QByteArray saved = NmCreationTest::Bytes(y + ".mh1");
+      QVERIFY(!saved.isEmpty());
+      // The next update in the folder keeps the courseware as it is: its history stays.
+      {
+        SScriptedUpdater updater;
+        CUpdaterScope scope(&updater);
+        NmTest::CScriptedPrompt again([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+        WWizardUpdate w2;
+        QVERIFY(OpenConvertPage(w2, again, {m_Old}));
+        again.QueueButton(QMessageBox::No);
+        QVERIFY(RunToEnd(w2.ConvertPage()));
+      }
+      QCOMPARE(NmCreationTest::Bytes(y + ".mh1"), saved);
+    }
+    QVERIFY(finished);
+    QVERIFY2(killed >= 6, qPrintable(QString::number(killed)));
+  }
+
   // Overwrite answered Yes, then the disk fills up: the old courseware stays byte for byte.
   // "audio": the scripts fit, the audio copy does not; "scripts": not even the target script fits.
   void fullDiskKeepsTheOldCourseware_data() {
@@ -558,6 +680,9 @@ class UpdateWizardTest : public QObject {
     }
     QCOMPARE(w.ConvertPage()->FailedCount(), 1);
     QCOMPARE(int(prompt.Boxes("Material exist!").size()), 1);
+    // The red line names the courseware's own file, never a staged name the run wrote under.
+    const QString red = RedLines(w.ConvertPage()->Messages());
+    QVERIFY2((room != "audio" || red.contains(dst + ".ogg")) && !red.contains("/.files-new."), qPrintable(red));
     for (auto it = old.begin(); it != old.end(); ++it) {
       QVERIFY2(NmCreationTest::Bytes(dst + it.key()) == it.value(), qPrintable(it.key()));
       QVERIFY2(!QFileInfo::exists(dst + it.key() + ".old"), qPrintable(it.key()));

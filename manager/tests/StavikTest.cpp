@@ -29,6 +29,7 @@
 #include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
 #include "manager/tests/StavikTestSupport.h"
+#include "platform/tests/Privileges.h"
 #include "xmlstore/IXmlParser.h"
 
 using namespace StavikTest;
@@ -219,6 +220,67 @@ TEST_F(StavikLib, LookUpsByRelativeNameFullNameAndHash) {
   for (int i = 0; i < root->iGetChildCount(); ++i) order << Q(root->iGetChild(i)->iGetName());
   EXPECT_EQ(order.join(","), "Lib,B,a,cwC");
   EXPECT_EQ(root->iGetChild(root->iGetChildCount()), nullptr);
+}
+
+// A wizard killed in a library folder that cannot be written (read-only media): the scan writes
+// nothing there and lists the old courseware under its own name, as the run's record shows it.
+TEST_F(StavikLib, ScanOfAFolderThatCannotBeWrittenListsTheCoursewareItsRecordShows) {
+  const bool asNobody = ::geteuid() == 0 && NmTestPriv::CanActAsAnotherUser();
+  if (!asNobody && !NmTestPriv::ModesBind())
+    GTEST_SKIP() << "a folder of mode 0555 does not bind this process, and " << NmTestPriv::kNoOtherUser;
+  MakeLibTree();
+  const QString cw = R + "/Lib/cwA";
+  std::fflush(nullptr);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    NmUtils::CFilesAside aside;
+    if (!aside.SetAside(cw + ".mt1") || !aside.SetAside(cw + ".mn1")) ::_exit(1);
+    const QString staged = aside.Stage(cw + ".mt1");
+    if (staged.isEmpty() || !WriteFile(staged, "half a new target script")) ::_exit(1);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_FALSE(QFile::exists(cw + ".mt1"));
+  const auto entries = [&] {
+    return QDir(R + "/Lib").entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  };
+  const QStringList before = entries();
+  if (asNobody) {
+    for (const QString& dir : {R, R + "/Lib", R + "/Lib/Sub"})
+      for (const QString& e : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        ASSERT_EQ(::lchown((dir + "/" + e).toUtf8().constData(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
+    ASSERT_EQ(::chown(R.toUtf8().constData(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
+    ASSERT_EQ(::chmod(m_Tmp.path().toUtf8().constData(), 0755), 0);
+  }
+  ASSERT_EQ(::chmod((R + "/Lib").toUtf8().constData(), 0555), 0);
+  // 0: listed; 1: not listed; 2: the folder changed; 9: the rights could not be dropped.
+  const auto scan = [&]() -> int {
+    if (m_pStavik->iSetRootDir(W(R).c_str()) != 0) return 1;
+    if (!WaitUntil([&] { return Rel("\\Lib\\Sub\\cwB") != nullptr && Rel("\\Lib\\cwA") != nullptr; }, 10000)) return 1;
+    return entries() == before ? 0 : 2;
+  };
+  int result = 0;
+  if (asNobody) {
+    std::fflush(nullptr);
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 || ::setuid(NmTestPriv::kNobody) != 0)
+        ::_exit(9);
+      ::_exit(scan());
+    }
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    result = WEXITSTATUS(status);
+  } else {
+    result = scan();
+  }
+  ::chmod((R + "/Lib").toUtf8().constData(), 0755);
+  EXPECT_EQ(result, 0);
 }
 
 // A wizard killed in a library folder after it set the old courseware aside and began the new

@@ -391,7 +391,8 @@ TEST_F(MtrlUpdateFixture, FailedStepGivesItsOwnReason) {
   };
   const SCase cases[] = {{"write:%1:enospc", ENOSPC}, {"rename:%1:eio", EIO}, {"sync:%1:eio", EIO}};
   AddAudio(MtrlV2Fixture::kFull.name);
-  const std::string match = ":" + Dst();
+  // The new files are written under staged names in the destination's folder.
+  const std::string match = ":" + dst + "/";
   for (const SCase& c : cases) {
     int failures = 0;
     bool through = false;
