@@ -21,8 +21,9 @@ void Spin(int ms) {
   while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Up to 10 s: on a loaded machine the window manager may take seconds to map a window.
 bool WaitExposed(QWidget* w) {
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     if (w->windowHandle() && w->windowHandle()->isExposed()) return true;
     Spin(10);
   }
