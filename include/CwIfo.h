@@ -222,6 +222,12 @@ class ICwIfo {
   // lies: in learning mode the history (the courseware is studied and nothing is saved), in
   // editing mode the scripts (that load failed). Decided once by the load, never asked again.
   virtual bool iGetIsReadOnly() = 0;
+  // A learning load of the courseware of dirBaseName that reads its target, native and history
+  // script from trgt, natv and priv: bare names in dirBaseName's own folder (natv and priv may
+  // name nothing there). Read-only for this opening: nothing is settled or written, and
+  // iGetIsReadOnly answers true. kCwErr_BadArg for a name that is not a bare name.
+  virtual int iLoadForStudyFromFiles(const wchar_t* dirBaseName, const wchar_t* trgt, const wchar_t* natv,
+                                     const wchar_t* priv) = 0;
 };
 
 // Creators of new courseware files.

@@ -159,7 +159,10 @@
 #define NM_SLOTS_CW_IFO_AFTER_DTOR(X, T)                                                     \
   X(S, T, int, iGetLoadReadError, (const wchar_t** path), (path))                          \
   X(S, T, int, iGetSaveError, (const wchar_t** path), (path))                              \
-  X(S, T, bool, iGetIsReadOnly, (), ())
+  X(S, T, bool, iGetIsReadOnly, (), ())                                                     \
+  X(S, T, int, iLoadForStudyFromFiles, (const wchar_t* dirBaseName, const wchar_t* trgt,   \
+                                        const wchar_t* natv, const wchar_t* priv),         \
+    (dirBaseName, trgt, natv, priv))
 
 #define NM_SLOTS_CW_CREATE_TRGT(X, T)                                                        \
   X(F, T, int, iCreateTrgtFile, (const wchar_t* dirBaseName, int prgpCount, int dilgCount,   \

@@ -12,6 +12,7 @@
 #include "manager/CFolderWalkGuard.h"
 #include "manager/CICwFiles.h"
 #include "manager/StavikGlobal.h"
+#include "platform/PlatformFile.h"
 
 namespace NmStavik {
 
@@ -53,17 +54,31 @@ SCwParse CCwReaders::Parse(const QString& baseNoExt) {
   return SCwParse();
 }
 
+namespace {
+
+// Where a killed run's record stands in a folder that cannot be written, the file that holds the
+// courseware's version it shows; else path.
+QString ShownPath(const QString& path) {
+  const int sep = path.lastIndexOf('/');
+  if (sep <= 0) return path;
+  const QString folder = path.left(sep);
+  if (!NmPlatform::FolderRefusesWrites(folder.toUtf8().toStdString())) return path;
+  return folder + '/' + NmUtils::CFilesAside::NameToRead(folder, path.mid(sep + 1));
+}
+
+}  // namespace
+
 SCwParse CCwReaders::aParse(const QString& baseNoExt) {
   SCwParse out;
   if (!Ok()) return out;
   NmCwIfo::CICwIfoFmtGlbl* fmt = NmCwIfo::GetFmtGlbl();
-  const QString trgt = baseNoExt + '.' + QString::fromWCharArray(fmt->iGetTrgtExtn());
+  const QString trgt = ShownPath(baseNoExt + '.' + QString::fromWCharArray(fmt->iGetTrgtExtn()));
   out.loaded = m_pTrgt->iLoadFromFile(trgt.toStdWString().c_str()) == 0;
   const char* hash = m_pTrgt->iGetHash();
   out.hash = QString::fromLatin1(hash ? hash : "");
   out.ndCw = !m_pTrgt->iGetCwIsUploaded();
   out.ndTg = !m_pTrgt->iGetCurVerIsUploaded();
-  const QString natv = baseNoExt + '.' + QString::fromWCharArray(fmt->iGetNatvExtn());
+  const QString natv = ShownPath(baseNoExt + '.' + QString::fromWCharArray(fmt->iGetNatvExtn()));
   out.ndTs = m_pNatv->iLoadFromFile(natv.toStdWString().c_str()) == 0 ? !m_pNatv->iGetCurVerIsUploaded()
                                                                        : false;
   return out;

@@ -56,6 +56,35 @@ void RecoverFolderOf(const wchar_t* path) {
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_CwI, 2, "NmCwIfo::CICwIfo::iLoad", "%s: %s\n", folder.c_str(),
            why.toUtf8().constData());
 }
+
+// The bare name after the last separator of path.
+QString NameOfPath(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// In a folder that cannot be written, where Recover leaves a killed run as it is: the names
+// (target, native, history script) that the folder's records show for the courseware of
+// dirBaseName, and true when they map at least one of its names; else false. *readOnly tells
+// whether the folder cannot be written.
+bool ShownByRecord(const wchar_t* dirBaseName, QString* folder, QStringList* names, bool* readOnly) {
+  *readOnly = false;
+  if (!dirBaseName || !*dirBaseName) return false;
+  const QString path = QString::fromWCharArray(dirBaseName);
+  *folder = QString::fromUtf8(NmPlatform::FolderOf(path.toUtf8().toStdString()).c_str());
+  if (!NmPlatform::FolderRefusesWrites(folder->toUtf8().toStdString())) return false;
+  *readOnly = true;
+  NiDll::NiNorvelDll::IDllNorvel* dll = Dll();
+  Lib::ICwFmtGlbl* fmt = dll ? dll->GetCwFmtGlbl() : nullptr;
+  if (!fmt) return false;
+  const QString base = NameOfPath(path);
+  bool mapped = false;
+  names->clear();
+  for (const wchar_t* ext : {fmt->iGetTrgtExtn(), fmt->iGetNatvExtn(), fmt->iGetPrivExtn()}) {
+    const QString name = base + "." + QString::fromWCharArray(ext);
+    const QString read = NmUtils::CFilesAside::NameToRead(*folder, name);
+    mapped = mapped || read != name;
+    *names << read;
+  }
+  return mapped;
+}
 }  // namespace
 
 // The out-value the library may leave unwritten starts at 0; the library's result is returned.
@@ -131,13 +160,29 @@ ICwIfoDilg* CICwIfo::getIntfDilg() { return m_pDilg; }
   FillUnknownAuLen(this);                      \
   return result;
 
+// The study load of a courseware that a killed run left in a folder that cannot be written reads
+// the files its records show, and writes nothing.
 int CICwIfo::iLoadFromDirBaseName(const wchar_t* dirBaseName, EnCwLoadMode mode) {
   RecoverFolderOf(dirBaseName);
+  QStringList names;
+  const bool mapped = mode == kCwLoad_Lrn && ShownByRecord(dirBaseName, &m_ShownFolder, &names, &m_bShownByRecord);
+  if (mode != kCwLoad_Lrn) m_bShownByRecord = false;
+  if (mapped) {
+    const std::wstring t = names[0].toStdWString(), n = names[1].toStdWString(), p = names[2].toStdWString();
+    NM_CW_RELOADING(iLoadForStudyFromFiles(dirBaseName, t.c_str(), n.c_str(), p.c_str()))
+  }
   NM_CW_RELOADING(iLoadFromDirBaseName(dirBaseName, mode))
+}
+
+int CICwIfo::iLoadForStudyFromFiles(const wchar_t* dirBaseName, const wchar_t* trgt, const wchar_t* natv,
+                                    const wchar_t* priv) {
+  m_bShownByRecord = false;
+  NM_CW_RELOADING(iLoadForStudyFromFiles(dirBaseName, trgt, natv, priv))
 }
 
 int CICwIfo::iLoadFromFiles(const wchar_t* trgtPath, const wchar_t* natvPath, const wchar_t* audioPath) {
   RecoverFolderOf(trgtPath);
+  m_bShownByRecord = false;
   NM_CW_RELOADING(iLoadFromFiles(trgtPath, natvPath, audioPath))
 }
 
@@ -149,7 +194,18 @@ int CICwIfo::iReload() { NM_CW_RELOADING(iReload()) }
 
 int CICwIfo::iUpdateToFiles() { return m_pLib ? m_pLib->iUpdateToFiles() : kCwErr_NatvOpen; }
 bool CICwIfo::iGetIsLoaded() { return m_pLib ? m_pLib->iGetIsLoaded() : false; }
-bool CICwIfo::iGetAudioFile(const wchar_t** path) { return m_pLib ? m_pLib->iGetAudioFile(path) : false; }
+bool CICwIfo::iGetAudioFile(const wchar_t** path) {
+  if (!m_pLib) return false;
+  const wchar_t* own = nullptr;
+  const bool has = m_pLib->iGetAudioFile(&own);
+  if (has && own && m_bShownByRecord) {
+    const QString name = NameOfPath(QString::fromWCharArray(own));
+    m_AudioShown = (m_ShownFolder + "/" + NmUtils::CFilesAside::NameToRead(m_ShownFolder, name)).toStdWString();
+    own = m_AudioShown.c_str();
+  }
+  if (path) *path = own;
+  return has;
+}
 const wchar_t* CICwIfo::iGetBaseName() { return m_pLib ? m_pLib->iGetBaseName() : L""; }
 const wchar_t* CICwIfo::iGetDirBaseName() { return m_pLib ? m_pLib->iGetDirBaseName() : L""; }
 EnCwLoadMode CICwIfo::iGetLoadMode() { return m_pLib ? m_pLib->iGetLoadMode() : kCwLoad_None; }

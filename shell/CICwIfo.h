@@ -2,6 +2,9 @@
 // adapters are made once, when the top-level adapter is built, and handed out from then on.
 #pragma once
 
+#include <QString>
+#include <string>
+
 #include "shell/CICwSetting.h"
 #include "shell/CwAdapterSlots.h"
 
@@ -148,6 +151,11 @@ class CICwIfo : public TCwAdapter<ICwIfo, Lib::ICwIfo> {
   CICwIfoNatv* m_pNatv = nullptr;
   CICwIfoPriv* m_pPriv = nullptr;
   CICwIfoModi* m_pModi = nullptr;
+  // Studied in a folder that cannot be written, m_ShownFolder: the audio is read from the name
+  // its records show.
+  bool m_bShownByRecord = false;
+  QString m_ShownFolder;
+  std::wstring m_AudioShown;
 };
 
 // Reads the three files of a courseware without opening it for study.

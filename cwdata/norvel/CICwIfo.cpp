@@ -64,12 +64,49 @@ int CICwIfo::iLoadFromDirBaseName(const wchar_t* dirBaseName, EnCwLoadMode mode)
   m_bLoaded = false;
   m_DirBaseName = dirBaseName ? dirBaseName : L"";
   m_BaseName.clear();
+  m_bStudyFromFiles = false;
   if (mode != kCwLoad_Lrn && mode != kCwLoad_Modi) return kCwErr_BadArg;
   NiCwIfo::NiV3::ICwFmtGlbl* fmt = GetCwFmtGlbl();
   m_TrgtPath = m_DirBaseName + L"." + fmt->iGetTrgtExtn();
   m_NatvPath = m_DirBaseName + L"." + fmt->iGetNatvExtn();
   m_PrivPath = m_DirBaseName + L"." + fmt->iGetPrivExtn();
-  const int r = uGuardedLoad(mode);
+  return uLoadedAs(uGuardedLoad(mode));
+}
+
+int CICwIfo::iLoadForStudyFromFiles(const wchar_t* dirBaseName, const wchar_t* trgt, const wchar_t* natv,
+                                    const wchar_t* priv) {
+  if (m_bLoaded) iUnload();
+  m_Mode = kCwLoad_Lrn;
+  m_bLoaded = false;
+  m_DirBaseName = dirBaseName ? dirBaseName : L"";
+  m_BaseName.clear();
+  m_bStudyFromFiles = true;
+  m_TrgtPath.clear();
+  m_NatvPath.clear();
+  m_PrivPath.clear();
+  // Every file is named in the base's own folder, never through a path of its own.
+  const size_t sep = m_DirBaseName.rfind(L'/');
+  if (sep == std::wstring::npos || sep + 1 == m_DirBaseName.size()) return kCwErr_BadDirName;
+  const std::wstring folder = m_DirBaseName.substr(0, sep + 1);
+  std::wstring* paths[] = {&m_TrgtPath, &m_NatvPath, &m_PrivPath};
+  const wchar_t* names[] = {trgt, natv, priv};
+  for (int i = 0; i < 3; ++i) {
+    const std::wstring name = names[i] ? names[i] : L"";
+    if (name.empty() || name == L"." || name == L".." || name.find(L'/') != std::wstring::npos ||
+        name.find(L'\\') != std::wstring::npos || name.find(L'\0') != std::wstring::npos) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoadDir, "Not a bare name of %s: \"%s\"\n",
+             NmPlatform::WideToUtf8(m_DirBaseName).c_str(), NmPlatform::WideToUtf8(name).c_str());
+      m_TrgtPath.clear();
+      m_NatvPath.clear();
+      m_PrivPath.clear();
+      return kCwErr_BadArg;
+    }
+    *paths[i] = folder + name;
+  }
+  return uLoadedAs(uGuardedLoad(kCwLoad_Lrn));
+}
+
+int CICwIfo::uLoadedAs(int r) {
   if (r != 0 && r != kCwErr_TrgtDilgInvalid && r != kCwErr_NatvDilgInvalid) return r;
   m_bLoaded = true;
   size_t sep = m_DirBaseName.rfind(L'\\');
@@ -94,6 +131,7 @@ int CICwIfo::iLoadFromFiles(const wchar_t* trgtPath, const wchar_t* natvPath,
   m_bLoaded = false;
   m_DirBaseName.clear();
   m_BaseName.clear();
+  m_bStudyFromFiles = false;
   m_TrgtPath = trgtPath ? trgtPath : L"";
   m_NatvPath = natvPath ? natvPath : L"";
   m_PrivPath.clear();
@@ -141,7 +179,8 @@ int CICwIfo::uLoadCommon(int mode) {
   m_bPrivReadOnly = false;
   m_bReadOnly = false;
   const bool folderWritable =
-      m_TrgtPath.empty() || !NmPlatform::FolderRefusesWrites(NmPlatform::FolderOf(uSaveKey()));
+      !m_bStudyFromFiles &&
+      (m_TrgtPath.empty() || !NmPlatform::FolderRefusesWrites(NmPlatform::FolderOf(uSaveKey())));
   int r = 0;
   if (!folderWritable && mode == kCwLoad_Modi) {
     // Editing writes back what it loads.

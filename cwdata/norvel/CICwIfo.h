@@ -187,6 +187,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   int iGetLoadReadError(const wchar_t** path) override;
   int iGetSaveError(const wchar_t** path) override;
   bool iGetIsReadOnly() override;
+  int iLoadForStudyFromFiles(const wchar_t* dirBaseName, const wchar_t* trgt, const wchar_t* natv,
+                             const wchar_t* priv) override;
 
   // The folder-and-base load under its older name.
   int uLoadFromFiles(const std::wstring& dirBaseName, int mode) {
@@ -203,6 +205,9 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
 
  private:
   int uLoadCommon(int mode);
+  // The end of a folder-and-base load: marks a load of result r loaded, finds the base and audio
+  // names. r, or kCwErr_BadDirName.
+  int uLoadedAs(int r);
   // The target, native and history script from paths (in that order), as mode reads them.
   int uReadFiles(int mode, const std::vector<std::wstring>& paths);
   void uUnloadFiles();
@@ -256,6 +261,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // Studied from files this user cannot write: the target script, the history is not written.
   bool m_bTrgtReadOnly = false;
   bool m_bPrivReadOnly = false;
+  // Loaded through iLoadForStudyFromFiles: read as a folder that cannot be written.
+  bool m_bStudyFromFiles = false;
   // The last load's answer to iGetIsReadOnly.
   bool m_bReadOnly = false;
   // A write-back failed: the files on disk are not known to match the change flags.

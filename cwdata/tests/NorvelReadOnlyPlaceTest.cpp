@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <utility>
@@ -192,4 +194,58 @@ TEST(NorvelReadOnlyPlace, RightsChangedWhileOpenKeepTheLoadsAnswer) {
                      "save after the change did not fail, 7 without its reason, 8 no read-only load, 9/11 "
                      "read-only open answered writable, 12 the read-only save failed otherwise, 13 it wrote";
   chmod(folder.c_str(), 0755);
+}
+
+// The study load from named files of the base's folder (the old files a killed run set aside):
+// reads them whole, is read-only for that opening also where the folder can be written, and
+// writes nothing; a name that is not a bare name of that folder is refused and nothing is read.
+TEST(NorvelReadOnlyPlace, StudyFromNamedFilesReadsThemAndWritesNothing) {
+  ASSERT_NE(Table(), nullptr);
+  STempDir dir;
+  const std::string folder = dir.path + "/T", base = folder + "/cw";
+  ASSERT_TRUE(MakeCw(folder + "/kept", true, true));
+  for (const char* e : {".mt1", ".mn1", ".mh1"})
+    ASSERT_EQ(rename((folder + "/kept" + e).c_str(), (base + e + ".old").c_str()), 0);
+  // Beside the folder: what a name that leaves it would reach.
+  ASSERT_TRUE(MakeCw(dir.path + "/out", true, true));
+  const std::string before = FolderState(folder);
+  {
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadForStudyFromFiles(W(base).c_str(), L"cw.mt1.old", L"cw.mn1.old", L"cw.mh1.old"), 0);
+    EXPECT_EQ(std::wstring(cw->iGetBaseName()), L"cw");
+    EXPECT_EQ(cw->iGetLoadMode(), kCwLoad_Lrn);
+    EXPECT_TRUE(cw->iGetIsReadOnly());
+    ICwIfoDilg* d = cw->getIntfDilg();
+    ASSERT_EQ(d->iGetDilgCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(std::string(d->iGetDilgTrgtTxt(i)), "target " + std::to_string(i));
+      EXPECT_EQ(std::string(d->iGetDilgNatvTxt(i)), "native " + std::to_string(i));
+    }
+    d->iSetDilgDiff(1, 0, 3);
+    cw->getIntfPriv()->iSetLrnPos(0, 1);
+    EXPECT_EQ(cw->iUpdateToFiles(), kCwErr_PrivSave);
+    ASSERT_EQ(cw->iReload(), 0);
+    EXPECT_TRUE(cw->iGetIsReadOnly());
+    EXPECT_EQ(cw->iUpdateToFiles(), kCwErr_PrivSave);
+    // A history that is not there: studied without one, and still not written.
+    ASSERT_EQ(cw->iLoadForStudyFromFiles(W(base).c_str(), L"cw.mt1.old", L"cw.mn1.old", L"cw.mh1"), 0);
+    EXPECT_TRUE(cw->iGetIsReadOnly());
+    EXPECT_EQ(cw->iUpdateToFiles(), kCwErr_PrivSave);
+  }
+  EXPECT_EQ(FolderState(folder), before);
+  const std::wstring out = L"../out.mt1", abs = W(dir.path + "/out.mt1");
+  const wchar_t* bad[] = {L"", L".", L"..", out.c_str(), abs.c_str(), L"sub/cw.mt1.old", nullptr};
+  for (const wchar_t* name : bad) {
+    SCOPED_TRACE(name ? std::string(name, name + std::wcslen(name)) : "null");
+    for (int which = 0; which < 3; ++which) {
+      const wchar_t* names[3] = {L"cw.mt1.old", L"cw.mn1.old", L"cw.mh1.old"};
+      names[which] = name;
+      std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+      EXPECT_EQ(cw->iLoadForStudyFromFiles(W(base).c_str(), names[0], names[1], names[2]), kCwErr_BadArg);
+      EXPECT_FALSE(cw->iGetIsLoaded());
+    }
+  }
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  EXPECT_EQ(cw->iLoadForStudyFromFiles(L"cw", L"cw.mt1.old", L"cw.mn1.old", L"cw.mh1.old"), kCwErr_BadDirName);
+  EXPECT_EQ(FolderState(folder), before);
 }

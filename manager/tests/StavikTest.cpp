@@ -257,10 +257,12 @@ TEST_F(StavikLib, ScanOfAFolderThatCannotBeWrittenListsTheCoursewareItsRecordSho
     ASSERT_EQ(::chmod(m_Tmp.path().toUtf8().constData(), 0755), 0);
   }
   ASSERT_EQ(::chmod((R + "/Lib").toUtf8().constData(), 0555), 0);
-  // 0: listed; 1: not listed; 2: the folder changed; 9: the rights could not be dropped.
+  // 0: listed; 1: not listed; 2: the folder changed; 3: not its hash; 9: the rights could not be dropped.
   const auto scan = [&]() -> int {
     if (m_pStavik->iSetRootDir(W(R).c_str()) != 0) return 1;
     if (!WaitUntil([&] { return Rel("\\Lib\\Sub\\cwB") != nullptr && Rel("\\Lib\\cwA") != nullptr; }, 10000)) return 1;
+    // Its hash is read from the old target script the record shows.
+    if (!WaitUntil([&] { return Q(Rel("\\Lib\\cwA")->iGetHash()) == HashOf(0xA); }, 10000)) return 3;
     return entries() == before ? 0 : 2;
   };
   int result = 0;

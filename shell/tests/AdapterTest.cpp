@@ -3,20 +3,26 @@
 // rules and the item-wrapper cache.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <QDir>
 #include <QString>
 
 #include "BindingTestSupport.h"
 #include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "platform/tests/Privileges.h"
 #include "shell/CICwIfo.h"
 #include "shell/CMtrlInfoV3DllWrapper.h"
 #include "shell/CwIfoDlls.h"
@@ -64,7 +70,10 @@ class AdapterFixture : public ::testing::Test {
   }
 
   // Three dialogues in one paragraph, a translation and an empty history, through the writer.
-  bool MakeCw() {
+  bool MakeCw() { return MakeCwAt(base, "", 0); }
+
+  // The same at base, its texts headed by label, every dialogue's first level at level.
+  static bool MakeCwAt(const std::string& base, const std::string& label, int level) {
     std::unique_ptr<NiCwIfo::ICwCreate> cr(NewCwCreate());
     NiCwIfo::ICwCreateTrgt* t = cr->getIntfTrgtCreate();
     NiCwIfo::ICwCreateNatv* n = cr->getIntfNatvCreate();
@@ -77,7 +86,7 @@ class AdapterFixture : public ::testing::Test {
     for (int i = 0; i < 3; ++i) {
       t->iSetDilgBeginMs(i, 1000 + 2000 * i);
       t->iSetDilgEndMs(i, 2000 + 2000 * i);
-      t->iSetDilgOrigTxt(i, ("target " + std::to_string(i)).c_str());
+      t->iSetDilgOrigTxt(i, (label + "target " + std::to_string(i)).c_str());
     }
     if (t->iUpdateTrgtFile() != 0) return false;
     if (n->iCreateNatvFile(W(base).c_str(), 3) != 0) return false;
@@ -87,11 +96,17 @@ class AdapterFixture : public ::testing::Test {
       n->iSetDilgName(i, t->iGetDilgName(i));
       n->iSetDilgBeginMs(i, 1000 + 2000 * i);
       n->iSetDilgEndMs(i, 2000 + 2000 * i);
-      n->iSetDilgTranTxt(i, ("native " + std::to_string(i)).c_str());
+      n->iSetDilgTranTxt(i, (label + "native " + std::to_string(i)).c_str());
     }
     if (n->iUpdateNatvFile() != 0) return false;
     if (p->iCreatePrivFile(W(base).c_str(), 3) != 0) return false;
     p->iSetHash(kHash);
+    for (int i = 0; level != 0 && i < 3; ++i) {
+      p->iSetDilgName(i, t->iGetDilgName(i));
+      p->iSetDilgBeginMs(i, 1000 + 2000 * i);
+      p->iSetDilgEndMs(i, 2000 + 2000 * i);
+      p->iSetDilgDiff(i, 1, static_cast<uint8_t>(level));
+    }
     return p->iUpdatePrivFile() == 0;
   }
 
@@ -189,6 +204,8 @@ TEST(CwDeclarationTest, OperationsAfterTheDestructorFollowItsTwoSlots) {
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwCreatePriv::iGetSaveError), lastOfPriv + 3);
   EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfo::iGetIsReadOnly), lastOfCw + 5);
   EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iGetIsReadOnly), lastOfCw + 5);
+  EXPECT_EQ(SlotOf(&NiCwIfo::NiV3::ICwIfo::iLoadForStudyFromFiles), lastOfCw + 6);
+  EXPECT_EQ(SlotOf(&NiCwIfo::ICwIfo::iLoadForStudyFromFiles), lastOfCw + 6);
 }
 
 TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {
@@ -249,6 +266,154 @@ TEST_F(AdapterFixture, StudyLoadReadsTheOldCoursewareOfAKilledRunWhole) {
     EXPECT_EQ(std::string(dilg->iGetDilgTrgtTxt(i)), "target " + std::to_string(i));
     EXPECT_EQ(std::string(dilg->iGetDilgNatvTxt(i)), "native " + std::to_string(i));
   }
+}
+
+namespace {
+
+int g_Steps = 0;
+int g_StopAt = 0;
+// Ends the run at its g_StopAt-th step, as a kill would.
+void StopAtStep() {
+  if (++g_Steps == g_StopAt) ::_exit(3);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush());
+}
+
+// Every entry of folder with its identity, size, time and bytes.
+std::string FolderState(const std::string& folder) {
+  std::string out;
+  for (const QString& e : QDir(QString::fromStdString(folder))
+                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                         QDir::Name)) {
+    const std::string path = folder + "/" + e.toStdString();
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return "<unlisted " + path + ">";
+    out += e.toStdString() + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " + ReadAll(path) + "\n";
+  }
+  return out;
+}
+
+// What a learner who may not write the folder studies: 0 when the adapter's study load reads one
+// whole courseware, the old (label "old ", level 1, audio "old audio") or the new (label "new ",
+// level 2, audio "new audio"), answers read-only and its learning save writes nothing.
+// Else the first thing that did not hold; 1 in place of 0 for the new one.
+int StudyAsReader(const std::string& base) {
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 10;
+  NiCwIfo::ICwIfoDilg* d = cw->getIntfDilg();
+  if (d->iGetDilgCount() != 3) return 11;
+  const std::string label = std::string(d->iGetDilgTrgtTxt(0)).substr(0, 4);
+  if (label != "old " && label != "new ") return 12;
+  const int level = label == "old " ? 1 : 2;
+  for (int i = 0; i < 3; ++i) {
+    if (std::string(d->iGetDilgTrgtTxt(i)) != label + "target " + std::to_string(i)) return 13;
+    if (std::string(d->iGetDilgNatvTxt(i)) != label + "native " + std::to_string(i)) return 14;
+    if (d->iGetDilgDiff(1, i) != level) return 15;
+  }
+  const wchar_t* audio = nullptr;
+  if (!cw->iGetAudioFile(&audio) || !audio) return 16;
+  if (ReadAll(QString::fromWCharArray(audio).toStdString()) != label + "audio") return 17;
+  if (!cw->iGetIsReadOnly()) return 18;
+  d->iSetDilgDiff(1, 1, 5);
+  cw->getIntfPriv()->iSetLrnPos(0, 2);
+  if (cw->iUpdateToFiles() == 0) return 19;
+  return label == "old " ? 0 : 1;
+}
+
+}  // namespace
+
+// A split or wizard that replaces a courseware through staged files, killed at each of its steps,
+// in a folder the learner cannot write (root's, studied as nobody; without root this user's own of
+// mode 0555): the study load reads the old courseware whole until the run committed, the new
+// one after, and neither it nor a learning save writes anything there.
+TEST_F(AdapterFixture, StudyLoadInAFolderThatCannotBeWrittenReadsWhatItsRecordsShow) {
+  const bool asNobody = ::geteuid() == 0 && NmTestPriv::CanActAsAnotherUser();
+  if (!asNobody && !NmTestPriv::ModesBind())
+    GTEST_SKIP() << "a folder of mode 0555 does not bind this process, and " << NmTestPriv::kNoOtherUser;
+  // The versions, made once beside the folder.
+  const std::string oldBase = app.path + "/old", newBase = app.path + "/new";
+  ASSERT_TRUE(MakeCwAt(oldBase, "old ", 1));
+  ASSERT_TRUE(MakeCwAt(newBase, "new ", 2));
+  const std::vector<std::string> exts = {".mt1", ".mn1", ".mh1"};
+  const std::string folder = (QDir::tempPath() + "/tellimor-adapter-ro-" + QString::number(::getpid())).toStdString();
+  const std::string cwBase = folder + "/cw";
+  const QString cw = QString::fromStdString(cwBase);
+  bool finished = false;
+  int olds = 0, news = 0;
+  for (int stop = 1; !finished && stop < 60; ++stop) {
+    SCOPED_TRACE(stop);
+    QDir(QString::fromStdString(folder)).removeRecursively();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    for (const std::string& e : exts) ASSERT_TRUE(WriteAll(cwBase + e, ReadAll(oldBase + e)));
+    ASSERT_TRUE(WriteAll(cwBase + ".ogg", "old audio"));
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_Steps = 0;
+      g_StopAt = stop;
+      NmUtils::CFilesAside::SetStepHook(StopAtStep);
+      NmUtils::CFilesAside aside;
+      for (const char* e : {".mt1", ".mn1", ".mh1", ".ogg"})
+        if (!aside.SetAside(cw + e)) ::_exit(1);
+      for (const char* e : {".mt1", ".mn1", ".mh1", ".ogg"}) {
+        const QString staged = aside.Stage(cw + e);
+        const std::string bytes = std::string(e) == ".ogg" ? "new audio" : ReadAll(newBase + e);
+        if (staged.isEmpty() || !WriteAll(staged.toStdString(), bytes)) ::_exit(1);
+      }
+      ::_exit(aside.Commit() ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 1);
+    finished = WEXITSTATUS(status) == 2;
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    if (asNobody) {
+      ASSERT_EQ(::chown(folder.c_str(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
+      for (const QString& e :
+           QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        ASSERT_EQ(::lchown((folder + "/" + e.toStdString()).c_str(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
+    }
+    const std::string before = FolderState(folder);
+    std::fflush(nullptr);
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+      if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 ||
+                       ::setuid(NmTestPriv::kNobody) != 0))
+        ::_exit(9);
+      ::_exit(StudyAsReader(cwBase));
+    }
+    ASSERT_EQ(reader, ::waitpid(reader, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    const int r = WEXITSTATUS(status);
+    EXPECT_TRUE(r == 0 || r == 1) << r << ": 9 not nobody, 10 no load, 11-15 not one whole courseware, 16-17 "
+                                     "not its audio, 18 not read-only, 19 the save answered success";
+    if (r == 0) ++olds;
+    if (r == 1) ++news;
+    // Once the run committed only the new courseware shows.
+    if (finished) EXPECT_EQ(r, 1);
+    EXPECT_EQ(FolderState(folder), before);
+    ::chmod(folder.c_str(), 0755);
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(olds, 1);
+  EXPECT_GT(news, 0);
+  ::chmod(folder.c_str(), 0755);
+  QDir(QString::fromStdString(folder)).removeRecursively();
 }
 
 // Every forwarded slot of every part, called on the adapter and then on the library object with

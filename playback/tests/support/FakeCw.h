@@ -370,6 +370,9 @@ class FakeCw : public NiCwIfo::ICwIfo {
     return 0;
   }
   bool iGetIsReadOnly() override { return false; }
+  int iLoadForStudyFromFiles(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {
+    return kCwErr_BadArg;
+  }
 
  private:
   friend class FakeCwGlbl;
