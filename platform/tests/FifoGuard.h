@@ -24,6 +24,7 @@ class CFifoGuard {
     if (!m_made) return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     m_thread = std::thread([this, until] {
+      m_running = true;
       while (!m_stop.load() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       while (!m_stop.load()) {
@@ -48,6 +49,9 @@ class CFifoGuard {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     });
+    // A test may fork next: the new thread's start-up (which allocates) must be over by then, or
+    // the child can inherit a lock that no thread of its own will ever let go.
+    while (!m_running.load()) std::this_thread::yield();
   }
   ~CFifoGuard() {
     m_stop = true;
@@ -76,6 +80,7 @@ class CFifoGuard {
   bool m_made = false;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_fired{false};
+  std::atomic<bool> m_running{false};
   std::thread m_thread;
 };
 
