@@ -8,6 +8,7 @@
 #include "base/CGetHash.h"
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
+#include "platform/PlatformFile.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/CwIfoDlls.h"
@@ -32,7 +33,11 @@ int CSubToMtrlBase::iCreateMtrl2Sub(const QString&, const QString&, const QStrin
 QString CSubToMtrlBase::aBeginCw(const QString& dirBaseName) {
   m_DirBaseName = dirBaseName;
   m_DirBaseNameW = NmUtils::QStrToStdWStr(dirBaseName);
-  const QString audioPath = dirBaseName + "." + m_AudioSuffix;
+  QString audioPath = dirBaseName + "." + m_AudioSuffix;
+  // Scripts staged beside an audio file used where it is: that file has the courseware's own name.
+  if (NmUtils::CFilesAside::IsRunName(dirBaseName.mid(dirBaseName.lastIndexOf('/') + 1) + "." + m_AudioSuffix) &&
+      !NmPlatform::IsPlainFile(audioPath.toStdString()))
+    audioPath = aOwnBase(true) + "." + m_AudioSuffix;
   NmUtils::NmHash::CGetHash hash;
   m_AudioHash = hash.GetFileHash(NmUtils::QStrToStdWStr(audioPath).c_str(), 0);
   for (char& c : m_AudioHash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -228,8 +228,7 @@ void VPageConvertBase::aFailCw(const QString& errText) {
 
 void VPageConvertBase::aDiscardCw() {
   if (!m_bCwOpen) return;
-  // The staged files go with the run; beside an Ogg source used in place the scripts were written
-  // under their names, which the run recorded as its own.
+  // The staged files go with the run.
   m_Aside.Restore();
   m_OwnFiles.clear();
   m_CwScripts.clear();
@@ -328,11 +327,15 @@ int VPageConvertBase::vConvOne_Start(int index) {
   m_OutAudio = audio;
   m_OutBase = m_OutDir + m_MtrlName;
   if (m_bAudioInPlace) {
+    // The audio stays where it is: the scripts are staged alone, and the writer takes the audio
+    // at the courseware's own name.
     for (const QString& f : m_CwScripts) {
-      if (!m_Aside.AddNew(f)) {
+      const QString staged = m_Aside.Stage(f);
+      if (staged.isEmpty()) {
         aFailCw(TrCw("Cannot move the old courseware aside!") + " " + m_Aside.Error());
         return -2;
       }
+      if (f == script) m_OutBase = staged.left(staged.size() - (script.size() - (m_OutDir + m_MtrlName).size()));
     }
   } else {
     if (!m_Aside.SetAside(audio)) {

@@ -28,6 +28,8 @@
 #include "StavikWidgets.h"
 #include "base/AppDirs.h"
 #include "base/CFilesAside.h"
+#include "base/CGetHash.h"
+#include "base/PathUtils.h"
 #include "base/TDispMsg.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "base/tests/SmallDisk.h"
@@ -646,9 +648,33 @@ class ConvertPageTest : public QObject {
   }
 
   // The library's own audio as the source: used where it is, the new scripts replace the old.
+  // Until the run commits, what stands at the courseware's names is the old courseware's; the
+  // new target script holds the hash of that audio.
   void remakeFromOwnAudio() {
     const QMap<QString, QByteArray> old = WriteOldCourseware();
     QVERIFY(!old.isEmpty());
+    static QString s_Lib;
+    static QMap<QString, QByteArray> s_Old;
+    static QStringList s_Seen;
+    s_Lib = m_Lib;
+    s_Old = old;
+    s_Seen.clear();
+    NmUtils::CFilesAside::SetStepHook([] {
+      bool open = false;
+      for (const QString& r : QDir(s_Lib).entryList({".files-aside.*"}, QDir::Files | QDir::Hidden)) {
+        open = true;
+        for (const QByteArray& line : Bytes(s_Lib + "/" + r).split('\n')) {
+          if (line == "C") open = false;
+          if (line == "B") open = true;
+        }
+      }
+      if (!open) return;
+      for (const QString& f : QDir(s_Lib).entryList({"Old.*"}, QDir::Files)) {
+        // An old file set aside keeps its bytes under "<name>.old".
+        const QString name = QString(f).remove(QRegularExpression("\\.old$"));
+        if (!s_Old.contains(name) || Bytes(s_Lib + "/" + f) != s_Old[name]) s_Seen << f;
+      }
+    });
     CEventPrompt prompt;
     prompt.QueueButton(QMessageBox::Yes);
     NsRawSttf::CRawSttfSingle2Sub rec;
@@ -661,9 +687,15 @@ class ConvertPageTest : public QObject {
     ToConvertPage(w);
     w.page->StartButton()->click();
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    NmUtils::CFilesAside::SetStepHook(nullptr);
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QVERIFY2(s_Seen.isEmpty(), qPrintable(s_Seen.join(",")));
     QCOMPARE(Bytes(m_Lib + "/Old.ogg"), old["Old.ogg"]);
     QVERIFY(Bytes(m_Lib + "/Old.mt1").contains("One"));
+    NmUtils::NmHash::CGetHash hash;
+    const QByteArray audioHash = QByteArray(hash.GetFileHash(NmUtils::QStrToStdWStr(m_Lib + "/Old.ogg").c_str(), 0)).toUpper();
+    QVERIFY(!audioHash.isEmpty());
+    QVERIFY2(Bytes(m_Lib + "/Old.mt1").contains("<Hash>" + audioHash + "</Hash>"), audioHash.constData());
     // No native subtitle this time: the old native and history scripts went with the old one.
     QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
   }
