@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -199,6 +200,29 @@ void StopAtStep() {
   if (++g_Steps == g_StopAt) ::_exit(0);
 }
 
+// The run that replaces a (cw.mt1) and b (cw.ogg) and adds c (cw.mn1) through staged files, in a
+// child killed at its stop-th step; writeOne writes one staged file (false: the run failed). The
+// child's exit code: 0 killed, 1 failed, 2 committed; -1 when it did not end on its own.
+int KilledRun(int stop, const QString& a, const QString& b, const QString& c,
+              const std::function<bool(const QString& file, const QString& staged)>& writeOne) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    g_Steps = 0;
+    g_StopAt = stop;
+    CFilesAside::SetStepHook(StopAtStep);
+    CFilesAside aside;
+    if (!aside.SetAside(a) || !aside.SetAside(b)) ::_exit(1);
+    for (const QString& f : {a, b, c})
+      if (!writeOne(f, aside.Stage(f))) ::_exit(1);
+    ::_exit(aside.Commit() ? 2 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 // A run that replaces cw.mt1 and cw.ogg and adds cw.mn1 through staged files, killed at each of
 // its steps: until it commits, no file of it stands at a name the library lists; what Recover
 // leaves is the old whole or the new one, with nothing of the run beside it.
@@ -209,34 +233,21 @@ TEST_F(FilesAsideTest, StagedFilesTakeTheirNamesOnlyWhenTheRunCommits) {
     SCOPED_TRACE(stop);
     Write(a, "old target\r\n");
     Write(b, QByteArray("old\0audio", 9));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      g_Steps = 0;
-      g_StopAt = stop;
-      CFilesAside::SetStepHook(StopAtStep);
-      CFilesAside aside;
-      if (!aside.SetAside(a) || !aside.SetAside(b)) ::_exit(1);
-      for (const QString& f : {a, b, c}) {
-        const QString staged = aside.Stage(f);
-        if (staged.isEmpty() || QFileInfo(staged).path() != m_Dir.path()) ::_exit(1);
-        if (QFileInfo(staged).fileName().startsWith("cw.")) ::_exit(1);
-        QFile out(staged);
-        if (!out.open(QIODevice::WriteOnly) || out.write("new") != 3) ::_exit(1);
-        out.close();
-        // A writer's leftover beside its staged file.
-        QFile part(staged + ".part");
-        if (!part.open(QIODevice::WriteOnly)) ::_exit(1);
-        StopAtStep();
-        if (Visible(m_Dir.path()).contains(QFileInfo(f).fileName())) ::_exit(1);
-      }
-      ::_exit(aside.Commit() ? 2 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 1);
-    finished = WEXITSTATUS(status) == 2;
+    const int run = KilledRun(stop, a, b, c, [&](const QString& f, const QString& staged) {
+      if (staged.isEmpty() || QFileInfo(staged).path() != m_Dir.path()) return false;
+      if (QFileInfo(staged).fileName().startsWith("cw.")) return false;
+      QFile out(staged);
+      if (!out.open(QIODevice::WriteOnly) || out.write("new") != 3) return false;
+      out.close();
+      // A writer's leftover beside its staged file.
+      QFile part(staged + ".part");
+      if (!part.open(QIODevice::WriteOnly)) return false;
+      StopAtStep();
+      return !Visible(m_Dir.path()).contains(QFileInfo(f).fileName());
+    });
+    ASSERT_NE(run, -1);
+    ASSERT_NE(run, 1);
+    finished = run == 2;
     const QStringList seen = Visible(m_Dir.path());
     if (!seen.contains("cw.mt1") || Read(a) != "new") {
       EXPECT_FALSE(seen.contains("cw.mn1")) << S(seen.join(' '));
@@ -298,26 +309,13 @@ TEST_F(FilesAsideTest, AFolderThatCannotBeWrittenShowsWhatItsRecordsStandFor) {
     for (const QString& e : Others()) QFile::remove(m_Dir.path() + "/" + e);
     Write(a, "old target\r\n");
     Write(b, QByteArray("old\0audio", 9));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      g_Steps = 0;
-      g_StopAt = stop;
-      CFilesAside::SetStepHook(StopAtStep);
-      CFilesAside aside;
-      if (!aside.SetAside(a) || !aside.SetAside(b)) ::_exit(1);
-      for (const QString& f : {a, b, c}) {
-        const QString staged = aside.Stage(f);
-        QFile out(staged);
-        if (staged.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write("new") != 3) ::_exit(1);
-      }
-      ::_exit(aside.Commit() ? 2 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 1);
-    finished = WEXITSTATUS(status) == 2;
+    const int run = KilledRun(stop, a, b, c, [](const QString&, const QString& staged) {
+      QFile out(staged);
+      return !staged.isEmpty() && out.open(QIODevice::WriteOnly) && out.write("new") == 3;
+    });
+    ASSERT_NE(run, -1);
+    ASSERT_NE(run, 1);
+    finished = run == 2;
     if (!finished) ++cut;
     const QStringList before = Others();
     ASSERT_EQ(::chmod(S(m_Dir.path()).c_str(), 0555), 0);
@@ -330,6 +328,7 @@ TEST_F(FilesAsideTest, AFolderThatCannotBeWrittenShowsWhatItsRecordsStandFor) {
     std::fflush(nullptr);
     const pid_t viewer = ::fork();
     ASSERT_GE(viewer, 0);
+    int status = 0;
     if (viewer == 0) {
       if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 ||
                        ::setuid(NmTestPriv::kNobody) != 0))
@@ -340,7 +339,9 @@ TEST_F(FilesAsideTest, AFolderThatCannotBeWrittenShowsWhatItsRecordsStandFor) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << S(before.join(' '));
     ASSERT_EQ(::chmod(S(m_Dir.path()).c_str(), 0700), 0);
-    if (asNobody) ASSERT_EQ(::chown(S(m_Dir.path()).c_str(), 0, 0), 0);
+    if (asNobody) {
+      ASSERT_EQ(::chown(S(m_Dir.path()).c_str(), 0, 0), 0);
+    }
     // Where it can be written, Recover makes what the view showed.
     EXPECT_TRUE(CFilesAside::Recover(m_Dir.path()));
   }
