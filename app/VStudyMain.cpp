@@ -358,12 +358,20 @@ int VStudyMain::aOpenUI() {
     const std::wstring relName = QString::fromUtf8(remembered ? remembered : "").toStdWString();
     NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
     if (!mgr) throw EnErrorTmp();
-    // An empty or unknown name is no failure yet: the libraries may hold exactly one courseware,
-    // or none, which the look-up below tells apart.
-    NiDll::NiStavik::ICwTreeItem* found = relName.empty() ? nullptr : mgr->iGetItemByRelFullName(relName.c_str());
-    const wchar_t* candidate = found && found->iGetFullName() ? found->iGetFullName() : L"";
+    // The look-up waits for the library's first reading: on the worker, the window serving its
+    // events. An empty or unknown name is no failure yet: the libraries may hold exactly one
+    // courseware, or none, which the look-up tells apart.
     const wchar_t* toOpen = nullptr;
-    const int which = NiDll::NiStavik::CStavikUtils::FindCwToOpen(mgr, candidate, &toOpen);
+    int which = -1;
+    uLoadAside(
+        [&] {
+          NiDll::NiStavik::ICwTreeItem* found =
+              relName.empty() ? nullptr : mgr->iGetItemByRelFullName(relName.c_str());
+          const wchar_t* candidate = found && found->iGetFullName() ? found->iGetFullName() : L"";
+          which = NiDll::NiStavik::CStavikUtils::FindCwToOpen(mgr, candidate, &toOpen);
+          return 0;
+        },
+        QCoreApplication::translate("WFormMain", "Reading the library of coursewares…"));
     if (which == 1) {
       if (m_pIndicator)
         m_pIndicator->SetText(QCoreApplication::translate(

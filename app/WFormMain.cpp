@@ -213,8 +213,22 @@ WFormMain::WFormMain(QWidget* parent) : QWidget(parent), m_pPages(new std::vecto
   connect(m_pBttnDict, &QToolButton::clicked, this, &WFormMain::mBttnDict_clicked);
 
   uSwitchPage(2);
-  uOpenUsr();
   m_pBttnNetwork->hide();
+  // The window shows before the library's first reading has ended; the open waits for it.
+  QTimer::singleShot(0, this, &WFormMain::uStartUsr);
+}
+
+void WFormMain::uStartUsr() {
+  uOpenUsr();
+  m_bStartEnded = true;
+  if (m_bShownOnce) uStartTips();
+  emit sigStartEnded();
+}
+
+void WFormMain::uStartTips() {
+  bool show = true;
+  if (!g_pOption || g_pOption->iGetBool(kOptShowTips, &show) != 0) show = true;
+  if (show) m_pTimerShowIntro->start();
 }
 
 WFormMain::~WFormMain() {
@@ -365,7 +379,7 @@ void WFormMain::uSavePlace() {
   place.geometry = place.maximized ? normalGeometry() : geometry();
   // Written on the worker: a slow disk does not hold the window.
   const QString file = WindowPlaceFile();
-  if (!NiCwIfo::CAsideStep::Run([file, place] { return WriteWindowPlace(file, place) ? 1 : 0; }, QString(), this) != 1)
+  if (NiCwIfo::CAsideStep::Run([file, place] { return WriteWindowPlace(file, place) ? 1 : 0; }, QString(), this) != 1)
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::WFormMain::uSavePlace",
            "Cannot write %s\n", WindowPlaceFile().toUtf8().constData());
 }
@@ -387,10 +401,9 @@ int WFormMain::uCloseUsr() {
 void WFormMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!m_bShownOnce) {
-    bool show = true;
-    if (!g_pOption || g_pOption->iGetBool(kOptShowTips, &show) != 0) show = true;
-    if (show) m_pTimerShowIntro->start();
     m_bShownOnce = true;
+    // The tips come after the start's open.
+    if (m_bStartEnded) uStartTips();
   }
   m_pStudyMain->setFocus();
 }

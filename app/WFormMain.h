@@ -41,6 +41,9 @@ class WFormMain : public QWidget {
   void uSwitchPage(int page);
   int uOpenUsr();
   int uCloseUsr();
+  // Whether the start's open (the library's first reading waited for, then the last courseware
+  // or the courseware page) has ended; it runs at the first pass of the event loop.
+  bool StartEnded() const { return m_bStartEnded; }
   // Shows the window where it was when last closed, kept on the screen; at a first start at two
   // thirds of the screen, centred.
   void uShowAtPlace();
@@ -68,6 +71,9 @@ class WFormMain : public QWidget {
   QToolButton* CreateButton() const { return m_pBttnCreateCw; }
   QToolButton* DictButton() const { return m_pBttnDict; }
   QToolButton* AboutButton() const { return m_pBttnAbout; }
+
+ signals:
+  void sigStartEnded();
 
  public slots:
   void mStudyMain_sigCwOpened(QString a_CwDirBaseName, QString a_CwName);
@@ -100,6 +106,8 @@ class WFormMain : public QWidget {
     int stackPos;
   };
   QWidget* aMakePage(int page);
+  void uStartUsr();
+  void uStartTips();
 
   QFrame* m_pTopBar;
   QToolButton* m_pBttnCourseware;
@@ -119,6 +127,7 @@ class WFormMain : public QWidget {
   NmCwCreate::IWCwCreate* m_pCwCreate = nullptr;
   QTimer* m_pTimerShowIntro;
   bool m_bShownOnce = false;
+  bool m_bStartEnded = false;
   int m_iCurPage = 0;
   int m_iPrevPage = 0;
 };

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Times the program from the start of its process to the first show of its main window, in a
+# Times the program from the start of its process to the first show of its main window, and to
+# the end of the start's open (the library read, the courseware page made with its list), in a
 # program folder with COUNT courseware in 20 libraries (each argument a count; 1000 when none is
 # given): with the index Stavik.dat present and without it (removed before the start), beside a
 # minimal Qt Widgets program. The starts are run interleaved, RUNS rounds (3 by default); each
-# line gives min / median / max in ms and the ratio of the medians to the minimal window.
+# line gives min / median / max in ms and the ratio of the medians to the minimal window's show.
 # Reports, asserts nothing.
 # Needs a built tree: build/program/tellimor_probe, build/bench/bench_minimal_window, build/demo.
 # PROBE and APP may name another probe binary and library folder (an older build, to compare).
@@ -42,7 +43,7 @@ one() {
   local t0; t0=$(date +%s%N)
   TELLIMOR_PROBE_ANSWERS=D1 TELLIMOR_PROBE_REPORT="$dir/report" TELLIMOR_PROBE_PRINT_SHOWN=1 \
     "$dir/Tellimor" >"$dir/out" 2>/dev/null
-  ms "$t0" "$(grep '^shown' "$dir/out" | cut -d' ' -f2)"
+  echo "$(ms "$t0" "$(grep '^shown' "$dir/out" | cut -d' ' -f2)") $(ms "$t0" "$(grep '^ready' "$dir/out" | cut -d' ' -f2)")"
 }
 minimal() {
   local t0 out; t0=$(date +%s%N)
@@ -56,25 +57,31 @@ for n in "${counts[@]}"; do
   one "$top/$n" >/dev/null  # writes the index and warms the file cache
   test -f "$top/$n/Courseware/Stavik.dat" || echo "$n: no Stavik.dat written"
 done
-declare -A with without
+declare -A with without withReady withoutReady
 window=()
 for i in $(seq 1 "$runs"); do
   for n in "${counts[@]}"; do
-    with[$n]+="$(one "$top/$n") "
+    read -r s r < <(one "$top/$n")
+    with[$n]+="$s " withReady[$n]+="$r "
     cp "$top/$n/Courseware/Stavik.dat" "$top/$n/Stavik.kept"
     rm -f "$top/$n/Courseware/Stavik.dat"
-    without[$n]+="$(one "$top/$n") "
+    read -r s r < <(one "$top/$n")
+    without[$n]+="$s " withoutReady[$n]+="$r "
     mv "$top/$n/Stavik.kept" "$top/$n/Courseware/Stavik.dat"
   done
   window+=("$(minimal)")
 done
 mw=$(median "${window[@]}")
-for n in "${counts[@]}"; do
+line() {
   # shellcheck disable=SC2206
-  w=(${with[$n]}) wo=(${without[$n]})
-  printf '%6s courseware, with index:    %s ms  (%sx)\n' "$n" "$(stats "${w[@]}")" \
-    "$(echo "scale=2; $(median "${w[@]}") / $mw" | bc)"
-  printf '%6s courseware, without index: %s ms  (%sx)\n' "$n" "$(stats "${wo[@]}")" \
-    "$(echo "scale=2; $(median "${wo[@]}") / $mw" | bc)"
+  local v=($3)
+  printf '%6s courseware, %-28s %s ms  (%sx)\n' "$1" "$2:" "$(stats "${v[@]}")" \
+    "$(echo "scale=2; $(median "${v[@]}") / $mw" | bc)"
+}
+for n in "${counts[@]}"; do
+  line "$n" "with index, shown" "${with[$n]}"
+  line "$n" "without index, shown" "${without[$n]}"
+  line "$n" "with index, page ready" "${withReady[$n]}"
+  line "$n" "without index, page ready" "${withoutReady[$n]}"
 done
 echo "minimal Qt window:   $(stats "${window[@]}") ms"

@@ -32,6 +32,7 @@ struct SRule {
   bool shortIo = false;
   bool crash = false;
   bool stop = false;
+  bool hold = false;
   std::string match;
   long seen = 0;
 };
@@ -152,6 +153,8 @@ std::vector<SRule> ParseRules(const std::string& text) {
       r.crash = true;
     else if (f[2] == "stop")
       r.stop = true;
+    else if (f[2] == "hold")
+      r.hold = true;
     else if (!(r.err = ErrnoOf(f[2])))
       continue;
     if (f.size() > 3) r.match = f[3];
@@ -279,7 +282,18 @@ void WriteLog(SState& s) {
 struct SVerdict {
   int err = 0;
   bool shortIo = false;
+  bool hold = false;
 };
+
+// A "hold" rule's call waits, outside the seam's lock, for a byte on TELLIMOR_FS_HOLD_FD.
+void Hold() {
+  const char* env = std::getenv("TELLIMOR_FS_HOLD_FD");
+  if (!env || !*env) return;
+  const int fd = std::atoi(env);
+  char byte = 0;
+  while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
 
 bool Matches(const SRule& r, const char* path, const char* other) {
   if (r.match.empty()) return true;
@@ -298,6 +312,7 @@ SVerdict CheckLocked(SState& s, int kind, const char* path, const char* other) {
     if (r.seen == r.at || (r.onward && r.seen > r.at)) {
       if (r.crash) Crash(s);
       if (r.stop) ::raise(SIGSTOP);
+      if (r.hold) v.hold = true;
       if (!v.err && !v.shortIo) {
         v.err = r.err;
         v.shortIo = r.shortIo;
@@ -311,18 +326,28 @@ SVerdict CheckLocked(SState& s, int kind, const char* path, const char* other) {
 SVerdict Check(int kind, const char* path, const char* other = nullptr) {
   if (!Live()) return SVerdict();
   SState& s = State();
-  std::lock_guard<std::mutex> g(s.lock);
-  return CheckLocked(s, kind, path, other);
+  SVerdict v;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    v = CheckLocked(s, kind, path, other);
+  }
+  if (v.hold) Hold();
+  return v;
 }
 
 // A call on a descriptor, matched by the path it was opened by while the seam was live.
 SVerdict CheckFd(int kind, int fd) {
   if (!Live()) return SVerdict();
   SState& s = State();
-  std::lock_guard<std::mutex> g(s.lock);
-  auto it = s.files.find(fd);
-  const std::string path = it == s.files.end() ? std::string() : it->second.path;
-  return CheckLocked(s, kind, path.c_str(), nullptr);
+  SVerdict v;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.files.find(fd);
+    const std::string path = it == s.files.end() ? std::string() : it->second.path;
+    v = CheckLocked(s, kind, path.c_str(), nullptr);
+  }
+  if (v.hold) Hold();
+  return v;
 }
 
 bool RecordingNow() {
@@ -404,12 +429,14 @@ void NoteSync(int fd) {
   WriteLog(s);
 }
 
-void NoteOpen(int fd, const char* path) {
+void NoteOpen(int fd, int dir, const char* path) {
   if (!Live()) return;
+  // A name opened in a folder's descriptor is matched with that folder's path.
+  const std::string full = dir == AT_FDCWD ? std::string(path) : FullPath(dir, path);
   SState& s = State();
   std::lock_guard<std::mutex> g(s.lock);
   SOpenFile f;
-  f.path = path;
+  f.path = full;
   struct stat st;
   if (::fstat(fd, &st) == 0) {
     f.dev = st.st_dev;
@@ -452,7 +479,7 @@ int FsOpenAt(int dir, const char* path, int flags, unsigned mode) {
   do fd = ::openat(dir, path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
   while (fd < 0 && errno == EINTR && !(flags & O_NONBLOCK));
   if (fd < 0) return Fail(errno);
-  NoteOpen(fd, path);
+  NoteOpen(fd, dir, path);
   if (record && !existed) NoteName(PrepareName("create", FullPath(dir, path), std::string(), false, false), true);
   return fd;
 }

@@ -50,7 +50,9 @@ int FsMakeTemp(std::string* templ, unsigned mode = 0600);
 //          yet is written to TELLIMOR_FS_CRASH_LOG, whose undo puts entries moved or removed
 //          since their folder's flush back from TELLIMOR_FS_CRASH_STASH (a folder on the same
 //          file system), or "stop": the process stops itself (SIGSTOP) before the call and
-//          makes it once it is continued.
+//          makes it once it is continued, or "hold": the calling thread waits before the call
+//          until a byte can be read from the descriptor TELLIMOR_FS_HOLD_FD (a pipe the test
+//          holds), as a slow medium would hold it.
 // They come from the environment variable TELLIMOR_FS_FAULT (read again whenever it changes),
 // or from SetFaultRules in the same copy of this layer, which wins while it is set. Without rules
 // a call keeps no books: a descriptor opened then has no path for MATCH later, and the same

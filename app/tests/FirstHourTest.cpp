@@ -81,6 +81,10 @@ class FirstHourTest : public QObject {
     auto w = std::make_unique<UIMain::WFormMain>(nullptr);
     w->setGeometry(UIMain::KeepOnScreen(UIMain::FirstStartGeometry(kScreen), kScreen, w->minimumSizeHint()));
     w->show();
+    if (!w->StartEnded()) {
+      QSignalSpy ended(w.get(), &UIMain::WFormMain::sigStartEnded);
+      ended.wait(20000);
+    }
     return w;
   }
 

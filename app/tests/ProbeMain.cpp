@@ -4,7 +4,8 @@
 // "fail<TAB>message" for a call the script did not expect. The main window is closed once shown.
 // TELLIMOR_PROBE_PAGES lists pages to switch to before the close ("5,2"); after them the report
 // gets "page<TAB>current<TAB>previous<TAB>pages made".
-// TELLIMOR_PROBE_PRINT_SHOWN=1 prints "shown <ns since the epoch>" once the window is shown.
+// TELLIMOR_PROBE_PRINT_SHOWN=1 prints "shown <ns since the epoch>" once the window is shown, and
+// "ready <ns>" once the start's open has ended.
 // TELLIMOR_PROBE_REJECT_OPTIONS=1: the option start-up reads the file and then reports a failure.
 // TELLIMOR_PROBE_STATE=1: once shown, the report gets "state<TAB>page<TAB>open courseware<TAB>status
 // text", "geometry<TAB>x,y,w,h" of the window and "screen<TAB>x,y,w,h" of the available area.
@@ -380,6 +381,16 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     std::printf("shown %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     std::fflush(stdout);
+    // And once the start's open has ended (the courseware opened, or the courseware page made).
+    const auto ready = [] {
+      const auto at = std::chrono::system_clock::now().time_since_epoch();
+      std::printf("ready %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at).count()));
+      std::fflush(stdout);
+    };
+    if (window->StartEnded())
+      ready();
+    else
+      QObject::connect(window, &UIMain::WFormMain::sigStartEnded, window, ready);
   }
   // Close after the first show has been handled (the tips timer waits 10 ms).
   const int closeMs = Env("TELLIMOR_PROBE_CLOSE_MS").isEmpty() ? 300 : Env("TELLIMOR_PROBE_CLOSE_MS").toInt();

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <future>
 #include <thread>
 
 #include "AppCwIfo.h"
@@ -315,7 +316,13 @@ class StudyPageTest : public QObject {
   std::unique_ptr<UIMain::WFormMain> Window(const char* remembered, int mode = 1) {
     g_pSettingGlbl->SetLrnMtrl(remembered);
     g_pSettingGlbl->SetLrnMode(mode);
-    return std::make_unique<UIMain::WFormMain>(nullptr);
+    auto w = std::make_unique<UIMain::WFormMain>(nullptr);
+    // The start's open runs at the loop's first pass.
+    if (!w->StartEnded()) {
+      QSignalSpy ended(w.get(), &UIMain::WFormMain::sigStartEnded);
+      ended.wait(20000);
+    }
+    return w;
   }
   NiDll::NiStavik::IStavik* Mgr() { return NiDll::NiStavik::CStavikDllWrapper::GetStavik(); }
   // A courseware of 5,000 dialogues outside the libraries, written at the first call.
@@ -953,6 +960,61 @@ class StudyPageTest : public QObject {
     QVERIFY2(busyBoxes() >= 1, qPrintable(QString::number(busyBoxes())));
     QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
     qunsetenv("TELLIMOR_LOCK_WAIT_MS");
+  }
+
+  // The library's first reading held at the listing of a library folder, as a slow medium holds
+  // it: the window is made and shown at once and its loop keeps turning; the remembered
+  // courseware opens once the reading is let go.
+  void startDoesNotWaitForTheLibrarysReading() {
+    int hold[2];
+    QCOMPARE(::pipe(hold), 0);
+    std::promise<void> released;
+    // Let go after 5 s at the latest: a start that waits fails instead of hanging.
+    // A byte lets one held call go: enough for every listing of the folder held meanwhile.
+    const std::string bytes(64, 'x');
+    std::thread guard([fd = hold[1], &bytes, done = released.get_future()] {
+      if (done.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+        (void)!::write(fd, bytes.data(), bytes.size());
+    });
+    const auto letGo = [&] {
+      (void)!::write(hold[1], bytes.data(), bytes.size());
+      released.set_value();
+    };
+    qputenv("TELLIMOR_FS_HOLD_FD", QByteArray::number(hold[0]));
+    qputenv("TELLIMOR_FS_FAULT", ("list:1+:hold:" + m_Root + "/Lib").toUtf8());
+    QCOMPARE(Mgr()->iSetRootDir(m_Root.toStdWString().c_str()), 0);
+    g_pSettingGlbl->SetLrnMtrl("\\Lib\\cwB");
+    g_pSettingGlbl->SetLrnMode(1);
+    QElapsedTimer made;
+    made.start();
+    auto w = std::make_unique<UIMain::WFormMain>(nullptr);
+    w->show();
+    const qint64 madeMs = made.elapsed();
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("held");
+    // The start's open turns the loop inside its own wait: what is seen while held is taken,
+    // and the reading let go, from a timer of that loop.
+    bool endedWhileHeld = true, openWhileHeld = true;
+    QTimer::singleShot(300, [&] {
+      meter.Stop();
+      endedWhileHeld = w->StartEnded();
+      openWhileHeld = w->StudyPage()->Courseware()->iGetIsLoaded();
+      // The study load's own listing is not held.
+      qunsetenv("TELLIMOR_FS_FAULT");
+      letGo();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(w->StartEnded(), 10000);
+    guard.join();
+    qunsetenv("TELLIMOR_FS_HOLD_FD");
+    ::close(hold[0]);
+    ::close(hold[1]);
+    QVERIFY2(madeMs < 1000, qPrintable(QString::number(madeMs)));
+    QVERIFY(!endedWhileHeld);
+    QVERIFY(!openWhileHeld);
+    QVERIFY2(meter.PhaseLongestMs("held") >= 0 && meter.PhaseLongestMs("held") < 50, qPrintable(meter.Summary()));
+    QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
+    QCOMPARE(w->CurrentPage(), 2);
   }
 
   // A slow medium at the quit: the save of the history is held on the worker (as a disk that

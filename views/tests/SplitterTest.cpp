@@ -1355,7 +1355,10 @@ void SplitterTest::unwritableFolderIsNamed() {
   const QString base = Make(SongPlan());
   QVERIFY(!base.isEmpty());
   const QString dir = QFileInfo(base).path();
-  QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0755) == 0);
+  // Root splits as nobody in a folder it owns; an ordinary user in its own folder without write
+  // rights.
+  const bool root = ::geteuid() == 0;
+  QVERIFY(::chmod(QFile::encodeName(dir).constData(), root ? 0755 : 0555) == 0);
   auto d = Open(base);
   std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
   QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
@@ -1370,6 +1373,7 @@ void SplitterTest::unwritableFolderIsNamed() {
     }
     return 0;
   });
+  QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0755) == 0);
   QCOMPARE(r, 0);
   QCOMPARE(SegFiles(dir), QStringList());
 }
