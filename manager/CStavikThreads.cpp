@@ -1,6 +1,7 @@
 #include "manager/CStavikThreads.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <exception>
@@ -13,6 +14,7 @@
 #include "manager/CICwFiles.h"
 #include "manager/StavikGlobal.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 
 namespace NmStavik {
 
@@ -97,14 +99,25 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
   if (!recovered)
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Stv, 2, "NmStavik::ListCwFiles", "%s: %s\n", dir.toUtf8().constData(),
            why.toUtf8().constData());
-  QDir d(dir);
-  const QStringList subs = d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-  // A name holding "\\" cannot be told apart from two parts of a relative name.
-  for (const QString& s : subs)
-    if (!s.contains('\\')) ListCwFilesIn(dir + '/' + s, ext, out, stop, guard);
+  // One listing gives the subfolders and the files, with no stat but for links; hidden names are
+  // left out, links are taken for what they lead to.
+  std::vector<NmPlatform::SFolderEntry> entries;
+  if (const int err = NmPlatform::ListFolderKinds(dir.toUtf8().toStdString(), &entries))
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Stv, 2, "NmStavik::ListCwFiles", "cannot list %s: %s\n",
+           dir.toUtf8().constData(), NmPlatform::SystemErrorText(err).c_str());
   const QString suffix = '.' + ext;
-  QStringList files =
-      d.entryList(QStringList(QStringLiteral("*") + suffix), QDir::Files | QDir::CaseSensitive, QDir::Name);
+  QStringList files;
+  for (const NmPlatform::SFolderEntry& e : entries) {
+    if (e.name.empty() || e.name[0] == '.') continue;
+    const QString name = QFile::decodeName(QByteArray::fromStdString(e.name));
+    // A name holding "\\" cannot be told apart from two parts of a relative name.
+    if (name.contains('\\')) continue;
+    if (e.kind == NmPlatform::SFolderEntry::kFolder)
+      ListCwFilesIn(dir + '/' + name, ext, out, stop, guard);
+    else if (e.kind == NmPlatform::SFolderEntry::kFile && name.endsWith(suffix, Qt::CaseSensitive))
+      files << name;
+  }
+  std::sort(files.begin(), files.end());
   // Where a run could not be finished (a folder that cannot be written), its record shows the
   // courseware it stands for under its own name; a run that still lives is not looked at.
   bool shown = false;
@@ -113,7 +126,7 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
       files << f;
       shown = true;
     }
-  if (shown) files.sort();
+  if (shown) std::sort(files.begin(), files.end());
   for (const QString& f : files)
     if (f.endsWith(suffix, Qt::CaseSensitive) && !f.contains('\\') && !NmUtils::CFilesAside::IsRunName(f))
       out->push_back(dir + '/' + f);

@@ -1,5 +1,6 @@
 #include "platform/PlatformRead.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -79,28 +80,73 @@ int ListFolder(const std::string& folder, std::vector<std::string>* names) {
   return ListFolderAt(AT_FDCWD, ToFsPath(folder), names);
 }
 
-int ListFolderAt(int dir, const std::string& folder, std::vector<std::string>* names) {
-  names->clear();
-  const int fd = FsOpenAt(dir, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -fd;
+namespace {
+
+// Calls take(name, type) for each entry but "." and "..", type as the folder's record gives it
+// (DT_UNKNOWN where the file system does not say); fd is the open folder: 0, or the error of a
+// read, the names taken before it not to be used.
+template <typename Take>
+int ReadFolderEntries(int fd, Take take) {
   // Aligned for the records' 64-bit fields.
   alignas(8) char buf[32 * 1024];
-  int err = 0;
   for (;;) {
     const ssize_t n = FsReadDir(fd, buf, sizeof buf);
-    if (n < 0) err = static_cast<int>(-n);
-    if (n <= 0) break;
+    if (n < 0) return static_cast<int>(-n);
+    if (n == 0) return 0;
     for (ssize_t at = 0; at < n;) {
       const SDirent64* d = reinterpret_cast<const SDirent64*>(buf + at);
       if (d->reclen == 0) break;
       const char* name = buf + at + offsetof(SDirent64, name);
       at += d->reclen;
-      if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) names->emplace_back(name);
+      if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) take(name, d->type);
     }
   }
+}
+
+}  // namespace
+
+int ListFolderAt(int dir, const std::string& folder, std::vector<std::string>* names) {
+  names->clear();
+  const int fd = FsOpenAt(dir, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -fd;
+  const int err = ReadFolderEntries(fd, [&](const char* name, unsigned char) { names->emplace_back(name); });
   FsClose(fd);
   // Never a part of the folder for the whole of it.
   if (err) names->clear();
+  return err;
+}
+
+int ListFolderKinds(const std::string& folder, std::vector<SFolderEntry>* entries) {
+  entries->clear();
+  const int fd = FsOpen(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -fd;
+  std::vector<size_t> ask;
+  int err = ReadFolderEntries(fd, [&](const char* name, unsigned char type) {
+    SFolderEntry e;
+    e.name = name;
+    e.kind = type == DT_REG ? SFolderEntry::kFile : type == DT_DIR ? SFolderEntry::kFolder : SFolderEntry::kOther;
+    e.link = type == DT_LNK;
+    if (type == DT_LNK || type == DT_UNKNOWN) ask.push_back(entries->size());
+    entries->push_back(std::move(e));
+  });
+  // A link is taken for what it leads to; a file system that gives no types is asked by name.
+  for (size_t i : ask) {
+    if (err) break;
+    SFolderEntry& e = (*entries)[i];
+    struct stat st;
+    const int r = FsStatAt(fd, e.name.c_str(), &st, 0);
+    // A fault of the medium fails the listing; a dangling link, a loop or a name gone since is
+    // "other".
+    if (r < 0 && IsReadFault(-r)) {
+      err = -r;
+      break;
+    }
+    if (r < 0) continue;
+    e.kind = S_ISREG(st.st_mode) ? SFolderEntry::kFile : S_ISDIR(st.st_mode) ? SFolderEntry::kFolder
+                                                                           : SFolderEntry::kOther;
+  }
+  FsClose(fd);
+  if (err) entries->clear();
   return err;
 }
 

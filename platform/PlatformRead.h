@@ -40,6 +40,18 @@ int ListFolder(const std::string& folder, std::vector<std::string>* names);
 // The same for folder found from the folder open at dir (AT_FDCWD: the current one).
 int ListFolderAt(int dir, const std::string& folder, std::vector<std::string>* names);
 
+// An entry of a folder as its listing tells it: a regular file, a folder or anything else, a link
+// taken for what it leads to (a dangling one is "other").
+struct SFolderEntry {
+  enum EKind { kFile, kFolder, kOther };
+  std::string name;
+  EKind kind = kOther;
+  bool link = false;
+};
+// The entries of folder with their kinds, from one listing: the type each record gives, and a
+// stat only for a link or where the file system gives none. 0, or the error (entries left empty).
+int ListFolderKinds(const std::string& folder, std::vector<SFolderEntry>* entries);
+
 // The regular files in file's own folder that a save kept of file's old content: its second
 // names "<head>.tmpXXXXXX.old" and the names a recovery gave them, "<name>.bak" and
 // "<name>.bak.N". Paths, newest first.
