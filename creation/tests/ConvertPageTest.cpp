@@ -42,11 +42,13 @@
 #include "creation/VPageConvertRuns.h"
 #include "creation/VPageSelOutDir.h"
 #include "creation/WWizardBase.h"
+#include "creation/tests/CutOffRun.h"
 #include "creation/tests/FileSizeLimit.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "options/IOption.h"
 #include "outside/Vandrel.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/FsCall.h"
 #include "shell/AppSetting.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CScribaLoaderDllWrapper.h"
@@ -186,6 +188,26 @@ class ConvertPageTest : public QObject {
     QCOMPARE(w.currentId(), 1);
   }
 
+  // Shows the film wizard at its conversion page over the courseware "Old" in the library folder
+  // lib, with the Ogg source to copy and the target and native subtitles given; false when the
+  // page could not be reached.
+  bool OpenOverOld(CRunWizard<NmConvert::VPageConvertSingle>& w, NsRawSttf::CRawSttfSingle2Sub& rec,
+                   const QString& lib, const QString& trgt, const QString& natv) {
+    rec.SetMedia(m_Src + "/song.OGG");
+    rec.SetTrgtSub(trgt, "UTF-8");
+    rec.SetNatvSub(natv, "UTF-8");
+    rec.iSetMtrlName("Old");
+    w.page->SetRawStffSngl(&rec);
+    w.show();
+    if (lib != m_Lib) w.OutDirPage()->ListLib()->iSetSelLibDir(lib);
+    if (w.OutDirPage()->aGetOutputPlace() != lib) {
+      std::fprintf(stderr, "output place %s, not %s\n", qPrintable(w.OutDirPage()->aGetOutputPlace()), qPrintable(lib));
+      return false;
+    }
+    w.next();
+    return w.currentId() == 1;
+  }
+
   // The film wizard's page over the courseware "Old" in the library folder lib: the Ogg source
   // is copied, the target and native subtitles given, Overwrite answered. The final state, or -1
   // when the page could not be reached or the run did not end; the page's messages in msgs.
@@ -193,21 +215,9 @@ class ConvertPageTest : public QObject {
     CEventPrompt prompt;
     prompt.QueueButton(overwrite);
     NsRawSttf::CRawSttfSingle2Sub rec;
-    rec.SetMedia(m_Src + "/song.OGG");
-    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
-    rec.SetNatvSub(natv, "UTF-8");
-    rec.iSetMtrlName("Old");
     CRunWizard<NmConvert::VPageConvertSingle> w;
-    w.page->SetRawStffSngl(&rec);
     QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
-    w.show();
-    if (lib != m_Lib) w.OutDirPage()->ListLib()->iSetSelLibDir(lib);
-    if (w.OutDirPage()->aGetOutputPlace() != lib) {
-      std::fprintf(stderr, "output place %s, not %s\n", qPrintable(w.OutDirPage()->aGetOutputPlace()), qPrintable(lib));
-      return -1;
-    }
-    w.next();
-    if (w.currentId() != 1) return -1;
+    if (!OpenOverOld(w, rec, lib, m_Src + "/film.srt", natv)) return -1;
     w.page->StartButton()->click();
     if (!QTest::qWaitFor([&] { return state.count() >= 2; }, 20000)) return -1;
     if (msgs) *msgs = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
@@ -624,6 +634,134 @@ class ConvertPageTest : public QObject {
     }
     qInfo("%d steps; killed before step 1 to %d the old courseware came back", stop - 2, lastOld);
     QVERIFY(ranThrough);
+    QVERIFY(sawOld);
+    QVERIFY(sawNew);
+  }
+
+  // The film wizard over an old courseware crashed at each call of the file layer that changes
+  // the library folder, kind by kind, and then only what the program's start does: the library
+  // scan lists one courseware there, the old one or the new one byte for byte, with nothing else
+  // in the folder; the study load reads it whole; a learning save made then survives the next
+  // run over it (Overwrite answered No).
+  void crashedRunThenStartLeavesOneWholeCourseware() {
+    const QString film = m_Src + "/film.srt", other = m_Src + "/other.srt";
+    {
+      QFile f(other);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("1\r\n00:00:00,200 --> 00:00:00,400\r\nAlpha\r\n\r\n2\r\n00:00:00,600 --> 00:00:00,800\r\nBeta\r\n\r\n"
+              "3\r\n00:00:01,100 --> 00:00:01,300\r\nGamma\r\n\r\n");
+    }
+    const QString cw = m_Lib + "/Old";
+    CEventPrompt prompt;
+    // Runs the page over Old from the subtitles trgt (target and native) in this process, or in
+    // a child armed by cut; with no trgt, from the film's over an Old kept (Overwrite: No). How
+    // the run or the child ended (kCutCommitted when a courseware was committed or kept).
+    auto run = [&](const QString& trgt, const std::function<void()>& cut) {
+      NsRawSttf::CRawSttfSingle2Sub rec;
+      CRunWizard<NmConvert::VPageConvertSingle> w;
+      if (!OpenOverOld(w, rec, m_Lib, trgt.isEmpty() ? film : trgt, trgt.isEmpty() ? film : trgt)) return -1;
+      if (cut) return NmCreationTest::RunCutOff(w.page, cut);
+      if (trgt.isEmpty()) prompt.QueueButton(QMessageBox::No);
+      return NmCreationTest::StepToOneEnd(w.page) == NmConvert::kConvStep_OneDone ? int(NmCreationTest::kCutCommitted)
+                                                                                    : -1;
+    };
+    auto files = [&] {
+      QMap<QString, QByteArray> out;
+      for (const QString& f : AllFiles(m_Lib)) out[f] = Bytes(m_Lib + "/" + f);
+      return out;
+    };
+    // What a run makes, less the dialogues' random names and the digest over them.
+    auto made = [&](QMap<QString, QByteArray> f) {
+      for (QByteArray& b : f)
+        b = QString::fromUtf8(b)
+                .remove(QRegularExpression(" Nm=\"[^\"]*\""))
+                .remove(QRegularExpression("<ContMd>[^<]*</ContMd>"))
+                .toUtf8();
+      return f;
+    };
+    auto putBack = [&](const QMap<QString, QByteArray>& want) {
+      for (const QString& f : AllFiles(m_Lib))
+        if (!QFile::remove(m_Lib + "/" + f)) return false;
+      for (auto it = want.begin(); it != want.end(); ++it) {
+        QFile f(m_Lib + "/" + it.key());
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return false;
+      }
+      return true;
+    };
+    // A learning save through the study load: the position of mode 0.
+    auto learn = [&](int pos, int* dialogues) {
+      std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+      if (study->iLoadFromDirBaseName(StavikTest::W(cw).c_str(), kCwLoad_Lrn) != 0) return false;
+      *dialogues = study->getIntfDilg()->iGetDilgCount();
+      return study->getIntfPriv()->iSetLrnPos(0, pos) == 0 && study->iUpdateToFiles() == 0;
+    };
+    // The old courseware, from other subtitles, with a learner's history; then the new one as a
+    // run over it that goes through leaves it.
+    QVERIFY(putBack({}));
+    QCOMPARE(run(other, nullptr), int(NmCreationTest::kCutCommitted));
+    int dialogues = 0;
+    QVERIFY(learn(2, &dialogues));
+    QCOMPARE(dialogues, 3);
+    const QMap<QString, QByteArray> old = files();
+    QCOMPARE(old.keys(), QStringList({"Old.mh1", "Old.mn1", "Old.mt1", "Old.ogg"}));
+    auto yes = [&] { prompt.QueueButton(QMessageBox::Yes); };
+    QCOMPARE(run(film, yes), int(NmCreationTest::kCutCommitted));
+    const QMap<QString, QByteArray> fresh = made(files());
+    QCOMPARE(fresh.keys(), QStringList({"Old.mn1", "Old.mt1", "Old.ogg"}));
+    QVERIFY(fresh["Old.mt1"] != made(old)["Old.mt1"] && fresh["Old.mn1"] != made(old)["Old.mn1"]);
+    QVERIFY(fresh["Old.mt1"].contains("Txt=\"Two\""));
+
+    bool sawOld = false, sawNew = false;
+    QStringList counts;
+    // Each copy of the file layer counts its own calls: the program's (the files set aside, the
+    // audio copy), and those of the libraries (the scripts' saves), each cut off alone.
+    for (const bool own : {true, false}) {
+      int crashed = 0;
+      for (bool through = false; !through;) {
+        const QString rule = QString("any:%1:crash:%2/").arg(crashed + 1).arg(m_Lib);
+        QVERIFY(putBack(old));
+        const int end = run(film, [&] {
+          yes();
+          if (own) {
+            NmPlatform::SetFaultRules(rule.toStdString());
+          } else {
+            NmPlatform::SetFaultRules(";");  // none here, where the rules of the environment would count too
+            ::setenv("TELLIMOR_FS_FAULT", rule.toUtf8().constData(), 1);
+          }
+        });
+        QVERIFY2(end == NmPlatform::kCrashExitCode || end == NmCreationTest::kCutCommitted,
+                 qPrintable(rule + ": end " + QString::number(end)));
+        through = end == NmCreationTest::kCutCommitted;
+        if (!through) ++crashed;
+        QVERIFY2(crashed < 200, qPrintable(rule));
+        // The program's start: the library scan, then a study load.
+        NiDll::NiStavik::IStavik* stavik = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+        QCOMPARE(stavik->iSetRootDir(StavikTest::W(m_Root).c_str()), 0);
+        QVERIFY(stavik->iGetItemByFullName(StavikTest::W(cw).c_str()));  // waits for the scan
+        NiDll::NiStavik::ICwTreeItem* root = stavik->iGetRootItem(0);
+        QVERIFY(root && m_Lib == m_Root);
+        QStringList listed;
+        for (int i = 0; i < root->iGetChildCount(); ++i)
+          if (root->iGetChild(i)->iGetType() == NiDll::NiStavik::kItemType_Cw && root->iGetChild(i)->iIsExist())
+            listed << StavikTest::Q(root->iGetChild(i)->iGetName());
+        QVERIFY2(listed == QStringList({"Old"}), qPrintable(rule + ": " + listed.join(',')));
+        const QMap<QString, QByteArray> now = files();
+        const bool isOld = now == old, isNew = made(now) == fresh;
+        QVERIFY2(isOld || isNew, qPrintable(rule + ": " + now.keys().join(',')));
+        QVERIFY2(!through || isNew, qPrintable(rule));
+        sawOld = sawOld || isOld;
+        sawNew = sawNew || isNew;
+        QVERIFY(learn(1, &dialogues));
+        QCOMPARE(dialogues, isOld ? 3 : 2);
+        const QMap<QString, QByteArray> learned = files();
+        QVERIFY2(learned.contains("Old.mh1") && learned["Old.mh1"] != old["Old.mh1"], qPrintable(rule));
+        // The next run over it, Overwrite answered No: the learner's history stays.
+        QCOMPARE(run(QString(), nullptr), int(NmCreationTest::kCutCommitted));
+        QVERIFY2(files() == learned, qPrintable(rule));
+      }
+      counts << QString("%1 %2").arg(own ? "program" : "libraries").arg(crashed);
+    }
+    qInfo("calls cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
     QVERIFY(sawNew);
   }
