@@ -638,8 +638,8 @@ class ConvertPageTest : public QObject {
     QVERIFY(sawNew);
   }
 
-  // The film wizard over an old courseware crashed at each call of the file layer that changes
-  // the library folder, kind by kind, and then only what the program's start does: the library
+  // The film wizard over an old courseware crashed at each call of the file layer that changes a
+  // file or a folder, kind by kind, and then only what the program's start does: the library
   // scan lists one courseware there, the old one or the new one byte for byte, with nothing else
   // in the folder; the study load reads it whole; a learning save made then survives the next
   // run over it (Overwrite answered No).
@@ -713,53 +713,58 @@ class ConvertPageTest : public QObject {
 
     bool sawOld = false, sawNew = false;
     QStringList counts;
-    // Each copy of the file layer counts its own calls: the program's (the files set aside, the
-    // audio copy), and those of the libraries (the scripts' saves), each cut off alone.
-    for (const bool own : {true, false}) {
-      int crashed = 0;
-      for (bool through = false; !through;) {
-        const QString rule = QString("any:%1:crash:%2/").arg(crashed + 1).arg(m_Lib);
-        QVERIFY(putBack(old));
-        const int end = run(film, [&] {
-          yes();
-          if (own) {
-            NmPlatform::SetFaultRules(rule.toStdString());
-          } else {
-            NmPlatform::SetFaultRules(";");  // none here, where the rules of the environment would count too
-            ::setenv("TELLIMOR_FS_FAULT", rule.toUtf8().constData(), 1);
-          }
-        });
-        QVERIFY2(end == NmPlatform::kCrashExitCode || end == NmCreationTest::kCutCommitted,
-                 qPrintable(rule + ": end " + QString::number(end)));
-        through = end == NmCreationTest::kCutCommitted;
-        if (!through) ++crashed;
-        QVERIFY2(crashed < 200, qPrintable(rule));
-        // The program's start: the library scan, then a study load.
-        NiDll::NiStavik::IStavik* stavik = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
-        QCOMPARE(stavik->iSetRootDir(StavikTest::W(m_Root).c_str()), 0);
-        QVERIFY(stavik->iGetItemByFullName(StavikTest::W(cw).c_str()));  // waits for the scan
-        NiDll::NiStavik::ICwTreeItem* root = stavik->iGetRootItem(0);
-        QVERIFY(root && m_Lib == m_Root);
-        QStringList listed;
-        for (int i = 0; i < root->iGetChildCount(); ++i)
-          if (root->iGetChild(i)->iGetType() == NiDll::NiStavik::kItemType_Cw && root->iGetChild(i)->iIsExist())
-            listed << StavikTest::Q(root->iGetChild(i)->iGetName());
-        QVERIFY2(listed == QStringList({"Old"}), qPrintable(rule + ": " + listed.join(',')));
-        const QMap<QString, QByteArray> now = files();
-        const bool isOld = now == old, isNew = made(now) == fresh;
-        QVERIFY2(isOld || isNew, qPrintable(rule + ": " + now.keys().join(',')));
-        QVERIFY2(!through || isNew, qPrintable(rule));
-        sawOld = sawOld || isOld;
-        sawNew = sawNew || isNew;
-        QVERIFY(learn(1, &dialogues));
-        QCOMPARE(dialogues, isOld ? 3 : 2);
-        const QMap<QString, QByteArray> learned = files();
-        QVERIFY2(learned.contains("Old.mh1") && learned["Old.mh1"] != old["Old.mh1"], qPrintable(rule));
-        // The next run over it, Overwrite answered No: the learner's history stays.
-        QCOMPARE(run(QString(), nullptr), int(NmCreationTest::kCutCommitted));
-        QVERIFY2(files() == learned, qPrintable(rule));
+    // Every kind of call that changes a folder or a file (a cut before any other call leaves
+    // what a cut before the next of these leaves). Each copy of the file layer counts its own
+    // calls: the program's (the files set aside, the audio copy), and those of the libraries
+    // (the scripts' saves), each cut off alone.
+    for (const char* kind : {"write", "sync", "rename", "remove", "link", "truncate", "mkdir", "mode"}) {
+      for (const bool own : {true, false}) {
+        int crashed = 0;
+        for (bool through = false; !through;) {
+          const QString rule = QString("%1:%2:crash").arg(kind).arg(crashed + 1);
+          QVERIFY(putBack(old));
+          const int end = run(film, [&] {
+            yes();
+            if (own) {
+              NmPlatform::SetFaultRules(rule.toStdString());
+            } else {
+              // None in this copy, where the environment's rules would count too.
+              NmPlatform::SetFaultRules(";");
+              ::setenv("TELLIMOR_FS_FAULT", rule.toUtf8().constData(), 1);
+            }
+          });
+          QVERIFY2(end == NmPlatform::kCrashExitCode || end == NmCreationTest::kCutCommitted,
+                   qPrintable(rule + ": end " + QString::number(end)));
+          through = end == NmCreationTest::kCutCommitted;
+          if (!through) ++crashed;
+          QVERIFY2(crashed < 200, qPrintable(rule));
+          // The program's start: the library scan, then a study load.
+          NiDll::NiStavik::IStavik* stavik = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+          QCOMPARE(stavik->iSetRootDir(StavikTest::W(m_Root).c_str()), 0);
+          QVERIFY(stavik->iGetItemByFullName(StavikTest::W(cw).c_str()));  // waits for the scan
+          NiDll::NiStavik::ICwTreeItem* root = stavik->iGetRootItem(0);
+          QVERIFY(root && m_Lib == m_Root);
+          QStringList listed;
+          for (int i = 0; i < root->iGetChildCount(); ++i)
+            if (root->iGetChild(i)->iGetType() == NiDll::NiStavik::kItemType_Cw && root->iGetChild(i)->iIsExist())
+              listed << StavikTest::Q(root->iGetChild(i)->iGetName());
+          QVERIFY2(listed == QStringList({"Old"}), qPrintable(rule + ": " + listed.join(',')));
+          const QMap<QString, QByteArray> now = files();
+          const bool isOld = now == old, isNew = made(now) == fresh;
+          QVERIFY2(isOld || isNew, qPrintable(rule + ": " + now.keys().join(',')));
+          QVERIFY2(!through || isNew, qPrintable(rule));
+          sawOld = sawOld || isOld;
+          sawNew = sawNew || isNew;
+          QVERIFY(learn(1, &dialogues));
+          QCOMPARE(dialogues, isOld ? 3 : 2);
+          const QMap<QString, QByteArray> learned = files();
+          QVERIFY2(learned.contains("Old.mh1") && learned["Old.mh1"] != old["Old.mh1"], qPrintable(rule));
+          // The next run over it, Overwrite answered No: the learner's history stays.
+          QCOMPARE(run(QString(), nullptr), int(NmCreationTest::kCutCommitted));
+          QVERIFY2(files() == learned, qPrintable(rule));
+        }
+        counts << QString("%1 %2 %3").arg(kind).arg(own ? "program" : "libraries").arg(crashed);
       }
-      counts << QString("%1 %2").arg(own ? "program" : "libraries").arg(crashed);
     }
     qInfo("calls cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
