@@ -665,20 +665,8 @@ class ConvertPageTest : public QObject {
       return NmCreationTest::StepToOneEnd(w.page) == NmConvert::kConvStep_OneDone ? int(NmCreationTest::kCutCommitted)
                                                                                     : -1;
     };
-    auto files = [&] {
-      QMap<QString, QByteArray> out;
-      for (const QString& f : AllFiles(m_Lib)) out[f] = Bytes(m_Lib + "/" + f);
-      return out;
-    };
-    // What a run makes, less the dialogues' random names and the digest over them.
-    auto made = [&](QMap<QString, QByteArray> f) {
-      for (QByteArray& b : f)
-        b = QString::fromUtf8(b)
-                .remove(QRegularExpression(" Nm=\"[^\"]*\""))
-                .remove(QRegularExpression("<ContMd>[^<]*</ContMd>"))
-                .toUtf8();
-      return f;
-    };
+    auto files = [&] { return NmCreationTest::FolderFiles(m_Lib); };
+    auto made = NmCreationTest::WithoutDrawnNames;
     auto putBack = [&](const QMap<QString, QByteArray>& want) {
       for (const QString& f : AllFiles(m_Lib))
         if (!QFile::remove(m_Lib + "/" + f)) return false;
@@ -739,15 +727,7 @@ class ConvertPageTest : public QObject {
           if (!through) ++crashed;
           QVERIFY2(crashed < 200, qPrintable(rule));
           // The program's start: the library scan, then a study load.
-          NiDll::NiStavik::IStavik* stavik = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
-          QCOMPARE(stavik->iSetRootDir(StavikTest::W(m_Root).c_str()), 0);
-          QVERIFY(stavik->iGetItemByFullName(StavikTest::W(cw).c_str()));  // waits for the scan
-          NiDll::NiStavik::ICwTreeItem* root = stavik->iGetRootItem(0);
-          QVERIFY(root && m_Lib == m_Root);
-          QStringList listed;
-          for (int i = 0; i < root->iGetChildCount(); ++i)
-            if (root->iGetChild(i)->iGetType() == NiDll::NiStavik::kItemType_Cw && root->iGetChild(i)->iIsExist())
-              listed << StavikTest::Q(root->iGetChild(i)->iGetName());
+          const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
           QVERIFY2(listed == QStringList({"Old"}), qPrintable(rule + ": " + listed.join(',')));
           const QMap<QString, QByteArray> now = files();
           const bool isOld = now == old, isNew = made(now) == fresh;

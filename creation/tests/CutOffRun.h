@@ -4,6 +4,12 @@
 // ends once the courseware in hand is committed or has failed, before the library is told.
 #pragma once
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +18,11 @@
 #include <functional>
 #include <thread>
 
+#include "StavikIntf.h"
 #include "base/CFilesAside.h"
 #include "creation/EuConvertStep.h"
 #include "creation/VPageConvertRuns.h"
+#include "shell/CStavikDllWrapper.h"
 
 namespace NmCreationTest {
 
@@ -58,6 +66,49 @@ inline void KillAtStep(int step) {
   NmUtils::CFilesAside::SetStepHook([] {
     if (--s_Left == 0) ::_exit(kCutKilled);
   });
+}
+
+// Every file of the folder, hidden ones included, with its bytes; the library index and what its
+// writer leaves beside it are the index's own and left out.
+inline QMap<QString, QByteArray> FolderFiles(const QString& dir) {
+  QMap<QString, QByteArray> out;
+  for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+    if (name.startsWith("Stavik.dat")) continue;
+    QFile f(dir + "/" + name);
+    out[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+  }
+  return out;
+}
+
+// Files as FolderFiles gives them, less what differs between two runs that make the same
+// courseware: the random names of the dialogues and the digest over them.
+inline QMap<QString, QByteArray> WithoutDrawnNames(QMap<QString, QByteArray> files) {
+  for (QByteArray& b : files)
+    b = QString::fromUtf8(b)
+            .remove(QRegularExpression(" Nm=\"[^\"]*\""))
+            .remove(QRegularExpression("<ContMd>[^<]*</ContMd>"))
+            .toUtf8();
+  return files;
+}
+
+// The program's start as the library sees it: the scan of root (which recovers every folder
+// before it lists it), waited for through the courseware cw; the names of the coursewares it
+// lists in the folder of cw, or "no scan" / "no folder".
+inline QStringList ScanListing(const QString& root, const QString& cw) {
+  NiDll::NiStavik::IStavik* stavik = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+  if (!stavik || stavik->iSetRootDir(root.toStdWString().c_str()) != 0) return {"no scan"};
+  stavik->iGetItemByFullName(cw.toStdWString().c_str());  // waits for the scan
+  const QString folder = cw.left(cw.lastIndexOf('/'));
+  NiDll::NiStavik::ICwTreeItem* item =
+      folder == root ? stavik->iGetRootItem(0) : stavik->iGetItemByFullName(folder.toStdWString().c_str());
+  if (!item) return {"no folder"};
+  QStringList names;
+  for (int i = 0; i < item->iGetChildCount(); ++i) {
+    NiDll::NiStavik::ICwTreeItem* c = item->iGetChild(i);
+    if (c->iGetType() == NiDll::NiStavik::kItemType_Cw && c->iIsExist())
+      names << QString::fromWCharArray(c->iGetName());
+  }
+  return names;
 }
 
 }  // namespace NmCreationTest
