@@ -666,7 +666,7 @@ class ConvertPageTest : public QObject {
                                                                                     : -1;
     };
     auto files = [&] { return NmCreationTest::FolderFiles(m_Lib); };
-    auto made = NmCreationTest::WithoutDrawnNames;
+    auto made = [](const QMap<QString, QByteArray>& f) { return NmCreationTest::WithoutDrawnNames(f); };
     auto putBack = [&](const QMap<QString, QByteArray>& want) {
       for (const QString& f : AllFiles(m_Lib))
         if (!QFile::remove(m_Lib + "/" + f)) return false;

@@ -81,13 +81,16 @@ inline QMap<QString, QByteArray> FolderFiles(const QString& dir) {
 }
 
 // Files as FolderFiles gives them, less what differs between two runs that make the same
-// courseware: the random names of the dialogues and the digest over them.
-inline QMap<QString, QByteArray> WithoutDrawnNames(QMap<QString, QByteArray> files) {
-  for (QByteArray& b : files)
-    b = QString::fromUtf8(b)
-            .remove(QRegularExpression(" Nm=\"[^\"]*\""))
-            .remove(QRegularExpression("<ContMd>[^<]*</ContMd>"))
-            .toUtf8();
+// courseware in the scripts: the random names of the dialogues and the digest over them, and
+// with audioHash the hash of an audio file that an encoder makes anew each time.
+inline QMap<QString, QByteArray> WithoutDrawnNames(QMap<QString, QByteArray> files, bool audioHash = false) {
+  for (QByteArray& b : files) {
+    if (b.contains('\0')) continue;  // audio
+    QString text = QString::fromUtf8(b);
+    text.remove(QRegularExpression(" Nm=\"[^\"]*\"")).remove(QRegularExpression("<ContMd>[^<]*</ContMd>"));
+    if (audioHash) text.remove(QRegularExpression("<Hash>[^<]*</Hash>"));
+    b = text.toUtf8();
+  }
   return files;
 }
 
