@@ -638,12 +638,12 @@ class ConvertPageTest : public QObject {
     QVERIFY(sawNew);
   }
 
-  // The film wizard over an old courseware crashed at each call of the file layer that changes a
-  // file or a folder, kind by kind, and then only what the program's start does: the library
-  // scan lists one courseware there, the old one or the new one byte for byte, with nothing else
-  // in the folder; the study load reads it whole; a learning save made then survives the next
-  // run over it (Overwrite answered No).
-  void crashedRunThenStartLeavesOneWholeCourseware() {
+  // The film wizard over an old courseware cut off in each way in turn (killed before each step
+  // of its files, crashed at each call that changes a file or a folder) and then only what the
+  // program's start does: the library scan lists one courseware there, the old one or the new one
+  // byte for byte, with nothing else in the folder; the study load reads it whole; a learning
+  // save made then survives the next run over it (Overwrite answered No).
+  void cutOffRunThenStartLeavesOneWholeCourseware() {
     const QString film = m_Src + "/film.srt", other = m_Src + "/other.srt";
     {
       QFile f(other);
@@ -701,52 +701,40 @@ class ConvertPageTest : public QObject {
 
     bool sawOld = false, sawNew = false;
     QStringList counts;
-    // Every kind of call that changes a folder or a file (a cut before any other call leaves
-    // what a cut before the next of these leaves). Each copy of the file layer counts its own
-    // calls: the program's (the files set aside, the audio copy), and those of the libraries
-    // (the scripts' saves), each cut off alone.
-    for (const char* kind : {"write", "sync", "rename", "remove", "link", "truncate", "mkdir", "mode"}) {
-      for (const bool own : {true, false}) {
-        int crashed = 0;
-        for (bool through = false; !through;) {
-          const QString rule = QString("%1:%2:crash").arg(kind).arg(crashed + 1);
-          QVERIFY(putBack(old));
-          const int end = run(film, [&] {
-            yes();
-            if (own) {
-              NmPlatform::SetFaultRules(rule.toStdString());
-            } else {
-              // None in this copy, where the environment's rules would count too.
-              NmPlatform::SetFaultRules(";");
-              ::setenv("TELLIMOR_FS_FAULT", rule.toUtf8().constData(), 1);
-            }
-          });
-          QVERIFY2(end == NmPlatform::kCrashExitCode || end == NmCreationTest::kCutCommitted,
-                   qPrintable(rule + ": end " + QString::number(end)));
-          through = end == NmCreationTest::kCutCommitted;
-          if (!through) ++crashed;
-          QVERIFY2(crashed < 200, qPrintable(rule));
-          // The program's start: the library scan, then a study load.
-          const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
-          QVERIFY2(listed == QStringList({"Old"}), qPrintable(rule + ": " + listed.join(',')));
-          const QMap<QString, QByteArray> now = files();
-          const bool isOld = now == old, isNew = made(now) == fresh;
-          QVERIFY2(isOld || isNew, qPrintable(rule + ": " + now.keys().join(',')));
-          QVERIFY2(!through || isNew, qPrintable(rule));
-          sawOld = sawOld || isOld;
-          sawNew = sawNew || isNew;
-          QVERIFY(learn(1, &dialogues));
-          QCOMPARE(dialogues, isOld ? 3 : 2);
-          const QMap<QString, QByteArray> learned = files();
-          QVERIFY2(learned.contains("Old.mh1") && learned["Old.mh1"] != old["Old.mh1"], qPrintable(rule));
-          // The next run over it, Overwrite answered No: the learner's history stays.
-          QCOMPARE(run(QString(), nullptr), int(NmCreationTest::kCutCommitted));
-          QVERIFY2(files() == learned, qPrintable(rule));
-        }
-        counts << QString("%1 %2 %3").arg(kind).arg(own ? "program" : "libraries").arg(crashed);
+    for (const QString& way : NmCreationTest::CutWays()) {
+      int crashed = 0;
+      for (bool through = false; !through;) {
+        const QString rule = QString("%1 %2").arg(way).arg(crashed + 1);
+        QVERIFY(putBack(old));
+        const int end = run(film, [&] {
+          yes();
+          NmCreationTest::ArmCut(way, crashed + 1);
+        });
+        QVERIFY2(NmCreationTest::WasCut(end) || end == NmCreationTest::kCutCommitted,
+                 qPrintable(rule + ": end " + QString::number(end)));
+        through = end == NmCreationTest::kCutCommitted;
+        if (!through) ++crashed;
+        QVERIFY2(crashed < 200, qPrintable(rule));
+        // The program's start: the library scan, then a study load.
+        const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
+        QVERIFY2(listed == QStringList({"Old"}), qPrintable(rule + ": " + listed.join(',')));
+        const QMap<QString, QByteArray> now = files();
+        const bool isOld = now == old, isNew = made(now) == fresh;
+        QVERIFY2(isOld || isNew, qPrintable(rule + ": " + now.keys().join(',')));
+        QVERIFY2(!through || isNew, qPrintable(rule));
+        sawOld = sawOld || isOld;
+        sawNew = sawNew || isNew;
+        QVERIFY(learn(1, &dialogues));
+        QCOMPARE(dialogues, isOld ? 3 : 2);
+        const QMap<QString, QByteArray> learned = files();
+        QVERIFY2(learned.contains("Old.mh1") && learned["Old.mh1"] != old["Old.mh1"], qPrintable(rule));
+        // The next run over it, Overwrite answered No: the learner's history stays.
+        QCOMPARE(run(QString(), nullptr), int(NmCreationTest::kCutCommitted));
+        QVERIFY2(files() == learned, qPrintable(rule));
       }
+      counts << QString("%1 %2").arg(way).arg(crashed);
     }
-    qInfo("calls cut off: %s", qPrintable(counts.join(", ")));
+    qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
     QVERIFY(sawNew);
   }

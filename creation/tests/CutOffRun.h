@@ -1,7 +1,8 @@
-// A conversion page's run stepped without the event loop, whole or cut off in a forked child:
-// the tests of what a killed or crashed run over an old courseware leaves. The child arms the
-// cut (a step hook of the files set aside, or a fault rule of the file layer), starts the run and
-// ends once the courseware in hand is committed or has failed, before the library is told.
+// A conversion page's run stepped without the event loop, whole or cut off in a forked child,
+// and what the program's start finds after it: the tests of what a killed or crashed run over an
+// old courseware leaves. The child arms the cut (a step hook of the files set aside, or a fault
+// rule of the file layer), starts the run and ends once the courseware in hand is committed or
+// has failed, before the library is told.
 #pragma once
 
 #include <QDir>
@@ -15,13 +16,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "StavikIntf.h"
 #include "base/CFilesAside.h"
 #include "creation/EuConvertStep.h"
 #include "creation/VPageConvertRuns.h"
+#include "platform/FsCall.h"
 #include "shell/CStavikDllWrapper.h"
 
 namespace NmCreationTest {
@@ -67,6 +71,39 @@ inline void KillAtStep(int step) {
     if (--s_Left == 0) ::_exit(kCutKilled);
   });
 }
+
+// The ways the tests cut a run off: killed before each step of the files set aside ("step"), or
+// crashed by the fault seam at each call of a kind that changes a file or a folder ("write"...;
+// a cut before any other call leaves what a cut before the next of these leaves). Each copy of
+// the file layer counts its own calls and the first to reach the rule's call would end the run:
+// the calls are counted in the program's copy alone ("write") or in the libraries' ("write
+// libraries").
+inline QStringList CutWays() {
+  QStringList ways{"step"};
+  for (const char* kind : {"write", "sync", "rename", "remove", "link", "truncate", "mkdir", "mode"})
+    ways << kind << QString(kind) + " libraries";
+  return ways;
+}
+
+// In the child: the n-th cut (from 1) of the way.
+inline void ArmCut(const QString& way, int n) {
+  if (way == "step") {
+    KillAtStep(n);
+    return;
+  }
+  const QStringList parts = way.split(' ');
+  const std::string rule = QString("%1:%2:crash").arg(parts[0]).arg(n).toStdString();
+  if (parts.size() == 1) {
+    NmPlatform::SetFaultRules(rule);
+    return;
+  }
+  // None in this copy, where the rules of the environment would count too.
+  NmPlatform::SetFaultRules(";");
+  ::setenv("TELLIMOR_FS_FAULT", rule.c_str(), 1);
+}
+
+// Whether the child of RunCutOff ended where ArmCut cut it off.
+inline bool WasCut(int end) { return end == kCutKilled || end == NmPlatform::kCrashExitCode; }
 
 // Every file of the folder, hidden ones included, with its bytes; the library index and what its
 // writer leaves beside it are the index's own and left out.

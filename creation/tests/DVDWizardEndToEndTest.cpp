@@ -192,10 +192,11 @@ class DVDWizardEndToEndTest : public QObject {
     for (const char* ext : {".vob", ".idx", ".sub"}) QVERIFY2(!QFile::exists(base + ext), ext);
   }
 
-  // A run from the ripped disc over an old courseware killed before each step of its files in
-  // turn, then only the program's start: the library scan lists the old courseware or the new
-  // one there, whole and nothing else, and the study load reads it.
-  void killedRunLeavesOneWholeCourseware() {
+  // A run from the ripped disc over an old courseware cut off in each way in turn (killed before
+  // each step of its files, crashed at each call that changes a file or a folder), then only the
+  // program's start: the library scan lists the old courseware or the new one there, whole and
+  // nothing else, and the study load reads it.
+  void cutOffRunLeavesOneWholeCourseware() {
     if (!m_Missing.empty()) QSKIP(("the DVD fixture needs " + m_Missing).c_str());
     NmTest::CScriptedPrompt prompt;
     const QString lib = m_Lib + "/Kill", cw = lib + "/MOVIE";
@@ -228,47 +229,52 @@ class DVDWizardEndToEndTest : public QObject {
       return true;
     };
     QMap<QString, QByteArray> made;
-    int killed = 0;
     bool sawOld = false, sawNew = false;
-    for (bool through = false; !through;) {
-      QVERIFY(putBack());
-      const int end = NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
-        prompt.QueueButton(QMessageBox::Yes);
-        NmCreationTest::KillAtStep(killed + 1);
-      });
-      QVERIFY2(end == NmCreationTest::kCutKilled || end == NmCreationTest::kCutCommitted,
-               qPrintable(QString("step %1: end %2").arg(killed + 1).arg(end)));
-      through = end == NmCreationTest::kCutCommitted;
-      if (!through) ++killed;
-      QVERIFY(killed < 60);
-      const QStringList listed = NmCreationTest::ScanListing(m_Lib, cw);
-      QVERIFY2(listed == QStringList({"MOVIE"}), qPrintable(listed.join(',')));
-      const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
-      std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
-      QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
-      QCOMPARE(study->getIntfDilg()->iGetDilgCount(), 2);
-      if (now == old) {
-        QVERIFY2(!through && !sawNew, qPrintable(QString::number(killed)));
-        sawOld = true;
-        QVERIFY(!study->getIntfDilg()->iGetDilgNatvVobSubExist(0));
-      } else {
-        // Whole and new: as every run that gets through leaves it, the scripts of the audio there
-        // (the encoder's output differs from run to run).
-        QMap<QString, QByteArray> scripts = NmCreationTest::WithoutDrawnNames(now, true);
-        scripts.remove("MOVIE.ogg");
-        if (made.isEmpty()) made = scripts;
-        QVERIFY2(scripts == made, qPrintable(now.keys().join(',')));
-        QCOMPARE(now.keys(), QStringList({"MOVIE.mn1", "MOVIE.mt1", "MOVIE.ogg"}));
-        QVERIFY(now["MOVIE.ogg"] != old["MOVIE.ogg"]);
-        NmUtils::NmHash::CGetHash hash;
-        const QByteArray audio = QByteArray(hash.GetFileHash((cw + ".ogg").toStdWString().c_str(), 0)).toUpper();
-        for (const char* script : {"MOVIE.mt1", "MOVIE.mn1"})
-          QVERIFY2(now[script].contains("<Hash>" + audio + "</Hash>"), script);
-        sawNew = true;
-        QVERIFY(study->getIntfDilg()->iGetDilgNatvVobSubExist(0));
+    QStringList counts;
+    for (const QString& way : NmCreationTest::CutWays()) {
+      int cuts = 0;
+      for (bool through = false; !through;) {
+        const QString cut = QString("%1 %2").arg(way).arg(cuts + 1);
+        QVERIFY(putBack());
+        const int end = NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
+          prompt.QueueButton(QMessageBox::Yes);
+          NmCreationTest::ArmCut(way, cuts + 1);
+        });
+        QVERIFY2(NmCreationTest::WasCut(end) || end == NmCreationTest::kCutCommitted,
+                 qPrintable(cut + ": end " + QString::number(end)));
+        through = end == NmCreationTest::kCutCommitted;
+        if (!through) ++cuts;
+        QVERIFY2(cuts < 200, qPrintable(cut));
+        const QStringList listed = NmCreationTest::ScanListing(m_Lib, cw);
+        QVERIFY2(listed == QStringList({"MOVIE"}), qPrintable(cut + ": " + listed.join(',')));
+        const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
+        std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+        QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
+        QCOMPARE(study->getIntfDilg()->iGetDilgCount(), 2);
+        if (now == old) {
+          QVERIFY2(!through, qPrintable(cut));
+          sawOld = true;
+          QVERIFY(!study->getIntfDilg()->iGetDilgNatvVobSubExist(0));
+        } else {
+          // Whole and new: as every run that gets through leaves it, the scripts of the audio there
+          // (the encoder's output differs from run to run).
+          QMap<QString, QByteArray> scripts = NmCreationTest::WithoutDrawnNames(now, true);
+          scripts.remove("MOVIE.ogg");
+          if (made.isEmpty()) made = scripts;
+          QVERIFY2(scripts == made, qPrintable(cut + ": " + now.keys().join(',')));
+          QCOMPARE(now.keys(), QStringList({"MOVIE.mn1", "MOVIE.mt1", "MOVIE.ogg"}));
+          QVERIFY(now["MOVIE.ogg"] != old["MOVIE.ogg"]);
+          NmUtils::NmHash::CGetHash hash;
+          const QByteArray audio = QByteArray(hash.GetFileHash((cw + ".ogg").toStdWString().c_str(), 0)).toUpper();
+          for (const char* script : {"MOVIE.mt1", "MOVIE.mn1"})
+            QVERIFY2(now[script].contains("<Hash>" + audio + "</Hash>"), script);
+          sawNew = true;
+          QVERIFY(study->getIntfDilg()->iGetDilgNatvVobSubExist(0));
+        }
       }
+      counts << QString("%1 %2").arg(way).arg(cuts);
     }
-    qInfo("%d steps; the run went through at step %d", killed, killed + 1);
+    qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
     QVERIFY(sawNew);
   }

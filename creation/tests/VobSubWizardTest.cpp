@@ -648,10 +648,11 @@ class VobSubWizardTest : public QObject {
     return w.currentPage() == static_cast<QWizardPage*>(w.ConvertSinglePage());
   }
 
-  // A run over an old courseware killed before each step of its files in turn, then only the
-  // program's start: the library scan lists the old courseware or the new one there, whole and
-  // nothing else, and the study load reads it.
-  void killedRunLeavesOneWholeCourseware() {
+  // A run over an old courseware cut off in each way in turn (killed before each step of its
+  // files, crashed at each call that changes a file or a folder), then only the program's start:
+  // the library scan lists the old courseware or the new one there, whole and nothing else, and
+  // the study load reads it.
+  void cutOffRunLeavesOneWholeCourseware() {
     NmTest::CScriptedPrompt prompt;
     const QString lib = m_Root + "/Lib", cw = lib + "/Killed";
     // The library lists a folder that holds courseware.
@@ -683,44 +684,49 @@ class VobSubWizardTest : public QObject {
       return true;
     };
     QMap<QString, QByteArray> made;
-    int killed = 0;
     bool sawOld = false, sawNew = false;
-    for (bool through = false; !through;) {
-      QVERIFY(putBack());
-      const int end = NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
-        prompt.QueueButton(QMessageBox::Yes);
-        NmCreationTest::KillAtStep(killed + 1);
-      });
-      QVERIFY2(end == NmCreationTest::kCutKilled || end == NmCreationTest::kCutCommitted,
-               qPrintable(QString("step %1: end %2").arg(killed + 1).arg(end)));
-      through = end == NmCreationTest::kCutCommitted;
-      if (!through) ++killed;
-      QVERIFY(killed < 60);
-      const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
-      QVERIFY2(listed == QStringList({"Killed"}), qPrintable(listed.join(',')));
-      const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
-      std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
-      QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
-      NiCwIfo::ICwIfoDilg* dilg = study->getIntfDilg();
-      int natives = 0;
-      for (int i = 0; i < dilg->iGetDilgCount(); ++i) natives += dilg->iGetDilgNatvVobSubExist(i) ? 1 : 0;
-      if (now == old) {
-        QVERIFY2(!through && !sawNew, qPrintable(QString::number(killed)));
-        sawOld = true;
-        QCOMPARE(QString(study->getIntfTrgt()->iGetLang()), QString("ru"));
-        QCOMPARE(natives, 3);
-      } else {
-        // Whole and new: as every run that gets through leaves it.
-        if (made.isEmpty()) made = NmCreationTest::WithoutDrawnNames(now);
-        QVERIFY2(NmCreationTest::WithoutDrawnNames(now) == made, qPrintable(now.keys().join(',')));
-        QCOMPARE(now.keys(), QStringList({"Killed.mt1", "Killed.ogg"}));
-        sawNew = true;
-        QCOMPARE(QString(study->getIntfTrgt()->iGetLang()), QString("en"));
-        QCOMPARE(natives, 0);
+    QStringList counts;
+    for (const QString& way : NmCreationTest::CutWays()) {
+      int cuts = 0;
+      for (bool through = false; !through;) {
+        const QString cut = QString("%1 %2").arg(way).arg(cuts + 1);
+        QVERIFY(putBack());
+        const int end = NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
+          prompt.QueueButton(QMessageBox::Yes);
+          NmCreationTest::ArmCut(way, cuts + 1);
+        });
+        QVERIFY2(NmCreationTest::WasCut(end) || end == NmCreationTest::kCutCommitted,
+                 qPrintable(cut + ": end " + QString::number(end)));
+        through = end == NmCreationTest::kCutCommitted;
+        if (!through) ++cuts;
+        QVERIFY2(cuts < 200, qPrintable(cut));
+        const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
+        QVERIFY2(listed == QStringList({"Killed"}), qPrintable(cut + ": " + listed.join(',')));
+        const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
+        std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+        QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
+        NiCwIfo::ICwIfoDilg* dilg = study->getIntfDilg();
+        int natives = 0;
+        for (int i = 0; i < dilg->iGetDilgCount(); ++i) natives += dilg->iGetDilgNatvVobSubExist(i) ? 1 : 0;
+        if (now == old) {
+          QVERIFY2(!through, qPrintable(cut));
+          sawOld = true;
+          QCOMPARE(QString(study->getIntfTrgt()->iGetLang()), QString("ru"));
+          QCOMPARE(natives, 3);
+        } else {
+          // Whole and new: as every run that gets through leaves it.
+          if (made.isEmpty()) made = NmCreationTest::WithoutDrawnNames(now);
+          QVERIFY2(NmCreationTest::WithoutDrawnNames(now) == made, qPrintable(cut + ": " + now.keys().join(',')));
+          QCOMPARE(now.keys(), QStringList({"Killed.mt1", "Killed.ogg"}));
+          sawNew = true;
+          QCOMPARE(QString(study->getIntfTrgt()->iGetLang()), QString("en"));
+          QCOMPARE(natives, 0);
+        }
+        QVERIFY(dilg->iGetDilgCount() > 0);
       }
-      QVERIFY(dilg->iGetDilgCount() > 0);
+      counts << QString("%1 %2").arg(way).arg(cuts);
     }
-    qInfo("%d steps; the run went through at step %d", killed, killed + 1);
+    qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
     QVERIFY(sawNew);
   }
