@@ -48,7 +48,6 @@
 #include "options/IOption.h"
 #include "outside/Vandrel.h"
 #include "outside/testmedia/TestMedia.h"
-#include "platform/FsCall.h"
 #include "shell/AppSetting.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CScribaLoaderDllWrapper.h"
@@ -640,9 +639,10 @@ class ConvertPageTest : public QObject {
 
   // The film wizard over an old courseware cut off in each way in turn (killed before each step
   // of its files, crashed at each call that changes a file or a folder) and then only what the
-  // program's start does: the library scan lists one courseware there, the old one or the new one
-  // byte for byte, with nothing else in the folder; the study load reads it whole; a learning
-  // save made then survives the next run over it (Overwrite answered No).
+  // program's start does: the library scan lists one courseware there, the old one byte for byte
+  // or the new one as a run that goes through makes it, with nothing else in the folder; the
+  // study load reads it whole; a learning save made then survives the next run over it
+  // (Overwrite answered No).
   void cutOffRunThenStartLeavesOneWholeCourseware() {
     const QString film = m_Src + "/film.srt", other = m_Src + "/other.srt";
     {
@@ -702,19 +702,19 @@ class ConvertPageTest : public QObject {
     bool sawOld = false, sawNew = false;
     QStringList counts;
     for (const QString& way : NmCreationTest::CutWays()) {
-      int crashed = 0;
+      int cuts = 0;
       for (bool through = false; !through;) {
-        const QString rule = QString("%1 %2").arg(way).arg(crashed + 1);
+        const QString rule = QString("%1 %2").arg(way).arg(cuts + 1);
         QVERIFY(putBack(old));
         const int end = run(film, [&] {
           yes();
-          NmCreationTest::ArmCut(way, crashed + 1);
+          NmCreationTest::ArmCut(way, cuts + 1);
         });
         QVERIFY2(NmCreationTest::WasCut(end) || end == NmCreationTest::kCutCommitted,
                  qPrintable(rule + ": end " + QString::number(end)));
         through = end == NmCreationTest::kCutCommitted;
-        if (!through) ++crashed;
-        QVERIFY2(crashed < 200, qPrintable(rule));
+        if (!through) ++cuts;
+        QVERIFY2(cuts < 200, qPrintable(rule));
         // The program's start: the library scan, then a study load.
         const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
         QVERIFY2(listed == QStringList({"Old"}), qPrintable(rule + ": " + listed.join(',')));
@@ -732,7 +732,7 @@ class ConvertPageTest : public QObject {
         QCOMPARE(run(QString(), nullptr), int(NmCreationTest::kCutCommitted));
         QVERIFY2(files() == learned, qPrintable(rule));
       }
-      counts << QString("%1 %2").arg(way).arg(crashed);
+      counts << QString("%1 %2").arg(way).arg(cuts);
     }
     qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
