@@ -1325,13 +1325,13 @@ void SplitterTest::splitCutOffAtEachCallLeavesOneWholeCourseware() {
   for (const char* kind : {"write", "sync", "rename", "remove", "link", "truncate", "mkdir", "mode"}) {
     for (const auto& copy : copies) {
       const bool own = !*copy.match;
-      int crashed = 0;
+      int cuts = 0;
       for (bool through = false; !through;) {
         m_Dirs.emplace_back(new QTemporaryDir);
         const QString dir = m_Dirs.back()->path(), base = dir + "/Song";
         for (const QString& f : QDir(from).entryList(QDir::Files))
           QVERIFY(QFile::copy(from + "/" + f, dir + "/" + f));
-        const QString rule = QString("%1:%2:crash").arg(kind).arg(crashed + 1) + (own ? "" : QString(":") + copy.match);
+        const QString rule = QString("%1:%2:crash").arg(kind).arg(cuts + 1) + (own ? "" : QString(":") + copy.match);
         auto d = Open(base);
         std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
         QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
@@ -1357,8 +1357,8 @@ void SplitterTest::splitCutOffAtEachCallLeavesOneWholeCourseware() {
         QVERIFY2(WEXITSTATUS(status) == NmPlatform::kCrashExitCode || WEXITSTATUS(status) == 3,
                  qPrintable(QString("%1: exit %2").arg(rule).arg(WEXITSTATUS(status))));
         through = WEXITSTATUS(status) == 3;
-        if (!through) ++crashed;
-        QVERIFY2(crashed < 300, qPrintable(rule));
+        if (!through) ++cuts;
+        QVERIFY2(cuts < 300, qPrintable(rule));
         // What the library's scan does first.
         QString why;
         QVERIFY2(NmUtils::CFilesAside::Recover(dir, &why), qPrintable(why));
@@ -1399,10 +1399,10 @@ void SplitterTest::splitCutOffAtEachCallLeavesOneWholeCourseware() {
         d.reset();
         m_Dirs.pop_back();
       }
-      counts << QString("%1 %2%3 %4").arg(kind, copy.copy, own ? "" : QString(" ") + copy.match).arg(crashed);
+      counts << QString("%1 %2%3 %4").arg(kind, copy.copy, own ? "" : QString(" ") + copy.match).arg(cuts);
     }
   }
-  qInfo("calls cut off: %s", qPrintable(counts.join(", ")));
+  qInfo("splits cut off: %s", qPrintable(counts.join(", ")));
   QVERIFY(sawOld);
   QVERIFY(sawNew);
 }
