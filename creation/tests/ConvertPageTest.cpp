@@ -42,6 +42,7 @@
 #include "creation/VPageConvertRuns.h"
 #include "creation/VPageSelOutDir.h"
 #include "creation/WWizardBase.h"
+#include "creation/tests/CutOffRun.h"
 #include "creation/tests/FileSizeLimit.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "options/IOption.h"
@@ -186,6 +187,26 @@ class ConvertPageTest : public QObject {
     QCOMPARE(w.currentId(), 1);
   }
 
+  // Shows the film wizard at its conversion page over the courseware "Old" in the library folder
+  // lib, with the Ogg source to copy and the target and native subtitles given; false when the
+  // page could not be reached.
+  bool OpenOverOld(CRunWizard<NmConvert::VPageConvertSingle>& w, NsRawSttf::CRawSttfSingle2Sub& rec,
+                   const QString& lib, const QString& trgt, const QString& natv) {
+    rec.SetMedia(m_Src + "/song.OGG");
+    rec.SetTrgtSub(trgt, "UTF-8");
+    rec.SetNatvSub(natv, "UTF-8");
+    rec.iSetMtrlName("Old");
+    w.page->SetRawStffSngl(&rec);
+    w.show();
+    if (lib != m_Lib) w.OutDirPage()->ListLib()->iSetSelLibDir(lib);
+    if (w.OutDirPage()->aGetOutputPlace() != lib) {
+      std::fprintf(stderr, "output place %s, not %s\n", qPrintable(w.OutDirPage()->aGetOutputPlace()), qPrintable(lib));
+      return false;
+    }
+    w.next();
+    return w.currentId() == 1;
+  }
+
   // The film wizard's page over the courseware "Old" in the library folder lib: the Ogg source
   // is copied, the target and native subtitles given, Overwrite answered. The final state, or -1
   // when the page could not be reached or the run did not end; the page's messages in msgs.
@@ -193,21 +214,9 @@ class ConvertPageTest : public QObject {
     CEventPrompt prompt;
     prompt.QueueButton(overwrite);
     NsRawSttf::CRawSttfSingle2Sub rec;
-    rec.SetMedia(m_Src + "/song.OGG");
-    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
-    rec.SetNatvSub(natv, "UTF-8");
-    rec.iSetMtrlName("Old");
     CRunWizard<NmConvert::VPageConvertSingle> w;
-    w.page->SetRawStffSngl(&rec);
     QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
-    w.show();
-    if (lib != m_Lib) w.OutDirPage()->ListLib()->iSetSelLibDir(lib);
-    if (w.OutDirPage()->aGetOutputPlace() != lib) {
-      std::fprintf(stderr, "output place %s, not %s\n", qPrintable(w.OutDirPage()->aGetOutputPlace()), qPrintable(lib));
-      return -1;
-    }
-    w.next();
-    if (w.currentId() != 1) return -1;
+    if (!OpenOverOld(w, rec, lib, m_Src + "/film.srt", natv)) return -1;
     w.page->StartButton()->click();
     if (!QTest::qWaitFor([&] { return state.count() >= 2; }, 20000)) return -1;
     if (msgs) *msgs = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
@@ -624,6 +633,108 @@ class ConvertPageTest : public QObject {
     }
     qInfo("%d steps; killed before step 1 to %d the old courseware came back", stop - 2, lastOld);
     QVERIFY(ranThrough);
+    QVERIFY(sawOld);
+    QVERIFY(sawNew);
+  }
+
+  // The film wizard over an old courseware cut off in each way in turn (killed before each step
+  // of its files, crashed at each call that changes a file or a folder) and then only what the
+  // program's start does: the library scan lists one courseware there, the old one byte for byte
+  // or the new one as a run that goes through makes it, with nothing else in the folder; the
+  // study load reads it whole; a learning save made then survives the next run over it
+  // (Overwrite answered No).
+  void cutOffRunThenStartLeavesOneWholeCourseware() {
+    const QString film = m_Src + "/film.srt", other = m_Src + "/other.srt";
+    {
+      QFile f(other);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("1\r\n00:00:00,200 --> 00:00:00,400\r\nAlpha\r\n\r\n2\r\n00:00:00,600 --> 00:00:00,800\r\nBeta\r\n\r\n"
+              "3\r\n00:00:01,100 --> 00:00:01,300\r\nGamma\r\n\r\n");
+    }
+    const QString cw = m_Lib + "/Old";
+    CEventPrompt prompt;
+    // Runs the page over Old from the subtitles trgt (target and native) in this process, or in
+    // a child armed by cut; with no trgt, from the film's over an Old kept (Overwrite: No). How
+    // the run or the child ended (kCutCommitted when a courseware was committed or kept).
+    auto run = [&](const QString& trgt, const std::function<void()>& cut) {
+      NsRawSttf::CRawSttfSingle2Sub rec;
+      CRunWizard<NmConvert::VPageConvertSingle> w;
+      if (!OpenOverOld(w, rec, m_Lib, trgt.isEmpty() ? film : trgt, trgt.isEmpty() ? film : trgt)) return -1;
+      if (cut) return NmCreationTest::RunCutOff(w.page, cut);
+      if (trgt.isEmpty()) prompt.QueueButton(QMessageBox::No);
+      return NmCreationTest::StepToOneEnd(w.page) == NmConvert::kConvStep_OneDone ? int(NmCreationTest::kCutCommitted)
+                                                                                    : -1;
+    };
+    auto files = [&] { return NmCreationTest::FolderFiles(m_Lib); };
+    auto made = [](const QMap<QString, QByteArray>& f) { return NmCreationTest::WithoutDrawnNames(f); };
+    auto putBack = [&](const QMap<QString, QByteArray>& want) {
+      for (const QString& f : AllFiles(m_Lib))
+        if (!QFile::remove(m_Lib + "/" + f)) return false;
+      for (auto it = want.begin(); it != want.end(); ++it) {
+        QFile f(m_Lib + "/" + it.key());
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return false;
+      }
+      return true;
+    };
+    // A learning save through the study load: the position of mode 0.
+    auto learn = [&](int pos, int* dialogues) {
+      std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+      if (study->iLoadFromDirBaseName(StavikTest::W(cw).c_str(), kCwLoad_Lrn) != 0) return false;
+      *dialogues = study->getIntfDilg()->iGetDilgCount();
+      return study->getIntfPriv()->iSetLrnPos(0, pos) == 0 && study->iUpdateToFiles() == 0;
+    };
+    // The old courseware, from other subtitles, with a learner's history; then the new one as a
+    // run over it that goes through leaves it.
+    QVERIFY(putBack({}));
+    QCOMPARE(run(other, nullptr), int(NmCreationTest::kCutCommitted));
+    int dialogues = 0;
+    QVERIFY(learn(2, &dialogues));
+    QCOMPARE(dialogues, 3);
+    const QMap<QString, QByteArray> old = files();
+    QCOMPARE(old.keys(), QStringList({"Old.mh1", "Old.mn1", "Old.mt1", "Old.ogg"}));
+    auto yes = [&] { prompt.QueueButton(QMessageBox::Yes); };
+    QCOMPARE(run(film, yes), int(NmCreationTest::kCutCommitted));
+    const QMap<QString, QByteArray> fresh = made(files());
+    QCOMPARE(fresh.keys(), QStringList({"Old.mn1", "Old.mt1", "Old.ogg"}));
+    QVERIFY(fresh["Old.mt1"] != made(old)["Old.mt1"] && fresh["Old.mn1"] != made(old)["Old.mn1"]);
+    QVERIFY(fresh["Old.mt1"].contains("Txt=\"Two\""));
+
+    bool sawOld = false, sawNew = false;
+    QStringList counts;
+    for (const QString& way : NmCreationTest::CutWays()) {
+      int cuts = 0;
+      for (bool through = false; !through;) {
+        const QString rule = QString("%1 %2").arg(way).arg(cuts + 1);
+        QVERIFY(putBack(old));
+        const int end = run(film, [&] {
+          yes();
+          NmCreationTest::ArmCut(way, cuts + 1);
+        });
+        QVERIFY2(NmCreationTest::WasCut(end) || end == NmCreationTest::kCutCommitted,
+                 qPrintable(rule + ": end " + QString::number(end)));
+        through = end == NmCreationTest::kCutCommitted;
+        if (!through) ++cuts;
+        QVERIFY2(cuts < 200, qPrintable(rule));
+        // The program's start: the library scan, then a study load.
+        const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
+        QVERIFY2(listed == QStringList({"Old"}), qPrintable(rule + ": " + listed.join(',')));
+        const QMap<QString, QByteArray> now = files();
+        const bool isOld = now == old, isNew = made(now) == fresh;
+        QVERIFY2(isOld || isNew, qPrintable(rule + ": " + now.keys().join(',')));
+        QVERIFY2(!through || isNew, qPrintable(rule));
+        sawOld = sawOld || isOld;
+        sawNew = sawNew || isNew;
+        QVERIFY(learn(1, &dialogues));
+        QCOMPARE(dialogues, isOld ? 3 : 2);
+        const QMap<QString, QByteArray> learned = files();
+        QVERIFY2(learned.contains("Old.mh1") && learned["Old.mh1"] != old["Old.mh1"], qPrintable(rule));
+        // The next run over it, Overwrite answered No: the learner's history stays.
+        QCOMPARE(run(QString(), nullptr), int(NmCreationTest::kCutCommitted));
+        QVERIFY2(files() == learned, qPrintable(rule));
+      }
+      counts << QString("%1 %2").arg(way).arg(cuts);
+    }
+    qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
     QVERIFY(sawNew);
   }

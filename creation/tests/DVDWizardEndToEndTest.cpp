@@ -15,7 +15,9 @@
 
 #include "AppCwIfo.h"
 #include "StavikIntf.h"
+#include "StavikWidgets.h"
 #include "base/AppDirs.h"
+#include "base/CGetHash.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/EuConvertStatus.h"
@@ -31,6 +33,7 @@
 #include "creation/VPageSelOutDir.h"
 #include "creation/VPageVobSubSelLangIndx.h"
 #include "creation/WWizardDVD.h"
+#include "creation/tests/CutOffRun.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "options/IOption.h"
 #include "outside/vobsub/tests/DvdFixture.h"
@@ -55,6 +58,34 @@ class DVDWizardEndToEndTest : public QObject {
   QString m_Lib;
   StavikTest::CTestAppDirs m_Dirs;
   std::string m_Missing;
+
+  // The wizard ripped and at its conversion page: the disc's title, the audio track and the
+  // target stream "en" with or without the native one, the courseware in the library folder lib.
+  // False when a page could not be reached.
+  bool OpenConvertPage(NwDVD::WWizardDVD& w, int track, bool native, const QString& lib) {
+    w.show();
+    w.next();
+    w.next();
+    w.next();
+    if (w.currentPage() != static_cast<QWizardPage*>(w.RippingPage())) return false;
+    w.RippingPage()->StartButton()->click();
+    if (!QTest::qWaitFor([&] { return w.RippingPage()->isComplete(); }, 120000)) return false;
+    w.next();
+    if (!QTest::qWaitFor([&] { return w.AudioPage()->isComplete(); }, 20000)) return false;
+    w.AudioPage()->Chooser()->TrackList()->setCurrentIndex(track);
+    w.next();
+    NwVobSub::VPageVobSubSelLangIndx* lang = w.LangIndxPage();
+    if (w.currentId() != w.LangIndxPageId() || !QTest::qWaitFor([&] { return lang->IsLoaded(); }, 20000)) return false;
+    QComboBox* n = lang->NativeSelector()->Combo();
+    n->setCurrentIndex(native ? 0 : n->count() - 1);
+    w.next();
+    w.next();
+    if (w.currentPage() != static_cast<QWizardPage*>(w.OutDirPage())) return false;
+    w.OutDirPage()->ListLib()->iSetSelLibDir(lib);
+    if (w.OutDirPage()->aGetOutputPlace() != lib) return false;
+    w.next();
+    return w.currentPage() == static_cast<QWizardPage*>(w.ConvertSinglePage());
+  }
 
  private slots:
   void initTestCase() {
@@ -159,6 +190,93 @@ class DVDWizardEndToEndTest : public QObject {
     QCOMPARE(loaded->getIntfDilg()->iGetDilgCount(), 2);
     QVERIFY(loaded->getIntfDilg()->iGetDilgTrgtVobSubExist(0));
     for (const char* ext : {".vob", ".idx", ".sub"}) QVERIFY2(!QFile::exists(base + ext), ext);
+  }
+
+  // A run from the ripped disc over an old courseware cut off in each way in turn (killed before
+  // each step of its files, crashed at each call that changes a file or a folder), then only the
+  // program's start: the library scan lists the old courseware or the new one there, whole and
+  // nothing else, and the study load reads it.
+  void cutOffRunLeavesOneWholeCourseware() {
+    if (!m_Missing.empty()) QSKIP(("the DVD fixture needs " + m_Missing).c_str());
+    NmTest::CScriptedPrompt prompt;
+    const QString lib = m_Lib + "/Kill", cw = lib + "/MOVIE";
+    // The library lists a folder that holds courseware.
+    QVERIFY(QDir().mkpath(lib + "/Kept"));
+    QVERIFY(StavikTest::MakeCw(lib + "/Kept/kept", {StavikTest::HashOf(5), "Kept", {}, {}, true}));
+    QCOMPARE(NmCreationTest::ScanListing(m_Lib, lib + "/Kept/kept"), QStringList({"kept"}));
+    // The old courseware: the second track, no native script, with a learner's history.
+    {
+      NwDVD::WWizardDVD w;
+      QVERIFY(OpenConvertPage(w, 1, false, lib));
+      QCOMPARE(NmCreationTest::StepToOneEnd(w.ConvertSinglePage()), int(NmConvert::kConvStep_OneDone));
+      std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+      QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
+      QCOMPARE(study->getIntfPriv()->iSetLrnPos(0, 1), 0);
+      QCOMPARE(study->iUpdateToFiles(), 0);
+    }
+    const QMap<QString, QByteArray> old = NmCreationTest::FolderFiles(lib);
+    QCOMPARE(old.keys(), QStringList({"MOVIE.mh1", "MOVIE.mt1", "MOVIE.ogg"}));
+    // The new one: the first track and the native script.
+    NwDVD::WWizardDVD w;
+    QVERIFY(OpenConvertPage(w, 0, true, lib));
+    auto putBack = [&] {
+      for (const QString& f : NmCreationTest::FolderFiles(lib).keys())
+        if (!QFile::remove(lib + "/" + f)) return false;
+      for (auto it = old.begin(); it != old.end(); ++it) {
+        QFile f(lib + "/" + it.key());
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return false;
+      }
+      return true;
+    };
+    QMap<QString, QByteArray> made;
+    bool sawOld = false, sawNew = false;
+    QStringList counts;
+    for (const QString& way : NmCreationTest::CutWays()) {
+      int cuts = 0;
+      for (bool through = false; !through;) {
+        const QString cut = QString("%1 %2").arg(way).arg(cuts + 1);
+        QVERIFY(putBack());
+        const int end = NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
+          prompt.QueueButton(QMessageBox::Yes);
+          NmCreationTest::ArmCut(way, cuts + 1);
+        });
+        QVERIFY2(NmCreationTest::WasCut(end) || end == NmCreationTest::kCutCommitted,
+                 qPrintable(cut + ": end " + QString::number(end)));
+        through = end == NmCreationTest::kCutCommitted;
+        if (!through) ++cuts;
+        QVERIFY2(cuts < 200, qPrintable(cut));
+        const QStringList listed = NmCreationTest::ScanListing(m_Lib, cw);
+        QVERIFY2(listed == QStringList({"MOVIE"}), qPrintable(cut + ": " + listed.join(',')));
+        const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
+        std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+        QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
+        QCOMPARE(study->getIntfDilg()->iGetDilgCount(), 2);
+        if (now == old) {
+          QVERIFY2(!through, qPrintable(cut));
+          sawOld = true;
+          QVERIFY(!study->getIntfDilg()->iGetDilgNatvVobSubExist(0));
+        } else {
+          // Whole and new: as every run that gets through leaves it, the scripts of the audio there
+          // (the encoder's output differs from run to run).
+          QMap<QString, QByteArray> scripts = NmCreationTest::WithoutDrawnNames(now, true);
+          scripts.remove("MOVIE.ogg");
+          if (made.isEmpty()) made = scripts;
+          QVERIFY2(scripts == made, qPrintable(cut + ": " + now.keys().join(',')));
+          QCOMPARE(now.keys(), QStringList({"MOVIE.mn1", "MOVIE.mt1", "MOVIE.ogg"}));
+          QVERIFY(now["MOVIE.ogg"] != old["MOVIE.ogg"]);
+          NmUtils::NmHash::CGetHash hash;
+          const QByteArray audio = QByteArray(hash.GetFileHash((cw + ".ogg").toStdWString().c_str(), 0)).toUpper();
+          for (const char* script : {"MOVIE.mt1", "MOVIE.mn1"})
+            QVERIFY2(now[script].contains("<Hash>" + audio + "</Hash>"), script);
+          sawNew = true;
+          QVERIFY(study->getIntfDilg()->iGetDilgNatvVobSubExist(0));
+        }
+      }
+      counts << QString("%1 %2").arg(way).arg(cuts);
+    }
+    qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
+    QVERIFY(sawOld);
+    QVERIFY(sawNew);
   }
 };
 

@@ -21,6 +21,7 @@
 
 #include "AppCwIfo.h"
 #include "StavikIntf.h"
+#include "StavikWidgets.h"
 #include "base/AppDirs.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
@@ -37,6 +38,7 @@
 #include "creation/VPageSelOutDir.h"
 #include "creation/VPageVobSubSelLangIndx.h"
 #include "creation/WWizardVobSub.h"
+#include "creation/tests/CutOffRun.h"
 #include "creation/tests/VobSubTestPair.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "options/IOption.h"
@@ -614,6 +616,119 @@ class VobSubWizardTest : public QObject {
       QVERIFY(prompt.Boxes().empty());
     }
     NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory(old);
+  }
+
+  // The wizard at its conversion page: the two-track film, the pair with the target and native
+  // streams at those places of their lists (the last: none), the courseware's name and library
+  // folder. False when a page could not be reached.
+  bool OpenConvertPage(NwVobSub::WWizardVobSub& w, int trgt, int natv, const QString& name, const QString& lib) {
+    w.show();
+    w.next();
+    w.InputPage()->MediaInput()->oInputOneFile(QString::fromStdString(NmTestMedia::TwoTrackMkv()));
+    w.InputPage()->VobSubInput()->oInputOneFile(m_Idx);
+    w.next();
+    if (!QTest::qWaitFor([&] { return w.AudioPage()->isComplete(); }, 10000)) return false;
+    w.next();
+    if (w.currentId() != w.LangIndxPageId()) return false;
+    NwVobSub::VPageVobSubSelLangIndx* page = w.LangIndxPage();
+    if (!QTest::qWaitFor([&] { return page->IsLoaded(); }, 20000)) return false;
+    QComboBox* t = page->TargetSelector()->Combo();
+    QComboBox* n = page->NativeSelector()->Combo();
+    t->setCurrentIndex(trgt < 0 ? t->count() - 1 : trgt);
+    n->setCurrentIndex(natv < 0 ? n->count() - 1 : natv);
+    w.next();
+    if (w.currentPage() != static_cast<QWizardPage*>(w.NamePage())) return false;
+    w.NamePage()->NameField()->selectAll();
+    QTest::keyClicks(w.NamePage()->NameField(), name);
+    w.next();
+    if (w.currentPage() != static_cast<QWizardPage*>(w.OutDirPage())) return false;
+    w.OutDirPage()->ListLib()->iSetSelLibDir(lib);
+    if (w.OutDirPage()->aGetOutputPlace() != lib) return false;
+    w.next();
+    return w.currentPage() == static_cast<QWizardPage*>(w.ConvertSinglePage());
+  }
+
+  // A run over an old courseware cut off in each way in turn (killed before each step of its
+  // files, crashed at each call that changes a file or a folder), then only the program's start:
+  // the library scan lists the old courseware or the new one there, whole and nothing else, and
+  // the study load reads it.
+  void cutOffRunLeavesOneWholeCourseware() {
+    NmTest::CScriptedPrompt prompt;
+    const QString lib = m_Root + "/Lib", cw = lib + "/Killed";
+    // The library lists a folder that holds courseware.
+    QVERIFY(QDir().mkpath(lib + "/Kept"));
+    QVERIFY(StavikTest::MakeCw(lib + "/Kept/kept", {StavikTest::HashOf(3), "Kept", {}, {}, true}));
+    QCOMPARE(NmCreationTest::ScanListing(m_Root, lib + "/Kept/kept"), QStringList({"kept"}));
+    // The old courseware: target "ru", native "en", with a learner's history.
+    {
+      NwVobSub::WWizardVobSub w;
+      QVERIFY(OpenConvertPage(w, 1, 0, "Killed", lib));
+      QCOMPARE(NmCreationTest::StepToOneEnd(w.ConvertSinglePage()), int(NmConvert::kConvStep_OneDone));
+      std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+      QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
+      QCOMPARE(study->getIntfPriv()->iSetLrnPos(0, 1), 0);
+      QCOMPARE(study->iUpdateToFiles(), 0);
+    }
+    const QMap<QString, QByteArray> old = NmCreationTest::FolderFiles(lib);
+    QCOMPARE(old.keys(), QStringList({"Killed.mh1", "Killed.mn1", "Killed.mt1", "Killed.ogg"}));
+    // The new one: target "en", no native.
+    NwVobSub::WWizardVobSub w;
+    QVERIFY(OpenConvertPage(w, 0, -1, "Killed", lib));
+    auto putBack = [&] {
+      for (const QString& f : NmCreationTest::FolderFiles(lib).keys())
+        if (!QFile::remove(lib + "/" + f)) return false;
+      for (auto it = old.begin(); it != old.end(); ++it) {
+        QFile f(lib + "/" + it.key());
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return false;
+      }
+      return true;
+    };
+    QMap<QString, QByteArray> made;
+    bool sawOld = false, sawNew = false;
+    QStringList counts;
+    for (const QString& way : NmCreationTest::CutWays()) {
+      int cuts = 0;
+      for (bool through = false; !through;) {
+        const QString cut = QString("%1 %2").arg(way).arg(cuts + 1);
+        QVERIFY(putBack());
+        const int end = NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
+          prompt.QueueButton(QMessageBox::Yes);
+          NmCreationTest::ArmCut(way, cuts + 1);
+        });
+        QVERIFY2(NmCreationTest::WasCut(end) || end == NmCreationTest::kCutCommitted,
+                 qPrintable(cut + ": end " + QString::number(end)));
+        through = end == NmCreationTest::kCutCommitted;
+        if (!through) ++cuts;
+        QVERIFY2(cuts < 200, qPrintable(cut));
+        const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
+        QVERIFY2(listed == QStringList({"Killed"}), qPrintable(cut + ": " + listed.join(',')));
+        const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
+        std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+        QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
+        NiCwIfo::ICwIfoDilg* dilg = study->getIntfDilg();
+        int natives = 0;
+        for (int i = 0; i < dilg->iGetDilgCount(); ++i) natives += dilg->iGetDilgNatvVobSubExist(i) ? 1 : 0;
+        if (now == old) {
+          QVERIFY2(!through, qPrintable(cut));
+          sawOld = true;
+          QCOMPARE(QString(study->getIntfTrgt()->iGetLang()), QString("ru"));
+          QCOMPARE(natives, 3);
+        } else {
+          // Whole and new: as every run that gets through leaves it.
+          if (made.isEmpty()) made = NmCreationTest::WithoutDrawnNames(now);
+          QVERIFY2(NmCreationTest::WithoutDrawnNames(now) == made, qPrintable(cut + ": " + now.keys().join(',')));
+          QCOMPARE(now.keys(), QStringList({"Killed.mt1", "Killed.ogg"}));
+          sawNew = true;
+          QCOMPARE(QString(study->getIntfTrgt()->iGetLang()), QString("en"));
+          QCOMPARE(natives, 0);
+        }
+        QVERIFY(dilg->iGetDilgCount() > 0);
+      }
+      counts << QString("%1 %2").arg(way).arg(cuts);
+    }
+    qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
+    QVERIFY(sawOld);
+    QVERIFY(sawNew);
   }
 
   void wizardMakesACoursewareTheLearningModeLoads() {

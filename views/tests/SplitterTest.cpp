@@ -173,7 +173,7 @@ class SplitterTest : public QObject {
   void namesNearTheLimitSplitOrSayWhy();
   void killedSplitLeavesTheOtherCoursewareWhole_data();
   void killedSplitLeavesTheOtherCoursewareWhole();
-  void splitCutOffAtEachRenameLeavesOneWholeCourseware();
+  void splitCutOffAtEachCallLeavesOneWholeCourseware();
   void unwritableFolderIsNamed();
   void namelessScriptGoesByItsFileName_data();
   void namelessScriptGoesByItsFileName();
@@ -1290,62 +1290,119 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
            QStringList());
 }
 
-// A split over another courseware of a segment's name cut off at each rename of every copy of
-// the file layer (the program's, the courseware library's, the audio library's): once the
-// library's scan has recovered the folder, it holds the other courseware whole or the whole
-// split, the study load reads the segment's name whole, and nothing of the run is left.
-void SplitterTest::splitCutOffAtEachRenameLeavesOneWholeCourseware() {
-  bool sawOld = false, sawNew = false, ranThrough = false;
-  for (int n = 1; n <= 80 && !ranThrough; ++n) {
-    const QString base = Make(SongPlan());
-    QVERIFY(!base.isEmpty());
-    const QString dir = QFileInfo(base).path();
-    QVERIFY(!Make(OtherPlan(), "Song_2", dir).isEmpty());
-    const QStringList olds = {"Song_2.mh1", "Song_2.mn1", "Song_2.mt1", "Song_2.ogg"};
-    std::map<QString, QByteArray> before;
-    for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
-    auto d = Open(base);
-    std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
-    QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-      ::setenv("TELLIMOR_FS_FAULT", qPrintable(QString("rename:%1:crash").arg(n)), 1);
-      NmSplitter::CCwSplitWriter w;
-      w.iSetCwGet(cw.get());
-      ::_exit(w.iSplit(d->jEditer(), base) == 0 ? 3 : 4);
+// A split over another courseware of a segment's name cut off at each call that changes a file
+// or a folder, kind by kind, in each copy of the file layer in turn: once the library's scan has
+// recovered the folder, it holds the other courseware whole or the whole split, the study load
+// reads the segment's name whole, nothing of the run is left, and a learning save made then
+// survives the next split in that folder.
+void SplitterTest::splitCutOffAtEachCallLeavesOneWholeCourseware() {
+  // Short tones, two paragraphs: a courseware and the other one made once, copied for each run.
+  SSplitCwPlan plan = SongPlan();
+  plan.lenMs = 12000;
+  plan.dilgs = NmSplitTest::DilgsOnTones(plan.lenMs, plan.periodMs, plan.toneMs);
+  plan.dlmtMs = {6500};
+  SSplitCwPlan other = OtherPlan();
+  other.lenMs = plan.lenMs;
+  const QString made = Make(plan);
+  QVERIFY(!made.isEmpty());
+  const QString from = QFileInfo(made).path();
+  QVERIFY(!Make(other, "Song_2", from).isEmpty());
+  const QStringList olds = {"Song_2.mh1", "Song_2.mn1", "Song_2.mt1", "Song_2.ogg"};
+  std::map<QString, QByteArray> before;
+  for (const QString& f : olds) before[f] = ReadAll(from + "/" + f);
+  bool sawOld = false, sawNew = false;
+  QStringList counts;
+  // Each copy of the file layer counts its own calls, and the first to reach the rule's call
+  // ends the run: the program's copy is cut off alone; the libraries', which share the rules of
+  // the environment, by the names only one of them writes (the audio library the segments'
+  // audio, the data library each segment's scripts).
+  const struct {
+    const char* copy;
+    const char* match;
+  } copies[] = {{"program", ""}, {"audio library", ".ogg"}, {"data library", "Song_1.m"}, {"data library", "Song_2.m"}};
+  // Every kind of call that changes a file or a folder (a cut before any other call leaves what
+  // a cut before the next of these leaves).
+  for (const char* kind : {"write", "sync", "rename", "remove", "link", "truncate", "mkdir", "mode"}) {
+    for (const auto& copy : copies) {
+      const bool own = !*copy.match;
+      int cuts = 0;
+      for (bool through = false; !through;) {
+        m_Dirs.emplace_back(new QTemporaryDir);
+        const QString dir = m_Dirs.back()->path(), base = dir + "/Song";
+        for (const QString& f : QDir(from).entryList(QDir::Files))
+          QVERIFY(QFile::copy(from + "/" + f, dir + "/" + f));
+        const QString rule = QString("%1:%2:crash").arg(kind).arg(cuts + 1) + (own ? "" : QString(":") + copy.match);
+        auto d = Open(base);
+        std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+        QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+          if (own) {
+            NmPlatform::SetFaultRules(rule.toStdString());
+          } else {
+            // None in this copy, where the environment's rules would count too.
+            NmPlatform::SetFaultRules(";");
+            ::setenv("TELLIMOR_FS_FAULT", qPrintable(rule), 1);
+          }
+          NmSplitter::CCwSplitWriter w;
+          w.iSetCwGet(cw.get());
+          ::_exit(w.iSplit(d->jEditer(), base) == 0 ? 3 : 4);
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        QVERIFY(WIFEXITED(status));
+        QVERIFY2(WEXITSTATUS(status) == NmPlatform::kCrashExitCode || WEXITSTATUS(status) == 3,
+                 qPrintable(QString("%1: exit %2").arg(rule).arg(WEXITSTATUS(status))));
+        through = WEXITSTATUS(status) == 3;
+        if (!through) ++cuts;
+        QVERIFY2(cuts < 300, qPrintable(rule));
+        // What the library's scan does first.
+        QString why;
+        QVERIFY2(NmUtils::CFilesAside::Recover(dir, &why), qPrintable(why));
+        const QStringList segs = SegFiles(dir);
+        if (segs == olds && !through) {
+          sawOld = true;
+          for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(rule + " " + f));
+        } else {
+          sawNew = true;
+          QStringList all;
+          for (const char* sg : {"Song_1", "Song_2"})
+            for (const char* e : kExts) all << QString(sg) + "." + e;
+          all.sort();
+          QVERIFY2(segs == all, qPrintable(rule + ": " + segs.join(',')));
+          QVERIFY2(ReadAll(dir + "/Song_2.mt1") != before["Song_2.mt1"], qPrintable(rule));
+        }
+        QVERIFY2(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")) ==
+                     QStringList(),
+                 qPrintable(rule));
+        // The study load reads the segment's name whole; a learning save made then is what the
+        // next split there finds, and leaves as it is when answered No.
+        {
+          std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+          QCOMPARE(study->iLoadFromDirBaseName(W(base + "_2").c_str(), kCwLoad_Lrn), 0);
+          QVERIFY(study->getIntfDilg()->iGetDilgCount() > 0);
+          QCOMPARE(study->getIntfPriv()->iSetLrnPos(0, 1), 0);
+          QCOMPARE(study->iUpdateToFiles(), 0);
+        }
+        std::map<QString, QByteArray> learned;
+        for (const QString& f : SegFiles(dir)) learned[f] = ReadAll(dir + "/" + f);
+        QVERIFY2(learned["Song_2.mh1"] != before["Song_2.mh1"], qPrintable(rule));
+        m_pPrompt->QueueButton(QMessageBox::No);
+        QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+        QCOMPARE(int(m_pPrompt->Boxes("Split").size()), 1);
+        m_pPrompt->Clear();
+        for (const QString& f : SegFiles(dir)) QVERIFY2(ReadAll(dir + "/" + f) == learned[f], qPrintable(rule + " " + f));
+        QCOMPARE(int(SegFiles(dir).size()), int(learned.size()));
+        d.reset();
+        m_Dirs.pop_back();
+      }
+      counts << QString("%1 %2%3 %4").arg(kind, copy.copy, own ? "" : QString(" ") + copy.match).arg(cuts);
     }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    QVERIFY(WIFEXITED(status));
-    QVERIFY2(WEXITSTATUS(status) == NmPlatform::kCrashExitCode || WEXITSTATUS(status) == 3,
-             qPrintable(QString("rename %1: exit %2").arg(n).arg(WEXITSTATUS(status))));
-    ranThrough = WEXITSTATUS(status) == 3;
-    // What the library's scan does first.
-    QString why;
-    QVERIFY2(NmUtils::CFilesAside::Recover(dir, &why), qPrintable(why));
-    const QStringList segs = SegFiles(dir);
-    if (segs == olds) {
-      sawOld = true;
-      for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(QString::number(n) + f));
-    } else {
-      sawNew = true;
-      QStringList all;
-      for (const char* sg : {"Song_1", "Song_2"})
-        for (const char* e : kExts) all << QString(sg) + "." + e;
-      all.sort();
-      QCOMPARE(segs, all);
-      QVERIFY2(ReadAll(dir + "/Song_2.mt1") != before["Song_2.mt1"], qPrintable(QString::number(n)));
-    }
-    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
-             QStringList());
-    std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
-    QCOMPARE(study->iLoadFromDirBaseName(W(base + "_2").c_str(), kCwLoad_Lrn), 0);
-    QVERIFY(study->getIntfDilg()->iGetDilgCount() > 0);
   }
-  QVERIFY(ranThrough);
+  qInfo("splits cut off: %s", qPrintable(counts.join(", ")));
   QVERIFY(sawOld);
   QVERIFY(sawNew);
 }
