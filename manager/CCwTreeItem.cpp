@@ -214,6 +214,11 @@ void CCwTreeItemBase::MarkExisting() {
   for (CCwTreeItemBase* a = this; a && a->m_pParent; a = a->m_pParent) a->m_bExist.store(true);
 }
 
+void CCwTreeItemBase::MarkExistingBelow() {
+  MarkExisting();
+  for (CCwTreeItemBase* c : m_Children) c->MarkExistingBelow();
+}
+
 void CCwTreeItemBase::ClearExistingBelow() {
   for (CCwTreeItemBase* c : m_Children) {
     c->m_bExist.store(false);

@@ -168,6 +168,8 @@ class CCwTreeItemBase : public QObject, public NiDll::NiStavik::ICwTreeItem {
   void MarkExisting();
   // Clears exists on every item below this one.
   void ClearExistingBelow();
+  // This item, what stands above it and everything below it existing.
+  void MarkExistingBelow();
   // Gone libraries, children moved to the removed ones, sorting, recursively.
   void PruneAndSort();
   // Deletes every child (not the removed ones).

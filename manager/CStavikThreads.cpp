@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <thread>
 
@@ -89,7 +90,7 @@ SCwParse CCwReaders::aParse(const QString& baseNoExt) {
 namespace {
 
 void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>* out,
-                   const std::atomic<bool>* stop, CFolderWalkGuard* guard) {
+                   const std::atomic<bool>* stop, CFolderWalkGuard* guard, std::vector<QString>* unread) {
   if (stop && stop->load()) return;
   if (!guard->Enter(dir)) return;
   // A split or wizard killed in this folder gets its old courseware back, or its committed new
@@ -102,9 +103,12 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
   // One listing gives the subfolders and the files, with no stat but for links; hidden names are
   // left out, links are taken for what they lead to.
   std::vector<NmPlatform::SFolderEntry> entries;
-  if (const int err = NmPlatform::ListFolderKinds(dir.toUtf8().toStdString(), &entries))
+  if (const int err = NmPlatform::ListFolderKinds(dir.toUtf8().toStdString(), &entries)) {
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Stv, 2, "NmStavik::ListCwFiles", "cannot list %s: %s\n",
            dir.toUtf8().constData(), NmPlatform::SystemErrorText(err).c_str());
+    // A folder that could not be read is not an empty one.
+    if (err != ENOENT && err != ENOTDIR && unread) unread->push_back(dir);
+  }
   const QString suffix = '.' + ext;
   QStringList files;
   for (const NmPlatform::SFolderEntry& e : entries) {
@@ -113,7 +117,7 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
     // A name holding "\\" cannot be told apart from two parts of a relative name.
     if (name.contains('\\')) continue;
     if (e.kind == NmPlatform::SFolderEntry::kFolder)
-      ListCwFilesIn(dir + '/' + name, ext, out, stop, guard);
+      ListCwFilesIn(dir + '/' + name, ext, out, stop, guard, unread);
     else if (e.kind == NmPlatform::SFolderEntry::kFile && name.endsWith(suffix, Qt::CaseSensitive))
       files << name;
   }
@@ -135,12 +139,25 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
 }  // namespace
 
 void ListCwFiles(const QString& dir, const QString& ext, std::vector<QString>* out,
-                 const std::atomic<bool>* stop) {
+                 const std::atomic<bool>* stop, std::vector<QString>* unread) {
   QString d = dir;
   d.replace('\\', '/');
   while (d.size() > 1 && d.endsWith('/')) d.chop(1);
   CFolderWalkGuard guard(d);
-  ListCwFilesIn(d, ext, out, stop, &guard);
+  ListCwFilesIn(d, ext, out, stop, &guard, unread);
+}
+
+void KeepUnread(CCwTreeRootItem* root, const std::vector<QString>& unread) {
+  for (const QString& folder : unread) {
+    CCwTreeItemBase* item = nullptr;
+    if (QDir::cleanPath(folder) == QDir::cleanPath(root->FullName())) {
+      item = root;
+    } else {
+      const QString rel = root->RelNameOfPath(folder, false);
+      if (!rel.isEmpty()) item = root->FindByRelName(rel, false, NiDll::NiStavik::kItemType_Lib);
+    }
+    if (item) item->MarkExistingBelow();
+  }
 }
 
 void CollectExistingCw(CCwTreeItemBase* item, std::vector<CCwTreeItem*>* out) {
@@ -199,9 +216,10 @@ void CThreadParseItems::aLoadAndScan() {
     LogPerf("After loadXml: ");
     m_pRoot->ClearExistingBelow();
     LogPerf("Before searchFolder: ");
-    std::vector<QString> files;
-    ListCwFiles(m_LoadDir, m_LoadExt, &files, &m_bStop);
+    std::vector<QString> files, unread;
+    ListCwFiles(m_LoadDir, m_LoadExt, &files, &m_bStop, &unread);
     m_pRoot->TakeScannedFiles(files);
+    KeepUnread(m_pRoot, unread);
     LogPerf("After searchFolder: ");
     m_pRoot->FinishScan();
   }
@@ -302,8 +320,8 @@ void CThreadAddCw::Work() {
 }
 
 void CThreadRefresh::Work() {
-  std::vector<QString> files;
-  ListCwFiles(m_RootDir, m_Ext, &files, &m_bStop);
+  std::vector<QString> files, unread;
+  ListCwFiles(m_RootDir, m_Ext, &files, &m_bStop, &unread);
   struct SFound {
     QString rel;
     bool known;
@@ -347,6 +365,7 @@ void CThreadRefresh::Work() {
       if (CCwTreeItemBase* item = AddOrMarkCw(m_pRoot, one.rel, one.parse.hash))
         item->SetNdUpDirect(one.parse.ndCw, one.parse.ndTg, one.parse.ndTs);
     }
+    KeepUnread(m_pRoot, unread);
     m_pRoot->FinishScan();
     m_pRoot->RecomputeFlags();
     snap = m_pRoot->TakeIndexSnapshot();

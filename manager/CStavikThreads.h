@@ -46,9 +46,14 @@ class CCwReaders {
 };
 
 // Every courseware file below dir (sub-folders first, then the files of ".ext" exactly, by name),
-// in scan order. Stops early when *stop becomes true.
+// in scan order. Stops early when *stop becomes true. A folder there whose listing failed
+// otherwise than by being gone goes to unread: what the tree knows below it is not taken as gone.
 void ListCwFiles(const QString& dir, const QString& ext, std::vector<QString>* out,
-                 const std::atomic<bool>* stop);
+                 const std::atomic<bool>* stop, std::vector<QString>* unread = nullptr);
+
+// Marks every item below each folder of unread existing, as the scan could not look there; the
+// caller holds the lock.
+void KeepUnread(CCwTreeRootItem* root, const std::vector<QString>& unread);
 
 // Every existing courseware at or below item, depth-first; the caller holds the lock.
 void CollectExistingCw(CCwTreeItemBase* item, std::vector<CCwTreeItem*>* out);

@@ -1134,6 +1134,53 @@ TEST_F(StavikLib, IndexReadErrorKeepsTheIndexAsItIs) {
   m_pStavik = Table()->GetStavik();
 }
 
+// A library folder whose listing fails (an error of the medium) is not an empty folder: neither
+// the first reading nor a rescan drops what the tree knows below it, and the index keeps it; a
+// folder that is gone still takes its coursewares with it.
+TEST_F(StavikLib, AFolderThatCannotBeListedKeepsItsCoursewares) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat").toStdString();
+  ASSERT_EQ(Rel("\\Lib\\cwA")->iSetHaveNewMain(true), 0);
+  Table()->UninitDll();  // saves the index
+  const auto known = [&] {
+    return Rel("\\Lib\\cwA") && Rel("\\Lib\\Sub\\cwB") && Rel("\\cwC") && Rel("\\Lib\\cwA")->iHaveNew();
+  };
+  for (const char* folder : {"/Lib", ""}) {
+    SCOPED_TRACE(*folder ? folder : "the root");
+    const std::string rules = "list:1+:eio:" + (R + folder).toStdString();
+    ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+    m_pStavik = Table()->GetStavik();
+    m_Log.Clear();
+    setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
+    // The first reading.
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    EXPECT_TRUE(known());
+    EXPECT_TRUE(m_Log.Has("NmStavik::ListCwFiles", "Input/output error"));
+    // A rescan, waited for through a courseware it adds where it can list.
+    ASSERT_TRUE(QDir().mkpath(R + "/Other"));
+    ASSERT_TRUE(MakeCw(R + "/Other/cwD", {HashOf(0xD), "D", {}, {}, false}));
+    unsetenv("TELLIMOR_FS_FAULT");
+    setenv("TELLIMOR_FS_FAULT", ("list:1+:eio:" + (R + "/Lib").toStdString()).c_str(), 1);
+    EXPECT_EQ(m_pStavik->iRefresh(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Rel("\\Other\\cwD") != nullptr; }, 10000));
+    EXPECT_TRUE(known());
+    EXPECT_EQ(m_pStavik->iSave(), 0);
+    Table()->UninitDll();
+    unsetenv("TELLIMOR_FS_FAULT");
+    const QString outline = XmlOutline(R + "/Stavik.dat", true);
+    EXPECT_TRUE(outline.contains("cwA") && outline.contains("cwB")) << outline.toStdString();
+    ASSERT_TRUE(QDir(R + "/Other").removeRecursively());
+  }
+  // Gone is gone.
+  ASSERT_TRUE(QDir(R + "/Lib/Sub").removeRecursively());
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+  m_pStavik = Table()->GetStavik();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_NE(Rel("\\Lib\\cwA"), nullptr);
+  EXPECT_EQ(Rel("\\Lib\\Sub\\cwB"), nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // An index file that the XML store refuses is kept aside and the scan rebuilds the library.
 
