@@ -667,15 +667,7 @@ class ConvertPageTest : public QObject {
     };
     auto files = [&] { return NmCreationTest::FolderFiles(m_Lib); };
     auto made = [](const QMap<QString, QByteArray>& f) { return NmCreationTest::WithoutDrawnNames(f); };
-    auto putBack = [&](const QMap<QString, QByteArray>& want) {
-      for (const QString& f : AllFiles(m_Lib))
-        if (!QFile::remove(m_Lib + "/" + f)) return false;
-      for (auto it = want.begin(); it != want.end(); ++it) {
-        QFile f(m_Lib + "/" + it.key());
-        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return false;
-      }
-      return true;
-    };
+    auto putBack = [&](const QMap<QString, QByteArray>& want) { return NmCreationTest::PutBack(m_Lib, want); };
     // A learning save through the study load: the position of mode 0.
     auto learn = [&](int pos, int* dialogues) {
       std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
@@ -700,40 +692,33 @@ class ConvertPageTest : public QObject {
     QVERIFY(fresh["Old.mt1"].contains("Txt=\"Two\""));
 
     bool sawOld = false, sawNew = false;
-    QStringList counts;
-    for (const QString& way : NmCreationTest::CutWays()) {
-      int cuts = 0;
-      for (bool through = false; !through;) {
-        const QString rule = QString("%1 %2").arg(way).arg(cuts + 1);
-        QVERIFY(putBack(old));
-        const int end = run(film, [&] {
-          yes();
-          NmCreationTest::ArmCut(way, cuts + 1);
+    const QStringList counts = NmCreationTest::CutEachWay(
+        [&] { return putBack(old); },
+        [&](const std::function<void()>& arm) {
+          return run(film, [&] {
+            yes();
+            arm();
+          });
+        },
+        [&](const QString& cut, bool through) {
+          // The program's start: the library scan, then a study load.
+          const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
+          QVERIFY2(listed == QStringList({"Old"}), qPrintable(cut + ": " + listed.join(',')));
+          const QMap<QString, QByteArray> now = files();
+          const bool isOld = now == old, isNew = made(now) == fresh;
+          QVERIFY2(isOld || isNew, qPrintable(cut + ": " + now.keys().join(',')));
+          QVERIFY2(!through || isNew, qPrintable(cut));
+          sawOld = sawOld || isOld;
+          sawNew = sawNew || isNew;
+          QVERIFY(learn(1, &dialogues));
+          QCOMPARE(dialogues, isOld ? 3 : 2);
+          const QMap<QString, QByteArray> learned = files();
+          QVERIFY2(learned.contains("Old.mh1") && learned["Old.mh1"] != old["Old.mh1"], qPrintable(cut));
+          // The next run over it, Overwrite answered No: the learner's history stays.
+          QCOMPARE(run(QString(), nullptr), int(NmCreationTest::kCutCommitted));
+          QVERIFY2(files() == learned, qPrintable(cut));
         });
-        QVERIFY2(NmCreationTest::WasCut(end) || end == NmCreationTest::kCutCommitted,
-                 qPrintable(rule + ": end " + QString::number(end)));
-        through = end == NmCreationTest::kCutCommitted;
-        if (!through) ++cuts;
-        QVERIFY2(cuts < 200, qPrintable(rule));
-        // The program's start: the library scan, then a study load.
-        const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
-        QVERIFY2(listed == QStringList({"Old"}), qPrintable(rule + ": " + listed.join(',')));
-        const QMap<QString, QByteArray> now = files();
-        const bool isOld = now == old, isNew = made(now) == fresh;
-        QVERIFY2(isOld || isNew, qPrintable(rule + ": " + now.keys().join(',')));
-        QVERIFY2(!through || isNew, qPrintable(rule));
-        sawOld = sawOld || isOld;
-        sawNew = sawNew || isNew;
-        QVERIFY(learn(1, &dialogues));
-        QCOMPARE(dialogues, isOld ? 3 : 2);
-        const QMap<QString, QByteArray> learned = files();
-        QVERIFY2(learned.contains("Old.mh1") && learned["Old.mh1"] != old["Old.mh1"], qPrintable(rule));
-        // The next run over it, Overwrite answered No: the learner's history stays.
-        QCOMPARE(run(QString(), nullptr), int(NmCreationTest::kCutCommitted));
-        QVERIFY2(files() == learned, qPrintable(rule));
-      }
-      counts << QString("%1 %2").arg(way).arg(cuts);
-    }
+    if (QTest::currentTestFailed()) return;
     qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
     QVERIFY(sawNew);

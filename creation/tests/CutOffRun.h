@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QtTest>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,12 +46,31 @@ inline int StepToOneEnd(NmCwCreate::NmConvert::VPageConvertSingle* page) {
   }
 }
 
+// The threads of this process.
+inline int ThreadCount() { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); }
+
+// No worker of the manager library runs, so none holds a lock at a fork that the child needs
+// (Qt's event list among them): the root is set again, which ends the last scan's workers, and the
+// new reading is waited for to the end of its worker.
+inline void QuietLibrary() {
+  NiDll::NiStavik::IStavik* stavik = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+  if (!stavik || !stavik->iGetRootDir()) return;
+  const std::wstring root = stavik->iGetRootDir();
+  if (stavik->iSetRootDir(root.c_str()) != 0) return;
+  const int withWorker = ThreadCount();
+  stavik->iGetRootItem(0)->iGetChildCount();  // its reading
+  QElapsedTimer waited;
+  waited.start();
+  while (ThreadCount() >= withWorker && waited.elapsed() < 10000) std::this_thread::yield();
+}
+
 // How the child of RunCutOff ended: killed by KillAtStep, the courseware committed, the run
 // failed, or the child lost (a signal). A crash of the fault seam ends with kCrashExitCode.
 enum { kCutKilled = 0, kCutCommitted = 3, kCutFailed = 4, kCutLost = -1 };
 
 // Runs the page in a child after arm(); how the child ended.
 inline int RunCutOff(NmCwCreate::NmConvert::VPageConvertSingle* page, const std::function<void()>& arm) {
+  QuietLibrary();
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) return kCutLost;
@@ -149,6 +170,46 @@ inline QStringList ScanListing(const QString& root, const QString& cw) {
       names << QString::fromWCharArray(c->iGetName());
   }
   return names;
+}
+
+// The folder given back its files: every file there removed, then each of files written whole.
+inline bool PutBack(const QString& dir, const QMap<QString, QByteArray>& files) {
+  for (const QString& f : FolderFiles(dir).keys())
+    if (!QFile::remove(dir + "/" + f)) return false;
+  for (auto it = files.begin(); it != files.end(); ++it) {
+    QFile f(dir + "/" + it.key());
+    if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return false;
+  }
+  return true;
+}
+
+// Runs cut off in each way of CutWays, the n-th cut for n = 1 on until a run goes through: before
+// each, putBack() gives the folder its old state; run(arm) makes the run with arm called in its
+// child and gives RunCutOff's end; then check(cut, through) checks what the run left. Ends at the
+// first failure. The number of cuts made in each way, "way n".
+template <typename PutBackFn, typename RunFn, typename CheckFn>
+QStringList CutEachWay(PutBackFn putBack, RunFn run, CheckFn check) {
+  QStringList counts;
+  for (const QString& way : CutWays()) {
+    int cuts = 0;
+    for (bool through = false; !through;) {
+      const QString cut = QString("%1 %2").arg(way).arg(cuts + 1);
+      const auto fail = [&](const QString& why) {
+        QTest::qFail(qPrintable(cut + ": " + why), __FILE__, __LINE__);
+        return counts;
+      };
+      if (!putBack()) return fail("the folder was not put back");
+      const int n = cuts + 1;
+      const int end = run(std::function<void()>([&way, n] { ArmCut(way, n); }));
+      if (!WasCut(end) && end != kCutCommitted) return fail("end " + QString::number(end));
+      through = end == kCutCommitted;
+      if (!through && ++cuts >= 200) return fail("no run went through");
+      check(cut, through);
+      if (QTest::currentTestFailed()) return counts;
+    }
+    counts << QString("%1 %2").arg(way).arg(cuts);
+  }
+  return counts;
 }
 
 }  // namespace NmCreationTest

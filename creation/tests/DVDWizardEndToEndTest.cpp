@@ -219,61 +219,45 @@ class DVDWizardEndToEndTest : public QObject {
     // The new one: the first track and the native script.
     NwDVD::WWizardDVD w;
     QVERIFY(OpenConvertPage(w, 0, true, lib));
-    auto putBack = [&] {
-      for (const QString& f : NmCreationTest::FolderFiles(lib).keys())
-        if (!QFile::remove(lib + "/" + f)) return false;
-      for (auto it = old.begin(); it != old.end(); ++it) {
-        QFile f(lib + "/" + it.key());
-        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return false;
-      }
-      return true;
-    };
     QMap<QString, QByteArray> made;
     bool sawOld = false, sawNew = false;
-    QStringList counts;
-    for (const QString& way : NmCreationTest::CutWays()) {
-      int cuts = 0;
-      for (bool through = false; !through;) {
-        const QString cut = QString("%1 %2").arg(way).arg(cuts + 1);
-        QVERIFY(putBack());
-        const int end = NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
-          prompt.QueueButton(QMessageBox::Yes);
-          NmCreationTest::ArmCut(way, cuts + 1);
+    const QStringList counts = NmCreationTest::CutEachWay(
+        [&] { return NmCreationTest::PutBack(lib, old); },
+        [&](const std::function<void()>& arm) {
+          return NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
+            prompt.QueueButton(QMessageBox::Yes);
+            arm();
+          });
+        },
+        [&](const QString& cut, bool through) {
+          const QStringList listed = NmCreationTest::ScanListing(m_Lib, cw);
+          QVERIFY2(listed == QStringList({"MOVIE"}), qPrintable(cut + ": " + listed.join(',')));
+          const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
+          std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+          QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
+          QCOMPARE(study->getIntfDilg()->iGetDilgCount(), 2);
+          if (now == old) {
+            QVERIFY2(!through, qPrintable(cut));
+            sawOld = true;
+            QVERIFY(!study->getIntfDilg()->iGetDilgNatvVobSubExist(0));
+          } else {
+            // Whole and new: as every run that gets through leaves it, the scripts of the audio
+            // there (the encoder's output differs from run to run).
+            QMap<QString, QByteArray> scripts = NmCreationTest::WithoutDrawnNames(now, true);
+            scripts.remove("MOVIE.ogg");
+            if (made.isEmpty()) made = scripts;
+            QVERIFY2(scripts == made, qPrintable(cut + ": " + now.keys().join(',')));
+            QCOMPARE(now.keys(), QStringList({"MOVIE.mn1", "MOVIE.mt1", "MOVIE.ogg"}));
+            QVERIFY(now["MOVIE.ogg"] != old["MOVIE.ogg"]);
+            NmUtils::NmHash::CGetHash hash;
+            const QByteArray audio = QByteArray(hash.GetFileHash((cw + ".ogg").toStdWString().c_str(), 0)).toUpper();
+            for (const char* script : {"MOVIE.mt1", "MOVIE.mn1"})
+              QVERIFY2(now[script].contains("<Hash>" + audio + "</Hash>"), script);
+            sawNew = true;
+            QVERIFY(study->getIntfDilg()->iGetDilgNatvVobSubExist(0));
+          }
         });
-        QVERIFY2(NmCreationTest::WasCut(end) || end == NmCreationTest::kCutCommitted,
-                 qPrintable(cut + ": end " + QString::number(end)));
-        through = end == NmCreationTest::kCutCommitted;
-        if (!through) ++cuts;
-        QVERIFY2(cuts < 200, qPrintable(cut));
-        const QStringList listed = NmCreationTest::ScanListing(m_Lib, cw);
-        QVERIFY2(listed == QStringList({"MOVIE"}), qPrintable(cut + ": " + listed.join(',')));
-        const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
-        std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
-        QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
-        QCOMPARE(study->getIntfDilg()->iGetDilgCount(), 2);
-        if (now == old) {
-          QVERIFY2(!through, qPrintable(cut));
-          sawOld = true;
-          QVERIFY(!study->getIntfDilg()->iGetDilgNatvVobSubExist(0));
-        } else {
-          // Whole and new: as every run that gets through leaves it, the scripts of the audio there
-          // (the encoder's output differs from run to run).
-          QMap<QString, QByteArray> scripts = NmCreationTest::WithoutDrawnNames(now, true);
-          scripts.remove("MOVIE.ogg");
-          if (made.isEmpty()) made = scripts;
-          QVERIFY2(scripts == made, qPrintable(cut + ": " + now.keys().join(',')));
-          QCOMPARE(now.keys(), QStringList({"MOVIE.mn1", "MOVIE.mt1", "MOVIE.ogg"}));
-          QVERIFY(now["MOVIE.ogg"] != old["MOVIE.ogg"]);
-          NmUtils::NmHash::CGetHash hash;
-          const QByteArray audio = QByteArray(hash.GetFileHash((cw + ".ogg").toStdWString().c_str(), 0)).toUpper();
-          for (const char* script : {"MOVIE.mt1", "MOVIE.mn1"})
-            QVERIFY2(now[script].contains("<Hash>" + audio + "</Hash>"), script);
-          sawNew = true;
-          QVERIFY(study->getIntfDilg()->iGetDilgNatvVobSubExist(0));
-        }
-      }
-      counts << QString("%1 %2").arg(way).arg(cuts);
-    }
+    if (QTest::currentTestFailed()) return;
     qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
     QVERIFY(sawNew);

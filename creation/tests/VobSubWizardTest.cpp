@@ -674,58 +674,42 @@ class VobSubWizardTest : public QObject {
     // The new one: target "en", no native.
     NwVobSub::WWizardVobSub w;
     QVERIFY(OpenConvertPage(w, 0, -1, "Killed", lib));
-    auto putBack = [&] {
-      for (const QString& f : NmCreationTest::FolderFiles(lib).keys())
-        if (!QFile::remove(lib + "/" + f)) return false;
-      for (auto it = old.begin(); it != old.end(); ++it) {
-        QFile f(lib + "/" + it.key());
-        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return false;
-      }
-      return true;
-    };
     QMap<QString, QByteArray> made;
     bool sawOld = false, sawNew = false;
-    QStringList counts;
-    for (const QString& way : NmCreationTest::CutWays()) {
-      int cuts = 0;
-      for (bool through = false; !through;) {
-        const QString cut = QString("%1 %2").arg(way).arg(cuts + 1);
-        QVERIFY(putBack());
-        const int end = NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
-          prompt.QueueButton(QMessageBox::Yes);
-          NmCreationTest::ArmCut(way, cuts + 1);
+    const QStringList counts = NmCreationTest::CutEachWay(
+        [&] { return NmCreationTest::PutBack(lib, old); },
+        [&](const std::function<void()>& arm) {
+          return NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
+            prompt.QueueButton(QMessageBox::Yes);
+            arm();
+          });
+        },
+        [&](const QString& cut, bool through) {
+          const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
+          QVERIFY2(listed == QStringList({"Killed"}), qPrintable(cut + ": " + listed.join(',')));
+          const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
+          std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
+          QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
+          NiCwIfo::ICwIfoDilg* dilg = study->getIntfDilg();
+          int natives = 0;
+          for (int i = 0; i < dilg->iGetDilgCount(); ++i) natives += dilg->iGetDilgNatvVobSubExist(i) ? 1 : 0;
+          if (now == old) {
+            QVERIFY2(!through, qPrintable(cut));
+            sawOld = true;
+            QCOMPARE(QString(study->getIntfTrgt()->iGetLang()), QString("ru"));
+            QCOMPARE(natives, 3);
+          } else {
+            // Whole and new: as every run that gets through leaves it.
+            if (made.isEmpty()) made = NmCreationTest::WithoutDrawnNames(now);
+            QVERIFY2(NmCreationTest::WithoutDrawnNames(now) == made, qPrintable(cut + ": " + now.keys().join(',')));
+            QCOMPARE(now.keys(), QStringList({"Killed.mt1", "Killed.ogg"}));
+            sawNew = true;
+            QCOMPARE(QString(study->getIntfTrgt()->iGetLang()), QString("en"));
+            QCOMPARE(natives, 0);
+          }
+          QVERIFY(dilg->iGetDilgCount() > 0);
         });
-        QVERIFY2(NmCreationTest::WasCut(end) || end == NmCreationTest::kCutCommitted,
-                 qPrintable(cut + ": end " + QString::number(end)));
-        through = end == NmCreationTest::kCutCommitted;
-        if (!through) ++cuts;
-        QVERIFY2(cuts < 200, qPrintable(cut));
-        const QStringList listed = NmCreationTest::ScanListing(m_Root, cw);
-        QVERIFY2(listed == QStringList({"Killed"}), qPrintable(cut + ": " + listed.join(',')));
-        const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
-        std::unique_ptr<NiCwIfo::ICwIfo> study(NewCwIfo());
-        QCOMPARE(study->iLoadFromDirBaseName(cw.toStdWString().c_str(), kCwLoad_Lrn), 0);
-        NiCwIfo::ICwIfoDilg* dilg = study->getIntfDilg();
-        int natives = 0;
-        for (int i = 0; i < dilg->iGetDilgCount(); ++i) natives += dilg->iGetDilgNatvVobSubExist(i) ? 1 : 0;
-        if (now == old) {
-          QVERIFY2(!through, qPrintable(cut));
-          sawOld = true;
-          QCOMPARE(QString(study->getIntfTrgt()->iGetLang()), QString("ru"));
-          QCOMPARE(natives, 3);
-        } else {
-          // Whole and new: as every run that gets through leaves it.
-          if (made.isEmpty()) made = NmCreationTest::WithoutDrawnNames(now);
-          QVERIFY2(NmCreationTest::WithoutDrawnNames(now) == made, qPrintable(cut + ": " + now.keys().join(',')));
-          QCOMPARE(now.keys(), QStringList({"Killed.mt1", "Killed.ogg"}));
-          sawNew = true;
-          QCOMPARE(QString(study->getIntfTrgt()->iGetLang()), QString("en"));
-          QCOMPARE(natives, 0);
-        }
-        QVERIFY(dilg->iGetDilgCount() > 0);
-      }
-      counts << QString("%1 %2").arg(way).arg(cuts);
-    }
+    if (QTest::currentTestFailed()) return;
     qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
     QVERIFY(sawNew);
