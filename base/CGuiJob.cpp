@@ -174,6 +174,7 @@ void CGuiJob::JoinLateJobs() {
     std::lock_guard<std::mutex> lock(g_LateMutex);
     late.swap(*g_pLate);
   }
+  if (!late.empty()) RunStepHook(kJoinLateStep);
   for (std::thread& t : late) t.join();
 }
 

@@ -53,8 +53,10 @@ class CGuiJob {
 
   // Joins every job left by an owner that went away; called before the libraries are unloaded.
   static void JoinLateJobs();
-  // Tests: called on the job's thread before its work, with the job's name.
+  // Tests: called on the job's thread before its work, with the job's name, and by JoinLateJobs
+  // on its own thread, with kJoinLateStep, before it joins the jobs it found.
   static void SetStepHook(std::function<void(const std::string&)> hook);
+  static constexpr const char* kJoinLateStep = "join-late-jobs";
 
   struct SShared;
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -70,7 +71,13 @@ TEST(KeptWorker, AForkedChildGetsAWorkerOfItsOwn) {
   CKeptWorker& w = CKeptWorker::Shared();
   w.Wait(w.Post([] {}));
   // The parent's worker is busy through the fork, holding nothing the child needs.
-  const uint64_t busy = w.Post([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+  std::promise<void> forked, childEnded;
+  std::shared_future<void> letGo = childEnded.get_future().share();
+  const uint64_t busy = w.Post([&forked, letGo] {
+    forked.set_value();
+    letGo.wait();
+  });
+  forked.get_future().wait();  // the job runs: the fork comes while it does
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -81,9 +88,11 @@ TEST(KeptWorker, AForkedChildGetsAWorkerOfItsOwn) {
     ::_exit(ran ? 0 : 3);
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  const pid_t waited = ::waitpid(pid, &status, 0);
+  childEnded.set_value();
   w.Wait(busy);
+  ASSERT_EQ(waited, pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "base/CThread.h"
 #include "base/CWin32ThreadV2.h"
+#include "platform/tests/BlockedThread.h"
 
 using namespace NmUtils::NmThread;
 
@@ -34,11 +35,13 @@ struct SV2Work {
   std::atomic<long> passes{0};
   std::atomic<bool> sawStop{false};
   std::atomic<bool> done{false};
+  std::atomic<pid_t> tid{0};
 };
 
 // Loops until a stop is requested; gives up after five seconds so that a lost stop fails the test.
 void V2Loop(void* arg) {
   SV2Work* work = static_cast<SV2Work*>(arg);
+  work->tid = NmTestVictims::ThisThreadId();
   const auto end = Clock::now() + std::chrono::seconds(5);
   while (Clock::now() < end) {
     if (work->thread->IsStopRequested()) {
@@ -78,6 +81,8 @@ TEST(ThreadV2Test, SuspendHoldsAtTheCheckPointAndResumeGoesOn) {
   // A pass already past its check point ends; none follows, however the machine schedules.
   const long held = work.passes + 1;
   EXPECT_EQ(thread.GetState(), kThreadV2Stts_Suspended);
+  // It sleeps at its check point: the window watches a held thread for a pass that should not come.
+  ASSERT_TRUE(NmTestVictims::WaitUntilBlocked(work.tid));
   std::this_thread::sleep_for(std::chrono::milliseconds(90));
   EXPECT_LE(work.passes, held);
   EXPECT_FALSE(thread.IsStopRequested());  // another thread's look does not block
@@ -136,10 +141,12 @@ struct SOwner {
   std::atomic<int> state{kWorkStts_Idle};
   std::atomic<long> passes{0};
   std::atomic<bool> leftByCheckPoint{false};
+  std::atomic<pid_t> tid{0};
 };
 
 void OwnedWorker(void* arg) {
   SOwner* owner = static_cast<SOwner*>(arg);
+  owner->tid = NmTestVictims::ThisThreadId();
   const auto end = Clock::now() + std::chrono::seconds(5);
   while (owner->state != kWorkStts_StopReq && Clock::now() < end) {
     if (ThreadCheckPoint()) {
@@ -179,6 +186,8 @@ TEST(Win32ThreadTest, SuspendCountsAndTerminateIsCooperative) {
   // A pass already past its check point ends; none follows, however the machine schedules.
   const long held = owner.passes + 1;
   EXPECT_EQ(thread->Suspend(), 1);
+  // It sleeps at its check point: the windows watch a held thread for a pass that should not come.
+  ASSERT_TRUE(NmTestVictims::WaitUntilBlocked(owner.tid));
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_LE(owner.passes, held);
   EXPECT_EQ(thread->Resume(), 2);

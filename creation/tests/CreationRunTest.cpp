@@ -111,17 +111,16 @@ class CreationRunTest : public QObject {
   void RemoveCourseware() {
     for (const QString& f : Listing(m_P.lib)) QVERIFY(QFile::remove(m_P.lib + "/" + f));
     QFile::remove(m_P.root + "/Stavik.dat");
+    const int threads = StavikTest::ThreadCount();
     QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::GetStavik()->iSetRootDir(StavikTest::W(m_P.root).c_str()), 0);
-    QByteArray last;
+    // The root's workers have ended and the index they wrote lists what is left.
+    QString outline;
     QVERIFY(StavikTest::WaitUntil([&] {
-      QTest::qWait(100);
-      const QByteArray now = Bytes(m_P.root + "/Stavik.dat");
-      const bool same = !now.isEmpty() && now == last;
-      last = now;
-      return same;
+      if (StavikTest::ThreadCount() > threads) return false;
+      outline = StavikTest::XmlOutline(m_P.root + "/Stavik.dat");
+      return outline.contains("Name=kept)");
     }));
-    const QString outline = StavikTest::XmlOutline(m_P.root + "/Stavik.dat");
-    QVERIFY(outline.contains("Name=kept)") && !outline.contains("Name=" + kFilmName + ")"));
+    QVERIFY(!outline.contains("Name=" + kFilmName + ")"));
   }
 
  private slots:

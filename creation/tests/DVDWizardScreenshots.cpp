@@ -2,6 +2,7 @@
 // file pair and a media file copied into place: dvd-<page>.png in the folder named first.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
@@ -11,7 +12,9 @@
 #include <cstdio>
 
 #include "base/AppDirs.h"
+#include "creation/TSelAudioStrmV3.h"
 #include "creation/VPageDVDRipping.h"
+#include "creation/VPageSelAudioStream.h"
 #include "creation/VPageSelOutDir.h"
 #include "creation/WWizardDVD.h"
 #include "creation/tests/FakeDVDRipper.h"
@@ -96,7 +99,11 @@ int main(int argc, char** argv) {
         ok = false;
         break;
       }
-      if (id == 4) QTest::qWait(1500);  // the track list fills from the converter
+      // The track list fills from the converter.
+      if (id == 4 && !QTest::qWaitFor([&] { return w.AudioPage()->isComplete() && w.AudioPage()->Chooser()->TrackList()->count() > 0; }, 20000)) {
+        std::fprintf(stderr, "the track list did not fill\n");
+        ok = false;
+      }
       ok = Save(&w, out + "/dvd-" + names[id] + ".png") && ok;
       if (id == 8)
         w.mConvertPage_sigConvertingStateChanged(NmCwCreate::kConvStts_Finished);

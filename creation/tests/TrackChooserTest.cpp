@@ -28,6 +28,7 @@
 #include "outside/Audio.h"
 #include "outside/Vandrel.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/tests/BlockedThread.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CFfmpegAudioWrapper.h"
 #include "shell/TFFmpeg.h"
@@ -248,6 +249,7 @@ class TrackChooserTest : public QObject {
   }
 
   void stopKeepsThePositionAndPlayResumesThere() {
+    const int threads = NmTestVictims::ThreadCount();
     CFakeProvider provider(2);
     TSelAudioStrmV3 chooser;
     QCOMPARE(chooser.aSetAudioProvider(&provider), 0);
@@ -262,8 +264,8 @@ class TrackChooserTest : public QObject {
     QVERIFY(!chooser.Timer()->isActive());
     QCOMPARE(out->m_nPosMs.load(), 0);  // reset
     const int reads = provider.m_nReads;
-    QTest::qWait(30);
-    QCOMPARE(provider.m_nReads.load(), reads);  // the worker is gone
+    QVERIFY(NmTestVictims::WaitThreadCountAtMost(threads));  // the worker is gone
+    QCOMPARE(provider.m_nReads.load(), reads);
 
     chooser.PlayButton()->click();
     QCOMPARE(chooser.WorkState(), int(kWorkStts_Running));
@@ -403,6 +405,7 @@ class TrackChooserTest : public QObject {
   }
 
   void closeWhilePlayingWaitsForTheWorker() {
+    const int threads = NmTestVictims::ThreadCount();
     CFakeProvider provider(3);
     TSelAudioStrmV3 chooser;
     QCOMPARE(chooser.aSetAudioProvider(&provider), 0);
@@ -410,7 +413,7 @@ class TrackChooserTest : public QObject {
     QSignalSpy cleared(&chooser, &TSelAudioStrmV3::sigClearError);
     QCOMPARE(chooser.aClose(), 0);
     const int reads = provider.m_nReads;
-    QTest::qWait(30);
+    QVERIFY(NmTestVictims::WaitThreadCountAtMost(threads));
     QCOMPARE(provider.m_nReads.load(), reads);
     QCOMPARE(chooser.WorkState(), int(kWorkStts_Idle));
     QCOMPARE(chooser.TrackList()->count(), 0);
@@ -428,6 +431,7 @@ class TrackChooserTest : public QObject {
   }
 
   void destroyingWhilePlayingStopsAndReleasesTheOutput() {
+    const int threads = NmTestVictims::ThreadCount();
     CFakeProvider provider(2);
     const int deleted = g_nOutsDeleted;
     {
@@ -438,7 +442,7 @@ class TrackChooserTest : public QObject {
     QCOMPARE(g_nOutsDeleted, deleted + 1);
     QCOMPARE(g_nUninitsAtDelete, 1);
     const int reads = provider.m_nReads;
-    QTest::qWait(20);
+    QVERIFY(NmTestVictims::WaitThreadCountAtMost(threads));
     QCOMPARE(provider.m_nReads.load(), reads);
   }
 

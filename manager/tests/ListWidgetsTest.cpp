@@ -141,9 +141,12 @@ QString ListWidgetsTest::makeRoot(const QString& name, const QStringList& cws) {
 }
 
 void ListWidgetsTest::setRoot(const QString& root) {
+  const int threads = StavikTest::ThreadCount();
   QCOMPARE(m_mgr->iSetRootDir(W(root).c_str()), 0);
-  // Let the parse worker of the new root end (the fixture's scripts do not parse).
-  QTest::qWait(200);
+  // The parse worker of the new root has ended (the fixture's scripts do not parse), and what it
+  // sent the lists has come.
+  QVERIFY(StavikTest::WaitUntil([&] { return StavikTest::ThreadCount() <= threads; }));
+  QCoreApplication::processEvents();
 }
 
 // The list shows a root once its index has been read on the root's worker; the window that
@@ -167,14 +170,26 @@ void ListWidgetsTest::listFillsOnceTheIndexIsRead() {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (fd >= 0) ::close(fd);
   });
+  // The worker's first open of the index waits, on the file layer's seam, for a byte on a pipe:
+  // until then the list cannot have been filled, however the machine schedules.
+  int hold[2];
+  QCOMPARE(::pipe(hold), 0);
   struct SJoin {
     std::atomic<bool>* release;
     std::thread* t;
+    int* hold;
     ~SJoin() {
       release->store(true);
       t->join();
+      qunsetenv("TELLIMOR_FS_FAULT");
+      qunsetenv("TELLIMOR_FS_HOLD_FD");
+      (void)!::write(hold[1], "x", 1);  // a worker still held goes on
+      ::close(hold[1]);
+      ::close(hold[0]);
     }
-  } join{&release, &writer};
+  } join{&release, &writer, hold};
+  qputenv("TELLIMOR_FS_HOLD_FD", QByteArray::number(hold[0]));
+  qputenv("TELLIMOR_FS_FAULT", "open:1:hold:Stavik.dat");
 
   IListAllLrn* list = m_tbl->NewListAllLrn(m_parent.get());
   QVERIFY(list);
@@ -184,6 +199,7 @@ void ListWidgetsTest::listFillsOnceTheIndexIsRead() {
   QAbstractItemModel* m = viewOf(list)->model();
   QCOMPARE(m->rowCount(), 0);
   release.store(true);
+  QCOMPARE(::write(hold[1], "x", 1), ssize_t(1));
   QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 1, 20000);
   const QModelIndex top = m->index(0, 0);
   QCOMPARE(top.data().toString(), QString("root (" + root + ") "));
@@ -645,8 +661,10 @@ void ListWidgetsTest::rowsOutliveTheirTree() {
 
 void ListWidgetsTest::sameRelativeNameInTwoRoots() {
   const QString r2 = makeRoot("R2", {"Lib/cwZ"});
+  const int threads = StavikTest::ThreadCount();
   QCOMPARE(m_mgr->iAddRootDir(W(r2).c_str()), 0);
-  QTest::qWait(200);
+  QVERIFY(StavikTest::WaitUntil([&] { return StavikTest::ThreadCount() <= threads; }));
+  QCoreApplication::processEvents();
   IListAllNetwork* list = m_tbl->NewListAllNetwork(m_parent.get());
   list->iRefresh();
   QTreeView* view = viewOf(list);

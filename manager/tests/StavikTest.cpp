@@ -321,6 +321,7 @@ TEST_F(StavikLib, TwoRoots) {
   ASSERT_TRUE(QDir().mkpath(r2));
   ASSERT_TRUE(MakeCw(R + "/one", {HashOf(1), "one", {}, {}, false}));
   ASSERT_TRUE(MakeCw(r2 + "/two", {HashOf(2), "two", {}, {}, false}));
+  const int threadsBefore = ThreadCount();
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
   ASSERT_EQ(m_pStavik->iAddRootDir(W(r2).c_str()), 0);
   EXPECT_EQ(m_pStavik->iGetRootCount(), 2);
@@ -343,7 +344,8 @@ TEST_F(StavikLib, TwoRoots) {
   ASSERT_TRUE(MakeCw(r2 + "/five", {HashOf(5), "five", {}, {}, false}));
   EXPECT_EQ(m_pStavik->iRefresh(), 0);
   ASSERT_TRUE(WaitUntil([&] { return Rel("\\four") != nullptr; }));
-  QThread::msleep(200);
+  // Every worker of the roots has ended: the rescan is over.
+  ASSERT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsBefore; }));
   EXPECT_EQ(Rel("\\five"), nullptr);
 
   ASSERT_EQ(m_pStavik->iSetRootDir(W(r2).c_str()), 0);
@@ -678,6 +680,7 @@ TEST_F(StavikLib, DestroyingDuringAParseOfTwoThousandReturnsAtOnce) {
   }
   // What the manager saved on closing; the stopped worker never wrote its complete index.
   EXPECT_LT(saved.count(HashOf(9).toLatin1()), 2000);
+  // No worker is left (counted above): the pause only lets a writer left behind show itself.
   QThread::msleep(100);
   EXPECT_EQ(ReadFile(R + "/Stavik.dat"), saved);
   ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);

@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <malloc.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/FsCall.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformCodePage.h"
 #include "platform/PlatformFile.h"
@@ -483,13 +485,31 @@ TEST(SaveLock, SecondHolderWaitsThenFailsOrGetsItWhenFreed) {
     EXPECT_FALSE(second.Held());
     EXPECT_EQ(second.Error(), EWOULDBLOCK);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    // The third's second try (so its first failed) takes a byte from a pipe on its way; the
+    // first lets go only once that byte is gone, while the third waits, never before it tried.
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    ASSERT_EQ(::write(hold[1], "x", 1), 1);
+    ASSERT_EQ(setenv("TELLIMOR_FS_HOLD_FD", std::to_string(hold[0]).c_str(), 1), 0);
+    SetFaultRules("lock:2:hold:cw.mt1.lock");
+    bool tried = false;
     std::thread release([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      int queued = 1;
+      while (::ioctl(hold[0], FIONREAD, &queued) == 0 && queued > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      tried = queued == 0;
       first.reset();
     });
     CSaveLock third(key, 20000);
     release.join();
+    SetFaultRules("");
+    unsetenv("TELLIMOR_FS_HOLD_FD");
+    ::close(hold[0]);
+    ::close(hold[1]);
+    EXPECT_TRUE(tried) << "the third never tried twice";
     EXPECT_TRUE(third.Held());
+    EXPECT_TRUE(third.Waited());
   }
   EXPECT_EQ(EntryCount(t.path), 0u);
   CSaveLock missing(t.path + "/none/cw.mt1", 0);

@@ -78,24 +78,31 @@ TEST_F(MemPlayerTest, WritesWholeChunksUntilTheDataEnds) {
 TEST_F(MemPlayerTest, WaitsForRoomOfAWholeChunk) {
   Fill(5000);
   out->SetFreeBytes(1151);
+  // Two looks at the room: the thread has run a whole turn on what it found.
+  const int asked = out->FreeAsks();
   ASSERT_EQ(player.Play(), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  ASSERT_TRUE(WaitFor([&] { return out->FreeAsks() >= asked + 2; }));
   EXPECT_TRUE(out->Writes().empty());
   out->SetFreeBytes(2 * 1152 + 100);
   ASSERT_TRUE(WaitFor([&] { return out->Writes().size() == 2; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  const int askedAfter = out->FreeAsks();
+  ASSERT_TRUE(WaitFor([&] { return out->FreeAsks() >= askedAfter + 2; }));
   EXPECT_EQ(out->Writes().size(), 2u);  // 100 bytes of room are not a chunk
 }
 
 TEST_F(MemPlayerTest, StopEndsTheThread) {
   Fill(5000);
   out->SetFreeBytes(0);
+  const int asked = out->FreeAsks();
   ASSERT_EQ(player.Play(), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_TRUE(WaitFor([&] { return out->FreeAsks() > asked; }));  // the thread waits for room
   player.Stop();
   EXPECT_EQ(player.State(), CMemPlayer::kStopped);
+  const int askedAtStop = out->FreeAsks();
   out->SetFreeBytes(1 << 20);  // a thread still running would write now
+  // A window for a thread left running to show itself (it looks every few ms); Stop joined it.
   std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  EXPECT_EQ(out->FreeAsks(), askedAtStop);
   EXPECT_TRUE(out->Writes().empty());
   EXPECT_FALSE(player.jIsPlaying());
 }
@@ -119,13 +126,13 @@ TEST_F(MemPlayerTest, PlaysUntilTheOutputHasPlayedOut) {
   Fill(2205);  // 100 ms
   ASSERT_EQ(player.Play(), 0);
   ASSERT_TRUE(WaitFor([&] { return out->WrittenBytes() == 4410; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));  // the data is exhausted by now
   EXPECT_TRUE(player.jIsPlaying());
   fakes.clock.Advance(60);
   EXPECT_TRUE(player.jIsPlaying());
   EXPECT_EQ(player.jGetPlayPos(), 60);
   fakes.clock.Advance(41);
-  EXPECT_FALSE(player.jIsPlaying());
+  // Played out on the clock; the thread notes the end of the data just after its last write.
+  EXPECT_TRUE(WaitFor([&] { return !player.jIsPlaying(); }));
   EXPECT_EQ(player.jGetPlayPos(), 100);
   EXPECT_EQ(player.State(), CMemPlayer::kPlaying);  // the thread runs on until Stop
 }

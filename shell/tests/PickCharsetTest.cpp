@@ -690,16 +690,26 @@ void PickCharsetTest::lateJobIsJoinedBeforeTheLibraryGoes() {
   QCOMPARE(fake->detectCalls, 0);
   QCOMPARE(fake->detectorsAlive, 1);
 
-  // Released a moment after the join began: the delay only lets a missing join show, the join
-  // waits for the job without it.
-  std::thread releaser([&held] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    held.Release();
+  // Released once the join has the job in hand (its step hook ran). The delay after that only
+  // gives a missing join the time to show; the join waits for the job without it.
+  using NmUtils::NmThread::CGuiJob;
+  std::thread releaser;
+  bool joinBegan = false;
+  CGuiJob::SetStepHook([&](const std::string& step) {
+    if (step != CGuiJob::kJoinLateStep) return;
+    joinBegan = true;
+    releaser = std::thread([&held] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      held.Release();
+    });
   });
-  NmUtils::NmThread::CGuiJob::JoinLateJobs();
+  CGuiJob::JoinLateJobs();
   const int aliveAtJoin = fake->detectorsAlive;
   const int detectsAtJoin = fake->detectCalls;
-  releaser.join();
+  CGuiJob::SetStepHook(nullptr);
+  if (releaser.joinable()) releaser.join();
+  held.Release();
+  QVERIFY(joinBegan);
   // A job that was not joined must not outlive the library.
   QTRY_COMPARE(fake->detectorsAlive, 0);
   QCOMPARE(detectsAtJoin, 1);

@@ -18,6 +18,7 @@
 #include "base/DbgGlobal.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "platform/tests/BlockedThread.h"
 #include "shell/CDVDRipperCallback.h"
 #include "shell/CVobSubLoaderDllWrapper.h"
 #include "shell/TDVDRipper.h"
@@ -212,12 +213,14 @@ TEST_F(VobSubFixture, FreeAndSetDllWaitForAPreloadInHand) {
   for (bool free : {true, false}) {
     SCOPED_TRACE(free ? "FreeDll" : "SetDll");
     CVobSubLoaderDllWrapper::SetDll(W(app.path + "/vobsub.dll").c_str());
+    const int threads = NmTestVictims::ThreadCount();
     CVobSubLoaderDllWrapper::Preload();
     if (free)
       CVobSubLoaderDllWrapper::FreeDll();
     else
       CVobSubLoaderDllWrapper::SetDll(W(app.path + "/other.dll").c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Once the preload's thread is gone, nothing loads behind the binding's back any more.
+    ASSERT_TRUE(NmTestVictims::WaitThreadCountAtMost(threads));
     EXPECT_FALSE(CVobSubLoaderDllWrapper::Binding().HasModule());
     EXPECT_FALSE(CVobSubLoaderDllWrapper::Binding().Attempted());
   }

@@ -99,7 +99,9 @@ TEST_F(AudioLib, OutputPlaysWhatIsWrittenAtRealTimePace) {
   ASSERT_EQ(out->SetPos(42000), 0);
   ASSERT_EQ(out->Write(chunk.data(), 441), 441);  // half a frame stays for the next write
   ASSERT_EQ(out->Write(chunk.data(), 441), 441);
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // Played out (its pace is checked above): then it stands at the end of what was written.
+  const Clock::time_point playedBy = Clock::now() + std::chrono::seconds(5);
+  while (out->IsBusy() != 0 && Clock::now() < playedBy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(out->IsBusy(), 0);
   EXPECT_EQ(out->GetPos(), 42020);  // 441 frames, 20 ms
   EXPECT_EQ(out->Close(), 0);

@@ -598,7 +598,15 @@ TEST_F(PulseAudio, RecorderLosesNothingOfSoundThatComesLate) {
   std::thread other([&] {
     NmTestMedia::RunProgram({"paplay", "--latency-msec=1000", bursts}, env, "", 4200);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  // Held once the other program's sound has come in (its first rise), so that the hold lies
+  // within what it plays; then recorded on while it still plays.
+  bool heard = false;
+  for (const Clock::time_point until = Clock::now() + std::chrono::seconds(10); !heard && Clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::lock_guard<std::mutex> g(receiver.lock);
+    heard = !Rises(receiver.pcm, 22050).empty();
+  }
+  ASSERT_TRUE(heard) << "the other program was never heard";
   HoldThisProcess(1200);
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   ASSERT_EQ(in->Stop(), 0);

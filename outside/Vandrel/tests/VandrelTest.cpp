@@ -585,14 +585,21 @@ TEST_F(VandrelTest, DeleteAndUninitEndRunningConversions) {
     t->iSetOutputFile(out.c_str());
     return t->iStart();
   };
+  // Until the conversion has made progress: it runs, and has begun its output.
+  auto underWay = [](IAudioTranscoder* t) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (t->jGetProgress() <= 0.0 && !t->jIsFinished() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return t->jGetProgress() > 0.0 && !t->jIsFinished();
+  };
   {
     auto t = NewTranscoder();
     ASSERT_EQ(start(t.get(), m_dir + "/a.ogg"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(underWay(t.get()));
   }
   auto t = NewTranscoder();
   ASSERT_EQ(start(t.get(), m_dir + "/b.ogg"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(underWay(t.get()));
   EXPECT_EQ(s_intf->UninitDll(), 0);
   EXPECT_TRUE(t->jIsFinished());
   EXPECT_EQ(s_sink->Refs(), 1) << "the sink is released";

@@ -24,6 +24,7 @@
 #include "outside/vobsub/tests/VobSubPairWriter.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformLibrary.h"
+#include "platform/tests/BlockedThread.h"
 #include "platform/tests/Privileges.h"
 #include "platform/tests/VictimFiles.h"
 
@@ -273,7 +274,8 @@ TEST_F(DVDSubRipperTest, RipWritesAudioAndAPairTheLoaderReads) {
   ASSERT_EQ(r->iSetOutputPath(windowsStyle.c_str()), 0);
   ASSERT_EQ(r->iStartRipping(), 0);
   ASSERT_TRUE(cb.WaitResult());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Joins the rip's thread, which has reported: every call it made is in, and the stop adds none.
+  EXPECT_EQ(r->iStopRipping(), 0);
   const auto calls = cb.Calls();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back().kind, 'e');
@@ -370,10 +372,18 @@ TEST_F(DVDSubRipperTest, StopFromASecondThreadEndsWithReadyAndNothingAfter) {
   ASSERT_EQ(r->iSetOutputPath((m_out + "/stop").c_str()), 0);
   ASSERT_EQ(r->iStartRipping(), 0);
   ASSERT_TRUE(cb.WaitHeld());
-  std::thread stopper([&] { r->iStopRipping(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::atomic<pid_t> stopperId{0};
+  std::thread stopper([&] {
+    stopperId = NmTestVictims::ThisThreadId();
+    r->iStopRipping();
+  });
+  // The rip goes on only once the stop waits for it.
+  while (stopperId.load() == 0) std::this_thread::yield();
+  const bool stopWaited = NmTestVictims::WaitUntilBlocked(stopperId.load());
   cb.Release();
   stopper.join();
+  ASSERT_TRUE(stopWaited) << "the stop never waited for the rip";
+  // The stop joined the rip's thread: the window only lets a thread left running show itself.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const auto calls = cb.Calls();
   ASSERT_GE(calls.size(), 2u);
@@ -397,10 +407,17 @@ TEST_F(DVDSubRipperTest, DestructorEndsARipWithoutAReport) {
   ASSERT_EQ(r->iSetOutputPath((m_out + "/gone").c_str()), 0);
   ASSERT_EQ(r->iStartRipping(), 0);
   ASSERT_TRUE(cb.WaitHeld());
-  std::thread deleter([&] { r.reset(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::atomic<pid_t> deleterId{0};
+  std::thread deleter([&] {
+    deleterId = NmTestVictims::ThisThreadId();
+    r.reset();
+  });
+  // The rip goes on only once the destructor waits for it.
+  while (deleterId.load() == 0) std::this_thread::yield();
+  const bool deleteWaited = NmTestVictims::WaitUntilBlocked(deleterId.load());
   cb.Release();
   deleter.join();
+  ASSERT_TRUE(deleteWaited) << "the destructor never waited for the rip";
   for (const auto& c : cb.Calls()) EXPECT_NE(c.kind, 'e');
 }
 

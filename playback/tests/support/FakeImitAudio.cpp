@@ -153,7 +153,10 @@ int FakeAudioOut::Reset(int posMs) {
   return 0;
 }
 
-int FakeAudioOut::GetFreeBytes() { return m_nFree.load(); }
+int FakeAudioOut::GetFreeBytes() {
+  ++m_nFreeAsks;
+  return m_nFree.load();
+}
 
 int FakeAudioOut::Write(const void* data, int bytes) {
   if (bytes <= 0) return 0;

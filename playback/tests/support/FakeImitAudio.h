@@ -123,6 +123,7 @@ class FakeAudioOut : public NiDll::NiAudioDll::IAudioOut {
   int64_t WrittenBytes();  // since the last Reset
   int Resets();
   void SetFreeBytes(int bytes) { m_nFree.store(bytes); }
+  int FreeAsks() const { return m_nFreeAsks.load(); }  // calls of GetFreeBytes
   bool IsOpened() const { return m_bOpened; }
   std::vector<int> openArgs;  // rate, channels, bits, buffer ms, latency ms
   int inits = 0, uninits = 0;
@@ -139,6 +140,7 @@ class FakeAudioOut : public NiDll::NiAudioDll::IAudioOut {
   int64_t m_nResetAt = 0;
   int m_nResets = 0;
   std::atomic<int> m_nFree{1 << 30};
+  std::atomic<int> m_nFreeAsks{0};
   int m_nBytesPerSec = 0;
   bool m_bOpened = false;
 };
