@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QtTest>
 
@@ -28,6 +27,7 @@
 #include "creation/EuConvertStep.h"
 #include "creation/VPageConvertRuns.h"
 #include "platform/FsCall.h"
+#include "platform/tests/BlockedThread.h"
 #include "shell/CStavikDllWrapper.h"
 
 namespace NmCreationTest {
@@ -46,9 +46,6 @@ inline int StepToOneEnd(NmCwCreate::NmConvert::VPageConvertSingle* page) {
   }
 }
 
-// The threads of this process.
-inline int ThreadCount() { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); }
-
 // No worker of the manager library runs, so none holds a lock at a fork that the child needs
 // (Qt's event list among them): the root is set again, which ends the last scan's workers, and the
 // new reading is waited for to the end of its worker.
@@ -57,11 +54,9 @@ inline void QuietLibrary() {
   if (!stavik || !stavik->iGetRootDir()) return;
   const std::wstring root = stavik->iGetRootDir();
   if (stavik->iSetRootDir(root.c_str()) != 0) return;
-  const int withWorker = ThreadCount();
+  const int withWorker = NmTestVictims::ThreadCount();
   stavik->iGetRootItem(0)->iGetChildCount();  // its reading
-  QElapsedTimer waited;
-  waited.start();
-  while (ThreadCount() >= withWorker && waited.elapsed() < 10000) std::this_thread::yield();
+  NmTestVictims::WaitThreadCountAtMost(withWorker - 1, 10.0);
 }
 
 // How the child of RunCutOff ended: killed by KillAtStep, the courseware committed, the run

@@ -1,6 +1,7 @@
 #include "manager/tests/StavikTestSupport.h"
 
-#include <dirent.h>
+#include "platform/tests/BlockedThread.h"
+
 #include <dlfcn.h>
 
 #include <QCoreApplication>
@@ -153,15 +154,7 @@ QString XmlOutline(const QString& path, bool withText) {
   return out;
 }
 
-int ThreadCount() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n;
-}
+int ThreadCount() { return NmTestVictims::ThreadCount(); }
 
 std::wstring W(const QString& s) { return s.toStdWString(); }
 QString Q(const wchar_t* s) { return s ? QString::fromWCharArray(s) : QString("<null>"); }
