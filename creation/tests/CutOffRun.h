@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtTest>
@@ -205,6 +206,21 @@ QStringList CutEachWay(PutBackFn putBack, RunFn run, CheckFn check) {
     counts << QString("%1 %2").arg(way).arg(cuts);
   }
   return counts;
+}
+
+// CutEachWay over the courseware in dir whose files were old: each run of page answers Yes to
+// the question to overwrite it.
+template <typename Prompt, typename CheckFn>
+QStringList CutEachWayOverOld(NmCwCreate::NmConvert::VPageConvertSingle* page, Prompt* prompt, const QString& dir,
+                              const QMap<QString, QByteArray>& old, CheckFn check) {
+  return CutEachWay([&] { return PutBack(dir, old); },
+                    [&](const std::function<void()>& arm) {
+                      return RunCutOff(page, [&] {
+                        prompt->QueueButton(QMessageBox::Yes);
+                        arm();
+                      });
+                    },
+                    check);
 }
 
 }  // namespace NmCreationTest

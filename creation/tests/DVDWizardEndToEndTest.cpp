@@ -221,15 +221,8 @@ class DVDWizardEndToEndTest : public QObject {
     QVERIFY(OpenConvertPage(w, 0, true, lib));
     QMap<QString, QByteArray> made;
     bool sawOld = false, sawNew = false;
-    const QStringList counts = NmCreationTest::CutEachWay(
-        [&] { return NmCreationTest::PutBack(lib, old); },
-        [&](const std::function<void()>& arm) {
-          return NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
-            prompt.QueueButton(QMessageBox::Yes);
-            arm();
-          });
-        },
-        [&](const QString& cut, bool through) {
+    const QStringList counts = NmCreationTest::CutEachWayOverOld(
+        w.ConvertSinglePage(), &prompt, lib, old, [&](const QString& cut, bool through) {
           const QStringList listed = NmCreationTest::ScanListing(m_Lib, cw);
           QVERIFY2(listed == QStringList({"MOVIE"}), qPrintable(cut + ": " + listed.join(',')));
           const QMap<QString, QByteArray> now = NmCreationTest::FolderFiles(lib);
