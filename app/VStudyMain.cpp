@@ -430,7 +430,10 @@ void VStudyMain::aRememberOpenCw() {
   const char* remembered = g_pSettingGlbl->GetLrnMtrl();
   if (remembered && name == remembered) return;
   g_pSettingGlbl->SetLrnMtrl(name.constData());
-  if (g_pSetting->UpdateToSettingFile() != 0)
+  // Written on the worker: a slow disk does not hold the window.
+  int written = -1;
+  uHeld([&] { written = NiCwIfo::CAsideStep::Run([] { return g_pSetting->UpdateToSettingFile(); }, QString(), this); });
+  if (written != 0)
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aRememberOpenCw",
            "The settings file was not written: %s\n", name.constData());
 }

@@ -1017,6 +1017,39 @@ class StudyPageTest : public QObject {
     QCOMPARE(w->CurrentPage(), 2);
   }
 
+  // The settings file written when another courseware is opened, its write held as a slow disk
+  // holds it: the window's loop keeps turning meanwhile, and the file names the new courseware.
+  void rememberedCoursewareIsWrittenOffTheGuiThread() {
+    auto w = Window("\\Lib\\cwA");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    int hold[2];
+    QCOMPARE(::pipe(hold), 0);
+    std::promise<void> released;
+    // Let go after 600 ms at the latest: a write on the GUI thread shows as a gap that long.
+    std::thread guard([fd = hold[1], done = released.get_future()] {
+      if (done.wait_for(std::chrono::milliseconds(600)) == std::future_status::timeout) (void)!::write(fd, "x", 1);
+    });
+    qputenv("TELLIMOR_FS_HOLD_FD", QByteArray::number(hold[0]));
+    qputenv("TELLIMOR_FS_FAULT", "open:1:hold:appSetting");
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("open");
+    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+    meter.Stop();
+    qunsetenv("TELLIMOR_FS_FAULT");
+    released.set_value();
+    guard.join();
+    qunsetenv("TELLIMOR_FS_HOLD_FD");
+    ::close(hold[0]);
+    ::close(hold[1]);
+    QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
+    QVERIFY2(meter.PhaseLongestMs("open") < 150, qPrintable(meter.Summary()));
+    QFile settings(GetUsrDir() + "appSetting");
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("cwB"));
+  }
+
   // A slow medium at the quit: the save of the history is held on the worker (as a disk that
   // answers after seconds would hold it) until the busy box says that the courseware is being
   // saved; the loop keeps turning meanwhile, and the save then lands.
