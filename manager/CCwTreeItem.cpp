@@ -255,6 +255,7 @@ void CCwTreeItemBase::PruneAndSort() {
     return a->m_Name < b->m_Name;
   });
   m_Children.swap(kept);
+  for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->m_nIndex = static_cast<int>(i);
   ForgetNames();
 }
 

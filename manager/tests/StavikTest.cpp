@@ -1137,6 +1137,29 @@ TEST_F(StavikLib, IndexReadErrorKeepsTheIndexAsItIs) {
   m_pStavik = Table()->GetStavik();
 }
 
+// After the scan has sorted the tree (libraries first, then by name), and after a rescan that
+// removed an item, each item tells its own place among its parent's children.
+TEST_F(StavikLib, EachItemKnowsItsPlaceAfterTheSort) {
+  ASSERT_TRUE(QDir().mkpath(R + "/Lib"));
+  for (const char* name : {"zeta", "alpha", "mid"})
+    ASSERT_TRUE(MakeCw(R + "/Lib/" + name, {HashOf(name[0]), name, {}, {}, false}));
+  ASSERT_TRUE(QDir().mkpath(R + "/Lib/Sub"));
+  ASSERT_TRUE(MakeCw(R + "/Lib/Sub/cw", {HashOf(0x5), "cw", {}, {}, false}));
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  const auto placesRight = [&](const QStringList& names) {
+    ICwTreeItem* lib = Rel("\\Lib");
+    if (!lib || lib->iGetChildCount() != names.size()) return false;
+    for (int i = 0; i < lib->iGetChildCount(); ++i)
+      if (lib->iGetChild(i)->iGetIndex() != i || Q(lib->iGetChild(i)->iGetName()) != names[i]) return false;
+    return true;
+  };
+  EXPECT_TRUE(placesRight({"Sub", "alpha", "mid", "zeta"}));
+  ASSERT_TRUE(QFile::remove(R + "/Lib/alpha.mt1"));
+  EXPECT_EQ(m_pStavik->iRefresh(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\Lib\\alpha") == nullptr; }, 10000));
+  EXPECT_TRUE(placesRight({"Sub", "mid", "zeta"}));
+}
+
 // A library folder whose listing fails (an error of the medium) is not an empty folder: neither
 // the first reading nor a rescan drops what the tree knows below it, and the index keeps it; a
 // folder that is gone still takes its coursewares with it.
