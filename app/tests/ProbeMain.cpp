@@ -392,55 +392,65 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
     else
       QObject::connect(window, &UIMain::WFormMain::sigStartEnded, window, ready);
   }
-  // Close after the first show has been handled (the tips timer waits 10 ms).
+  // Close once the start's open and the first show have been handled (the tips timer waits
+  // 10 ms); a start that never ends stops the run too.
   const int closeMs = Env("TELLIMOR_PROBE_CLOSE_MS").isEmpty() ? 300 : Env("TELLIMOR_PROBE_CLOSE_MS").toInt();
-  QTimer::singleShot(closeMs, window, [window] {
-    auto* prompt = static_cast<CProbePrompt*>(NmPrompt::GetPromptService());
-    if (!Env("TELLIMOR_PROBE_STATE").isEmpty()) {
-      auto* label = dynamic_cast<QLabel*>(window->StatusBar()->GetStatusIndicator());
-      prompt->Write(QString("state\t%1\t%2\t%3")
-                        .arg(window->CurrentPage())
-                        .arg(QString::fromStdWString(window->StudyPage()->aGetCwDirBaseName()))
-                        .arg(label ? label->text().replace('\n', "\\n") : QString()));
-      prompt->Write("geometry\t" + RectText(window->geometry()));
-      prompt->Write(QString("minimum\t%1,%2").arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height()));
-      if (QScreen* screen = window->screen()) prompt->Write("screen\t" + RectText(screen->availableGeometry()));
-    }
-    const QString shot = Env("TELLIMOR_PROBE_SCREENSHOT");
-    if (!shot.isEmpty()) {
-      GrabScreen(shot + ".png");
-      window->mBttnCourseware_clicked();
-      Wait(500);
-      GrabScreen(shot + "_courseware.png");
-    }
-    if (!Env("TELLIMOR_PROBE_AUDIO").isEmpty()) PlayBriefly(prompt, Env("TELLIMOR_PROBE_AUDIO"));
-    const QStringList place = Env("TELLIMOR_PROBE_PLACE").split(',', Qt::SkipEmptyParts);
-    if (place.size() == 4) {
-      window->setGeometry(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
-      Wait(100);
-    }
-    for (const QString& rel : Env("TELLIMOR_PROBE_OPEN").split(',', Qt::SkipEmptyParts))
-      window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + rel);
-    if (!Env("TELLIMOR_PROBE_SESSION").isEmpty()) RunSession(window, prompt);
-    for (const QString& step : Env("TELLIMOR_PROBE_STEPS").split(',', Qt::SkipEmptyParts))
-      RunStep(window, prompt, step);
-    const QStringList pages =
-        QString::fromLocal8Bit(std::getenv("TELLIMOR_PROBE_PAGES")).split(',', Qt::SkipEmptyParts);
-    for (const QString& page : pages) window->uSwitchPage(page.toInt());
-    if (!pages.isEmpty()) {
-      QStringList made;
-      for (int p : window->PageNumbers()) made << QString::number(p);
-      prompt->Write(QString("page\t%1\t%2\t%3").arg(window->CurrentPage()).arg(window->PreviousPage())
-                  .arg(made.join(' ')));
-    }
-    window->close();
+  const auto afterStart = [window, closeMs] {
+    QTimer::singleShot(closeMs, window, [window] {
+      auto* prompt = static_cast<CProbePrompt*>(NmPrompt::GetPromptService());
+      if (!Env("TELLIMOR_PROBE_STATE").isEmpty()) {
+        auto* label = dynamic_cast<QLabel*>(window->StatusBar()->GetStatusIndicator());
+        prompt->Write(QString("state\t%1\t%2\t%3")
+                          .arg(window->CurrentPage())
+                          .arg(QString::fromStdWString(window->StudyPage()->aGetCwDirBaseName()))
+                          .arg(label ? label->text().replace('\n', "\\n") : QString()));
+        prompt->Write("geometry\t" + RectText(window->geometry()));
+        prompt->Write(QString("minimum\t%1,%2").arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height()));
+        if (QScreen* screen = window->screen()) prompt->Write("screen\t" + RectText(screen->availableGeometry()));
+      }
+      const QString shot = Env("TELLIMOR_PROBE_SCREENSHOT");
+      if (!shot.isEmpty()) {
+        GrabScreen(shot + ".png");
+        window->mBttnCourseware_clicked();
+        Wait(500);
+        GrabScreen(shot + "_courseware.png");
+      }
+      if (!Env("TELLIMOR_PROBE_AUDIO").isEmpty()) PlayBriefly(prompt, Env("TELLIMOR_PROBE_AUDIO"));
+      const QStringList place = Env("TELLIMOR_PROBE_PLACE").split(',', Qt::SkipEmptyParts);
+      if (place.size() == 4) {
+        window->setGeometry(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
+        Wait(100);
+      }
+      for (const QString& rel : Env("TELLIMOR_PROBE_OPEN").split(',', Qt::SkipEmptyParts))
+        window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + rel);
+      if (!Env("TELLIMOR_PROBE_SESSION").isEmpty()) RunSession(window, prompt);
+      for (const QString& step : Env("TELLIMOR_PROBE_STEPS").split(',', Qt::SkipEmptyParts))
+        RunStep(window, prompt, step);
+      const QStringList pages =
+          QString::fromLocal8Bit(std::getenv("TELLIMOR_PROBE_PAGES")).split(',', Qt::SkipEmptyParts);
+      for (const QString& page : pages) window->uSwitchPage(page.toInt());
+      if (!pages.isEmpty()) {
+        QStringList made;
+        for (int p : window->PageNumbers()) made << QString::number(p);
+        prompt->Write(QString("page\t%1\t%2\t%3").arg(window->CurrentPage()).arg(window->PreviousPage())
+                    .arg(made.join(' ')));
+      }
+      window->close();
+    });
+    // A close that was refused leaves the window open: end the run anyway, with code 3.
+    QTimer::singleShot(closeMs + 2700 + (Env("TELLIMOR_PROBE_SCREENSHOT").isEmpty() ? 0 : 3000) +
+                           (Env("TELLIMOR_PROBE_STEPS").isEmpty() ? 0 : 30000) +
+                           (Env("TELLIMOR_PROBE_SESSION").isEmpty() ? 0 : 90000),
+                       window,
+                       [] { QCoreApplication::exit(3); });
+  };
+  if (window->StartEnded())
+    afterStart();
+  else
+    QObject::connect(window, &UIMain::WFormMain::sigStartEnded, window, afterStart);
+  QTimer::singleShot(120000, window, [window] {
+    if (!window->StartEnded()) QCoreApplication::exit(3);
   });
-  // A close that was refused leaves the window open: end the run anyway, with code 3.
-  QTimer::singleShot(closeMs + 2700 + (Env("TELLIMOR_PROBE_SCREENSHOT").isEmpty() ? 0 : 3000) +
-                         (Env("TELLIMOR_PROBE_STEPS").isEmpty() ? 0 : 30000) +
-                         (Env("TELLIMOR_PROBE_SESSION").isEmpty() ? 0 : 90000),
-                     window,
-                     [] { QCoreApplication::exit(3); });
 }
 
 int RejectingOptionStart(const char* optionFile) {
