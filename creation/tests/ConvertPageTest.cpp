@@ -583,6 +583,8 @@ class ConvertPageTest : public QObject {
       for (const QString& f : AllFiles(m_Lib)) QVERIFY(QFile::remove(m_Lib + "/" + f));
       const QMap<QString, QByteArray> old = WriteOldCourseware();
       QVERIFY(!old.isEmpty());
+      // The last run's add to the library has ended before the fork.
+      NmCreationTest::QuietLibrary();
       std::fflush(nullptr);
       const pid_t child = ::fork();
       QVERIFY(child >= 0);
