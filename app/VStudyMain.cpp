@@ -431,9 +431,7 @@ void VStudyMain::aRememberOpenCw() {
   if (remembered && name == remembered) return;
   g_pSettingGlbl->SetLrnMtrl(name.constData());
   // Written on the worker: a slow disk does not hold the window.
-  int written = -1;
-  uHeld([&] { written = NiCwIfo::CAsideStep::Run([] { return g_pSetting->UpdateToSettingFile(); }, QString(), this); });
-  if (written != 0)
+  if (uLoadAside([] { return g_pSetting->UpdateToSettingFile(); }, QString()) != 0)
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aRememberOpenCw",
            "The settings file was not written: %s\n", name.constData());
 }
@@ -798,9 +796,7 @@ int VStudyMain::aCloseUI() {
     g_pSettingGlbl->SetLrnMode(m_LrnModes[m_iCurMode].mode);
   }
   // Written on the worker: a slow disk does not hold the window.
-  if (g_pSetting) uHeld([this] {
-    NiCwIfo::CAsideStep::Run([] { return g_pSetting->UpdateToSettingFile(); }, QString(), this);
-  });
+  if (g_pSetting) uLoadAside([] { return g_pSetting->UpdateToSettingFile(); }, QString());
   if (frame) uFrameStep([frame] { frame->iDeActivate(); });
   if (loaded) m_pCwIfo->iUnload();
   return 0;

@@ -118,7 +118,8 @@ class VStudyMain : public QWidget {
 
   // aside: the load runs on the kept worker while a local loop serves all but user input.
   int vOpen_LoadCw(const wchar_t* dirBaseName, bool aside = false);
-  // Runs load (a load, reload or save of the courseware object) on the kept worker; its result.
+  // Runs load (a load, reload or save of the courseware object, or of the settings file) on the
+  // kept worker; its result.
   // After half a second a busy box shows busyText.
   int uLoadAside(const std::function<int()>& load, const QString& busyText);
   // Runs a frame's close or leave (which saves the courseware off the GUI thread) as a step of

@@ -125,7 +125,6 @@ int ListFolderKinds(const std::string& folder, std::vector<SFolderEntry>* entrie
     SFolderEntry e;
     e.name = name;
     e.kind = type == DT_REG ? SFolderEntry::kFile : type == DT_DIR ? SFolderEntry::kFolder : SFolderEntry::kOther;
-    e.link = type == DT_LNK;
     if (type == DT_LNK || type == DT_UNKNOWN) ask.push_back(entries->size());
     entries->push_back(std::move(e));
   });

@@ -46,7 +46,6 @@ struct SFolderEntry {
   enum EKind { kFile, kFolder, kOther };
   std::string name;
   EKind kind = kOther;
-  bool link = false;
 };
 // The entries of folder with their kinds, from one listing: the type each record gives, and a
 // stat only for a link or where the file system gives none. 0, or the error (entries left empty).

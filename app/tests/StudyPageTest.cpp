@@ -26,7 +26,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <future>
 #include <thread>
 
 #include "AppCwIfo.h"
@@ -48,6 +47,7 @@
 #include "app/AppMain.h"
 #include "app/VStudyMain.h"
 #include "app/WFormMain.h"
+#include "platform/tests/HeldCalls.h"
 #include "app/WindowPlace.h"
 #include "base/tests/RecordingLog.h"
 #include "platform/tests/Privileges.h"
@@ -966,22 +966,9 @@ class StudyPageTest : public QObject {
   // it: the window is made and shown at once and its loop keeps turning; the remembered
   // courseware opens once the reading is let go.
   void startDoesNotWaitForTheLibrarysReading() {
-    int hold[2];
-    QCOMPARE(::pipe(hold), 0);
-    std::promise<void> released;
     // Let go after 5 s at the latest: a start that waits fails instead of hanging.
-    // A byte lets one held call go: enough for every listing of the folder held meanwhile.
-    const std::string bytes(64, 'x');
-    std::thread guard([fd = hold[1], &bytes, done = released.get_future()] {
-      if (done.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
-        (void)!::write(fd, bytes.data(), bytes.size());
-    });
-    const auto letGo = [&] {
-      (void)!::write(hold[1], bytes.data(), bytes.size());
-      released.set_value();
-    };
-    qputenv("TELLIMOR_FS_HOLD_FD", QByteArray::number(hold[0]));
-    qputenv("TELLIMOR_FS_FAULT", ("list:1+:hold:" + m_Root + "/Lib").toUtf8());
+    NmTestVictims::CHeldCalls held("list:1+:hold:" + (m_Root + "/Lib").toStdString(), 5000);
+    QVERIFY(held.Ok());
     QCOMPARE(Mgr()->iSetRootDir(m_Root.toStdWString().c_str()), 0);
     g_pSettingGlbl->SetLrnMtrl("\\Lib\\cwB");
     g_pSettingGlbl->SetLrnMode(1);
@@ -1001,14 +988,9 @@ class StudyPageTest : public QObject {
       endedWhileHeld = w->StartEnded();
       openWhileHeld = w->StudyPage()->Courseware()->iGetIsLoaded();
       // The study load's own listing is not held.
-      qunsetenv("TELLIMOR_FS_FAULT");
-      letGo();
+      held.LetGo();
     });
     QTRY_VERIFY_WITH_TIMEOUT(w->StartEnded(), 10000);
-    guard.join();
-    qunsetenv("TELLIMOR_FS_HOLD_FD");
-    ::close(hold[0]);
-    ::close(hold[1]);
     QVERIFY2(madeMs < 1000, qPrintable(QString::number(madeMs)));
     QVERIFY(!endedWhileHeld);
     QVERIFY(!openWhileHeld);
@@ -1023,26 +1005,16 @@ class StudyPageTest : public QObject {
     auto w = Window("\\Lib\\cwA");
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    int hold[2];
-    QCOMPARE(::pipe(hold), 0);
-    std::promise<void> released;
-    // Let go after 600 ms at the latest: a write on the GUI thread shows as a gap that long.
-    std::thread guard([fd = hold[1], done = released.get_future()] {
-      if (done.wait_for(std::chrono::milliseconds(600)) == std::future_status::timeout) (void)!::write(fd, "x", 1);
-    });
-    qputenv("TELLIMOR_FS_HOLD_FD", QByteArray::number(hold[0]));
-    qputenv("TELLIMOR_FS_FAULT", "open:1:hold:appSetting");
     NmTest::CStallMeter meter;
-    meter.Start();
-    meter.SetPhase("open");
-    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
-    meter.Stop();
-    qunsetenv("TELLIMOR_FS_FAULT");
-    released.set_value();
-    guard.join();
-    qunsetenv("TELLIMOR_FS_HOLD_FD");
-    ::close(hold[0]);
-    ::close(hold[1]);
+    {
+      // Let go after 600 ms: a write on the GUI thread shows as a gap that long.
+      NmTestVictims::CHeldCalls held("open:1:hold:appSetting", 600);
+      QVERIFY(held.Ok());
+      meter.Start();
+      meter.SetPhase("open");
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
+      meter.Stop();
+    }
     QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
     QVERIFY2(meter.PhaseLongestMs("open") < 150, qPrintable(meter.Summary()));
     QFile settings(GetUsrDir() + "appSetting");

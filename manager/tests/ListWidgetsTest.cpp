@@ -28,6 +28,7 @@
 #include "StavikIntf.h"
 #include "StavikWidgets.h"
 #include "manager/tests/StavikTestSupport.h"
+#include "platform/tests/HeldCalls.h"
 
 using namespace NiDll::NiStavik;
 
@@ -172,24 +173,18 @@ void ListWidgetsTest::listFillsOnceTheIndexIsRead() {
   });
   // The worker's first open of the index waits, on the file layer's seam, for a byte on a pipe:
   // until then the list cannot have been filled, however the machine schedules.
-  int hold[2];
-  QCOMPARE(::pipe(hold), 0);
+  NmTestVictims::CHeldCalls held("open:1:hold:Stavik.dat");
+  QVERIFY(held.Ok());
   struct SJoin {
     std::atomic<bool>* release;
     std::thread* t;
-    int* hold;
+    NmTestVictims::CHeldCalls* held;
     ~SJoin() {
       release->store(true);
+      held->LetGo();  // a worker still held goes on
       t->join();
-      qunsetenv("TELLIMOR_FS_FAULT");
-      qunsetenv("TELLIMOR_FS_HOLD_FD");
-      (void)!::write(hold[1], "x", 1);  // a worker still held goes on
-      ::close(hold[1]);
-      ::close(hold[0]);
     }
-  } join{&release, &writer, hold};
-  qputenv("TELLIMOR_FS_HOLD_FD", QByteArray::number(hold[0]));
-  qputenv("TELLIMOR_FS_FAULT", "open:1:hold:Stavik.dat");
+  } join{&release, &writer, &held};
 
   IListAllLrn* list = m_tbl->NewListAllLrn(m_parent.get());
   QVERIFY(list);
@@ -199,7 +194,7 @@ void ListWidgetsTest::listFillsOnceTheIndexIsRead() {
   QAbstractItemModel* m = viewOf(list)->model();
   QCOMPARE(m->rowCount(), 0);
   release.store(true);
-  QCOMPARE(::write(hold[1], "x", 1), ssize_t(1));
+  held.LetGo();
   QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 1, 20000);
   const QModelIndex top = m->index(0, 0);
   QCOMPARE(top.data().toString(), QString("root (" + root + ") "));

@@ -38,6 +38,24 @@ using NiDll::NiStavik::IStavik;
 
 namespace {
 
+// The exit code of step run in a forked child (as user nobody when asNobody; 9 when the rights
+// could not be dropped), or -1 when the child did not end by itself.
+int ExitOfChild(const std::function<int()>& step, bool asNobody = false) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (asNobody &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 || ::setuid(NmTestPriv::kNobody) != 0))
+      ::_exit(9);
+    ::_exit(step());
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class StavikLib : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -230,20 +248,14 @@ TEST_F(StavikLib, ScanOfAFolderThatCannotBeWrittenListsTheCoursewareItsRecordSho
     GTEST_SKIP() << "a folder of mode 0555 does not bind this process, and " << NmTestPriv::kNoOtherUser;
   MakeLibTree();
   const QString cw = R + "/Lib/cwA";
-  std::fflush(nullptr);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    NmUtils::CFilesAside aside;
-    if (!aside.SetAside(cw + ".mt1") || !aside.SetAside(cw + ".mn1")) ::_exit(1);
-    const QString staged = aside.Stage(cw + ".mt1");
-    if (staged.isEmpty() || !WriteFile(staged, "half a new target script")) ::_exit(1);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  // The run is killed with its files set aside: the child ends inside it.
+  ASSERT_EQ(ExitOfChild([&]() -> int {
+              NmUtils::CFilesAside aside;
+              if (!aside.SetAside(cw + ".mt1") || !aside.SetAside(cw + ".mn1")) ::_exit(1);
+              const QString staged = aside.Stage(cw + ".mt1");
+              ::_exit(staged.isEmpty() || !WriteFile(staged, "half a new target script") ? 1 : 0);
+            }),
+            0);
   ASSERT_FALSE(QFile::exists(cw + ".mt1"));
   const auto entries = [&] {
     return QDir(R + "/Lib").entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -265,22 +277,7 @@ TEST_F(StavikLib, ScanOfAFolderThatCannotBeWrittenListsTheCoursewareItsRecordSho
     if (!WaitUntil([&] { return Q(Rel("\\Lib\\cwA")->iGetHash()) == HashOf(0xA); }, 10000)) return 3;
     return entries() == before ? 0 : 2;
   };
-  int result = 0;
-  if (asNobody) {
-    std::fflush(nullptr);
-    child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 || ::setuid(NmTestPriv::kNobody) != 0)
-        ::_exit(9);
-      ::_exit(scan());
-    }
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    result = WEXITSTATUS(status);
-  } else {
-    result = scan();
-  }
+  const int result = asNobody ? ExitOfChild(scan, true) : scan();
   ::chmod((R + "/Lib").toUtf8().constData(), 0755);
   EXPECT_EQ(result, 0);
 }
@@ -292,19 +289,13 @@ TEST_F(StavikLib, ScanListsTheOldCoursewareOfAKilledRunWhole) {
   MakeLibTree();
   const QString cw = R + "/Lib/cwA";
   const QByteArray target = ReadFile(cw + ".mt1");
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    NmUtils::CFilesAside aside;
-    if (!aside.SetAside(cw + ".mt1") || !aside.SetAside(cw + ".mn1") || !aside.AddNew(cw + ".mn1")) ::_exit(1);
-    if (!WriteFile(cw + ".mn1", "half a new native script")) ::_exit(1);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  // The run is killed with its files set aside: the child ends inside it.
+  ASSERT_EQ(ExitOfChild([&]() -> int {
+              NmUtils::CFilesAside aside;
+              if (!aside.SetAside(cw + ".mt1") || !aside.SetAside(cw + ".mn1") || !aside.AddNew(cw + ".mn1")) ::_exit(1);
+              ::_exit(WriteFile(cw + ".mn1", "half a new native script") ? 0 : 1);
+            }),
+            0);
   ASSERT_FALSE(QFile::exists(cw + ".mt1"));
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
   ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat", true).toStdString();
