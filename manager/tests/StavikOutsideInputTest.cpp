@@ -132,6 +132,22 @@ TEST_F(StavikHostile, HugeSparseScriptIsUnreadableAndTheOthersAreListed) {
   EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 6);
 }
 
+// What a library folder holds besides coursewares: a FIFO, a link into home to nothing, a hidden
+// script and a folder named like a script are no coursewares; the scan ends at once and changes
+// nothing in home.
+TEST_F(StavikHostile, OnlyScriptsThatAreFilesAreListed) {
+  CWatchdog dog(30, "the scan of a library with odd entries");
+  MakeLibTree();
+  ASSERT_EQ(::mkfifo(Fs(R + "/Lib/fifo.mt1").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(Fs(HomePath() + "/none.mt1").c_str(), Fs(R + "/Lib/dangling.mt1").c_str()), 0);
+  ASSERT_TRUE(MakeCw(R + "/Lib/.hidden", {HashOf(0x1), "hidden", {}, {}, false}));
+  ASSERT_TRUE(QDir().mkpath(R + "/Lib/folder.mt1"));
+  Home().Take();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_EQ(ListedCw(), QStringList({R + "/Lib/cwA", R + "/Lib/cwB", R + "/cwC"}));
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(Index(), true).toStdString();
+}
+
 // An index of 1 TB (sparse) is refused as unreadable: the scan fills the tree and the save
 // writes a new index in its place.
 TEST_F(StavikHostile, HugeSparseIndexIsRefusedAndRebuilt) {
