@@ -138,6 +138,41 @@ class CTreeSink : public CCwIndexStream::ISink {
   std::vector<CCwTreeItemBase*> m_Open;
 };
 
+// Whether an index whose read failed is kept as it is: a read fault, a file of its own, or
+// whatever cannot be seen; a link, FIFO, device or folder at its name is no index (the save
+// replaces it).
+bool KeptUnread(const std::string& file, int err) {
+  if (NmPlatform::IsReadFault(err)) return true;
+  NmPlatform::SEntryId id;
+  if (NmPlatform::EntryIdOf(file, &id) != 0) return true;
+  return id.there && NmPlatform::IsPlainFile(file);
+}
+
+// What a save of the index cut off left beside it (its temporary files, a lock file no one
+// holds) is settled as the next save would settle it, under the index's lock; a lock another
+// Tellimor holds is left with whatever it guards.
+void SettleCutOffSave(const std::string& file) {
+  static const char* const kFunc = "NmStavik::CCwTreeRootItem::aLoadXml";
+  const size_t slash = file.rfind('/');
+  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  std::vector<std::string> names;
+  if (NmPlatform::ListFolder(NmPlatform::FolderOf(file), &names) != 0) return;
+  const bool left = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+    return n == NmPlatform::CSaveLock::LockPath(name) || n == NmPlatform::CSaveJournal::JournalPath(name) ||
+           NmPlatform::CSaveJournal::IsTempName(n, name);
+  });
+  if (!left) return;
+  NmPlatform::CSaveLock lock(file, 0);
+  if (!lock.Held()) {
+    NM_LOG(NmDbg::kDbgLvl_Wrn, kDbgMod_Stv, 1, kFunc, "what a save of %s left is not settled now: %s\n", file.c_str(),
+           NmPlatform::SystemErrorText(lock.Error()).c_str());
+    return;
+  }
+  if (!NmPlatform::CSaveJournal::Recover(lock, {file}))
+    NM_LOG(NmDbg::kDbgLvl_Wrn, kDbgMod_Stv, 1, kFunc, "what a cut-off save of %s left could not all be removed\n",
+           file.c_str());
+}
+
 }  // namespace
 
 bool operator==(const SIndexEntry& a, const SIndexEntry& b) {
@@ -293,13 +328,14 @@ int CCwTreeRootItem::aLoadXml(EIndexRead how) {
     std::lock_guard<std::mutex> lock(m_pCtx->writeMutex);
     m_pCtx->onDiskKnown = false;
     m_pCtx->indexUnreadable = false;
+    SettleCutOffSave(file);
   }
   // A regular file within the input bound, read without blocking, once more after a failed read.
   std::string bytes;
   const int readErr =
       NmPlatform::ReadRegularFileTwice(NmPlatform::ToFsPath(file), NmPlatform::kMaxInputFileBytes, &bytes);
   if (readErr == ENOENT || readErr == ENOTDIR) return -1;
-  if (NmPlatform::IsReadFault(readErr)) {
+  if (readErr != 0 && KeptUnread(file, readErr)) {
     // Not damage: the index stays as it is, and nothing is written over it while this tree
     // lacks what it holds.
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "%s could not be read: %s; it is kept as it is and not written.\n",
@@ -328,9 +364,8 @@ int CCwTreeRootItem::aLoadXml(EIndexRead how) {
   if (!root && !m_pCtx->indexStreamed) {
     NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "%s\n", "Incorrect xml structure!");
     DeleteChildren();
-    // The scan rebuilds the index; the file that was refused (read whole, or too large to be)
-    // is kept beside it.
-    if (!parsed && NmPlatform::IsPlainFile(file)) {
+    // The scan rebuilds the index; a file that was read whole and refused is kept beside it.
+    if (!parsed && readErr == 0 && NmPlatform::IsPlainFile(file)) {
       const std::string aside = file + ".bad";
       if (NmPlatform::RenameReplace(file, aside))
         NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, kFunc, "unreadable index renamed to %s\n", aside.c_str());
@@ -382,13 +417,15 @@ int CCwTreeRootItem::WriteIndex(const SIndexSnapshot& snapshot) {
   if (!NmPlatform::CSaveJournal::Recover(saveLock, {file}))
     NM_LOG(NmDbg::kDbgLvl_Wrn, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml",
            "what a cut-off save of %s left could not all be removed\n", path.toUtf8().constData());
-  // No index there, or none that reads whole: the tree is written as it is.
+  // No index there, one read whole that does not parse, or no file of its own at the name: the
+  // tree is written as it is.
   std::vector<SIndexEntry> theirs;
   bool reread = false;
   {
     NmXml::CIXmlDocument now;
     const int loaded = now.LoadFileResult(path.toStdWString().c_str());
-    if (NmPlatform::IsReadFault(loaded)) {
+    if (loaded != 0 && loaded != NmXml::CIXmlDocument::kNotADocument && loaded != ENOENT && loaded != ENOTDIR &&
+        KeptUnread(file, loaded)) {
       NM_LOG(kDbgLvl_Err, kDbgMod_Stv, 1, "NmStavik::CCwTreeRootItem::aSaveXml",
              "%s could not be read again: %s; it is not written.\n", path.toUtf8().constData(),
              NmPlatform::SystemErrorText(loaded).c_str());

@@ -148,17 +148,25 @@ TEST_F(StavikHostile, OnlyScriptsThatAreFilesAreListed) {
   ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(Index(), true).toStdString();
 }
 
-// An index of 1 TB (sparse) is refused as unreadable: the scan fills the tree and the save
-// writes a new index in its place.
-TEST_F(StavikHostile, HugeSparseIndexIsRefusedAndRebuilt) {
+// An index of 1 TB (sparse) is refused as too large and left as it is: the scan fills the tree,
+// and no save writes over it.
+TEST_F(StavikHostile, HugeSparseIndexIsRefusedAndLeft) {
   CWatchdog dog(120, "the scan of a library with a 1 TB index");
   MakeLibTree();
   ASSERT_TRUE(NmTestVictims::MakeSparse(Fs(Index()), kTeraByte));
+  struct stat before;
+  ASSERT_EQ(::stat(Fs(Index()).c_str(), &before), 0);
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
   EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
-  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "Incorrect xml structure!"));
-  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(Index(), true).toStdString();
-  EXPECT_LT(QFileInfo(Index()).size(), 1 << 20);
+  EXPECT_EQ(ListedCw(), QStringList({R + "/Lib/cwA", R + "/Lib/cwB", R + "/cwC"}));
+  EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "could not be read: File too large"));
+  EXPECT_EQ(m_pStavik->iSave(), 0);
+  Reopen();
+  struct stat after;
+  ASSERT_EQ(::stat(Fs(Index()).c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, kTeraByte);
+  EXPECT_FALSE(QFile::exists(Index() + ".bad"));
 }
 
 // A FIFO as the index: the scan does not wait for a writer, the saves replace it by a file, and

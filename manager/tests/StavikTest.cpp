@@ -29,6 +29,8 @@
 #include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
 #include "manager/tests/StavikTestSupport.h"
+#include "platform/FsCall.h"
+#include "platform/SaveLock.h"
 #include "platform/tests/Privileges.h"
 #include "xmlstore/IXmlParser.h"
 
@@ -1066,9 +1068,9 @@ TEST_F(StavikLib, OldMaterialListerWalksEachFolderOnceThroughLinks) {
   EXPECT_EQ(outline(sub), name(sub) + "[B,C,D]");
 }
 
-// An index that cannot be read (an error or a short read of the medium) is not damage: it is
-// neither set aside nor written over, however the tree changes, and the log says why; a read
-// that fails once reads the index whole the second time.
+// An index that cannot be read (an error or a short read of the medium, an open or a read this
+// user is refused) is not damage: it is neither set aside nor written over, however the tree
+// changes, and the log says why; a read fault met once reads the index whole the second time.
 TEST_F(StavikLib, IndexReadErrorKeepsTheIndexAsItIs) {
   MakeLibTree();
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
@@ -1094,6 +1096,11 @@ TEST_F(StavikLib, IndexReadErrorKeepsTheIndexAsItIs) {
       {"read:1+:eio:Stavik.dat", false, "Input/output error"},
       {"read:1+:short:Stavik.dat", false, "Input/output error"},
       {"read:1+:eagain:Stavik.dat", false, "Resource temporarily unavailable"},
+      {"open:1:eacces:Stavik.dat", false, "Permission denied"},
+      {"open:1:eperm:Stavik.dat", false, "Operation not permitted"},
+      {"open:1:enametoolong:Stavik.dat", false, "File name too long"},
+      {"read:1:eacces:Stavik.dat", false, "Permission denied"},
+      {"read:2:enosys:Stavik.dat", false, "Function not implemented"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rules);
@@ -1127,6 +1134,224 @@ TEST_F(StavikLib, IndexReadErrorKeepsTheIndexAsItIs) {
   ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
   m_pStavik = Table()->GetStavik();
 }
+
+// The save reads the index again under its lock: when that read fails, whatever the reason, the
+// index stays as it is and the log says why; read whole again, the next save writes the change.
+TEST_F(StavikLib, IndexThatCannotBeReadAgainAtTheSaveIsNotWritten) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat").toStdString();
+  const QString index = R + "/Stavik.dat";
+  ASSERT_NE(Rel("\\Lib\\cwA"), nullptr);
+  ASSERT_EQ(Rel("\\Lib\\cwA")->iSetHaveNewMain(true), 0);
+  const struct {
+    const char* rules;
+    const char* reason;
+  } cases[] = {
+      {"read:1:eacces:Stavik.dat", "Permission denied"},
+      {"read:1+:eperm:Stavik.dat", "Operation not permitted"},
+      {"read:2:enosys:Stavik.dat", "Function not implemented"},
+      {"read:1+:eio:Stavik.dat", "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules);
+    const QByteArray bytes = ReadFile(index);
+    ASSERT_FALSE(bytes.contains("Mn=\"true\""));
+    struct stat st;
+    ASSERT_EQ(::stat(index.toUtf8().constData(), &st), 0);
+    const ino_t inode = st.st_ino;
+    m_Log.Clear();
+    setenv("TELLIMOR_FS_FAULT", c.rules, 1);
+    EXPECT_EQ(m_pStavik->iSave(), 0);
+    unsetenv("TELLIMOR_FS_FAULT");
+    EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aSaveXml",
+                          index.toStdString() + " could not be read again: " + c.reason));
+    EXPECT_EQ(ReadFile(index), bytes);
+    ASSERT_EQ(::stat(index.toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(QDir(R).entryList({"Stavik.dat*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList({"Stavik.dat"}));
+  }
+  EXPECT_EQ(m_pStavik->iSave(), 0);
+  EXPECT_TRUE(XmlOutline(index).contains("Name=cwA)[NdUp(Cw=true,Tg=true,Ts=true),HvNw(Mn=true,"));
+}
+
+// A save of the index cut off at each of its calls: the next reading of the library settles what
+// it left before anything else (no temporary file, no lock file that no one holds) and reads the
+// index whole, old or new.
+TEST_F(StavikLib, ReadingAfterACutOffIndexSaveLeavesNothingOfIt) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat").toStdString();
+  Table()->UninitDll();
+  const QStringList whole({"Stavik.dat"});
+  const auto indexFiles = [&] {
+    return QDir(R).entryList({"Stavik.dat*"}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+  };
+  bool ended = false;
+  int cuts = 0;
+  for (int n = 1; n < 80 && !ended; ++n) {
+    SCOPED_TRACE(n);
+    // 0: the save ran to its end; kCrashExitCode: cut off at call n; else a step failed.
+    const int exit = ExitOfChild([&]() -> int {
+      if (Table()->InitDll(&m_Dirs, &m_Log, Norvel()) != 0) return 1;
+      IStavik* stavik = Table()->GetStavik();
+      if (stavik->iSetRootDir(W(R).c_str()) != 0) return 2;
+      ICwTreeItem* a = stavik->iGetItemByRelFullName(L"\\Lib\\cwA");
+      if (!a || a->iSetHaveNewMain(!a->iHaveNew()) != 0) return 3;
+      const std::string rules = "any:" + std::to_string(n) + ":crash:Stavik.dat";
+      setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
+      stavik->iSave();
+      ::_exit(0);
+    });
+    ASSERT_TRUE(exit == 0 || exit == NmPlatform::kCrashExitCode) << exit;
+    ended = exit == 0;
+    if (!ended) ++cuts;
+    ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+    m_pStavik = Table()->GetStavik();
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    // Reading the tree waits for the worker that reads the index.
+    EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
+    EXPECT_EQ(indexFiles(), whole);
+    EXPECT_TRUE(XmlOutline(R + "/Stavik.dat").contains("Name=cwA)")) << XmlOutline(R + "/Stavik.dat").toStdString();
+    Table()->UninitDll();
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_GT(cuts, 5);
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+  m_pStavik = Table()->GetStavik();
+}
+
+// Another Tellimor holds the index's lock in the middle of its save: the reading of the library
+// neither waits for it nor removes its lock file or its temporary file, and lists the library.
+TEST_F(StavikLib, ReadingLeavesTheIndexSaveOfAnotherProcessAlone) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat").toStdString();
+  Table()->UninitDll();
+  const QString tmp = R + "/Stavik.dat.tmpQw34Er";
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 1;
+    {
+      NmPlatform::CSaveLock lock((R + "/Stavik.dat").toStdString());
+      if (lock.Held() && WriteFile(tmp, "<Root><Item Type=\"lib\" Na")) code = 0;
+      char b = char(code);
+      if (::write(toParent[1], &b, 1) != 1) ::_exit(2);
+      if (::read(toChild[0], &b, 1) != 1) code = 3;
+    }
+    ::_exit(code);
+  }
+  char b = 9;
+  ASSERT_EQ(::read(toParent[0], &b, 1), 1);
+  ASSERT_EQ(b, 0);
+  QElapsedTimer t;
+  t.start();
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+  m_pStavik = Table()->GetStavik();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
+  EXPECT_LT(t.elapsed(), 2000);
+  EXPECT_TRUE(QFile::exists(R + "/Stavik.dat.lock"));
+  EXPECT_TRUE(QFile::exists(tmp));
+  ASSERT_EQ(::write(toChild[1], &b, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+  QFile::remove(tmp);
+}
+
+// An index that this user may not read (mode 0000, another user's of mode 0600) or that is
+// above the input bound is neither set aside nor written: the library is listed from its
+// folders, and the log says why.
+struct SIndexRightsCase {
+  const char* what;
+  enum EKind { kNoMode, kOtherUser, kAboveBound } kind;
+  const char* reason;
+};
+
+class StavikIndexRights : public StavikLib, public ::testing::WithParamInterface<SIndexRightsCase> {};
+
+TEST_P(StavikIndexRights, IndexIsLeftAsItIsAndTheLibraryListed) {
+  const SIndexRightsCase& c = GetParam();
+  const bool root = ::geteuid() == 0;
+  // As root, the reading runs in a child that acts as the user nobody.
+  const bool asNobody = root && c.kind != SIndexRightsCase::kAboveBound;
+  if (asNobody && !NmTestPriv::CanActAsAnotherUser()) GTEST_SKIP() << NmTestPriv::kNoOtherUser;
+  if (!root && c.kind == SIndexRightsCase::kOtherUser) GTEST_SKIP() << NmTestPriv::kNoOtherUser;
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat").toStdString();
+  ASSERT_EQ(Rel("\\Lib\\cwA")->iSetHaveNewMain(true), 0);
+  Table()->UninitDll();
+  const QString index = R + "/Stavik.dat";
+  const std::string file = index.toStdString();
+  if (c.kind == SIndexRightsCase::kAboveBound) {
+    ASSERT_EQ(::truncate(file.c_str(), off_t(64) << 20 | 1), 0);
+  }
+  if (asNobody) {
+    for (const QString& dir : {R, R + "/Lib", R + "/Lib/Sub"})
+      for (const QString& e : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (dir + "/" + e != index || c.kind == SIndexRightsCase::kNoMode) {
+          ASSERT_EQ(::lchown((dir + "/" + e).toUtf8().constData(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
+        }
+    ASSERT_EQ(::chown(R.toUtf8().constData(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
+    ASSERT_EQ(::chmod(m_Tmp.path().toUtf8().constData(), 0755), 0);
+  }
+  ASSERT_EQ(::chmod(file.c_str(), c.kind == SIndexRightsCase::kNoMode ? 0000 : 0600), 0);
+  const QByteArray bytes = c.kind == SIndexRightsCase::kAboveBound ? QByteArray() : ReadFile(index);
+  struct stat before;
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+  // 0: listed as asked; 1: a step failed; 2: not listed; 3: the log does not say why; 4: the
+  // index's flag came through; 9: the rights could not be dropped.
+  const auto session = [&]() -> int {
+    m_Log.Clear();
+    if (Table()->InitDll(&m_Dirs, &m_Log, Norvel()) != 0) return 1;
+    IStavik* stavik = Table()->GetStavik();
+    if (stavik->iSetRootDir(W(R).c_str()) != 0) return 1;
+    if (stavik->iGetRootItem(0)->iGetCwCount() != 3) return 2;
+    ICwTreeItem* a = stavik->iGetItemByRelFullName(L"\\Lib\\cwA");
+    if (!a || !stavik->iGetItemByRelFullName(L"\\Lib\\Sub\\cwB") || !stavik->iGetItemByRelFullName(L"\\cwC")) return 2;
+    if (!m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", file + " could not be read: " + c.reason)) return 3;
+    if (a->iHaveNew()) return 4;
+    a->iSetHaveNewTran(true);
+    stavik->iSave();
+    Table()->UninitDll();
+    return 0;
+  };
+  const int result = asNobody ? ExitOfChild(session, true) : session();
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  struct stat after;
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  if (c.kind != SIndexRightsCase::kAboveBound) {
+    EXPECT_EQ(ReadFile(index), bytes);
+  }
+  EXPECT_EQ(QDir(R).entryList({"Stavik.dat*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+            QStringList({"Stavik.dat"}));
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+  m_pStavik = Table()->GetStavik();
+}
+
+const SIndexRightsCase kIndexRightsCases[] = {
+    {"ModeNone", SIndexRightsCase::kNoMode, "Permission denied"},
+    {"OtherUser", SIndexRightsCase::kOtherUser, "Permission denied"},
+    {"AboveTheBound", SIndexRightsCase::kAboveBound, "File too large"},
+};
+INSTANTIATE_TEST_SUITE_P(Index, StavikIndexRights, ::testing::ValuesIn(kIndexRightsCases),
+                         [](const ::testing::TestParamInfo<SIndexRightsCase>& info) { return std::string(info.param.what); });
 
 // After the scan has sorted the tree (libraries first, then by name), and after a rescan that
 // removed an item, each item tells its own place among its parent's children.
