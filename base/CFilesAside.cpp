@@ -85,15 +85,22 @@ QString FlushFailure(const QString& what, int err) {
   return Tr("%1 cannot be flushed to the disk: %2").arg(what, SystemReason(err));
 }
 
-// The entries of the folder whose names pass keep, by name.
+// The entries of the folder whose names pass keep, by name; err, when given, receives the
+// listing's error (nothing is found then) unless it holds one already.
 template <typename Keep>
-QStringList ListFolder(const CFolderAt& dir, Keep keep) {
+QStringList ListFolder(const CFolderAt& dir, Keep keep, int* err = nullptr) {
   QStringList found;
-  for (const std::string& n : dir.List()) {
+  int listed = 0;
+  for (const std::string& n : dir.List(&listed)) {
     const QString name = FromFs(n);
     if (keep(name)) found << name;
   }
+  if (err && !*err) *err = listed;
   return found;
+}
+
+QString UnreadFolder(const QString& folder, int err) {
+  return Tr("The folder %1 cannot be read: %2").arg(folder, SystemReason(err));
 }
 
 // A run as its record lists it: names of the record's folder.
@@ -112,24 +119,27 @@ QString RunPrefixOf(const QString& stagedName, const QString& name) {
 
 bool IsPartialOf(const QString& e, const QString& name, bool second);
 
-// The entries that a run's staged files and their writers left (journals, locks, partial files).
-void RemoveStaged(const CFolderAt& dir, const SRun& run) {
+// The entries that a run's staged files and their writers left (journals, locks, partial files):
+// 0, or the error of the folder's listing (nothing removed then).
+int RemoveStaged(const CFolderAt& dir, const SRun& run) {
   QStringList prefixes;
   for (int i = 0; i < run.staged.size(); ++i) {
     const QString prefix = RunPrefixOf(run.stagedName[i], run.staged[i]);
     if (!prefixes.contains(prefix)) prefixes << prefix;
   }
-  if (prefixes.isEmpty()) return;
+  if (prefixes.isEmpty()) return 0;
   // With them, what a writer killed earlier left beside a staged file's own name: no one's work.
+  int err = 0;
   const QStringList left = ListFolder(dir, [&](const QString& e) {
     for (const QString& p : prefixes)
       if (e.startsWith(p)) return true;
     for (const QString& name : run.staged)
       if (IsPartialOf(e, name, false)) return true;
     return false;
-  });
+  }, &err);
   for (const QString& e : left)
     if (dir.RemoveIdleLock(Fs(e)) != 0) dir.Remove(Fs(e));
+  return err;
 }
 
 // Whether the old file of run entry i is still the one the record named: its size and
@@ -162,10 +172,13 @@ bool IsSecondNameOf(const QString& e, const QString& name) {
 
 // Removes the run's new files and what their writers left, and puts its old files back.
 // Idempotent, so that a run killed while it restores is finished by the next Recover. False with
-// why when a file stays aside.
+// why when a file stays aside, or when the folder could not be listed (what its writers left may
+// stay; *listErr, when given, receives that error).
 // With own (the run's process gives it up), whatever stands at the name of a moved file is the
 // run's; otherwise only a new file the record names there is.
-bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, bool own, QString* why) {
+bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, bool own, QString* why,
+              int* listErr = nullptr) {
+  int unlisted = 0;
   const QStringList names = run.fresh + run.aside;
   // What a save of a new file left: its journal, its lock file, and the second names of the
   // file it replaced, except those that stood there before the run began.
@@ -175,7 +188,7 @@ bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, bool
     return false;
   };
   const QStringList seconds =
-      ListFolder(dir, [&](const QString& e) { return !run.kept.contains(e) && secondOf(e); });
+      ListFolder(dir, [&](const QString& e) { return !run.kept.contains(e) && secondOf(e); }, &unlisted);
   for (const QString& e : seconds) dir.Remove(Fs(e));
   for (const QString& name : run.fresh) {
     if (!run.aside.contains(name)) dir.Remove(Fs(name));
@@ -186,10 +199,16 @@ bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, bool
     for (const QString& name : names)
       if (IsPartialOf(e, name, false)) return true;
     return false;
-  });
+  }, &unlisted);
   for (const QString& name : partial) dir.Remove(Fs(name));
-  RemoveStaged(dir, run);
+  if (const int err = RemoveStaged(dir, run))
+    if (!unlisted) unlisted = err;
   bool all = true;
+  if (unlisted) {
+    all = false;
+    if (why) *why = UnreadFolder(folder, unlisted);
+    if (listErr) *listErr = unlisted;
+  }
   for (int i = 0; i < run.aside.size(); ++i) {
     const QString& name = run.aside[i];
     const QString& aside = run.asideName[i];
@@ -795,11 +814,13 @@ bool CFilesAside::Commit() {
       m_Error = FlushFailure(m_Dir, err);
       return false;
     }
-    RemoveStaged(*m_Folder, run);
-    // What is left of the old files stays in the record for Recover.
+    // What a sweep could not list, and what is left of the old files, stay in the record for
+    // Recover.
+    int err = RemoveStaged(*m_Folder, run);
     run.asideName = Names(m_AsideName);
     run.asideId = m_AsideId;
-    int err = DropOld(*m_Folder, run);
+    if (const int old = DropOld(*m_Folder, run))
+      if (!err) err = old;
     if (!err) err = m_Folder->Sync();
     if (err) {
       dropped = false;
@@ -813,12 +834,22 @@ bool CFilesAside::Commit() {
   return true;
 }
 
-bool CFilesAside::Recover(const QString& folder, QString* why) {
+bool CFilesAside::Recover(const QString& folder, QString* why, int* unreadErr) {
+  if (unreadErr) *unreadErr = 0;
   const QString dirPath = AbsolutePath(folder);
   const CFolderAt dir(Fs(dirPath));
   // No folder, no record.
-  if (!dir.Ok()) return true;
-  const QStringList records = ListFolder(dir, [](const QString& name) { return name.startsWith(kRecordPrefix); });
+  if (!dir.Ok() && (dir.Error() == ENOENT || dir.Error() == ENOTDIR)) return true;
+  int listed = dir.Ok() ? 0 : dir.Error();
+  const QStringList records =
+      dir.Ok() ? ListFolder(dir, [](const QString& name) { return name.startsWith(kRecordPrefix); }, &listed)
+               : QStringList();
+  if (listed) {
+    // Not a folder without records: what it holds is not known.
+    if (why) *why = UnreadFolder(dirPath, listed);
+    if (unreadErr) *unreadErr = listed;
+    return false;
+  }
   bool all = true;
   for (const QString& r : records) {
     CLockedFile rec;
@@ -834,6 +865,7 @@ bool CFilesAside::Recover(const QString& folder, QString* why) {
       case CLockedFile::kTooLarge: SetForeignAside(dir, dirPath, r, "too large"); continue;
       case CLockedFile::kFailed:
         if (all && why) *why = Tr("The record %1 cannot be read: %2").arg(dirPath + "/" + r, SystemReason(err));
+        if (unreadErr && !*unreadErr) *unreadErr = err ? err : EIO;
         all = false;
         continue;
     }
@@ -848,14 +880,21 @@ bool CFilesAside::Recover(const QString& folder, QString* why) {
       if (PlaceStaged(dir, dirPath, run, run.staged.size(), &one) != 0) {
         done = false;
       } else {
-        RemoveStaged(dir, run);
-        if (const int dropped = DropOld(dir, run)) {
+        const int swept = RemoveStaged(dir, run);
+        const int dropped = DropOld(dir, run);
+        if (swept) {
+          one = UnreadFolder(dirPath, swept);
+          if (unreadErr && !*unreadErr) *unreadErr = swept;
+          done = false;
+        } else if (dropped) {
           one = Tr("The old files of %1 cannot be removed: %2").arg(dirPath, SystemReason(dropped));
           done = false;
         }
       }
     } else {
-      done = RollBack(dir, dirPath, run, false, &one);
+      int swept = 0;
+      done = RollBack(dir, dirPath, run, false, &one, &swept);
+      if (swept && unreadErr && !*unreadErr) *unreadErr = swept;
     }
     if (const int synced = dir.Sync()) {
       if (done) one = FlushFailure(dirPath, synced);

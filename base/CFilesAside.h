@@ -78,8 +78,10 @@ class CFilesAside {
   // Finishes every run recorded in folder whose process has ended. True when nothing was left
   // to do or all of it was done (a foreign record is only moved out of the way, and logged);
   // otherwise false with why (the file that could not be put back, the record that cannot be
-  // read).
-  static bool Recover(const QString& folder, QString* why = nullptr);
+  // read, the folder that cannot be listed). unreadErr, when given, receives the error of a
+  // listing of the folder or a read of a record that failed (0 when none did): what the folder
+  // holds is then not known, and it is to be taken as a folder that could not be read.
+  static bool Recover(const QString& folder, QString* why = nullptr, int* unreadErr = nullptr);
 
   // A name that a run gives a staged file or a record: a library does not list it.
   static bool IsRunName(const QString& name);

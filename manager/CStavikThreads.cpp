@@ -96,10 +96,14 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
   // A split or wizard killed in this folder gets its old courseware back, or its committed new
   // one finished, before the folder is listed (a folder that cannot be written is left as it is).
   QString why;
-  const bool recovered = NmUtils::CFilesAside::Recover(dir, &why);
+  int unreadErr = 0;
+  const bool recovered = NmUtils::CFilesAside::Recover(dir, &why, &unreadErr);
   if (!recovered)
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Stv, 2, "NmStavik::ListCwFiles", "%s: %s\n", dir.toUtf8().constData(),
            why.toUtf8().constData());
+  // A folder whose runs could not be looked at may hold a courseware under the names a run gave
+  // it: what the tree knows below it stays.
+  if (unreadErr && unread) unread->push_back(dir);
   // One listing gives the subfolders and the files, with no stat but for links; hidden names are
   // left out, links are taken for what they lead to.
   std::vector<NmPlatform::SFolderEntry> entries;
@@ -107,7 +111,7 @@ void ListCwFilesIn(const QString& dir, const QString& ext, std::vector<QString>*
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Stv, 2, "NmStavik::ListCwFiles", "cannot list %s: %s\n",
            dir.toUtf8().constData(), NmPlatform::SystemErrorText(err).c_str());
     // A folder that could not be read is not an empty one.
-    if (err != ENOENT && err != ENOTDIR && unread) unread->push_back(dir);
+    if (err != ENOENT && err != ENOTDIR && unread && !unreadErr) unread->push_back(dir);
   }
   const QString suffix = '.' + ext;
   QStringList files;

@@ -239,6 +239,111 @@ TEST_F(FilesAsideFaultTest, RecoverLeavesNothingOfASaveCutOffInsideARun) {
   }
 }
 
+// A run killed after it set the old files aside and began the new ones: its record, the old files
+// under their aside names, a half new file and a writer's temporary file.
+void KillARun(const SRunFiles& files) {
+  files.MakeOld();
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CFilesAside aside;
+    if (!aside.SetAside(files.a) || !aside.SetAside(files.b) || !aside.AddNew(files.a) || !aside.AddNew(files.fresh))
+      ::_exit(1);
+    if (!WriteThroughLayer(files.a, "half") || !WriteThroughLayer(files.fresh + ".tmpAb12Cd", "half")) ::_exit(2);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(Records(files.dir).size(), 1);
+}
+
+// An error at each listing of a folder that Recover makes (of its records, of each sweep): Recover
+// fails with the folder and the listing's error and tells the folder unread; the record stays,
+// and a Recover that can list finishes the run as if nothing had failed.
+TEST_F(FilesAsideFaultTest, AListingErrorFailsRecoverWithItsReason) {
+  const SRunFiles files(m_Dir.path());
+  int failed = 0;
+  bool finished = false;
+  for (int n = 1; n < 40 && !finished; ++n) {
+    SCOPED_TRACE(n);
+    KillARun(files);
+    NmPlatform::SetFaultRules("list:" + std::to_string(n) + ":eio");
+    QString why;
+    int unread = -1;
+    finished = CFilesAside::Recover(files.dir, &why, &unread);
+    NmPlatform::SetFaultRules("");
+    if (!finished) {
+      ++failed;
+      EXPECT_EQ(unread, EIO);
+      EXPECT_EQ(why, "The folder " + files.dir + " cannot be read: Input/output error") << S(why);
+      EXPECT_EQ(Records(files.dir).size(), 1);
+      if (n == 1) {
+        EXPECT_FALSE(QFile::exists(files.b));
+      }
+      EXPECT_TRUE(CFilesAside::Recover(files.dir, &why, &unread)) << S(why);
+      EXPECT_EQ(unread, 0);
+    } else {
+      EXPECT_EQ(unread, 0);
+    }
+    EXPECT_TRUE(files.IsOld()) << S(Entries(files.dir).join(' '));
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GE(failed, 3);
+  // A folder that cannot be opened cannot be listed either.
+  KillARun(files);
+  NmPlatform::SetFaultRules("open:1:eacces:" + S(files.dir));
+  QString why;
+  int unread = 0;
+  EXPECT_FALSE(CFilesAside::Recover(files.dir, &why, &unread));
+  NmPlatform::SetFaultRules("");
+  EXPECT_EQ(unread, EACCES);
+  EXPECT_TRUE(why.contains("cannot be read: Permission denied")) << S(why);
+  EXPECT_FALSE(QFile::exists(files.b));
+  EXPECT_TRUE(CFilesAside::Recover(files.dir));
+  EXPECT_TRUE(files.IsOld());
+}
+
+// A run given up, or committed, while its folder cannot be listed: the sweep for what its
+// writers left is incomplete, so the record stays for the next Recover, which leaves nothing.
+TEST_F(FilesAsideFaultTest, ASweepThatCannotListKeepsTheRecord) {
+  const SRunFiles files(m_Dir.path());
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "commit" : "restore");
+    files.MakeOld();
+    CFilesAside aside;
+    ASSERT_TRUE(aside.SetAside(files.a));
+    ASSERT_TRUE(aside.SetAside(files.b));
+    const QString staged = aside.Stage(files.a);
+    ASSERT_FALSE(staged.isEmpty());
+    ASSERT_TRUE(aside.AddNew(files.b));
+    ASSERT_TRUE(aside.AddNew(files.fresh));
+    WritePlain(staged, "new target");
+    WritePlain(staged + ".tmpAb12Cd", "half");
+    WritePlain(files.b, "new audio");
+    if (!commit) WritePlain(files.b + ".tmpCd34Ef", "half");
+    WritePlain(files.fresh, "new native");
+    NmPlatform::SetFaultRules("list:1+:eio");
+    if (commit) {
+      EXPECT_TRUE(aside.Commit()) << S(aside.Error());
+    } else {
+      EXPECT_FALSE(aside.Restore());
+      EXPECT_EQ(aside.Error(), "The folder " + files.dir + " cannot be read: Input/output error") << S(aside.Error());
+    }
+    NmPlatform::SetFaultRules("");
+    EXPECT_EQ(Records(files.dir).size(), 1) << S(Entries(files.dir).join(' '));
+    QString why;
+    EXPECT_TRUE(CFilesAside::Recover(files.dir, &why)) << S(why);
+    if (commit) {
+      EXPECT_EQ(Entries(files.dir), QStringList({"cw.mn1", "cw.mt1", "cw.ogg"}));
+      EXPECT_EQ(Read(files.a), "new target");
+    } else {
+      EXPECT_TRUE(files.IsOld()) << S(Entries(files.dir).join(' '));
+    }
+  }
+}
+
 // A lock file that a living save holds is no leftover.
 TEST_F(FilesAsideFaultTest, RecoverLeavesAHeldLockAlone) {
   const SRunFiles files(m_Dir.path());

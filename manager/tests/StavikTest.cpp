@@ -1423,6 +1423,52 @@ TEST_F(StavikLib, AFolderThatCannotBeListedKeepsItsCoursewares) {
   EXPECT_EQ(Rel("\\Lib\\Sub\\cwB"), nullptr);
 }
 
+// A run killed in a library folder left its courseware under its aside names, and the listing
+// that would settle it fails: the folder is taken as one that could not be read, so that the
+// courseware stays in the tree and in the index with what the index held of it; a later scan
+// that can list settles the run.
+TEST_F(StavikLib, AFolderWhoseRunsCannotBeListedKeepsItsCoursewares) {
+  MakeLibTree();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat").toStdString();
+  ASSERT_EQ(Rel("\\Lib\\cwA")->iSetHaveNewMain(true), 0);
+  Table()->UninitDll();  // saves the index
+  const QString cw = R + "/Lib/cwA";
+  const QByteArray target = ReadFile(cw + ".mt1");
+  ASSERT_EQ(ExitOfChild([&]() -> int {
+              NmUtils::CFilesAside aside;
+              ::_exit(aside.SetAside(cw + ".mt1") && aside.SetAside(cw + ".mn1") ? 0 : 1);
+            }),
+            0);
+  ASSERT_FALSE(QFile::exists(cw + ".mt1"));
+  for (const char* rules : {"list:1:eio:/R/Lib", "list:1+:eacces:/R/Lib"}) {
+    SCOPED_TRACE(rules);
+    ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+    m_pStavik = Table()->GetStavik();
+    m_Log.Clear();
+    setenv("TELLIMOR_FS_FAULT", rules, 1);
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    // Reading the tree waits for the worker that scans.
+    ICwTreeItem* a = Rel("\\Lib\\cwA");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(m_Log.Has("NmStavik::ListCwFiles", (R + "/Lib").toStdString() + " cannot be read: "));
+    EXPECT_TRUE(a->iHaveNew());
+    EXPECT_NE(Rel("\\Lib\\Sub\\cwB"), nullptr);
+    EXPECT_EQ(m_pStavik->iSave(), 0);
+    Table()->UninitDll();
+    unsetenv("TELLIMOR_FS_FAULT");
+    EXPECT_TRUE(XmlOutline(R + "/Stavik.dat").contains("Name=cwA)[NdUp(Cw=true,Tg=true,Ts=true),HvNw(Mn=true,"))
+        << XmlOutline(R + "/Stavik.dat").toStdString();
+    EXPECT_FALSE(QFile::exists(cw + ".mt1"));
+  }
+  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+  m_pStavik = Table()->GetStavik();
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_NE(Rel("\\Lib\\cwA"), nullptr);
+  EXPECT_TRUE(Rel("\\Lib\\cwA")->iHaveNew());
+  EXPECT_EQ(ReadFile(cw + ".mt1"), target);
+}
+
 // ---------------------------------------------------------------------------------------------
 // An index file that the XML store refuses is kept aside and the scan rebuilds the library.
 
