@@ -245,13 +245,21 @@ bool VStudyMain::aShowReadError(int code) {
   // The system's reason, inside the sentence.
   QString reason = QString::fromStdString(NmPlatform::SystemErrorText(err));
   if (reason.size() > 1 && reason[0].isUpper() && reason[1].isLower()) reason[0] = reason[0].toLower();
+  QString path = QString::fromWCharArray(file);
+  // A folder that could not be listed is named with a trailing "/".
+  const bool folder = path.size() > 1 && path.endsWith('/');
+  if (folder) path.chop(1);
+  const QString text =
+      folder ? QCoreApplication::translate("WFormMain",
+                                           "The folder \"%1\" of the courseware could not be read: %2.\n\n"
+                                           "Nothing of the courseware was changed. Check the disk or the "
+                                           "medium it is on, and open the courseware again.")
+             : QCoreApplication::translate("WFormMain",
+                                           "The file \"%1\" could not be read: %2.\n\n"
+                                           "Nothing of the courseware was changed. Check the disk or the "
+                                           "medium it is on, and open the courseware again.");
   NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
-                    QCoreApplication::translate("WFormMain",
-                                                "The file \"%1\" could not be read: %2.\n\n"
-                                                "Nothing of the courseware was changed. Check the disk or the "
-                                                "medium it is on, and open the courseware again.")
-                        .arg(QString::fromWCharArray(file), reason),
-                    QMessageBox::Ok, QMessageBox::Ok);
+                    text.arg(path, reason), QMessageBox::Ok, QMessageBox::Ok);
   return true;
 }
 

@@ -211,8 +211,9 @@ class ICwIfo {
   virtual ~ICwIfo() {}
   // Declared after the destructor, so that every slot above keeps its place. When the last load
   // failed at the read of a file (an error of the medium, a short read, a file it may not read),
-  // the error number of that read, and *path (when path is given) that file's path; else 0 and
-  // "" (a load that succeeded, or failed for a file that read whole and does not parse).
+  // the error number of that read, and *path (when path is given) that file's path (a folder's
+  // path, ending in "/", for a folder that could not be listed); else 0 and "" (a load that
+  // succeeded, or failed for a file that read whole and does not parse).
   virtual int iGetLoadReadError(const wchar_t** path) = 0;
   // When the last iUpdateToFiles failed, the system error of the step that failed (0 when none is
   // known, as for a save refused before anything was written), and *path (when path is given) the

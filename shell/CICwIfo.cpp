@@ -47,14 +47,19 @@ NiDll::NiNorvelDll::IDllNorvel* Dll() { return NiDll::NiNorvelDll::CMtrlInfoV3Dl
 
 // A split or wizard killed in the folder of path gets its old courseware back, or its committed
 // new one finished, before a courseware there is read (a folder that cannot be written is left as
-// it is).
-void RecoverFolderOf(const wchar_t* path) {
-  if (!path || !*path) return;
+// it is). 0, or the error that kept the folder or a record of it from being read: what stands
+// there may be a run's half, so nothing there is loaded; *unread then receives the folder's path
+// ending in "/".
+int RecoverFolderOf(const wchar_t* path, std::wstring* unread) {
+  if (!path || !*path) return 0;
   const std::string folder = NmPlatform::FolderOf(QString::fromWCharArray(path).toUtf8().toStdString());
   QString why;
-  if (!NmUtils::CFilesAside::Recover(QString::fromUtf8(folder.c_str()), &why))
+  int err = 0;
+  if (!NmUtils::CFilesAside::Recover(QString::fromUtf8(folder.c_str()), &why, &err))
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_CwI, 2, "NmCwIfo::CICwIfo::iLoad", "%s: %s\n", folder.c_str(),
            why.toUtf8().constData());
+  if (err) *unread = (QString::fromUtf8(folder.c_str()) + "/").toStdWString();
+  return err;
 }
 
 // The bare name after the last separator of path.
@@ -163,7 +168,7 @@ ICwIfoDilg* CICwIfo::getIntfDilg() { return m_pDilg; }
 // The study load of a courseware that a killed run left in a folder that cannot be written reads
 // the files its records show, and writes nothing.
 int CICwIfo::iLoadFromDirBaseName(const wchar_t* dirBaseName, EnCwLoadMode mode) {
-  RecoverFolderOf(dirBaseName);
+  if ((m_nFolderErr = RecoverFolderOf(dirBaseName, &m_FolderUnread)) != 0) return aRefuseUnreadFolder();
   QStringList names;
   const bool mapped = mode == kCwLoad_Lrn && ShownByRecord(dirBaseName, &m_ShownFolder, &names, &m_bShownByRecord);
   if (mode != kCwLoad_Lrn) m_bShownByRecord = false;
@@ -177,16 +182,25 @@ int CICwIfo::iLoadFromDirBaseName(const wchar_t* dirBaseName, EnCwLoadMode mode)
 int CICwIfo::iLoadForStudyFromFiles(const wchar_t* dirBaseName, const wchar_t* trgt, const wchar_t* natv,
                                     const wchar_t* priv) {
   m_bShownByRecord = false;
+  m_nFolderErr = 0;
   NM_CW_RELOADING(iLoadForStudyFromFiles(dirBaseName, trgt, natv, priv))
 }
 
 int CICwIfo::iLoadFromFiles(const wchar_t* trgtPath, const wchar_t* natvPath, const wchar_t* audioPath) {
-  RecoverFolderOf(trgtPath);
+  if ((m_nFolderErr = RecoverFolderOf(trgtPath, &m_FolderUnread)) != 0) return aRefuseUnreadFolder();
   m_bShownByRecord = false;
   NM_CW_RELOADING(iLoadFromFiles(trgtPath, natvPath, audioPath))
 }
 
 int CICwIfo::iUnload() { NM_CW_RELOADING(iUnload()) }
+
+// A load refused before the library read anything: what was open is closed, as a failed load
+// leaves nothing open.
+int CICwIfo::aRefuseUnreadFolder() {
+  m_bShownByRecord = false;
+  if (m_pLib && m_pLib->iGetIsLoaded()) iUnload();
+  return kCwErr_TrgtUnreadable;
+}
 
 int CICwIfo::iReload() { NM_CW_RELOADING(iReload()) }
 
@@ -211,6 +225,10 @@ const wchar_t* CICwIfo::iGetDirBaseName() { return m_pLib ? m_pLib->iGetDirBaseN
 EnCwLoadMode CICwIfo::iGetLoadMode() { return m_pLib ? m_pLib->iGetLoadMode() : kCwLoad_None; }
 int CICwIfo::iGetLoadReadError(const wchar_t** path) {
   if (path) *path = L"";
+  if (m_nFolderErr) {
+    if (path) *path = m_FolderUnread.c_str();
+    return m_nFolderErr;
+  }
   return m_pLib ? m_pLib->iGetLoadReadError(path) : 0;
 }
 int CICwIfo::iGetSaveError(const wchar_t** path) {

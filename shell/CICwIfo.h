@@ -143,6 +143,8 @@ class CICwIfo : public TCwAdapter<ICwIfo, Lib::ICwIfo> {
   NM_SLOTS_CW_IFO_AFTER_DTOR(NM_ADAPT_SLOT, m_pLib)
 
  private:
+  int aRefuseUnreadFolder();
+
   CICwIfoGlbl* m_pGlbl = nullptr;
   CICwIfoPrgp* m_pPrgp = nullptr;
   CICwIfoDilg* m_pDilg = nullptr;
@@ -156,6 +158,10 @@ class CICwIfo : public TCwAdapter<ICwIfo, Lib::ICwIfo> {
   bool m_bShownByRecord = false;
   QString m_ShownFolder;
   std::wstring m_AudioShown;
+  // The last load found its folder unreadable (its runs could not be looked at): the error, and
+  // the folder's path ending in "/".
+  int m_nFolderErr = 0;
+  std::wstring m_FolderUnread;
 };
 
 // Reads the three files of a courseware without opening it for study.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include "BindingTestSupport.h"
@@ -266,6 +267,59 @@ TEST_F(AdapterFixture, StudyLoadReadsTheOldCoursewareOfAKilledRunWhole) {
     EXPECT_EQ(std::string(dilg->iGetDilgTrgtTxt(i)), "target " + std::to_string(i));
     EXPECT_EQ(std::string(dilg->iGetDilgNatvTxt(i)), "native " + std::to_string(i));
   }
+}
+
+// The same killed run in a folder whose listing fails: the study and editing loads read nothing
+// there (its files may be the run's half) and tell the folder and the system's reason; a
+// courseware open before is closed; once the folder lists, the old courseware loads whole.
+TEST_F(AdapterFixture, LoadInAFolderWhoseRunsCannotBeListedTellsTheFolderAndWhy) {
+  const QString cw = QString::fromStdString(base);
+  const std::string folder = app.path;
+  std::unique_ptr<NiCwIfo::ICwIfo> loaded(NewCwIfo());
+  ASSERT_EQ(loaded->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    NmUtils::CFilesAside aside;
+    for (const char* ext : {".mt1", ".mn1", ".mh1"})
+      if (!aside.SetAside(cw + ext)) ::_exit(1);
+    if (!aside.AddNew(cw + ".mt1")) ::_exit(1);
+    std::FILE* f = std::fopen((base + ".mt1").c_str(), "wb");
+    if (!f || std::fputs("<half", f) < 0 || std::fclose(f) != 0) ::_exit(1);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const struct {
+    const char* rules;
+    EnCwLoadMode mode;
+    int err;
+  } cases[] = {
+      {"list:1+:eio:", kCwLoad_Lrn, EIO},
+      {"list:1:eacces:", kCwLoad_Modi, EACCES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules);
+    setenv("TELLIMOR_FS_FAULT", (c.rules + folder).c_str(), 1);
+    EXPECT_EQ(loaded->iLoadFromDirBaseName(W(base).c_str(), c.mode), kCwErr_TrgtUnreadable);
+    unsetenv("TELLIMOR_FS_FAULT");
+    const wchar_t* path = nullptr;
+    EXPECT_EQ(loaded->iGetLoadReadError(&path), c.err);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(QString::fromWCharArray(path), QString::fromStdString(folder + "/"));
+    EXPECT_FALSE(loaded->iGetIsLoaded());
+    EXPECT_TRUE(QFile::exists(cw + ".mn1.old"));
+  }
+  ASSERT_EQ(loaded->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  const wchar_t* path = nullptr;
+  EXPECT_EQ(loaded->iGetLoadReadError(&path), 0);
+  NiCwIfo::ICwIfoDilg* dilg = loaded->getIntfDilg();
+  ASSERT_EQ(dilg->iGetDilgCount(), 3);
+  EXPECT_EQ(std::string(dilg->iGetDilgTrgtTxt(0)), "target 0");
+  EXPECT_FALSE(QFile::exists(cw + ".mn1.old"));
 }
 
 namespace {
