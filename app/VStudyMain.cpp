@@ -368,15 +368,14 @@ int VStudyMain::aOpenUI() {
     if (!mgr) throw EnErrorTmp();
     // The look-up waits for the library's first reading: on the worker, the window serving its
     // events. An empty or unknown name is no failure yet: the libraries may hold exactly one
-    // courseware, or none, which the look-up tells apart.
-    const wchar_t* toOpen = nullptr;
+    // courseware, or none, which the look-up tells apart. Only copies of the names leave it.
+    std::wstring name;
     int which = -1;
     uLoadAside(
         [&] {
-          NiDll::NiStavik::ICwTreeItem* found =
-              relName.empty() ? nullptr : mgr->iGetItemByRelFullName(relName.c_str());
-          const wchar_t* candidate = found && found->iGetFullName() ? found->iGetFullName() : L"";
-          which = NiDll::NiStavik::CStavikUtils::FindCwToOpen(mgr, candidate, &toOpen);
+          QString candidate;
+          if (!relName.empty()) mgr->iCopyItemNames(relName.c_str(), true, true, &candidate, nullptr);
+          which = NiDll::NiStavik::CStavikUtils::FindCwToOpen(mgr, candidate.toStdWString().c_str(), &name);
           return 0;
         },
         QCoreApplication::translate("WFormMain", "Reading the library of coursewares…"));
@@ -389,7 +388,6 @@ int VStudyMain::aOpenUI() {
       throw EnErrorTmp();
     }
     if (which != 0) throw EnErrorTmp();
-    const std::wstring name = toOpen ? std::wstring(toOpen) : std::wstring();
     if (name.empty() || vOpen_LoadCw(name.c_str(), true) != 0 || aRefuseWithoutAudio()) throw EnErrorTmp();
     if (aAskPlainTextMode() == 4) {
       aOpenEditor(4);
@@ -420,10 +418,14 @@ std::wstring VStudyMain::aGetCwToShow() {
   if (!mgr) return std::wstring();
   const char* remembered = g_pSettingGlbl ? g_pSettingGlbl->GetLrnMtrl() : "";
   const std::wstring relName = QString::fromUtf8(remembered ? remembered : "").toStdWString();
-  NiDll::NiStavik::ICwTreeItem* found = relName.empty() ? nullptr : mgr->iGetItemByRelFullName(relName.c_str());
-  if (found && found->iGetType() == 3 && found->iGetFullName()) return found->iGetFullName();
-  const wchar_t* only = nullptr;
-  if (NiDll::NiStavik::CStavikUtils::FindCwToOpen(mgr, L"", &only) == 0 && only) return only;
+  // Answered from what the library has read: the window never waits for its reading.
+  QString found;
+  if (!relName.empty() &&
+      mgr->iCopyItemNames(relName.c_str(), true, false, &found, nullptr) == NiDll::NiStavik::kItemType_Cw &&
+      !found.isEmpty())
+    return found.toStdWString();
+  std::wstring only;
+  if (NiDll::NiStavik::CStavikUtils::FindCwToOpen(mgr, L"", &only, false) == 0 && !only.empty()) return only;
   return std::wstring();
 }
 
@@ -431,10 +433,9 @@ void VStudyMain::aRememberOpenCw() {
   NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
   const std::wstring open = aGetCwDirBaseName();
   if (!mgr || open.empty() || !g_pSettingGlbl || !g_pSetting) return;
-  NiDll::NiStavik::ICwTreeItem* item = mgr->iGetItemByFullName(open.c_str());
-  const wchar_t* rel = item ? item->iGetRelFullName() : nullptr;
-  if (!rel || !*rel) return;
-  const QByteArray name = QString::fromWCharArray(rel).toUtf8();
+  QString rel;
+  if (mgr->iCopyItemNames(open.c_str(), false, true, nullptr, &rel) < 0 || rel.isEmpty()) return;
+  const QByteArray name = rel.toUtf8();
   const char* remembered = g_pSettingGlbl->GetLrnMtrl();
   if (remembered && name == remembered) return;
   g_pSettingGlbl->SetLrnMtrl(name.constData());
@@ -798,9 +799,9 @@ int VStudyMain::aCloseUI() {
   if (loaded && g_pSettingGlbl) {
     NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
     const std::wstring open = aGetCwDirBaseName();
-    NiDll::NiStavik::ICwTreeItem* item = mgr ? mgr->iGetItemByFullName(open.c_str()) : nullptr;
-    const wchar_t* rel = item ? item->iGetRelFullName() : nullptr;
-    g_pSettingGlbl->SetLrnMtrl(rel ? QString::fromWCharArray(rel).toUtf8().constData() : "");
+    QString rel;
+    if (mgr) mgr->iCopyItemNames(open.c_str(), false, true, nullptr, &rel);
+    g_pSettingGlbl->SetLrnMtrl(rel.toUtf8().constData());
     g_pSettingGlbl->SetLrnMode(m_LrnModes[m_iCurMode].mode);
   }
   // Written on the worker: a slow disk does not hold the window.

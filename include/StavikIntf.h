@@ -4,6 +4,7 @@
 // names are absolute paths with "/".
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace NmDbg {
@@ -84,6 +85,18 @@ class IStavik {
   virtual int iRefreshCwUploadStatus(const wchar_t* fullName) = 0;
   virtual int iRefreshCwUploadStatusRel(const wchar_t* relFullName) = 0;
   virtual ~IStavik() {}
+  // Declared after the destructor, so that every slot above keeps its place. The look-ups above
+  // hand out an item that a rescan may free once they returned; these answer copies of the names,
+  // taken under the root's lock. With wait false a root whose first reading has not ended is left
+  // out, never waited for.
+  // The item of name (a relative full name when relative, else a full name), found as
+  // iGetItemByRelFullName or iGetItemByFullName finds it: its type, with its full name and its
+  // relative full name in the strings given; -1 when there is none.
+  virtual int iCopyItemNames(const wchar_t* name, bool relative, bool wait, QString* fullName,
+                             QString* relFullName) = 0;
+  // How many coursewares the roots hold (0, 1, or 2 for more), and the full name of the first
+  // one, depth first, in fullName.
+  virtual int iCopyFirstCw(bool wait, QString* fullName) = 0;
 };
 
 // The library's table, returned by its one export GetIntf.

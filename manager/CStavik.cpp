@@ -1,5 +1,7 @@
 #include "manager/CStavik.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -110,6 +112,71 @@ ICwTreeItem* CStavik::iGetItemByFullName(const wchar_t* fullName) {
     }
   }
   return nullptr;
+}
+
+namespace {
+
+// The coursewares below item (item itself when it is one), depth first: their count, the first
+// in *first. The root's lock is held.
+int CountCwBelow(CCwTreeItemBase* item, CCwTreeItemBase** first) {
+  if (item->iGetType() == NiDll::NiStavik::kItemType_Cw) {
+    if (!*first) *first = item;
+    return 1;
+  }
+  int count = 0;
+  for (CCwTreeItemBase* c : item->Children()) {
+    const int kind = c->iGetType();
+    if (kind == NiDll::NiStavik::kItemType_Cw || kind == NiDll::NiStavik::kItemType_Lib ||
+        kind == NiDll::NiStavik::kItemType_Root)
+      count += CountCwBelow(c, first);
+  }
+  return count;
+}
+
+}  // namespace
+
+int CStavik::iCopyItemNames(const wchar_t* name, bool relative, bool wait, QString* fullName, QString* relFullName) {
+  const QString text = Q(name);
+  const auto take = [&](CCwTreeItemBase* item) {
+    if (fullName) *fullName = QString::fromWCharArray(item->iGetFullName());
+    if (relFullName) *relFullName = QString::fromWCharArray(item->iGetRelFullName());
+    return item->iGetType();
+  };
+  if (fullName) fullName->clear();
+  if (relFullName) relFullName->clear();
+  for (bool caseBlind : {false, true}) {
+    for (CRootItemWrapper* r : m_Roots) {
+      if (wait)
+        r->Ctx()->WaitLoaded();
+      else if (!r->Ctx()->Loaded())
+        continue;
+      CRootLock lock(r->Ctx()->mutex);
+      CCwTreeRootItem* root = r->RootItem();
+      if (relative && text == QLatin1String("\\")) {
+        if (r != m_Roots.front()) return -1;
+        return take(root);
+      }
+      CCwTreeItemBase* item = relative ? root->FindByRelName(text, caseBlind) : root->FindByFullName(text, caseBlind);
+      if (item) return take(item);
+    }
+  }
+  return -1;
+}
+
+int CStavik::iCopyFirstCw(bool wait, QString* fullName) {
+  if (fullName) fullName->clear();
+  int count = 0;
+  for (CRootItemWrapper* r : m_Roots) {
+    if (wait)
+      r->Ctx()->WaitLoaded();
+    else if (!r->Ctx()->Loaded())
+      continue;
+    CRootLock lock(r->Ctx()->mutex);
+    CCwTreeItemBase* first = nullptr;
+    count += CountCwBelow(r->RootItem(), &first);
+    if (first && fullName && fullName->isEmpty()) *fullName = QString::fromWCharArray(first->iGetFullName());
+  }
+  return std::min(count, 2);
 }
 
 ICwTreeItem* CStavik::iGetCwItemByHash(const wchar_t* hash) {

@@ -39,6 +39,8 @@ class CStavik : public QObject, public NiDll::NiStavik::IStavik {
   int iAddCwItem(const wchar_t* pathNoExt) override;
   int iRefreshCwUploadStatus(const wchar_t* fullName) override;
   int iRefreshCwUploadStatusRel(const wchar_t* relFullName) override;
+  int iCopyItemNames(const wchar_t* name, bool relative, bool wait, QString* fullName, QString* relFullName) override;
+  int iCopyFirstCw(bool wait, QString* fullName) override;
 
   // At uninitialisation: every index written, every root destroyed.
   void Close();

@@ -27,23 +27,21 @@ int CStavikUtils::CountCw(ICwTreeItem* item, ICwTreeItem** first) {
   return count;
 }
 
-int CStavikUtils::FindCwToOpen(IStavik* mgr, const wchar_t* fullName, const wchar_t** out) {
-  if (out) *out = fullName;
+int CStavikUtils::FindCwToOpen(IStavik* mgr, const wchar_t* fullName, std::wstring* out, bool wait) {
+  const std::wstring given = fullName ? fullName : L"";
+  if (out) *out = given;
   if (!mgr) return 1;
-  if (ICwTreeItem* known = mgr->iGetItemByFullName(fullName ? fullName : L"")) {
+  QString own;
+  if (mgr->iCopyItemNames(given.c_str(), false, wait, &own, nullptr) >= 0) {
     // A name found only without regard to case opens under the name the files have.
-    const wchar_t* own = known->iGetFullName();
-    if (out && own && fullName) {
-      const QString mine = QString::fromWCharArray(own), given = QString::fromWCharArray(fullName);
-      if (mine != given && mine.compare(given, Qt::CaseInsensitive) == 0) *out = own;
-    }
+    const QString mine = own, asked = QString::fromStdWString(given);
+    if (out && mine != asked && mine.compare(asked, Qt::CaseInsensitive) == 0) *out = mine.toStdWString();
     return 0;
   }
-  ICwTreeItem* first = nullptr;
-  int count = 0;
-  for (int i = 0; i < mgr->iGetRootCount(); ++i) count += CountCw(mgr->iGetRootItem(i), &first);
-  if (count == 0 || !first) return 1;
-  if (out) *out = first->iGetFullName();
+  QString first;
+  const int count = mgr->iCopyFirstCw(wait, &first);
+  if (count == 0 || first.isEmpty()) return 1;
+  if (out) *out = first.toStdWString();
   return count == 1 ? 0 : 2;
 }
 

@@ -91,6 +91,8 @@ class CStavikSpy : public NiDll::NiStavik::IStavik {
     return 0;
   }
   int iRefreshCwUploadStatusRel(const wchar_t*) override { return 0; }
+  int iCopyItemNames(const wchar_t*, bool, bool, QString*, QString*) override { return -1; }
+  int iCopyFirstCw(bool, QString*) override { return 0; }
   std::vector<QString> refreshed;
 };
 

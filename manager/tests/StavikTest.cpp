@@ -31,6 +31,7 @@
 #include "manager/tests/StavikTestSupport.h"
 #include "platform/FsCall.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/HeldCalls.h"
 #include "platform/tests/Privileges.h"
 #include "xmlstore/IXmlParser.h"
 
@@ -1467,6 +1468,68 @@ TEST_F(StavikLib, AFolderWhoseRunsCannotBeListedKeepsItsCoursewares) {
   ASSERT_NE(Rel("\\Lib\\cwA"), nullptr);
   EXPECT_TRUE(Rel("\\Lib\\cwA")->iHaveNew());
   EXPECT_EQ(ReadFile(cw + ".mt1"), target);
+}
+
+// The look-ups that answer copies of an item's names: found as the item look-ups find them (exact
+// before case-blind, the root by "\"), the names the item gives, and still there once a rescan
+// removed the item. Without waiting, a root whose first reading is held answers nothing at once.
+TEST_F(StavikLib, NameLookUpsAnswerCopiesAndWaitOnlyWhenAsked) {
+  MakeLibTree();
+  {
+    NmTestVictims::CHeldCalls held("open:1:hold:Stavik.dat", 20000);
+    ASSERT_TRUE(held.Ok());
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    QElapsedTimer t;
+    t.start();
+    QString full = "x", rel = "x";
+    EXPECT_EQ(m_pStavik->iCopyItemNames(L"\\Lib\\cwA", true, false, &full, &rel), -1);
+    EXPECT_TRUE(full.isEmpty() && rel.isEmpty());
+    EXPECT_EQ(m_pStavik->iCopyItemNames(W(R + "/Lib/cwA").c_str(), false, false, &full, nullptr), -1);
+    EXPECT_EQ(m_pStavik->iCopyFirstCw(false, &full), 0);
+    EXPECT_TRUE(full.isEmpty());
+    EXPECT_LT(t.elapsed(), 5000);
+    held.LetGo();
+  }
+  struct {
+    const char* name;
+    bool relative;
+    int type;
+    QString full, rel;
+  } cases[] = {
+      {"\\Lib\\cwA", true, 3, R + "/Lib/cwA", "\\Lib\\cwA"},
+      {"\\lib\\SUB\\cwb", true, 3, R + "/Lib/Sub/cwB", "\\Lib\\Sub\\cwB"},
+      {"\\Lib", true, 2, R + "/Lib", "\\Lib"},
+      {"\\", true, 1, R, ""},
+      {"/Lib/Sub/cwB", false, 3, R + "/Lib/Sub/cwB", "\\Lib\\Sub\\cwB"},
+      {"/LIB/cwa", false, 3, R + "/Lib/cwA", "\\Lib\\cwA"},
+      {"\\Lib\\gone", true, -1, "", ""},
+      {"/gone", false, -1, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = c.relative ? QString(c.name) : R + c.name;
+    QString full, rel;
+    EXPECT_EQ(m_pStavik->iCopyItemNames(W(name).c_str(), c.relative, true, &full, &rel), c.type);
+    EXPECT_EQ(full, c.full);
+    if (c.type >= 0) {
+      ICwTreeItem* item = c.relative ? Rel(c.name) : m_pStavik->iGetItemByFullName(W(name).c_str());
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(full, Q(item->iGetFullName()));
+      EXPECT_EQ(rel, Q(item->iGetRelFullName()));
+    }
+  }
+  QString first;
+  EXPECT_EQ(m_pStavik->iCopyFirstCw(true, &first), 2);
+  EXPECT_EQ(first, R + "/Lib/Sub/cwB");
+  // The copy outlives the item.
+  QString full;
+  ASSERT_EQ(m_pStavik->iCopyItemNames(L"\\cwC", true, false, &full, nullptr), 3);
+  ASSERT_TRUE(QFile::remove(R + "/cwC.mt1"));
+  ASSERT_TRUE(QFile::remove(R + "/cwC.mn1"));
+  EXPECT_EQ(m_pStavik->iRefresh(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\cwC") == nullptr; }, 10000));
+  EXPECT_EQ(full, R + "/cwC");
+  EXPECT_EQ(m_pStavik->iCopyItemNames(L"\\cwC", true, false, &full, nullptr), -1);
 }
 
 // ---------------------------------------------------------------------------------------------

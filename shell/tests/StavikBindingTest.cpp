@@ -1,5 +1,6 @@
 // The program's side of the courseware manager: its binding over the built library, a library
 // that is absent or of another version, and the walks that choose the courseware to open.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -100,9 +101,9 @@ TEST(StavikBinding, BuiltLibraryThroughTheBindingAndItsAdapter) {
   ASSERT_TRUE(QDir().mkpath(r + "/Lib"));
   ASSERT_TRUE(StavikTest::MakeCw(r + "/Lib/One", {StavikTest::HashOf(1), "One", {}, {}, false}));
   ASSERT_EQ(mgr->iSetRootDir(StavikTest::W(r).c_str()), 0);
-  const wchar_t* out = nullptr;
+  std::wstring out;
   EXPECT_EQ(CStavikUtils::FindCwToOpen(mgr, L"/nowhere/cw", &out), 0);
-  EXPECT_EQ(Q(out), r + "/Lib/One");
+  EXPECT_EQ(QString::fromStdWString(out), r + "/Lib/One");
   QFile::remove(r + "/Stavik.dat");
   // Freeing writes every index before the library goes.
   EXPECT_EQ(CStavikDllWrapper::FreeDll(), 0);
@@ -176,6 +177,18 @@ class CFakeStavik : public IStavik {
   int iAddCwItem(const wchar_t*) override { return 0; }
   int iRefreshCwUploadStatus(const wchar_t*) override { return 0; }
   int iRefreshCwUploadStatusRel(const wchar_t*) override { return 0; }
+  int iCopyItemNames(const wchar_t* name, bool relative, bool, QString* fullName, QString*) override {
+    if (relative || known != name) return -1;
+    if (fullName) *fullName = QString::fromStdWString(known);
+    return kItemType_Cw;
+  }
+  int iCopyFirstCw(bool, QString* fullName) override {
+    ICwTreeItem* first = nullptr;
+    int count = 0;
+    for (CFakeItem* r : roots) count += CStavikUtils::CountCw(r, &first);
+    if (fullName) *fullName = first ? QString::fromWCharArray(first->iGetFullName()) : QString();
+    return std::min(count, 2);
+  }
   std::vector<CFakeItem*> roots;
   std::wstring known;
 };
@@ -208,9 +221,9 @@ TEST(StavikUtils, FindCwToOpenOnFakeTrees) {
       where->Add(new CFakeItem(kItemType_Cw, n.c_str()));
     }
     if (c.known) mgr.known = given;
-    const wchar_t* out = nullptr;
+    std::wstring out;
     EXPECT_EQ(CStavikUtils::FindCwToOpen(&mgr, given, &out), c.result);
-    EXPECT_EQ(std::wstring(out), std::wstring(c.out));
+    EXPECT_EQ(out, std::wstring(c.out));
   }
   EXPECT_EQ(CStavikUtils::FindCwToOpen(nullptr, given, nullptr), 1);
 }
@@ -320,14 +333,10 @@ TEST(StavikUtils, RememberedNameInAnotherCaseOpensUnderTheFilesName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
     const std::wstring given = StavikTest::W(R + c.given);
-    const wchar_t* out = nullptr;
+    std::wstring out;
     EXPECT_EQ(CStavikUtils::FindCwToOpen(mgr, given.c_str(), &out), 0);
-    ASSERT_NE(out, nullptr);
-    EXPECT_EQ(Q(out), R + c.found);
-    EXPECT_TRUE(QFile::exists(Q(out) + ".mt1"));
-    if (QString(c.given) == c.found) {
-      EXPECT_EQ(out, given.c_str());  // an exact name is handed back as given
-    }
+    EXPECT_EQ(QString::fromStdWString(out), R + c.found);
+    EXPECT_TRUE(QFile::exists(QString::fromStdWString(out) + ".mt1"));
   }
   ASSERT_EQ(mgr->iSetRootDir(StavikTest::W(tmp.path()).c_str()), 0);  // its workers end before tmp goes
   StavikTest::Table()->UninitDll();
