@@ -1140,11 +1140,14 @@ TEST_F(StavikLib, IndexReadErrorKeepsTheIndexAsItIs) {
 // index stays as it is and the log says why; read whole again, the next save writes the change.
 TEST_F(StavikLib, IndexThatCannotBeReadAgainAtTheSaveIsNotWritten) {
   MakeLibTree();
+  const int threadsBefore = ThreadCount();
   ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
   ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat").toStdString();
   const QString index = R + "/Stavik.dat";
   ASSERT_NE(Rel("\\Lib\\cwA"), nullptr);
   ASSERT_EQ(Rel("\\Lib\\cwA")->iSetHaveNewMain(true), 0);
+  // The workers have ended: none reads the environment while it changes.
+  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsBefore; }, 10000)) << ThreadCount();
   const struct {
     const char* rules;
     const char* reason;
@@ -1195,11 +1198,14 @@ TEST_F(StavikLib, ReadingAfterACutOffIndexSaveLeavesNothingOfIt) {
     SCOPED_TRACE(n);
     // 0: the save ran to its end; kCrashExitCode: cut off at call n; else a step failed.
     const int exit = ExitOfChild([&]() -> int {
+      const int threads = ThreadCount();
       if (Table()->InitDll(&m_Dirs, &m_Log, Norvel()) != 0) return 1;
       IStavik* stavik = Table()->GetStavik();
       if (stavik->iSetRootDir(W(R).c_str()) != 0) return 2;
       ICwTreeItem* a = stavik->iGetItemByRelFullName(L"\\Lib\\cwA");
-      if (!a || a->iSetHaveNewMain(!a->iHaveNew()) != 0) return 3;
+      // The workers have ended: none reads the environment while it changes, none saves.
+      if (!a || !WaitUntil([&] { return ThreadCount() <= threads; }, 10000)) return 4;
+      if (a->iSetHaveNewMain(!a->iHaveNew()) != 0) return 3;
       const std::string rules = "any:" + std::to_string(n) + ":crash:Stavik.dat";
       setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
       stavik->iSave();
