@@ -13,6 +13,7 @@
 #include "StavikIntf.h"
 #include "StavikWidgets.h"
 #include "base/AppDirs.h"
+#include "base/ScreenPlace.h"
 #include "base/CGuiJob.h"
 #include "base/CDbgLogMain.h"
 #include "base/DbgGlobal.h"
@@ -160,6 +161,8 @@ int TellimorMain(int argc, char** argv) {
   QCoreApplication::setApplicationName("Tellimor");
   QCoreApplication::setApplicationVersion("1.3.0");
   QCoreApplication::setOrganizationName("Tellimor");
+  // Every window, dialog and box opens inside the screen's available area.
+  NmUtils::CScreenPlaceFilter::Install();
   if (g_StartHook) g_StartHook(app, nullptr);
   InitAppEnv();
   NmAppBase::InitGlobalHotKey();

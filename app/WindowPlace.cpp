@@ -21,15 +21,6 @@ QRect FirstStartGeometry(const QRect& available) {
   return QRect(available.x() + (available.width() - w) / 2, available.y() + (available.height() - h) / 2, w, h);
 }
 
-QRect KeepOnScreen(const QRect& wanted, const QRect& available, const QSize& minimum) {
-  QRect r(wanted.topLeft(), wanted.size().boundedTo(available.size()).expandedTo(minimum));
-  if (r.right() > available.right()) r.moveRight(available.right());
-  if (r.bottom() > available.bottom()) r.moveBottom(available.bottom());
-  if (r.left() < available.left()) r.moveLeft(available.left());
-  if (r.top() < available.top()) r.moveTop(available.top());
-  return r;
-}
-
 bool ReadWindowPlace(const QString& file, SWindowPlace* place) {
   std::string head;
   if (NmPlatform::ReadFileHead(file.toStdString(), 256, &head) != 0) return false;

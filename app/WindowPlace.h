@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include "base/ScreenPlace.h"
+
 namespace UIMain {
 
 struct SWindowPlace {
@@ -14,9 +16,7 @@ struct SWindowPlace {
 
 // Two thirds of the available area in each direction, centred in it.
 QRect FirstStartGeometry(const QRect& available);
-// The rectangle moved, and shrunk where it is larger (not below minimum), so that it lies inside
-// the available area as far as its minimum lets it.
-QRect KeepOnScreen(const QRect& wanted, const QRect& available, const QSize& minimum = QSize());
+using NmUtils::KeepOnScreen;
 
 // The remembered place; false when the file is missing or holds no usable place.
 bool ReadWindowPlace(const QString& file, SWindowPlace* place);

@@ -506,7 +506,8 @@ bool CFilesAside::aOpenRecord() {
 
 bool CFilesAside::aAppend(const QByteArray& line) {
   if (const int err = m_Rec->Append(line.toStdString())) {
-    m_Error = Tr("The record %1 cannot be written: %2").arg(m_Record, SystemReason(err));
+    // Told by its folder: the record has a name of the run.
+    m_Error = Tr("The record of the files set aside cannot be written in %1: %2").arg(m_Dir, SystemReason(err));
     return false;
   }
   return true;
@@ -773,11 +774,14 @@ bool CFilesAside::Commit() {
     return true;
   }
   // The new files and their names reach the disk before the old ones may go.
-  for (const QString& name : Names(m_New) + m_StagedName) {
-    const int err = m_Folder->SyncFile(Fs(name));
+  const QStringList toFlush = Names(m_New) + m_StagedName;
+  for (int i = 0; i < toFlush.size(); ++i) {
+    const int err = m_Folder->SyncFile(Fs(toFlush[i]));
     // A new file that was never made, or is no file of its own to flush, has nothing to lose.
     if (err && err != ENOENT && err != EINVAL) {
-      m_Error = FlushFailure(m_Dir + "/" + name, err);
+      // A staged file is told by the name it is to get.
+      const int staged = i - m_New.size();
+      m_Error = FlushFailure(staged >= 0 ? m_Staged[staged] : m_Dir + "/" + toFlush[i], err);
       return false;
     }
   }
@@ -788,7 +792,7 @@ bool CFilesAside::Commit() {
   // Every name a staged file gets is free: the run set aside what stood there.
   for (int i = 0; i < m_Staged.size(); ++i) {
     if (HoldsFile(*m_Folder, m_StagedName[i]) && !Missing(*m_Folder, NameOf(m_Staged[i]))) {
-      m_Error = MoveFailure(m_Dir + "/" + m_StagedName[i], m_Staged[i], EEXIST);
+      m_Error = Tr("The file %1 cannot be put in place: %2").arg(m_Staged[i], SystemReason(EEXIST));
       return false;
     }
   }
@@ -805,7 +809,7 @@ bool CFilesAside::Commit() {
       if (!HoldsFile(*m_Folder, m_StagedName[i])) continue;
       Step();
       if (const int err = MoveNoReplace(*m_Folder, m_StagedName[i], run.staged[i])) {
-        m_Error = MoveFailure(m_Dir + "/" + m_StagedName[i], m_Staged[i], err);
+        m_Error = Tr("The file %1 cannot be put in place: %2").arg(m_Staged[i], SystemReason(err));
         return false;
       }
       m_Placed << i;

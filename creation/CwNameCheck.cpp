@@ -1,9 +1,14 @@
 #include "creation/CwNameCheck.h"
 
+#include <cerrno>
+
 #include <QCoreApplication>
 
 #include "creation/CRawSttfGroup.h"
+#include "base/CFilesAside.h"
 #include "platform/NameBounds.h"
+#include "platform/PlatformAccess.h"
+#include "platform/PlatformFile.h"
 
 namespace NmCwCreate {
 
@@ -22,6 +27,20 @@ QString CwNameTooLongText(const QString& name) {
       .arg(qulonglong(bytes.size()))
       .arg(qulonglong(excess))
       .arg(qulonglong(NmPlatform::kMaxCwNameBytes));
+}
+
+QString CwFolderRefusal(const QString& place) {
+  std::string folder = place.toUtf8().toStdString();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  bool isDir = false;
+  for (int up = 0; up < 64 && NmPlatform::PathKind(folder, &isDir) == ENOENT; ++up) {
+    const std::string parent = NmPlatform::FolderOf(folder);
+    if (parent.empty() || parent == folder) break;
+    folder = parent;
+  }
+  const int err = NmPlatform::AccessError(folder, NmPlatform::kAccessWrite | NmPlatform::kAccessSearch);
+  if (err == 0) return QString();
+  return Tr("The folder %1 cannot be written: %2").arg(QString::fromUtf8(folder.c_str()), NmUtils::SystemReason(err));
 }
 
 QString CwNameProblem(const QString& name) {

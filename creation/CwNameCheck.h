@@ -16,6 +16,10 @@ QString CwNameTooLongText(const QString& name);
 // character, not "." or ".."), not too long. Otherwise the text to show.
 QString CwNameProblem(const QString& name);
 
+// Why no courseware can be made at place (the folder and the system's reason); empty when this
+// user may write there. A place that is not there yet counts as the nearest folder that is.
+QString CwFolderRefusal(const QString& place);
+
 // The first candidate of group that AcceptCandidates would take whose name is too long, in *row
 // (-1 for none), and the text naming it; empty for none.
 QString CandidateTooLongText(NsRawSttf::CRawSttfGroup* group, int* row);

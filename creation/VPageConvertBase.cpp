@@ -270,6 +270,13 @@ int VPageConvertBase::vConvOne_Start(int index) {
   }
   // A folder that cannot be made is told by the first step that needs it.
   NmPlatform::MakeDirs(Fs(m_OutDir));
+  // Nothing is asked or set aside where nothing can be made.
+  const QString refusal = CwFolderRefusal(m_OutDir);
+  if (!refusal.isEmpty()) {
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(TrCw("Cannot create the courseware %1!").arg(m_MtrlName) + " " + refusal);
+    mConvertStep = kConvStep_OneFailed;
+    return -2;
+  }
   // A run killed in this folder gets its old courseware back before anything is looked at.
   QString why;
   if (!NmUtils::CFilesAside::Recover(m_OutDir, &why)) {

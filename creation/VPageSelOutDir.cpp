@@ -15,6 +15,7 @@
 #include "base/AppDirs.h"
 #include "base/PromptService.h"
 #include "base/TDispMsg.h"
+#include "creation/CwNameCheck.h"
 #include "platform/PlatformFile.h"
 #include "shell/CStavikDllWrapper.h"
 
@@ -37,6 +38,7 @@ int64_t FreeBytes(const QString& place) {
 }
 
 constexpr int64_t kMinFreeMiB = 200;
+
 
 }  // namespace
 
@@ -152,6 +154,14 @@ void VPageSelOutDir::mBttnCheckDiskSpace_clicked() { uCheckDiskSpace(); }
 int VPageSelOutDir::uCheckDiskSpace() {
   const QString place = aGetOutputPlace();
   if (place.isEmpty()) return -1;
+  // Told here, before any question of the run: no courseware can be made where this user cannot write.
+  const QString refusal = CwFolderRefusal(place);
+  if (!refusal.isEmpty()) {
+    m_pDispErr->SetErrText(refusal);
+    m_bFreeSpace = false;
+    emit completeChanged();
+    return 0;
+  }
   const int64_t bytes = FreeBytes(place);
   const int64_t mib = bytes > 0 ? bytes / (1024 * 1024) : 0;
   if (mib < kMinFreeMiB) {

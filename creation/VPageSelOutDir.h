@@ -1,5 +1,6 @@
 // The page on which the learner picks the library that receives new courseware; it refuses a
-// place with less than 200 MiB free and registers the fields the conversion pages read.
+// place this user cannot write and one with less than 200 MiB free, and registers the fields the
+// conversion pages read.
 #pragma once
 
 #include <QWizardPage>

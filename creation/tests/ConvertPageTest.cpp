@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,7 @@
 #include "options/IOption.h"
 #include "outside/Vandrel.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/tests/Privileges.h"
 #include "shell/AppSetting.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CScribaLoaderDllWrapper.h"
@@ -445,6 +448,112 @@ class ConvertPageTest : public QObject {
     QCOMPARE(cw->iUpdateToFiles(), 0);
     cw.reset();
     QCOMPARE(CwFiles(), QStringList({name + ".mh1", name + ".mn1", name + ".mt1", name + ".ogg"}));
+  }
+
+  // A library folder this user cannot write is refused on the place page at once, naming the
+  // folder and the system's reason; a writable one is taken. As root the check runs in a child
+  // that dropped to the user nobody, else in a folder of mode 0555.
+  void unwritableFolderIsRefusedOnThePlacePage() {
+    const bool asNobody = NmTestPriv::CanDropToNobody();
+    if (!asNobody && !NmTestPriv::ModesBind()) QSKIP("root can neither act as nobody nor is refused by modes");
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString shut = tmp.path() + "/Shut";
+    QVERIFY(QDir().mkpath(shut) && QDir().mkpath(tmp.path() + "/Open"));
+    QVERIFY(QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup));
+    const QFileDevice::Permissions shutModes = asNobody
+        ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+              QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+        : QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther |
+              QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    QVERIFY(QFile::setPermissions(shut, shutModes));
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    NmCommon::VPageSelOutDir* page = w.OutDirPage();
+    QRadioButton* toDir = nullptr;
+    for (QRadioButton* r : page->findChildren<QRadioButton*>())
+      if (r->text() == "Output to directory") toDir = r;
+    QVERIFY(toDir);
+    toDir->setChecked(true);
+    // 0 when the place page refuses shut (and a folder not made yet in it) with its reason and
+    // takes the writable one; otherwise the step that failed.
+    const auto check = [&]() -> int {
+      for (const QString& place : {shut, shut + "/New/Lib"}) {
+        page->OutDirEdit()->setText(place);
+        if (page->isComplete()) return 1;
+        const QString shown = page->ErrorLine()->text();
+        if (shown != "The folder " + shut + " cannot be written: " + NmUtils::SystemReason(EACCES)) return 2;
+      }
+      page->OutDirEdit()->setText(tmp.path() + "/Open");
+      if (asNobody) return page->isComplete() ? 3 : 0;
+      return page->isComplete() && page->ErrorLine()->text().isEmpty() ? 0 : 3;
+    };
+    if (!asNobody) {
+      QCOMPARE(check(), 0);
+    } else {
+      // Open is root's: nobody may not write there either, so the child sees it refused too.
+      const pid_t pid = ::fork();
+      QVERIFY(pid >= 0);
+      if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 ||
+            ::setuid(NmTestPriv::kNobody) != 0)
+          ::_exit(9);
+        ::_exit(check());
+      }
+      int status = 0;
+      QCOMPARE(::waitpid(pid, &status, 0), pid);
+      QVERIFY(WIFEXITED(status));
+      QCOMPARE(WEXITSTATUS(status), 0);
+      // Root may write there: taken.
+      page->OutDirEdit()->setText(shut);
+      QVERIFY(page->isComplete());
+      QCOMPARE(page->ErrorLine()->text(), QString());
+    }
+  }
+
+  // A run into a folder this user cannot write asks nothing and sets nothing aside: it says that
+  // the courseware cannot be made there, and why, although no courseware of that name exists.
+  void unwritableFolderAsksNothing() {
+    if (!NmTestPriv::ModesBind()) QSKIP("root is not refused by a folder's modes");
+    QVERIFY(QFile::copy(g_SourceOgg, m_Lib + "/Old.ogg"));
+    QFile script(m_Lib + "/Old.mt1");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("keep me\r\n");
+    script.close();
+    const QFileDevice::Permissions modes = QFile::permissions(m_Lib);
+    struct SModes {
+      QString dir;
+      QFileDevice::Permissions modes;
+      ~SModes() { QFile::setPermissions(dir, modes); }
+    } restore{m_Lib, modes};
+    for (const char* name : {"Old", "Song_1"}) {
+      g_Events.clear();
+      CEventPrompt prompt;
+      NsRawSttf::CRawSttfSingle2Sub rec;
+      rec.SetMedia(m_Src + "/film.mkv");
+      rec.iSetMtrlName(name);
+      CRunWizard<NmConvert::VPageConvertSingle> w;
+      w.page->SetRawStffSngl(&rec);
+      QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+      ToConvertPage(w);
+      // Shut once the place was taken (another program changed it, or the group's own folder).
+      QVERIFY(QFile::setPermissions(m_Lib, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+      w.page->StartButton()->click();
+      QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+      QVERIFY(QFile::setPermissions(m_Lib, modes));
+      // Not asked whether to overwrite, nor whether to delete what a stop leaves.
+      QVERIFY2(g_Events.filter("box Courseware").isEmpty() && g_Events.filter("box Stop").isEmpty(),
+               qPrintable(g_Events.join(", ")));
+      QVERIFY(!g_Events.contains("start"));
+      const QString msgs = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
+      const QString want = QString("Cannot create the courseware %1! The folder %2 cannot be written: %3")
+                               .arg(name, QDir::cleanPath(m_Lib), NmUtils::SystemReason(EACCES));
+      QVERIFY2(msgs.contains(want), qPrintable(msgs));
+      QVERIFY2(!msgs.contains("aside"), qPrintable(msgs));
+    }
+    QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
   }
 
   void overwriteNoKeepsFiles() {

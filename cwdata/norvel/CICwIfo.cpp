@@ -13,6 +13,7 @@
 #include "cwdata/norvel/CICwFmtGlbl.h"
 #include "cwdata/norvel/NorvelCwRead.h"
 #include "cwdata/norvel/NorvelLoadGuard.h"
+#include "platform/NameBounds.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
 #include "platform/PlatformText.h"
@@ -438,8 +439,20 @@ bool CICwIfo::uNatvEdited() {
 
 int CICwIfo::iUpdateToFiles() {
   int err = 0;
-  const int r = uUpdateToFiles(&err);
+  int r = uUpdateToFiles(&err);
   m_nSaveErr = r != 0 ? err : 0;
+  // A courseware named elsewhere past the bound has files whose lock or journal cannot be named:
+  // told as the name's length, as the creator tells it.
+  if ((r == kCwErr_TrgtSave || r == kCwErr_NatvSave || r == kCwErr_PrivSave) && err == ENAMETOOLONG) {
+    const std::string path = NmPlatform::ToFsPath(NmPlatform::WideToUtf8(m_DirBaseName));
+    const std::string name = NmPlatform::BaseNameOf(path);
+    if (NmPlatform::CwNameExcessBytes(name) > 0) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+             "Cannot save %s: the courseware's name has %zu bytes, more than the %zu a name may have.\n",
+             path.c_str(), name.size(), NmPlatform::kMaxCwNameBytes);
+      r = kCwErr_NameTooLong;
+    }
+  }
   m_SaveErrPath.clear();
   // The file the code names; a failure of the lock or the journal counts against the target.
   if (r == kCwErr_TrgtSave) m_SaveErrPath = m_TrgtPath;

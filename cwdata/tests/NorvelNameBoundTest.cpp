@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +185,42 @@ TEST(NorvelNameBound, EveryNameTheCreatorAcceptsSavesInEveryKindOfSaveAndLongerO
     EXPECT_TRUE(ValidUtf8(left[0].substr(0, left[0].find(".foreign-")))) << "a character was cut";
   }
   EXPECT_EQ(accepted, 4u * (247 - 236 + 1));
+}
+
+// A courseware whose name is past the bound (made by another program, or renamed) opens, and each
+// of its saves is told as the name's length with the system's reason, never as an unwritable
+// file; its files stay as they were.
+TEST(NorvelNameBound, NamePastTheBoundMadeElsewhereIsToldTooLongAtEachSave) {
+  ASSERT_NE(Table(), nullptr);
+  int refused = 0;
+  // Names whose save lock "<name>.mt1.lock" cannot be named, up to the longest whose files can.
+  for (size_t bytes = NmPlatform::kMaxFileNameBytes - 8; bytes <= NmPlatform::kMaxFileNameBytes - 4; ++bytes) {
+    for (const char* unit : {"a", "\xE6\x97\xA5"}) {
+      const std::string name = NameOf(bytes, unit);
+      SCOPED_TRACE(std::to_string(bytes) + " bytes, unit of " + std::to_string(std::string(unit).size()));
+      STempDir dir;
+      const std::string folder = dir.path + "/T", made = folder + "/short", base = folder + "/" + name;
+      ASSERT_EQ(Create(made), 0);
+      WriteBytes(made + ".ogg", "abc");
+      for (const char* ext : {".mt1", ".mn1", ".mh1", ".ogg"})
+        ASSERT_EQ(std::rename((made + ext).c_str(), (base + ext).c_str()), 0);
+      const std::vector<std::string> before = Names(folder);
+      std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+      ASSERT_EQ(cw->iLoadFromDirBaseName(Wide(base).c_str(), kCwLoad_Lrn), 0);
+      for (int save = 0; save < 2; ++save) {
+        cw->getIntfPriv()->iSetLrnPos(0, 1 + save);
+        const int r = cw->iUpdateToFiles();
+        if (r == 0) continue;
+        ++refused;
+        EXPECT_EQ(r, kCwErr_NameTooLong) << "save " << save;
+        const wchar_t* path = nullptr;
+        EXPECT_EQ(cw->iGetSaveError(&path), ENAMETOOLONG);
+      }
+      EXPECT_EQ(Names(folder), before);
+    }
+  }
+  // The lock or the journal of these names cannot be made: their saves fail.
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -1126,6 +1126,8 @@ void SplitterTest::failedFlushFailsTheSplit() {
     QVERIFY2(shown != "Splitting is finished!", qPrintable(rule));
     QVERIFY2(IsRed(d->jMessage()), qPrintable(rule + ": " + shown));
     QVERIFY2(shown.contains(NmUtils::SystemReason(EIO)), qPrintable(rule + ": " + shown));
+    // The learner's own files or folder, never a name the run gave a file while it ran.
+    QVERIFY2(shown.contains(dir) && !shown.contains(".files-"), qPrintable(rule + ": " + shown));
     // What the failed split left: the old courseware, or its record for the next recovery.
     QString why;
     QVERIFY2(NmUtils::CFilesAside::Recover(dir, &why), qPrintable(rule + ": " + why));

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -332,6 +335,61 @@ class DictLibTest : public QObject {
     word->setText("cat");
     QTest::keyClick(word, Qt::Key_Return);
     QCOMPARE(text->toPlainText(), QString("eng-deu\nKatze"));
+  }
+
+  void popupStaysOnTheScreen_data() {
+    QTest::addColumn<double>("at");       // the pointer's height, as a part of the screen's
+    QTest::addColumn<int>("lines");       // of the article
+    QTest::addColumn<bool>("scrolls");    // cut to its room, with a scroll bar
+    QTest::newRow("long article at a word in the lower third") << 0.8 << 120 << true;
+    QTest::newRow("long article at a word near the top") << 0.1 << 120 << true;
+    QTest::newRow("article that fits above a word in the lower third") << 0.8 << 12 << false;
+    QTest::newRow("short article in the lower third") << 0.8 << 2 << false;
+  }
+  // The pop-up at a word lies in the screen's available area and leaves the word's rows free:
+  // above the word where it does not fit below, else cut to the room there with a scroll bar
+  // that reaches the end of the article.
+  void popupStaysOnTheScreen() {
+    QFETCH(double, at);
+    QFETCH(int, lines);
+    QFETCH(bool, scrolls);
+    std::string article = "House\n";
+    for (int i = 1; i <= lines; ++i) article += "line " + std::to_string(i) + " of the article\n";
+    article += "the end";
+    const SProgramFolder dict(MakeDictd({{"house", article}}), false);
+    QCOMPARE(m_pIntf->InitDll(dict.appDirs.get(), nullptr), 0);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QRect area = screen->availableGeometry();
+    const QPoint pointer(area.left() + area.width() / 3, area.top() + int(area.height() * at));
+    QCursor::setPos(pointer);
+    QCOMPARE(QCursor::pos(), pointer);
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    Dict()->HoverLookup("the house is", 5, "en");
+    QVERIFY(PopupShown());
+    QApplication::processEvents();
+    const QRect shown = Popup()->frameGeometry();
+    const QString where = QString("%1,%2 %3x%4 in %5x%6, pointer at %7")
+                              .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                              .arg(area.width()).arg(area.height()).arg(pointer.y());
+    QVERIFY2(area.contains(shown), qPrintable(where));
+    QVERIFY2(shown.bottom() < pointer.y() || shown.top() > pointer.y(), qPrintable(where));
+    auto* scroll = Popup()->findChild<QScrollArea*>("dictPopupScroll");
+    QVERIFY(scroll);
+    QVERIFY2(scroll->verticalScrollBar()->isVisible() == scrolls, qPrintable(where));
+    QLabel* label = Popup()->findChild<QLabel*>("dictPopupText");
+    if (scrolls) {
+      // The end of the article is reached by scrolling.
+      scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+      QApplication::processEvents();
+      const QPoint end = label->mapTo(scroll->viewport(), QPoint(0, label->height() - 1));
+      QVERIFY(scroll->viewport()->rect().contains(end));
+    } else {
+      // Whole: no line of it is cut.
+      QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(where));
+    }
+    Dict()->iDisablePopDict();
   }
 
   // A dictionary that is there but cannot be read says so, in the pop-up and on the page.
