@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "base/AppDirs.h"
+#include "base/CGuiJob.h"
 #include "base/PromptService.h"
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/TInputAudio.h"
@@ -29,6 +30,24 @@ void Warn(QWidget* parent, const char* text) {
   NmPrompt::ShowBox(parent, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"), TrCw(text),
                     QMessageBox::Ok, QMessageBox::Ok);
 }
+
+// Why the media file, the index or its pictures may not be read; empty when all three may. The
+// index is read whole, its pictures beside it in parts; none of them is waited on.
+QString PickedPairRefusal(const QString& media, const QString& idx) {
+  const bool isIndex = idx.endsWith(".idx", Qt::CaseInsensitive);
+  QString why = NmPickedInput::FileRefusal(media, NmPickedInput::kPicked_Media);
+  if (why.isEmpty())
+    why = NmPickedInput::FileRefusal(idx, isIndex ? NmPickedInput::kPicked_Text : NmPickedInput::kPicked_Media);
+  if (why.isEmpty() && isIndex) {
+    // The pictures as the loader finds them: ".sub", else ".SUB".
+    const QString base = idx.left(idx.size() - 4);
+    QString pictures = base + ".sub";
+    if (!NmPlatform::EntryExists(pictures.toStdString()) && NmPlatform::EntryExists((base + ".SUB").toStdString()))
+      pictures = base + ".SUB";
+    why = NmPickedInput::FileRefusal(pictures, NmPickedInput::kPicked_Media);
+  }
+  return why;
+}
 }  // namespace
 
 VPageVobSubIntro::VPageVobSubIntro(QWidget* parent) : QWizardPage(parent) {
@@ -45,7 +64,8 @@ VPageVobSubIntro::VPageVobSubIntro(QWidget* parent) : QWizardPage(parent) {
   layout->addWidget(label);
 }
 
-VPageVobSubInput::VPageVobSubInput(QWidget* parent) : QWizardPage(parent) {
+VPageVobSubInput::VPageVobSubInput(QWidget* parent)
+    : QWizardPage(parent), m_pJob(new NmUtils::NmThread::CGuiJob(this, "vobsub-check")) {
   setSubTitle(TrCw("Add source files to create the courseware"));
   setPixmap(QWizard::LogoPixmap, QPixmap(":/images/logo1.png"));
   m_pInputVobSub = new NsInputRaw::TInputRawSngl(this);
@@ -66,6 +86,8 @@ VPageVobSubInput::VPageVobSubInput(QWidget* parent) : QWizardPage(parent) {
   layout->addSpacing(15);
   layout->addWidget(m_pInputVobSub);
 }
+
+VPageVobSubInput::~VPageVobSubInput() = default;
 
 void VPageVobSubInput::mInput_sigContainChanged() { emit completeChanged(); }
 
@@ -89,19 +111,9 @@ bool VPageVobSubInput::validatePage() {
     Warn(this, "The vobsub subtitle file cannot be empty!");
     return false;
   }
-  // The index is read whole, its pictures beside it in parts; neither is waited on.
-  const bool isIndex = idx.endsWith(".idx", Qt::CaseInsensitive);
-  QString why = NmPickedInput::FileRefusal(media, NmPickedInput::kPicked_Media);
-  if (why.isEmpty())
-    why = NmPickedInput::FileRefusal(idx, isIndex ? NmPickedInput::kPicked_Text : NmPickedInput::kPicked_Media);
-  if (why.isEmpty() && isIndex) {
-    // The pictures as the loader finds them: ".sub", else ".SUB".
-    const QString base = idx.left(idx.size() - 4);
-    QString pictures = base + ".sub";
-    if (!NmPlatform::EntryExists(pictures.toStdString()) && NmPlatform::EntryExists((base + ".SUB").toStdString()))
-      pictures = base + ".SUB";
-    why = NmPickedInput::FileRefusal(pictures, NmPickedInput::kPicked_Media);
-  }
+  // The picked files are checked on a job of their own: a slow medium holds it, not the window.
+  QString why;
+  if (!m_pJob->Await<QString>([media, idx] { return PickedPairRefusal(media, idx); }, &why)) return false;
   if (!why.isEmpty()) {
     NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"), why,
                       QMessageBox::Ok, QMessageBox::Ok);

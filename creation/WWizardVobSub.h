@@ -4,7 +4,15 @@
 
 #include <QWizardPage>
 
+#include <memory>
+
 #include "creation/WWizardSingleBase.h"
+
+namespace NmUtils {
+namespace NmThread {
+class CGuiJob;
+}
+}  // namespace NmUtils
 
 namespace NmCwCreate {
 namespace NsRawSttf {
@@ -31,6 +39,7 @@ class VPageVobSubInput : public QWizardPage {
 
  public:
   explicit VPageVobSubInput(QWidget* parent = nullptr);
+  ~VPageVobSubInput() override;
   void SetRawStff(NsRawSttf::CRawSttfSingleVobsub* record) { m_pRawStff = record; }
   bool validatePage() override;
   bool isComplete() const override;
@@ -46,6 +55,7 @@ class VPageVobSubInput : public QWizardPage {
   NsInputRaw::TInputRawSngl* m_pInputVobSub;
   NsInputRaw::TInputAudioSngl* m_pInputAudio;
   NsRawSttf::CRawSttfSingleVobsub* m_pRawStff = nullptr;
+  std::unique_ptr<NmUtils::NmThread::CGuiJob> m_pJob;
 };
 
 class WWizardVobSub : public NwCommon::WWizardSingleBase {

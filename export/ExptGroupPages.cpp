@@ -12,6 +12,7 @@
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
 #include "base/PromptService.h"
+#include "export/CwLoadAside.h"
 #include "export/ExptEngine.h"
 #include "export/ExptOutputDir.h"
 #include "export/ExptRules.h"
@@ -94,8 +95,7 @@ int VExptGroupBase::aSetCwList(const QStringList* list) {
   m_pCwList = list;
   if (!m_pCw) m_pCw = NewCwIfo();
   // The editor starts from the first courseware's own settings; a failed load is not looked at.
-  if (m_pCw && list && !list->isEmpty())
-    m_pCw->iLoadFromDirBaseName(list->first().toStdWString().c_str(), kCwLoad_Lrn);
+  if (m_pCw && list && !list->isEmpty()) NmCommon::LoadCwAside(m_pCw, list->first(), this);
   uEditorSetCw(m_pCw);
   mProgress->aSetTotal(list ? list->size() : 0);
   return 0;
@@ -205,9 +205,10 @@ int VExptGroupBase::uStartOne(int index) {
     m_FailText = Tr("ExptMp3", "The courseware library is not loaded.");
     return -1;
   }
-  // A courseware that does not load holds no box: the list in the window says why.
+  // A courseware that does not load holds no box: the list in the window says why (one that
+  // another Tellimor is saving, as busy), and the walk goes on.
   const QString entry = m_pCwList->at(index);
-  const int code = m_pCw->iLoadFromDirBaseName(entry.toStdWString().c_str(), kCwLoad_Lrn);
+  const int code = NmCommon::LoadCwAside(m_pCw, entry, this);
   if (code != 0) {
     m_FailText = NiCwIfo::CErrorProcessing::GetErrorText(code, entry);
     if (m_FailText.isEmpty()) m_FailText = Tr("ExptMp3", "The courseware cannot be loaded (code %1).").arg(code);

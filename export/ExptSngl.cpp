@@ -19,6 +19,7 @@
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
 #include "base/PromptService.h"
+#include "export/CwLoadAside.h"
 #include "export/ExptEngine.h"
 #include "export/ExptOutputDir.h"
 #include "export/ExptRules.h"
@@ -355,9 +356,12 @@ int WExptSnglCw::iOpenCw(const wchar_t* dirBaseName) {
   delete m_pCw;
   m_pCw = NewCwIfo();
   if (!m_pCw) return -1;
-  const int code = m_pCw->iLoadFromDirBaseName(dirBaseName ? dirBaseName : L"", kCwLoad_Lrn);
+  const QString name = QString::fromWCharArray(dirBaseName ? dirBaseName : L"");
+  // Not shown yet: the busy box goes over the window that asked for the export.
+  QWidget* over = isVisible() || !parentWidget() ? this : parentWidget();
+  const int code = NmCommon::LoadCwAside(m_pCw, name, over);
   if (code != 0) {
-    NiCwIfo::CErrorProcessing::ShowError(code, QString::fromWCharArray(dirBaseName ? dirBaseName : L""), this);
+    NiCwIfo::CErrorProcessing::ShowError(code, name, this);
     return -1;
   }
   static_cast<IWExptSngl*>(mStack->currentWidget())->iSetCw(m_pCw);

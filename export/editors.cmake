@@ -11,6 +11,7 @@ tellimor_static_library(tellimor_export_editors
     ${_ed}/RuleEditDilgKinds.cpp
     ${_ed}/RuleEditDilg.cpp
     ${_ed}/StudyModeBox.cpp
+    ${_ed}/CwLoadAside.cpp
   LIBS tellimor_export_engine playback_rules playback_ruleedit shell base_app base_prompt Qt5::Widgets)
 set_target_properties(tellimor_export_editors PROPERTIES AUTOMOC ON)
 

@@ -24,7 +24,7 @@ add_custom_command(
 tellimor_qttest(test_export_group
   SOURCES ${_eg}/tests/GroupTest.cpp ${_eg_qrc_cpp}
   LIBS tellimor_export_group tellimor_export_tonecw tellimor_settings tellimor_stavik_test_support
-    tellimor_test_prompt tellimor_test_log
+    tellimor_test_prompt tellimor_test_log tellimor_stall_meter
   DEPENDS Norvel Pellory Audio Zemlin lame_enc Stavik ruleedit_images)
 set_tests_properties(test_export_group PROPERTIES LABELS "gui;export")
 

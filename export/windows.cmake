@@ -10,6 +10,6 @@ set_target_properties(tellimor_export_windows PROPERTIES AUTOMOC ON)
 tellimor_qttest(test_export_windows
   SOURCES ${_ew}/tests/WindowsTest.cpp
   LIBS tellimor_export tellimor_export_windows tellimor_export_tonecw tellimor_settings tellimor_test_prompt
-       tellimor_test_log
+       tellimor_test_log tellimor_stall_meter
   DEPENDS Norvel Pellory Audio Zemlin lame_enc ruleedit_images)
 set_tests_properties(test_export_windows PROPERTIES LABELS "gui;export")

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QProgressBar>
+#include <QTimer>
 #include <QtTest>
 
 #include <chrono>
@@ -44,6 +45,7 @@
 #include "options/IOption.h"
 #include "outside/Vandrel.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/tests/HeldCalls.h"
 #include "shell/AppSetting.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CFfmpegAudioWrapper.h"
@@ -552,6 +554,72 @@ class VobSubWizardTest : public QObject {
     // Only the page's own warning about the missing file: the library loaded without a box.
     QCOMPARE(prompt.Boxes().size(), size_t(1));
     QCOMPARE(prompt.Boxes()[0].text, QString("No subtitle file exists!"));
+  }
+
+  // The input page checks the picked files on a job of its own: with the open of the index held
+  // as a slow medium holds it, the loop keeps turning while the page waits for the check; once
+  // let go, a good pair is taken into the record, and an index without its pictures is refused
+  // with the reason.
+  void inputPageChecksThePicksOffTheGuiThread_data() {
+    QTest::addColumn<QString>("pair");
+    QTest::newRow("good pair") << "good";
+    QTest::newRow("no pictures") << "lone";
+  }
+
+  void inputPageChecksThePicksOffTheGuiThread() {
+    QFETCH(QString, pair);
+    QString idx = m_Idx;
+    if (pair == "lone") {
+      idx = m_App.path() + "/src/lone.idx";
+      QFile::remove(idx);
+      QVERIFY(QFile::copy(m_Idx, idx));
+    }
+    const QString media = QString::fromStdString(NmTestMedia::TwoTrackMkv());
+    NmTest::CScriptedPrompt prompt;
+    NwVobSub::WWizardVobSub w;
+    w.show();
+    w.next();
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(media), 0);
+    w.InputPage()->VobSubInput()->oInputOneFile(idx);
+    QVERIFY(w.InputPage()->isComplete());
+    bool letGoWhileChecking = false;
+    bool passed = false;
+    NmTest::CStallMeter meter;
+    {
+      // Let go after 3 s at the latest: a check on the GUI thread fails instead of hanging.
+      NmTestVictims::CHeldCalls held("open:1+:hold:" + QFileInfo(idx).fileName().toStdString(), 3000);
+      QVERIFY(held.Ok());
+      // A timer of this scope: one that did not run inside the check never runs later.
+      QTimer letGo;
+      letGo.setSingleShot(true);
+      connect(&letGo, &QTimer::timeout, this, [&] {
+        letGoWhileChecking = true;
+        held.LetGo();
+      });
+      letGo.start(300);
+      meter.Start();
+      meter.SetPhase("check");
+      passed = w.InputPage()->validatePage();
+      meter.SetPhase("after");
+      meter.Stop();
+    }
+    QVERIFY2(meter.PhaseLongestMs("check") >= 0 && meter.PhaseLongestMs("check") < 50, qPrintable(meter.Summary()));
+    // The timer ran inside the check: the open was held that long, and the loop turned.
+    QVERIFY(letGoWhileChecking);
+    QString recIdx, recMedia;
+    w.Record()->iGetVobSub(recIdx, nullptr, nullptr);
+    w.Record()->iGetMedia(recMedia, nullptr);
+    if (pair == "good") {
+      QVERIFY(passed);
+      QVERIFY(prompt.Boxes().empty());
+      QCOMPARE(recIdx, idx);
+      QCOMPARE(recMedia, media);
+    } else {
+      QVERIFY(!passed);
+      QCOMPARE(prompt.Boxes().size(), size_t(1));
+      QCOMPARE(prompt.Boxes()[0].text, m_App.path() + "/src/lone.sub does not exist.");
+      QVERIFY(recIdx.isEmpty());
+    }
   }
 
   // Both selectors, and a return to the page, read the pair of one load; they keep their own

@@ -1,5 +1,10 @@
 #include "export/tests/ExptTestSetup.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include "base/AppDirs.h"
@@ -51,6 +56,36 @@ SFsizeLimit::SFsizeLimit(rlim_t bytes) {
 SFsizeLimit::~SFsizeLimit() {
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old);
+}
+
+CStoppedLockHolder::CStoppedLockHolder(const QString& dirBaseName) {
+  // The courseware's lock is the one its target script's saves take.
+  const QByteArray lock = (dirBaseName + ".mt1.lock").toLocal8Bit();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  if (pid < 0) return;
+  int status = 0;
+  if (::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) {
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    return;
+  }
+  m_Pid = pid;
+}
+
+void CStoppedLockHolder::End() {
+  if (m_Pid <= 0) return;
+  ::kill(m_Pid, SIGKILL);
+  int status = 0;
+  ::waitpid(m_Pid, &status, 0);
+  m_Pid = -1;
 }
 
 }  // namespace NmExptTest

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <QString>
 #include <string>
@@ -28,6 +29,23 @@ struct SFsizeLimit {
   SFsizeLimit& operator=(const SFsizeLimit&) = delete;
   rlimit saved{};
   sighandler_t old;
+};
+
+// A second process that holds the lock of the courseware at dirBaseName, as another Tellimor
+// stopped in the middle of its save holds it: it takes the lock and stops itself. The lock is
+// let go when the holder is ended (by the destructor at the latest).
+class CStoppedLockHolder {
+ public:
+  explicit CStoppedLockHolder(const QString& dirBaseName);
+  ~CStoppedLockHolder() { End(); }
+  CStoppedLockHolder(const CStoppedLockHolder&) = delete;
+  CStoppedLockHolder& operator=(const CStoppedLockHolder&) = delete;
+  // The holder stopped with the lock taken.
+  bool Ok() const { return m_Pid > 0; }
+  void End();
+
+ private:
+  pid_t m_Pid = -1;
 };
 
 }  // namespace NmExptTest

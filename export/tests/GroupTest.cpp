@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,7 +41,10 @@
 #include "export/WWizardExptGroup.h"
 #include "export/tests/ExptTestSetup.h"
 #include "export/tests/ToneCw.h"
+#include "base/tests/StallMeter.h"
+#include "export/CwLoadAside.h"
 #include "manager/tests/StavikTestSupport.h"
+#include "shell/CAsideStep.h"
 #include "settings/ISetting.h"
 #include "shell/AppSetting.h"
 #include "shell/CLameDllWrapper.h"
@@ -214,6 +218,7 @@ class GroupTest : public QObject {
   void walkFirstMissing();
   void walkLongNames();
   void walkFileNotPutInPlace();
+  void walkLockHeldElsewhereGoesOn();
 };
 
 void GroupTest::initTestCase() {
@@ -794,6 +799,66 @@ void GroupTest::walkFileNotPutInPlace() {
                        QString::fromLocal8Bit(std::strerror(EISDIR))});
   QCOMPARE(Entries(out).filter(".mp3"), QStringList{"A.mp3"});
   QCOMPARE(Entries(out).filter(".tmp"), QStringList());
+  QCOMPARE(prompt.Calls().size(), size_t(0));
+}
+
+// Another Tellimor holds the lock of the first ticked courseware and does not let go: the page's
+// open (the editors take that courseware's settings) and the walk load each courseware on the
+// worker while the loop keeps turning, a busy box naming it once the wait lasts; the walk names
+// it in the window as busy and exports the others.
+void GroupTest::walkLockHeldElsewhereGoesOn() {
+  const QString held = m_Tmp.path() + "/Held";
+  const std::string made =
+      NmExptTest::MakeToneCw(NmExptTest::ThreeTonesPlan(TELLIMOR_APP_DIR, held.toStdString()));
+  QVERIFY2(made.empty(), made.c_str());
+  CScriptedPrompt prompt(FailTest);
+  NmExptTest::CStoppedLockHolder holder(held);
+  QVERIFY(holder.Ok());
+  // Each wait for the lock lasts 700 ms, past the busy box's half second.
+  qputenv("TELLIMOR_LOCK_WAIT_MS", "700");
+  // The text of each busy box shown.
+  QStringList busyTexts;
+  QWidget* lastBox = nullptr;
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, this, [&] {
+    QWidget* box = NiCwIfo::CAsideStep::BusyBox();
+    if (auto* shown = qobject_cast<QProgressDialog*>(box))
+      if (box != lastBox) busyTexts << shown->labelText();
+    lastBox = box;
+  });
+  watch.start(10);
+  const QStringList list{held, m_Lib + "/A"};
+  NmTest::CStallMeter meter;
+  meter.Start();
+  VExptGroupDilg page;
+  page.show();
+  meter.SetPhase("open");
+  page.aSetCwList(&list);
+  meter.SetPhase("set up");
+  const QString out = NewOutFor(&page);
+  meter.SetPhase("walk");
+  page.BttnStart()->click();
+  const bool ended = Wait([&] { return page.BttnStart()->isEnabled(); });
+  meter.SetPhase("after");
+  meter.Stop();
+  watch.stop();
+  qunsetenv("TELLIMOR_LOCK_WAIT_MS");
+  holder.End();
+  QVERIFY(ended);
+  const QString measured = meter.Summary();
+  for (const char* phase : {"open", "walk"}) {
+    QVERIFY2(meter.PhaseLongestMs(phase) >= 0, qPrintable(QString(phase) + ": " + measured));
+    QVERIFY2(meter.PhaseLongestMs(phase) < 50, qPrintable(QString(phase) + ": " + measured));
+  }
+  // The box of the page's open, then the walk's.
+  const QString busy = NmExptMp3::NmCommon::OpeningWaitText(held);
+  QCOMPARE(busyTexts, QStringList({busy, busy}));
+  QVERIFY2(busy.contains("another Tellimor"), qPrintable(busy));
+  QCOMPARE(TickLines(kDilgTick), QStringList({"Converting finished, but with error!\n",
+                                              "Converting finished successfully.\n", "All converting finished.\n"}));
+  QCOMPARE(page.Progress()->Failures(),
+           QStringList{held + ": Another Tellimor is saving the courseware \"" + held + "\"; try again in a moment."});
+  QCOMPARE(Entries(out).filter(".mp3"), QStringList{"A.mp3"});
   QCOMPARE(prompt.Calls().size(), size_t(0));
 }
 

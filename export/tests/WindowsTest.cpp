@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +32,8 @@
 #include "base/DbgGlobal.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "base/tests/StallMeter.h"
+#include "export/CwLoadAside.h"
 #include "export/ExptEngine.h"
 #include "export/ExptMp3.h"
 #include "export/ExptOutputDir.h"
@@ -40,6 +43,7 @@
 #include "export/tests/ToneCw.h"
 #include "settings/ISetting.h"
 #include "shell/AppSetting.h"
+#include "shell/CAsideStep.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/CZemlinDllWrapper.h"
 
@@ -171,6 +175,7 @@ class WindowsTest : public QObject {
   void libraryWindowFinishYesCloses();
   void libraryWindowWorkerError();
   void libraryWindowLoadFails();
+  void libraryWindowLockHeldElsewhere();
   void screenshots();
 };
 
@@ -714,6 +719,65 @@ void WindowsTest::libraryWindowLoadFails() {
 }
 
 // Pictures of the windows, to be looked at; each rule editor gets the height it asks for.
+// Another Tellimor holds the courseware's lock and does not let go: the library's export window
+// loads it on the worker while the loop keeps turning, with a busy box that names it once the
+// wait lasts, and then says that another Tellimor is saving it. Once the holder has gone the
+// window opens it, and an export while the lock is held again waits for nothing either.
+void WindowsTest::libraryWindowLockHeldElsewhere() {
+  const QString base = MakeCw(NmExptTest::ThreeTonesPlan(m_Built, ""), "held");
+  QVERIFY(!base.isEmpty());
+  CScriptedPrompt prompt(FailTest);
+  LinkLame();
+  BindLame();
+  std::unique_ptr<WExptSnglCw> w(static_cast<WExptSnglCw*>(NiExptMp3::CreateExptSngl(nullptr)));
+  QString busyText;
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, this, [&] {
+    if (auto* box = qobject_cast<QProgressDialog*>(NiCwIfo::CAsideStep::BusyBox())) busyText = box->labelText();
+  });
+  watch.start(10);
+  NmTest::CStallMeter meter;
+  {
+    NmExptTest::CStoppedLockHolder holder(base);
+    QVERIFY(holder.Ok());
+    // The wait for the lock lasts 700 ms, past the busy box's half second.
+    qputenv("TELLIMOR_LOCK_WAIT_MS", "700");
+    meter.Start();
+    meter.SetPhase("open");
+    const int opened = w->iOpenCw(base.toStdWString().c_str());
+    meter.SetPhase("after");
+    meter.Stop();
+    qunsetenv("TELLIMOR_LOCK_WAIT_MS");
+    QCOMPARE(opened, -1);
+  }
+  QVERIFY2(meter.PhaseLongestMs("open") >= 0 && meter.PhaseLongestMs("open") < 50, qPrintable(meter.Summary()));
+  QCOMPARE(busyText, NmExptMp3::NmCommon::OpeningWaitText(base));
+  QVERIFY2(busyText.contains(base) && busyText.contains("another Tellimor"), qPrintable(busyText));
+  const auto boxes = prompt.Boxes("Error");
+  QCOMPARE(boxes.size(), size_t(1));
+  QCOMPARE(boxes[0].text, "Another Tellimor is saving the courseware \"" + base + "\"; try again in a moment.");
+  QVERIFY(!w->TimePage()->iHasCw());
+
+  QCOMPARE(w->iOpenCw(base.toStdWString().c_str()), 0);
+  QVERIFY(w->TimePage()->iHasCw());
+  w->show();
+  const QString out = NewOut();
+  SetOut(w->TimePage(), out);
+  NmExptTest::CStoppedLockHolder again(base);
+  QVERIFY(again.Ok());
+  prompt.QueueButton(QMessageBox::No);
+  meter.Start();
+  meter.SetPhase("export");
+  w->TimePage()->BttnStart()->click();
+  const bool finished = WaitBox(prompt, "Finished");
+  meter.SetPhase("after");
+  meter.Stop();
+  QVERIFY(finished);
+  QVERIFY2(meter.PhaseLongestMs("export") >= 0 && meter.PhaseLongestMs("export") < 50, qPrintable(meter.Summary()));
+  QCOMPARE(Files(out), QStringList({"held.lrc", "held.mp3"}));
+  QCOMPARE(prompt.Boxes("Error").size(), size_t(1));
+}
+
 void WindowsTest::screenshots() {
   CScriptedPrompt prompt(FailTest);
   const QString dir = QString(TELLIMOR_APP_DIR) + "/../screenshots/";
