@@ -11,6 +11,7 @@
 #include "export/OutputName.h"
 #include "outside/Audio.h"
 #include "outside/Zemlin.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "platform/FolderChecks.h"
 #include "platform/SaveJournal.h"
@@ -66,9 +67,15 @@ QString ErrText(int err) {
 // MP3 bytes are handed to the file in blocks of about this size.
 const size_t kMp3BlockBytes = 64 * 1024;
 
-// The name that the lock and the journal of an export to mp3Path are made from: the MP3 file's
-// own, or its first bytes where "<key>.journal.foreign-XXXXXX" would not fit in the folder.
-std::string ExportKey(const std::string& mp3Path) {
+// With the names' lock held: what an export to outBase cut off left, settled.
+int SettleHeld(const NmPlatform::CSaveLock& lock, const std::string& outBase) {
+  if (!lock.Held()) return lock.Error() ? lock.Error() : EAGAIN;
+  return NmPlatform::CSaveJournal::Recover(lock, {outBase + ".mp3", outBase + ".lrc"}) ? 0 : -1;
+}
+
+}  // namespace
+
+std::string ExportKeyOf(const std::string& mp3Path) {
   const std::string name = NmPlatform::BaseNameOf(mp3Path);
   const size_t room = size_t(std::max(32L, FolderNameMax(mp3Path))) - sizeof(".journal.foreign-XXXXXX") + 1;
   if (name.size() <= room) return mp3Path;
@@ -77,13 +84,14 @@ std::string ExportKey(const std::string& mp3Path) {
   return NmPlatform::FolderPrefix(mp3Path) + name.substr(0, cut);
 }
 
-}  // namespace
-
 int SettleUnfinishedExport(const std::string& outBase) {
-  const std::string mp3 = outBase + ".mp3";
-  const NmPlatform::CSaveLock lock(ExportKey(mp3));
-  if (!lock.Held()) return lock.Error() ? lock.Error() : EAGAIN;
-  return NmPlatform::CSaveJournal::Recover(lock, {mp3, outBase + ".lrc"}) ? 0 : -1;
+  const NmPlatform::CSaveLock lock(ExportKeyOf(outBase + ".mp3"));
+  return SettleHeld(lock, outBase);
+}
+
+int SettleUnfinishedExportNow(const std::string& outBase) {
+  const NmPlatform::CSaveLock lock(ExportKeyOf(outBase + ".mp3"), 0);
+  return SettleHeld(lock, outBase);
 }
 
 CEngineBase::CEngineBase() : m_pZemlin(NiDll::NiZemlin::CZemlinDllWrapper::NewZemlin()) {}
@@ -132,10 +140,11 @@ void CEngineBase::uSetCw(NiCwIfo::ICwIfo* cw, NsExptTxt::IExptTxtRule* txtRule) 
 }
 
 void CEngineBase::uRemoveTemps() {
-  // Dropped unfinished, each removes its temporary file.
+  // Dropped unfinished, each removes its temporary file; then the names are free.
   m_pMp3.reset();
   m_Mp3Block.clear();
   if (m_pLrc) m_pLrc->aDiscard();
+  m_pLock.reset();
 }
 
 bool CEngineBase::uFlushMp3() {
@@ -152,6 +161,7 @@ bool CEngineBase::uFlushMp3() {
 QString CEngineBase::uMoveIntoPlace() {
   if (!m_pMp3) {
     if (m_pLrc) m_pLrc->aDiscard();
+    m_pLock.reset();
     return QString();
   }
   const std::string mp3 = m_OutBase + ".mp3", lrc = m_OutBase + ".lrc";
@@ -164,7 +174,8 @@ QString CEngineBase::uMoveIntoPlace() {
         .arg(QString::fromStdString(path), ErrText(err));
   };
   QString why;
-  const NmPlatform::CSaveLock lock(ExportKey(mp3));
+  if (!m_pLock) m_pLock.reset(new NmPlatform::CSaveLock(ExportKeyOf(mp3)));
+  const NmPlatform::CSaveLock& lock = *m_pLock;
   if (!lock.Held()) {
     why = cannotPlace(mp3, lock.Error());
   } else {
@@ -190,6 +201,7 @@ QString CEngineBase::uMoveIntoPlace() {
   }
   m_pMp3.reset();
   if (m_pLrc) m_pLrc->aDiscard();
+  m_pLock.reset();
   return why;
 }
 
@@ -228,14 +240,24 @@ int CEngineBase::iStart(const std::string& outBase) {
                 .arg(QString::fromStdString(path)));
     return -1;
   }
-  // What an export to these names cut off left is finished or taken back first.
-  int settled = SettleUnfinishedExport(outBase);
+  // What an export to these names cut off left is finished or taken back first, under the names'
+  // lock, which stays held until the files are in place or removed.
+  m_pLock.reset(new NmPlatform::CSaveLock(ExportKeyOf(mp3Path)));
+  int settled = SettleHeld(*m_pLock, outBase);
   if (settled == ENOENT) {
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "Cannot create the mp3 file.\n");
-    NmPlatform::MakeDirs(NmPlatform::FolderOf(mp3Path));
-    settled = SettleUnfinishedExport(outBase);
+    m_pLock.reset();
+    const std::string folder = NmPlatform::FolderOf(mp3Path);
+    if (const int made = NmPlatform::MakeFolders(folder)) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, kFunc, "Cannot make the folder %s: %d\n", folder.c_str(), made);
+      uSetErr(QCoreApplication::translate(kCtx, "Cannot make the folder for the exported files:\n  %1\n%2")
+                  .arg(QString::fromStdString(folder), ErrText(made)));
+      return -1;
+    }
+    m_pLock.reset(new NmPlatform::CSaveLock(ExportKeyOf(mp3Path)));
+    settled = SettleHeld(*m_pLock, outBase);
   }
   if (settled != 0) {
+    m_pLock.reset();
     uSetErr(QCoreApplication::translate(kCtx, "Cannot create the mp3 file:\n  %1\n%2")
                 .arg(QString::fromStdString(mp3Path),
                      settled > 0 ? ErrText(settled)
@@ -248,6 +270,7 @@ int CEngineBase::iStart(const std::string& outBase) {
     uSetErr(QCoreApplication::translate(kCtx, "Cannot create the mp3 file:\n  %1\n%2")
                 .arg(QString::fromStdString(mp3Path), ErrText(m_pMp3->Error())));
     m_pMp3.reset();
+    m_pLock.reset();
     return -1;
   }
   if (m_bLrc) {

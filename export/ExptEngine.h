@@ -20,6 +20,7 @@
 
 namespace NmPlatform {
 class CReplaceFile;
+class CSaveLock;
 }
 namespace NiCwIfo {
 class ICwIfo;
@@ -40,6 +41,11 @@ namespace NsEngine {
 // Finishes or takes back what an export to outBase (".mp3", ".lrc") that was cut off left, as each
 // start does first: 0, the error of the lock on the names, or -1 when it could not be settled.
 int SettleUnfinishedExport(const std::string& outBase);
+// The same without waiting for the lock: EWOULDBLOCK while another holds it (an export running).
+int SettleUnfinishedExportNow(const std::string& outBase);
+// The name that the lock and the journal of an export to mp3Path are made from: the MP3 file's
+// own, or its first bytes where "<key>.journal.foreign-XXXXXX" would not fit in the folder.
+std::string ExportKeyOf(const std::string& mp3Path);
 
 enum EnWorkStts { kWork_Idle = 0, kWork_Running = 1, kWork_StopAsked = 2, kWork_Ended = 3 };
 
@@ -149,6 +155,9 @@ class CEngineBase : public IExptEngine {
   std::mutex m_Lock;  // every change of the state, and the error text
   std::wstring m_ErrText;
   std::string m_OutBase;
+  // The names' lock, held from the start until the files are in place or removed, so that no
+  // settle of the folder takes a running export's temporary files for leftovers.
+  std::unique_ptr<NmPlatform::CSaveLock> m_pLock;
   std::unique_ptr<NmPlatform::CReplaceFile> m_pMp3;
   std::vector<uint8_t> m_Mp3Block;  // MP3 bytes not yet handed to the file
   bool m_bLrc = false;

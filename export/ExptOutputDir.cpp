@@ -12,7 +12,11 @@
 #include <cerrno>
 
 #include "base/AppDirs.h"
+#include "base/CGuiJob.h"
+#include "base/DbgGlobal.h"
 #include "base/PromptService.h"
+#include "export/ExptEngine.h"
+#include "export/ExptFolderSettle.h"
 #include "export/OutputName.h"
 #include "platform/PlatformFile.h"
 #include "platform/FolderChecks.h"
@@ -44,17 +48,39 @@ QString CannotCreate(bool mp3, const QString& path) {
 bool DirExists(const QString& path) { return !path.isEmpty() && NmPlatform::IsDirectory(path.toStdString()); }
 
 // Resets a folder line that names no folder to the default output folder, made when missing.
-// A chosen folder that is gone is told in note, with the folder used in its place.
-void CheckDirLine(QLineEdit* line, QLabel* note) {
-  if (DirExists(line->text())) return;
+// A chosen folder that is gone is told in note, with the folder used in its place. True when the
+// line was reset.
+bool CheckDirLine(QLineEdit* line, QLabel* note) {
+  if (DirExists(line->text())) return false;
   const QString gone = line->text();
   const QString def = NmAppBase::GetOutputDir();
   line->setText(def);
   if (!DirExists(def)) NmPlatform::MakeDirs(def.toStdString());
-  if (AddTrailingSlash(gone) == AddTrailingSlash(def)) return;
+  if (AddTrailingSlash(gone) == AddTrailingSlash(def)) return true;
   note->setText(Tr("The folder \"%1\" no longer exists: the export goes to the default output folder \"%2\".")
                     .arg(gone, def));
   note->show();
+  return true;
+}
+
+// The folder that became the export folder: what export runs cut off left there is settled on
+// a worker, each pair under its lock; owner is told when it is done.
+template <class Owner>
+void SettleFolder(Owner* owner, NmUtils::NmThread::CGuiJob* job, const QString& dir) {
+  const std::string folder = dir.toStdString();
+  job->Start<std::vector<std::string>>(
+      [folder] {
+        std::vector<std::string> notes;
+        if (const int err = NmExptMp3::NsEngine::SettleExportFolder(folder, &notes))
+          notes.push_back(folder + ": " + NmPlatform::SystemErrorText(err));
+        return notes;
+      },
+      [owner, dir](const std::vector<std::string>& notes) {
+        for (const std::string& n : notes)
+          NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, "NmExptMp3::NmCommon::SettleFolder",
+                 "Not settled: %s\n", n.c_str());
+        emit owner->sigFolderSettled(dir);
+      });
 }
 
 // Under the folder row: why the folder shown is not the one chosen; hidden until then.
@@ -129,9 +155,12 @@ QString StartFailureText(const QString& outBase, const QString& engineText) {
 }
 
 QString GetUniqueMp3Name(const QString& folder, const QString& name) {
-  // The LRC file takes the same name: a free name is free for both.
+  // The LRC file takes the same name: a free name is free for both. A name whose export is
+  // unsettled or running (its journal or lock stands) is not free either.
   auto taken = [&](const QString& cand) {
-    return FileExists(folder + cand + ".mp3") || FileExists(folder + cand + ".lrc");
+    if (FileExists(folder + cand + ".mp3") || FileExists(folder + cand + ".lrc")) return true;
+    const std::string key = NmExptMp3::NsEngine::ExportKeyOf((folder + cand + ".mp3").toStdString());
+    return NmPlatform::EntryExists(key + ".journal") || NmPlatform::EntryExists(key + ".lock");
   };
   if (!taken(name)) return name;
   for (int i = 0;; ++i) {
@@ -144,15 +173,21 @@ QString GetUniqueMp3Path(const QString& folder, const QString& name) {
   return folder + GetUniqueMp3Name(folder, name);
 }
 
-VOutputDir::VOutputDir(QWidget* parent) : QWidget(parent) {
+VOutputDir::VOutputDir(QWidget* parent)
+    : QWidget(parent), m_pSettle(new NmUtils::NmThread::CGuiJob(this, "export-folder")) {
   QVBoxLayout* v = new QVBoxLayout(this);
   mLineDir = BuildDirRows(this, v, &mBttnBrowse, &mBttnOpen);
   mLabelNote = BuildNote(this, v);
   connect(mBttnBrowse, &QPushButton::clicked, this, &VOutputDir::mBttnBrowse_clicked);
   connect(mBttnOpen, &QPushButton::clicked, this, &VOutputDir::mBttnOpen_clicked);
+  SettleFolder(this, m_pSettle.get(), mLineDir->text());
 }
 
-void VOutputDir::aCheckOutputDir() { CheckDirLine(mLineDir, mLabelNote); }
+VOutputDir::~VOutputDir() = default;
+
+void VOutputDir::aCheckOutputDir() {
+  if (CheckDirLine(mLineDir, mLabelNote)) SettleFolder(this, m_pSettle.get(), mLineDir->text());
+}
 
 QString VOutputDir::aGetOutputPath(const QString& cwName) {
   aCheckOutputDir();
@@ -164,11 +199,13 @@ void VOutputDir::mBttnBrowse_clicked() {
   if (dir.isEmpty()) return;
   mLineDir->setText(dir);
   mLabelNote->hide();
+  SettleFolder(this, m_pSettle.get(), dir);
 }
 
 void VOutputDir::mBttnOpen_clicked() { OpenDir(mLineDir->text()); }
 
-VOutputDirFile::VOutputDirFile(QWidget* parent) : QWidget(parent) {
+VOutputDirFile::VOutputDirFile(QWidget* parent)
+    : QWidget(parent), m_pSettle(new NmUtils::NmThread::CGuiJob(this, "export-folder")) {
   QVBoxLayout* v = new QVBoxLayout(this);
   mLineDir = BuildDirRows(this, v, &mBttnBrowse, &mBttnOpen);
   mLabelNote = BuildNote(this, v);
@@ -180,9 +217,14 @@ VOutputDirFile::VOutputDirFile(QWidget* parent) : QWidget(parent) {
   v->addLayout(row);
   connect(mBttnBrowse, &QPushButton::clicked, this, &VOutputDirFile::mBttnBrowse_clicked);
   connect(mBttnOpen, &QPushButton::clicked, this, &VOutputDirFile::mBttnOpen_clicked);
+  SettleFolder(this, m_pSettle.get(), mLineDir->text());
 }
 
-void VOutputDirFile::aCheckOutputDir() { CheckDirLine(mLineDir, mLabelNote); }
+VOutputDirFile::~VOutputDirFile() = default;
+
+void VOutputDirFile::aCheckOutputDir() {
+  if (CheckDirLine(mLineDir, mLabelNote)) SettleFolder(this, m_pSettle.get(), mLineDir->text());
+}
 
 int VOutputDirFile::aSetCwName(const QString& name) {
   m_CwName = name;
@@ -249,6 +291,7 @@ void VOutputDirFile::mBttnBrowse_clicked() {
   if (dir.isEmpty()) return;
   mLineDir->setText(dir);
   mLabelNote->hide();
+  SettleFolder(this, m_pSettle.get(), dir);
   aRefreshFileName();
 }
 

@@ -5,15 +5,23 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace NmUtils {
+namespace NmThread {
+class CGuiJob;
+}
+}  // namespace NmUtils
 
 namespace NmExptMp3 {
 namespace NmCommon {
 
 // The first free name: name, name_0, name_1 ... for which folder + name + ".mp3" and ".lrc"
-// are both missing.
+// are both missing, and no journal or lock of an export to that name stands in the folder.
 // folder ends in "/".
 QString GetUniqueMp3Name(const QString& folder, const QString& name);
 // folder + GetUniqueMp3Name(folder, name).
@@ -41,6 +49,11 @@ class VOutputDir : public QWidget {
   QPushButton* BttnOpen() const { return mBttnOpen; }
   // Shown when a chosen folder was gone and the default output folder took its place.
   QLabel* NoteLabel() const { return mLabelNote; }
+  ~VOutputDir() override;
+
+ signals:
+  // What export runs cut off left in the folder shown is settled (on a worker).
+  void sigFolderSettled(const QString& folder);
 
  public slots:
   void mBttnBrowse_clicked();
@@ -51,6 +64,7 @@ class VOutputDir : public QWidget {
   QPushButton* mBttnBrowse;
   QPushButton* mBttnOpen;
   QLabel* mLabelNote;
+  std::unique_ptr<NmUtils::NmThread::CGuiJob> m_pSettle;
 };
 
 class VOutputDirFile : public QWidget {
@@ -72,6 +86,11 @@ class VOutputDirFile : public QWidget {
   QPushButton* BttnOpen() const { return mBttnOpen; }
   // Shown when a chosen folder was gone and the default output folder took its place.
   QLabel* NoteLabel() const { return mLabelNote; }
+  ~VOutputDirFile() override;
+
+ signals:
+  // What export runs cut off left in the folder shown is settled (on a worker).
+  void sigFolderSettled(const QString& folder);
 
  public slots:
   void mBttnBrowse_clicked();
@@ -84,6 +103,7 @@ class VOutputDirFile : public QWidget {
   QPushButton* mBttnBrowse;
   QPushButton* mBttnOpen;
   QLabel* mLabelNote;
+  std::unique_ptr<NmUtils::NmThread::CGuiJob> m_pSettle;
 };
 
 }  // namespace NmCommon

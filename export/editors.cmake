@@ -12,7 +12,7 @@ tellimor_static_library(tellimor_export_editors
     ${_ed}/RuleEditDilg.cpp
     ${_ed}/StudyModeBox.cpp
     ${_ed}/CwLoadAside.cpp
-  LIBS tellimor_export_engine playback_rules playback_ruleedit shell base_app base_prompt Qt5::Widgets)
+  LIBS tellimor_export_engine playback_rules playback_ruleedit shell base_app base_prompt base_guijob Qt5::Widgets)
 set_target_properties(tellimor_export_editors PROPERTIES AUTOMOC ON)
 
 tellimor_qttest(test_export_editors

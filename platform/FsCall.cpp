@@ -105,7 +105,8 @@ int ErrnoOf(const std::string& name) {
     int err;
   } kErrors[] = {{"eio", EIO},       {"enospc", ENOSPC}, {"eacces", EACCES}, {"eperm", EPERM},
                  {"erofs", EROFS},   {"eagain", EAGAIN}, {"enosys", ENOSYS}, {"enametoolong", ENAMETOOLONG},
-                 {"edquot", EDQUOT}, {"enoent", ENOENT}, {"exdev", EXDEV}};
+                 {"edquot", EDQUOT}, {"enoent", ENOENT}, {"exdev", EXDEV},   {"einval", EINVAL},
+                 {"eopnotsupp", EOPNOTSUPP}};
   for (const auto& e : kErrors)
     if (name == e.name) return e.err;
   return 0;
@@ -113,7 +114,7 @@ int ErrnoOf(const std::string& name) {
 
 int KindOf(const std::string& name) {
   static const char* kKinds[] = {"open", "read", "write",    "sync", "close", "rename", "remove",
-                                 "link", "mode", "mkdir",    "stat", "truncate", "lock", "list"};
+                                 "link", "mode", "mkdir",    "stat", "truncate", "lock", "list", "noreplace"};
   for (int i = 0; i < kCallKinds; ++i)
     if (name == kKinds[i]) return i;
   return name == "any" ? kCallKinds : -2;
@@ -301,12 +302,13 @@ bool Matches(const SRule& r, const char* path, const char* other) {
   return other && std::strstr(other, r.match.c_str());
 }
 
-// Counts the call against every rule and says what the seam makes of it; the lock is held.
-SVerdict CheckLocked(SState& s, int kind, const char* path, const char* other) {
+// Counts the call against every rule of its kind (or of also, a narrower kind it belongs to) and
+// says what the seam makes of it; the lock is held.
+SVerdict CheckLocked(SState& s, int kind, const char* path, const char* other, int also = -1) {
   Refresh(s);
   SVerdict v;
   for (SRule& r : s.rules) {
-    if (r.kind != kCallKinds && r.kind != kind) continue;
+    if (r.kind != kCallKinds && r.kind != kind && r.kind != also) continue;
     if (!Matches(r, path, other)) continue;
     ++r.seen;
     if (r.seen == r.at || (r.onward && r.seen > r.at)) {
@@ -323,13 +325,13 @@ SVerdict CheckLocked(SState& s, int kind, const char* path, const char* other) {
 }
 
 // A call on paths (a rename: both).
-SVerdict Check(int kind, const char* path, const char* other = nullptr) {
+SVerdict Check(int kind, const char* path, const char* other = nullptr, int also = -1) {
   if (!Live()) return SVerdict();
   SState& s = State();
   SVerdict v;
   {
     std::lock_guard<std::mutex> g(s.lock);
-    v = CheckLocked(s, kind, path, other);
+    v = CheckLocked(s, kind, path, other, also);
   }
   if (v.hold) Hold();
   return v;
@@ -535,7 +537,7 @@ int FsClose(int fd) {
 }
 
 static int Rename(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
-  const SVerdict v = Check(kCallRename, from, to);
+  const SVerdict v = Check(kCallRename, from, to, flags ? kCallNoReplace : -1);
   if (v.err) return Fail(v.err);
   const bool record = RecordingNow();
   // The entry that the rename replaces is stashed before it goes.

@@ -13,7 +13,9 @@ namespace NmPlatform {
 
 enum EnFsCall {
   kCallOpen, kCallRead, kCallWrite, kCallSync, kCallClose, kCallRename, kCallRemove, kCallLink,
-  kCallMode, kCallMakeDir, kCallStat, kCallTruncate, kCallLock, kCallList, kCallKinds
+  kCallMode, kCallMakeDir, kCallStat, kCallTruncate, kCallLock, kCallList,
+  // A rename that does not replace (renameat2 with RENAME_NOREPLACE): a "rename" call as well.
+  kCallNoReplace, kCallKinds
 };
 
 int FsOpenAt(int dir, const char* path, int flags, unsigned mode = 0);
@@ -41,10 +43,12 @@ ssize_t FsReadDir(int fd, void* buf, size_t size);
 int FsMakeTemp(std::string* templ, unsigned mode = 0600);
 
 // The fault seam. Rules, separated by ';', each "KIND:N[+]:ACTION[:MATCH]":
-//   KIND   open read write sync close rename remove link mode mkdir stat truncate lock list, or any
+//   KIND   open read write sync close rename remove link mode mkdir stat truncate lock list, or any;
+//          noreplace: only the renames that do not replace (each is counted as a rename too)
 //   N      the N-th call of that kind (from 1) among those whose path contains MATCH; "N+" that
 //          call and every one after it
-//   ACTION an error (eio enospc eacces eperm erofs eagain enosys enametoolong edquot), "short"
+//   ACTION an error (eio enospc eacces eperm erofs eagain enosys enametoolong edquot einval
+//          eopnotsupp), "short"
 //          (a read ends early as at the end of the file, a write writes half), or "crash": the
 //          process ends at that call as a power cut would, before the call. What was not flushed
 //          yet is written to TELLIMOR_FS_CRASH_LOG, whose undo puts entries moved or removed

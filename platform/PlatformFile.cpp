@@ -331,7 +331,9 @@ bool CReplaceFile::Commit() {
   if (m_ok) {
     struct stat st;
     // The mode of the file it replaces; a link or FIFO there gives none of its own.
-    const mode_t mode = sys::lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
+    const mode_t mode = m_mode >= 0 ? static_cast<mode_t>(m_mode)
+                        : sys::lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777)
+                                                                                      : 0644;
     // A mount that refuses mode changes keeps the file's own mode: told, not fatal.
     if (const int err = FsChmod(m_fd, mode)) Note("Cannot set the mode of " + m_target + ": " + SystemErrorText(-err));
     if (const int err = FsSync(m_fd)) {
@@ -714,14 +716,27 @@ bool CopyFileReplace(const std::string& from, const std::string& to) {
   return WriteFileReplace(to, data.data(), data.size());
 }
 
-int MoveNoReplace(const std::string& from, const std::string& to) {
+int MoveNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   const std::string f = ToFsPath(from), t = ToFsPath(to);
-  int err = FsRenameNoReplaceAt(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str());
+  int err = FsRenameNoReplaceAt(fromDir, f.c_str(), toDir, t.c_str());
   if (err != -EINVAL && err != -ENOSYS) return -err;
   // A link fails where anything stands at to; the first name goes only then.
-  if ((err = FsLinkAt(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str())) != 0) return -err;
-  FsUnlinkAt(AT_FDCWD, f.c_str(), 0);
-  return 0;
+  err = FsLinkAt(fromDir, f.c_str(), toDir, t.c_str());
+  if (err == 0) {
+    FsUnlinkAt(fromDir, f.c_str(), 0);
+    return 0;
+  }
+  if (err != -EPERM && err != -EOPNOTSUPP) return -err;
+  // No link either: nothing may stand at to when the plain rename is made.
+  struct stat st;
+  err = FsStatAt(toDir, t.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  if (err == 0) return EEXIST;
+  if (err != -ENOENT) return -err;
+  return -FsRenameAt(fromDir, f.c_str(), toDir, t.c_str());
+}
+
+int MoveNoReplace(const std::string& from, const std::string& to) {
+  return MoveNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to);
 }
 
 namespace {
@@ -750,6 +765,7 @@ int CopyReplace(const std::string& from, const std::string& to) {
   CReplaceFile out(to);
   mode_t mode = 0644;
   int err = CopyInto(from, to, out, &mode);
+  if (!err) out.SetMode(mode);
   if (!err && !out.Commit()) err = out.Error() ? out.Error() : EIO;
   return err;
 }

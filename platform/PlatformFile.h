@@ -128,12 +128,15 @@ class CReplaceFile {
   bool Write(const void* data, size_t size);
   // Closes and renames; true only when every step succeeded.
   bool Commit();
+  // The permission bits that Commit gives the file in place of those of the file it replaces.
+  void SetMode(unsigned mode) { m_mode = static_cast<int>(mode & 07777); }
 
  private:
   std::string m_target;
   std::string m_tmp;
   int m_fd = -1;
   int m_err = 0;
+  int m_mode = -1;  // -1: the replaced file's
   bool m_ok = false;
   bool m_committed = false;
 };
@@ -210,9 +213,14 @@ bool WriteFileReplace(const std::string& path, const void* data, size_t size);
 // further than the size found), saved at to through CReplaceFile.
 bool CopyFileReplace(const std::string& from, const std::string& to);
 
-// Renames from to to without replacing anything that stands at to (a file system without such a
-// rename gets a second name, then the first goes): 0, or the error (EEXIST when to is taken).
+// Renames from to to without replacing anything that stands at to: 0, or the error (EEXIST when
+// to is taken). A file system without such a rename (EINVAL, ENOSYS) gets a second name, then the
+// first goes; one without links either (EPERM, EOPNOTSUPP: FAT, exFAT) gets a look that nothing
+// stands at to and a plain rename. That last is safe only against other Tellimors, whose moves in
+// that folder hold the run's or the save's lock.
 int MoveNoReplace(const std::string& from, const std::string& to);
+// The same for names in folders open at fromDir and toDir (AT_FDCWD: the current folder).
+int MoveNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
 // A copy of the regular file from (opened without blocking, read no further than the size it
 // had), flushed, with from's permission bits where the mount allows them. CopyNew lands it at
 // to only when nothing stands there (EEXIST); CopyReplace replaces what stands at to as

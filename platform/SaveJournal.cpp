@@ -176,14 +176,9 @@ class CFolder {
   }
 
  private:
-  // Renames name to to without replacing what stands there: 0, or errno (EEXIST when taken). A
-  // file system without a rename that refuses to replace gets a second name, then the first goes.
+  // Renames name to to without replacing what stands there: 0, or errno (EEXIST when taken).
   int MoveNoReplace(const std::string& name, const std::string& to) const {
-    if (sys::renameNoReplaceAt(m_fd, name.c_str(), m_fd, to.c_str()) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (sys::linkat(m_fd, name.c_str(), m_fd, to.c_str()) != 0) return errno;
-    sys::unlinkat(m_fd, name.c_str(), 0);
-    return 0;
+    return MoveNoReplaceAt(m_fd, name, m_fd, to);
   }
 
   std::string m_path;

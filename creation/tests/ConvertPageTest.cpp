@@ -907,7 +907,21 @@ class ConvertPageTest : public QObject {
     QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
   }
 
+  void overwriteYesRetiresOldScripts_data() {
+    // Rules of the file layer for the run: a file system refusing calls as FAT and exFAT mounts do.
+    QTest::addColumn<QString>("fs");
+    QTest::newRow("every call supported") << QString();
+    QTest::newRow("no rename that keeps the target, no links") << QString("noreplace:1+:einval;link:1+:eperm");
+    QTest::newRow("neither supported") << QString("noreplace:1+:enosys;link:1+:eopnotsupp");
+  }
+
+  // Yes to the question replaces the old courseware whole, also where the file system has neither
+  // a rename that keeps the target nor links.
   void overwriteYesRetiresOldScripts() {
+    QFETCH(QString, fs);
+    struct SUnset {
+      ~SUnset() { ::unsetenv("TELLIMOR_FS_FAULT"); }
+    } unset;
     const QMap<QString, QByteArray> old = {{"Old.ogg", "old audio"}, {"Old.mt1", "old target"},
                                            {"Old.mn1", "old native"}, {"Old.mh1", "old history"}};
     for (auto it = old.begin(); it != old.end(); ++it) {
@@ -925,13 +939,19 @@ class ConvertPageTest : public QObject {
     w.page->SetRawStffSngl(&rec);
     QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
     ToConvertPage(w);
+    if (!fs.isEmpty()) ::setenv("TELLIMOR_FS_FAULT", fs.toUtf8().constData(), 1);
     w.page->StartButton()->click();
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
-    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    ::unsetenv("TELLIMOR_FS_FAULT");
+    QVERIFY2(state.last().at(0).value<EuConvertStatus>() == kConvStts_Finished,
+             qPrintable(w.page->aGetDispMsgs()->TextEdit()->toPlainText()));
     QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
     QVERIFY(Bytes(m_Lib + "/Old.mt1") != old["Old.mt1"]);
-    // The new courseware is complete: the old files are gone, none attaches to the new audio.
+    // The new courseware is complete: the old files are gone, none attaches to the new audio, and
+    // nothing of the run is left.
     QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
+    QCOMPARE(QDir(m_Lib).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+             QStringList());
   }
 
   void stopDuringAudio_data() {

@@ -19,8 +19,12 @@
 #include <memory>
 #include <string>
 
+#include <atomic>
+#include <future>
+
 #include "AppCwIfo.h"
 #include "base/AppDirs.h"
+#include "base/CGuiJob.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "export/ExptOutputDir.h"
 #include "export/ExptRulePrgp.h"
@@ -31,6 +35,8 @@
 #include "export/RuleSchemeChooser.h"
 #include "export/tests/ExptTestSetup.h"
 #include "export/tests/ToneCw.h"
+#include "platform/SaveJournal.h"
+#include "platform/SaveLock.h"
 #include "playback/TRuleLabels.h"
 #include "playback/VPlayRepeatRuleEditor.h"
 #include "settings/ISetting.h"
@@ -143,6 +149,10 @@ class EditorsTest : public QObject {
   void outputDeletedFolderFallsBack();
   void outputDeletedFolderIsTold();
   void outputBrowseCancelAndOpen();
+  void outputSkipsNamesOfUnfinishedExports_data();
+  void outputSkipsNamesOfUnfinishedExports();
+  void outputFolderSettlesCutExportsOffTheGuiThread_data();
+  void outputFolderSettlesCutExportsOffTheGuiThread();
 
   void prgpGroupStyle();
   void prgpCheckStyle();
@@ -1013,3 +1023,149 @@ void EditorsTest::textEditor() {
 
 QTEST_MAIN(EditorsTest)
 #include "EditorsTest.moc"
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+// What an export of name leaves when it is cut off between the renames of its two files: the new
+// MP3 file in place, the older one under its second name, the older LRC file beside it and the
+// new one still under its temporary name, the journal naming both, and the lock file of the dead
+// export.
+void CutPairOf(const QString& dir, const QString& name) {
+  const QString mp3 = name + ".mp3", lrc = name + ".lrc";
+  const QString mp3Tmp = mp3 + ".tmpAbc123", lrcTmp = lrc + ".tmpXyz789";
+  WriteFile(dir + mp3, "new audio");
+  WriteFile(dir + mp3Tmp + ".old", "old audio");
+  WriteFile(dir + lrc, "old lines\r\n");
+  WriteFile(dir + lrcTmp, "new lines\r\n");
+  NmPlatform::CSaveJournal::SEntry a, b;
+  a.existed = b.existed = true;
+  a.target = mp3.toStdString();
+  a.tmp = mp3Tmp.toStdString();
+  b.target = lrc.toStdString();
+  b.tmp = lrcTmp.toStdString();
+  WriteFile(dir + mp3 + ".journal", QByteArray::fromStdString(NmPlatform::CSaveJournal::Format({a, b})));
+  WriteFile(dir + mp3 + ".lock", QByteArray());
+}
+
+}  // namespace
+
+void EditorsTest::outputSkipsNamesOfUnfinishedExports_data() {
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("an unsettled journal") << QStringList{"Lesson.mp3.journal"} << "Lesson_0";
+  QTest::newRow("a lock of a running export") << QStringList{"Lesson.mp3.lock"} << "Lesson_0";
+  QTest::newRow("a journal of the next name") << QStringList{"Lesson.lrc", "Lesson_0.mp3.journal"} << "Lesson_1";
+  QTest::newRow("the learner's own files") << QStringList{"Lesson.old", "x.lock", "Lesson.journal", "Lesson.lock"}
+                                           << "Lesson";
+}
+
+// A free name is never one whose export is unsettled (its journal stands) or running (its lock).
+void EditorsTest::outputSkipsNamesOfUnfinishedExports() {
+  QFETCH(QStringList, files);
+  QFETCH(QString, name);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString folder = dir.path() + "/";
+  for (const QString& f : files) Touch(folder + f);
+  QCOMPARE(NmCommon::GetUniqueMp3Name(folder, "Lesson"), name);
+}
+
+void EditorsTest::outputFolderSettlesCutExportsOffTheGuiThread_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("single export window opens") << "file";
+  QTest::newRow("group export window opens") << "group";
+  QTest::newRow("single export window, folder picked") << "file picked";
+  QTest::newRow("group export window, folder picked") << "group picked";
+}
+
+// The folder that becomes the export folder (the default output folder when the window opens, a
+// folder when the learner picks it) is settled on a worker: a pair cut off between its renames is
+// made whole, the run's files go, the learner's own files stay, and a pair whose lock another
+// holds is left as it is. The window's thread never waits for it.
+void EditorsTest::outputFolderSettlesCutExportsOffTheGuiThread() {
+  QFETCH(QString, how);
+  const bool picked = how.endsWith("picked");
+  QTemporaryDir other;
+  QVERIFY(other.isValid());
+  const QString dir = picked ? other.path() + "/" : NmCommon::AddTrailingSlash(m_Out);
+  QVERIFY(QDir().mkpath(dir));
+  for (const QString& f : QDir(dir).entryList(QDir::Files | QDir::Hidden)) QVERIFY(QFile::remove(dir + f));
+  CutPairOf(dir, "song");
+  WriteFile(dir + "song.old", "the learner's");
+  WriteFile(dir + "x.lock", "the learner's lock");
+  // Another export's pair, running: its lock held, its temporary file being written.
+  CutPairOf(dir, "busy");
+  const NmPlatform::CSaveLock held((dir + "busy.mp3").toStdString());
+  QVERIFY(held.Held());
+  const QStringList busyFiles = QDir(dir).entryList({"busy*"}, QDir::Files);
+
+  // The worker's settle waits until the test lets it go.
+  std::promise<void> go;
+  std::shared_future<void> let = go.get_future().share();
+  std::atomic<int> entered{0};
+  NmUtils::NmThread::CGuiJob::SetStepHook([&, let](const std::string& step) {
+    if (step != "export-folder") return;
+    ++entered;
+    let.wait();
+  });
+  struct SHookOff {
+    std::promise<void>* go;
+    ~SHookOff() {
+      try {
+        go->set_value();
+      } catch (...) {
+      }
+      NmUtils::NmThread::CGuiJob::SetStepHook(nullptr);
+    }
+  } off{&go};
+
+  CScriptedPrompt prompt(FailTest);
+  std::unique_ptr<VOutputDirFile> file;
+  std::unique_ptr<VOutputDir> group;
+  if (how.startsWith("file"))
+    file.reset(new VOutputDirFile);
+  else
+    group.reset(new VOutputDir);
+  QObject* w = file ? static_cast<QObject*>(file.get()) : group.get();
+  QSignalSpy settled(w, SIGNAL(sigFolderSettled(QString)));
+  if (picked) {
+    prompt.QueueFile(dir);
+    if (file)
+      file->mBttnBrowse_clicked();
+    else
+      group->mBttnBrowse_clicked();
+  }
+  // The window is up and the settle has not run: the pair is as the cut left it.
+  QVERIFY(QTest::qWaitFor([&] { return entered.load() >= (picked ? 2 : 1); }, 10000));
+  QCOMPARE(ReadFile(dir + "song.lrc"), QByteArray("old lines\r\n"));
+  QVERIFY(QFileInfo::exists(dir + "song.mp3.journal"));
+  go.set_value();
+  QVERIFY(QTest::qWaitFor(
+      [&] {
+        for (const QList<QVariant>& a : settled)
+          if (NmCommon::AddTrailingSlash(a.at(0).toString()) == dir) return true;
+        return false;
+      },
+      10000));
+  // The pair is whole: the renames the journal names were finished.
+  QCOMPARE(ReadFile(dir + "song.mp3"), QByteArray("new audio"));
+  QCOMPARE(ReadFile(dir + "song.lrc"), QByteArray("new lines\r\n"));
+  QCOMPARE(ReadFile(dir + "song.old"), QByteArray("the learner's"));
+  QCOMPARE(ReadFile(dir + "x.lock"), QByteArray("the learner's lock"));
+  QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  QStringList expected = QStringList{"song.lrc", "song.mp3", "song.old", "x.lock"} + busyFiles;
+  expected.sort();
+  QCOMPARE(left, expected);
+  QCOMPARE(ReadFile(dir + "busy.lrc"), QByteArray("old lines\r\n"));
+}

@@ -16,6 +16,8 @@
 
 #include "base/tests/RecordingLog.h"
 #include "export/ExptEngine.h"
+#include "export/ExptFolderSettle.h"
+#include "platform/PlatformFile.h"
 #include "export/tests/ToneCw.h"
 #include "platform/FsCall.h"
 #include "platform/PlatformRandom.h"
@@ -335,6 +337,73 @@ TEST_F(ExportDurable, AFailedRenameLeavesTheOlderPair) {
   // The same names export whole afterwards.
   EXPECT_EQ(Export(out.base, true), "");
   EXPECT_EQ(out.Pair(), "new");
+}
+
+
+// An export to a name whose older pair is there, cut off by a power cut at each call of the file
+// layer, between its renames among them (the entries not yet flushed put back or not): the folder's settle, as the export window runs it
+// on the folder, leaves the pair whole, old or new, removes every file of the run, and leaves the
+// learner's own files of like names ("song.old", "x.lock") as they were. States in which the
+// pair was mixed before the settle are among them.
+TEST_F(ExportDurable, TheFolderSettleMakesEachCutPairWholeAndKeepsTheLearnersFiles) {
+  SOut out(true);
+  const auto setup = [&] {
+    out.SetUpOld();
+    Put(out.dir + "/song.old", "the learner's");
+    Put(out.dir + "/x.lock", "the learner's lock");
+  };
+  int mixed = 0, oldSeen = 0, newSeen = 0, failures = 0;
+  const int states = NmTestCrash::ForEachCrashState(
+      out.root + "/work", out.dir, setup, [&] { return Export(out.base, true).empty(); },
+      [&](const NmTestCrash::SCrashState& st) {
+        if (failures > 5) return;
+        const std::string before = out.Pair();
+        if (before != "old" && before != "new") ++mixed;
+        std::vector<std::string> notes;
+        std::string wrong;
+        if (const int err = SettleExportFolder(out.dir, &notes))
+          wrong = "the listing failed: " + NmPlatform::SystemErrorText(err);
+        else if (!notes.empty())
+          wrong = "not settled: " + Joined(notes);
+        else if (out.Pair() != "old" && out.Pair() != "new")
+          wrong = "settled, the folder holds " + out.Pair() + " (before: " + before + ")";
+        else if (Entries(out.dir) != (std::vector<std::string>{"song.lrc", "song.mp3", "song.old", "x.lock"}))
+          wrong = "settled: " + out.Pair() + "; the folder holds " + Joined(Entries(out.dir));
+        else if (Slurp(out.dir + "/song.old") != "the learner's" || Slurp(out.dir + "/x.lock") != "the learner's lock")
+          wrong = "a file of the learner's changed";
+        if (wrong.empty()) (out.Pair() == "old" ? oldSeen : newSeen)++;
+        if (!wrong.empty()) {
+          ++failures;
+          ADD_FAILURE() << st.Describe() << ": " << wrong;
+        }
+      });
+  EXPECT_GT(mixed, 0) << "no state had the pair mixed; old " << oldSeen << ", new " << newSeen << " of " << states;
+  EXPECT_GT(oldSeen, 0);
+  EXPECT_GT(newSeen, 0);
+}
+
+// An export into a folder that is missing and cannot be made (a read-only medium, a folder this
+// user may not write) says which folder could not be made and the system's reason for it.
+TEST_F(ExportDurable, AFolderThatCannotBeMadeIsNamedWithItsReason) {
+  SOut out(true);
+  const struct {
+    const char* rule;
+    int err;
+  } cases[] = {{"mkdir:1+:erofs", EROFS}, {"mkdir:1+:eacces", EACCES}, {"mkdir:2+:enospc", ENOSPC}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    const std::string folder = out.root + "/new/deeper";
+    std::system(("rm -rf '" + out.root + "/new'").c_str());
+    NmPlatform::SetFaultRules(c.rule);
+    const std::string err = Export(folder + "/song", true);
+    NmPlatform::SetFaultRules("");
+    EXPECT_EQ(QString::fromStdString(err), QString("Cannot make the folder for the exported files:\n  %1\n%2")
+                                               .arg(QString::fromStdString(folder), QString::fromLocal8Bit(std::strerror(c.err))));
+  }
+  // Made, the export goes there.
+  std::system(("rm -rf '" + out.root + "/new'").c_str());
+  EXPECT_EQ(Export(out.root + "/new/deeper/song", true), "");
+  EXPECT_EQ(Slurp(out.root + "/new/deeper/song.mp3"), out.newMp3);
 }
 
 }  // namespace

@@ -121,6 +121,44 @@ TEST(FaultSeam, RulesCountTheCallsOfTheirKindAndPath) {
   }
 }
 
+// A "noreplace" rule counts only the renames that do not replace; a "rename" rule counts those too.
+TEST(FaultSeam, NoReplaceRulesCountOnlyTheRenamesThatKeepTheTarget) {
+  SeamDir dir;
+  const std::string a = dir.path + "/a", b = dir.path + "/b";
+  Put(a, "x");
+  // Each call moves the one file on: a plain rename, one that does not replace, a plain one, ...
+  const auto calls = [&] {
+    std::vector<long> got;
+    for (int i = 0; i < 4; ++i) {
+      const bool plain = i % 2 == 0;
+      const std::string& from = plain ? a : b;
+      const std::string& to = plain ? b : a;
+      const int r = plain ? FsRenameAt(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str())
+                          : FsRenameNoReplaceAt(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
+      got.push_back(r);
+      // A refused move is made plainly, so that the next call finds the file where it looks.
+      if (r != 0) ::rename(from.c_str(), to.c_str());
+    }
+    return got;
+  };
+  const struct {
+    const char* rules;
+    std::vector<long> got;
+  } cases[] = {
+      {"noreplace:1:einval", {0, -EINVAL, 0, 0}},
+      {"noreplace:2:enosys", {0, 0, 0, -ENOSYS}},
+      {"noreplace:1+:eperm", {0, -EPERM, 0, -EPERM}},
+      {"rename:2:eio", {0, -EIO, 0, 0}},
+      {"rename:3:eio", {0, 0, -EIO, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules);
+    CRules rules(c.rules, false);
+    EXPECT_EQ(calls(), c.got);
+    EXPECT_EQ(SortedNames(dir.path), std::vector<std::string>{"a"});
+  }
+}
+
 TEST(FaultSeam, OwnRulesWinOverTheEnvironmentAndNewTextCountsAfresh) {
   SeamDir dir;
   const std::string file = dir.path + "/f";
@@ -149,7 +187,8 @@ TEST(FaultSeam, EachErrorNameGivesItsErrorAtEachKindOfCall) {
     int err;
   } errors[] = {{"eio", EIO},       {"enospc", ENOSPC}, {"eacces", EACCES},         {"eperm", EPERM},
                 {"erofs", EROFS},   {"eagain", EAGAIN}, {"enosys", ENOSYS},         {"enametoolong", ENAMETOOLONG},
-                {"edquot", EDQUOT}, {"enoent", ENOENT}, {"exdev", EXDEV}};
+                {"edquot", EDQUOT}, {"enoent", ENOENT}, {"exdev", EXDEV},           {"einval", EINVAL},
+                {"eopnotsupp", EOPNOTSUPP}};
   struct SCall {
     const char* kind;
     std::function<long()> call;
@@ -168,6 +207,8 @@ TEST(FaultSeam, EachErrorNameGivesItsErrorAtEachKindOfCall) {
       {"truncate", [&] { return static_cast<long>(FsTruncate(fd, 3)); }},
       {"lock", [&] { return static_cast<long>(FsLock(fd, 8 /* LOCK_UN */)); }},
       {"rename", [&] { return static_cast<long>(FsRenameAt(AT_FDCWD, file.c_str(), AT_FDCWD, file.c_str())); }},
+      {"noreplace",
+       [&] { return static_cast<long>(FsRenameNoReplaceAt(AT_FDCWD, file.c_str(), AT_FDCWD, other.c_str())); }},
       {"link", [&] { return static_cast<long>(FsLinkAt(AT_FDCWD, file.c_str(), AT_FDCWD, other.c_str())); }},
       {"remove", [&] { return static_cast<long>(FsUnlinkAt(AT_FDCWD, other.c_str())); }},
       {"mkdir", [&] { return static_cast<long>(FsMkdirAt(AT_FDCWD, (dir.path + "/d").c_str(), 0755)); }},

@@ -196,3 +196,91 @@ TEST_F(FolderInput, CopyToANewNameNeverReplacesAnyEntry) {
     EXPECT_EQ(names, (std::vector<std::string>{"kept", "src", "to"}));
   }
 }
+
+// Where the file system has neither a rename that keeps the target nor links (FAT, exFAT), a move
+// to a new name still lands where nothing stands and never replaces an entry: EEXIST for any kind
+// of entry there. An error of the link other than "not supported", or of the look at the target,
+// is answered as it is, and nothing moves.
+TEST_F(FolderInput, AMoveWithoutNoReplaceRenameOrLinkNeverReplaces) {
+  struct SRefusal {
+    const char* rules;
+  } refusals[] = {{"noreplace:1+:einval;link:1+:eperm"}, {"noreplace:1+:enosys;link:1+:eopnotsupp"}};
+  struct SCase {
+    const char* kind;  // what stands at the target
+    const char* more;  // rules besides the refusal
+    int err;
+  } cases[] = {{"none", "", 0},         {"file", "", EEXIST},   {"link", "", EEXIST}, {"dangling", "", EEXIST},
+               {"fifo", "", EEXIST},    {"folder", "", EEXIST}, {"none", "stat:1+:eio:/to", EIO},
+               {"none", "rename:1+:eacces", EACCES}};
+  NmTestVictims::WriteBytes(P("kept"), "kept");
+  for (const SRefusal& r : refusals)
+    for (const SCase& c : cases) {
+      SCOPED_TRACE(std::string(r.rules) + ", " + c.kind + " " + c.more);
+      const std::string from = P("from"), to = P("to");
+      std::system(("rm -rf '" + to + "'").c_str());
+      NmTestVictims::WriteBytes(from, "moved");
+      const std::string k = c.kind;
+      if (k == "file") NmTestVictims::WriteBytes(to, "old");
+      if (k == "link") {
+        ASSERT_EQ(::symlink(P("kept").c_str(), to.c_str()), 0);
+      }
+      if (k == "dangling") {
+        ASSERT_EQ(::symlink(P("none").c_str(), to.c_str()), 0);
+      }
+      if (k == "fifo") {
+        ASSERT_EQ(::mkfifo(to.c_str(), 0644), 0);
+      }
+      if (k == "folder") {
+        ASSERT_EQ(::mkdir(to.c_str(), 0755), 0);
+      }
+      SetFaultRules(std::string(r.rules) + ";" + c.more);
+      const int err = MoveNoReplace(from, to);
+      SetFaultRules("");
+      EXPECT_EQ(err, c.err) << SystemErrorText(err);
+      if (c.err == 0) {
+        EXPECT_EQ(KindAt(from), "none");
+        EXPECT_EQ(NmTestVictims::ReadBytes(to), "moved");
+      } else {
+        EXPECT_EQ(KindAt(to), k == "dangling" ? "link" : k);
+        EXPECT_EQ(NmTestVictims::ReadBytes(from), "moved");
+        if (k == "file") {
+          EXPECT_EQ(NmTestVictims::ReadBytes(to), "old");
+        }
+      }
+      EXPECT_EQ(NmTestVictims::ReadBytes(P("kept")), "kept");
+      std::remove(from.c_str());
+    }
+  // A link refused for another reason is no missing feature: the move fails with it.
+  NmTestVictims::WriteBytes(P("from"), "moved");
+  std::system(("rm -rf '" + P("to") + "'").c_str());
+  SetFaultRules("noreplace:1+:einval;link:1+:eacces");
+  EXPECT_EQ(MoveNoReplace(P("from"), P("to")), EACCES);
+  SetFaultRules("");
+  EXPECT_EQ(KindAt(P("to")), "none");
+}
+
+// A copy that replaces a file takes the permission bits of its source, not those of the file it
+// replaces nor a default: a private recording stays private.
+TEST_F(FolderInput, ACopyThatReplacesKeepsTheSourcesPermissionBits) {
+  const struct {
+    unsigned source;
+    int old;  // the mode of the file replaced; -1: none
+  } cases[] = {{0600, -1}, {0600, 0644}, {0640, 0666}, {0755, -1}, {0444, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.source) + " over " + std::to_string(c.old));
+    const std::string from = P("from"), to = P("to");
+    std::remove(from.c_str());
+    std::remove(to.c_str());
+    NmTestVictims::WriteBytes(from, "private recording");
+    ASSERT_EQ(::chmod(from.c_str(), c.source), 0);
+    if (c.old >= 0) {
+      NmTestVictims::WriteBytes(to, "old");
+      ASSERT_EQ(::chmod(to.c_str(), static_cast<mode_t>(c.old)), 0);
+    }
+    ASSERT_EQ(CopyReplace(from, to), 0);
+    struct stat st;
+    ASSERT_EQ(::lstat(to.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.source);
+    EXPECT_EQ(NmTestVictims::ReadBytes(to), "private recording");
+  }
+}

@@ -994,16 +994,24 @@ void SplitterTest::emptySpanWritesNothing() {
 void SplitterTest::segmentReplacesTheWholeCoursewareOfItsName_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<QString>("audioExt");
-  QTest::newRow("replaced") << int(QMessageBox::Yes) << QString("ogg");
-  QTest::newRow("kept") << int(QMessageBox::No) << QString("ogg");
-  QTest::newRow("with audio of another kind, replaced") << int(QMessageBox::Yes) << QString("mp3");
+  // Rules of the file layer for the split: a file system refusing calls as FAT and exFAT mounts do.
+  QTest::addColumn<QString>("fs");
+  const QString fat = "noreplace:1+:einval;link:1+:eperm", fat2 = "noreplace:1+:enosys;link:1+:eopnotsupp";
+  QTest::newRow("replaced") << int(QMessageBox::Yes) << QString("ogg") << QString();
+  QTest::newRow("kept") << int(QMessageBox::No) << QString("ogg") << QString();
+  QTest::newRow("with audio of another kind, replaced") << int(QMessageBox::Yes) << QString("mp3") << QString();
+  QTest::newRow("replaced, no rename that keeps the target, no links") << int(QMessageBox::Yes) << QString("ogg") << fat;
+  QTest::newRow("replaced, neither supported") << int(QMessageBox::Yes) << QString("ogg") << fat2;
+  QTest::newRow("kept, no rename that keeps the target, no links") << int(QMessageBox::No) << QString("ogg") << fat;
 }
 
 // Another courseware named like a segment: the question names all of its files, and Yes replaces
-// it whole, so none of its native text or history stays with the new segment.
+// it whole, so none of its native text or history stays with the new segment. So too where the
+// file system has neither a rename that keeps the target nor links.
 void SplitterTest::segmentReplacesTheWholeCoursewareOfItsName() {
   QFETCH(int, answer);
   QFETCH(QString, audioExt);
+  QFETCH(QString, fs);
   SSplitCwPlan src = SongPlan();
   src.natv = false;
   src.priv = false;
@@ -1025,7 +1033,9 @@ void SplitterTest::segmentReplacesTheWholeCoursewareOfItsName() {
   auto d = Open(base);
   QCOMPARE(d->jCombo()->currentData().toInt(), 2);
   m_pPrompt->QueueButton(QMessageBox::StandardButton(answer));
+  if (!fs.isEmpty()) ::setenv("TELLIMOR_FS_FAULT", fs.toUtf8().constData(), 1);
   QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  ::unsetenv("TELLIMOR_FS_FAULT");
   const std::vector<NmTest::SPromptCall> boxes = m_pPrompt->Boxes("Split");
   QCOMPARE(int(boxes.size()), 1);
   QCOMPARE(boxes[0].text, QString("Some segment files exist already. Replace them?"));
@@ -1035,6 +1045,9 @@ void SplitterTest::segmentReplacesTheWholeCoursewareOfItsName() {
   all.sort();
   QCOMPARE(listed, all);
   const QStringList files = QDir(dir).entryList({"Tune_*"}, QDir::Files, QDir::Name);
+  // Nothing of the run is left beside them.
+  QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+           QStringList());
   if (answer == QMessageBox::No) {
     QCOMPARE(files, all);
     for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(f));
