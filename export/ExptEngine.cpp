@@ -241,8 +241,9 @@ int CEngineBase::iStart(const std::string& outBase) {
     return -1;
   }
   // What an export to these names cut off left is finished or taken back first, under the names'
-  // lock, which stays held until the files are in place or removed.
-  m_pLock.reset(new NmPlatform::CSaveLock(ExportKeyOf(mp3Path)));
+  // lock, which stays held until the files are in place or removed. Taken without a wait: a name
+  // another export holds is told busy at once.
+  m_pLock.reset(new NmPlatform::CSaveLock(ExportKeyOf(mp3Path), 0));
   int settled = SettleHeld(*m_pLock, outBase);
   if (settled == ENOENT) {
     m_pLock.reset();
@@ -253,8 +254,14 @@ int CEngineBase::iStart(const std::string& outBase) {
                   .arg(QString::fromStdString(folder), ErrText(made)));
       return -1;
     }
-    m_pLock.reset(new NmPlatform::CSaveLock(ExportKeyOf(mp3Path)));
+    m_pLock.reset(new NmPlatform::CSaveLock(ExportKeyOf(mp3Path), 0));
     settled = SettleHeld(*m_pLock, outBase);
+  }
+  if (settled == EWOULDBLOCK) {
+    m_pLock.reset();
+    uSetErr(QCoreApplication::translate(kCtx, "Another export is writing the mp3 file:\n  %1\nTry again in a moment.")
+                .arg(QString::fromStdString(mp3Path)));
+    return -1;
   }
   if (settled != 0) {
     m_pLock.reset();

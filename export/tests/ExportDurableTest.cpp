@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "export/tests/ToneCw.h"
 #include "platform/FsCall.h"
 #include "platform/PlatformRandom.h"
+#include "platform/SaveLock.h"
 #include "platform/tests/CrashStates.h"
 #include "shell/CLameDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
@@ -404,6 +406,26 @@ TEST_F(ExportDurable, AFolderThatCannotBeMadeIsNamedWithItsReason) {
   std::system(("rm -rf '" + out.root + "/new'").c_str());
   EXPECT_EQ(Export(out.root + "/new/deeper/song", true), "");
   EXPECT_EQ(Slurp(out.root + "/new/deeper/song.mp3"), out.newMp3);
+}
+
+// A name another export holds is told busy at once, never waited for; once let go, it is exported.
+TEST_F(ExportDurable, ANameAnotherExportHoldsIsToldBusyWithoutAWait) {
+  SOut out(true);
+  const std::string& base = out.base;
+  std::string err;
+  {
+    const NmPlatform::CSaveLock other(ExportKeyOf(base + ".mp3"));
+    ASSERT_TRUE(other.Held());
+    const auto start = std::chrono::steady_clock::now();
+    err = Export(base, true);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(ms, 1000) << "the start waited for the lock";
+  }
+  EXPECT_EQ(QString::fromStdString(err),
+            QString("Another export is writing the mp3 file:\n  %1\nTry again in a moment.").arg(QString::fromStdString(base + ".mp3")));
+  EXPECT_EQ(Slurp(base + ".mp3"), kOldMp3);
+  EXPECT_EQ(Export(base, true), "");
+  EXPECT_EQ(Slurp(base + ".mp3"), out.newMp3);
 }
 
 }  // namespace
