@@ -19,9 +19,11 @@
 #include "base/DbgGlobal.h"
 #include "base/GlblDefMeta.h"
 #include "base/HotKeyTable.h"
+#include "base/PromptService.h"
 #include "base/TWidgetResources.h"
 #include "export/ExptMp3.h"
 #include "options/IOption.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformMemory.h"
 #include "shell/AppServiceObjects.h"
 #include "shell/AppSetting.h"
@@ -91,6 +93,24 @@ void AudioLoaded(int result) {
   if (result != 0) NiDll::NiAudioDll::CErrorProcessing::ShowPlayerError(result, QString(), nullptr);
 }
 
+QString ErrorText(int err) { return QString::fromLocal8Bit(NmPlatform::SystemErrorText(err).c_str()); }
+
+// What the start could not read and therefore does not save this run; empty when all was read.
+QString UnreadFilesText() {
+  QStringList lines;
+  if (const int err = g_pSetting ? g_pSetting->GetReadError() : 0)
+    lines << QCoreApplication::translate("UIMain",
+                                         "The settings could not be read from %1 (%2). Tellimor uses the default "
+                                         "settings and does not save them this time.")
+                 .arg(QDir::toNativeSeparators(GetAppSettingPath()), ErrorText(err));
+  if (const int err = NmOption::OptionFileReadError())
+    lines << QCoreApplication::translate("UIMain",
+                                         "The options could not be read from %1 (%2). Tellimor uses the default "
+                                         "options and does not save them this time.")
+                 .arg(QDir::toNativeSeparators(GetUsrDir() + "CfgApp"), ErrorText(err));
+  return lines.join("\n\n");
+}
+
 }  // namespace
 
 void InitDlls() {
@@ -150,6 +170,14 @@ int RunMainWindow(UIMain::WFormMain** window, QApplication* app) {
   *window = new UIMain::WFormMain(nullptr);
   (*window)->uShowAtPlace();
   QTimer::singleShot(0, app, [] { NiDll::NiAudioDll::CAudioDllWrapper::LoadInBackground(); });
+  // Told once, after the first show.
+  const QString unread = UnreadFilesText();
+  if (!unread.isEmpty()) {
+    UIMain::WFormMain* shown = *window;
+    QTimer::singleShot(0, shown, [shown, unread] {
+      NmPrompt::ShowBox(shown, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Warning"), unread);
+    });
+  }
   QObject::connect(app, &QApplication::lastWindowClosed, app, &QApplication::quit);
   if (g_StartHook) g_StartHook(app, *window);
   return app->exec();

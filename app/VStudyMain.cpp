@@ -234,7 +234,21 @@ int VStudyMain::vOpen_LoadCw(const wchar_t* dirBaseName, bool aside) {
   // Studied as it is where the load found it cannot be written: nothing is saved, and the open
   // says so; the answer holds for this opening.
   m_bCwReadOnly = m_pCwIfo->iGetIsReadOnly();
+  aTellPrivKeptAsBad();
   return 0;
+}
+
+void VStudyMain::aTellPrivKeptAsBad() {
+  const wchar_t* bad = nullptr;
+  if (!m_pCwIfo->iGetPrivKeptAsBad(&bad) || !bad || !*bad) return;
+  const QString name = QFileInfo(QString::fromWCharArray(bad)).fileName();
+  const QString cw = QString::fromWCharArray(m_pCwIfo->iGetBaseName());
+  NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Warning"),
+                    QCoreApplication::translate("WFormMain",
+                                                "The learning history of the courseware \"%1\" was damaged. It was "
+                                                "kept as \"%2\", and learning starts again.")
+                        .arg(cw, name),
+                    QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool VStudyMain::aShowReadError(int code) {

@@ -148,6 +148,8 @@ class VStudyMain : public QWidget {
   // A load that failed because a file could not be read: a box names the file and the reason.
   // False for any other failure.
   bool aShowReadError(int code);
+  // After an opening's load: tells that a damaged history was set aside and learning begins again.
+  void aTellPrivKeptAsBad();
   // The open courseware is remembered as the one studied last and the settings file written, so
   // that the next start opens it however this run ends; nothing for one the manager does not know.
   void aRememberOpenCw();

@@ -229,6 +229,10 @@ class ICwIfo {
   // iGetIsReadOnly answers true. kCwErr_BadArg for a name that is not a bare name.
   virtual int iLoadForStudyFromFiles(const wchar_t* dirBaseName, const wchar_t* trgt, const wchar_t* natv,
                                      const wchar_t* priv) = 0;
+  // Whether the last load found a history that read whole and did not parse, kept a copy of it
+  // beside it under ".bad" and began a new, empty history; *path (when path is given) that copy,
+  // else "".
+  virtual bool iGetPrivKeptAsBad(const wchar_t** path) = 0;
 };
 
 // Creators of new courseware files.

@@ -16,6 +16,7 @@
 #include "base/TDispMsg.h"
 #include "options/json/JsonElements.h"
 #include "options/mrv/OptionMgr.h"
+#include "platform/PlatformFile.h"
 
 namespace NmOption {
 
@@ -107,6 +108,19 @@ bool ApplyPendingChanges(PendingChanges& pending, const char* method, QString* e
     } catch (...) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, method, "unexpected error!\n");
     }
+  }
+
+  // An option file that could not be read at the start is not written over: the changes hold
+  // for this run only.
+  if (const int unread = g_pOptionMgr->ReadError()) {
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Opt, 0, method, "The option file %s was not read; nothing is saved\n",
+           g_pOptionMgr->OptionFile().c_str());
+    if (error)
+      *error = QCoreApplication::translate("Config",
+                                           "The options file could not be read (%1): the options are not saved this "
+                                           "time.")
+                   .arg(QString::fromStdString(NmPlatform::SystemErrorText(unread)));
+    return false;
   }
 
   // The whole file at once; when it cannot be written the changes stay pending.

@@ -42,6 +42,11 @@ class IOption {
 // unexpected error reached it.
 int InitializeOption(const char* optionFile);
 
+// The error met reading the option file at the start (an error number, a short read as EIO), or
+// 0 when it was read, missing or damaged, or there is no option core. While it is set nothing is
+// written over the option file.
+int OptionFileReadError();
+
 }  // namespace NmOption
 
 // The program's one typed access object; set by NmOption::InitializeOption, never deleted.

@@ -55,4 +55,6 @@ int InitializeOption(const char* optionFile) {
   return -1;
 }
 
+int OptionFileReadError() { return g_pOptionMgr ? g_pOptionMgr->ReadError() : 0; }
+
 }  // namespace NmOption

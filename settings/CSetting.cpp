@@ -1,5 +1,6 @@
 #include "settings/CSetting.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "settings/CFileMode.h"
+#include "xmlstore/CIXmlParser.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
 
@@ -129,6 +131,7 @@ void CSetting::aKeepBadFile(const std::string& path) {
 int CSetting::LoadFromSettingFile(const wchar_t* fileName) {
   static const char kFunc[] = "NmSetting::CSetting::LoadFromSettingFile";
   m_SettingFileName = fileName ? fileName : L"";
+  m_nReadError = 0;
   const std::string path = NmPlatform::WideToUtf8(m_SettingFileName);
 
   m_pGlbl->Reset();
@@ -150,6 +153,7 @@ int CSetting::LoadFromSettingFile(const wchar_t* fileName) {
     case NmUtils::NmFile::kFileMode_WriteOnly:
     case NmUtils::NmFile::kFileMode_None:
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Set, 0, kFunc, "file %s is not readable.\n", path.c_str());
+      m_nReadError = EACCES;
       return -1;
     case NmUtils::NmFile::kFileMode_ReadOnly:
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Set, 0, kFunc, "file %s is not writable.\n", path.c_str());
@@ -159,10 +163,20 @@ int CSetting::LoadFromSettingFile(const wchar_t* fileName) {
       return -1;
   }
 
-  std::unique_ptr<NmXml::IXmlDocument> doc(NmXml::CreateXmlDocument(kSettingIndent));
+  std::unique_ptr<NmXml::CIXmlDocument> doc(new NmXml::CIXmlDocument(kSettingIndent));
   try {
-    // A file that cannot be used is kept as "<name>.bad" before the defaults overwrite it.
-    if (!doc->LoadFile(m_SettingFileName.c_str())) {
+    // A file that could not be read is left as it is: the run keeps to the defaults and writes
+    // nothing over it. One read whole that cannot be used is kept as "<name>.bad" before the
+    // defaults overwrite it.
+    const int loaded = doc->LoadFileResult(m_SettingFileName.c_str());
+    if (loaded > 0) {
+      m_nReadError = loaded;
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Set, 0, kFunc,
+             "The settings file %s could not be read (%s); it is left as it is and not written this run\n",
+             path.c_str(), NmPlatform::SystemErrorText(loaded).c_str());
+      return -1;
+    }
+    if (loaded != 0) {
       aKeepBadFile(path);
       throw "Version error\n";
     }
@@ -204,6 +218,12 @@ int CSetting::UpdateToSettingFile() {
     m_pMtrlMake->aSaveToXmlElem(doc->AddRootElement("MtrlMake"));
     m_pRuleMgr->aSaveToXmlElem(doc->AddRootElement("PlayRule"));
     if (m_SettingFileName.empty()) return 0;
+    if (m_nReadError != 0) {
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Set, 0, kFunc,
+             "The settings file %s was not read at the load; it is not written\n",
+             NmPlatform::WideToUtf8(m_SettingFileName).c_str());
+      return -1;
+    }
 
     // A read-only settings file is made writable before it is replaced; a link the learner made
     // to it is followed, as for the option file.

@@ -67,12 +67,14 @@ class CSetting : public ISetting {
   ISettingGlbl* GetGlbl() override { return m_pGlbl.get(); }
   ISettingMtrlMake* GetMtrlMake() override { return m_pMtrlMake.get(); }
   ISettingPlayRuleMgr* GetPlayRuleMgr() override { return m_pRuleMgr.get(); }
+  int GetReadError() override { return m_nReadError; }
 
  private:
   // Keeps a copy of a settings file that could not be used, beside it as "<name>.bad".
   void aKeepBadFile(const std::string& path);
 
   std::wstring m_SettingFileName;
+  int m_nReadError = 0;
   std::unique_ptr<CSettingGlbl> m_pGlbl;
   std::unique_ptr<CSettingMtrlMake> m_pMtrlMake;
   std::unique_ptr<CISettingPlayRepeatRuleMgr> m_pRuleMgr;

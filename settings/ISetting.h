@@ -85,13 +85,18 @@ class ISettingMtrlMake {
 
 class ISetting {
  public:
-  // 0 when the file was read; -1 otherwise (defaults, or what was read before the failure).
+  // 0 when the file was read; -1 otherwise (defaults, or what was read before the failure). Only
+  // a file that reads whole and does not parse is damaged and kept as "<name>.bad".
   virtual int LoadFromSettingFile(const wchar_t* fileName) = 0;
   // Writes the file of the last load; 0, or -1 when it could not be built or written.
   virtual int UpdateToSettingFile() = 0;
   virtual ISettingGlbl* GetGlbl() = 0;
   virtual ISettingMtrlMake* GetMtrlMake() = 0;
   virtual ISettingPlayRuleMgr* GetPlayRuleMgr() = 0;
+  // The error of the last load's read of its file (an error number, a short read as EIO), or 0
+  // when the file was read, missing or damaged. While it is set, UpdateToSettingFile writes
+  // nothing over the file it could not read and returns -1.
+  virtual int GetReadError() = 0;
   virtual ~ISetting() {}
 };
 

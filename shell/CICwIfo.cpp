@@ -236,6 +236,10 @@ int CICwIfo::iGetSaveError(const wchar_t** path) {
   return m_pLib ? m_pLib->iGetSaveError(path) : 0;
 }
 bool CICwIfo::iGetIsReadOnly() { return m_pLib && m_pLib->iGetIsReadOnly(); }
+bool CICwIfo::iGetPrivKeptAsBad(const wchar_t** path) {
+  if (path) *path = L"";
+  return m_pLib && m_pLib->iGetPrivKeptAsBad(path);
+}
 
 // The reader.
 

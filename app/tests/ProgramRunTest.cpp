@@ -147,6 +147,53 @@ TEST_F(ProgramRun, RejectedOptionsKeepTheSettingsFile) {
   EXPECT_NE(Read("Usr/appSetting").toUtf8(), kept);
 }
 
+// A settings or option file that cannot be read, also when read once more: the run keeps to the
+// defaults, says so in one box after the show, and leaves the file as it was, with no copy set
+// aside. The file that was read is used.
+TEST_F(ProgramRun, UnreadableSettingsAndOptionsAreLeftAndTold) {
+  const QByteArray settings =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<Ver>1</Ver>\r\n<Glbl>\r\n  <ShowTips>false</ShowTips>\r\n"
+      "  <LrnMode>1</LrnMode>\r\n</Glbl>\r\n<MtrlMake>\r\n  <AudioQ>CD</AudioQ>\r\n  <RawStffDir>/raw</RawStffDir>\r\n"
+      "</MtrlMake>\r\n";
+  // Not asked before the exit: the exit question shows whether the file was read.
+  const QByteArray options = "{\"App\":{\"Ask Before Exit\":false}}\r\n";
+  const QString settingsLine = "The settings could not be read from " + m_App +
+                               "Usr/appSetting (Input/output error). Tellimor uses the default settings and does "
+                               "not save them this time.";
+  const QString optionsLine = "The options could not be read from " + m_App +
+                              "Usr/CfgApp (Input/output error). Tellimor uses the default options and does not "
+                              "save them this time.";
+  const struct {
+    const char* what;
+    const char* fault;
+    bool settingsUnread;
+    bool optionsUnread;
+  } cases[] = {
+      {"settings", "read:1+:eio:Usr/appSetting", true, false},
+      {"options", "read:1+:short:Usr/CfgApp", false, true},
+      {"both", "read:1+:eio:Usr/appSetting;read:1+:eio:Usr/CfgApp", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("Usr/appSetting", settings);
+    Write("Usr/CfgApp", options);
+    QStringList lines;
+    if (c.settingsUnread) lines << settingsLine;
+    if (c.optionsUnread) lines << optionsLine;
+    SRun run = Run(c.optionsUnread ? "Ok,D1" : "Ok", false, QString(), {{"TELLIMOR_FS_FAULT", c.fault}});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    QStringList expected = {"box\tWarning\t" + lines.join("\\n\\n")};
+    if (c.optionsUnread) expected << "dialog\tUIBase::TMessageBox";
+    EXPECT_EQ(run.report, expected) << run.report.join('\n').toStdString();
+    if (c.settingsUnread) {
+      EXPECT_EQ(Read("Usr/appSetting").toUtf8(), settings);
+    }
+    EXPECT_EQ(Read("Usr/CfgApp").toUtf8(), options);
+    EXPECT_FALSE(QFileInfo::exists(m_App + "Usr/appSetting.bad"));
+    EXPECT_FALSE(QFileInfo::exists(m_App + "Usr/CfgApp.bad"));
+  }
+}
+
 class ProgramRunNoStavik : public ProgramRun {
  protected:
   void SetUp() override {

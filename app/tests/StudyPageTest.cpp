@@ -681,6 +681,51 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
   }
 
+  // A history that reads whole and does not parse is set aside: the opening says so once, names
+  // the copy kept, and learning starts again; the same courseware picked again tells nothing more.
+  void damagedHistoryIsToldOncePerOpening() {
+    const QString folder = m_Tmp.path() + "/damaged";
+    const QString base = folder + "/cw";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(MakeCw(base));
+    {
+      std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+      QCOMPARE(cw->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Lrn), 0);
+      cw->getIntfPriv()->iSetLrnPos(0, 1);
+      QCOMPARE(cw->iUpdateToFiles(), 0);
+    }
+    QFile file(base + ".mh1");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray damaged = file.readAll().left(static_cast<int>(file.size() / 2));
+    file.close();
+    QVERIFY(damaged.contains("\r\n"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+    file.close();
+
+    auto w = Window("\\Lib\\cwA");
+    m_Prompt->Clear();
+    m_Prompt->QueueButton(QMessageBox::Ok);
+    w->mListCwAll_sigOpenNewCw(base);
+    UIMain::VStudyMain* page = w->StudyPage();
+    QVERIFY(page->Courseware()->iGetIsLoaded());
+    const auto boxes = m_Prompt->Boxes("Warning");
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].text, QString("The learning history of the courseware \"cw\" was damaged. It was kept as "
+                                     "\"cw.mh1.bad\", and learning starts again."));
+    QFile bad(base + ".mh1.bad");
+    QVERIFY(bad.open(QIODevice::ReadOnly));
+    QCOMPARE(bad.readAll(), damaged);
+    int pos = -1;
+    QCOMPARE(page->Courseware()->getIntfPriv()->iGetLrnPos(0, &pos), 0);
+    QCOMPARE(pos, 0);
+
+    w->mListCwAll_sigOpenNewCw(base);
+    QVERIFY(page->Courseware()->iGetIsLoaded());
+    QCOMPARE(m_Prompt->Boxes("Warning").size(), size_t(1));
+    m_Prompt->Clear();
+  }
+
   void corruptCoursewareFromTheList() {
     QVERIFY(QDir().mkpath(m_Root + "/Bad"));
     QFile bad(m_Root + "/Bad/broken.mt1");

@@ -168,6 +168,7 @@ int CICwIfo::uLoadCommon(int mode) {
   m_bPrivUsed = mode == kCwLoad_Lrn && !m_PrivPath.empty();
   m_bNatvDropped = false;
   m_bPrivDropped = false;
+  m_PrivBadPath.clear();
   m_bRewriteAll = false;
   m_bPrivOnDiskKnown = false;
   m_bLoaded = false;
@@ -310,6 +311,7 @@ int CICwIfo::uReadFiles(int mode, const std::vector<std::wstring>& paths) {
     // the load and is neither set aside nor replaced.
     if (r == kCwErr_PrivFormat) r = uTakeBackKeptHistory(paths[2]);
     if (r == kCwErr_PrivFormat && (m_bPrivReadOnly || uKeepDamagedHistory())) {
+      if (!m_bPrivReadOnly) m_PrivBadPath = m_PrivPath + L".bad";
       m_Priv.aUnload();
       r = kCwErr_PrivNotExist;
     }
@@ -432,6 +434,11 @@ int CICwIfo::iGetSaveError(const wchar_t** path) {
 }
 
 bool CICwIfo::iGetIsReadOnly() { return m_bReadOnly; }
+
+bool CICwIfo::iGetPrivKeptAsBad(const wchar_t** path) {
+  if (path) *path = m_PrivBadPath.c_str();
+  return !m_PrivBadPath.empty();
+}
 
 bool CICwIfo::uNatvEdited() {
   return m_PartModi.aGetNatvEditCount() > 0 || m_Natv.aGetBodyHdr().aGetIsChanged();

@@ -189,6 +189,7 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   bool iGetIsReadOnly() override;
   int iLoadForStudyFromFiles(const wchar_t* dirBaseName, const wchar_t* trgt, const wchar_t* natv,
                              const wchar_t* priv) override;
+  bool iGetPrivKeptAsBad(const wchar_t** path) override;
 
   // The folder-and-base load under its older name.
   int uLoadFromFiles(const std::wstring& dirBaseName, int mode) {
@@ -258,6 +259,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   bool m_bPrivUsed = false;
   bool m_bNatvDropped = false;
   bool m_bPrivDropped = false;
+  // The damaged history's copy when this load began a new history in its place; else empty.
+  std::wstring m_PrivBadPath;
   // Studied from files this user cannot write: the target script, the history is not written.
   bool m_bTrgtReadOnly = false;
   bool m_bPrivReadOnly = false;

@@ -187,6 +187,8 @@ TEST_F(NorvelReadFault, HistoryWithoutItsDataIsTakenBackFromTheKeptOldVersion) {
     ASSERT_EQ(cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Lrn), 0);
     int pos = -1;
     cw->getIntfPriv()->iGetLrnPos(0, &pos);
+    // Learning starts again only where nothing was taken back.
+    EXPECT_EQ(cw->iGetPrivKeptAsBad(nullptr), !c.takenBack);
     if (c.takenBack) {
       EXPECT_EQ(pos, 2);
       EXPECT_EQ(ReadBytes(m_Base + ".mh1"), good);

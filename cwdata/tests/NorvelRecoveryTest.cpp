@@ -109,9 +109,17 @@ TEST(NorvelRecovery, DamagedHistoryIsKeptAndANewOneMade) {
   EXPECT_TRUE(warnings.Has(base + ".mh1 is damaged"));
   EXPECT_EQ(ReadBytes(base + ".mh1.bad"), cut);
   EXPECT_EQ(ReadBytes(base + ".mh1"), cut);  // replaced only by the write-back
+  // The opening answers where the copy was kept.
+  const wchar_t* kept = nullptr;
+  EXPECT_TRUE(cw->iGetPrivKeptAsBad(&kept));
+  EXPECT_EQ(std::wstring(kept ? kept : L""), W(base + ".mh1.bad"));
   EXPECT_STREQ(cw->getIntfDilg()->iGetDilgNatvTxt(1), "native 1");
   cw->getIntfPriv()->iSetLrnPos(0, 3);
   EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  // The next load reads the new history: nothing was set aside by it.
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_FALSE(cw->iGetPrivKeptAsBad(&kept));
+  EXPECT_STREQ(kept, L"");
   ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
   EXPECT_STREQ(get->getIntfPrivGet()->iGetHash(), kHash);
   EXPECT_EQ(ReadBytes(base + ".mh1.bad"), cut);

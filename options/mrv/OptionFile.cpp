@@ -8,6 +8,7 @@
 #include "options/mrv/Access.h"
 #include "options/mrv/MrvLog.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 
 namespace mrv {
 
@@ -181,9 +182,11 @@ std::istream* Open(const std::string& path) {
   }
   acs::CheckFileReadable(path);
 
-  // A regular file only, read without waiting for a FIFO or reading a device without end.
+  // A regular file only, read without waiting for a FIFO or reading a device without end, and
+  // read once more after a read fault.
   std::string content;
-  if (NmPlatform::ReadRegularFile(path, NmPlatform::kMaxInputFileBytes, &content) != 0) throw IOFatal(kFatalText);
+  if (const int err = NmPlatform::ReadRegularFileTwice(path, NmPlatform::kMaxInputFileBytes, &content))
+    throw IORead(NmPlatform::SystemErrorText(err), err);
 
   // Text mode: CR LF reads as LF.
   std::string text;

@@ -70,7 +70,20 @@ namespace io {
 MRV_DECLARE_ABSTRACT_ERROR(IOError, Exception);
 MRV_DECLARE_ERROR(IOFatal, IOError, "io/fatal");
 
-// The file's content with CR LF read as LF; the caller owns the stream.
+// A file that could not be read: the error number of the read, a short read as EIO.
+class IORead : public IOError {
+ public:
+  IORead(const std::string& message, int err) : IOError(message), m_nErr(err) {}
+  const char* GetName() const override { return "io/read"; }
+  ::mrv::Exception* Copy() const override { return new IORead(*this); }
+  int Error() const { return m_nErr; }
+
+ private:
+  int m_nErr;
+};
+
+// The file's content with CR LF read as LF; the caller owns the stream. A read that fails is
+// tried once more; when that fails too, IORead.
 std::istream* Open(const std::string& path);
 
 // Writing a file safely: the text goes to a temporary file of this save's own beside the file,

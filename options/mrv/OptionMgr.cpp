@@ -25,6 +25,14 @@ bool NothingAt(const std::string& path) {
   return NmPlatform::PathKind(path, nullptr) == ENOENT;
 }
 
+// The error number behind a failed open or read of the option file.
+int ReadErrorOf(const Exception& e) {
+  if (const io::IORead* read = dynamic_cast<const io::IORead*>(&e)) return read->Error();
+  if (dynamic_cast<const acs::AcsAccess*>(&e)) return EACCES;
+  if (dynamic_cast<const acs::AcsNotAFile*>(&e)) return EISDIR;
+  return EIO;
+}
+
 }  // namespace
 
 COptionMgr::COptionMgr(std::string optionFile, std::string defaultsText)
@@ -49,9 +57,12 @@ void COptionMgr::aConfigUser() {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, kFunc, "unexpected error!\n");
   }
 
+  m_nReadError = 0;
   bool whole = true;
+  bool read = false;
   try {
     std::unique_ptr<std::istream> in(io::Open(m_sOptionFile));
+    read = true;
     whole = false;
     whole = aLoadConfig(*in);
   } catch (const acs::AcsNotFound& e) {
@@ -61,6 +72,13 @@ void COptionMgr::aConfigUser() {
       NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Opt, 0, kFunc, "%s\n", e.GetChainedMessage().c_str());
   } catch (const Exception& e) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, kFunc, "%s\n", e.GetChainedMessage().c_str());
+    // Not read at all: the file is left as it is, and the run's options are not written over it.
+    if (!read) {
+      m_nReadError = ReadErrorOf(e);
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, kFunc,
+             "The option file %s could not be read; it is left as it is and not written this run\n",
+             m_sOptionFile.c_str());
+    }
   } catch (const json::Exception& e) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, kFunc, "json::Exception: %s\n", e.what());
   } catch (...) {
@@ -162,6 +180,8 @@ json::UnknownElement ListElement(const std::vector<ItemT>& items, const char* ki
 
 void COptionMgr::aFlush() {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  if (m_nReadError != 0)
+    throw io::IORead("The option file was not read at the start; it is not written", m_nReadError);
   json::Object object;
   for (const auto& entry : m_Options) {
     const std::string& key = entry.first;

@@ -21,7 +21,8 @@ class COptionMgr {
   COptionMgr& operator=(const COptionMgr&) = delete;
 
   // Merges the defaults, then the option file; reports its own failures, never throws. An
-  // option file that cannot be read whole is kept as "<file>.bad" before a save replaces it.
+  // option file read whole that cannot be used whole is kept as "<file>.bad" before a save
+  // replaces it; one that could not be read is left as it is (ReadError).
   void aConfigUser();
   // Reads one JSON text and merges it; merge errors pass to the caller. False when the text was
   // not read whole or a member was skipped.
@@ -34,12 +35,16 @@ class COptionMgr {
   // The value of any kind under the key, or a new empty one of the asked kind; null for a
   // kind code that is not one of the ten.
   COptionValue* aGetOrNewOption(const std::string& key, EnOptionValueType kind);
-  // Writes every option to the option file; the old file stays when writing fails.
+  // Writes every option to the option file; the old file stays when writing fails. After a
+  // start that could not read the option file, writes nothing and throws io::IORead.
   void aFlush();
   static bool aPutOption(json::Object& target, const std::string& path, const json::UnknownElement& value);
 
   const OptionTable& Options() const { return m_Options; }
   const std::string& OptionFile() const { return m_sOptionFile; }
+  // The error met reading the option file in aConfigUser (an error number, a short read as
+  // EIO), or 0 when it was read, missing or damaged.
+  int ReadError() const { return m_nReadError; }
 
   // Held by every reader and writer of option values that may run beside another thread.
   std::recursive_mutex& Mutex() { return m_Mutex; }
@@ -54,6 +59,7 @@ class COptionMgr {
   OptionTable m_Options;
   std::string m_sOptionFile;
   std::string m_sDefaultsText;
+  int m_nReadError = 0;
   std::recursive_mutex m_Mutex;
   std::set<std::string> m_KeptTexts;  // under m_Mutex; nodes never move
 };

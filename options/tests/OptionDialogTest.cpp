@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "options/WConfigDialogSimple.h"
 #include "options/mrv/OptionMgr.h"
 #include "options/tests/TestUtil.h"
+#include "platform/FsCall.h"
 
 using NmAppBase::NmLang::TLangProfcy;
 using NmAppBase::NmLang::TPickLang;
@@ -70,6 +72,8 @@ class OptionDialogTest : public QObject {
   void pagesCreateMissingKeys();
   void failedSaveKeepsPendingChanges();
   void failedSaveOfTheLanguageDialog();
+  void unreadOptionFileIsNotSaved_data();
+  void unreadOptionFileIsNotSaved();
   void simpleDialogResults();
   void askForUnsetNativeLanguage();
   void translationServiceOnTheGooglePage();
@@ -319,6 +323,45 @@ void OptionDialogTest::failedSaveOfTheLanguageDialog() {
   QCOMPARE(dialog.result(), int(QDialog::Rejected));
   QCOMPARE(dialog.Pending().size(), size_t(1));
   QCOMPARE(m_pPrompt->Boxes("Warning").size(), size_t(2));
+}
+
+// A run whose option file could not be read at the start: OK and Apply save nothing over it and
+// say why; the dialog stays with its changes, as after a failed save.
+void OptionDialogTest::unreadOptionFileIsNotSaved_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::newRow("every read fails") << "read:1+:eio:CfgApp";
+  QTest::newRow("every read is short") << "read:1+:short:CfgApp";
+}
+
+void OptionDialogTest::unreadOptionFileIsNotSaved() {
+  QFETCH(QString, fault);
+  const std::string text = "{\"App\":{\"Ask Before Exit\":false}}\r\n";
+  QVERIFY(NmTest::WriteFileBytes(CfgApp(), text));
+  NmPlatform::SetFaultRules(fault.toStdString());
+  const int started = NmOption::InitializeOption(CfgApp().c_str());
+  NmPlatform::SetFaultRules("");
+  QCOMPARE(started, 0);
+  QCOMPARE(NmOption::OptionFileReadError(), EIO);
+
+  WConfigDialog dialog(1, nullptr, Qt::Window);
+  dialog.show();
+  QCheckBox* ask = CheckBoxWithText(&dialog, "Ask before closing the main window");
+  QVERIFY(ask);
+  // The defaults: the file was not read.
+  QVERIFY(ask->isChecked());
+  ask->setChecked(false);
+  const QString said = "The options file could not be read (Input/output error): the options are not saved this time.";
+  for (QPushButton* button : {dialog.Frame().bttnOk, dialog.Frame().bttnApply}) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.Pending().size(), size_t(1));
+    QCOMPARE(dialog.Frame().saveError->text(), said);
+    QCOMPARE(m_pPrompt->Boxes("Warning").back().text, said);
+  }
+  QCOMPARE(m_pPrompt->Boxes().size(), size_t(2));
+  QCOMPARE(g_pOption->iSaveToDisk(), -1);
+  QCOMPARE(NmTest::ReadFileBytes(CfgApp()), text);
+  QCOMPARE(NmTest::EntriesOf(m_pDir->Path() + "/Usr"), std::vector<std::string>{"CfgApp"});
 }
 
 void OptionDialogTest::simpleDialogResults() {

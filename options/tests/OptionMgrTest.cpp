@@ -1,11 +1,13 @@
 // The option file (merge, put, open and save) and the option manager.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "options/json/JsonReader.h"
 #include "options/mrv/Access.h"
@@ -362,6 +364,51 @@ TEST_F(OptionMgrFixture, DamagedFileIsKeptAsBadBeforeTheSave) {
     if (c.damaged) {
       EXPECT_EQ(NmTest::ReadFileBytes(file + ".bad"), c.text);
     }
+  }
+}
+
+// An option file that could not be read, also when read once more, is left as it is: the run
+// keeps to the defaults, nothing is set aside and no save writes over it. A fault that the second
+// read does not meet loads the file.
+TEST_F(OptionMgrFixture, FileThatCannotBeReadIsLeftAsItIs) {
+  const std::string text = "{\"App\":{\"Ask Before Exit\":false},\"ModiTrgt\":{\"Repeat_Count\":7}}\r\n";
+  // Each try reads the bytes, then once more to find the end.
+  const struct {
+    const char* what;
+    std::vector<const char*> faults;
+    int readError;
+  } cases[] = {
+      {"the first read fails", {"1:eio"}, 0},
+      {"the first try's end read fails", {"2:eio"}, 0},
+      {"the first read is short", {"1:short"}, 0},
+      {"both tries fail", {"1:eio", "3:eio"}, EIO},
+      {"both end reads fail", {"2:eio", "4:eio"}, EIO},
+      {"every read fails", {"1+:eio"}, EIO},
+      {"every read is short", {"1+:short"}, EIO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(NmTest::WriteFileBytes(file, text));
+    std::string rules;
+    for (const char* f : c.faults) rules += std::string(rules.empty() ? "" : ";") + "read:" + f + ":CfgApp";
+    NmPlatform::SetFaultRules(rules);
+    std::unique_ptr<COptionMgr> mgr = Make("", false);
+    NmPlatform::SetFaultRules("");
+    EXPECT_EQ(mgr->ReadError(), c.readError);
+    mgr->aGetOption("Plain/Begin_Offset")->SetInt(-1234);
+    if (c.readError == 0) {
+      EXPECT_EQ(mgr->aGetOption("App/Ask Before Exit")->GetBool(), false);
+      EXPECT_EQ(mgr->aGetOption("ModiTrgt/Repeat_Count")->GetInt(), 7);
+      EXPECT_NO_THROW(mgr->aFlush());
+      EXPECT_NE(NmTest::ReadFileBytes(file).find("-1234"), std::string::npos);
+    } else {
+      EXPECT_EQ(mgr->aGetOption("App/Ask Before Exit")->GetBool(), true);
+      EXPECT_EQ(mgr->aGetOption("ModiTrgt/Repeat_Count")->GetInt(), 3);
+      EXPECT_GE(log->Count(NmDbg::kDbgLvl_Err, "could not be read"), 1);
+      EXPECT_THROW(mgr->aFlush(), io::IORead);
+      EXPECT_EQ(NmTest::ReadFileBytes(file), text);
+    }
+    EXPECT_EQ(NmTest::EntriesOf(dir.Path()), std::vector<std::string>{"CfgApp"});
   }
 }
 

@@ -1,12 +1,15 @@
 // The settings file, its play rules and presets, and the file access helper.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "base/tests/RecordingLog.h"
 #include "options/tests/TestUtil.h"
+#include "platform/FsCall.h"
 #include "platform/PlatformText.h"
 #include "settings/CFileMode.h"
 #include "settings/CSettingPlayRepeatRule.h"
@@ -162,6 +165,60 @@ TEST_F(SettingFile, UnparsableFileIsKeptAsBad) {
   ExpectPresets(s->GetPlayRuleMgr());
   EXPECT_EQ(s->UpdateToSettingFile(), 0);
   EXPECT_EQ(NmTest::ReadFileBytes(path), WithCrLf(Golden()));
+}
+
+// A file that could not be read, also when read once more, is no damaged file: the run keeps to
+// the defaults, nothing is set aside, and no save of the run writes over it. A fault that the
+// second read does not meet loads the file as it is.
+TEST_F(SettingFile, FileThatCannotBeReadIsLeftAsItIs) {
+  Write("<Ver>1</Ver>\n<Glbl>\n  <ShowTips>false</ShowTips>\n  <LrnMode>2</LrnMode>\n</Glbl>\n<MtrlMake>\n"
+        "  <AudioQ>CD</AudioQ>\n  <RawStffDir>raw</RawStffDir>\n</MtrlMake>\n");
+  const std::string original = NmTest::ReadFileBytes(path);
+  // Each try reads the bytes, then once more to find the end.
+  const struct {
+    const char* what;
+    std::vector<const char*> faults;
+    int readError;
+  } cases[] = {
+      {"the first read fails", {"1:eio"}, 0},
+      {"the first try's end read fails", {"2:eio"}, 0},
+      {"the first read is short", {"1:short"}, 0},
+      {"both tries fail", {"1:eio", "3:eio"}, EIO},
+      {"both end reads fail", {"2:eio", "4:eio"}, EIO},
+      {"every read fails", {"1+:eio"}, EIO},
+      {"every read is short", {"1+:short"}, EIO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string rules;
+    for (const char* f : c.faults) rules += std::string(rules.empty() ? "" : ";") + "read:" + f + ":appSetting";
+    NmPlatform::SetFaultRules(rules);
+    std::unique_ptr<ISetting> s(CreateSetting());
+    const int loaded = s->LoadFromSettingFile(W(path).c_str());
+    NmPlatform::SetFaultRules("");
+    EXPECT_EQ(s->GetReadError(), c.readError);
+    s->GetGlbl()->SetLrnMtrl("changed in the run");
+    if (c.readError == 0) {
+      EXPECT_EQ(loaded, 0);
+      EXPECT_EQ(s->GetGlbl()->GetLrnMode(), 2);
+      EXPECT_EQ(s->GetMtrlMake()->GetAudioQ(), kAudioQ_CD);
+      EXPECT_EQ(s->UpdateToSettingFile(), 0);
+      EXPECT_NE(NmTest::ReadFileBytes(path).find("changed in the run"), std::string::npos);
+      ASSERT_TRUE(NmTest::WriteFileBytes(path, original));
+    } else {
+      EXPECT_EQ(loaded, -1);
+      EXPECT_EQ(s->GetGlbl()->GetLrnMode(), 0);
+      EXPECT_EQ(s->GetMtrlMake()->GetAudioQ(), kAudioQ_FM);
+      ExpectPresets(s->GetPlayRuleMgr());
+      EXPECT_EQ(s->UpdateToSettingFile(), -1);
+      EXPECT_EQ(NmTest::ReadFileBytes(path), original);
+      // The next load that reads it writes again.
+      EXPECT_EQ(s->LoadFromSettingFile(W(path).c_str()), 0);
+      EXPECT_EQ(s->GetReadError(), 0);
+      EXPECT_EQ(s->GetGlbl()->GetLrnMode(), 2);
+    }
+    EXPECT_EQ(NmTest::EntriesOf(dir.Path()), std::vector<std::string>{"appSetting"});
+  }
 }
 
 TEST_F(SettingFile, MissingParts) {

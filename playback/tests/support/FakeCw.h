@@ -373,6 +373,10 @@ class FakeCw : public NiCwIfo::ICwIfo {
   int iLoadForStudyFromFiles(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {
     return kCwErr_BadArg;
   }
+  bool iGetPrivKeptAsBad(const wchar_t** path) override {
+    if (path) *path = L"";
+    return false;
+  }
 
  private:
   friend class FakeCwGlbl;
