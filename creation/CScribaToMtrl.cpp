@@ -14,6 +14,7 @@
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CharsetChoice.h"
 #include "shell/CwIfoDlls.h"
 #include "shell/ScribaErrorProcessing.h"
 
@@ -142,9 +143,11 @@ void CScribaToMtrl::uLoad(IScribaLoader* loader, const QString& subPath, const Q
   }
   const int r = loader->iLoad(NmUtils::QStrToStdWStr(subPath).c_str(), NmUtils::QStrToStdWStr(charset).c_str());
   if (r != 0) {
-    NiDll::NiScribasLoader::CErrorProcessing::ShowLoaderError(r, subPath, nullptr);
+    // Told by the page after the step, not by a box from this thread.
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Load text sub file error!\n");
-    errText = NiDll::NiScribasLoader::CErrorProcessing::GetLoaderErrText(r, subPath);
+    errText = NiDll::NiScribasLoader::LoaderReadsCharset(charset)
+                  ? NiDll::NiScribasLoader::CErrorProcessing::GetLoaderErrText(r, subPath)
+                  : NiDll::NiScribasLoader::UnreadableCharsetText(subPath, charset);
     throw SRunFailure{-1};
   }
 }

@@ -127,7 +127,7 @@ int CVobSubToMtrl::iMakeMtrl1Sub(const QString& idxPathNoExt, int trgtLangIdx, i
     m_IdxPathNoExt = idxPathNoExt;
     const int r = m_pVobSubLoader->iLoad(NmUtils::QStrToStdWStr(idxPathNoExt).c_str());
     if (r != 0) {
-      NiDll::NiVobSubDll::TVobSubLoader::ShowError(r, idxPathNoExt, nullptr);
+      // Told by the page after the step, not by a box from this thread.
       errText = NiDll::NiVobSubDll::TVobSubLoader::GetErrorText(r, idxPathNoExt);
       if (errText.isEmpty()) errText = LackOfMemory();
       CWC_LOG(NmDbg::kDbgLvl_Err, kRunFunc, "Load vob sub file error!\n");

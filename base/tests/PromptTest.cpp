@@ -16,7 +16,7 @@ class PromptTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void offGuiThreadShowsNothingAndAnswersDefault();
+  void offGuiThreadAnswersDefaultAndShowsTheBoxesLater();
   void scriptedRecordsAndAnswersFromQueue();
   void scriptedFailsWithNothingQueued();
   void scriptedInstallsAndRestores();
@@ -45,7 +45,10 @@ class CModalityAtHide : public QObject {
 
 }  // namespace
 
-void PromptTest::offGuiThreadShowsNothingAndAnswersDefault() {
+// Off the GUI thread every call answers its default at once, and nothing shows while the worker
+// runs; the boxes then come on the GUI thread in the order asked, each with only its OK button
+// and its texts. A chooser or a dialog is not shown later.
+void PromptTest::offGuiThreadAnswersDefaultAndShowsTheBoxesLater() {
   NmTest::CScopedRecordingLog log;
   std::vector<std::string> failures;
   CScriptedPrompt prompt([&](const std::string& m) { failures.push_back(m); });
@@ -75,6 +78,22 @@ void PromptTest::offGuiThreadShowsNothingAndAnswersDefault() {
   QVERIFY(failures.empty());
   QCOMPARE(log->Count(NmDbg::kDbgLvl_Wrn, "off the GUI thread"), 6);
   QVERIFY(log->Has("Delete?"));
+
+  QTRY_COMPARE(prompt.Calls().size(), size_t(3));
+  const char* const texts[] = {"Delete?", "Go?", "Careful"};
+  const QMessageBox::Icon kinds[] = {QMessageBox::Question, QMessageBox::Question, QMessageBox::Warning};
+  for (int i = 0; i < 3; ++i) {
+    const NmTest::SPromptCall& box = prompt.Calls()[size_t(i)];
+    QCOMPARE(box.type, EnPromptCall::Box);
+    QCOMPARE(box.text, QString(texts[i]));
+    QCOMPARE(box.kind, kinds[i]);
+    QCOMPARE(box.title, QString(i < 2 ? "Q" : "W"));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  }
+  QVERIFY(failures.empty());
+  QCOMPARE(NmPrompt::ShowPendingBoxes(), 0);
+  QCoreApplication::processEvents();
+  QCOMPARE(prompt.Calls().size(), size_t(3));
 }
 
 void PromptTest::scriptedRecordsAndAnswersFromQueue() {

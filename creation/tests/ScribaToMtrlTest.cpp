@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppCwIfo.h"
+#include "base/DbgGlobal.h"
 #include "base/CFilesAside.h"
 #include "base/CGetHash.h"
 #include "base/tests/SmallDisk.h"
@@ -156,17 +158,36 @@ TEST_F(ScribaToMtrlTest, MissingTargetLeavesTheOldScriptInPlace) {
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1"));
 }
 
+// A subtitle the loader refuses: the text names the file and the reason and comes back for the
+// page to show; the writer, run off the GUI thread as the page runs it, asks no box. The old
+// script stays.
 TEST_F(ScribaToMtrlTest, RefusedTargetShowsTheLoaderErrorAndKeepsTheOldScript) {
-  WriteBytes(m_Base + ".mt1", "earlier target script");
   const QString broken = m_Dir.path() + "/broken.ass";
   WriteBytes(broken, "[Script Info]\r\n[Events]\r\nFormat: Start, End, Text\r\nDialogue: x:y,z,broken\r\n");
-  QString err;
-  EXPECT_EQ(-1, Run(broken, QString(), err));
-  EXPECT_FALSE(err.isEmpty());
-  ASSERT_EQ(1u, m_Prompt.Boxes().size());
-  EXPECT_EQ(err, m_Prompt.Boxes()[0].text);
-  EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
-  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
+  const QString wide = m_Dir.path() + "/wide.srt";
+  QByteArray utf32("\xFF\xFE\0\0", 4);
+  for (const char c : QByteArray("1\r\n00:00:00,500 --> 00:00:01,000\r\nWide\r\n")) utf32 += QByteArray(1, c) + QByteArray(3, '\0');
+  WriteBytes(wide, utf32);
+  struct SCase {
+    QString path, charset, text;
+  } cases[] = {
+      {broken, "UTF-8", "Cannot load the subtitle file \"" + broken + "\": Parsing subtitle file error!"},
+      {wide, "UTF-32LE", "\"" + wide + "\" is in the character set UTF-32LE, which Tellimor cannot read."},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    WriteBytes(m_Base + ".mt1", "earlier target script");
+    QString err;
+    int r = 0;
+    NmTest::CScopedRecordingLog log;
+    std::thread([&] { r = m_Writer.iCreateMtrl2Sub(c.path, c.charset, QString(), QString(), m_Base, err); }).join();
+    EXPECT_EQ(0, log->Count(NmDbg::kDbgLvl_Wrn, "asked off the GUI thread"));
+    EXPECT_EQ(-1, r);
+    EXPECT_EQ(c.text, err);
+    EXPECT_TRUE(m_Prompt.Calls().empty());
+    EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
+    EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
+  }
 }
 
 TEST_F(ScribaToMtrlTest, EmptyTargetPathWritesABlankScript) {

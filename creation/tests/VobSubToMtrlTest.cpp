@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "AppCwIfo.h"
+#include "base/DbgGlobal.h"
+#include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "creation/CVobSubToMtrl.h"
 #include "creation/tests/VobSubTestPair.h"
@@ -337,15 +340,21 @@ TEST_F(VobSubToMtrlTest, BrokenPacketsLeaveTheirDialoguesWithoutPicture) {
   }
 }
 
+// The loader's text comes back for the page to show; the writer, run off the GUI thread as the
+// page runs it, asks no box.
 TEST_F(VobSubToMtrlTest, UnreadablePairShowsTheLoaderTextAndWritesNothing) {
   WriteBytes(m_Base + ".mt1", "earlier target script");
   CVobSubToMtrl writer;
   ASSERT_EQ(0, writer.iCreateSubLoader());
   QString err;
-  EXPECT_EQ(-1, writer.iMakeMtrl1Sub(m_Dir.path() + "/absent", 0, 1, m_Base, err));
+  int r = 0;
+  NmTest::CScopedRecordingLog log;
+  std::thread([&] { r = writer.iMakeMtrl1Sub(m_Dir.path() + "/absent", 0, 1, m_Base, err); }).join();
+  EXPECT_EQ(0, log->Count(NmDbg::kDbgLvl_Wrn, "asked off the GUI thread"));
+  EXPECT_EQ(-1, r);
   EXPECT_EQ(NiDll::NiVobSubDll::TVobSubLoader::GetErrorText(NiDll::NiVobSubDll::kVobSubErr_OpenIdx, QString()), err);
-  ASSERT_EQ(1u, m_Prompt.Boxes().size());
-  EXPECT_EQ(err, m_Prompt.Boxes()[0].text);
+  EXPECT_FALSE(err.isEmpty());
+  EXPECT_TRUE(m_Prompt.Calls().empty());
   EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1"));
