@@ -17,6 +17,7 @@ class PromptTest : public QObject {
 
  private slots:
   void offGuiThreadAnswersDefaultAndShowsTheBoxesLater();
+  void boxAskedOffTheGuiThreadDuringAKeptBoxComesAfterIt();
   void scriptedRecordsAndAnswersFromQueue();
   void scriptedFailsWithNothingQueued();
   void scriptedInstallsAndRestores();
@@ -94,6 +95,40 @@ void PromptTest::offGuiThreadAnswersDefaultAndShowsTheBoxesLater() {
   QCOMPARE(NmPrompt::ShowPendingBoxes(), 0);
   QCoreApplication::processEvents();
   QCOMPARE(prompt.Calls().size(), size_t(3));
+}
+
+namespace {
+
+// While the first kept box is shown, a worker asks another: nothing shows inside the first box,
+// the second comes after it.
+class CNestingPrompt : public CScriptedPrompt {
+ public:
+  QMessageBox::StandardButton Box(const NmPrompt::SBoxRequest& r) override {
+    order << r.text;
+    if (r.text == "first") {
+      std::thread([] { NmPrompt::ShowBox(nullptr, QMessageBox::Warning, "W", "second"); }).join();
+      nested = NmPrompt::ShowPendingBoxes();
+      QCoreApplication::processEvents();
+      shownInside = order.size();
+    }
+    return CScriptedPrompt::Box(r);
+  }
+  QStringList order;
+  int nested = -1;
+  int shownInside = -1;
+};
+
+}  // namespace
+
+void PromptTest::boxAskedOffTheGuiThreadDuringAKeptBoxComesAfterIt() {
+  NmTest::CScopedRecordingLog log;
+  CNestingPrompt prompt;
+  std::thread([] { NmPrompt::ShowBox(nullptr, QMessageBox::Information, "I", "first"); }).join();
+  QTRY_COMPARE(prompt.order.size(), 2);
+  QCOMPARE(prompt.order, QStringList({"first", "second"}));
+  QCOMPARE(prompt.nested, 0);
+  QCOMPARE(prompt.shownInside, 1);
+  QCOMPARE(NmPrompt::ShowPendingBoxes(), 0);
 }
 
 void PromptTest::scriptedRecordsAndAnswersFromQueue() {
