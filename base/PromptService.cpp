@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QThread>
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "base/DbgGlobal.h"
@@ -76,6 +78,33 @@ void LogOffThread(const char* what, const QString& text) {
          "%s asked off the GUI thread, not shown: %s\n", what, text.toUtf8().constData());
 }
 
+// The boxes asked off the GUI thread, in the order asked, until the GUI thread shows them.
+std::mutex g_PendingMutex;
+std::deque<SBoxRequest> g_Pending;
+bool g_bShowingPending = false;  // GUI thread only
+
+// Keeps the box for the GUI thread, with only its OK button (the asker has its answer), and
+// has the GUI thread show it when its event loop next runs. The asker never waits for it.
+void KeepForGuiThread(const SBoxRequest& request) {
+  NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Bas, 0, "NmPrompt::ShowOffGuiThread",
+         "Box asked off the GUI thread, shown on it later: %s\n",
+         (request.title + ": " + request.text).toUtf8().constData());
+  SBoxRequest kept;
+  kept.kind = request.kind;
+  kept.title = request.title;
+  kept.text = request.text;
+  kept.informativeText = request.informativeText;
+  kept.buttons = QMessageBox::Ok;
+  kept.defaultButton = QMessageBox::Ok;
+  kept.escapeButton = QMessageBox::Ok;
+  {
+    std::lock_guard<std::mutex> lock(g_PendingMutex);
+    g_Pending.push_back(kept);
+  }
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, [] { ShowPendingBoxes(); }, Qt::QueuedConnection);
+}
+
 }  // namespace
 
 IPromptService* QtPromptService() { return &g_QtService; }
@@ -106,10 +135,30 @@ QMessageBox::StandardButton DefaultAnswer(const SBoxRequest& r) {
 
 QMessageBox::StandardButton ShowBox(const SBoxRequest& request) {
   if (!IsGuiThread()) {
-    LogOffThread("Box", request.title + ": " + request.text);
+    KeepForGuiThread(request);
     return DefaultAnswer(request);
   }
   return GetPromptService()->Box(request);
+}
+
+int ShowPendingBoxes() {
+  // A box shown here runs an event loop that may call this again: the outer call shows the rest.
+  if (!IsGuiThread() || g_bShowingPending) return 0;
+  g_bShowingPending = true;
+  int shown = 0;
+  for (;;) {
+    SBoxRequest next;
+    {
+      std::lock_guard<std::mutex> lock(g_PendingMutex);
+      if (g_Pending.empty()) break;
+      next = g_Pending.front();
+      g_Pending.pop_front();
+    }
+    GetPromptService()->Box(next);
+    ++shown;
+  }
+  g_bShowingPending = false;
+  return shown;
 }
 
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon kind, const QString& title,

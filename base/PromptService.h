@@ -1,6 +1,7 @@
 // Everything modal goes through one prompt service: message boxes, file and folder choosers and
 // the program's own dialogs. The service can be replaced at run time (tests script it). A call
-// made off the GUI thread shows nothing, is logged and answers the default.
+// made off the GUI thread is logged and answers the default at once; a box asked there is shown
+// later on the GUI thread (with only its OK button), a chooser or dialog not at all.
 #pragma once
 
 #include <QList>
@@ -67,8 +68,9 @@ bool IsGuiThread();
 // when it has no buttons or OK among them, else its first button.
 QMessageBox::StandardButton DefaultAnswer(const SBoxRequest& request);
 
-// The calls every caller makes. Off the GUI thread they log, show nothing and answer the default
-// (the default button; an empty path; QDialog::Rejected).
+// The calls every caller makes. Off the GUI thread they log and answer the default at once (the
+// default button; an empty path; QDialog::Rejected); a box is kept for the GUI thread, which
+// shows it by a queued call (ShowPendingBoxes) when its event loop next runs.
 QMessageBox::StandardButton ShowBox(const SBoxRequest& request);
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon kind, const QString& title,
                                     const QString& text,
@@ -83,5 +85,9 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
                         const QString& filter = QString());
 QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir = QString());
 int ExecDialog(QDialog* dialog);
+
+// On the GUI thread: shows the boxes asked off it that are not shown yet, in the order asked;
+// how many. Off the GUI thread, or inside one of its own boxes, 0.
+int ShowPendingBoxes();
 
 }  // namespace NmPrompt

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "AppCwIfo.h"
 #include "ScribaIntf.h"
@@ -13,6 +14,7 @@
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CharsetChoice.h"
 #include "shell/CwIfoDlls.h"
 #include "shell/ScribaErrorProcessing.h"
 
@@ -31,18 +33,24 @@ const char kNatvFunc[] = "NmCwCreate::NsSub2Mtrl::CScribaToMtrl::uCreateNatvFile
 
 #define CWC_LOG(level, func, ...) NM_LOG((level), NmDbg::kDbgMod_CwC, 1, (func), __VA_ARGS__)
 
-// The loader's lines into a script: times (an end before its begin becomes begin + 100) and texts.
+// The loader's lines into a script in the order of their begins (file order for equal ones):
+// times (an end before its begin becomes begin + 100) and texts.
 template <typename TCreate, typename TSetText>
-void WriteLines(IScribaLoader* loader, TCreate* create, int n, TSetText setText) {
-  for (int i = 0; i < n; ++i) {
-    const int b = loader->iGetDilgBeginMs(i);
+void WriteLines(IScribaLoader* loader, const std::vector<int>& order, TCreate* create, TSetText setText) {
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+    const int from = order[i];
+    const int b = loader->iGetDilgBeginMs(from);
     create->iSetDilgBeginMs(i, b);
-    int e = loader->iGetDilgEndMs(i);
+    int e = loader->iGetDilgEndMs(from);
     if (e < b) e = b + 100;
     create->iSetDilgEndMs(i, e);
-    const wchar_t* text = loader->iGetDilgTxt(i);
+    const wchar_t* text = loader->iGetDilgTxt(from);
     (create->*setText)(i, (text ? QString::fromWCharArray(text) : QString()).toUtf8().constData());
   }
+}
+
+std::vector<int> LoaderTimeOrder(IScribaLoader* loader, int n) {
+  return TimeOrder(n, [loader](int i) { return loader->iGetDilgBeginMs(i); });
 }
 
 QString Tr(const char* text) { return QCoreApplication::translate("CreateCw", text); }
@@ -135,9 +143,11 @@ void CScribaToMtrl::uLoad(IScribaLoader* loader, const QString& subPath, const Q
   }
   const int r = loader->iLoad(NmUtils::QStrToStdWStr(subPath).c_str(), NmUtils::QStrToStdWStr(charset).c_str());
   if (r != 0) {
-    NiDll::NiScribasLoader::CErrorProcessing::ShowLoaderError(r, subPath, nullptr);
+    // Told by the page after the step, not by a box from this thread.
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "Load text sub file error!\n");
-    errText = NiDll::NiScribasLoader::CErrorProcessing::GetLoaderErrText(r, subPath);
+    errText = NiDll::NiScribasLoader::LoaderReadsCharset(charset)
+                  ? NiDll::NiScribasLoader::CErrorProcessing::GetLoaderErrText(r, subPath)
+                  : NiDll::NiScribasLoader::UnreadableCharsetText(subPath, charset);
     throw SRunFailure{-1};
   }
 }
@@ -148,10 +158,12 @@ void CScribaToMtrl::uCreateTrgtFile(const QString& audioPath, const QString& sub
   // The file is found and loaded before the old script is moved aside.
   uLoad(m_pTrgtLoader, subPath, charset, "Cannot find the target language subtitle file:", kTrgtFunc, errText);
   const int n = m_pTrgtLoader->iGetDilgCount();
+  const std::vector<int> order = LoaderTimeOrder(m_pTrgtLoader, n);
   aWriteTrgtScript(m_pCreator, audioPath, n, kTrgtFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int len) {
-    WriteLines(m_pTrgtLoader, trgt, n, &NiCwIfo::ICwCreateTrgt::iSetDilgOrigTxt);
-    // A last line without an end ends with the audio.
-    if (n >= 2 && len != -1 && m_pTrgtLoader->iGetDilgBeginMs(n - 1) > 0 && m_pTrgtLoader->iGetDilgEndMs(n - 1) <= 0)
+    WriteLines(m_pTrgtLoader, order, trgt, &NiCwIfo::ICwCreateTrgt::iSetDilgOrigTxt);
+    // The last line in time without an end ends with the audio.
+    const int last = n > 0 ? order[n - 1] : -1;
+    if (n >= 2 && len != -1 && m_pTrgtLoader->iGetDilgBeginMs(last) > 0 && m_pTrgtLoader->iGetDilgEndMs(last) <= 0)
       trgt->iSetDilgEndMs(n - 1, len);
   }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "----\n");
@@ -169,7 +181,7 @@ void CScribaToMtrl::uCreateNatvFile(const QString& subPath, const QString& chars
   const int n = m_pNatvLoader->iGetDilgCount();
   if (n <= 0) return;
   aWriteNatvScript(m_pCreator, n, kNatvFunc, [&](NiCwIfo::ICwCreateNatv* natv) {
-    WriteLines(m_pNatvLoader, natv, n, &NiCwIfo::ICwCreateNatv::iSetDilgTranTxt);
+    WriteLines(m_pNatvLoader, LoaderTimeOrder(m_pNatvLoader, n), natv, &NiCwIfo::ICwCreateNatv::iSetDilgTranTxt);
   }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kNatvFunc, "----\n");
 }

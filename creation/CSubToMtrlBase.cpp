@@ -1,7 +1,9 @@
 #include "creation/CSubToMtrlBase.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "AppCwIfo.h"
 #include "base/CFilesAside.h"
@@ -129,6 +131,18 @@ void CSubToMtrlBase::aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const 
     aside.Restore();
     throw SRunFailure{-1};
   }
+}
+
+std::vector<int> TimeOrder(int n, const std::function<int(int)>& begin) {
+  std::vector<std::pair<int, int>> keyed;
+  keyed.reserve(static_cast<size_t>(std::max(n, 0)));
+  for (int i = 0; i < n; ++i) keyed.emplace_back(begin(i), i);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+  std::vector<int> order;
+  order.reserve(keyed.size());
+  for (const auto& k : keyed) order.push_back(k.second);
+  return order;
 }
 
 QString LackOfMemory() { return QCoreApplication::translate("CreateCw", "Internal error! lack of memory!\n"); }

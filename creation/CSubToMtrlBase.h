@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "creation/ISubToMtrl.h"
 
@@ -67,6 +68,8 @@ class CSubToMtrlBase : public ISubToMtrl {
 // The data library's message for a failed save of the courseware at dirBaseName (its path
 // without extension), with the system's reason err when there is one.
 QString SaveFailure(int code, int err, const QString& dirBaseName);
+// The indices 0 to n - 1 in the order of begin(i), equal begins in index order.
+std::vector<int> TimeOrder(int n, const std::function<int(int)>& begin);
 // "Internal error! lack of memory!", translated.
 QString LackOfMemory();
 

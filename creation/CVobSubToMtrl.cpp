@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "AppCwIfo.h"
 #include "base/DbgGlobal.h"
@@ -58,15 +59,18 @@ SPaletteBytes PaletteBytes(const unsigned int* orig, const unsigned int* custom)
   return pal;
 }
 
-// Writes the pictures of the selected stream into a script's creator.
+// Writes the pictures of the selected stream into a script's creator, in the order of their
+// begins (the stream's order for equal ones).
 template <typename TCreate>
 void WriteDialogues(IVobSubLoader* loader, TCreate* create, int n) {
+  const std::vector<int> order = TimeOrder(n, [loader](int i) { return loader->iGetDilgBeginMs(i); });
   for (int i = 0; i < n; ++i) {
-    create->iSetDilgBeginMs(i, loader->iGetDilgBeginMs(i));
-    create->iSetDilgEndMs(i, loader->iGetDilgEndMs(i));
+    const int from = order[i];
+    create->iSetDilgBeginMs(i, loader->iGetDilgBeginMs(from));
+    create->iSetDilgEndMs(i, loader->iGetDilgEndMs(from));
     const unsigned char* bytes = nullptr;
     int packetLen = 0, dataLen = 0;
-    loader->iGetDilgPacket(i, &bytes, &packetLen, &dataLen);
+    loader->iGetDilgPacket(from, &bytes, &packetLen, &dataLen);
     // A packet whose control part would start past its end is not a packet.
     if (bytes && packetLen > 0 && dataLen >= 0 && dataLen <= packetLen)
       create->iSetVobSubPacket(i, bytes, packetLen, dataLen);
@@ -123,7 +127,7 @@ int CVobSubToMtrl::iMakeMtrl1Sub(const QString& idxPathNoExt, int trgtLangIdx, i
     m_IdxPathNoExt = idxPathNoExt;
     const int r = m_pVobSubLoader->iLoad(NmUtils::QStrToStdWStr(idxPathNoExt).c_str());
     if (r != 0) {
-      NiDll::NiVobSubDll::TVobSubLoader::ShowError(r, idxPathNoExt, nullptr);
+      // Told by the page after the step, not by a box from this thread.
       errText = NiDll::NiVobSubDll::TVobSubLoader::GetErrorText(r, idxPathNoExt);
       if (errText.isEmpty()) errText = LackOfMemory();
       CWC_LOG(NmDbg::kDbgLvl_Err, kRunFunc, "Load vob sub file error!\n");

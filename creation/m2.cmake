@@ -51,7 +51,7 @@ set_tests_properties(test_creation_wizard_bases PROPERTIES LABELS "gui;creation"
 
 tellimor_qttest(test_creation_convert
   SOURCES ${_m2}/tests/ConvertPageTest.cpp
-  LIBS tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt tellimor_testmedia
+  LIBS tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt tellimor_test_log tellimor_testmedia
        tellimor_stall_meter
   DEPENDS Stavik Norvel Scriba Audio)
 set_tests_properties(test_creation_convert PROPERTIES LABELS "gui;creation")

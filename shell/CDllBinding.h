@@ -84,7 +84,8 @@ class CDllBinding {
   int Load();
   // The same, with the failure's report left in *keep for Report instead of shown.
   int Load(SLoadReport* keep);
-  // Shows the box (on the GUI thread only) and writes the log line of a kept report.
+  // Shows the box (kept for the GUI thread when asked off it) and writes the log line of a kept
+  // report.
   void Report(const SLoadReport& report);
   // The table for a forwarder: loads first when no attempt counts yet; null when not available.
   void* Table();

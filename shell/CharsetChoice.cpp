@@ -19,6 +19,16 @@ bool CharsetNeedsQuestion(int candidateCount, const QString& name, double confid
   return !(name.toUpper().startsWith("UTF") && confidence > 0.99);
 }
 
+bool LoaderReadsCharset(const QString& name) {
+  // The names the subtitle loader refuses, as it compares them.
+  return name != QLatin1String("unknown") && name != QLatin1String("UTF-32BE") && name != QLatin1String("UTF-32LE");
+}
+
+QString UnreadableCharsetText(const QString& path, const QString& name) {
+  return QCoreApplication::translate("TextSub", "\"%1\" is in the character set %2, which Tellimor cannot read.")
+      .arg(path, name);
+}
+
 int PickFileCharset(QWidget* parent, const QString& path, QString& charset) {
   TPickCharsetDilg dialog(parent);
   TPickCharset* picker = dialog.Picker();
@@ -66,6 +76,12 @@ int PickFileCharset(QWidget* parent, const QString& path, QString& charset) {
   if (CharsetNeedsQuestion(n, name, confidence) && !picker->aCandidatesReadAlike()) {
     if (dialog.aExec() != QDialog::Accepted) return -1;
     dialog.aGetSelCharset(&name, &confidence);
+  }
+  // Only a set the loader reads: a file in another is refused now, before anything uses it.
+  if (!LoaderReadsCharset(name)) {
+    NmPrompt::ShowBox(parent, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
+                      UnreadableCharsetText(path, name), QMessageBox::Ok, QMessageBox::Ok);
+    return -1;
   }
   charset = name;
   return 0;

@@ -25,8 +25,7 @@ QString GetSysErrText(const SSysErr& err) {
 }
 
 int ReportDllLoadError(int code, const QString& name, const SSysErr& err) {
-  // Tested here rather than left to the prompt service, which would log the box it does not show.
-  if (!NmPrompt::IsGuiThread()) return 0;
+  // Off the GUI thread the prompt service keeps the box for it.
   const QString text = GetDllLoadErrText(code, name) + GetSysErrText(err);
   NmPrompt::ShowBox(nullptr, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"), text,
                     QMessageBox::Ok, QMessageBox::Ok);

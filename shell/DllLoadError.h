@@ -24,7 +24,8 @@ struct SSysErr {
 QString GetDllLoadErrText(int code, const QString& name);
 // "%X:" + text + "\n"; the text alone when the number is 0; empty when there is neither.
 QString GetSysErrText(const SSysErr& err);
-// The box of a load error (title "Error", one OK) on the GUI thread; nothing on another thread. 0.
+// The box of a load error (title "Error", one OK); asked on another thread, the GUI thread shows
+// it later. 0.
 int ReportDllLoadError(int code, const QString& name, const SSysErr& err);
 int ReportDllLoadError(int code, const wchar_t* name, const SSysErr& err);
 // out = the English log text of the code, then "%X: %s" of the error (the text alone when its

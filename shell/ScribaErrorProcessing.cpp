@@ -30,7 +30,11 @@ QString Text(int code) {
 
 }  // namespace
 
-QString GetLoaderErrText(int code, const QString& /*name*/) { return Text(code); }
+QString GetLoaderErrText(int code, const QString& name) {
+  const QString reason = Text(code);
+  if (reason.isEmpty() || name.isEmpty()) return reason;
+  return QCoreApplication::translate("CErrorProcessing", "Cannot load the subtitle file \"%1\": %2").arg(name, reason);
+}
 
 QString GetDetectorErrText(int code) { return Text(code); }
 

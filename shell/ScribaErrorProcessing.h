@@ -9,8 +9,9 @@ namespace NiDll {
 namespace NiScribasLoader {
 namespace CErrorProcessing {
 
-// The translated message of a loader code; "" for 0x40003 and for any code outside the table.
-// The name is not used: the messages hold no placeholder.
+// The translated message of a loader code, naming the file when name is not empty ("Cannot load
+// the subtitle file "name": " and the code's reason); "" for 0x40003 and for any code outside
+// the table.
 QString GetLoaderErrText(int code, const QString& name);
 // The same table for the detector's codes.
 QString GetDetectorErrText(int code);

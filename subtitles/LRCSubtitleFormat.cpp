@@ -1,5 +1,8 @@
 #include "subtitles/LRCSubtitleFormat.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/regex.h>
 
 #include "subtitles/AssDialogue.h"
@@ -51,21 +54,25 @@ void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
     d->SetStartKey(d->start.GetMilliseconds());
     m_lines->emplace_back(d);
   }
+  // A line ends where the next one in time begins, whatever the file's order; an empty line
+  // only ends the one before it and goes. The lines stay in the file's order.
+  std::vector<AssDialogue*> byTime;
+  for (auto& entry : *m_lines)
+    if (AssDialogue* d = AsDialogue(entry.get())) byTime.push_back(d);
+  std::stable_sort(byTime.begin(), byTime.end(), [](const AssDialogue* a, const AssDialogue* b) {
+    return a->start.GetMilliseconds() < b->start.GetMilliseconds();
+  });
   AssDialogue* previous = nullptr;
-  for (auto it = m_lines->begin(); it != m_lines->end();) {
-    AssDialogue* d = AsDialogue(it->get());
-    if (!d) {
-      ++it;
-      continue;
-    }
+  for (AssDialogue* d : byTime) {
     if (previous) previous->end = d->start;
-    if (!d->text.empty()) {
-      previous = d;
-      ++it;
-    } else {
+    previous = d->text.empty() ? nullptr : d;
+  }
+  for (auto it = m_lines->begin(); it != m_lines->end();) {
+    const AssDialogue* d = AsDialogue(it->get());
+    if (d && d->text.empty())
       it = m_lines->erase(it);
-      previous = nullptr;
-    }
+    else
+      ++it;
   }
 }
 

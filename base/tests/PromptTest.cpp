@@ -16,7 +16,8 @@ class PromptTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void offGuiThreadShowsNothingAndAnswersDefault();
+  void offGuiThreadAnswersDefaultAndShowsTheBoxesLater();
+  void boxAskedOffTheGuiThreadDuringAKeptBoxComesAfterIt();
   void scriptedRecordsAndAnswersFromQueue();
   void scriptedFailsWithNothingQueued();
   void scriptedInstallsAndRestores();
@@ -45,7 +46,10 @@ class CModalityAtHide : public QObject {
 
 }  // namespace
 
-void PromptTest::offGuiThreadShowsNothingAndAnswersDefault() {
+// Off the GUI thread every call answers its default at once, and nothing shows while the worker
+// runs; the boxes then come on the GUI thread in the order asked, each with only its OK button
+// and its texts. A chooser or a dialog is not shown later.
+void PromptTest::offGuiThreadAnswersDefaultAndShowsTheBoxesLater() {
   NmTest::CScopedRecordingLog log;
   std::vector<std::string> failures;
   CScriptedPrompt prompt([&](const std::string& m) { failures.push_back(m); });
@@ -75,6 +79,56 @@ void PromptTest::offGuiThreadShowsNothingAndAnswersDefault() {
   QVERIFY(failures.empty());
   QCOMPARE(log->Count(NmDbg::kDbgLvl_Wrn, "off the GUI thread"), 6);
   QVERIFY(log->Has("Delete?"));
+
+  QTRY_COMPARE(prompt.Calls().size(), size_t(3));
+  const char* const texts[] = {"Delete?", "Go?", "Careful"};
+  const QMessageBox::Icon kinds[] = {QMessageBox::Question, QMessageBox::Question, QMessageBox::Warning};
+  for (int i = 0; i < 3; ++i) {
+    const NmTest::SPromptCall& box = prompt.Calls()[size_t(i)];
+    QCOMPARE(box.type, EnPromptCall::Box);
+    QCOMPARE(box.text, QString(texts[i]));
+    QCOMPARE(box.kind, kinds[i]);
+    QCOMPARE(box.title, QString(i < 2 ? "Q" : "W"));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  }
+  QVERIFY(failures.empty());
+  QCOMPARE(NmPrompt::ShowPendingBoxes(), 0);
+  QCoreApplication::processEvents();
+  QCOMPARE(prompt.Calls().size(), size_t(3));
+}
+
+namespace {
+
+// While the first kept box is shown, a worker asks another: nothing shows inside the first box,
+// the second comes after it.
+class CNestingPrompt : public CScriptedPrompt {
+ public:
+  QMessageBox::StandardButton Box(const NmPrompt::SBoxRequest& r) override {
+    order << r.text;
+    if (r.text == "first") {
+      std::thread([] { NmPrompt::ShowBox(nullptr, QMessageBox::Warning, "W", "second"); }).join();
+      nested = NmPrompt::ShowPendingBoxes();
+      QCoreApplication::processEvents();
+      shownInside = order.size();
+    }
+    return CScriptedPrompt::Box(r);
+  }
+  QStringList order;
+  int nested = -1;
+  int shownInside = -1;
+};
+
+}  // namespace
+
+void PromptTest::boxAskedOffTheGuiThreadDuringAKeptBoxComesAfterIt() {
+  NmTest::CScopedRecordingLog log;
+  CNestingPrompt prompt;
+  std::thread([] { NmPrompt::ShowBox(nullptr, QMessageBox::Information, "I", "first"); }).join();
+  QTRY_COMPARE(prompt.order.size(), 2);
+  QCOMPARE(prompt.order, QStringList({"first", "second"}));
+  QCOMPARE(prompt.nested, 0);
+  QCOMPARE(prompt.shownInside, 1);
+  QCOMPARE(NmPrompt::ShowPendingBoxes(), 0);
 }
 
 void PromptTest::scriptedRecordsAndAnswersFromQueue() {

@@ -33,6 +33,7 @@
 #include "base/CGetHash.h"
 #include "base/PathUtils.h"
 #include "base/TDispMsg.h"
+#include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "base/tests/SmallDisk.h"
 #include "base/tests/StallMeter.h"
@@ -851,6 +852,42 @@ class ConvertPageTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_FinishedErr);
     QVERIFY(w.page->aGetDispMsgs()->TextEdit()->toPlainText().contains("absent.srt"));
+    QCOMPARE(Listing(m_Lib), QStringList());
+  }
+
+  // A native subtitle that the loader refuses (a UTF-32 file given with its set, as a list made
+  // before the pick refused it would give it): the page's messages name the file and the set,
+  // and no box comes from the step, neither on it nor afterwards.
+  void refusedSubtitleIsToldInTheMessages() {
+    CEventPrompt prompt;
+    const QString wide = m_Src + "/wide.srt";
+    {
+      QFile f(wide);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QByteArray bytes("\xFF\xFE\0\0", 4);
+      for (const char c : QByteArray("1\r\n00:00:00,500 --> 00:00:01,000\r\nWide\r\n"))
+        bytes += QByteArray(1, c) + QByteArray(3, '\0');
+      f.write(bytes);
+    }
+    NmTest::CScopedRecordingLog log;
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.SetNatvSub(wide, "UTF-32LE");
+    rec.iSetMtrlName("Wide");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_FinishedErr);
+    QCoreApplication::processEvents();
+    const QString messages = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
+    QVERIFY2(messages.contains("\"" + wide + "\" is in the character set UTF-32LE, which Tellimor cannot read."),
+             qPrintable(messages));
+    QCOMPARE(log->Count(NmDbg::kDbgLvl_Wrn, "asked off the GUI thread"), 0);
+    QCOMPARE(prompt.Boxes().size(), size_t(0));
     QCOMPARE(Listing(m_Lib), QStringList());
   }
 

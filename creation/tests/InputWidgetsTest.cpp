@@ -103,6 +103,34 @@ class InputWidgetsTest : public QObject {
     QCOMPARE(changed.count(), 0);
   }
 
+  // A file in a set the subtitle loader cannot read is refused at the pick, naming the file and
+  // the set, without a question: the single input keeps its earlier file, the list does not take it.
+  void unreadableSetIsRefusedAtThePick_data() {
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("UTF-32LE") << "UTF-32LE";
+    QTest::newRow("UTF-32BE") << "UTF-32BE";
+  }
+  void unreadableSetIsRefusedAtThePick() {
+    QFETCH(QString, charset);
+    NmTest::CScriptedPrompt prompt(Fail());
+    SetCandidates("UTF-8=1.0;KOI8-R=0.3");
+    TInputScribaSngl input;
+    input.oInputOneFile(m_Sub);
+    SetCandidates(charset + "=1.0;windows-1252=0.2");
+    QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
+    input.oInputOneFile(m_Other);
+    QCOMPARE(input.aGetFile(), m_Sub);
+    QCOMPARE(input.aGetCharset(), QString("UTF-8"));
+    QCOMPARE(changed.count(), 0);
+    TInputScribaGroup group;
+    group.oAddFileList({m_Other});
+    QCOMPARE(group.aGetFileCount(), 0);
+    QCOMPARE(prompt.Count(NmTest::EnPromptCall::Dialog), 0);
+    const QString text = "\"" + m_Other + "\" is in the character set " + charset + ", which Tellimor cannot read.";
+    QCOMPARE(prompt.Boxes().size(), size_t(2));
+    for (const auto& box : prompt.Boxes()) QCOMPARE(box.text, text);
+  }
+
   void listSkipsACaseVariantAndSorts() {
     NmTest::CScriptedPrompt prompt(Fail());
     SetCandidates("UTF-8=1.0;KOI8-R=0.3");

@@ -15,8 +15,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "AppCwIfo.h"
+#include "base/DbgGlobal.h"
 #include "base/CFilesAside.h"
 #include "base/CGetHash.h"
 #include "base/tests/SmallDisk.h"
@@ -155,17 +158,36 @@ TEST_F(ScribaToMtrlTest, MissingTargetLeavesTheOldScriptInPlace) {
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1"));
 }
 
+// A subtitle the loader refuses: the text names the file and the reason and comes back for the
+// page to show; the writer, run off the GUI thread as the page runs it, asks no box. The old
+// script stays.
 TEST_F(ScribaToMtrlTest, RefusedTargetShowsTheLoaderErrorAndKeepsTheOldScript) {
-  WriteBytes(m_Base + ".mt1", "earlier target script");
   const QString broken = m_Dir.path() + "/broken.ass";
   WriteBytes(broken, "[Script Info]\r\n[Events]\r\nFormat: Start, End, Text\r\nDialogue: x:y,z,broken\r\n");
-  QString err;
-  EXPECT_EQ(-1, Run(broken, QString(), err));
-  EXPECT_FALSE(err.isEmpty());
-  ASSERT_EQ(1u, m_Prompt.Boxes().size());
-  EXPECT_EQ(err, m_Prompt.Boxes()[0].text);
-  EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
-  EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
+  const QString wide = m_Dir.path() + "/wide.srt";
+  QByteArray utf32("\xFF\xFE\0\0", 4);
+  for (const char c : QByteArray("1\r\n00:00:00,500 --> 00:00:01,000\r\nWide\r\n")) utf32 += QByteArray(1, c) + QByteArray(3, '\0');
+  WriteBytes(wide, utf32);
+  struct SCase {
+    QString path, charset, text;
+  } cases[] = {
+      {broken, "UTF-8", "Cannot load the subtitle file \"" + broken + "\": Parsing subtitle file error!"},
+      {wide, "UTF-32LE", "\"" + wide + "\" is in the character set UTF-32LE, which Tellimor cannot read."},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    WriteBytes(m_Base + ".mt1", "earlier target script");
+    QString err;
+    int r = 0;
+    NmTest::CScopedRecordingLog log;
+    std::thread([&] { r = m_Writer.iCreateMtrl2Sub(c.path, c.charset, QString(), QString(), m_Base, err); }).join();
+    EXPECT_EQ(0, log->Count(NmDbg::kDbgLvl_Wrn, "asked off the GUI thread"));
+    EXPECT_EQ(-1, r);
+    EXPECT_EQ(c.text, err);
+    EXPECT_TRUE(m_Prompt.Calls().empty());
+    EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
+    EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
+  }
 }
 
 TEST_F(ScribaToMtrlTest, EmptyTargetPathWritesABlankScript) {
@@ -221,6 +243,93 @@ TEST_F(ScribaToMtrlTest, UnwritableFolderFailsAndKeepsTheOldScript) {
   EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
+}
+
+// Six timed lines, "<tag>1" to "<tag>6", as SRT blocks in the given order of their numbers (CR
+// LF). Lines 3 and 4 overlap; 5 and 6 begin together, 5 first in every order below.
+QByteArray SrtInOrder(const char* tag, const std::vector<int>& order) {
+  static const char* const kTimes[] = {
+      "00:00:00,500 --> 00:00:00,900", "00:00:01,000 --> 00:00:01,400", "00:00:01,500 --> 00:00:01,900",
+      "00:00:01,700 --> 00:00:02,100", "00:00:02,200 --> 00:00:02,600", "00:00:02,200 --> 00:00:02,700"};
+  QByteArray out;
+  int block = 0;
+  for (const int k : order)
+    out += QByteArray::number(++block) + "\r\n" + kTimes[k - 1] + "\r\n" + tag + QByteArray::number(k) + "\r\n\r\n";
+  return out;
+}
+
+// Out of order on either side: the courseware's dialogues come in time order, each native line
+// beside the target line of its own time, and both scripts are in time order.
+TEST_F(ScribaToMtrlTest, LinesOutOfOrderAreWrittenInTimeOrder) {
+  const std::vector<int> inOrder{1, 2, 3, 4, 5, 6};
+  const std::vector<int> scrambled{1, 2, 5, 3, 6, 4};
+  const std::vector<int> otherWay{4, 1, 5, 2, 6, 3};
+  struct SCase {
+    const char* name;
+    std::vector<int> trgt, natv;
+  } cases[] = {{"target", scrambled, inOrder}, {"native", inOrder, scrambled}, {"both", otherWay, scrambled}};
+  const int begins[] = {500, 1000, 1500, 1700, 2200, 2200};
+  const int ends[] = {900, 1400, 1900, 2100, 2600, 2700};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(m_Trgt, SrtInOrder("T", c.trgt));
+    WriteBytes(m_Natv, SrtInOrder("N", c.natv));
+    QString err;
+    ASSERT_EQ(0, m_Writer.iCreateMtrl2Sub(m_Trgt, "UTF-8", m_Natv, "UTF-8", m_Base, err)) << err.toStdString();
+    std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+    ASSERT_EQ(0, cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi));
+    NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+    ASSERT_EQ(6, dilg->iGetDilgCount());
+    for (int i = 0; i < 6; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(begins[i], dilg->iGetDilgBeginMs(i));
+      EXPECT_EQ(ends[i], dilg->iGetDilgEndMs(i));
+      EXPECT_EQ("T" + std::to_string(i + 1), std::string(dilg->iGetDilgTrgtTxt(i)));
+      EXPECT_EQ("N" + std::to_string(i + 1), std::string(dilg->iGetDilgNatvTxt(i)));
+      int kind = -1, t = -1, n = -1;
+      dilg->iGetDilgMergInfo(i, &kind, &t, &n);
+      EXPECT_EQ(1, kind);
+      EXPECT_EQ(i, t);
+      EXPECT_EQ(i, n);
+    }
+    cw.reset();
+    std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+    ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
+    NiCwIfo::ICwGetNatv* natv = get->getIntfNatvGet();
+    ASSERT_EQ(6, natv->iGetDilgCount());
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(begins[i], natv->iGetDilgBeginMs(i)) << i;
+      EXPECT_EQ("N" + std::to_string(i + 1), std::string(natv->iGetDilgTranTxt(i))) << i;
+    }
+  }
+}
+
+// Lyrics out of order: each line ends where the next one in time begins, the last with the
+// audio; each native line stands beside its own.
+TEST_F(ScribaToMtrlTest, LyricsOutOfOrderEndAtTheNextLineInTime) {
+  const QString lrc = m_Dir.path() + "/song.lrc";
+  WriteBytes(lrc, "[ti:Song]\r\n[00:00.50]L1\r\n[00:02.00]L4\r\n[00:01.00]L2\r\n[00:01.50]L3\r\n");
+  WriteBytes(m_Natv,
+             "1\r\n00:00:02,000 --> 00:00:03,000\r\nN4\r\n\r\n2\r\n00:00:00,500 --> 00:00:01,000\r\nN1\r\n\r\n"
+             "3\r\n00:00:01,500 --> 00:00:02,000\r\nN3\r\n\r\n4\r\n00:00:01,000 --> 00:00:01,500\r\nN2\r\n\r\n");
+  QString err;
+  ASSERT_EQ(0, m_Writer.iCreateMtrl2Sub(lrc, "UTF-8", m_Natv, "UTF-8", m_Base, err)) << err.toStdString();
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+  ASSERT_EQ(0, cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi));
+  NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+  ASSERT_EQ(4, dilg->iGetDilgCount());
+  const int begins[] = {500, 1000, 1500, 2000};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(begins[i], dilg->iGetDilgBeginMs(i));
+    if (i < 3) {
+      EXPECT_EQ(begins[i + 1], dilg->iGetDilgEndMs(i));
+    } else {
+      EXPECT_NEAR(dilg->iGetDilgEndMs(i), 3000, 30);  // the audio's length
+    }
+    EXPECT_EQ("L" + std::to_string(i + 1), std::string(dilg->iGetDilgTrgtTxt(i)));
+    EXPECT_EQ("N" + std::to_string(i + 1), std::string(dilg->iGetDilgNatvTxt(i)));
+  }
 }
 
 // A log that leaves errno other than it found it, as one that writes its file may.

@@ -36,8 +36,9 @@ inline SpuTest::SPicture Busy() {
   return pic;
 }
 
-// Writes base.idx and base.sub; false when a file cannot be written.
-inline bool WritePair(const std::string& base, SPair& out, bool withEmptyStream = false) {
+// Writes base.idx and base.sub; false when a file cannot be written. outOfOrder lists each
+// stream's pictures in the index out of time order (en: 8 s, 1 s, 4 s; ru: 6 s, 1.5 s).
+inline bool WritePair(const std::string& base, SPair& out, bool withEmptyStream = false, bool outOfOrder = false) {
   using VobSubTest::IdxTimestamp;
   SpuTest::SOptions stop;
   stop.stopDelay = 176;  // about 2 s
@@ -57,8 +58,11 @@ inline bool WritePair(const std::string& base, SPair& out, bool withEmptyStream 
   std::string idx = "# VobSub index file, v7\nsize: 720x480\norg: 0, 0\n" + VobSubTest::PaletteLine() +
                     "custom colors: OFF, tridx: 0000, colors: 000000, 000000, 000000, 000000\n"
                     "forced subs: OFF\nlangidx: 0\n\nid: en, index: 0\n" +
-                    IdxTimestamp(1000, e0) + IdxTimestamp(4000, e1) + IdxTimestamp(8000, e2) +
-                    "\nid: ru, index: 1\n" + IdxTimestamp(1500, r0) + IdxTimestamp(6000, r1);
+                    (outOfOrder ? IdxTimestamp(8000, e2) + IdxTimestamp(1000, e0) + IdxTimestamp(4000, e1)
+                                : IdxTimestamp(1000, e0) + IdxTimestamp(4000, e1) + IdxTimestamp(8000, e2)) +
+                    "\nid: ru, index: 1\n" +
+                    (outOfOrder ? IdxTimestamp(6000, r1) + IdxTimestamp(1500, r0)
+                                : IdxTimestamp(1500, r0) + IdxTimestamp(6000, r1));
   if (withEmptyStream) idx += "\nid: de, index: 2\n";
   return ps.Save(base + ".sub") && VobSubTest::SaveText(base + ".idx", idx);
 }

@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "AppCwIfo.h"
+#include "base/DbgGlobal.h"
+#include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "creation/CVobSubToMtrl.h"
 #include "creation/tests/VobSubTestPair.h"
@@ -218,6 +221,52 @@ TEST_F(VobSubToMtrlTest, WritesEveryPictureWithItsPacketTimesAndPalettes) {
   EXPECT_TRUE(m_Prompt.Calls().empty());
 }
 
+// Pictures listed out of time order in the index: both scripts hold them in time order, each
+// with its own packet, and the native pictures are paired with the target ones by time.
+TEST_F(VobSubToMtrlTest, PicturesOutOfOrderAreWrittenInTimeOrder) {
+  ASSERT_TRUE(VobSubCreationTest::WritePair(m_Pair.toStdString(), m_Built, false, true));
+  CVobSubToMtrl writer;
+  QString err;
+  ASSERT_EQ(0, Run(writer, 0, 1, err)) << err.toStdString();
+  std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+  ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
+  ASSERT_TRUE(get->iGetNatvExist());
+  NiCwIfo::ICwGetTrgt* t = get->getIntfTrgtGet();
+  NiCwIfo::ICwGetNatv* n = get->getIntfNatvGet();
+  struct SSide {
+    const char* lang;
+    std::vector<int> begins;
+    const std::vector<VobSubCreationTest::SPairPicture>* built;
+  };
+  for (const SSide& side : {SSide{"en", {1000, 4000, 8000}, &m_Built.en}, SSide{"ru", {1500, 6000}, &m_Built.ru}}) {
+    SCOPED_TRACE(side.lang);
+    const bool target = side.built == &m_Built.en;
+    const int count = target ? t->iGetDilgCount() : n->iGetDilgCount();
+    ASSERT_EQ(int(side.begins.size()), count);
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(side.begins[size_t(i)], target ? t->iGetDilgBeginMs(i) : n->iGetDilgBeginMs(i));
+      bool exists = false;
+      const uint8_t* bytes = nullptr;
+      int packetLen = 0, dataLen = 0;
+      if (target)
+        t->iGetVobSubPacket(i, &exists, &bytes, &packetLen, &dataLen);
+      else
+        n->iGetVobSubPacket(i, &exists, &bytes, &packetLen, &dataLen);
+      ASSERT_TRUE(exists && bytes);
+      const auto& want = (*side.built)[size_t(i)];
+      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(want.packet.data()), int(want.packet.size())),
+                QByteArray(reinterpret_cast<const char*>(bytes), packetLen));
+    }
+  }
+  get.reset();
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+  ASSERT_EQ(0, cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi));
+  NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+  for (int i = 0; i + 1 < dilg->iGetDilgCount(); ++i)
+    EXPECT_LE(dilg->iGetDilgBeginMs(i), dilg->iGetDilgBeginMs(i + 1)) << i;
+}
+
 // Every index outside the streams, and a stream without pictures, counts as none: a blank target
 // script, and no native script.
 TEST_F(VobSubToMtrlTest, MissingOrEmptyStreamsGiveABlankTargetAndNoNative) {
@@ -291,15 +340,21 @@ TEST_F(VobSubToMtrlTest, BrokenPacketsLeaveTheirDialoguesWithoutPicture) {
   }
 }
 
+// The loader's text comes back for the page to show; the writer, run off the GUI thread as the
+// page runs it, asks no box.
 TEST_F(VobSubToMtrlTest, UnreadablePairShowsTheLoaderTextAndWritesNothing) {
   WriteBytes(m_Base + ".mt1", "earlier target script");
   CVobSubToMtrl writer;
   ASSERT_EQ(0, writer.iCreateSubLoader());
   QString err;
-  EXPECT_EQ(-1, writer.iMakeMtrl1Sub(m_Dir.path() + "/absent", 0, 1, m_Base, err));
+  int r = 0;
+  NmTest::CScopedRecordingLog log;
+  std::thread([&] { r = writer.iMakeMtrl1Sub(m_Dir.path() + "/absent", 0, 1, m_Base, err); }).join();
+  EXPECT_EQ(0, log->Count(NmDbg::kDbgLvl_Wrn, "asked off the GUI thread"));
+  EXPECT_EQ(-1, r);
   EXPECT_EQ(NiDll::NiVobSubDll::TVobSubLoader::GetErrorText(NiDll::NiVobSubDll::kVobSubErr_OpenIdx, QString()), err);
-  ASSERT_EQ(1u, m_Prompt.Boxes().size());
-  EXPECT_EQ(err, m_Prompt.Boxes()[0].text);
+  EXPECT_FALSE(err.isEmpty());
+  EXPECT_TRUE(m_Prompt.Calls().empty());
   EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mt1.old"));
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1"));

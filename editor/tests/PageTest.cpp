@@ -297,6 +297,7 @@ class PageTest : public QObject {
   void charsetThroughOpenButton_data();
   void charsetThroughOpenButton();
   void plainPickOfAHostileFileKeepsTheLoopRunning();
+  void plainPickOfAnUnreadableSetIsRefused();
   void sizeLimitedSave();
   void killedDuringSave();
   void editsThroughControls_data();
@@ -1320,6 +1321,31 @@ void PageTest::charsetThroughOpenButton() {
 
 // A FIFO picked for the import is refused with its reason; while the check is held on the
 // picker's worker the page's event loop runs on, and nothing is imported.
+// A UTF-32 text (with its mark) is refused at the pick, naming the file and the set; nothing is
+// read or imported.
+void PageTest::plainPickOfAnUnreadableSetIsRefused() {
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 4);
+  auto* plain = static_cast<NmModiFrame::WModiDilgPlain*>(page->Frame(4));
+  const QString path = m_AppDir.path() + "/wide.txt";
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray bytes("\xFF\xFE\0\0", 4);
+    for (const char c : QByteArray("Alpha line.\nBeta line.\n")) bytes += QByteArray(1, c) + QByteArray(3, '\0');
+    f.write(bytes);
+  }
+  m_pEnv->prompt.QueueFile(path);
+  plain->OpenButton()->click();
+  QVERIFY(!plain->OpenTimer()->isActive());
+  QCOMPARE(m_pEnv->prompt.Count(EnPromptCall::Dialog), 0);
+  const auto errors = m_pEnv->prompt.Boxes("Error");
+  QCOMPARE(errors.size(), size_t(1));
+  QCOMPARE(errors[0].text, "\"" + path + "\" is in the character set UTF-32LE, which Tellimor cannot read.");
+  QCOMPARE(page->Cw()->getIntfDilg()->iGetDilgCount(), 9);
+}
+
 void PageTest::plainPickOfAHostileFileKeepsTheLoopRunning() {
   const QString base = MakeCw(Fixture());
   QVERIFY(!base.isEmpty());

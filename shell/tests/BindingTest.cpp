@@ -11,6 +11,7 @@
 #include "BindingTestSupport.h"
 #include "base/CDllDbgLogCallback.h"
 #include "base/DbgGlobal.h"
+#include "base/PromptService.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "shell/CBaseErrorProcessing.h"
@@ -138,7 +139,9 @@ TEST_F(BindingFixture, AbsentFileUnderAfterLoadIsTriedAndReportedAgain) {
   EXPECT_EQ(binding.FreeDll(), 0);
 }
 
-TEST_F(BindingFixture, AbsentFileOnAWorkerThreadLogsWithoutABox) {
+// A load that fails on a worker: the worker does not wait for a box; the GUI thread shows it
+// afterwards, with the file and the system's reason.
+TEST_F(BindingFixture, AbsentFileOnAWorkerThreadIsToldOnTheGuiThread) {
   static const NiDll::SDllBindingDesc desc = FrameDesc(NiDll::kDllAttempt_AfterLoad, NiDll::kDllReport_All);
   CDllBinding binding(desc);
   binding.SetDll(app.path + "/Frame.dll");
@@ -146,6 +149,13 @@ TEST_F(BindingFixture, AbsentFileOnAWorkerThreadLogsWithoutABox) {
   EXPECT_TRUE(prompt.Calls().empty());
   ASSERT_EQ(ErrLines().size(), 1u);
   EXPECT_EQ(ErrLines()[0].text.rfind("Cannot load dll " + app.path + "/Frame.so!\n", 0), 0u);
+  EXPECT_EQ(1, NmPrompt::ShowPendingBoxes());
+  ASSERT_EQ(prompt.Boxes().size(), 1u);
+  EXPECT_EQ(prompt.Boxes()[0].title, "Error");
+  EXPECT_EQ(prompt.Boxes()[0].kind, QMessageBox::Warning);
+  EXPECT_EQ(prompt.Boxes()[0].text, "Cannot load dll \"" + QString::fromStdString(app.path + "/Frame.so") + "\"!\n" +
+                                        NiDll::GetSysErrText(binding.LastError()));
+  EXPECT_EQ(0, NmPrompt::ShowPendingBoxes());
 }
 
 TEST_F(BindingFixture, UnreportedFailuresReturnSilently) {

@@ -136,7 +136,7 @@ class CFakeDetector : public ICharsetDetector {
   }
   bool iIsSupported(const wchar_t* charset) override {
     static const wchar_t* const kKnown[] = {L"Local", L"windows-1252", L"windows-1251", L"ISO-8859-1",
-                                            L"UTF-8", L"UTF-16LE", L"UTF-16BE"};
+                                            L"UTF-8", L"UTF-16LE", L"UTF-16BE", L"UTF-32LE", L"UTF-32BE"};
     for (const wchar_t* known : kKnown)
       if (EqualNoCase(charset ? charset : L"", known)) return true;
     return false;

@@ -189,6 +189,8 @@ class PickCharsetTest : public QObject {
   void questionOnlyWhenTheCandidatesReadDifferently_data();
   void questionOnlyWhenTheCandidatesReadDifferently();
   void realLibraryAsksNothingForAnAsciiSrt();
+  void realLibraryRefusesASetTheLoaderCannotRead_data();
+  void realLibraryRefusesASetTheLoaderCannotRead();
   void hostileFilesAreRefusedAtOnce_data();
   void hostileFilesAreRefusedAtOnce();
   void slowReadKeepsTheEventLoopRunning_data();
@@ -552,6 +554,40 @@ void PickCharsetTest::realLibraryAsksNothingForAnAsciiSrt() {
     QCOMPARE(dialog.aOpenTextFile(QString::fromStdString(path)), 0);
     QVERIFY(dialog.aGetCharsetCount() >= 2);
   }
+  CScribaLoaderDllWrapper::FreeDll();
+}
+
+void PickCharsetTest::realLibraryRefusesASetTheLoaderCannotRead_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<bool>("littleEndian");
+  QTest::newRow("UTF-32LE with its mark") << "UTF-32LE" << true;
+  QTest::newRow("UTF-32BE with its mark") << "UTF-32BE" << false;
+}
+
+// A subtitle in a set that the loader refuses is refused when it is picked, naming the file and
+// the set, without a question.
+void PickCharsetTest::realLibraryRefusesASetTheLoaderCannotRead() {
+  QFETCH(QString, charset);
+  QFETCH(bool, littleEndian);
+  CScribaLoaderDllWrapper::SetDll(BindingTest::W(std::string(TELLIMOR_APP_DIR) + "/scriba.dll").c_str());
+  NmTest::CScriptedPrompt prompt(Fail());
+  BindingTest::SAppFolder folder;
+  const std::string path = folder.path + "/wide.srt";
+  const QByteArray text("1\r\n00:00:01,000 --> 00:00:02,000\r\nGood evening.\r\n\r\n"
+                        "2\r\n00:00:03,000 --> 00:00:04,000\r\nGood night.\r\n");
+  QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE\0\0", 4) : QByteArray("\0\0\xFE\xFF", 4);
+  for (const char c : text) {
+    const QByteArray unit = QByteArray(1, c) + QByteArray(3, '\0');
+    bytes += littleEndian ? unit : QByteArray(3, '\0') + QByteArray(1, c);
+  }
+  std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+  QString picked = "unset";
+  QCOMPARE(NiDll::NiScribasLoader::PickFileCharset(nullptr, QString::fromStdString(path), picked), -1);
+  QCOMPARE(picked, QString("unset"));
+  QCOMPARE(prompt.Count(NmTest::EnPromptCall::Dialog), 0);
+  QCOMPARE(prompt.Boxes().size(), size_t(1));
+  QCOMPARE(prompt.Boxes()[0].text,
+           "\"" + QString::fromStdString(path) + "\" is in the character set " + charset + ", which Tellimor cannot read.");
   CScribaLoaderDllWrapper::FreeDll();
 }
 

@@ -84,7 +84,9 @@ TEST(ScribaErrorTexts, TableAndBoxes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(Err::GetLoaderErrText(c.code, "%1 a.srt"), c.text);
+    const QString named = *c.text ? QString("Cannot load the subtitle file \"%1 a.srt\": ") + c.text : QString();
+    EXPECT_EQ(Err::GetLoaderErrText(c.code, "%1 a.srt"), named);
+    EXPECT_EQ(Err::GetLoaderErrText(c.code, ""), c.text);
     EXPECT_EQ(Err::GetDetectorErrText(c.code), c.text);
     prompt.Clear();
     Err::ShowLoaderError(c.code, "a.srt", nullptr);
@@ -93,7 +95,7 @@ TEST(ScribaErrorTexts, TableAndBoxes) {
     const NmTest::SPromptCall box = prompt.Boxes()[0];
     EXPECT_EQ(box.kind, QMessageBox::Warning);
     EXPECT_EQ(box.title, "Error");
-    EXPECT_EQ(box.text, c.text);
+    EXPECT_EQ(box.text, *c.text ? QString("Cannot load the subtitle file \"a.srt\": ") + c.text : QString());
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_EQ(box.defaultButton, QMessageBox::Ok);
   }
@@ -245,7 +247,9 @@ TEST_F(ScribaBinding, RealLibraryHandsOutALoaderThatItDestroys) {
   const int noFile = loader->iLoad(L"", L"UTF-8");
   EXPECT_EQ(Err::GetLoaderErrText(noFile, ""), "Have no input file!") << std::hex << noFile;
   const int missing = loader->iLoad(W(app.path + "/missing.srt").c_str(), L"UTF-8");
-  EXPECT_EQ(Err::GetLoaderErrText(missing, "missing.srt"), "Parsing subtitle file error!") << std::hex << missing;
+  EXPECT_EQ(Err::GetLoaderErrText(missing, "missing.srt"),
+            "Cannot load the subtitle file \"missing.srt\": Parsing subtitle file error!")
+      << std::hex << missing;
   EXPECT_EQ(CScribaLoaderDllWrapper::DeleteScribaLoader(loader), 0);
   EXPECT_TRUE(prompt.Calls().empty());
 }

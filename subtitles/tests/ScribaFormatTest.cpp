@@ -422,17 +422,23 @@ TEST(ScribaFormats, LrcReading) {
       "[00:12.345]no\n[120:00.00]<00:01.00>Hi\n[00:01.00][00:10.00]Chorus\n");
   ASSERT_EQ(0, f.aLoad(p, L"UTF-8", false));
   std::vector<AssDialogue*> d = Dialogues(f);
+  // The lines stay in the file's order; each ends where the next one in time begins: "Hello"
+  // at "Chorus" of the same time (first in the file, first in time), "Chorus" at the empty line,
+  // the last in time (" Hi") without an end.
   ASSERT_EQ(5u, d.size());
   EXPECT_EQ(L"Hello world", d[0]->text);
   EXPECT_EQ(1000, d[0]->start.GetMilliseconds());
-  EXPECT_EQ(2000, d[0]->end.GetMilliseconds());
+  EXPECT_EQ(1000, d[0]->end.GetMilliseconds());
   EXPECT_EQ(5000, d[1]->start.GetMilliseconds());
+  EXPECT_EQ(12340, d[1]->end.GetMilliseconds());
   EXPECT_EQ(12340, d[2]->start.GetMilliseconds());
   EXPECT_EQ(7200000, d[2]->end.GetMilliseconds());
   EXPECT_EQ(L" Hi", d[3]->text);
-  EXPECT_EQ(1000, d[3]->end.GetMilliseconds());
+  EXPECT_EQ(7200000, d[3]->start.GetMilliseconds());
+  EXPECT_EQ(0, d[3]->end.GetMilliseconds());
   EXPECT_EQ(L"[00:10.00]Chorus", d[4]->text);
-  EXPECT_EQ(0, d[4]->end.GetMilliseconds());
+  EXPECT_EQ(1000, d[4]->start.GetMilliseconds());
+  EXPECT_EQ(2000, d[4]->end.GetMilliseconds());
   // no script information section, so no comment was added
   EXPECT_EQ(5u, f.Lines().size());
 }
