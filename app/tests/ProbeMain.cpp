@@ -35,11 +35,11 @@
 // leaves it, and "editor-tools" gives "editor-tools<TAB>shown|cut: names<TAB>page area
 // scrolls|fits<TAB>first dialogue row shown|cut|none" (Return, the mode buttons and Undo, Redo,
 // Reload and Save whole in the window; the window's page area; the script view's first row).
-// TELLIMOR_PROBE_AUDIO=<audio file>: the report gets "audio-at-show<TAB>1" or "...0" (whether the
 // TELLIMOR_PROBE_PLACES=1: every box and dialog is shown before it is answered and, once shown,
 // the report gets "placed<TAB>name<TAB>frame x,y,w,h<TAB>available area x,y,w,h" of it (an export
 // window once per rule kind, Simple and Complex, and per page; a wizard per page it can reach
-// without input). Steps for it: "export-study" (the current frame's export button),
+// without input), its picture saved in TELLIMOR_PROBE_SHOT_DIR when that is set. Steps for it:
+// "export-study" (the current frame's export button),
 // "export-list" and "export-group" (the library's export of the open courseware and of its
 // folder), "wizards" (each wizard of the creation page), "split", "option"; while they run, each
 // box is answered Ok and each dialog D0, without the answers' list.
@@ -129,6 +129,13 @@ QString PlacedLine(QWidget* shown, const QString& name) {
   Wait(150);
   QRect area;
   if (QScreen* screen = shown->screen()) area = screen->availableGeometry();
+  // With a folder for pictures, the screen as it shows the window.
+  if (!Env("TELLIMOR_PROBE_SHOT_DIR").isEmpty()) {
+    QString file = "placed " + name;
+    for (QChar& c : file)
+      if (!c.isLetterOrNumber()) c = '_';
+    GrabScreen(Env("TELLIMOR_PROBE_SHOT_DIR") + "/" + file + ".png");
+  }
   return "placed\t" + name + "\t" + RectText(shown->frameGeometry()) + "\t" + RectText(area);
 }
 
