@@ -712,6 +712,24 @@ QStringList CFilesAside::NamesShown(const QString& folder) {
   return out;
 }
 
+bool CFilesAside::InLiveRun(const QString& folder, const QString& name) {
+  const CFolderAt dir(Fs(AbsolutePath(folder)));
+  if (!dir.Ok()) return false;
+  for (const QString& r : ListFolder(dir, [](const QString& n) { return n.startsWith(kRecordPrefix); })) {
+    CLockedFile rec;
+    std::string text;
+    int err = 0;
+    if (rec.Take(dir, Fs(r), kMaxRecordBytes, &text, &err) != CLockedFile::kBusy) continue;
+    // Its holder appends to it: what is on the disk so far.
+    if (NmPlatform::ReadRegularFile(dir.Path() + "/" + Fs(r), kMaxRecordBytes, &text) != 0) continue;
+    SRun run;
+    if (ParseRecord(QByteArray::fromStdString(text), &run) &&
+        (run.aside.contains(name) || run.fresh.contains(name) || run.staged.contains(name)))
+      return true;
+  }
+  return false;
+}
+
 // The staged files that a commit renamed go back to their staged names, so that a run that is
 // given up has nothing at the names of its files.
 void CFilesAside::aTakeBackPlaced() {

@@ -97,6 +97,9 @@ class CFilesAside {
   static QString NameToRead(const QString& folder, const QString& name);
   // The names of files that NameToRead shows in folder and that have no entry there.
   static QStringList NamesShown(const QString& folder);
+  // Whether a run that still lives (its record held by its lock) in folder moved aside, makes or
+  // stages the file of name: read only.
+  static bool InLiveRun(const QString& folder, const QString& name);
 
   // Test seam: called before each step that changes a folder (a move aside, a record entry, a
   // restore, a commit and each of its removals, a copy). Null for none.

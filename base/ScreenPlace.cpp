@@ -80,9 +80,20 @@ void CScreenPlaceFilter::Install() {
 CScreenPlaceFilter::CScreenPlaceFilter(QObject* parent) : QObject(parent) { setObjectName(kFilterName); }
 
 bool CScreenPlaceFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::Show && type != QEvent::Resize) || !watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(watched);
   if (!Placed(w)) return false;
+  if (type == QEvent::Resize) {
+    // A shown window that grew (its layout took a larger page) is kept in the area once the
+    // resize has been handled.
+    if (!w->isVisible()) return false;
+    QPointer<QWidget> grown(w);
+    QTimer::singleShot(0, this, [grown] {
+      if (grown && grown->isVisible() && Placed(grown)) PlaceInArea(grown, AvailableAreaOf(grown));
+    });
+    return false;
+  }
   // Before it is mapped, with the frame another window has; once the window system has framed it,
   // with its own.
   PlaceInArea(w, AvailableAreaOf(w));

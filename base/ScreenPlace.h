@@ -24,8 +24,9 @@ QRect AvailableAreaOf(const QWidget* window);
 // size.
 bool PlaceInArea(QWidget* window, const QRect& area);
 
-// Watches every top-level widget of the application as it is shown, and again once the window
-// system has given it its frame, and keeps it in the available area of its screen.
+// Watches every top-level widget of the application as it is shown, again once the window
+// system has given it its frame, and whenever it changes size while shown, and keeps it in the
+// available area of its screen.
 class CScreenPlaceFilter : public QObject {
  public:
   // Once per GUI application; later calls do nothing.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "base/CFilesAside.h"
 #include "base/PromptService.h"
 #include "outside/Audio.h"
 
@@ -15,6 +16,7 @@ const char kFileNotFound[] = QT_TRANSLATE_NOOP("Audio", "Cannot find the audio f
 const char kAlloc[] = QT_TRANSLATE_NOOP("Audio", "Memory allocation error!");
 const char kNotOpened[] = QT_TRANSLATE_NOOP("Audio", "The audio file is not open!");
 const char kUnsupported[] = QT_TRANSLATE_NOOP("Audio", "Cannot support this type of audio file:\n  \"%1\"!");
+const char kUnreadable[] = QT_TRANSLATE_NOOP("Audio", "Cannot read the audio file:\n  \"%1\"\n%2");
 
 // Indexed by code - base; null where a code has no text.
 const char* const kPlayerTexts[] = {
@@ -60,23 +62,36 @@ void ShowWarning(QWidget* parent, const QString& text) {
                     QMessageBox::Ok, QMessageBox::Ok);
 }
 
+// The system's error number that a code of base carries; 0 for any other code.
+int SystemErrorOf(int code, int base) {
+  return code > base && code < base + 0x10000 ? code - base : 0;
+}
+
+// A file that could not be read: its name and the system's reason.
+QString SystemText(int err, const QString& fileName) {
+  return QCoreApplication::translate("Audio", kUnreadable).arg(fileName, NmUtils::SystemReason(err));
+}
+
 }  // namespace
 
 QString CErrorProcessing::GetPlayerErrText(int code, const QString& fileName) {
+  if (const int err = SystemErrorOf(code, kAudioPlayerErr_System)) return SystemText(err, fileName);
   return Fill(Find(code, kAudioPlayerErr_Unknown, kPlayerTexts), fileName);
 }
 
 QString CErrorProcessing::GetDecoderErrText(int code, const QString& fileName) {
+  if (const int err = SystemErrorOf(code, kAudioDecoderErr_System)) return SystemText(err, fileName);
   return Fill(Find(code, kAudioDecoderErr_Unknown, kDecoderTexts), fileName);
 }
 
 void CErrorProcessing::ShowPlayerError(int code, const QString& fileName, QWidget* parent) {
-  if (!InTable(code, kAudioPlayerErr_Unknown, kPlayerTexts)) return;
+  if (!InTable(code, kAudioPlayerErr_Unknown, kPlayerTexts) && !SystemErrorOf(code, kAudioPlayerErr_System)) return;
   ShowWarning(parent, GetPlayerErrText(code, fileName));
 }
 
 void CErrorProcessing::ShowDecoderError(int code, const QString& fileName, QWidget* parent) {
-  if (!InTable(code, kAudioDecoderErr_Unknown, kDecoderTexts)) return;
+  if (!InTable(code, kAudioDecoderErr_Unknown, kDecoderTexts) && !SystemErrorOf(code, kAudioDecoderErr_System))
+    return;
   QString text = GetDecoderErrText(code, fileName);
   // A code without a text of its own would give an empty box.
   if (text.isEmpty()) text = QCoreApplication::translate("Audio", kUnknown);

@@ -90,6 +90,20 @@ bool ShownByRecord(const wchar_t* dirBaseName, QString* folder, QStringList* nam
   }
   return mapped;
 }
+// A courseware whose file the load did not find while a run that still lives in its folder (a
+// wizard or a split making it anew) has moved that file aside or is making it: busy, not gone.
+int BusyWhileARunMakesIt(const wchar_t* dirBaseName, int result) {
+  if (result != kCwErr_TrgtNotExist && result != kCwErr_NatvNotExist && result != kCwErr_PrivNotExist) return result;
+  NiDll::NiNorvelDll::IDllNorvel* dll = Dll();
+  Lib::ICwFmtGlbl* fmt = dll ? dll->GetCwFmtGlbl() : nullptr;
+  if (!fmt || !dirBaseName || !*dirBaseName) return result;
+  const QString path = QString::fromWCharArray(dirBaseName);
+  const QString folder = QString::fromUtf8(NmPlatform::FolderOf(path.toUtf8().toStdString()).c_str());
+  const QString base = NameOfPath(path);
+  for (const wchar_t* ext : {fmt->iGetTrgtExtn(), fmt->iGetNatvExtn(), fmt->iGetPrivExtn()})
+    if (NmUtils::CFilesAside::InLiveRun(folder, base + "." + QString::fromWCharArray(ext))) return kCwErr_Busy;
+  return result;
+}
 }  // namespace
 
 // The out-value the library may leave unwritten starts at 0; the library's result is returned.
@@ -164,6 +178,13 @@ ICwIfoDilg* CICwIfo::getIntfDilg() { return m_pDilg; }
   if (m_pPriv) m_pPriv->ClearItemWrappers();   \
   FillUnknownAuLen(this);                      \
   return result;
+// The same for a load by the courseware's name.
+#define NM_CW_LOADING_NAMED(dirBaseName, call) \
+  if (!m_pLib) return kCwErr_NatvOpen;         \
+  const int result = m_pLib->call;             \
+  if (m_pPriv) m_pPriv->ClearItemWrappers();   \
+  FillUnknownAuLen(this);                      \
+  return BusyWhileARunMakesIt(dirBaseName, result);
 
 // The study load of a courseware that a killed run left in a folder that cannot be written reads
 // the files its records show, and writes nothing.
@@ -174,9 +195,9 @@ int CICwIfo::iLoadFromDirBaseName(const wchar_t* dirBaseName, EnCwLoadMode mode)
   if (mode != kCwLoad_Lrn) m_bShownByRecord = false;
   if (mapped) {
     const std::wstring t = names[0].toStdWString(), n = names[1].toStdWString(), p = names[2].toStdWString();
-    NM_CW_RELOADING(iLoadForStudyFromFiles(dirBaseName, t.c_str(), n.c_str(), p.c_str()))
+    NM_CW_LOADING_NAMED(dirBaseName, iLoadForStudyFromFiles(dirBaseName, t.c_str(), n.c_str(), p.c_str()))
   }
-  NM_CW_RELOADING(iLoadFromDirBaseName(dirBaseName, mode))
+  NM_CW_LOADING_NAMED(dirBaseName, iLoadFromDirBaseName(dirBaseName, mode))
 }
 
 int CICwIfo::iLoadForStudyFromFiles(const wchar_t* dirBaseName, const wchar_t* trgt, const wchar_t* natv,
@@ -205,6 +226,7 @@ int CICwIfo::aRefuseUnreadFolder() {
 int CICwIfo::iReload() { NM_CW_RELOADING(iReload()) }
 
 #undef NM_CW_RELOADING
+#undef NM_CW_LOADING_NAMED
 
 int CICwIfo::iUpdateToFiles() { return m_pLib ? m_pLib->iUpdateToFiles() : kCwErr_NatvOpen; }
 bool CICwIfo::iGetIsLoaded() { return m_pLib ? m_pLib->iGetIsLoaded() : false; }

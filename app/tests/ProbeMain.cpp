@@ -35,6 +35,14 @@
 // leaves it, and "editor-tools" gives "editor-tools<TAB>shown|cut: names<TAB>page area
 // scrolls|fits<TAB>first dialogue row shown|cut|none" (Return, the mode buttons and Undo, Redo,
 // Reload and Save whole in the window; the window's page area; the script view's first row).
+// TELLIMOR_PROBE_PLACES=1: every box and dialog is shown before it is answered and, once shown,
+// the report gets "placed<TAB>name<TAB>frame x,y,w,h<TAB>available area x,y,w,h" of it (an export
+// window once per rule kind, Simple and Complex, and per page; a wizard per page it can reach
+// without input), its picture saved in TELLIMOR_PROBE_SHOT_DIR when that is set. Steps for it:
+// "export-study" (the current frame's export button),
+// "export-list" and "export-group" (the library's export of the open courseware and of its
+// folder), "wizards" (each wizard of the creation page), "split", "option"; while they run, each
+// box is answered Ok and each dialog D0, without the answers' list.
 // TELLIMOR_PROBE_AUDIO=<audio file>: the report gets "audio-at-show<TAB>1" or "...0" (whether the
 // audio library was in the process at the first show) and, before the close, "play<TAB>open
 // result<TAB>position in ms after 300 ms of play" from a file player of the playback factory, or
@@ -49,6 +57,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QWizard>
 #include <QScreen>
 #include <QCheckBox>
 #include <QDialog>
@@ -71,7 +81,11 @@
 #include "editor/WModiContainerV2.h"
 #include "editor/WModiFrames.h"
 #include "base/AppDirs.h"
+#include "creation/WMtrlCreateMain.h"
+#include "export/ExptGroupPages.h"
 #include "export/ExptSngl.h"
+#include "export/RuleEditDilg.h"
+#include "export/WWizardExptGroup.h"
 #include "playback/AudioPlayerFactory.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/VStatusBar.h"
@@ -104,6 +118,66 @@ void ShowAndGrab(QWidget* shown, const QString& title) {
   shown->hide();
 }
 
+QString RectText(const QRect& r);
+
+// Whether boxes and dialogs are placed and measured (TELLIMOR_PROBE_PLACES).
+bool Placing() { return !Env("TELLIMOR_PROBE_PLACES").isEmpty(); }
+
+// Shows the window, lets it be placed, and gives its "placed" line; the window is hidden again.
+QString PlacedLine(QWidget* shown, const QString& name) {
+  if (!shown->isVisible()) shown->show();
+  Wait(150);
+  QRect area;
+  if (QScreen* screen = shown->screen()) area = screen->availableGeometry();
+  // With a folder for pictures, the screen as it shows the window.
+  if (!Env("TELLIMOR_PROBE_SHOT_DIR").isEmpty()) {
+    QString file = "placed " + name;
+    for (QChar& c : file)
+      if (!c.isLetterOrNumber()) c = '_';
+    GrabScreen(Env("TELLIMOR_PROBE_SHOT_DIR") + "/" + file + ".png");
+  }
+  return "placed\t" + name + "\t" + RectText(shown->frameGeometry()) + "\t" + RectText(area);
+}
+
+// The "placed" lines of a dialog: once as it opens; an export window's rule panel once per rule
+// kind (Simple, Complex) on each page that has one; a wizard's pages as far as they go without
+// input (the group export's not as far as its export).
+QStringList PlacedLines(QDialog* dialog, const QString& name) {
+  QStringList lines;
+  lines << PlacedLine(dialog, name);
+  auto rules = [&](const QString& where) {
+    for (auto* editor : dialog->findChildren<NmExptMp3::NsRuleEdit::WRuleEditDilg*>()) {
+      if (!editor->isVisible()) continue;
+      for (const auto& kind : {std::make_pair(0, "Simple"), std::make_pair(6, "Complex")}) {
+        editor->Bttn(kind.first)->click();
+        lines << PlacedLine(dialog, name + where + " " + kind.second);
+      }
+    }
+  };
+  if (auto* library = qobject_cast<NmExptMp3::NsExptSingle::WExptSnglCw*>(dialog)) {
+    library->RadioDilg()->click();
+    rules(" dialogues");
+    library->RadioTime()->click();
+    lines << PlacedLine(dialog, name + " time");
+  } else {
+    rules("");
+  }
+  if (auto* wizard = qobject_cast<QWizard*>(dialog)) {
+    auto* group = dynamic_cast<NmExptMp3::NsExptGroup::WWizardExptGroup*>(dialog);
+    for (int pages = 0; pages < 8; ++pages) {
+      const int at = wizard->currentId();
+      if (wizard->nextId() < 0 || (group && wizard->nextId() == group->ExptingPageId())) break;
+      wizard->next();
+      if (wizard->currentId() == at) break;
+      const QString page = QString(" page %1").arg(wizard->currentId());
+      lines << PlacedLine(dialog, name + page);
+      rules(page);
+    }
+  }
+  dialog->hide();
+  return lines;
+}
+
 class CProbePrompt : public NmPrompt::IPromptService {
  public:
   CProbePrompt() {
@@ -117,7 +191,12 @@ class CProbePrompt : public NmPrompt::IPromptService {
       QMessageBox box(r.kind, r.title, r.text, r.buttons, r.parent);
       if (!r.informativeText.isEmpty()) box.setInformativeText(r.informativeText);
       ShowAndGrab(&box, r.title);
+      if (Placing()) {
+        aWrite(PlacedLine(&box, "box " + r.title));
+        box.hide();
+      }
     }
+    if (m_bPlacingSteps) return QMessageBox::Ok;
     const QString a = aNext();
     if (a == "Yes") return QMessageBox::Yes;
     if (a == "No") return QMessageBox::No;
@@ -133,6 +212,9 @@ class CProbePrompt : public NmPrompt::IPromptService {
     aWrite(QString("dialog\t") + dialog->metaObject()->className());
     ShowAndGrab(dialog, dialog->windowTitle().isEmpty() ? QString(dialog->metaObject()->className()).section(':', -1)
                                                         : dialog->windowTitle());
+    if (Placing())
+      for (const QString& line : PlacedLines(dialog, dialog->metaObject()->className())) aWrite(line);
+    if (m_bPlacingSteps) return QDialog::Rejected;
     const QString a = aNext();
     if (a == "D1") return QDialog::Accepted;
     if (a == "Export") return aExport(dialog);
@@ -146,6 +228,8 @@ class CProbePrompt : public NmPrompt::IPromptService {
   }
 
   void Write(const QString& line) { aWrite(line); }
+  // While the steps that open windows to place them run: boxes answered Ok, dialogs D0.
+  void SetPlacingSteps(bool on) { m_bPlacingSteps = on; }
 
  private:
   // Starts the export of the window's time page and waits for its end (a minute at most).
@@ -162,6 +246,7 @@ class CProbePrompt : public NmPrompt::IPromptService {
   }
   QStringList m_Answers;
   QFile m_Report;
+  bool m_bPlacingSteps = false;
 };
 
 int CProbePrompt::aExport(QDialog* dialog) {
@@ -320,6 +405,35 @@ void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& ste
                         .arg(scrolls ? "scrolls" : "fits")
                         .arg(FirstRowState(editor)));
     }
+  } else if (name == "export-study" || name == "export-list" || name == "export-group" || name == "wizards" ||
+             name == "split" || name == "option") {
+    prompt->SetPlacingSteps(true);
+    if (name == "export-study") {
+      if (QPushButton* button = frame ? frame->jGetExportBttn() : nullptr)
+        button->click();
+      else
+        prompt->Write("fail\tno export button");
+    } else if (name == "export-list" || name == "export-group") {
+      const std::wstring open = page->aGetCwDirBaseName();
+      NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+      NiDll::NiStavik::ICwTreeItem* item = mgr && !open.empty() ? mgr->iGetItemByFullName(open.c_str()) : nullptr;
+      if (item && name == "export-group") item = item->iGetParent();
+      if (item)
+        window->mListCwLrn_sigExptCws(item);
+      else
+        prompt->Write("fail\tno courseware to export");
+    } else if (name == "wizards") {
+      window->mBttnCreateCw_clicked();
+      auto* create = window->findChild<NmCwCreate::WMtrlCreateMain*>();
+      if (!create) prompt->Write("fail\tno creation page");
+      for (int id = 0; create && id < NmCwCreate::WMtrlCreateMain::kWizardCount; ++id) create->mBttnGroupCtrl_clicked(id);
+      window->mBttnStudy_clicked();
+    } else if (name == "split") {
+      page->mBttnModify_triggered(page->ActionSplit());
+    } else {
+      window->mBttnOption_clicked();
+    }
+    prompt->SetPlacingSteps(false);
   } else if (name == "play-buttons") {
     int enabled = 0, shown = 0;
     auto* player = frame ? frame->findChild<NmPlayCw::WPlayCwBase*>() : nullptr;

@@ -307,6 +307,40 @@ class ProgramRunFirstStart : public ProgramRun {
   }
 };
 
+// On a screen of 1366 x 768 (the VNC platform; offscreen keeps 800 x 600), with the window low on
+// it where a learner may have put it: each window, dialog and box the program opens lies in the
+// available area once shown, and again after its page or rule kind changed. The library's export
+// windows, the study page's in both modes (Simple and Complex rules), the wizards, the Option
+// window, the about box and the boxes met on the way.
+TEST_F(ProgramRunFirstStart, EveryWindowOpensInsideTheScreen) {
+  CopyDemo("Courseware/Demo");
+  const QStringList steps = {"mode=1", "export-study", "mode=0", "export-study", "export-group",
+                             "split", "option", "wizards", "about", "help"};
+  SRun run = Run("D0,Ok,D1", false, QString(),
+                 {{"QT_QPA_PLATFORM", "vnc:size=1366x768:port=0"},
+                  {"TELLIMOR_PROBE_PLACES", "1"},
+                  {"TELLIMOR_PROBE_OPEN", "Demo/Welcome"},
+                  {"TELLIMOR_PROBE_PLACE", "200,420,912,340"},
+                  {"TELLIMOR_PROBE_STEPS", steps.join(',')}});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(Failures(run).isEmpty()) << run.report.join('\n').toStdString();
+  QStringList names;
+  for (const QString& line : run.report.filter(QRegExp("^placed\t"))) {
+    const QStringList f = line.split('\t');
+    ASSERT_EQ(f.size(), 4) << line.toStdString();
+    const QRect frame = RectOf(f[2]), area = RectOf(f[3]);
+    EXPECT_EQ(area, QRect(0, 0, 1366, 768)) << line.toStdString();
+    EXPECT_TRUE(frame.isValid() && area.contains(frame)) << line.toStdString();
+    names << f[1];
+  }
+  for (const char* shown :
+       {"NmExptMp3::NsExptSingle::WExptSnglCwDilg Simple", "NmExptMp3::NsExptSingle::WExptSnglCwDilg Complex",
+        "NmExptMp3::NsExptSingle::WExptSnglCwTime", "NmExptMp3::NsExptGroup::WWizardExptGroup",
+        "NmOption::WConfigDialog", "UIMain::TAbout", "box Help", "box Split", "UIBase::TMessageBox"})
+    EXPECT_TRUE(names.contains(shown)) << shown << " not among\n" << names.join('\n').toStdString();
+  EXPECT_EQ(names.filter(QRegExp("^NmCwCreate::\\S+$")).size(), 7) << names.join('\n').toStdString();
+}
+
 TEST_F(ProgramRunFirstStart, OneCoursewareAndNoRememberedNameOpensIt) {
   CopyDemo("Courseware/Demo");
   SRun run = Run("D1", false, QString(), {{"TELLIMOR_PROBE_STATE", "1"}});

@@ -33,6 +33,7 @@
 #include "StavikIntf.h"
 #include "StavikWidgets.h"
 #include "base/AppDirs.h"
+#include "base/CFilesAside.h"
 #include "base/HotKeyTable.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "base/tests/SmallDisk.h"
@@ -1894,6 +1895,42 @@ class StudyPageTest : public QObject {
     QCOMPARE(QString(g_pSettingGlbl->GetLrnMtrl()), QString());
     QCOMPARE(g_pSettingGlbl->GetLrnMode(), 0);
     g_pOption->iSetBool("App/Ask Before Exit", true);
+  }
+
+  // A read of the audio that fails once is tried again: the courseware opens and plays, with no
+  // box. One that keeps failing is told once, with the file and the system's reason, and not as
+  // a kind of audio that is not supported.
+  void audioReadErrorAtTheOpen_data() {
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("one read fails") << "read:1:eio:.ogg" << true;
+    QTest::newRow("every read fails") << "read:1+:eio:.ogg" << false;
+  }
+  void audioReadErrorAtTheOpen() {
+    QFETCH(QString, rule);
+    QFETCH(bool, opens);
+    const QString folder = m_Tmp.path() + "/flaky-audio-" + QString::number(opens);
+    const QString base = folder + "/cw";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(MakeCw(base));
+    auto w = Window("\\Lib\\cwA");
+    m_Prompt->Clear();
+    if (!opens) m_Prompt->QueueButton(QMessageBox::Ok);
+    setenv("TELLIMOR_FS_FAULT", rule.toUtf8().constData(), 1);
+    w->mListCwAll_sigOpenNewCw(base);
+    QTRY_VERIFY(!w->StudyPage()->IsBusy());
+    QCoreApplication::processEvents();
+    unsetenv("TELLIMOR_FS_FAULT");
+    const auto boxes = m_Prompt->Boxes();
+    if (opens) {
+      QVERIFY2(boxes.empty(), boxes.empty() ? "" : qPrintable(boxes[0].text));
+      QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
+      QVERIFY(PlayButtons(w.get()).first > 0);
+    } else {
+      QCOMPARE(boxes.size(), size_t(1));
+      QCOMPARE(boxes[0].text, "Cannot read the audio file:\n  \"" + base + ".ogg\"\n" + NmUtils::SystemReason(EIO));
+    }
+    m_Prompt->Clear();
   }
 
   // A courseware whose audio file is gone: one box per open that says what to do, and no player,

@@ -85,6 +85,8 @@ enum EnAudioPlayerErr {
   kAudioPlayerErr_Unsupported = 0x20000005,
   kAudioPlayerErr_NoDevice = 0x20000006,
   kAudioPlayerErr_DeviceOpen = 0x20000007,
+  // A file that could not be read: this code plus the system's error number.
+  kAudioPlayerErr_System = 0x20010000,
 };
 
 enum EnAudioDecoderErr {
@@ -94,14 +96,18 @@ enum EnAudioDecoderErr {
   kAudioDecoderErr_Reserved = 0x20400003,
   kAudioDecoderErr_NotOpened = 0x20400004,
   kAudioDecoderErr_Unsupported = 0x20400005,
-  // A file that could not be written or flushed: this code plus the system's error number.
+  // A file that could not be read, written or flushed: this code plus the system's error number.
   kAudioDecoderErr_System = 0x20410000,
 };
 
-// The system's error number in a result of kAudioDecoderErr_System; 0 for any other result.
+// The system's error number in a result of kAudioDecoderErr_System or kAudioPlayerErr_System; 0 for
+// any other result.
 inline int AudioSystemError(int result) {
-  const bool system = result > kAudioDecoderErr_System && result < kAudioDecoderErr_System + 0x10000;
-  return system ? result - kAudioDecoderErr_System : 0;
+  if (result > kAudioDecoderErr_System && result < kAudioDecoderErr_System + 0x10000)
+    return result - kAudioDecoderErr_System;
+  if (result > kAudioPlayerErr_System && result < kAudioPlayerErr_System + 0x10000)
+    return result - kAudioPlayerErr_System;
+  return 0;
 }
 
 // Player status values of IAudioFilePlayer::GetStatus.

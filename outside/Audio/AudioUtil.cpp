@@ -50,6 +50,8 @@ int PlayerCodeOf(int decoderCode) {
     case kAudioDecoderErr_Unsupported:
       return kAudioPlayerErr_Unsupported;
     default:
+      if (const int err = AudioSystemError(decoderCode))
+        return kAudioPlayerErr_System + err;
       return kAudioPlayerErr_Unknown;
   }
 }

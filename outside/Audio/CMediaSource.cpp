@@ -15,6 +15,7 @@ extern "C" {
 #include "outside/Audio.h"
 #include "outside/avinput/AvFileInput.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 
 namespace NmAudio {
 
@@ -58,11 +59,19 @@ int CMediaSource::Open(const std::string& path) {
   m_path = fsPath;
   m_selected = -1;
   m_outRate = m_outChannels = 0;
-  if (!Reopen()) {
-    Close();
-    return kAudioDecoderErr_Unsupported;
-  }
-  return 0;
+  bool opened = Reopen();
+  // A read that failed is tried once more, as a courseware's scripts are.
+  if (m_openReadError && NmPlatform::IsReadFault(m_openReadError))
+    opened = Reopen();
+  if (opened && !m_openReadError)
+    return 0;
+  const int readError = m_openReadError;
+  Close();
+  if (readError)
+    NM_LOG(NmDbg::kDbgLvl_Wrn, kMod, 1, "NmAudio::CMediaSource::Open", "cannot read %s: error %d\n",
+           m_path.c_str(), readError);
+  // Told as the system's error, never as a file of a kind that is not supported.
+  return readError > 0 && readError < 0x10000 ? kAudioDecoderErr_System + readError : kAudioDecoderErr_Unsupported;
 }
 
 void CMediaSource::Close() {
@@ -80,13 +89,15 @@ bool CMediaSource::Reopen() {
   const int outRate = m_outRate, outChannels = m_outChannels;
   CloseStream();
   NmAvInput::CloseInput(&m_fmt);
+  m_openReadError = 0;
   // Opened here without blocking; a FIFO, device or folder never reaches the demuxer.
-  const int err = NmAvInput::OpenInput(m_path, &m_fmt);
+  const int err = NmAvInput::OpenInput(m_path, &m_fmt, nullptr, &m_openReadError);
   if (err < 0) {
     NM_LOG(NmDbg::kDbgLvl_Wrn, kMod, 1, "NmAudio::CMediaSource::Reopen", "cannot open %s: %d\n", m_path.c_str(), err);
     return false;
   }
   if (avformat_find_stream_info(m_fmt, nullptr) < 0) {
+    NoteReadError();
     NmAvInput::CloseInput(&m_fmt);
     return false;
   }
@@ -97,6 +108,7 @@ bool CMediaSource::Reopen() {
       m_audioStreams.push_back(static_cast<int>(i));
   }
   if (m_audioStreams.empty()) {
+    NoteReadError();
     NmAvInput::CloseInput(&m_fmt);
     return false;
   }
@@ -114,7 +126,9 @@ bool CMediaSource::Reopen() {
       if (m_audioStreams[i] == best)
         index = i;
   }
-  if (OpenStream(index) != 0)
+  const int opened = OpenStream(index);
+  NoteReadError();
+  if (opened != 0)
     return false;
   if (outRate > 0) {
     // Still at the start: the new output needs no seek.
@@ -122,6 +136,11 @@ bool CMediaSource::Reopen() {
     m_outChannels = outChannels;
   }
   return true;
+}
+
+void CMediaSource::NoteReadError() {
+  if (!m_openReadError)
+    m_openReadError = NmAvInput::InputReadError(m_fmt);
 }
 
 int CMediaSource::OpenStream(int index) {

@@ -58,7 +58,9 @@ class CMediaSource {
   int SeekSamples(int64_t target);
   int SeekIndexed(int64_t target);
   int SeekContainer(int64_t target);
+  // m_openReadError tells the first read of the file that failed meanwhile.
   bool Reopen();
+  void NoteReadError();
   void ResetDecoding();
   // Decodes one more frame into the queue; false when nothing more comes.
   bool DecodeMore();
@@ -100,6 +102,7 @@ class CMediaSource {
   bool m_demuxEnd = false;
   bool m_decodeEnd = false;
   bool m_failed = false;
+  int m_openReadError = 0;  // errno of the first read that failed in the last Reopen
   long m_nextEntry = 0;     // with an index: the entry of the next packet read
 
   std::vector<int16_t> m_queue;  // converted samples not yet read

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <cerrno>
 
+#include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
 
 namespace NmAvInput {
@@ -18,24 +19,30 @@ namespace {
 
 const int kBufferBytes = 64 * 1024;
 
+// The file under the demuxer, read through the file layer (and its fault seam).
+struct SInput {
+  int fd = -1;
+  int readError = 0;  // the first read that failed
+};
+
 int ReadFile(void* opaque, uint8_t* buf, int size) {
-  const int fd = *static_cast<int*>(opaque);
-  while (true) {
-    const ssize_t n = ::read(fd, buf, static_cast<size_t>(size));
-    if (n > 0)
-      return static_cast<int>(n);
-    if (n == 0)
-      return AVERROR_EOF;
-    if (errno != EINTR)
-      return AVERROR(errno);
-  }
+  auto* in = static_cast<SInput*>(opaque);
+  const ssize_t n = NmPlatform::FsRead(in->fd, buf, static_cast<size_t>(size));
+  if (n > 0)
+    return static_cast<int>(n);
+  if (n == 0)
+    return AVERROR_EOF;
+  if (!in->readError)
+    in->readError = static_cast<int>(-n);
+  return AVERROR(static_cast<int>(-n));
 }
 
 int64_t SeekFile(void* opaque, int64_t offset, int whence) {
-  const int fd = *static_cast<int*>(opaque);
+  const int fd = static_cast<SInput*>(opaque)->fd;
   if (whence & AVSEEK_SIZE) {
     struct stat st;
-    return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+    const int err = NmPlatform::FsFstat(fd, &st);
+    return err == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(-err);
   }
   whence &= ~AVSEEK_FORCE;
   if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
@@ -50,21 +57,23 @@ int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**
 void FreeIo(AVIOContext* pb) {
   if (!pb)
     return;
-  int* fd = static_cast<int*>(pb->opaque);
+  auto* in = static_cast<SInput*>(pb->opaque);
   av_freep(&pb->buffer);
   avio_context_free(&pb);
-  if (fd) {
-    ::close(*fd);
-    delete fd;
+  if (in) {
+    NmPlatform::FsClose(in->fd);
+    delete in;
   }
 }
 
 }  // namespace
 
-int OpenInput(const std::string& path, AVFormatContext** fmt, int* fileError) {
+int OpenInput(const std::string& path, AVFormatContext** fmt, int* fileError, int* readError) {
   *fmt = nullptr;
   if (fileError)
     *fileError = 0;
+  if (readError)
+    *readError = 0;
   const int fd = NmPlatform::OpenRegularFile(path);
   if (fd < 0) {
     const int err = errno;
@@ -72,13 +81,14 @@ int OpenInput(const std::string& path, AVFormatContext** fmt, int* fileError) {
       *fileError = err;
     return AVERROR(err);
   }
-  int* opaque = new int(fd);
+  auto* opaque = new SInput;
+  opaque->fd = fd;
   unsigned char* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
   AVIOContext* pb = buffer ? avio_alloc_context(buffer, kBufferBytes, 0, opaque, ReadFile, nullptr, SeekFile)
                            : nullptr;
   if (!pb) {
     av_free(buffer);
-    ::close(fd);
+    NmPlatform::FsClose(fd);
     delete opaque;
     return AVERROR(ENOMEM);
   }
@@ -93,11 +103,19 @@ int OpenInput(const std::string& path, AVFormatContext** fmt, int* fileError) {
   // On failure the context is freed, the custom I/O is not.
   const int err = avformat_open_input(&ctx, path.c_str(), nullptr, nullptr);
   if (err < 0) {
+    if (readError)
+      *readError = opaque->readError;
     FreeIo(pb);
     return err;
   }
   *fmt = ctx;
   return 0;
+}
+
+int InputReadError(const AVFormatContext* fmt) {
+  if (!fmt || !fmt->pb || !(fmt->flags & AVFMT_FLAG_CUSTOM_IO) || fmt->io_open != RefuseOpen)
+    return 0;
+  return static_cast<const SInput*>(fmt->pb->opaque)->readError;
 }
 
 void CloseInput(AVFormatContext** fmt) {

@@ -24,6 +24,7 @@
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "platform/tests/Privileges.h"
+#include "shell/CErrorProcessing.h"
 #include "shell/CICwIfo.h"
 #include "shell/CMtrlInfoV3DllWrapper.h"
 #include "shell/CwIfoDlls.h"
@@ -468,6 +469,92 @@ TEST_F(AdapterFixture, StudyLoadInAFolderThatCannotBeWrittenReadsWhatItsRecordsS
   EXPECT_GT(news, 0);
   ::chmod(folder.c_str(), 0755);
   QDir(QString::fromStdString(folder)).removeRecursively();
+}
+
+// While a run that still lives (a wizard or a split, in this Tellimor or another) has set the
+// courseware aside to make it anew, its load says the courseware is busy, naming it; a run that
+// makes another courseware, or one that ended, leaves the load as it is.
+TEST_F(AdapterFixture, LoadWhileARunMakesTheCoursewareAnewIsBusy) {
+  const QString cw = QString::fromStdString(base);
+  const std::string busyText = "Another Tellimor is saving the courseware \"" + base + "\"; try again in a moment.";
+  const struct {
+    const char* name;
+    bool inChild;      // the run lives in another process
+    const char* made;  // the courseware the run makes anew, beside cw
+    bool cwGone;       // cw's files removed before the run
+    int expected;
+  } cases[] = {
+      {"run of this process sets it aside", false, "cw", false, kCwErr_Busy},
+      {"run of another process sets it aside", true, "cw", false, kCwErr_Busy},
+      {"run of this process makes another courseware", false, "other", true, kCwErr_TrgtNotExist},
+      {"run of another process makes another courseware", true, "other", true, kCwErr_TrgtNotExist},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(MakeCw());
+    const QString made = QString::fromStdString(app.path + "/") + c.made;
+    if (c.cwGone) {
+      for (const char* ext : {".mt1", ".mn1", ".mh1"}) ASSERT_EQ(std::remove((base + ext).c_str()), 0);
+    }
+    // Sets aside what stands of made and stages its new files; true when all of it was recorded.
+    auto run = [&made](NmUtils::CFilesAside* aside) {
+      for (const char* ext : {".mt1", ".mn1", ".mh1"}) {
+        if (!aside->SetAside(made + ext)) return false;
+        const QString staged = aside->Stage(made + ext);
+        if (staged.isEmpty() || !WriteAll(staged.toStdString(), "<new")) return false;
+      }
+      return true;
+    };
+    std::unique_ptr<NmUtils::CFilesAside> own;
+    int ready[2], go[2];
+    pid_t child = -1;
+    if (c.inChild) {
+      ASSERT_EQ(::pipe(ready), 0);
+      ASSERT_EQ(::pipe(go), 0);
+      std::fflush(nullptr);
+      child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        NmUtils::CFilesAside aside;
+        const char done = run(&aside) ? 'r' : 'f';
+        char byte = 0;
+        if (::write(ready[1], &done, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(1);
+        // Ends as a kill would, its record left for the next Recover.
+        ::_exit(0);
+      }
+      char byte = 0;
+      ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+      ASSERT_EQ(byte, 'r');
+    } else {
+      own.reset(new NmUtils::CFilesAside);
+      ASSERT_TRUE(run(own.get()));
+    }
+    std::unique_ptr<NiCwIfo::ICwIfo> loaded(NewCwIfo());
+    const int result = loaded->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn);
+    EXPECT_EQ(result, c.expected) << std::hex << result;
+    if (c.expected == kCwErr_Busy) {
+      EXPECT_EQ(NiCwIfo::CErrorProcessing::GetErrorText(result, QString::fromStdString(base)).toStdString(), busyText);
+    }
+    // Once the run has ended, no longer busy.
+    if (c.inChild) {
+      ASSERT_EQ(::write(go[1], "g", 1), 1);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    } else {
+      ASSERT_TRUE(own->Restore());
+      own.reset();
+    }
+    const int after = loaded->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn);
+    EXPECT_EQ(after, c.cwGone ? kCwErr_TrgtNotExist : 0) << std::hex << after;
+    if (!c.cwGone) {
+      EXPECT_EQ(loaded->getIntfDilg()->iGetDilgCount(), 3);
+    }
+    loaded.reset();
+    ASSERT_TRUE(NmUtils::CFilesAside::Recover(QString::fromStdString(app.path)));
+  }
 }
 
 // Every forwarded slot of every part, called on the adapter and then on the library object with

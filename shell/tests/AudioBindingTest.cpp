@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "BindingTestSupport.h"
 #include "FakeAudioCalls.h"
 #include "base/CDllDbgLogCallback.h"
+#include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "outside/testmedia/TestMedia.h"
@@ -27,6 +29,8 @@ using namespace BindingTest;
 using NiDll::NiAudioDll::CAudioDllWrapper;
 using NiDll::NiAudioDll::CErrorProcessing;
 using NiDll::NiAudioDll::GetAudioLenMs;
+using NiDll::NiAudioDll::kAudioDecoderErr_System;
+using NiDll::NiAudioDll::kAudioPlayerErr_System;
 
 namespace {
 
@@ -142,6 +146,9 @@ TEST(AudioTexts, PlayerAndDecoderTextsByCode) {
   const QString name = "/m/a %2 b.ogg";  // a place holder in the name stays as it is
   const QString found = "Cannot find the audio file:\n  \"/m/a %2 b.ogg\"!";
   const QString unsupported = "Cannot support this type of audio file:\n  \"/m/a %2 b.ogg\"!";
+  // A file that could not be read: its name and the system's reason.
+  const QString unreadable = "Cannot read the audio file:\n  \"/m/a %2 b.ogg\"\n" + NmUtils::SystemReason(EIO);
+  const QString denied = "Cannot read the audio file:\n  \"/m/a %2 b.ogg\"\n" + NmUtils::SystemReason(EACCES);
   struct {
     int code;
     QString player;
@@ -163,6 +170,11 @@ TEST(AudioTexts, PlayerAndDecoderTextsByCode) {
       {0x20400004, "", "The audio file is not open!"},
       {0x20400005, "", unsupported},
       {0x20400006, "", ""},
+      {kAudioPlayerErr_System + EIO, unreadable, ""},
+      {kAudioPlayerErr_System + EACCES, denied, ""},
+      {kAudioDecoderErr_System + EIO, "", unreadable},
+      {kAudioPlayerErr_System, "", ""},
+      {kAudioDecoderErr_System, "", ""},
       {0, "", ""},
       {-1, "", ""},
       {0x1FFFFFFF, "", ""},
@@ -190,6 +202,9 @@ TEST(AudioTexts, BoxesOnlyForTheirOwnCodes) {
       {true, 0x20400001, "Cannot find the audio file:\n  \"x.ogg\"!"},
       {true, 0x20400006, ""},
       {true, 0x20000006, ""},
+      {false, kAudioPlayerErr_System + EIO, "Cannot read the audio file:\n  \"x.ogg\"\n" + NmUtils::SystemReason(EIO)},
+      {true, kAudioDecoderErr_System + EIO, "Cannot read the audio file:\n  \"x.ogg\"\n" + NmUtils::SystemReason(EIO)},
+      {true, kAudioPlayerErr_System + EIO, ""},
   };
   for (const auto& c : cases) {
     prompt.Clear();

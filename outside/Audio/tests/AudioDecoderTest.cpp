@@ -237,3 +237,56 @@ TEST_F(AudioLib, TracksOfAFilmCanBeChosen) {
     frames += v.size() / 2;
   EXPECT_NEAR(frames / 8000.0, 3.0, 0.06);
 }
+
+// A read of the audio that fails once while it is opened is tried again, and the file opens and
+// decodes whole; one that keeps failing is told as the system's error, never as a kind of file
+// that is not supported. The same through the player.
+TEST_F(AudioLib, ReadErrorAtTheOpenIsTriedOnceAndThenToldAsTheSystemsError) {
+  struct SCase {
+    const char* rule;  // the file's path is added as its MATCH
+    int err;           // 0: it opens
+  };
+  const SCase cases[] = {
+      {"read:1:eio", 0},
+      {"read:2:eio", 0},
+      {"read:1:eagain", 0},
+      {"read:1+:eio", EIO},
+      {"read:2+:eio", EIO},
+  };
+  for (const std::string& path : {NmTestMedia::SpokenOgg(), NmTestMedia::StereoMp3()}) {
+    ASSERT_FALSE(path.empty());
+    const std::vector<int16_t> whole = DecodeAll(path, kAudioDecoderMode_Native16);
+    ASSERT_FALSE(whole.empty());
+    for (const SCase& c : cases) {
+      const std::string rule = std::string(c.rule) + ":" + path;
+      SCOPED_TRACE(rule);
+      ::setenv("TELLIMOR_FS_FAULT", rule.c_str(), 1);
+      std::unique_ptr<IAudioDecoder> d(A->NewAudioDecoder(kAudioDecoderMode_Native16));
+      ASSERT_TRUE(d);
+      ASSERT_EQ(d->Init(), 0);
+      const int r = d->Open(Wide(path).c_str());
+      std::vector<int16_t> got;
+      std::vector<int16_t> buf(8192);
+      for (int n; r == 0 && (n = d->Read(buf.data(), static_cast<int>(buf.size() * 2))) > 0;)
+        got.insert(got.end(), buf.begin(), buf.begin() + n / 2);
+      ::unsetenv("TELLIMOR_FS_FAULT");
+      EXPECT_EQ(d->Uninit(), 0);
+      if (c.err == 0) {
+        EXPECT_EQ(r, 0) << std::hex << r;
+        EXPECT_TRUE(got == whole) << got.size() << " of " << whole.size() << " samples";
+      } else {
+        EXPECT_EQ(r, kAudioDecoderErr_System + c.err) << std::hex << r;
+        EXPECT_EQ(AudioSystemError(r), c.err);
+      }
+      // The player opens the same way (the rule counts afresh once a call saw it unset).
+      ::setenv("TELLIMOR_FS_FAULT", rule.c_str(), 1);
+      std::unique_ptr<IAudioFilePlayer> p(A->NewAudioFilePlayer());
+      ASSERT_TRUE(p);
+      ASSERT_EQ(p->Init(), 0);
+      const int pr = p->Open(Wide(path).c_str());
+      ::unsetenv("TELLIMOR_FS_FAULT");
+      EXPECT_EQ(pr, c.err == 0 ? 0 : kAudioPlayerErr_System + c.err) << std::hex << pr;
+      EXPECT_EQ(p->Uninit(), 0);
+    }
+  }
+}
