@@ -58,6 +58,10 @@ int CICwIfo::iUnload() {
   if (m_bLoaded && m_Mode == kCwLoad_Lrn && m_bLrnSaveFailed && m_bPrivUsed && !m_bPrivReadOnly) {
     if (m_pDilgMgr) m_pDilgMgr->iSaveDilgs();
     if (m_Priv.aHasChangeSet()) {
+      if (m_pCarried && m_pCarried->aGetPath() != m_PrivPath)
+        NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncUnload,
+               "The learning of %s that no save wrote is dropped for that of %s.\n",
+               NmPlatform::WideToUtf8(m_pCarried->aGetPath()).c_str(), NmPlatform::WideToUtf8(m_PrivPath).c_str());
       m_pCarried.reset(new NmCwFileV3::CCwIfoPriv);
       m_pCarried->aTakeFrom(m_Priv);
       m_CarriedHash = m_Trgt.aGetMainHdr().Hash;
@@ -509,13 +513,14 @@ int CICwIfo::uMergePrivFromDisk() {
 void CICwIfo::uTakeCarried(bool* carried) {
   *carried = false;
   if (!m_pCarried) return;
+  // Another courseware's learning waits for a load of its own files.
+  if (m_pCarried->aGetPath() != m_PrivPath) return;
   std::unique_ptr<NmCwFileV3::CCwIfoPriv> kept(std::move(m_pCarried));
   const std::string path = NmPlatform::WideToUtf8(kept->aGetPath());
-  if (!m_bPrivUsed || m_bPrivReadOnly || kept->aGetPath() != m_PrivPath ||
-      m_CarriedHash != m_Trgt.aGetMainHdr().Hash) {
+  if (!m_bPrivUsed || m_bPrivReadOnly || m_CarriedHash != m_Trgt.aGetMainHdr().Hash) {
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
-           "The learning of %s that no save wrote is dropped: %s was loaded in its place.\n", path.c_str(),
-           NmPlatform::WideToUtf8(m_TrgtPath).c_str());
+           "The learning of %s that no save wrote is dropped: %s.\n", path.c_str(),
+           m_bPrivUsed && !m_bPrivReadOnly ? "the courseware was replaced since" : "its history cannot be written");
     return;
   }
   // The history just read is the one on disk; what the learner changed stays.
