@@ -558,12 +558,7 @@ int CICwIfo::iUpdateToFiles() {
   const int r = uUpdateToFiles(&err);
   m_nSaveErr = r != 0 ? err : 0;
   m_SaveErrPath.clear();
-  // The file the code names; a failure of the lock or the journal counts against the target, in
-  // learning against the history, whose learning it did not save.
-  if (r == kCwErr_TrgtSave && m_Mode == kCwLoad_Lrn && m_bPrivUsed) {
-    m_SaveErrPath = m_PrivPath;
-    return kCwErr_PrivSave;
-  }
+  // The file the code names; a failure of the lock or the journal counts against the target.
   if (r == kCwErr_TrgtSave) m_SaveErrPath = m_TrgtPath;
   else if (r == kCwErr_NatvSave) m_SaveErrPath = m_NatvPath;
   else if (r == kCwErr_PrivSave) m_SaveErrPath = m_PrivPath;
