@@ -794,6 +794,8 @@ int VStudyMain::aCloseUI() {
   }
   // Written on the worker: a slow disk does not hold the window.
   if (g_pSetting) uLoadAside([] { return g_pSetting->UpdateToSettingFile(); }, QString());
+  // The quit's save is the last chance: its failure is told, also within a run told before.
+  NiCwIfo::LearningSaveFailureRunsEnd();
   if (frame) uFrameStep([frame] { frame->iDeActivate(); });
   if (loaded) m_pCwIfo->iUnload();
   return 0;

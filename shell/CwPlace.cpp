@@ -13,18 +13,34 @@ bool LearningSaveFailureToTell(int saved, ICwIfo* cw) {
   return saved != 0 && cw && !cw->iGetIsReadOnly();
 }
 
-bool LearningSaveFailureFirstOfRun(int saved, ICwIfo* cw) {
+namespace {
+
+// The coursewares whose run of failed learning saves was told (GUI thread).
+QSet<QString>& Told() {
   static QSet<QString> told;
+  return told;
+}
+
+QString CwName(ICwIfo* cw) {
   const wchar_t* dir = cw ? cw->iGetDirBaseName() : nullptr;
-  const QString name = QString::fromWCharArray(dir ? dir : L"");
+  return QString::fromWCharArray(dir ? dir : L"");
+}
+
+}  // namespace
+
+bool LearningSaveFailureFirstOfRun(int saved, ICwIfo* cw) {
+  const QString name = CwName(cw);
   if (saved == 0) {
-    told.remove(name);
+    Told().remove(name);
     return false;
   }
-  if (told.contains(name)) return false;
-  told.insert(name);
+  // A failure not to tell (the open said the history is not kept) starts no run.
+  if (!LearningSaveFailureToTell(saved, cw) || Told().contains(name)) return false;
+  Told().insert(name);
   return true;
 }
+
+void LearningSaveFailureRunsEnd() { Told().clear(); }
 
 QString LearningSaveFailureText(int saved, ICwIfo* cw) {
   const wchar_t* dir = cw ? cw->iGetDirBaseName() : nullptr;
