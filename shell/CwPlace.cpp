@@ -4,7 +4,6 @@
 #include <QSet>
 
 #include "shell/CAsideStep.h"
-#include "shell/CwIfoDlls.h"
 #include "shell/SaveErrorText.h"
 
 namespace NiCwIfo {
@@ -51,9 +50,9 @@ QString LearningSaveFailureText(int saved, ICwIfo* cw) {
   // its history.
   const bool ofFile = saved == kCwErr_TrgtSave || saved == kCwErr_NatvSave || saved == kCwErr_PrivSave;
   const int code = ofFile ? int(kCwErr_PrivSave) : saved;
-  ICwFmtGlbl* fmt = ofFile ? GetCwFmtGlbl() : nullptr;
-  const QString path = fmt && !name.isEmpty() ? name + QLatin1Char('.') + QString::fromWCharArray(fmt->iGetPrivExtn())
-                                              : (file && *file ? QString::fromWCharArray(file) : QString());
+  // The history's name beside the courseware's base (the box must not load the library to ask).
+  const QString path = ofFile && !name.isEmpty() ? name + QLatin1String(".mh1")
+                                                 : (file && *file ? QString::fromWCharArray(file) : QString());
   return QCoreApplication::translate("WFormMain", "The learning history of \"%1\" was not saved.").arg(name) +
          QLatin1Char('\n') + CErrorProcessing::SaveErrorText(code, name, err, path);
 }
