@@ -325,16 +325,13 @@ void VStudyMain::aSaveCw() {
   const QString name = QString::fromStdWString(aGetCwDirBaseName());
   NiCwIfo::ICwIfo* cw = m_pCwIfo;
   const int code = uLoadAside([cw] { return cw->iUpdateToFiles(); }, SavingText(name));
-  if (code == 0) {
-    // The next failure starts a new run of them, and is told again.
-    m_SaveWarned.remove(name);
-    return;
-  }
+  // Told once per run of failures, whoever asked the saves: every later switch away from it fails
+  // the same way. The next failure after a save that succeeded starts a new run.
+  const bool first = NiCwIfo::LearningSaveFailureFirstOfRun(code, cw);
+  if (code == 0) return;
   NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aSaveCw",
          "Cw not saved (%d, errno %d): %s\n", code, m_pCwIfo->iGetSaveError(nullptr), name.toUtf8().constData());
-  // Told once per run of failures: every later switch away from it fails the same way.
-  if (m_SaveWarned.contains(name)) return;
-  m_SaveWarned.insert(name);
+  if (!first) return;
   const QString text = NiCwIfo::LearningSaveFailureText(code, m_pCwIfo);
   NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Warning"), text,
                     QMessageBox::Ok, QMessageBox::Ok);
@@ -820,6 +817,8 @@ int VStudyMain::aCloseUI() {
   }
   // Written on the worker: a slow disk does not hold the window.
   if (g_pSetting) uLoadAside([] { return g_pSetting->UpdateToSettingFile(); }, QString());
+  // The quit's save is the last chance: its failure is told, also within a run told before.
+  NiCwIfo::LearningSaveFailureRunsEnd();
   if (frame) uFrameStep([frame] { frame->iDeActivate(); });
   if (loaded) m_pCwIfo->iUnload();
   return 0;

@@ -180,8 +180,6 @@ class VStudyMain : public QWidget {
   int m_nLeaves = 0;
   bool m_bCwReadOnly = false;
   std::function<void()> m_Pending;
-  // Coursewares whose failed save was shown to the learner; a save that succeeds takes one out.
-  QSet<QString> m_SaveWarned;
 };
 
 // Whether the boolean option is true; false when it cannot be read.

@@ -48,7 +48,56 @@ void CCwIfoPriv::aUnload() {
   m_Dilgs.aClear();
   m_Setting.aSetDefault();
   m_bSettingUnsaved = false;
+  m_SettingPending = 0;
   m_Path.clear();
+}
+
+unsigned CCwIfoPriv::uSettingChanges() const {
+  unsigned bits = 0;
+  for (int m = 0; m < NmMtrlHistSetting::CSetting::kModeCount; ++m)
+    if (m_Setting.aIsModeChanged(m)) bits |= 1u << m;
+  return bits;
+}
+
+bool CCwIfoPriv::aHasChangeSet() const {
+  return m_SettingPending != 0 || uSettingChanges() != 0 || m_LrnMode.aGetAnyChange() ||
+         m_Dilgs.aGetAnyDilgChanged();
+}
+
+void CCwIfoPriv::aClearChangeSet() {
+  m_SettingPending = 0;
+  m_LrnMode.aClearChangeSet();
+  m_Dilgs.aClearDilgChanged();
+}
+
+void CCwIfoPriv::aStartChangeSet() {
+  m_Setting.aClearChanged();
+  m_SettingPending = 0;
+}
+
+void CCwIfoPriv::aTakeFrom(CCwIfoPriv& other) {
+  const unsigned pending = other.m_SettingPending | other.uSettingChanges();
+  m_MainHdr = other.m_MainHdr;
+  m_LrnMode = other.m_LrnMode;
+  m_Dilgs = other.m_Dilgs;
+  for (int m = 0; m < NmMtrlHistSetting::CSetting::kModeCount; ++m) m_Setting.aCopyModeFrom(m, other.m_Setting);
+  m_SettingPending = pending;
+  m_bSettingUnsaved = other.m_bSettingUnsaved || pending != 0;
+  m_Path = other.m_Path;
+  m_bLoaded = other.m_bLoaded;
+  m_nReadErr = other.m_nReadErr;
+  m_bMainHdrChanged = other.m_bMainHdrChanged;
+}
+
+void CCwIfoPriv::aMergeFrom(CCwIfoPriv& disk) {
+  const unsigned mine = m_SettingPending | uSettingChanges();
+  for (int m = 0; m < NmMtrlHistSetting::CSetting::kModeCount; ++m)
+    if (!(mine & (1u << m))) m_Setting.aCopyModeFrom(m, disk.m_Setting);
+  // The blocks kept stay marked: a save must still write them.
+  m_SettingPending = mine;
+  m_LrnMode.aMergeFrom(disk.m_LrnMode);
+  m_Dilgs.aMergeFrom(disk.m_Dilgs);
+  m_bLoaded = true;
 }
 
 int CCwIfoPriv::aCreateNew(const std::wstring& path) {
@@ -110,6 +159,7 @@ int CCwIfoPriv::aUpdateToCwHistFile(bool force) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "hist file name %s not set!\n", "");
     return kCwErr_BadArg;
   }
+  m_SettingPending |= uSettingChanges();
   const int r = uWrite();
   if (r != 0) {
     // Nothing reached the disk: what was changed stays changed.

@@ -44,8 +44,23 @@ class CCwIfoPriv {
   CDilgInfoPriv& aGetDilgs() { return m_Dilgs; }
   NmMtrlHistSetting::CSetting& aGetSetting() { return m_Setting; }
 
+  // What this object's learner changed since the last save that succeeded: the setting blocks,
+  // the learning modes, the levels of entries (marked on the entries).
+  bool aHasChangeSet() const;
+  void aClearChangeSet();
+  // The defaults of a history just made count as no change of the learner's.
+  void aStartChangeSet();
+  // Takes disk (another copy of this history, read since) in: what the learner changed here
+  // stays, everything else is disk's. The header stays this object's.
+  void aMergeFrom(CCwIfoPriv& disk);
+  // Everything other holds, its change set and file name included, taken over; other's setting
+  // blocks count as unmodified afterwards.
+  void aTakeFrom(CCwIfoPriv& other);
+
  private:
   int uWrite();
+  // The setting blocks changed, one bit each.
+  unsigned uSettingChanges() const;
 
   SFileMainHdr m_MainHdr;
   CCwIfoPrivLrnMode m_LrnMode;
@@ -56,6 +71,7 @@ class CCwIfoPriv {
   int m_nReadErr = 0;
   bool m_bMainHdrChanged = false;
   bool m_bSettingUnsaved = false;  // the settings' last write failed
+  unsigned m_SettingPending = 0;   // blocks written by a save not known to have succeeded
 };
 
 }  // namespace NmCwFileV3

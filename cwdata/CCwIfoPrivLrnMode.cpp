@@ -44,11 +44,54 @@ void CCwIfoPrivLrnMode::aResetValues() {
   for (SLrnModeInfo& info : m_Modes) info = SLrnModeInfo();
   m_RunMode = kLrnMode_None;
   m_StartTime = 0;
+  aClearChangeSet();
+}
+
+bool CCwIfoPrivLrnMode::aGetStudied(int mode) const {
+  return mode >= 0 && mode < kLrnMode_Count && m_Studied[mode];
+}
+
+int CCwIfoPrivLrnMode::aGetAddedS(int mode) const {
+  return (mode >= 0 && mode < kLrnMode_Count) ? m_AddedS[mode] : 0;
+}
+
+bool CCwIfoPrivLrnMode::aGetAnyChange() const {
+  for (int m = 0; m < kLrnMode_Count; ++m)
+    if (m_Studied[m] || m_AddedS[m] != 0) return true;
+  return false;
+}
+
+void CCwIfoPrivLrnMode::aClearChangeSet() {
+  for (int m = 0; m < kLrnMode_Count; ++m) {
+    m_Studied[m] = false;
+    m_AddedS[m] = 0;
+  }
+}
+
+void CCwIfoPrivLrnMode::aClearAddedS() {
+  for (int& s : m_AddedS) s = 0;
+}
+
+void CCwIfoPrivLrnMode::aMergeFrom(const CCwIfoPrivLrnMode& disk) {
+  for (int m = 0; m < kLrnMode_Count; ++m) {
+    SLrnModeInfo& mine = m_Modes[m];
+    const SLrnModeInfo& other = disk.m_Modes[m];
+    // 0 is a mode never begun.
+    if (other.Frst != 0 && (mine.Frst == 0 || other.Frst < mine.Frst)) mine.Frst = other.Frst;
+    if (!m_Studied[m]) {
+      mine.Last = other.Last;
+      mine.LrnPos = other.LrnPos;
+    }
+    mine.TotalS = other.TotalS + m_AddedS[m];
+  }
+  m_bChanged = true;
+  m_bLoaded = true;
 }
 
 int CCwIfoPrivLrnMode::iBeginLrn(int mode, int time) {
   if (!m_bLoaded) return -1;
   m_bChanged = true;
+  if (mode >= 0 && mode < kLrnMode_Count) m_Studied[mode] = true;
   if (mode == m_RunMode) return 0;
   m_RunMode = mode;
   m_StartTime = time;
@@ -63,6 +106,7 @@ int CCwIfoPrivLrnMode::iEndLrn(int mode, int time) {
   if (m_RunMode == kLrnMode_None) return 0;
   if (uHasTimes(mode)) {
     m_Modes[mode].TotalS += time - m_StartTime;
+    m_AddedS[mode] += time - m_StartTime;
     m_Modes[mode].Last = time;
   }
   m_RunMode = kLrnMode_None;
@@ -93,6 +137,7 @@ int CCwIfoPrivLrnMode::iSetLrnPos(int mode, int pos) {
   m_bChanged = true;
   if (mode < 0 || mode >= kLrnMode_Count) return -1;
   m_Modes[mode].LrnPos = pos;
+  m_Studied[mode] = true;
   return 0;
 }
 

@@ -45,6 +45,19 @@ class CCwIfoPrivLrnMode {
   int iSetLrnFrst(int mode, int value);
   int iSetLrnLast(int mode, int value);
 
+  // What this opening changed since its last save that succeeded: the modes studied (a period
+  // begun or a position set) and the seconds added to each mode's total.
+  bool aGetStudied(int mode) const;
+  int aGetAddedS(int mode) const;
+  bool aGetAnyChange() const;
+  void aClearChangeSet();
+  // The seconds added count as saved (a file holding them stands), the modes studied stay marked.
+  void aClearAddedS();
+  // Takes disk (another copy of this history) in: per mode the earlier first time; the last time
+  // and the position this object's for the modes studied here, disk's for the others; disk's
+  // total with the seconds added here.
+  void aMergeFrom(const CCwIfoPrivLrnMode& disk);
+
   bool aGetIsLoaded() const { return m_bLoaded; }
   // A new history accepts learning times at once.
   void aSetLoaded(bool loaded) { m_bLoaded = loaded; }
@@ -58,6 +71,8 @@ class CCwIfoPrivLrnMode {
   SLrnModeInfo m_Modes[kLrnMode_Count];
   int m_RunMode = kLrnMode_None;
   int m_StartTime = 0;
+  bool m_Studied[kLrnMode_Count] = {false, false, false, false};
+  int m_AddedS[kLrnMode_Count] = {0, 0, 0, 0};
   bool m_bChanged = false;
   bool m_bLoaded = false;
 };

@@ -4,6 +4,7 @@
 
 #include "base/DbgGlobal.h"
 #include "base/RandomName.h"
+#include "cwdata/HistLink.h"
 #include "CwErr.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
@@ -212,6 +213,67 @@ int CDilgInfoPriv::aSetDiff(int i, int kind, uint8_t value) {
     m_bChanged = true;
   }
   return 0;
+}
+
+bool CDilgInfoPriv::aGetDilgChanged(int i) const {
+  return i >= 0 && i < m_Count && m_List[i].Changed;
+}
+
+int CDilgInfoPriv::aSetDilgChanged(int i, bool changed) {
+  if (i < 0 || i >= m_Count) return -1;
+  m_List[i].Changed = changed;
+  return 0;
+}
+
+bool CDilgInfoPriv::aGetAnyDilgChanged() const {
+  for (int i = 0; i < m_Count; ++i)
+    if (m_List[i].Changed) return true;
+  return false;
+}
+
+void CDilgInfoPriv::aClearDilgChanged() {
+  for (SDilgInfoPriv& e : m_List) e.Changed = false;
+}
+
+void CDilgInfoPriv::aMergeFrom(const CDilgInfoPriv& disk) {
+  std::vector<SDilgInfoPriv> mine;
+  for (int i = 0; i < m_Count; ++i)
+    if (m_List[i].Changed) mine.push_back(m_List[i]);
+  std::vector<SDilgInfoPriv> out(disk.m_List.begin(), disk.m_List.begin() + disk.m_Count);
+  for (SDilgInfoPriv& e : out) e.Changed = false;
+  if (!mine.empty()) {
+    NmMtrlIfoV3::TDilgMatchInList lines;
+    for (size_t i = 0; i < mine.size(); ++i) {
+      NmMtrlIfoV3::SDilgMatchIn in;
+      in.index = static_cast<int>(i);
+      in.name = mine[i].Nm;
+      in.beginMs = mine[i].BMs;
+      in.endMs = mine[i].EMs;
+      lines.push_back(in);
+    }
+    const std::vector<int> partner = NmMtrlIfoV3::LinkHistory(lines, disk);
+    std::vector<SDilgInfoPriv> alone;
+    for (size_t i = 0; i < mine.size(); ++i) {
+      if (partner[i] < 0) {
+        alone.push_back(mine[i]);
+        continue;
+      }
+      SDilgInfoPriv& e = out[static_cast<size_t>(partner[i])];
+      e.Im = mine[i].Im;
+      e.Ls = mine[i].Ls;
+      e.Pr = mine[i].Pr;
+      e.Changed = true;
+    }
+    for (const SDilgInfoPriv& e : alone) {
+      auto at = std::find_if(out.begin(), out.end(),
+                             [&](const SDilgInfoPriv& d) { return d.BMs > e.BMs; });
+      out.insert(at, e);
+    }
+  }
+  m_List.swap(out);
+  m_Count = static_cast<int>(m_List.size());
+  m_bChanged = true;
+  m_bLoaded = true;
 }
 
 }  // namespace NmCwFileV3

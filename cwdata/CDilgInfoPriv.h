@@ -28,6 +28,8 @@ class CDilgInfoPriv {
     int Pr = 0;  // speaking difficulty (kind 3)
     int Vo = 0;  // kind 4, memory only
     int Wr = 0;  // kind 6, memory only
+    // Memory only: this opening set the levels, and no save of them succeeded yet.
+    bool Changed = false;
   };
 
   CDilgInfoPriv() {}
@@ -48,6 +50,16 @@ class CDilgInfoPriv {
   int aSetDilgEndMs(int i, int ms);
   int aGetDiff(int i, int kind) const;
   int aSetDiff(int i, int kind, uint8_t value);
+
+  // Whether this opening set the levels of entry i since its last save that succeeded.
+  bool aGetDilgChanged(int i) const;
+  int aSetDilgChanged(int i, bool changed);
+  bool aGetAnyDilgChanged() const;
+  void aClearDilgChanged();
+  // The entries of disk (another copy of this history) with this list's changed entries over
+  // them: an entry matched by name (by times where the name is missing) takes this list's levels,
+  // one without a partner is added at its place in time.
+  void aMergeFrom(const CDilgInfoPriv& disk);
 
   bool aGetIsLoaded() const { return m_bLoaded; }
   bool aGetIsChanged() const { return m_bChanged; }

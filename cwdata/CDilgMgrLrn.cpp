@@ -9,6 +9,7 @@
 #include "cwdata/CDilgMatchV2MultiAux.h"
 #include "cwdata/CDilgMatchV2Simple.h"
 #include "cwdata/CDilgTrgt.h"
+#include "cwdata/HistLink.h"
 #include "cwdata/vobsub/CVobSubImageFastStretch.h"
 #include "CwErr.h"
 
@@ -89,6 +90,7 @@ int CDilgMgrLrn::jBuildDilgs(NmCwFileV3::CDilgTrgt* T, NmCwFileV3::CDilgInfoNatv
 
   if (!T || !T->aGetIsLoaded()) return kCwErr_TrgtNotLoaded;
 
+  const std::vector<int> histOf = uHistOf();
   TDilgMatchInList trgtList;
   const int trgtCount = T->aGetDilgCount();
   trgtList.reserve(static_cast<size_t>(trgtCount));
@@ -100,30 +102,6 @@ int CDilgMgrLrn::jBuildDilgs(NmCwFileV3::CDilgTrgt* T, NmCwFileV3::CDilgInfoNatv
     in.beginMs = T->aGetDilgBeginMs(t);
     in.endMs = T->aGetDilgEndMs(t);
     trgtList.push_back(in);
-  }
-
-  // History link: target index -> history index, for entries joined by name.
-  std::vector<int> histOf(static_cast<size_t>(trgtCount), -1);
-  if (H && H->aGetIsLoaded()) {
-    TDilgMatchInList histList;
-    const int n = H->aGetDilgCount();
-    histList.reserve(static_cast<size_t>(n));
-    for (int h = 0; h < n; ++h) {
-      SDilgMatchIn in;
-      in.index = h;
-      in.name = H->aGetDilgName(h);
-      in.beginMs = H->aGetDilgBeginMs(h);
-      in.endMs = H->aGetDilgEndMs(h);
-      histList.push_back(in);
-    }
-    CDilgMatchV2Simple simple;
-    simple.aMatch(trgtList, std::move(histList));
-    for (int k = 0; k < simple.uGetMergCount(); ++k) {
-      int kind = 0, tpos = -1, hpos = -1;
-      simple.uGetMergInfo(k, &kind, &tpos, &hpos);
-      if ((kind == kMergKind_Same || kind == kMergKind_ByName) && tpos >= 0 && hpos >= 0)
-        histOf[trgtList[tpos].index] = hpos;
-    }
   }
 
   TDilgMatchInList natvList;
@@ -166,9 +144,11 @@ int CDilgMgrLrn::jBuildDilgs(NmCwFileV3::CDilgTrgt* T, NmCwFileV3::CDilgInfoNatv
       rec->trgtText = T->aGetDilgOrigTxt(trgt);
       CopyPacket(T, trgt, &rec->trgtVobSub);
       const int h = histOf[trgt];
-      if (h >= 0)
+      if (h >= 0) {
         for (int s = 0; s < 5; ++s)
           rec->levels[s] = static_cast<uint8_t>(H->aGetDiff(h, kLevelKinds[s]));
+        rec->levelsChanged = H->aGetDilgChanged(h);
+      }
     }
     if (kind != kMergKind_TrgtOnly && natv >= 0) {
       rec->hasNatv = true;
@@ -210,6 +190,45 @@ int CDilgMgrLrn::jBuildDilgs(NmCwFileV3::CDilgTrgt* T, NmCwFileV3::CDilgInfoNatv
   m_bTimesChanged = false;
   m_bLevelsChanged = false;
   return 0;
+}
+
+std::vector<int> CDilgMgrLrn::uHistOf() {
+  NmCwFileV3::CDilgTrgt* T = m_pTrgt;
+  const int trgtCount = T ? T->aGetDilgCount() : 0;
+  std::vector<int> histOf(static_cast<size_t>(trgtCount), -1);
+  if (!m_pPriv || !m_pPriv->aGetIsLoaded()) return histOf;
+  TDilgMatchInList lines;
+  lines.reserve(static_cast<size_t>(trgtCount));
+  for (int t = 0; t < trgtCount; ++t) {
+    if (!T->aGetDilgIsValid(t)) continue;
+    SDilgMatchIn in;
+    in.index = t;
+    in.name = T->aGetDilgName(t);
+    in.beginMs = T->aGetDilgBeginMs(t);
+    in.endMs = T->aGetDilgEndMs(t);
+    lines.push_back(in);
+  }
+  const std::vector<int> link = LinkHistory(lines, *m_pPriv);
+  for (size_t k = 0; k < lines.size(); ++k) histOf[static_cast<size_t>(lines[k].index)] = link[k];
+  return histOf;
+}
+
+void CDilgMgrLrn::iRelinkLevels() {
+  if (!m_bLoaded) return;
+  const std::vector<int> histOf = uHistOf();
+  for (const std::unique_ptr<SLrnDilg>& rec : m_Dilgs) {
+    if (!rec->hasTrgt || rec->trgtIndex < 0 || rec->trgtIndex >= static_cast<int>(histOf.size())) continue;
+    const int h = histOf[static_cast<size_t>(rec->trgtIndex)];
+    // Only the levels the history keeps; the others live in memory only.
+    for (int s = 0; s < 3; ++s)
+      rec->levels[s] = h >= 0 ? static_cast<uint8_t>(m_pPriv->aGetDiff(h, kLevelKinds[s])) : 0;
+    rec->levelsChanged = h >= 0 && m_pPriv->aGetDilgChanged(h);
+  }
+}
+
+void CDilgMgrLrn::iClearLevelChanges() {
+  for (const std::unique_ptr<SLrnDilg>& rec : m_Dilgs) rec->levelsChanged = false;
+  if (m_pPriv) m_pPriv->aClearDilgChanged();
 }
 
 int CDilgMgrLrn::jGetDilgCount() { return m_bLoaded ? static_cast<int>(m_Dilgs.size()) : 0; }
@@ -310,6 +329,7 @@ int CDilgMgrLrn::iSetDilgDiff(int kind, int i, uint8_t value) {
   m_bLevelsChanged = true;
   const int slot = uLevelSlot(kind);
   if (slot >= 0) m_Dilgs[i]->levels[slot] = value;
+  if (slot >= 0 && slot < 3) m_Dilgs[i]->levelsChanged = true;
   return 0;
 }
 
@@ -381,6 +401,7 @@ int CDilgMgrLrn::iSaveDilgs() {
       m_pPriv->aSetDilgEndMs(i, rec.endMs);
       for (int s = 0; s < 3; ++s)
         m_pPriv->aSetDiff(i, kLevelKinds[s], static_cast<uint8_t>(rec.levels[s]));
+      m_pPriv->aSetDilgChanged(i, rec.levelsChanged);
     }
   }
   for (const std::unique_ptr<SLrnDilg>& rec : m_Dilgs) rec->timesChanged = false;

@@ -44,6 +44,7 @@ struct SLrnDilg {
   int natvEndMs = 0;
   int levels[5] = {0, 0, 0, 0, 0};  // kinds 1, 2, 3, 4 and 6
   bool timesChanged = false;        // this record's times were set since the build
+  bool levelsChanged = false;       // a saved level was set, and no save of it succeeded yet
 };
 
 // The VobSub block of the two scripts' dialogue-set headers.
@@ -83,6 +84,8 @@ class CDilgMgrLrn : public CDilgMgrBase {
   int iUninitDilgs() override;
   int iSetDilgBeginMs(int i, int ms) override;
   int iSetDilgEndMs(int i, int ms) override;
+  void iRelinkLevels() override;
+  void iClearLevelChanges() override;
 
   int jBuildDilgs(NmCwFileV3::CDilgTrgt* trgt, NmCwFileV3::CDilgInfoNatv* natv,
                   NmCwFileV3::CDilgInfoPriv* priv) override;
@@ -97,6 +100,8 @@ class CDilgMgrLrn : public CDilgMgrBase {
  private:
   bool uCheck(const char* func, int i) { return uCheckIndx(func, i, static_cast<int>(m_Dilgs.size())); }
   static int uLevelSlot(int kind);
+  // Per target line, the index of its history entry, or -1.
+  std::vector<int> uHistOf();
   int uPicture(int i, bool natv, int maxWidth, int x, uint32_t** pixels32, uint8_t** pixels8,
                int* width, int* height, double scale, const char* func);
 

@@ -38,6 +38,9 @@ enum EnCwErr {
   kCwErr_PrivChanged = 0x1000001e,
   // Another Tellimor held the courseware's lock (its save under way) longer than the wait.
   kCwErr_Busy = 0x1000001f,
+  // The courseware's files on disk are of another courseware (another hash name) than the one
+  // opened: the courseware was replaced since it was opened.
+  kCwErr_CwReplaced = 0x10000020,
 };
 
 // Load modes of the courseware object.

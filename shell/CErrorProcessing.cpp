@@ -74,10 +74,14 @@ const SErrText kErrTexts[] = {
                        "learning is not saved over it.\nPlease open the courseware again.")},
     {kCwErr_Busy, QT_TRANSLATE_NOOP("CErrorProcessing",
                                     "Another Tellimor is saving the courseware \"%1\"; try again in a moment.")},
+    {kCwErr_CwReplaced,
+     QT_TRANSLATE_NOOP("CErrorProcessing",
+                       "The courseware \"%1\" was replaced since it was opened, so this learning is not "
+                       "saved over it.\nPlease open the courseware again.")},
 };
 
 const int kErrTextCount = static_cast<int>(sizeof(kErrTexts) / sizeof(kErrTexts[0]));
-static_assert(sizeof(kErrTexts) / sizeof(kErrTexts[0]) == kCwErr_Busy - kCwErr_Unknown + 1,
+static_assert(sizeof(kErrTexts) / sizeof(kErrTexts[0]) == kCwErr_CwReplaced - kCwErr_Unknown + 1,
               "one text per courseware result code");
 
 const char* FindText(int code) {

@@ -1,6 +1,7 @@
 #include "shell/CwPlace.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include "shell/CAsideStep.h"
 #include "shell/SaveErrorText.h"
@@ -11,14 +12,49 @@ bool LearningSaveFailureToTell(int saved, ICwIfo* cw) {
   return saved != 0 && cw && !cw->iGetIsReadOnly();
 }
 
+namespace {
+
+// The coursewares whose run of failed learning saves was told (GUI thread).
+QSet<QString>& Told() {
+  static QSet<QString> told;
+  return told;
+}
+
+QString CwName(ICwIfo* cw) {
+  const wchar_t* dir = cw ? cw->iGetDirBaseName() : nullptr;
+  return QString::fromWCharArray(dir ? dir : L"");
+}
+
+}  // namespace
+
+bool LearningSaveFailureFirstOfRun(int saved, ICwIfo* cw) {
+  const QString name = CwName(cw);
+  if (saved == 0) {
+    Told().remove(name);
+    return false;
+  }
+  // A failure not to tell (the open said the history is not kept) starts no run.
+  if (!LearningSaveFailureToTell(saved, cw) || Told().contains(name)) return false;
+  Told().insert(name);
+  return true;
+}
+
+void LearningSaveFailureRunsEnd() { Told().clear(); }
+
 QString LearningSaveFailureText(int saved, ICwIfo* cw) {
   const wchar_t* dir = cw ? cw->iGetDirBaseName() : nullptr;
   const QString name = QString::fromWCharArray(dir ? dir : L"");
   const wchar_t* file = nullptr;
   const int err = cw ? cw->iGetSaveError(&file) : 0;
+  // What was not saved is the learning: a write that failed at any file of the courseware names
+  // its history.
+  const bool ofFile = saved == kCwErr_TrgtSave || saved == kCwErr_NatvSave || saved == kCwErr_PrivSave;
+  const int code = ofFile ? int(kCwErr_PrivSave) : saved;
+  // The history's name beside the courseware's base (the box must not load the library to ask).
+  const QString path = ofFile && !name.isEmpty() ? name + QLatin1String(".mh1")
+                                                 : (file && *file ? QString::fromWCharArray(file) : QString());
   return QCoreApplication::translate("WFormMain", "The learning history of \"%1\" was not saved.").arg(name) +
-         QLatin1Char('\n') +
-         CErrorProcessing::SaveErrorText(saved, name, err, file && *file ? QString::fromWCharArray(file) : QString());
+         QLatin1Char('\n') + CErrorProcessing::SaveErrorText(code, name, err, path);
 }
 
 QString SavingWaitText(const QString& name) {

@@ -13,6 +13,13 @@ namespace NiCwIfo {
 // found that the history cannot be kept, which the open said already.
 bool LearningSaveFailureToTell(int saved, ICwIfo* cw);
 
+// Whether the learning save of cw that ended with saved begins a run of failed saves of its
+// courseware: only the first failure of a run is told, whoever asked the save; a save that
+// succeeded ends the run. Every save whose outcome may be told goes through it (GUI thread).
+bool LearningSaveFailureFirstOfRun(int saved, ICwIfo* cw);
+// Ends every run of failed saves: the next failure of each is told (the quit's save).
+void LearningSaveFailureRunsEnd();
+
 // The message of a learning save of cw that failed with saved: the learning was not kept, the
 // file that failed and the system's reason.
 QString LearningSaveFailureText(int saved, ICwIfo* cw);

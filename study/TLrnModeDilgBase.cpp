@@ -119,11 +119,14 @@ int TLrnModeDilgBase::iCloseCw() {
   const int saved = m_pIPlayCw->iCloseCw();
   // The player has closed either way; a failed save is told to the learner.
   mFrameLeft->setEnabled(false);
+  // One box per run of failed saves of the courseware, whoever asked them.
+  const bool first = NiCwIfo::LearningSaveFailureFirstOfRun(saved, m_pICwIfo);
   if (NiCwIfo::LearningSaveFailureToTell(saved, m_pICwIfo)) {
     STUDY_LOG(NmDbg::kDbgLvl_Err, "NmLrnMode::TLrnModeDilgBase::iCloseCw", "Courseware not saved: 0x%08x\n",
               static_cast<unsigned>(saved));
-    NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
-                      NiCwIfo::LearningSaveFailureText(saved, m_pICwIfo), QMessageBox::Ok, QMessageBox::Ok);
+    if (first)
+      NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
+                        NiCwIfo::LearningSaveFailureText(saved, m_pICwIfo), QMessageBox::Ok, QMessageBox::Ok);
   }
   return 0;
 }

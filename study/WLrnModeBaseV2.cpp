@@ -130,11 +130,14 @@ int WLrnModeBaseV2::iCloseCw() {
   const int saved = player->iCloseCw();
   // The player closed completely either way; a failed save is told to the learner.
   mFrameLeft->setEnabled(false);
+  // One box per run of failed saves of the courseware, whoever asked them.
+  const bool first = NiCwIfo::LearningSaveFailureFirstOfRun(saved, m_pICwIfo);
   if (NiCwIfo::LearningSaveFailureToTell(saved, m_pICwIfo)) {
     const std::string func = std::string(vLogClass()) + "::iCloseCw";
     STUDY_LOG(NmDbg::kDbgLvl_Err, func.c_str(), "Courseware not saved: 0x%08x\n", static_cast<unsigned>(saved));
-    NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
-                      NiCwIfo::LearningSaveFailureText(saved, m_pICwIfo), QMessageBox::Ok, QMessageBox::Ok);
+    if (first)
+      NmPrompt::ShowBox(this, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
+                        NiCwIfo::LearningSaveFailureText(saved, m_pICwIfo), QMessageBox::Ok, QMessageBox::Ok);
   }
   return 0;
 }

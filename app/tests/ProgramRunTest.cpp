@@ -460,7 +460,8 @@ TEST_F(ProgramRunFirstStart, WindowOpensAtTwoThirdsAndComesBackWhereItWas) {
 }
 
 // A library on a full disk: every save of a history fails, and the learner is told once per
-// courseware.
+// courseware, whoever asked the save (the frame's close or the page's switch); the quit's save,
+// the last, is told again.
 TEST_F(ProgramRunFirstStart, FailedSaveWarnsOncePerCourseware) {
   QDir().mkpath(m_App + "Courseware/Lib");
   NmTest::CSmallDisk mounted(8, (m_App + "Courseware/Lib").toStdString());
@@ -473,18 +474,16 @@ TEST_F(ProgramRunFirstStart, FailedSaveWarnsOncePerCourseware) {
   for (const QString& f : QDir(m_App + "Courseware/Lib").entryList(QDir::Files))
     if (!f.startsWith("cw")) QFile::remove(m_App + "Courseware/Lib/" + f);
   ASSERT_TRUE(mounted.LeaveFree(0));
-  // At each of the three switches the frame's close tells its failed save and the page warns
-  // once per courseware; then the exit question, and whatever the frame reports when it closes at
-  // exit.
-  SRun run = Run("Ok,Ok,Ok,Ok,Ok,D1,Ok,Ok", false, QString(), {{"TELLIMOR_PROBE_OPEN", "Lib/cwA,Lib/cwB,Lib/cwA,Lib/cwB"}});
+  // Three switches, the exit question, the quit.
+  SRun run = Run("Ok,Ok,D1,Ok,Ok", false, QString(), {{"TELLIMOR_PROBE_OPEN", "Lib/cwA,Lib/cwB,Lib/cwA,Lib/cwB"}});
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.report.join('\n').toStdString();
-  // The frame's box says what was not kept and why.
-  EXPECT_GE(run.report.filter(QRegExp("^box\tError\tThe learning history of .*The disk is full")).size(), 3)
-      << run.report.join('\n').toStdString();
-  const QStringList boxes = run.report.filter(QRegExp("^box\tWarning\t"));
-  ASSERT_EQ(boxes.size(), 2) << run.report.join('\n').toStdString();
-  EXPECT_TRUE(boxes[0].contains("cwA")) << boxes[0].toStdString();
-  EXPECT_TRUE(boxes[1].contains("cwB")) << boxes[1].toStdString();
+  // Each box says what was not kept, names the history and says why.
+  const QStringList boxes = run.report.filter(QRegExp("^box\t(Error|Warning)\t"));
+  ASSERT_EQ(boxes.size(), 3) << run.report.join('\n').toStdString();
+  for (const QString& box : boxes)
+    EXPECT_TRUE(box.contains(QRegExp("The learning history of .*\\.mh1.*The disk is full"))) << box.toStdString();
+  EXPECT_TRUE(boxes[0].contains("cwA.mh1")) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[1].contains("cwB.mh1")) << boxes[1].toStdString();
   // Every failed save is in the log, the one not shown again too.
   EXPECT_EQ(Read("Usr/appdbg.log").count("Cw not saved"), 3) << Read("Usr/appdbg.log").toStdString();
 }

@@ -1367,11 +1367,13 @@ class StudyPageTest : public QObject {
       if (fault) setenv("TELLIMOR_FS_FAULT", rules.toUtf8().constData(), 1);
       w->mListCwAll_sigOpenNewCw(b);
       unsetenv("TELLIMOR_FS_FAULT");
-      const auto boxes = m_Prompt->Boxes("Warning");
+      // Whoever asked the save (the frame's close, the page's switch): one box in all.
+      const auto boxes = m_Prompt->Boxes();
       w->mListCwAll_sigOpenNewCw(a);
       return boxes;
     };
-    const std::vector<std::pair<bool, int>> steps = {{true, 1}, {true, 0}, {false, 0}, {true, 1}};
+    // The last save succeeds: the run of failures ends, as the next row's window finds it.
+    const std::vector<std::pair<bool, int>> steps = {{true, 1}, {true, 0}, {false, 0}, {true, 1}, {false, 0}};
     for (size_t i = 0; i < steps.size(); ++i) {
       int left = -1;
       QVERIFY(MoveElsewhere(frame, &left));
@@ -1382,6 +1384,54 @@ class StudyPageTest : public QObject {
         QVERIFY2(box.text.contains("cwA.mh1") && box.text.contains(reason, Qt::CaseInsensitive),
                  qPrintable(QString("step %1: %2").arg(i).arg(box.text)));
     }
+    m_Prompt->Clear();
+  }
+
+  // A mark made while the disk is full: the saves of the mode changes and of the page shown again
+  // fail, one box for the whole run of them, naming the history; the next save with room writes
+  // the mark.
+  void markOnAFullDiskIsInTheNextSave() {
+    const QString hist = m_Root + "/Lib/cwA.mh1";
+    const auto ReadAll = [](const QString& path) {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
+    auto w = Window("\\Lib\\cwA", 1);
+    UIMain::VStudyMain* page = w->StudyPage();
+    NiCwIfo::ICwIfo* cw = page->Courseware();
+    QVERIFY(cw && cw->iGetIsLoaded());
+    QVERIFY(IsOpen(Frame(w.get())));
+    const QByteArray before = ReadAll(hist);
+    const int dilg = cw->getIntfDilg()->iGetDilgCount() - 1;
+    QVERIFY(dilg >= 0);
+    const uint8_t level = static_cast<uint8_t>(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, dilg) == 4 ? 3 : 4);
+    cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, dilg, level);
+    m_Prompt->Clear();
+    for (int i = 0; i < 6; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
+    setenv("TELLIMOR_FS_FAULT", "write:1+:enospc:/Lib/cwA.mh1", 1);
+    page->mBttnLrnMode_Click(0);
+    page->aActivate();
+    page->mBttnLrnMode_Click(1);
+    unsetenv("TELLIMOR_FS_FAULT");
+    const auto boxes = m_Prompt->Boxes();
+    QCOMPARE(ReadAll(hist), before);
+    QCOMPARE(boxes.size(), size_t(1));
+    QVERIFY2(boxes[0].text.contains("cwA.mh1") && !boxes[0].text.contains("cwA.mt1") &&
+                 boxes[0].text.contains("disk is full", Qt::CaseInsensitive),
+             qPrintable(boxes[0].text));
+    // Still held by the page, and written by the next save with room.
+    QCOMPARE(int(page->Courseware()->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, dilg)), int(level));
+    m_Prompt->Clear();
+    page->mBttnLrnMode_Click(0);
+    QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+    std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+    QVERIFY(get && get->iLoadFromDirBaseName((m_Root + "/Lib/cwA").toStdWString().c_str()) == 0);
+    QVERIFY(get->iGetPrivExist());
+    int found = -1;
+    NiCwIfo::ICwGetPriv* p = get->getIntfPrivGet();
+    for (int i = 0; i < p->iGetDilgCount(); ++i)
+      if (p->iGetDilgBeginMs(i) == cw->getIntfDilg()->iGetDilgBeginMs(dilg)) found = p->iGetDilgDiff(i, kDilgDiff_Ls);
+    QCOMPARE(found, int(level));
     m_Prompt->Clear();
   }
 

@@ -27,6 +27,15 @@ namespace {
 const char* const kFuncLoadDir = "NiiNorvel::CICwIfo::iLoadFromDirBaseName";
 const char* const kFuncLoad = "NiiNorvel::CICwIfo::uLoadFromFiles";
 const char* const kFuncSave = "NiiNorvel::CICwIfo::iUpdateToFiles";
+const char* const kFuncUnload = "NiiNorvel::CICwIfo::iUnload";
+
+// The same entry: its bytes unchanged and no other file at its name; a rename back and forth is
+// no change.
+bool SameEntry(const NmPlatform::SEntryId& now, const NmPlatform::SEntryId& was) {
+  return now.there == was.there &&
+         (!now.there || (now.dev == was.dev && now.ino == was.ino && now.size == was.size &&
+                         now.times[0] == was.times[0] && now.times[1] == was.times[1]));
+}
 
 void KeepFirst(int* first, int r) {
   if (*first == 0 && r != 0) *first = r;
@@ -46,6 +55,23 @@ CICwIfo::CICwIfo()
 CICwIfo::~CICwIfo() { iUnload(); }
 
 int CICwIfo::iUnload() {
+  // Learning that the last save could not write goes into the next load of these files.
+  if (m_bLoaded && m_Mode == kCwLoad_Lrn && m_bLrnSaveFailed && m_bPrivUsed && !m_bPrivReadOnly) {
+    if (m_pDilgMgr) m_pDilgMgr->iSaveDilgs();
+    if (m_Priv.aHasChangeSet()) {
+      if (m_pCarried && m_pCarried->aGetPath() != m_PrivPath)
+        NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncUnload,
+               "The learning of %s that no save wrote is dropped for that of %s.\n",
+               NmPlatform::WideToUtf8(m_pCarried->aGetPath()).c_str(), NmPlatform::WideToUtf8(m_PrivPath).c_str());
+      m_pCarried.reset(new NmCwFileV3::CCwIfoPriv);
+      m_pCarried->aTakeFrom(m_Priv);
+      m_CarriedHash = m_Trgt.aGetMainHdr().Hash;
+      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncUnload,
+             "The learning of %s that no save wrote is kept for its next load.\n",
+             NmPlatform::WideToUtf8(m_PrivPath).c_str());
+    }
+  }
+  m_bLrnSaveFailed = false;
   // Edits refer to the courseware that goes away.
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
   if (m_Trgt.aGetIsLoaded()) m_Trgt.aUnload();
@@ -171,6 +197,11 @@ int CICwIfo::uLoadCommon(int mode) {
   m_PrivBadPath.clear();
   m_bRewriteAll = false;
   m_bPrivOnDiskKnown = false;
+  m_bPrivLandedKnown = false;
+  m_bTrgtOnDiskKnown = false;
+  m_bTrgtUnsaved = false;
+  m_bPrivForce = false;
+  m_bLrnSaveFailed = false;
   m_bLoaded = false;
   m_nLoadReadErr = 0;
   m_LoadReadPath.clear();
@@ -242,6 +273,14 @@ int CICwIfo::uLoadCommon(int mode) {
     m_bPrivDropped = true;
     m_Priv.aUnload();
     m_Priv.aCreateNew(m_PrivPath);
+  }
+  if (mode == kCwLoad_Lrn && m_bPrivUsed && !m_bPrivLoaded) m_Priv.aStartChangeSet();
+  bool carried = false;
+  if (mode == kCwLoad_Lrn) uTakeCarried(&carried);
+  if (carried) {
+    // Still to be written: the next save writes the history whole.
+    m_bLrnSaveFailed = true;
+    m_bPrivForce = true;
   }
 
   int result = 0;
@@ -317,6 +356,7 @@ int CICwIfo::uReadFiles(int mode, const std::vector<std::wstring>& paths) {
     }
     if (r == kCwErr_PrivNotExist) {
       m_Priv.aCreateNew(m_PrivPath);
+      m_Priv.aStartChangeSet();
     } else if (r != 0) {
       uKeepReadError(m_Priv.aGetReadError(), paths[2]);
       return r;
@@ -388,9 +428,13 @@ int CICwIfo::uTakeBackKeptHistory(const std::wstring& path) {
 void CICwIfo::uNotePrivOnDisk() {
   m_bPrivOnDiskKnown = m_bPrivUsed && !m_bPrivReadOnly &&
                        NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(m_PrivPath), &m_PrivOnDisk) == 0;
+  m_bPrivLandedKnown = false;
+  m_bTrgtOnDiskKnown = !m_TrgtPath.empty() &&
+                       NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(m_TrgtPath), &m_TrgtOnDisk) == 0;
 }
 
-int CICwIfo::uCheckPrivOnDisk() {
+int CICwIfo::uCheckPrivOnDisk(bool* changed) {
+  *changed = false;
   const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
   NmPlatform::SEntryId now;
   const int err = NmPlatform::EntryIdOf(path, &now);
@@ -405,16 +449,89 @@ int CICwIfo::uCheckPrivOnDisk() {
     const int kind = NmPlatform::CheckRegularFile(path, INT64_MAX);
     if (kind == EISDIR || kind == EINVAL) return 0;
   }
-  // Its bytes changed or another file took its name; a rename back and forth is no change.
-  const NmPlatform::SEntryId& was = m_PrivOnDisk;
-  if (now.there == was.there &&
-      (!now.there || (now.dev == was.dev && now.ino == was.ino && now.size == was.size &&
-                      now.times[0] == was.times[0] && now.times[1] == was.times[1])))
-    return 0;
-  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
-         "Cannot write %s: another Tellimor saved it since it was read; it is left as it is.\n",
-         path.c_str());
-  return kCwErr_PrivChanged;
+  if (SameEntry(now, m_PrivOnDisk) || (m_bPrivLandedKnown && SameEntry(now, m_PrivLanded))) return 0;
+  *changed = true;
+  return 0;
+}
+
+int CICwIfo::uCheckTrgtOnDisk(bool* changed) {
+  *changed = false;
+  const std::string path = NmPlatform::WideToUtf8(m_TrgtPath);
+  NmPlatform::SEntryId now;
+  if (m_bTrgtOnDiskKnown && NmPlatform::EntryIdOf(path, &now) == 0 && SameEntry(now, m_TrgtOnDisk)) return 0;
+  // Changed, or not known: what stands there tells.
+  NmCwFileV3::CCwIfoTrgt disk;
+  const int r = disk.aLoadFromMtrlTrgtFile(m_TrgtPath, false);
+  m_nSaveErr = 0;
+  if (r == kCwErr_TrgtNotExist || (r == 0 && disk.aGetMainHdr().Hash != m_Trgt.aGetMainHdr().Hash)) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+           "Cannot write the learning of %s: the courseware was replaced since it was opened; its files "
+           "are left as they are.\n", path.c_str());
+    return kCwErr_CwReplaced;
+  }
+  if (r != 0) {
+    m_nSaveErr = disk.aGetReadError();
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+           "Cannot write the learning of %s: its target script cannot be read (%s); its files are left as "
+           "they are.\n", path.c_str(),
+           m_nSaveErr ? NmPlatform::SystemErrorText(m_nSaveErr).c_str() : "it does not parse");
+    return r;
+  }
+  *changed = true;
+  return 0;
+}
+
+int CICwIfo::uMergePrivFromDisk() {
+  const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
+  NmCwFileV3::CCwIfoPriv disk;
+  const int r = disk.aLoadFromCwHistFile(m_PrivPath, false);
+  if (r == kCwErr_PrivNotExist) return 0;
+  if (r != 0) {
+    // Neither read nor parsed: it is never written over.
+    m_nSaveErr = disk.aGetReadError();
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+           "Cannot write %s: another Tellimor saved it since it was read, and it cannot be %s (%s); it is "
+           "left as it is.\n", path.c_str(), r == kCwErr_PrivFormat ? "parsed" : "read",
+           m_nSaveErr ? NmPlatform::SystemErrorText(m_nSaveErr).c_str() : "no system error");
+    return r;
+  }
+  if (disk.aGetMainHdr().Hash != m_Trgt.aGetMainHdr().Hash) {
+    m_nSaveErr = 0;
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+           "Cannot write %s: the courseware was replaced since it was opened; it is left as it is.\n",
+           path.c_str());
+    return kCwErr_CwReplaced;
+  }
+  // The levels set here go onto the entries before the two lists are joined.
+  if (m_pDilgMgr) m_pDilgMgr->iSaveDilgs();
+  m_Priv.aMergeFrom(disk);
+  if (m_pDilgMgr) m_pDilgMgr->iRelinkLevels();
+  m_bPrivLoaded = true;
+  m_bPrivDropped = false;
+  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+         "The learning history %s was merged with one saved elsewhere since it was read.\n", path.c_str());
+  return 0;
+}
+
+void CICwIfo::uTakeCarried(bool* carried) {
+  *carried = false;
+  if (!m_pCarried) return;
+  // Another courseware's learning waits for a load of its own files.
+  if (m_pCarried->aGetPath() != m_PrivPath) return;
+  std::unique_ptr<NmCwFileV3::CCwIfoPriv> kept(std::move(m_pCarried));
+  const std::string path = NmPlatform::WideToUtf8(kept->aGetPath());
+  if (!m_bPrivUsed || m_bPrivReadOnly || m_CarriedHash != m_Trgt.aGetMainHdr().Hash) {
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
+           "The learning of %s that no save wrote is dropped: %s.\n", path.c_str(),
+           m_bPrivUsed && !m_bPrivReadOnly ? "the courseware was replaced since" : "its history cannot be written");
+    return;
+  }
+  // The history just read is the one on disk; what the learner changed stays.
+  if (m_bPrivLoaded) kept->aMergeFrom(m_Priv);
+  m_Priv.aTakeFrom(*kept);
+  *carried = true;
+  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
+         "The learning of %s that no save wrote is taken into the history read.\n", path.c_str());
 }
 
 void CICwIfo::uKeepReadError(int err, const std::wstring& path) {
@@ -488,10 +605,33 @@ int CICwIfo::uUpdateToFiles(int* err) {
     *err = save.Error();
     return r;
   }
-  // Learning is never written over another process's learning saved since this load.
-  const bool checkPriv = m_Mode == kCwLoad_Lrn && m_bPrivUsed;
-  if (checkPriv)
-    if (const int r = uCheckPrivOnDisk()) return r;
+  // Learning never writes over another process's learning saved since this load: it takes that
+  // in. Nor over a courseware put in this one's place, nor over a target script edited since.
+  const bool lrn = m_Mode == kCwLoad_Lrn;
+  const bool checkPriv = lrn && m_bPrivUsed;
+  bool trgtStale = false;
+  bool merged = false;
+  if (lrn) {
+    if (const int r = uCheckTrgtOnDisk(&trgtStale)) {
+      *err = m_nSaveErr;
+      return r;
+    }
+  }
+  if (checkPriv) {
+    bool changed = false;
+    if (const int r = uCheckPrivOnDisk(&changed)) return r;
+    if (changed) {
+      if (const int r = uMergePrivFromDisk()) {
+        *err = m_nSaveErr;
+        return r;
+      }
+      merged = true;
+    }
+  }
+  if (trgtStale && (m_bTrgtUnsaved || m_Trgt.aGetIsChanged()))
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+           "%s was saved by another Tellimor since it was read: this opening's change of it is not written "
+           "over it.\n", uSaveKey().c_str());
   // A native script dropped for another hash name is replaced only when its lines were edited
   // here, and only after a copy of it was kept; without that copy nothing is written.
   const bool replaceNatv =
@@ -534,13 +674,19 @@ int CICwIfo::uUpdateToFiles(int* err) {
   // Every write is still tried; the first failure is reported. After a failure the disk may hold
   // other content than the change flags tell, so the next write-back writes every file.
   const bool all = m_bRewriteAll;
+  // Learning writes the target script only for a change of its own (its audio length), and
+  // never over one saved elsewhere since it was read.
+  const bool trgtPending = lrn && (m_bTrgtUnsaved || m_Trgt.aGetIsChanged());
+  const bool trgtWrite = lrn && trgtPending && !m_bTrgtReadOnly && !trgtStale;
+  const bool privAll = all || merged || m_bPrivForce;
   bool natvWritten = false;
   bool privWritten = false;
   const int first = save.Save([&] {
     int first = 0;
-    // A target script studied but not writable stays as it is.
-    if (!(m_Mode == kCwLoad_Lrn && m_bTrgtReadOnly))
+    if (!lrn)
       KeepFirst(&first, all ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
+    else if (trgtWrite)
+      KeepFirst(&first, m_bTrgtUnsaved ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
     if (m_Mode == kCwLoad_Modi && m_bNatvUsed) {
       // A script that was dropped for another hash name keeps the user's translations on disk;
       // a new one is written only where none exists.
@@ -559,7 +705,7 @@ int CICwIfo::uUpdateToFiles(int* err) {
     }
     if (m_Mode == kCwLoad_Lrn && m_bPrivUsed) {
       if (m_bPrivLoaded) {
-        KeepFirst(&first, m_Priv.aUpdateToCwHistFile(all));
+        KeepFirst(&first, m_Priv.aUpdateToCwHistFile(privAll));
       } else {
         int r = 0;
         if (m_bPrivDropped) {
@@ -580,10 +726,37 @@ int CICwIfo::uUpdateToFiles(int* err) {
   if (first != 0) {
     m_bRewriteAll = true;
     *err = save.Error();
+    if (lrn) {
+      // What this opening changed stays to be written, whatever landed.
+      m_bLrnSaveFailed = true;
+      if (trgtPending) m_bTrgtUnsaved = true;
+      const NmPlatform::CReplaceFileSet::EnLanded landed = save.Landed();
+      if (landed == NmPlatform::CReplaceFileSet::kLandedAll) {
+        // This object's files stand: they are the versions it holds, its added time is in them.
+        if (checkPriv) uNotePrivOnDisk();
+        if (trgtWrite) m_bTrgtUnsaved = false;
+        m_Priv.aGetLrnMode().aClearAddedS();
+        if (privWritten) {
+          m_bPrivLoaded = true;
+          m_bPrivDropped = false;
+        }
+      } else if (landed == NmPlatform::CReplaceFileSet::kLandedSome && checkPriv) {
+        // The next save's settle decides which stands; either is this object's.
+        m_bPrivLandedKnown =
+            NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(m_PrivPath), &m_PrivLanded) == 0;
+      }
+    }
     return first;
   }
-  // Still under the lock: the history that stands now is this object's own.
+  // Still under the lock: the files that stand now are this object's own.
   if (checkPriv) uNotePrivOnDisk();
+  if (lrn) {
+    m_Priv.aClearChangeSet();
+    if (m_pDilgMgr) m_pDilgMgr->iClearLevelChanges();
+    if (trgtWrite) m_bTrgtUnsaved = false;
+    m_bLrnSaveFailed = false;
+    m_bPrivForce = false;
+  }
   m_bRewriteAll = false;
   if (natvWritten) {
     m_bNatvLoaded = true;

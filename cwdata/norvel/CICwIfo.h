@@ -220,11 +220,22 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   int uTakeBackKeptHistory(const std::wstring& path);
   // The read error of a file that failed the load, kept for iGetLoadReadError.
   void uKeepReadError(int err, const std::wstring& path);
-  // Takes what stands at the history now as the version this object holds.
+  // Takes what stands at the history and the target script now as the versions this object holds.
   void uNotePrivOnDisk();
-  // With the save lock held: 0 when the history is still the version this object holds, else
-  // kCwErr_PrivChanged (another process saved it) or kCwErr_PrivSave, logged.
-  int uCheckPrivOnDisk();
+  // With the save lock held: 0, *changed telling whether the history is another than the version
+  // this object holds (another process saved it); or kCwErr_PrivSave, logged.
+  int uCheckPrivOnDisk(bool* changed);
+  // With the save lock held: 0, *changed telling whether the target script was saved by another
+  // process since this object read or wrote it (the same courseware, edited); kCwErr_CwReplaced
+  // when it is of another courseware, or the code of a target that cannot be read; logged.
+  int uCheckTrgtOnDisk(bool* changed);
+  // With the save lock held: reads the history saved by another process and takes it in (what
+  // this opening changed stays). 0 (also when none stands there), kCwErr_CwReplaced, or the
+  // code of a history that cannot be read or parsed, which is left as it is; logged.
+  int uMergePrivFromDisk();
+  // At the end of a learning load: the learning changes an unload kept, taken into the history
+  // just read (or dropped when the courseware is another); *carried tells whether they were.
+  void uTakeCarried(bool* carried);
   bool uNatvEdited();
   // iUpdateToFiles; *err the system error of a failed step when one is known.
   int uUpdateToFiles(int* err);
@@ -271,9 +282,26 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // A write-back failed: the files on disk are not known to match the change flags.
   bool m_bRewriteAll = false;
   // The history on disk as this object last read or wrote it; a learning save of a history that
-  // changed since is refused.
+  // changed since takes the one on disk in first.
   NmPlatform::SEntryId m_PrivOnDisk;
   bool m_bPrivOnDiskKnown = false;
+  // The history a failed save of this object may have left in place (part of its set landed).
+  NmPlatform::SEntryId m_PrivLanded;
+  bool m_bPrivLandedKnown = false;
+  // The target script on disk as this object last read or wrote it: a learning save never writes
+  // over one changed since.
+  NmPlatform::SEntryId m_TrgtOnDisk;
+  bool m_bTrgtOnDiskKnown = false;
+  // Learning: the target script holds a change of this opening that no save landed.
+  bool m_bTrgtUnsaved = false;
+  // The last learning save failed: an unload or reload keeps this opening's learning changes.
+  bool m_bLrnSaveFailed = false;
+  // The next learning save writes the history whole (it took in changes kept over a reload).
+  bool m_bPrivForce = false;
+  // The history of the courseware last unloaded, with learning changes no save wrote; taken into
+  // the next load of the same files.
+  std::unique_ptr<NmCwFileV3::CCwIfoPriv> m_pCarried;
+  std::string m_CarriedHash;
   std::wstring m_DirBaseName;
   std::wstring m_BaseName;
   std::wstring m_TrgtPath;

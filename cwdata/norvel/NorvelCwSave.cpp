@@ -85,6 +85,7 @@ int CCwSave::SettleForLoad() {
 }
 
 int CCwSave::uLand(NmPlatform::CReplaceFileSet& set, int first) {
+  m_Landed = NmPlatform::CReplaceFileSet::kLandedNone;
   if (first != 0) {
     // The error of the file that failed while it was written, when one did.
     m_Err = set.FailedError();
@@ -96,6 +97,7 @@ int CCwSave::uLand(NmPlatform::CReplaceFileSet& set, int first) {
   }
   const std::string& target = set.FailedTarget();
   m_Err = set.FailedError();
+  m_Landed = set.Landed();
   const std::string why = m_Err ? NmPlatform::SystemErrorText(m_Err) : "it was not written whole";
   switch (set.Landed()) {
     case NmPlatform::CReplaceFileSet::kLandedAll:

@@ -51,6 +51,9 @@ class CCwSave {
   }
   // The system error of the step that failed last; 0 when none is known.
   int Error() const { return m_Err; }
+  // After a failed Save: what stands at the files (the set's Landed); kLandedNone when nothing
+  // moved or the write failed before the set landed.
+  NmPlatform::CReplaceFileSet::EnLanded Landed() const { return m_Landed; }
   const NmPlatform::CSaveLock& Lock() const { return m_Lock; }
 
   // The target script of the courseware of scriptPath, and the files a save of it may write.
@@ -65,6 +68,7 @@ class CCwSave {
   std::vector<SFile> m_Files;
   NmPlatform::CSaveLock m_Lock;
   int m_Err = 0;
+  NmPlatform::CReplaceFileSet::EnLanded m_Landed = NmPlatform::CReplaceFileSet::kLandedNone;
 };
 
 // A save through CCwSave of the courseware of scriptPath, settled first. No path: nothing was

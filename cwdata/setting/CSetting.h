@@ -36,6 +36,13 @@ class CSetting : public NiCwIfo::NiV3::NiCwSetting::ICwIfoSetting {
   int aSetDefault();
   // Anything modified since the last load, save or reset.
   bool aIsChanged() const;
+  // The blocks one by one: 0 "Exten", 1 "Listen", 2 "Imit".
+  enum { kModeCount = 3 };
+  bool aIsModeChanged(int mode) const;
+  // Block mode as other holds it; counts as unmodified afterwards.
+  void aCopyModeFrom(int mode, CSetting& other);
+  // Every block counts as unmodified, as after a save.
+  void aClearChanged();
 
  private:
   CSettingExtn m_Extn;

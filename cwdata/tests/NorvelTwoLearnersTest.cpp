@@ -1,11 +1,15 @@
 // Two learners of one courseware, each with the courseware open for learning: a learning save
-// never writes over what the other saved since it opened it; the one refused opens it again.
+// takes in what the other saved since this one read the history and writes both; it never writes
+// over a courseware put in this one's place, nor over a history that cannot be read.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CwSettingIntf.h"
 #include "NorvelTestSupport.h"
 
 using namespace NiCwIfo::NiV3;
@@ -13,45 +17,53 @@ using namespace NorvelTest;
 
 namespace {
 
-// Learner 0 marks dialogue 0, learner 1 dialogue 1; each moves the position to its own place.
-const int kLevel[2] = {3, 4};
-const int kPos[2] = {1, 2};
+const int kDilgs = 3;
 
-int Learn(ICwIfo* cw, int who) {
-  cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, who, kLevel[who]);
-  cw->getIntfPriv()->iSetLrnPos(0, kPos[who]);
-  return cw->iUpdateToFiles();
+// The three dialogues' listening levels and the position of mode 0 in one text.
+std::string LevelsOf(ICwIfo* cw) {
+  std::string out;
+  for (int d = 0; d < kDilgs; ++d) out += std::to_string(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, d)) + " ";
+  int pos = -1;
+  cw->getIntfPriv()->iGetLrnPos(0, &pos);
+  return out + "at " + std::to_string(pos);
 }
 
-// Both dialogues' levels and the position as a fresh reader finds them.
+// The same as a fresh reader of the files finds it.
 std::string Learned(const std::string& base) {
   std::unique_ptr<ICwGet> get(Table()->NewCwGet());
   if (get->iLoadFromDirBaseName(W(base).c_str()) != 0 || !get->iGetPrivExist()) return "none";
   ICwGetPriv* p = get->getIntfPrivGet();
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return "unloadable";
   int pos = -1;
   p->iGetLrnPos(0, &pos);
-  return std::to_string(p->iGetDilgDiff(0, kDilgDiff_Ls)) + " " +
-         std::to_string(p->iGetDilgDiff(1, kDilgDiff_Ls)) + " at " + std::to_string(pos);
+  const std::string viaLoad = LevelsOf(cw.get());
+  std::string out;
+  for (int d = 0; d < kDilgs; ++d) out += std::to_string(p->iGetDilgDiff(d, kDilgDiff_Ls)) + " ";
+  out += "at " + std::to_string(pos);
+  return out == viaLoad ? out : out + " | loaded as " + viaLoad;
 }
 
-// Steps of two learners 'a' and 'b': "aL" loads, "aS" learns and saves; a refused save is
-// checked to change nothing, and the file keeps what it held.
-TEST(NorvelTwoLearners, ASaveNeverOverwritesTheOthersLearningSinceItsLoad) {
+// Steps of learners 'a' and 'b': "aL" loads; "a2" sets the listening level of dialogue 2 to the
+// number of this save (from 1), moves the position of mode 0 there, and saves.
+TEST(NorvelTwoLearners, EachSaveTakesInTheOthersLearningAndKeepsItsOwn) {
   ASSERT_NE(Table(), nullptr);
   const struct {
     const char* steps;
-    bool history;     // a history exists before the first load
-    const char* saves;  // per save: '0' saved, 'R' refused
+    bool history;  // a history exists before the first load
     const char* learned;
   } cases[] = {
-      {"aL aS bL bS", true, "00", "3 4 at 2"},
-      {"bL bS aL aS", true, "00", "3 4 at 1"},
-      {"aL bL bS aS aL aS", true, "0R0", "3 4 at 1"},
-      {"aL bL aS bS bL bS", true, "0R0", "3 4 at 2"},
-      {"bL aL bS aS aL aS", true, "0R0", "3 4 at 1"},
-      {"aL aS aS bL bS", true, "000", "3 4 at 2"},
-      {"aL bL bS aS aL aS", false, "0R0", "3 4 at 1"},
-      {"aL bL aS bS bL bS", false, "0R0", "3 4 at 2"},
+      {"aL a0 bL b1", true, "1 2 0 at 2"},
+      // A opened before B's save; other dialogues, then one dialogue.
+      {"aL bL b1 a0", true, "2 1 0 at 2"},
+      {"aL bL b0 a0", true, "2 0 0 at 2"},
+      // Three saves in one opening each: all three kept.
+      {"aL bL a0 b1 a2", true, "1 2 3 at 3"},
+      {"bL aL b1 a0 b2", true, "2 1 3 at 3"},
+      // A save that succeeded leaves nothing of its own to keep: the other's later level stands.
+      {"aL bL a0 b0 a1", true, "2 3 0 at 3"},
+      {"aL bL b1 a0", false, "2 1 0 at 2"},
+      {"aL bL a0 b1 a2", false, "1 2 3 at 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.steps) + (c.history ? "" : ", no history at first"));
@@ -61,29 +73,146 @@ TEST(NorvelTwoLearners, ASaveNeverOverwritesTheOthersLearningSinceItsLoad) {
     std::unique_ptr<ICwIfo> cw[2] = {std::unique_ptr<ICwIfo>(Table()->NewCwIfo()),
                                      std::unique_ptr<ICwIfo>(Table()->NewCwIfo())};
     const std::string steps = c.steps;
-    const char* save = c.saves;
+    int saves = 0;
     for (size_t i = 0; i < steps.size(); i += 3) {
-      const int who = steps[i] - 'a';
+      ICwIfo* who = cw[steps[i] - 'a'].get();
       if (steps[i + 1] == 'L') {
-        ASSERT_EQ(cw[who]->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0) << i;
+        ASSERT_EQ(who->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0) << i;
         continue;
       }
-      const std::string before = FolderState(folder), had = Learned(base);
-      const int r = Learn(cw[who].get(), who);
-      if (*save++ == '0') {
-        EXPECT_EQ(r, 0) << "save at step " << i;
-      } else {
-        EXPECT_EQ(r, kCwErr_PrivChanged) << "save at step " << i;
-        EXPECT_EQ(FolderState(folder), before) << "a refused save changed the folder";
-        EXPECT_EQ(Learned(base), had);
-      }
+      ++saves;
+      who->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, steps[i + 1] - '0', static_cast<uint8_t>(saves));
+      who->getIntfPriv()->iSetLrnPos(0, saves);
+      ASSERT_EQ(who->iUpdateToFiles(), 0) << "save at step " << i;
+      // The opening holds what it wrote.
+      EXPECT_EQ(LevelsOf(who), Learned(base)) << "after the save at step " << i;
     }
     EXPECT_EQ(Learned(base), c.learned);
   }
 }
 
+using FnSetting = std::function<void(NiCwSetting::ICwIfoSetting*)>;
+
+void SetTempo(NiCwSetting::ICwIfoSetting* s, int tempo) { s->getIntfExtn()->getIntfPlayRule()->iSetTempo(tempo); }
+
+// The settings as a fresh learning load finds them: the extension rule's tempo, whether the
+// listen and imitation modes show the target text.
+std::string Settings(const std::string& base) {
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return "unloadable";
+  NiCwSetting::ICwIfoSetting* s = cw->getIntfPriv()->getIntfSetting();
+  return "tempo " + std::to_string(s->getIntfExtn()->getIntfPlayRule()->iGetTempo()) + " listen " +
+         (s->getIntfListen()->getIntfDrawDilg()->iGetShowTarget() ? "shown" : "hidden") + " imit " +
+         (s->getIntfImitate()->getIntfDrawDilg()->iGetShowTarget() ? "shown" : "hidden");
+}
+
+// The settings are taken in per mode block: a block the saving opening changed is its own, every
+// other block what the other saved.
+TEST(NorvelTwoLearners, SettingsAreTakenInPerModeBlock) {
+  ASSERT_NE(Table(), nullptr);
+  const FnSetting none = [](NiCwSetting::ICwIfoSetting*) {};
+  const FnSetting hideListen = [](NiCwSetting::ICwIfoSetting* s) {
+    s->getIntfListen()->getIntfDrawDilg()->iSetShowTarget(false);
+  };
+  const struct {
+    const char* name;
+    FnSetting b, a;  // B saves first, then A, both opened before B's save
+    const char* settings;
+  } cases[] = {
+      {"B's rule, A nothing", [](NiCwSetting::ICwIfoSetting* s) { SetTempo(s, 80); }, none,
+       "tempo 80 listen shown imit shown"},
+      {"B's rule, A another block", [](NiCwSetting::ICwIfoSetting* s) { SetTempo(s, 80); }, hideListen,
+       "tempo 80 listen hidden imit shown"},
+      {"both one block: A's block whole",
+       [](NiCwSetting::ICwIfoSetting* s) {
+         SetTempo(s, 80);
+         s->getIntfExtn()->getIntfDrawDilg()->iSetShowTarget(false);
+       },
+       [](NiCwSetting::ICwIfoSetting* s) { SetTempo(s, 60); }, "tempo 60 listen shown imit shown"},
+      {"B two blocks, A one of them",
+       [](NiCwSetting::ICwIfoSetting* s) {
+         s->getIntfImitate()->getIntfDrawDilg()->iSetShowTarget(false);
+         s->getIntfListen()->getIntfDrawDilg()->iSetShowTarget(false);
+       },
+       [](NiCwSetting::ICwIfoSetting* s) { s->getIntfListen()->getIntfDrawDilg()->iSetShowTarget(true); },
+       "tempo 100 listen shown imit hidden"},
+  };
+  for (bool history : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (history ? "" : ", no history at first"));
+      STempDir dir;
+      const std::string base = dir.path + "/T/cw";
+      ASSERT_TRUE(MakeCw(base, true, history));
+      std::unique_ptr<ICwIfo> a(Table()->NewCwIfo()), b(Table()->NewCwIfo());
+      ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+      ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+      ASSERT_EQ(Settings(base).substr(0, 9), "tempo 100") << "the default tempo changed";
+      c.b(b->getIntfPriv()->getIntfSetting());
+      ASSERT_EQ(b->iUpdateToFiles(), 0);
+      c.a(a->getIntfPriv()->getIntfSetting());
+      // A's position marks that A saved something of its own.
+      a->getIntfPriv()->iSetLrnPos(1, 5);
+      ASSERT_EQ(a->iUpdateToFiles(), 0);
+      EXPECT_EQ(Settings(base), c.settings);
+      int pos = -1;
+      std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+      ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+      get->getIntfPrivGet()->iGetLrnPos(1, &pos);
+      EXPECT_EQ(pos, 5);
+    }
+  }
+}
+
+// The learning times per mode: the earlier first time; the last time and the position of the
+// saving opening for the modes it studied, the other's for the rest; the two totals added.
+TEST(NorvelTwoLearners, LearningTimesAreAddedUp) {
+  ASSERT_NE(Table(), nullptr);
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  ASSERT_TRUE(MakeCw(base, true, true));
+  std::unique_ptr<ICwIfo> a(Table()->NewCwIfo()), b(Table()->NewCwIfo());
+  ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  ICwIfoPriv* pa = a->getIntfPriv();
+  ICwIfoPriv* pb = b->getIntfPriv();
+  ASSERT_EQ(pb->iBeginLrn(1, 50), 0);
+  ASSERT_EQ(pb->iEndLrn(1, 80), 0);
+  pb->iSetLrnPos(1, 9);
+  ASSERT_EQ(pb->iBeginLrn(2, 200), 0);
+  ASSERT_EQ(pb->iEndLrn(2, 207), 0);
+  pb->iSetLrnPos(2, 7);
+  ASSERT_EQ(b->iUpdateToFiles(), 0);
+  ASSERT_EQ(pa->iBeginLrn(1, 100), 0);
+  ASSERT_EQ(pa->iEndLrn(1, 160), 0);
+  pa->iSetLrnPos(1, 5);
+  ASSERT_EQ(a->iUpdateToFiles(), 0);
+  // Once more after a merged save: only the seconds added since count again.
+  ASSERT_EQ(pa->iBeginLrn(1, 300), 0);
+  ASSERT_EQ(pa->iEndLrn(1, 310), 0);
+  ASSERT_EQ(a->iUpdateToFiles(), 0);
+
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+  ICwGetPriv* p = get->getIntfPrivGet();
+  int pos1 = -1, pos2 = -1;
+  p->iGetLrnPos(1, &pos1);
+  p->iGetLrnPos(2, &pos2);
+  EXPECT_EQ(p->iGetLrnFrst(1), 50);
+  EXPECT_EQ(p->iGetLrnLast(1), 310);
+  EXPECT_EQ(p->iGetLrnTotalS(1), 30 + 60 + 10);
+  EXPECT_EQ(pos1, 5);
+  EXPECT_EQ(p->iGetLrnFrst(2), 200);
+  EXPECT_EQ(p->iGetLrnLast(2), 207);
+  EXPECT_EQ(p->iGetLrnTotalS(2), 7);
+  EXPECT_EQ(pos2, 7);
+  // The opening holds the same.
+  EXPECT_EQ(pa->iGetLrnTotalS(1), 100);
+  EXPECT_EQ(pa->iGetLrnTotalS(2), 7);
+  EXPECT_EQ(pa->iGetLrnFrst(1), 50);
+}
+
 // The other learner is another process, which saves between this one's load and save.
-TEST(NorvelTwoLearners, AnotherProcessSavingBetweenLoadAndSaveIsNotOverwritten) {
+TEST(NorvelTwoLearners, AnotherProcessSavingBetweenLoadAndSaveIsTakenIn) {
   ASSERT_NE(Table(), nullptr);
   STempDir dir;
   const std::string folder = dir.path + "/T", base = folder + "/cw";
@@ -93,16 +222,106 @@ TEST(NorvelTwoLearners, AnotherProcessSavingBetweenLoadAndSaveIsNotOverwritten) 
   const pid_t other = Fork(60, [&] {
     std::unique_ptr<ICwIfo> b(Table()->NewCwIfo());
     if (b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 101;
-    return Learn(b.get(), 1) == 0 ? 0 : 102;
+    b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 1, 4);
+    b->getIntfPriv()->iSetLrnPos(0, 2);
+    return b->iUpdateToFiles() == 0 ? 0 : 102;
   });
   ASSERT_EQ(ExitCode(other), 0);
-  const std::string saved = FolderState(folder);
-  EXPECT_EQ(Learn(a.get(), 0), kCwErr_PrivChanged);
-  EXPECT_EQ(FolderState(folder), saved);
-  EXPECT_EQ(Learned(base), "0 4 at 2");
-  ASSERT_EQ(a->iReload(), 0);
-  EXPECT_EQ(Learn(a.get(), 0), 0);
-  EXPECT_EQ(Learned(base), "3 4 at 1");
+  CErrorLog log(-1, false, 2);
+  Table()->InitDll(&log);
+  a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 0, 3);
+  a->getIntfPriv()->iSetLrnPos(0, 1);
+  const int r = a->iUpdateToFiles();
+  Table()->InitDll(nullptr);
+  EXPECT_EQ(r, 0);
+  EXPECT_TRUE(log.Has("was merged with one saved elsewhere"));
+  EXPECT_EQ(Learned(base), "3 4 0 at 1");
+  EXPECT_EQ(LevelsOf(a.get()), "3 4 0 at 1");
+}
+
+// Every occurrence of from in the file at path replaced by to.
+void ReplaceIn(const std::string& path, const std::string& from, const std::string& to) {
+  std::string bytes = ReadBytes(path);
+  for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+    bytes.replace(at, from.size(), to);
+  WriteBytes(path, bytes);
+}
+
+// A courseware put in this one's place between the load and the save (another hash name at the
+// target script, the history or both): that save writes nothing and says so.
+TEST(NorvelTwoLearners, ACoursewareReplacedSinceTheLoadIsNeverWritten) {
+  ASSERT_NE(Table(), nullptr);
+  const std::string otherHash = "FEDCBA9876543210FEDCBA9876543210";
+  const struct {
+    const char* name;
+    bool trgt, priv;
+  } cases[] = {{"both", true, true}, {"target only", true, false}, {"history only", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    STempDir dir;
+    const std::string folder = dir.path + "/T", base = folder + "/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    std::unique_ptr<ICwIfo> a(Table()->NewCwIfo());
+    ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    // The history of the other courseware holds learning too.
+    {
+      std::unique_ptr<ICwIfo> b(Table()->NewCwIfo());
+      ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+      b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 1, 4);
+      ASSERT_EQ(b->iUpdateToFiles(), 0);
+    }
+    ASSERT_NE(ReadBytes(base + ".mt1").find(kHash), std::string::npos);
+    if (c.trgt) ReplaceIn(base + ".mt1", kHash, otherHash);
+    if (c.priv) ReplaceIn(base + ".mh1", kHash, otherHash);
+    const std::string before = FolderState(folder);
+    a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 0, 3);
+    a->getIntfPriv()->iSetLrnPos(0, 1);
+    EXPECT_EQ(a->iUpdateToFiles(), kCwErr_CwReplaced);
+    EXPECT_EQ(FolderState(folder), before);
+    // And at every later save.
+    EXPECT_EQ(a->iUpdateToFiles(), kCwErr_CwReplaced);
+    EXPECT_EQ(FolderState(folder), before);
+  }
+}
+
+// A history saved by another since this opening read it, which cannot be parsed or read when the
+// save comes: left as it is, nothing written.
+TEST(NorvelTwoLearners, AHistoryThatCannotBeReadIsNeverWrittenOver) {
+  ASSERT_NE(Table(), nullptr);
+  const struct {
+    const char* name;
+    const char* garbage;  // written over B's history, or null
+    const char* fault;    // the fault seam's rules during A's save, or null
+    int code;
+  } cases[] = {
+      {"damaged", "<Tellimor><MainHdr>", nullptr, kCwErr_PrivFormat},
+      {"empty", "", nullptr, kCwErr_PrivFormat},
+      {"read error", nullptr, "read:1+:eio:.mh1", kCwErr_PrivUnreadable},
+      {"short reads", nullptr, "read:1+:short:.mh1", kCwErr_PrivUnreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    STempDir dir;
+    const std::string folder = dir.path + "/T", base = folder + "/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    std::unique_ptr<ICwIfo> a(Table()->NewCwIfo()), b(Table()->NewCwIfo());
+    ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 1, 4);
+    ASSERT_EQ(b->iUpdateToFiles(), 0);
+    if (c.garbage) WriteBytes(base + ".mh1", c.garbage);
+    const std::string before = FolderState(folder);
+    a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 0, 3);
+    if (c.fault) setenv("TELLIMOR_FS_FAULT", c.fault, 1);
+    const int r = a->iUpdateToFiles();
+    unsetenv("TELLIMOR_FS_FAULT");
+    EXPECT_EQ(r, c.code);
+    EXPECT_EQ(FolderState(folder), before);
+    if (c.garbage) continue;
+    // Once it reads, the next save takes it in.
+    EXPECT_EQ(a->iUpdateToFiles(), 0);
+    EXPECT_EQ(Learned(base), "3 4 0 at 0");
+  }
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ TEST(ErrorText, EachCodeNamesItsFileAndItsReason) {
       {0x1000001D, "\"X/cw\"", "too long|243 bytes"},
       {0x1000001E, "\"X/cw\"", "Another Tellimor|not saved|open the courseware again"},
       {0x1000001F, "\"X/cw\"", "Another Tellimor|saving|try again"},
+      {0x10000020, "\"X/cw\"", "replaced since it was opened|not saved"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QString::number(c.code, 16).toStdString());
@@ -137,7 +138,7 @@ TEST(ErrorText, EachCodeNamesItsFileAndItsReason) {
             << std::hex << a.code << " " << b.code;
       }
   // Codes outside the table have no text.
-  for (int code : {0, 0x10000020, 0x10100001, 0x0FFFFFFF, -1})
+  for (int code : {0, 0x10000021, 0x10100001, 0x0FFFFFFF, -1})
     EXPECT_TRUE(NiCwIfo::CErrorProcessing::GetErrorText(code, name).isEmpty()) << std::hex << code;
   // A text without a name ignores it; a name with a percent sign is taken as it is.
   EXPECT_FALSE(NiCwIfo::CErrorProcessing::GetErrorText(0x10000018, "%1 a").contains("%1 a"));
@@ -147,7 +148,7 @@ TEST(ErrorText, EachCodeNamesItsFileAndItsReason) {
 
 TEST(ErrorText, ShowErrorBoxOnlyForCoursewareCodes) {
   CScriptedPrompt prompt(GTestFail());
-  for (int code : {0, 0x10000020, 0x10100001, 0x0FFFFFFF}) NiCwIfo::CErrorProcessing::ShowError(code, "X/cw", nullptr);
+  for (int code : {0, 0x10000021, 0x10100001, 0x0FFFFFFF}) NiCwIfo::CErrorProcessing::ShowError(code, "X/cw", nullptr);
   EXPECT_TRUE(prompt.Calls().empty());
   NiCwIfo::CErrorProcessing::ShowError(0x10000006, "X/cw", nullptr);
   NiCwIfo::CErrorProcessing::ShowError(0x1000001C, "Y", nullptr);

@@ -1,0 +1,173 @@
+// A learning save that failed never blocks, overwrites or loses the next: the next save holds
+// both saves' learning, never writes the texts it loaded over another's edit, and a reload or a
+// new load of the same courseware keeps the learning that no save wrote.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "NorvelTestSupport.h"
+
+using namespace NiCwIfo::NiV3;
+using namespace NorvelTest;
+
+namespace {
+
+// The three dialogues' listening levels (each joined with its history entry as a learning load
+// joins them) and the total seconds of mode 1, as a fresh learning load finds them.
+std::string Learned(const std::string& base) {
+  if (!Exists(base + ".mh1")) return "none";
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return "unloadable";
+  std::string out;
+  for (int d = 0; d < 3; ++d) out += std::to_string(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, d)) + " ";
+  return out + "for " + std::to_string(cw->getIntfPriv()->iGetLrnTotalS(1)) + " s";
+}
+
+// One learner's step: the level of dialogue d, and seconds of mode 1 from start.
+void Learn(ICwIfo* cw, int d, uint8_t level, int start, int seconds) {
+  cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, d, level);
+  cw->getIntfPriv()->iBeginLrn(1, start);
+  cw->getIntfPriv()->iEndLrn(1, start + seconds);
+}
+
+int SaveWith(ICwIfo* cw, const char* rules) {
+  setenv("TELLIMOR_FS_FAULT", rules, 1);
+  const int r = cw->iUpdateToFiles();
+  unsetenv("TELLIMOR_FS_FAULT");
+  return r;
+}
+
+// A flush that fails at each step of a learning save: whatever stands afterwards (the old
+// history, or the new one in place but perhaps not on the disk), the next save with no fault
+// succeeds and holds both saves' learning, the time counted once. Where the new history stands,
+// it is this opening's own: nothing is merged.
+TEST(NorvelFailedLearningSave, TheNextSaveHoldsBothSavesLearning) {
+  ASSERT_NE(Table(), nullptr);
+  int landed = 0, notLanded = 0;
+  for (int n = 1; n <= 6; ++n) {
+    char rules[32];
+    snprintf(rules, sizeof rules, "sync:%d:eio", n);
+    SCOPED_TRACE(rules);
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    Learn(cw.get(), 0, 3, 100, 60);
+    if (SaveWith(cw.get(), rules) == 0) continue;
+    const bool inPlace = Learned(base) == "3 0 0 for 60 s";
+    (inPlace ? landed : notLanded)++;
+    if (!inPlace) EXPECT_EQ(Learned(base), "0 0 0 for 0 s");
+    Learn(cw.get(), 1, 4, 200, 30);
+    CErrorLog log(-1, false, 2);
+    Table()->InitDll(&log);
+    const int r = cw->iUpdateToFiles();
+    Table()->InitDll(nullptr);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(Learned(base), "3 4 0 for 90 s");
+    EXPECT_FALSE(log.Has("merged with one saved elsewhere"));
+  }
+  EXPECT_GT(landed, 0) << "no failed flush left the new history in place";
+  EXPECT_GT(notLanded, 0) << "no failed flush left the old history";
+}
+
+// After a learning save that failed, another process edits the texts and saves them; the next
+// learning save writes its learning and leaves the edit as it is.
+TEST(NorvelFailedLearningSave, NeverWritesTheLoadedTextsOverAnotherEdit) {
+  ASSERT_NE(Table(), nullptr);
+  for (const char* rules : {"write:1+:enospc", "sync:1:eio", "rename:1:eio", "open:1+:edquot:.mh1"}) {
+    SCOPED_TRACE(rules);
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    Learn(cw.get(), 0, 3, 100, 60);
+    ASSERT_NE(SaveWith(cw.get(), rules), 0);
+    const pid_t editor = Fork(60, [&] { return EditAndSave(base, "edited"); });
+    ASSERT_EQ(ExitCode(editor), 0);
+    ASSERT_EQ(ReadTexts(base), std::make_pair(std::string("edited"), std::string("edited")));
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(ReadTexts(base), std::make_pair(std::string("edited"), std::string("edited")));
+    EXPECT_EQ(Learned(base), "3 0 0 for 60 s");
+  }
+}
+
+// A learning save that failed for a full disk, then the courseware read again (a reload, or an
+// unload and a load of the same files), perhaps after another learner's save: the learning no
+// save wrote is still held, and the next save with room writes it with the other's.
+TEST(NorvelFailedLearningSave, AReloadKeepsTheLearningNoSaveWrote) {
+  ASSERT_NE(Table(), nullptr);
+  const struct {
+    const char* name;
+    bool unload;
+    bool other;  // another learner saves between the failed save and the reload
+    const char* learned;
+  } cases[] = {
+      {"reload", false, false, "3 0 0 for 60 s"},
+      {"unload and load", true, false, "3 0 0 for 60 s"},
+      {"reload after another's save", false, true, "3 4 0 for 90 s"},
+      {"unload and load after another's save", true, true, "3 4 0 for 90 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    Learn(cw.get(), 0, 3, 100, 60);
+    ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
+    if (c.other) {
+      std::unique_ptr<ICwIfo> b(Table()->NewCwIfo());
+      ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+      Learn(b.get(), 1, 4, 500, 30);
+      ASSERT_EQ(b->iUpdateToFiles(), 0);
+    }
+    if (c.unload) {
+      ASSERT_EQ(cw->iUnload(), 0);
+      ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    } else {
+      ASSERT_EQ(cw->iReload(), 0);
+    }
+    EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 3);
+    // Still failing: kept again, over a second reload.
+    ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
+    ASSERT_EQ(cw->iReload(), 0);
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(Learned(base), c.learned);
+    // Written: a further reload holds the history as it is, and takes nothing in twice.
+    ASSERT_EQ(cw->iReload(), 0);
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(Learned(base), c.learned);
+  }
+}
+
+// The learning kept over an unload is not taken into another courseware loaded next; it waits
+// for the next load of its own.
+TEST(NorvelFailedLearningSave, KeptLearningStaysWithItsCourseware) {
+  ASSERT_NE(Table(), nullptr);
+  STempDir dir;
+  const std::string one = dir.path + "/T/one", two = dir.path + "/T/two";
+  ASSERT_TRUE(MakeCw(one, true, true));
+  ASSERT_TRUE(MakeCw(two, true, true));
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(one).c_str(), kCwLoad_Lrn), 0);
+  Learn(cw.get(), 0, 3, 100, 60);
+  ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
+  ASSERT_EQ(cw->iUnload(), 0);
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(two).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 0);
+  Learn(cw.get(), 2, 5, 100, 10);
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  EXPECT_EQ(Learned(two), "0 0 5 for 10 s");
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(one).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 3);
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  EXPECT_EQ(Learned(one), "3 0 0 for 60 s");
+}
+
+}  // namespace
