@@ -1,7 +1,6 @@
 #include "app/AppMain.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QStringList>
 #include <QStyleFactory>
 #include <QTimer>
@@ -25,6 +24,7 @@
 #include "options/IOption.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformMemory.h"
+#include "platform/PlatformFile.h"
 #include "shell/AppServiceObjects.h"
 #include "shell/AppSetting.h"
 #include "shell/AudioErrorProcessing.h"
@@ -67,7 +67,7 @@ void InitAppEnv() {
   QCoreApplication::setLibraryPaths(QStringList() << appPath << appPath + NmAppBase::kPluginsDirName);
   // The Windows runtime files copied into the plug-in folder do not exist here.
   NmAppBase::SetAppDirs(appPath + "/");
-  QDir::setCurrent(GetAppDir());
+  NmPlatform::SetCurrentDir(GetAppDir().toUtf8().toStdString());
 }
 
 void logInitialize() {

@@ -21,6 +21,7 @@
 #include "base/PromptService.h"
 #include "editor/IModiContainer.h"
 #include "options/IOption.h"
+#include "platform/PlatformEntry.h"
 #include "platform/PlatformFile.h"
 #include "shell/AppSetting.h"
 #include "shell/CErrorProcessing.h"
@@ -177,7 +178,8 @@ bool VStudyMain::aRefuseWithoutAudio() {
   const wchar_t* audio = nullptr;
   if (!m_pCwIfo->iGetIsLoaded() || !m_pCwIfo->iGetAudioFile(&audio) || !audio || !*audio) return false;
   const QString path = QString::fromWCharArray(audio);
-  if (QFileInfo(path).isFile()) return false;
+  NmPlatform::SEntryInfo entry;
+  if (NmPlatform::ProbeEntry(path.toUtf8().toStdString(), true, &entry) == 0 && entry.regular) return false;
   NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aRefuseWithoutAudio",
          "Audio file missing: %s\n", path.toUtf8().constData());
   m_pCwIfo->iUnload();

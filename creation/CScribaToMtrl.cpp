@@ -11,6 +11,7 @@
 #include "base/DbgGlobal.h"
 #include "base/PathUtils.h"
 #include "options/IOption.h"
+#include "platform/PlatformEntry.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/CScribaLoaderDllWrapper.h"
@@ -136,7 +137,8 @@ void CScribaToMtrl::uLoad(IScribaLoader* loader, const QString& subPath, const Q
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "no subtitle loader\n");
     throw SRunFailure{-1};
   }
-  if (!QFileInfo(subPath).isFile()) {
+  NmPlatform::SEntryInfo entry;
+  if (NmPlatform::ProbeEntry(subPath.toUtf8().toStdString(), true, &entry) != 0 || !entry.regular) {
     loader->iClear();
     errText = Tr(missingText) + subPath + "\n";
     throw SRunFailure{-1};

@@ -1,10 +1,16 @@
 #include "manager/CQuendel.h"
 
-#include <QDir>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <vector>
 
 #include "base/DbgGlobal.h"
 #include "manager/CFolderWalkGuard.h"
+#include "platform/PlatformEntry.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 
 namespace NmQuendel {
 
@@ -76,15 +82,32 @@ int CQuendelItem::aScan(NmStavik::CFolderWalkGuard* guard) {
   if (m_nKind == kQuendelItem_Mtrl) return 0;
   aDeleteChildren();
   int result = 0;
-  QDir d(m_FullName);
-  for (const QString& s : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
-    const QString path = WithSlash(m_FullName) + s;
-    if (!guard->Enter(path)) continue;
-    auto* sub = new CQuendelItem(kQuendelItem_Dir, this);
-    if (sub->Init(path, m_Ext, guard) != 0) result = -1;
-    m_Children.push_back(sub);
+  // One listing: hidden names left out, links taken for what they lead to; the subfolders in its
+  // order, the old material's files by name.
+  std::vector<NmPlatform::SFolderEntry> entries;
+  if (const int err = NmPlatform::ListFolderKinds(m_FullName.toUtf8().toStdString(), &entries)) {
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Stv, 2, "NmQuendel::CQuendelItem::aScan", "cannot list %s: %s\n",
+           m_FullName.toUtf8().constData(), NmPlatform::SystemErrorText(err).c_str());
+    if (err != ENOENT && err != ENOTDIR) result = -1;
   }
-  for (const QString& f : d.entryList(QStringList(QStringLiteral("*.") + m_Ext), QDir::Files, QDir::Name)) {
+  QStringList files;
+  const QString suffix = QStringLiteral(".") + m_Ext;
+  for (const NmPlatform::SFolderEntry& e : entries) {
+    if (e.name.empty() || e.name[0] == '.') continue;
+    const QString name = QString::fromUtf8(e.name.c_str());
+    if (e.kind == NmPlatform::SFolderEntry::kFolder) {
+      const QString path = WithSlash(m_FullName) + name;
+      if (!guard->Enter(path)) continue;
+      auto* sub = new CQuendelItem(kQuendelItem_Dir, this);
+      if (sub->Init(path, m_Ext, guard) != 0) result = -1;
+      m_Children.push_back(sub);
+    } else if (e.kind == NmPlatform::SFolderEntry::kFile && name.size() > suffix.size() &&
+               name.endsWith(suffix, Qt::CaseInsensitive)) {
+      files << name;
+    }
+  }
+  files.sort();
+  for (const QString& f : files) {
     auto* m = new CQuendelItem(kQuendelItem_Mtrl, this);
     if (m->Init(WithSlash(m_FullName) + f, m_Ext) == 0) {
       m_Children.push_back(m);
@@ -123,7 +146,10 @@ int CQuendelItem::AddMtrl(const QString& path) {
   if (m_nKind == kQuendelItem_Mtrl) return -1;
   const QString p = Slashed(path);
   const QFileInfo info(p);
-  if (!info.exists() || info.isDir() || info.suffix().compare(m_Ext, Qt::CaseInsensitive) != 0) return -1;
+  NmPlatform::SEntryInfo entry;
+  if (NmPlatform::ProbeEntry(p.toUtf8().toStdString(), true, &entry) != 0 || entry.dir ||
+      info.suffix().compare(m_Ext, Qt::CaseInsensitive) != 0)
+    return -1;
   const QString f = WithSlash(info.path());
   const QString m = WithSlash(m_FullName);
   if (f.compare(m, Qt::CaseInsensitive) == 0) {

@@ -8,6 +8,7 @@
 #include "manager/CICwFiles.h"
 #include "manager/CStavikThreads.h"
 #include "manager/StavikGlobal.h"
+#include "platform/PlatformEntry.h"
 
 namespace NmStavik {
 
@@ -63,7 +64,9 @@ void CRootItemWrapper::aStart(CStavikThread* worker) {
 }
 
 int CRootItemWrapper::AddCw(const QString& pathNoExt) {
-  if (!QFileInfo(pathNoExt + '.' + m_Ext).isFile()) return -1;
+  NmPlatform::SEntryInfo entry;
+  if (NmPlatform::ProbeEntry((pathNoExt + '.' + m_Ext).toUtf8().toStdString(), true, &entry) != 0 || !entry.regular)
+    return -1;
   // A courseware of another root is left to that root.
   if (m_pRoot->RelNameOfPath(pathNoExt, false).isEmpty()) return -1;
   // Nor one whose folder is reached through a link leading out of the root: the scan skips it too.

@@ -10,7 +10,7 @@ namespace NmPlatform {
 
 long FolderNameMax(const std::string& folder) {
   const std::string dir = folder.empty() ? std::string(".") : ToFsPath(folder);
-  const long n = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  const long n = FsPathConf(dir.c_str(), _PC_NAME_MAX);
   return n > 0 ? n : 255;
 }
 
@@ -23,7 +23,7 @@ int FolderWriteError(const std::string& folder, bool* found) {
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   if (const int err = FsAccessAt(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS)) return -err;
   struct statvfs vs;
-  if (::statvfs(dir.c_str(), &vs) == 0) {
+  if (FsStatFs(dir.c_str(), &vs) == 0) {
     // Root may also write the blocks kept back for it.
     const bool root = ::geteuid() == 0;
     if ((root ? vs.f_bfree : vs.f_bavail) == 0 || (root ? vs.f_ffree : vs.f_favail) == 0) return ENOSPC;

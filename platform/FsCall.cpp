@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -114,7 +115,8 @@ int ErrnoOf(const std::string& name) {
 
 int KindOf(const std::string& name) {
   static const char* kKinds[] = {"open", "read", "write",    "sync", "close", "rename", "remove",
-                                 "link", "mode", "mkdir",    "stat", "truncate", "lock", "list", "noreplace"};
+                                 "link", "mode", "mkdir",    "stat", "truncate", "lock", "list",
+                                 "noreplace", "statfs", "chdir"};
   for (int i = 0; i < kCallKinds; ++i)
     if (name == kKinds[i]) return i;
   return name == "any" ? kCallKinds : -2;
@@ -519,6 +521,17 @@ ssize_t FsWrite(int fd, const void* buf, size_t size) {
   return n < 0 ? Fail(errno) : n;
 }
 
+int FsWriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t w = FsWrite(fd, p, size);
+    if (w <= 0) return w < 0 ? static_cast<int>(-w) : EIO;
+    p += w;
+    size -= static_cast<size_t>(w);
+  }
+  return 0;
+}
+
 int FsSync(int fd) {
   const SVerdict v = CheckFd(kCallSync, fd);
   if (v.err) return Fail(v.err);
@@ -633,6 +646,53 @@ ssize_t FsReadDir(int fd, void* buf, size_t size) {
   if (v.shortIo) return 0;
   const long n = ::syscall(SYS_getdents64, fd, buf, size);
   return n < 0 ? Fail(errno) : static_cast<ssize_t>(n);
+}
+
+ssize_t FsReadLink(const char* path, char* buf, size_t size) {
+  const SVerdict v = Check(kCallStat, path);
+  if (v.err) return Fail(v.err);
+  const ssize_t n = ::readlink(path, buf, size);
+  return n < 0 ? Fail(errno) : n;
+}
+
+int FsRealPath(const char* path, std::string* out) {
+  const SVerdict v = Check(kCallStat, path);
+  if (v.err) return Fail(v.err);
+  char buf[PATH_MAX];
+  if (!::realpath(path, buf)) return Fail(errno);
+  *out = buf;
+  return 0;
+}
+
+int FsGetCwd(std::string* out) {
+  const SVerdict v = Check(kCallStat, ".");
+  if (v.err) return Fail(v.err);
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) return Fail(errno);
+  *out = buf;
+  return 0;
+}
+
+int FsChdir(const char* path) {
+  const SVerdict v = Check(kCallChdir, path);
+  if (v.err) return Fail(v.err);
+  return ::chdir(path) != 0 ? Fail(errno) : 0;
+}
+
+int FsStatFs(const char* path, struct statvfs* st) {
+  const SVerdict v = Check(kCallStatFs, path);
+  if (v.err && v.err != ENOSPC) return Fail(v.err);
+  if (::statvfs(path, st) != 0) return Fail(errno);
+  if (v.err == ENOSPC) st->f_bfree = st->f_bavail = st->f_ffree = st->f_favail = 0;
+  return 0;
+}
+
+long FsPathConf(const char* path, int name) {
+  const SVerdict v = Check(kCallStatFs, path);
+  if (v.err) return Fail(v.err);
+  errno = 0;
+  const long n = ::pathconf(path, name);
+  return n < 0 && errno ? Fail(errno) : n;
 }
 
 int FsMakeTemp(std::string* templ, unsigned mode) {

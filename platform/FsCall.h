@@ -8,6 +8,7 @@
 #include <string>
 
 struct stat;
+struct statvfs;
 
 namespace NmPlatform {
 
@@ -15,7 +16,7 @@ enum EnFsCall {
   kCallOpen, kCallRead, kCallWrite, kCallSync, kCallClose, kCallRename, kCallRemove, kCallLink,
   kCallMode, kCallMakeDir, kCallStat, kCallTruncate, kCallLock, kCallList,
   // A rename that does not replace (renameat2 with RENAME_NOREPLACE): a "rename" call as well.
-  kCallNoReplace, kCallKinds
+  kCallNoReplace, kCallStatFs, kCallChdir, kCallKinds
 };
 
 int FsOpenAt(int dir, const char* path, int flags, unsigned mode = 0);
@@ -23,6 +24,8 @@ int FsOpen(const char* path, int flags, unsigned mode = 0);
 ssize_t FsRead(int fd, void* buf, size_t size);
 ssize_t FsPread(int fd, void* buf, size_t size, off_t at);
 ssize_t FsWrite(int fd, const void* buf, size_t size);
+// Every byte of data written to fd, a write at a time: 0, or the error (EIO for a write of none).
+int FsWriteAll(int fd, const void* data, size_t size);
 int FsSync(int fd);
 int FsClose(int fd);
 int FsRenameAt(int fromDir, const char* from, int toDir, const char* to);
@@ -39,12 +42,26 @@ int FsTruncate(int fd, off_t size);
 int FsLock(int fd, int op);
 // The next records (getdents64) of the folder open at fd: bytes, 0 at its end (a "list" call).
 ssize_t FsReadDir(int fd, void* buf, size_t size);
+// The text of the link at path (a "stat" call): its length, or minus the error.
+ssize_t FsReadLink(const char* path, char* buf, size_t size);
+// The path with every link, "." and ".." resolved (a "stat" call): 0, or minus the error.
+int FsRealPath(const char* path, std::string* out);
+// The working folder (a "stat" call): 0, or minus the error.
+int FsGetCwd(std::string* out);
+// Makes path the working folder (a "chdir" call): 0, or minus the error.
+int FsChdir(const char* path);
+// The file system that holds path (a "statfs" call): 0, or minus the error. A rule's "enospc"
+// answers it as a file system with no block or file entry left, as a full disk would.
+int FsStatFs(const char* path, struct statvfs* st);
+// A limit of the file system at path (pathconf, a "statfs" call): the value, or minus the error.
+long FsPathConf(const char* path, int name);
 // A new file "<path>XXXXXX"-style: templ ends in "XXXXXX", which is filled in.
 int FsMakeTemp(std::string* templ, unsigned mode = 0600);
 
 // The fault seam. Rules, separated by ';', each "KIND:N[+]:ACTION[:MATCH]":
-//   KIND   open read write sync close rename remove link mode mkdir stat truncate lock list, or any;
-//          noreplace: only the renames that do not replace (each is counted as a rename too)
+//   KIND   open read write sync close rename remove link mode mkdir stat truncate lock list statfs
+//          chdir, or any; noreplace: only the renames that do not replace (each is counted as a
+//          rename too)
 //   N      the N-th call of that kind (from 1) among those whose path contains MATCH; "N+" that
 //          call and every one after it
 //   ACTION an error (eio enospc eacces eperm erofs eagain enosys enametoolong edquot einval

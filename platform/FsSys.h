@@ -2,6 +2,10 @@
 // (-1 and errno set at once), so that each one passes the fault seam.
 #pragma once
 
+#ifndef TELLIMOR_FILE_LAYER_INSIDE
+#error "platform/FsSys.h is private to the file layer: use its public headers"
+#endif
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -23,6 +23,8 @@ int ProbeEntry(const std::string& path, bool followLink, SEntryInfo* out) {
   return 0;
 }
 
+int CanonicalPathOf(const std::string& path, std::string* out) { return -FsRealPath(path.c_str(), out); }
+
 int CheckAccess(const std::string& path, int mode) {
   int how = F_OK;
   if (mode & 4) how |= R_OK;

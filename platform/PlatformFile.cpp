@@ -32,7 +32,25 @@ std::string ToFsPath(const std::string& path) {
 }
 
 FILE* FileOpen(const std::string& path, const char* mode) {
-  return std::fopen(ToFsPath(path).c_str(), mode);
+  // The open through the seam; the stream's own reads and writes are stdio's.
+  const std::string m = mode ? mode : "";
+  const bool plus = m.find('+') != std::string::npos;
+  int flags = plus ? O_RDWR : (m[0] == 'r' ? O_RDONLY : O_WRONLY);
+  if (!m.empty() && m[0] == 'w') flags |= O_CREAT | O_TRUNC;
+  if (!m.empty() && m[0] == 'a') flags |= O_CREAT | O_APPEND;
+  if (m.empty() || std::string("rwa").find(m[0]) == std::string::npos) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd = sys::open(ToFsPath(path).c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, mode);
+  if (!f) {
+    const int err = errno;
+    sys::close(fd);
+    errno = err;
+  }
+  return f;
 }
 
 bool FileExists(const std::string& path) {
@@ -160,23 +178,22 @@ int64_t FreeDiskSpace(const std::string& path) {
     p = slash == 0 ? "/" : p.substr(0, slash);
   }
   struct statvfs vs;
-  if (::statvfs(p.c_str(), &vs) != 0) return -1;
+  if (FsStatFs(p.c_str(), &vs) != 0) return -1;
   return static_cast<int64_t>(vs.f_bavail) * static_cast<int64_t>(vs.f_frsize);
 }
 
 bool SetCurrentDir(const std::string& path) {
-  return ::chdir(ToFsPath(path).c_str()) == 0;
+  return FsChdir(ToFsPath(path).c_str()) == 0;
 }
 
 std::string GetCurrentDir() {
-  char buf[PATH_MAX];
-  if (!::getcwd(buf, sizeof buf)) return std::string();
-  return buf;
+  std::string cwd;
+  return FsGetCwd(&cwd) == 0 ? cwd : std::string();
 }
 
 std::string ExecutableDir() {
   char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  const ssize_t n = FsReadLink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return "./";
   std::string p(buf, static_cast<size_t>(n));
   const size_t slash = p.find_last_of('/');
@@ -190,7 +207,7 @@ std::string SaveTargetPath(const std::string& path) {
     struct stat st;
     if (sys::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
     std::string link(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(current.c_str(), &link[0], link.size());
+    const ssize_t n = FsReadLink(current.c_str(), &link[0], link.size());
     if (n <= 0 || static_cast<size_t>(n) >= link.size()) return ToFsPath(path);
     link.resize(static_cast<size_t>(n));
     if (link[0] != '/') {
@@ -417,15 +434,7 @@ int CopyBytes(int in, int64_t size, Put put) {
 }
 
 // Every byte of data written to fd: 0, or the error.
-int WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t w = FsWrite(fd, data, size);
-    if (w <= 0) return w < 0 ? static_cast<int>(-w) : EIO;
-    data += w;
-    size -= static_cast<size_t>(w);
-  }
-  return 0;
-}
+int WriteAll(int fd, const char* data, size_t size) { return FsWriteAll(fd, data, size); }
 
 // A copy of from at to (a new file), with from's permission bits, flushed.
 bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) {

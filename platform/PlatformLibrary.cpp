@@ -1,14 +1,15 @@
 #include "platform/PlatformLibrary.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <strings.h>
 
 #include <cerrno>
 
 #include <mutex>
+#include <vector>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 
 namespace NmPlatform {
 
@@ -32,17 +33,10 @@ std::string LibraryFileName(const std::string& windowsName, const std::string& f
   std::string dir = ToFsPath(folder);
   if (!dir.empty() && dir.back() != '/') dir += '/';
   if (FileExists(dir + name)) return name;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-      if (strcasecmp(e->d_name, name.c_str()) == 0) {
-        found = e->d_name;
-        break;
-      }
-    }
-    ::closedir(d);
-    if (!found.empty()) return found;
-  }
+  std::vector<std::string> names;
+  if (ListFolder(dir, &names) == 0)
+    for (const std::string& n : names)
+      if (strcasecmp(n.c_str(), name.c_str()) == 0) return n;
   return name;
 }
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <set>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 #include "platform/FsSys.h"
 #include "platform/SaveLock.h"
 
@@ -226,27 +226,22 @@ std::set<std::string> NamesIn(const std::string& folder, const std::vector<std::
 // The temporary files and second names in dir of the files of bases that no journal names any
 // more.
 bool RemoveLeftovers(const CFolder& dir, const std::set<std::string>& bases) {
-  const int own = ::dup(dir.Fd());
-  DIR* d = own >= 0 ? ::fdopendir(own) : nullptr;
-  if (!d) {
-    if (own >= 0) sys::close(own);
-    return false;
-  }
-  ::rewinddir(d);
+  // A listing that fails part way is no end of the folder: nothing is removed on a guess.
+  std::vector<std::string> names;
+  if (ListFolderAt(dir.Fd(), ".", &names) != 0) return false;
   std::vector<std::pair<std::string, std::string>> found;
-  while (const dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
+  for (const std::string& entry : names) {
+    std::string name = entry;
     const bool old = name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0;
     if (old) name.resize(name.size() - 4);
     // "<head>.tmpXXXXXX"
     if (name.size() <= 10) continue;
     for (const std::string& base : bases)
       if (CSaveJournal::IsTempName(name, base)) {
-        found.emplace_back(e->d_name, base);
+        found.emplace_back(entry, base);
         break;
       }
   }
-  ::closedir(d);
   bool ok = true;
   for (const auto& f : found) {
     struct stat st;

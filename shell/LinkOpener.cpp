@@ -8,6 +8,7 @@
 #include "base/AppDirs.h"
 #include "base/DbgGlobal.h"
 #include "base/PromptService.h"
+#include "platform/PlatformEntry.h"
 
 namespace NmAppShell {
 
@@ -44,8 +45,8 @@ QString HelpPagePath(const QString& page) {
 
 bool OpenHelpPage(const QString& page) {
   const QString path = HelpPagePath(page);
-  const QFileInfo info(path);
-  if (!info.isFile()) {
+  NmPlatform::SEntryInfo entry;
+  if (NmPlatform::ProbeEntry(path.toUtf8().toStdString(), true, &entry) != 0 || !entry.regular) {
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 0, "OpenHelpPage", "help page missing: %s\n",
            path.toUtf8().constData());
     return false;

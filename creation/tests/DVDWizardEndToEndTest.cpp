@@ -254,6 +254,19 @@ class DVDWizardEndToEndTest : public QObject {
     qInfo("runs cut off: %s", qPrintable(counts.join(", ")));
     QVERIFY(sawOld);
     QVERIFY(sawNew);
+    // A rule of each kind on the encoder's own file reaches it: the run ends at its first write
+    // and at its flush.
+    for (const char* kind : {"write", "sync"}) {
+      QVERIFY(NmCreationTest::PutBack(lib, old));
+      const std::string rule = std::string(kind) + ":1:crash:MOVIE.ogg.tmp";
+      const int end = NmCreationTest::RunCutOff(w.ConvertSinglePage(), [&] {
+        prompt.QueueButton(QMessageBox::Yes);
+        NmPlatform::SetFaultRules(";");
+        ::setenv("TELLIMOR_FS_FAULT", rule.c_str(), 1);
+      });
+      QVERIFY2(end == NmPlatform::kCrashExitCode, qPrintable(QString("%1: end %2").arg(kind).arg(end)));
+    }
+    QVERIFY(NmCreationTest::PutBack(lib, old));
   }
 };
 

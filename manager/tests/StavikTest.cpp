@@ -1406,11 +1406,12 @@ TEST_F(StavikLib, AFolderThatCannotBeListedKeepsItsCoursewares) {
     ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
     EXPECT_TRUE(known());
     EXPECT_TRUE(m_Log.Has("NmStavik::ListCwFiles", "Input/output error"));
-    // A rescan, waited for through a courseware it adds where it can list.
-    ASSERT_TRUE(QDir().mkpath(R + "/Other"));
-    ASSERT_TRUE(MakeCw(R + "/Other/cwD", {HashOf(0xD), "D", {}, {}, false}));
+    // A rescan, waited for through a courseware it adds where it can list (the save of which
+    // lists its folder too).
     unsetenv("TELLIMOR_FS_FAULT");
     setenv("TELLIMOR_FS_FAULT", ("list:1+:eio:" + (R + "/Lib").toStdString()).c_str(), 1);
+    ASSERT_TRUE(QDir().mkpath(R + "/Other"));
+    ASSERT_TRUE(MakeCw(R + "/Other/cwD", {HashOf(0xD), "D", {}, {}, false}));
     EXPECT_EQ(m_pStavik->iRefresh(), 0);
     ASSERT_TRUE(WaitUntil([&] { return Rel("\\Other\\cwD") != nullptr; }, 10000));
     EXPECT_TRUE(known());

@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <ogg/ogg.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,10 +20,11 @@ using NiDll::NiAudioSplitter::ICmprAudioSource;
 
 namespace {
 
-// Writes an Ogg stream page by page into a file; remembers the first failure.
+// Writes an Ogg stream page by page into a file through the file layer; remembers the first
+// failure.
 class COggFileWriter {
  public:
-  COggFileWriter(FILE* f, int serial) : m_file(f) { ogg_stream_init(&m_os, serial); }
+  COggFileWriter(int fd, int serial) : m_fd(fd) { ogg_stream_init(&m_os, serial); }
   ~COggFileWriter() { ogg_stream_clear(&m_os); }
 
   void Put(const std::vector<unsigned char>& data, bool bos, bool eos, int64_t granule) {
@@ -50,44 +49,26 @@ class COggFileWriter {
   int Error() const { return m_err; }
 
  private:
+  // A page in one write: its header and body side by side.
   void WritePage(const ogg_page& page) {
     if (m_err) return;
-    errno = 0;
-    if (std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), m_file) !=
-            static_cast<size_t>(page.header_len) ||
-        std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), m_file) !=
-            static_cast<size_t>(page.body_len))
-      m_err = errno ? errno : EIO;
+    m_page.assign(page.header, page.header + page.header_len);
+    m_page.insert(m_page.end(), page.body, page.body + page.body_len);
+    m_err = NmPlatform::FsWriteAll(m_fd, m_page.data(), m_page.size());
   }
 
-  FILE* m_file;
+  int m_fd;
   ogg_stream_state m_os;
+  std::vector<unsigned char> m_page;
   int64_t m_packetNo = 0;
   int m_err = 0;
 };
 
-// Everything buffered written, flushed to the disk and closed: 0, or the first error.
-int CloseFlushed(FILE* f, int err) {
-  errno = 0;
-  if (!err && std::fflush(f) != 0) err = errno ? errno : EIO;
-  if (!err) err = -NmPlatform::FsSync(::fileno(f));
-  errno = 0;
-  if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
-  return err;
-}
-
-FILE* OpenFresh(const std::string& path) {
-  const int fd = NmPlatform::CreateFreshFile(path);
-  if (fd < 0)
-    return nullptr;
-  FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    const int err = errno;
-    ::close(fd);
-    NmPlatform::RemoveFile(path);
-    errno = err;
-  }
-  return f;
+// Everything flushed to the disk and closed: 0, or the first error.
+int CloseFlushed(int fd, int err) {
+  if (!err) err = -NmPlatform::FsSync(fd);
+  const int closed = -NmPlatform::FsClose(fd);
+  return err ? err : closed;
 }
 
 }  // namespace
@@ -160,14 +141,16 @@ int CAudioSplitter::Split(double begin, double end, const wchar_t* outPath, doub
 
   // A new file: whatever stands at the name (a link, a FIFO) is replaced, never written through.
   const std::string temp = path + ".part";
-  FILE* f = OpenFresh(temp);
+  int fd = NmPlatform::CreateFreshFile(temp);
+  int openErr = fd < 0 ? errno : 0;
   const size_t slash = path.find_last_of('/');
-  if (!f && errno == ENOENT && slash != std::string::npos && slash > 0) {
+  if (fd < 0 && openErr == ENOENT && slash != std::string::npos && slash > 0) {
     NmPlatform::MakeDirs(path.substr(0, slash));
-    f = OpenFresh(temp);
+    fd = NmPlatform::CreateFreshFile(temp);
+    openErr = fd < 0 ? errno : 0;
   }
-  if (!f) {
-    const int err = errno;
+  if (fd < 0) {
+    const int err = openErr;
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Aud, 1, "NmAudio::CAudioSplitter::Split",
            "cannot create %s\n", temp.c_str());
     return err > 0 && err < 0x10000 ? kAudioDecoderErr_System + err : kAudioDecoderErr_Unknown;
@@ -176,7 +159,7 @@ int CAudioSplitter::Split(double begin, double end, const wchar_t* outPath, doub
   int64_t last = base;
   int err = 0;
   {
-    COggFileWriter out(f, reader.Serial());
+    COggFileWriter out(fd, reader.Serial());
     const auto& headers = reader.Headers();
     out.Put(headers[0], true, false, 0);
     out.Flush();
@@ -201,7 +184,7 @@ int CAudioSplitter::Split(double begin, double end, const wchar_t* outPath, doub
     err = out.Error();
   }
   // Only a cut that is on the disk is renamed into place, and only a rename on the disk counts.
-  err = CloseFlushed(f, err);
+  err = CloseFlushed(fd, err);
   if (!err) err = -NmPlatform::FsRenameAt(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str());
   if (!err) err = NmPlatform::SyncFolderError(NmPlatform::FolderOf(path));
   if (err) {

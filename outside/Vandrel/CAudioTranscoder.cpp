@@ -5,8 +5,8 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +20,7 @@ extern "C" {
 #include "outside/Vandrel/CMediaSource.h"
 #include "outside/Vandrel/COggVorbisWriter.h"
 #include "outside/Vandrel/CPcmConverter.h"
+#include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
 #include "platform/SaveJournal.h"
 
@@ -42,7 +43,8 @@ int NewSerial() {
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+  return NmPlatform::FsStatAt(AT_FDCWD, a.c_str(), &sa, 0) == 0 && NmPlatform::FsStatAt(AT_FDCWD, b.c_str(), &sb, 0) == 0 &&
+         sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
 
@@ -53,7 +55,7 @@ struct STranscodeJob {
   std::string input;
   std::string output;
   std::string temp;
-  FILE* file = nullptr;
+  int fd = -1;
   CMediaSource src;
   std::unique_ptr<CPcmConverter> conv;
   COggVorbisWriter writer;
@@ -70,12 +72,12 @@ struct STranscodeJob {
   }
   // Closes and removes the temporary file.
   void Discard() {
-    if (file) {
-      std::fclose(file);
-      file = nullptr;
+    if (fd >= 0) {
+      NmPlatform::FsClose(fd);
+      fd = -1;
     }
     if (!temp.empty()) {
-      ::unlink(temp.c_str());
+      NmPlatform::FsUnlinkAt(AT_FDCWD, temp.c_str());
       temp.clear();
     }
   }
@@ -292,21 +294,17 @@ int CAudioTranscoder::Prepare(STranscodeJob& job) {
   // Of a shortened name where the output's own leaves no room, as the file layer's temporaries.
   job.temp = NmPlatform::FolderPrefix(job.output) + NmPlatform::CSaveJournal::TempHead(NmPlatform::BaseNameOf(job.output)) +
              ".tmpXXXXXX";
-  const int fd = ::mkstemp(&job.temp[0]);
+  const int fd = NmPlatform::FsMakeTemp(&job.temp);
   if (fd < 0) {
     job.temp.clear();
     return kTranscodeErr_CreateOutput;
   }
   // The mode of a file it replaces; a link, FIFO or device at the name gives none.
   struct stat st;
-  const mode_t mode = ::lstat(job.output.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
-  ::fchmod(fd, mode);
-  job.file = ::fdopen(fd, "wb");
-  if (!job.file) {
-    ::close(fd);
-    return kTranscodeErr_CreateOutput;
-  }
-  code = job.writer.Open(job.file, job.outRate, job.outChannels, job.quality, NewSerial());
+  const bool old = NmPlatform::FsStatAt(AT_FDCWD, job.output.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  NmPlatform::FsChmod(fd, old ? (st.st_mode & 07777) : 0644);
+  job.fd = fd;
+  code = job.writer.Open(job.fd, job.outRate, job.outChannels, job.quality, NewSerial());
   if (code != 0)
     return code;
   job.conv.reset(new CPcmConverter(AV_SAMPLE_FMT_FLTP, job.outRate, job.outChannels));
@@ -426,17 +424,17 @@ int CAudioTranscoder::Convert(STranscodeJob& job) {
     return rc;
   if ((rc = job.writer.Finish()) != 0)
     return rc;
-  FILE* f = job.file;
-  job.file = nullptr;
-  if (std::fflush(f) != 0 || ::fsync(fileno(f)) != 0) {
-    std::fclose(f);
+  const int fd = job.fd;
+  job.fd = -1;
+  if (NmPlatform::FsSync(fd) != 0) {
+    NmPlatform::FsClose(fd);
     return kTranscodeErr_WriteFile;
   }
-  if (std::fclose(f) != 0)
+  if (NmPlatform::FsClose(fd) != 0)
     return kTranscodeErr_WriteFile;
   if (m_stopRequested.load())
     return 0;  // stopped at the last moment: the caller removes the temporary file
-  if (::rename(job.temp.c_str(), job.output.c_str()) != 0)
+  if (NmPlatform::FsRenameAt(AT_FDCWD, job.temp.c_str(), AT_FDCWD, job.output.c_str()) != 0)
     return kTranscodeErr_WriteFile;
   job.temp.clear();
   job.renamed = true;

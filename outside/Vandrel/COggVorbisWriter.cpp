@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include "outside/Vandrel.h"
+#include "platform/FsCall.h"
 
 namespace NmVandrel {
 
@@ -18,10 +19,10 @@ COggVorbisWriter::~COggVorbisWriter() {
   vorbis_info_clear(&m_vi);
 }
 
-int COggVorbisWriter::Open(FILE* file, int sampleRate, int channels, double quality, int serial) {
-  if (m_open || !file || sampleRate <= 0 || channels <= 0)
+int COggVorbisWriter::Open(int fd, int sampleRate, int channels, double quality, int serial) {
+  if (m_open || fd < 0 || sampleRate <= 0 || channels <= 0)
     return kTranscodeErr_Internal;
-  m_file = file;
+  m_fd = fd;
   vorbis_info_init(&m_vi);
   if (vorbis_encode_init_vbr(&m_vi, channels, sampleRate, float(quality)) != 0) {
     vorbis_info_clear(&m_vi);
@@ -101,10 +102,10 @@ int COggVorbisWriter::Drain() {
 }
 
 int COggVorbisWriter::WritePage(const ogg_page& page) {
-  if (std::fwrite(page.header, 1, size_t(page.header_len), m_file) != size_t(page.header_len) ||
-      std::fwrite(page.body, 1, size_t(page.body_len), m_file) != size_t(page.body_len))
-    return kTranscodeErr_WriteFile;
-  return 0;
+  // A page in one write: its header and body side by side.
+  m_page.assign(page.header, page.header + page.header_len);
+  m_page.insert(m_page.end(), page.body, page.body + page.body_len);
+  return NmPlatform::FsWriteAll(m_fd, m_page.data(), m_page.size()) == 0 ? 0 : kTranscodeErr_WriteFile;
 }
 
 }  // namespace NmVandrel

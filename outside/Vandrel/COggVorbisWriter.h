@@ -4,7 +4,7 @@
 #include <vorbis/codec.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <vector>
 
 namespace NmVandrel {
 
@@ -16,8 +16,9 @@ class COggVorbisWriter {
   COggVorbisWriter& operator=(const COggVorbisWriter&) = delete;
 
   // Sets up the encoder at that quality (-0.1 to 1.0) and writes the three header packets.
-  // 0 or a converter code. The file stays the caller's.
-  int Open(FILE* file, int sampleRate, int channels, double quality, int serial);
+  // 0 or a converter code. The file (a descriptor written through the file layer) stays the
+  // caller's.
+  int Open(int fd, int sampleRate, int channels, double quality, int serial);
   // Room for `frames` sample frames, one float plane per channel.
   float** Buffer(int frames);
   // Encodes the `frames` written into the buffer; 0 or a converter code.
@@ -31,7 +32,8 @@ class COggVorbisWriter {
   int Drain();
   int WritePage(const ogg_page& page);
 
-  FILE* m_file = nullptr;
+  int m_fd = -1;
+  std::vector<unsigned char> m_page;
   bool m_open = false;
   bool m_finished = false;
   int64_t m_frames = 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
@@ -212,6 +213,28 @@ TEST(SaveJournal, OwnCutOffJournalRemovesOnlyTemporaryFiles) {
     EXPECT_EQ(SortedNames(cw.folder), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1", "cw.mt1.tmpDIRDIR", "lnk"}));
     EXPECT_EQ(cw.home.Changes(), "");
   }
+}
+
+// A listing of the folder that fails while the leftovers of a save are looked for is no end of
+// the folder: the recovery fails and removes nothing; once the folder can be listed, the
+// leftovers go.
+TEST(SaveJournal, FailedListingOfLeftoversFailsTheRecovery) {
+  JournalTempDir t;
+  SCourseware cw(t.path);
+  WriteBytes(cw.folder + "/cw.mn1.tmpAAAAAA", "new");
+  {
+    CSaveLock lock(cw.key);
+    ASSERT_TRUE(lock.Held());
+    CSaveJournal::SForeign foreign;
+    SetFaultRules("list:1+:eio:" + cw.folder);
+    const bool recovered = CSaveJournal::Recover(lock, cw.files, &foreign);
+    SetFaultRules("");
+    EXPECT_FALSE(recovered);
+    EXPECT_EQ(ReadBytes(cw.folder + "/cw.mn1.tmpAAAAAA"), "new");
+    EXPECT_TRUE(CSaveJournal::Recover(lock, cw.files, &foreign));
+  }
+  EXPECT_TRUE(cw.FilesAsMade());
+  EXPECT_EQ(SortedNames(cw.folder), (std::vector<std::string>{"cw.mh1", "cw.mn1", "cw.mt1", "lnk"}));
 }
 
 // Recover takes only the files it is given, as they are named in the key's folder; the recovery

@@ -1414,6 +1414,9 @@ void SplitterTest::splitCutOffAtEachCallLeavesOneWholeCourseware() {
         d.reset();
         m_Dirs.pop_back();
       }
+      // The audio's writes and flushes pass the seam: a rule of each reaches both segments' audio.
+      if (!own && QString(copy.match) == ".ogg" && (QString(kind) == "write" || QString(kind) == "sync"))
+        QVERIFY2(cuts >= 2, qPrintable(QString("%1 on the audio: %2 cuts").arg(kind).arg(cuts)));
       counts << QString("%1 %2%3 %4").arg(kind, copy.copy, own ? "" : QString(" ") + copy.match).arg(cuts);
     }
   }
