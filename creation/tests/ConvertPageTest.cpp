@@ -517,18 +517,21 @@ class ConvertPageTest : public QObject {
   // A run into a folder this user cannot write asks nothing and sets nothing aside: it says that
   // the courseware cannot be made there, and why, although no courseware of that name exists.
   void unwritableFolderAsksNothing() {
-    if (!NmTestPriv::ModesBind()) QSKIP("root is not refused by a folder's modes");
+    // Root is not refused by a folder's modes: there the check of the folder is refused instead.
+    const bool modes = NmTestPriv::ModesBind();
+    struct SUnset {
+      ~SUnset() { ::unsetenv("TELLIMOR_FS_FAULT"); }
+    } unset;
     QVERIFY(QFile::copy(g_SourceOgg, m_Lib + "/Old.ogg"));
     QFile script(m_Lib + "/Old.mt1");
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write("keep me\r\n");
     script.close();
-    const QFileDevice::Permissions modes = QFile::permissions(m_Lib);
     struct SModes {
       QString dir;
       QFileDevice::Permissions modes;
       ~SModes() { QFile::setPermissions(dir, modes); }
-    } restore{m_Lib, modes};
+    } restore{m_Lib, QFile::permissions(m_Lib)};
     for (const char* name : {"Old", "Song_1"}) {
       g_Events.clear();
       CEventPrompt prompt;
@@ -540,10 +543,14 @@ class ConvertPageTest : public QObject {
       QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
       ToConvertPage(w);
       // Shut once the place was taken (another program changed it, or the group's own folder).
-      QVERIFY(QFile::setPermissions(m_Lib, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+      if (modes)
+        QVERIFY(QFile::setPermissions(m_Lib, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+      else
+        ::setenv("TELLIMOR_FS_FAULT", ("stat:1+:eacces:" + QDir::cleanPath(m_Lib)).toUtf8().constData(), 1);
       w.page->StartButton()->click();
       QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
-      QVERIFY(QFile::setPermissions(m_Lib, modes));
+      ::unsetenv("TELLIMOR_FS_FAULT");
+      QVERIFY(QFile::setPermissions(m_Lib, restore.modes));
       // Not asked whether to overwrite, nor whether to delete what a stop leaves.
       QVERIFY2(g_Events.filter("box Courseware").isEmpty() && g_Events.filter("box Stop").isEmpty(),
                qPrintable(g_Events.join(", ")));
