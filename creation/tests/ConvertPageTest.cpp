@@ -54,6 +54,7 @@
 #include "platform/tests/Privileges.h"
 #include "shell/AppSetting.h"
 #include "shell/CAudioDllWrapper.h"
+#include "shell/CFfmpegAudioWrapper.h"
 #include "shell/CScribaLoaderDllWrapper.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
@@ -251,6 +252,8 @@ class ConvertPageTest : public QObject {
     InitAppSetting(nullptr);
     SetCwIfoDllPaths(L"", (kApp + "/Norvel.dll").toStdWString().c_str(), nullptr);
     NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetDll((kApp + "/Scriba.dll").toStdWString().c_str());
+    // The media's length is measured by the converter library: bound, so no test meets its load box.
+    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll((kApp + "/Vandrel.dll").toStdWString().c_str());
     QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((kApp + "/Audio.dll").toUtf8().constData(), true), 0);
     QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::SetDll((kApp + "/Stavik.dll").toUtf8().constData(), &m_Dirs,
                                                         StavikTest::Norvel()),
