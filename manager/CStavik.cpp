@@ -133,6 +133,12 @@ int CountCwBelow(CCwTreeItemBase* item, CCwTreeItemBase** first) {
   return count;
 }
 
+// Whether root's first reading is done, waited for when wait.
+bool ReadOrWaited(CRootItemWrapper* r, bool wait) {
+  if (wait) r->Ctx()->WaitLoaded();
+  return wait || r->Ctx()->Loaded();
+}
+
 }  // namespace
 
 int CStavik::iCopyItemNames(const wchar_t* name, bool relative, bool wait, QString* fullName, QString* relFullName) {
@@ -146,10 +152,7 @@ int CStavik::iCopyItemNames(const wchar_t* name, bool relative, bool wait, QStri
   if (relFullName) relFullName->clear();
   for (bool caseBlind : {false, true}) {
     for (CRootItemWrapper* r : m_Roots) {
-      if (wait)
-        r->Ctx()->WaitLoaded();
-      else if (!r->Ctx()->Loaded())
-        continue;
+      if (!ReadOrWaited(r, wait)) continue;
       CRootLock lock(r->Ctx()->mutex);
       CCwTreeRootItem* root = r->RootItem();
       if (relative && text == QLatin1String("\\")) {
@@ -167,10 +170,7 @@ int CStavik::iCopyFirstCw(bool wait, QString* fullName) {
   if (fullName) fullName->clear();
   int count = 0;
   for (CRootItemWrapper* r : m_Roots) {
-    if (wait)
-      r->Ctx()->WaitLoaded();
-    else if (!r->Ctx()->Loaded())
-      continue;
+    if (!ReadOrWaited(r, wait)) continue;
     CRootLock lock(r->Ctx()->mutex);
     CCwTreeItemBase* first = nullptr;
     count += CountCwBelow(r->RootItem(), &first);

@@ -16,6 +16,7 @@ on the list that needs none any more. Exits 0 when every finding is of a pending
 pending source has one, 1 otherwise (an object of the list not built counts: build first), 2 when
 the list or the compile commands cannot be read.
 """
+import importlib.util
 import json
 import os
 import re
@@ -177,13 +178,12 @@ def tree_findings(build_dir, source_dir):
 
 
 def read_pending(path):
-    names = []
-    with open(path, encoding="utf-8") as f:
-        for raw in f:
-            line = raw.split("#", 1)[0].strip()
-            if line:
-                names.append(line)
-    return names
+    # The same list format as the source check's.
+    spec = importlib.util.spec_from_file_location(
+        "check_file_layer", os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-file-layer.py"))
+    layer = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(layer)
+    return layer.read_pending(path)
 
 
 def main(argv):
