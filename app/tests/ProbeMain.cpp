@@ -580,11 +580,12 @@ int RejectingOptionStart(const char* optionFile) {
 // libraries loaded by name bring so much thread-local storage that the loader grows its table
 // of it, which the leak checker of this compiler walks after it was freed and dies: it is told
 // not to walk thread-local storage, and what only that storage holds (the loader's grown table,
-// glib's and the sound server client's per-thread data) is not a leak of ours.
+// glib's and the sound server client's per-thread data) is not a leak of ours; nor is what Qt's
+// vnc platform (the 1366x768 screen of the window test) keeps for its server.
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:createPlatformIntegration\nleak:CAudioDllWrapper::uLoadModule\nleak:_dl_resize_dtv\n"
-         "leak:g_malloc0\nleak:libpulse\n";
+         "leak:g_malloc0\nleak:libpulse\nleak:libqvnc.so\n";
 }
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
