@@ -179,6 +179,42 @@ int CStavik::iCopyFirstCw(bool wait, QString* fullName) {
   return std::min(count, 2);
 }
 
+int CStavik::iCopyNextCw(const wchar_t* fullName, bool wait, QString* nextFullName) {
+  const QString full = Q(fullName);
+  if (nextFullName) nextFullName->clear();
+  for (bool caseBlind : {false, true}) {
+    for (CRootItemWrapper* r : m_Roots) {
+      if (wait)
+        r->Ctx()->WaitLoaded();
+      else if (!r->Ctx()->Loaded())
+        continue;
+      CRootLock lock(r->Ctx()->mutex);
+      CCwTreeItemBase* item = r->RootItem()->FindByFullName(full, caseBlind);
+      if (!item) continue;
+      CCwTreeItemBase* lib = item->Parent();
+      if (!lib) return -1;
+      // The children as the list shows them: those that exist, in child order.
+      std::vector<CCwTreeItemBase*> shown;
+      int own = -1;
+      for (CCwTreeItemBase* c : lib->Children()) {
+        if (!c->iIsExist()) continue;
+        if (c == item) own = static_cast<int>(shown.size());
+        shown.push_back(c);
+      }
+      if (own < 0) return -1;
+      const int n = static_cast<int>(shown.size());
+      for (int step = 1; step <= n; ++step) {
+        CCwTreeItemBase* c = shown[(own + step) % n];
+        if (c->iGetType() != NiDll::NiStavik::kItemType_Cw) continue;
+        if (nextFullName) *nextFullName = QString::fromWCharArray(c->iGetFullName());
+        return c->iGetType();
+      }
+      return -1;
+    }
+  }
+  return -1;
+}
+
 ICwTreeItem* CStavik::iGetCwItemByHash(const wchar_t* hash) {
   const QString h = Q(hash);
   for (CRootItemWrapper* r : m_Roots) {

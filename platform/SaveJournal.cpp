@@ -112,7 +112,8 @@ class CFolder {
   EnRead ReadJournal(const std::string& name, std::string* text) const {
     text->clear();
     struct stat st;
-    if (!Stat(name, &st)) return errno == ENOENT ? kReadNone : kReadFailed;
+    // A name past the folder's bound names nothing: no save can have left a journal there.
+    if (!Stat(name, &st)) return errno == ENOENT || errno == ENAMETOOLONG ? kReadNone : kReadFailed;
     if (!S_ISREG(st.st_mode) || st.st_size > CSaveJournal::kMaxBytes) return kReadForeign;
     const int fd = sys::openat(m_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? kReadNone : errno == ELOOP ? kReadForeign : kReadFailed;

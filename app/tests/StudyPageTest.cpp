@@ -1045,6 +1045,67 @@ class StudyPageTest : public QObject {
     QCOMPARE(w->CurrentPage(), 2);
   }
 
+  // No courseware open (the remembered one is gone, the library holds several), the library read
+  // again while the window is shown, its reading held as a slow medium holds it: the page of the
+  // coursewares, which is told the courseware to show, opens at once, the loop turning meanwhile.
+  void courseListDoesNotWaitForTheLibrarysReading() {
+    auto w = Window("\\Lib\\gone");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(w->CurrentPage(), 1);
+    w->mBttnStudy_clicked();
+    QCOMPARE(w->CurrentPage(), 2);
+    QVERIFY(w->StudyPage()->aGetCwDirBaseName().empty());
+    // Let go after 5 s at the latest: a page that waits fails instead of hanging.
+    NmTestVictims::CHeldCalls held("list:1+:hold:" + (m_Root + "/Lib").toStdString(), 5000);
+    QVERIFY(held.Ok());
+    QCOMPARE(Mgr()->iSetRootDir(m_Root.toStdWString().c_str()), 0);
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("held");
+    bool clicked = false;
+    QTimer::singleShot(0, w.get(), [&] {
+      w->mBttnCourseware_clicked();
+      clicked = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(clicked, 10000);
+    meter.Stop();
+    held.LetGo();
+    QCOMPARE(w->CurrentPage(), 1);
+    QVERIFY2(meter.PhaseLongestMs("held") >= 0 && meter.PhaseLongestMs("held") < 50, qPrintable(meter.Summary()));
+  }
+
+  // A folder whose listing fails, so that what a run killed there left aside cannot be looked
+  // at: the courseware is not read, the box names the folder and the system's reason, and every
+  // file stays as it was.
+  void unlistedFolderFromTheList() {
+    const QString folder = m_Tmp.path() + "/unlisted";
+    const QString base = folder + "/cw";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(MakeCw(base));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    auto w = Window("\\Lib\\cwA");
+    m_Prompt->QueueButton(QMessageBox::Ok);
+    struct SUnset {
+      ~SUnset() { unsetenv("TELLIMOR_FS_FAULT"); }
+    } unset;
+    setenv("TELLIMOR_FS_FAULT", ("list:1+:eio:" + folder).toUtf8().constData(), 1);
+    w->mListCwAll_sigOpenNewCw(base);
+    unsetenv("TELLIMOR_FS_FAULT");
+    const auto boxes = m_Prompt->Boxes("Error");
+    QCOMPARE(boxes.size(), size_t(1));
+    QVERIFY2(boxes[0].text.startsWith("The folder \"" + folder + "\" of the courseware could not be read: "
+                                      "input/output error."),
+             qPrintable(boxes[0].text));
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    m_Prompt->Clear();
+    // Readable again: it opens.
+    w->mListCwAll_sigOpenNewCw(base);
+    QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), base);
+    QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
+  }
+
   // The settings file written when another courseware is opened, its write held as a slow disk
   // holds it: the window's loop keeps turning meanwhile, and the file names the new courseware.
   void rememberedCoursewareIsWrittenOffTheGuiThread() {

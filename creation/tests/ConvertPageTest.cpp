@@ -567,6 +567,44 @@ class ConvertPageTest : public QObject {
     QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
   }
 
+  // A folder whose listing fails cannot be looked at for what a run killed there left aside: no
+  // run starts, nothing is asked or written, and the page names the folder and the reason. Once
+  // it can be listed, the same run goes on to ask about the old courseware.
+  void unlistedFolderStartsNoRun() {
+    const QMap<QString, QByteArray> old = WriteOldCourseware();
+    QVERIFY(!old.isEmpty());
+    const QMap<QString, QByteArray> before = NmCreationTest::FolderFiles(m_Lib);
+    CEventPrompt prompt;
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.iSetMtrlName("Old");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    NmPlatform::SetFaultRules(("list:1+:eio:" + QDir::cleanPath(m_Lib)).toStdString());
+    w.page->StartButton()->click();
+    const bool ended = QTest::qWaitFor([&] { return state.count() >= 2; }, 20000);
+    NmPlatform::SetFaultRules("");
+    QVERIFY(ended);
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_FinishedErr);
+    const QString msgs = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
+    // Not asked whether to overwrite: the old courseware is not looked at.
+    QVERIFY2(g_Events.filter("box Courseware").isEmpty() && !g_Events.contains("start"),
+             qPrintable(g_Events.join(", ") + "\n" + msgs));
+    const QString want =
+        QString("The folder %1 cannot be read: %2").arg(QDir::cleanPath(m_Lib), NmUtils::SystemReason(EIO));
+    QVERIFY2(msgs.contains(want), qPrintable(msgs));
+    QCOMPARE(NmCreationTest::FolderFiles(m_Lib), before);
+    QVERIFY(w.page->StartButton()->isEnabled());
+    // Readable again: the run asks whether to overwrite, and No keeps the old files.
+    prompt.QueueButton(QMessageBox::No);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 4; }, 20000));
+    QVERIFY2(!g_Events.filter("box Courseware").isEmpty(), qPrintable(g_Events.join(", ")));
+    QCOMPARE(NmCreationTest::FolderFiles(m_Lib), before);
+  }
+
   void overwriteNoKeepsFiles() {
     QVERIFY(QFile::copy(g_SourceOgg, m_Lib + "/Old.ogg"));
     QFile script(m_Lib + "/Old.mt1");

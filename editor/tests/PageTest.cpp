@@ -93,6 +93,7 @@ class CStavikSpy : public NiDll::NiStavik::IStavik {
   int iRefreshCwUploadStatusRel(const wchar_t*) override { return 0; }
   int iCopyItemNames(const wchar_t*, bool, bool, QString*, QString*) override { return -1; }
   int iCopyFirstCw(bool, QString*) override { return 0; }
+  int iCopyNextCw(const wchar_t*, bool, QString*) override { return -1; }
   std::vector<QString> refreshed;
 };
 
