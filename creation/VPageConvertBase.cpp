@@ -279,8 +279,12 @@ int VPageConvertBase::vConvOne_Start(int index) {
   }
   // A run killed in this folder gets its old courseware back before anything is looked at.
   QString why;
-  if (!NmUtils::CFilesAside::Recover(m_OutDir, &why)) {
-    if (mpDispMsgs) mpDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + why);
+  int unread = 0;
+  if (!NmUtils::CFilesAside::Recover(m_OutDir, &why, &unread)) {
+    // A folder that cannot be looked at sets nothing aside: only what failed is told.
+    const QString head = unread ? TrCw("Cannot create the courseware %1!").arg(m_MtrlName)
+                                : TrCw("Cannot move the old courseware aside!");
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(head + " " + why);
     mConvertStep = kConvStep_OneFailed;
     return -2;
   }

@@ -595,6 +595,8 @@ class ConvertPageTest : public QObject {
     const QString want =
         QString("The folder %1 cannot be read: %2").arg(QDir::cleanPath(m_Lib), NmUtils::SystemReason(EIO));
     QVERIFY2(msgs.contains(want), qPrintable(msgs));
+    // Nothing was set aside there, and it is not said so.
+    QVERIFY2(!msgs.contains("aside"), qPrintable(msgs));
     QCOMPARE(NmCreationTest::FolderFiles(m_Lib), before);
     QVERIFY(w.page->StartButton()->isEnabled());
     // Readable again: the run asks whether to overwrite, and No keeps the old files.

@@ -1473,8 +1473,7 @@ void SplitterTest::unlistedFolderStartsNoSplit() {
   QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
   NmPlatform::SetFaultRules("");
   const QString shown = d->jMessage()->text();
-  QCOMPARE(shown, QString("Cannot split the courseware: An earlier split left files aside that cannot be put back: "
-                          "The folder %1 cannot be read: %2")
+  QCOMPARE(shown, QString("Cannot split the courseware: The folder %1 cannot be read: %2")
                       .arg(dir, NmUtils::SystemReason(EIO)));
   QVERIFY(IsRed(d->jMessage()));
   QCOMPARE(m_pPrompt->Count(NmTest::EnPromptCall::Box), 0);
