@@ -162,7 +162,12 @@ def tree_findings(build_dir, source_dir):
     cache = {}
     for entry in entries:
         obj = object_of(entry)
-        names = [n for n in (checked_name(s, source_dir, build_dir) for s in sources_of(entry)) if n]
+        sources = sources_of(entry)
+        names = [n for n in (checked_name(s, source_dir, build_dir) for s in sources) if n]
+        if len(sources) > 1 and len(names) < len(sources):
+            # A batch with a test's (or another left-out) source is a test program's own: what it
+            # needs is the test's, and its library sources are checked in their library's objects.
+            continue
         if not obj or not obj.endswith(".o") or not names:
             continue  # a precompiled header is no object
         if not os.path.exists(obj):
