@@ -2,6 +2,7 @@
 #include "platform/PlatformDir.h"
 #include "platform/FsSys.h"
 
+#include "platform/PlatformAccess.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
 
@@ -84,14 +85,9 @@ bool MakeDir(const std::string& path) { return MakeFolder(path) == 0; }
 
 bool MakeDirs(const std::string& path) { return MakeFolders(path) == 0; }
 
-bool CanAccess(const std::string& path, int mode) {
-  int amode = F_OK;
-  if (mode & 2) amode |= W_OK;
-  if (mode & 4) amode |= R_OK;
-  return sys::faccessat(AT_FDCWD, ToFsPath(path).c_str(), amode, AT_EACCESS) == 0;
+bool FolderRefusesWrites(const std::string& folder) {
+  return IsDirectory(folder) && AccessError(folder, kAccessWrite) != 0;
 }
-
-bool FolderRefusesWrites(const std::string& folder) { return IsDirectory(folder) && !CanAccess(folder, 2); }
 
 EnStatResult StatFile(const std::string& path, SFileStat* out) {
   if (!out) return kStatInvalid;
@@ -524,7 +520,8 @@ int CReplaceFileSet::MayReplace(const std::string& target) {
   if (sys::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   // A link, FIFO or device is replaced, never written: only the folder's rule below counts.
-  if (S_ISREG(st.st_mode) && sys::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  if (S_ISREG(st.st_mode))
+    if (const int err = AccessError(target, kAccessWrite)) return err;
   struct stat dir;
   if (sys::stat(FolderOf(target).c_str(), &dir) != 0) return errno;
   const uid_t me = ::geteuid();

@@ -28,9 +28,6 @@ bool MakeDir(const std::string& path);
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool MakeDirs(const std::string& path);
 
-// Access tests as _waccess would do them: 0 exists, 2 write, 4 read, 6 both.
-// Decided by faccessat with the effective ids.
-bool CanAccess(const std::string& path, int mode);
 // A folder that is there and that this user may not write in (its modes, a read-only mount). A
 // folder that is not there refuses nothing: what needs it tells what is missing.
 bool FolderRefusesWrites(const std::string& folder);
