@@ -81,10 +81,6 @@ static std::string StripTrailingSlashes(std::string p) {
   return p;
 }
 
-bool MakeDir(const std::string& path) { return MakeFolder(path) == 0; }
-
-bool MakeDirs(const std::string& path) { return MakeFolders(path) == 0; }
-
 bool FolderRefusesWrites(const std::string& folder) {
   return IsDirectory(folder) && AccessError(folder, kAccessWrite) != 0;
 }
@@ -122,18 +118,12 @@ bool RenameReplace(const std::string& from, const std::string& to) {
   return sys::rename(ToFsPath(from).c_str(), ToFsPath(to).c_str()) == 0;
 }
 
-bool RemoveFile(const std::string& path) {
-  return sys::unlink(ToFsPath(path).c_str()) == 0;
-}
-
 std::string FolderOf(const std::string& path) {
   const std::string p = ToFsPath(path);
   const size_t slash = p.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : p.substr(0, slash);
 }
-
-bool SyncFolder(const std::string& folder) { return SyncFolderError(folder) == 0; }
 
 int SyncFolderError(const std::string& folder) {
   const int fd = FsOpen(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY);

@@ -23,11 +23,6 @@ int64_t FileModTime(const std::string& path);
 // Size in bytes; -1 when the file cannot be queried.
 int64_t FileSize(const std::string& path);
 
-// Creates one folder; true when it exists afterwards.
-bool MakeDir(const std::string& path);
-// Creates the folder and every missing parent; true when it exists afterwards.
-bool MakeDirs(const std::string& path);
-
 // A folder that is there and that this user may not write in (its modes, a read-only mount). A
 // folder that is not there refuses nothing: what needs it tells what is missing.
 bool FolderRefusesWrites(const std::string& folder);
@@ -51,13 +46,10 @@ int ChangeMode(const std::string& path, unsigned readWriteBits);
 
 // Replaces "to" by "from" in one step (MoveFileEx with replace).
 bool RenameReplace(const std::string& from, const std::string& to);
-bool RemoveFile(const std::string& path);
 
 // The folder part of a path ("." for a bare name, "/" for a file of the root).
 std::string FolderOf(const std::string& path);
-// Flushes a folder's entries (fsync of the folder); true when it succeeded.
-bool SyncFolder(const std::string& folder);
-// The same: 0, or the error of the open or the flush.
+// Flushes a folder's entries (fsync of the folder): 0, or the error of the open or the flush.
 int SyncFolderError(const std::string& folder);
 
 // The last part of a path, and what stands before it with its "/" (empty for a bare name).

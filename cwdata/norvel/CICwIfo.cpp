@@ -14,6 +14,7 @@
 #include "cwdata/norvel/NorvelCwRead.h"
 #include "cwdata/norvel/NorvelLoadGuard.h"
 #include "platform/NameBounds.h"
+#include "platform/FolderChecks.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
 #include "platform/PlatformText.h"
@@ -416,7 +417,7 @@ int CICwIfo::uTakeBackKeptHistory(const std::wstring& path) {
     const int r = m_Priv.aLoadFromCwHistFile(path, true);
     if (r != 0) return r;
     // The history holds it now; the second name would be one more leftover.
-    NmPlatform::RemoveFile(kept);
+    NmPlatform::RemoveFileError(kept);
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
            "hist file %s is damaged: taken back from its old version %s.\n", file.c_str(), kept.c_str());
     return 0;

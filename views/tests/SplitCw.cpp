@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/CGetHash.h"
+#include "platform/FolderChecks.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "shell/CwIfoDlls.h"
@@ -95,7 +96,7 @@ std::string PatchDlmts(const std::string& path, const std::vector<int>& dlmtMs, 
 
 std::string MakeSplitCw(const SSplitCwPlan& plan) {
   const std::string ogg = plan.dirBaseName + ".ogg";
-  NmPlatform::RemoveFile(ogg);
+  NmPlatform::RemoveFileError(ogg);
   std::string hash = "00112233445566778899AABBCCDDEEFF";
   if (plan.audio && plan.audioExt == "ogg") {
     const std::string e = MakeToneOgg(ogg, plan.lenMs, plan.rate, plan.periodMs, plan.toneMs);
