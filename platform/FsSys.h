@@ -1,5 +1,6 @@
 // Inside the file layer only: the calls of FsCall.h in the shape of the system calls they wrap
-// (-1 and errno set at once), so that each one passes the fault seam.
+// (-1 and errno set at once), so that each one passes the fault seam, and the helpers that the
+// layer's own files share.
 #pragma once
 
 #ifndef TELLIMOR_FILE_LAYER_INSIDE
@@ -9,6 +10,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/FsCall.h"
 
@@ -53,4 +57,8 @@ inline int ftruncate(int fd, off_t n) { return Ret(FsTruncate(fd, n)); }
 inline int flock(int fd, int op) { return Ret(FsLock(fd, op)); }
 
 }  // namespace sys
+
+// ListFolder for folder found from the folder open at dir (AT_FDCWD: the current one).
+int ListFolderAt(int dir, const std::string& folder, std::vector<std::string>* names);
+
 }  // namespace NmPlatform

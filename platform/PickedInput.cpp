@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FsCall.h"
+#include "platform/FsSys.h"
 #include "platform/PlatformRead.h"
 
 namespace NmPlatform {

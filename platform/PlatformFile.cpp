@@ -32,28 +32,6 @@ std::string ToFsPath(const std::string& path) {
   return out;
 }
 
-FILE* FileOpen(const std::string& path, const char* mode) {
-  // The open through the seam; the stream's own reads and writes are stdio's.
-  const std::string m = mode ? mode : "";
-  const bool plus = m.find('+') != std::string::npos;
-  int flags = plus ? O_RDWR : (m[0] == 'r' ? O_RDONLY : O_WRONLY);
-  if (!m.empty() && m[0] == 'w') flags |= O_CREAT | O_TRUNC;
-  if (!m.empty() && m[0] == 'a') flags |= O_CREAT | O_APPEND;
-  if (m.empty() || std::string("rwa").find(m[0]) == std::string::npos) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  const int fd = sys::open(ToFsPath(path).c_str(), flags, 0666);
-  if (fd < 0) return nullptr;
-  FILE* f = ::fdopen(fd, mode);
-  if (!f) {
-    const int err = errno;
-    sys::close(fd);
-    errno = err;
-  }
-  return f;
-}
-
 bool FileExists(const std::string& path) {
   struct stat st;
   return sys::stat(ToFsPath(path).c_str(), &st) == 0;

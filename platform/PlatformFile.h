@@ -13,8 +13,6 @@ namespace NmPlatform {
 // Turns "\" into "/"; everything that reaches the file system goes through here.
 std::string ToFsPath(const std::string& path);
 
-FILE* FileOpen(const std::string& path, const char* mode);
-
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 

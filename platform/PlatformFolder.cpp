@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/FsCall.h"
+#include "platform/FsSys.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
 
