@@ -184,20 +184,17 @@ std::string SaveTargetPath(const std::string& path) {
 }
 
 int OpenRegularFile(const std::string& path, struct stat* out) {
-  const int fd = sys::open(ToFsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  const int fd = FsOpen(ToFsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fd;
   struct stat st;
-  int err = 0;
-  if (sys::fstat(fd, &st) != 0)
-    err = errno;
-  else if (S_ISDIR(st.st_mode))
+  int err = -FsFstat(fd, &st);
+  if (!err && S_ISDIR(st.st_mode))
     err = EISDIR;
-  else if (!S_ISREG(st.st_mode))
+  else if (!err && !S_ISREG(st.st_mode))
     err = EINVAL;
   if (err) {
-    sys::close(fd);
-    errno = err;
-    return -1;
+    FsClose(fd);
+    return -err;
   }
   if (out) *out = st;
   return fd;
@@ -207,7 +204,7 @@ int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* byte
   bytes->clear();
   struct stat st;
   const int fd = OpenRegularFile(path, &st);
-  if (fd < 0) return errno;
+  if (fd < 0) return -fd;
   int err = 0;
   if (st.st_size > maxBytes) {
     err = EFBIG;
@@ -254,17 +251,14 @@ bool IsPlainFile(const std::string& path) {
 int CreateFreshFile(const std::string& path, unsigned mode) {
   const std::string p = ToFsPath(path);
   for (int tries = 0; tries < 8; ++tries) {
-    const int fd = sys::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd >= 0 || errno != EEXIST) return fd;
+    const int fd = FsOpen(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd != -EEXIST) return fd;
     struct stat st;
-    if (sys::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return -1;
-    }
-    if (sys::unlink(p.c_str()) != 0 && errno != ENOENT) return -1;
+    if (FsStatAt(AT_FDCWD, p.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return -EISDIR;
+    const int removed = FsUnlinkAt(AT_FDCWD, p.c_str(), 0);
+    if (removed != 0 && removed != -ENOENT) return removed;
   }
-  errno = EEXIST;
-  return -1;
+  return -EEXIST;
 }
 
 CReplaceFile::CReplaceFile(const std::string& target)
@@ -719,7 +713,7 @@ namespace {
 int CopyInto(const std::string& from, const std::string& toPath, CReplaceFile& out, mode_t* mode) {
   struct stat st;
   const int in = OpenRegularFile(from, &st);
-  if (in < 0) return errno;
+  if (in < 0) return -in;
   *mode = st.st_mode & 07777;
   int err = 0;
   const int64_t room = FreeDiskSpace(FolderOf(ToFsPath(toPath)));
@@ -757,7 +751,7 @@ int CopyNew(const std::string& from, const std::string& to) {
     struct stat st;
     const int in = OpenRegularFile(from, &st);
     if (in < 0) {
-      err = errno;
+      err = -in;
     } else {
       mode = st.st_mode & 07777;
       const int64_t room = FreeDiskSpace(FolderOf(t));

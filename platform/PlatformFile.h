@@ -38,7 +38,7 @@ EnStatResult StatFile(const std::string& path, SFileStat* out);
 
 // _wchmod with _S_IREAD / _S_IWRITE: adds or removes the owner's read and write bits.
 enum { kModeRead = 0400, kModeWrite = 0200 };
-// 0 on success, else errno. Never through a link: a link at path gives ELOOP, a FIFO or device
+// 0 on success, else the error. Never through a link: a link at path gives ELOOP, a FIFO or device
 // EINVAL.
 int ChangeMode(const std::string& path, unsigned readWriteBits);
 
@@ -78,10 +78,11 @@ std::string SaveTargetPath(const std::string& path);
 // history, index or journal that is read whole.
 constexpr int64_t kMaxInputFileBytes = int64_t(64) << 20;
 // Opens path for reading without blocking on a FIFO or a device and refuses anything that is not
-// a regular file (a link may lead to one): -1 with errno ENOENT, EACCES, ..., EISDIR for a folder,
-// EINVAL for a FIFO, device or socket. st, when given, receives the file's status.
+// a regular file (a link may lead to one): the descriptor, or minus the error (ENOENT, EACCES, ...,
+// EISDIR for a folder, EINVAL for a FIFO, device or socket). st, when given, receives the file's
+// status.
 int OpenRegularFile(const std::string& path, struct stat* st = nullptr);
-// The whole of a regular file of at most maxBytes, read through OpenRegularFile: 0, or errno
+// The whole of a regular file of at most maxBytes, read through OpenRegularFile: 0, or the error
 // (EFBIG above the bound, found before anything is allocated; ENOMEM; EIO for a file that changed
 // size while it was read). Reads at most the size it found.
 int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* bytes);
@@ -91,8 +92,8 @@ bool EntryExists(const std::string& path);
 // Whether path is a regular file, not reached through a link.
 bool IsPlainFile(const std::string& path);
 // A new regular file at path for writing: whatever is not a folder and stands at the name (a link,
-// live or dangling, a FIFO, a device, a file) is removed first, never written through. -1 with
-// errno when it cannot be made.
+// live or dangling, a FIFO, a device, a file) is removed first, never written through: the
+// descriptor, or minus the error when it cannot be made.
 int CreateFreshFile(const std::string& path, unsigned mode = 0644);
 
 // A save that replaces a file only when it was written whole: the bytes go to a temporary file
@@ -159,7 +160,7 @@ class CReplaceFileSet {
   // After a failed Commit: the index of the first file that failed, or -1; and its target.
   int FailedIndex() const { return m_failed; }
   const std::string& FailedTarget() const;
-  // The errno of that failure, when one is known; else 0. A file that failed while it was
+  // The error of that failure, when one is known; else 0. A file that failed while it was
   // written gives its error at once, before Commit.
   int FailedError() const { return m_failedErr; }
   // After a failed Commit, what stands at the targets: the old files (nothing moved, or every

@@ -17,7 +17,7 @@ int CRegularFileReader::Open(const std::string& path, int64_t maxBytes) {
   Close();
   struct stat st;
   const int fd = OpenRegularFile(path, &st);
-  if (fd < 0) return errno;
+  if (fd < 0) return -fd;
   if (maxBytes >= 0 && st.st_size > maxBytes) {
     FsClose(fd);
     return EFBIG;

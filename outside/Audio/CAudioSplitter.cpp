@@ -144,12 +144,12 @@ int CAudioSplitter::Split(double begin, double end, const wchar_t* outPath, doub
   // A new file: whatever stands at the name (a link, a FIFO) is replaced, never written through.
   const std::string temp = path + ".part";
   int fd = NmPlatform::CreateFreshFile(temp);
-  int openErr = fd < 0 ? errno : 0;
+  int openErr = fd < 0 ? -fd : 0;
   const size_t slash = path.find_last_of('/');
   if (fd < 0 && openErr == ENOENT && slash != std::string::npos && slash > 0) {
     NmPlatform::MakeFolders(path.substr(0, slash));
     fd = NmPlatform::CreateFreshFile(temp);
-    openErr = fd < 0 ? errno : 0;
+    openErr = fd < 0 ? -fd : 0;
   }
   if (fd < 0) {
     const int err = openErr;
