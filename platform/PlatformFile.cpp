@@ -678,12 +678,6 @@ bool WriteFileReplace(const std::string& path, const void* data, size_t size) {
   return f.Commit();
 }
 
-bool CopyFileReplace(const std::string& from, const std::string& to) {
-  std::string data;
-  if (ReadRegularFile(from, kMaxInputFileBytes, &data) != 0) return false;
-  return WriteFileReplace(to, data.data(), data.size());
-}
-
 int MoveNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   const std::string f = ToFsPath(from), t = ToFsPath(to);
   int err = FsRenameNoReplaceAt(fromDir, f.c_str(), toDir, t.c_str());
@@ -709,30 +703,33 @@ int MoveNoReplace(const std::string& from, const std::string& to) {
 
 namespace {
 
-// The bytes of the regular file from, written to out; 0, or the error.
-int CopyInto(const std::string& from, const std::string& toPath, CReplaceFile& out, mode_t* mode) {
+// The bytes of the regular file from (EFBIG above maxBytes, unless it is negative), given to put
+// in parts once the free space of toPath's folder was seen to hold them: 0, or the error. *mode
+// receives from's permission bits.
+template <typename Put>
+int CopyFrom(const std::string& from, const std::string& toPath, int64_t maxBytes, mode_t* mode, Put put) {
   struct stat st;
   const int in = OpenRegularFile(from, &st);
   if (in < 0) return -in;
   *mode = st.st_mode & 07777;
   int err = 0;
-  const int64_t room = FreeDiskSpace(FolderOf(ToFsPath(toPath)));
+  if (maxBytes >= 0 && st.st_size > maxBytes) err = EFBIG;
+  const int64_t room = err ? -1 : FreeDiskSpace(FolderOf(ToFsPath(toPath)));
   if (room >= 0 && st.st_size > room) err = ENOSPC;
-  if (!err && !out.Ok()) err = out.Error() ? out.Error() : EIO;
-  if (!err)
-    err = CopyBytes(in, st.st_size, [&](const char* p, size_t n) {
-      return out.Write(p, n) ? 0 : (out.Error() ? out.Error() : EIO);
-    });
+  if (!err) err = CopyBytes(in, st.st_size, put);
   FsClose(in);
   return err;
 }
 
 }  // namespace
 
-int CopyReplace(const std::string& from, const std::string& to) {
+int CopyReplace(const std::string& from, const std::string& to, int64_t maxBytes) {
   CReplaceFile out(to);
   mode_t mode = 0644;
-  int err = CopyInto(from, to, out, &mode);
+  int err = CopyFrom(from, to, maxBytes, &mode, [&](const char* p, size_t n) {
+    return out.Write(p, n) ? 0 : (out.Error() ? out.Error() : EIO);
+  });
+  if (!err && !out.Ok()) err = out.Error() ? out.Error() : EIO;
   if (!err) out.SetMode(mode);
   if (!err && !out.Commit()) err = out.Error() ? out.Error() : EIO;
   return err;
@@ -746,20 +743,7 @@ int CopyNew(const std::string& from, const std::string& to) {
   const int fd = FsMakeTemp(&tmp, 0600);
   if (fd < 0) return -fd;
   mode_t mode = 0644;
-  int err = 0;
-  {
-    struct stat st;
-    const int in = OpenRegularFile(from, &st);
-    if (in < 0) {
-      err = -in;
-    } else {
-      mode = st.st_mode & 07777;
-      const int64_t room = FreeDiskSpace(FolderOf(t));
-      if (room >= 0 && st.st_size > room) err = ENOSPC;
-      if (!err) err = CopyBytes(in, st.st_size, [&](const char* p, size_t n) { return WriteAll(fd, p, n); });
-      FsClose(in);
-    }
-  }
+  int err = CopyFrom(from, t, -1, &mode, [&](const char* p, size_t n) { return WriteAll(fd, p, n); });
   if (!err && FsChmod(fd, mode) != 0) Note("Cannot set the mode of " + t);
   if (!err) err = -FsSync(fd);
   const int closed = FsClose(fd);

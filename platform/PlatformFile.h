@@ -197,9 +197,6 @@ class CReplaceFileSet {
 
 // The whole buffer through CReplaceFile.
 bool WriteFileReplace(const std::string& path, const void* data, size_t size);
-// The bytes of from (a regular file of at most kMaxInputFileBytes, read without blocking and no
-// further than the size found), saved at to through CReplaceFile.
-bool CopyFileReplace(const std::string& from, const std::string& to);
 
 // Renames from to to without replacing anything that stands at to: 0, or the error (EEXIST when
 // to is taken). A file system without such a rename (EINVAL, ENOSYS) gets a second name, then the
@@ -209,13 +206,13 @@ bool CopyFileReplace(const std::string& from, const std::string& to);
 int MoveNoReplace(const std::string& from, const std::string& to);
 // The same for names in folders open at fromDir and toDir (AT_FDCWD: the current folder).
 int MoveNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
-// A copy of the regular file from (opened without blocking, read no further than the size it
-// had), flushed, with from's permission bits where the mount allows them. CopyNew lands it at
-// to only when nothing stands there (EEXIST); CopyReplace replaces what stands at to as
-// CReplaceFile does. Neither starts when the free space is smaller than the file (ENOSPC). 0, or
-// the error.
+// A copy of the regular file from (opened without blocking, read in parts no further than the
+// size it had), flushed, with from's permission bits where the mount allows them. CopyNew lands
+// it at to only when nothing stands there (EEXIST); CopyReplace replaces what stands at to as
+// CReplaceFile does, and refuses a file larger than maxBytes (EFBIG) unless that is negative.
+// Neither starts when the free space is smaller than the file (ENOSPC). 0, or the error.
 int CopyNew(const std::string& from, const std::string& to);
-int CopyReplace(const std::string& from, const std::string& to);
+int CopyReplace(const std::string& from, const std::string& to, int64_t maxBytes = -1);
 
 // Text of a system error number.
 std::string SystemErrorText(int err);

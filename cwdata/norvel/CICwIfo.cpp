@@ -383,7 +383,7 @@ void CICwIfo::uUnloadFiles() {
 bool CICwIfo::uKeepDamagedHistory() {
   const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
   const std::string bad = path + ".bad";
-  if (!NmPlatform::CopyFileReplace(path, bad)) {
+  if (NmPlatform::CopyReplace(path, bad, NmPlatform::kMaxInputFileBytes) != 0) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "Cannot keep a copy of %s!\n",
            path.c_str());
     return false;
@@ -639,7 +639,7 @@ int CICwIfo::uUpdateToFiles(int* err) {
       m_Mode == kCwLoad_Modi && m_bNatvUsed && m_bNatvDropped && uNatvEdited();
   if (replaceNatv) {
     const std::string path = NmPlatform::WideToUtf8(m_NatvPath);
-    if (NmPlatform::EntryExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
+    if (NmPlatform::EntryExists(path) && NmPlatform::CopyReplace(path, path + ".bak", NmPlatform::kMaxInputFileBytes) != 0) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "Cannot keep a copy of %s!\n",
              path.c_str());
       return kCwErr_NatvSave;
@@ -711,7 +711,7 @@ int CICwIfo::uUpdateToFiles(int* err) {
         int r = 0;
         if (m_bPrivDropped) {
           const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
-          if (NmPlatform::EntryExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
+          if (NmPlatform::EntryExists(path) && NmPlatform::CopyReplace(path, path + ".bak", NmPlatform::kMaxInputFileBytes) != 0) {
             NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
                    "Cannot keep a copy of %s!\n", path.c_str());
             r = kCwErr_PrivSave;
