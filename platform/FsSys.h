@@ -58,6 +58,11 @@ inline int flock(int fd, int op) { return Ret(FsLock(fd, op)); }
 
 }  // namespace sys
 
+// At most size bytes from fd where it stands, read up to the end of the file: 0 with what there
+// was (fewer bytes when the file ends sooner), or the error of a read (ENOMEM when size bytes
+// cannot be held), bytes left empty then. Each whole-file read of the layer goes through here.
+int ReadUpTo(int fd, size_t size, std::string* bytes);
+
 // ListFolder for folder found from the folder open at dir (AT_FDCWD: the current one).
 int ListFolderAt(int dir, const std::string& folder, std::vector<std::string>* names);
 

@@ -205,24 +205,9 @@ int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* byte
   struct stat st;
   const int fd = OpenRegularFile(path, &st);
   if (fd < 0) return -fd;
-  int err = 0;
-  if (st.st_size > maxBytes) {
-    err = EFBIG;
-  } else {
-    try {
-      bytes->resize(static_cast<size_t>(st.st_size));
-    } catch (const std::bad_alloc&) {
-      err = ENOMEM;
-    }
-  }
-  size_t got = 0;
-  while (!err && got < bytes->size()) {
-    const ssize_t n = sys::read(fd, &(*bytes)[got], bytes->size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    else if (n == 0) err = EIO;  // shrank while read
-    else got += static_cast<size_t>(n);
-  }
+  const size_t size = static_cast<size_t>(st.st_size);
+  int err = st.st_size > maxBytes ? EFBIG : ReadUpTo(fd, size, bytes);
+  if (!err && bytes->size() < size) err = EIO;  // shrank while read
   // Grew while read: not the file that was measured. The read that finds the end can fail too.
   char more;
   if (!err) {
