@@ -20,6 +20,7 @@
 #include "creation/TAudioQuality.h"
 #include "creation/TConvertProgress.h"
 #include "outside/Vandrel.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "shell/CFFmpegCallback.h"
 #include "shell/CFfmpegAudioWrapper.h"
@@ -269,7 +270,7 @@ int VPageConvertBase::vConvOne_Start(int index) {
     return -2;
   }
   // A folder that cannot be made is told by the first step that needs it.
-  NmPlatform::MakeDirs(Fs(m_OutDir));
+  NmPlatform::MakeFolders(Fs(m_OutDir));
   // Nothing is asked or set aside where nothing can be made.
   const QString refusal = CwFolderRefusal(m_OutDir);
   if (!refusal.isEmpty()) {

@@ -66,7 +66,8 @@ SPELLINGS = [
      "(QSaveFile::"),
     ("FsSysWrappers", "#define TELLIMOR_FILE_LAYER_INSIDE\n#include \"platform/FsSys.h\"\n"
      "int F(const char* p) { return NmPlatform::sys::open(p, O_RDONLY); }", "(NmPlatform::FsOpenAt("),
-    ("FileOpenAndFputs", "#include \"platform/PlatformFile.h\"\n"
+    ("FileOpenAndFputs", "#include <cstdio>\n#include <string>\n"
+     "namespace NmPlatform { FILE* FileOpen(const std::string& path, const char* mode); }\n"
      "void F(const char* s) { FILE* f = NmPlatform::FileOpen(\"a\", \"w\"); fputs(s, f); }", "(fputs)"),
     ("SyscallsByName", "#include <unistd.h>\nint F(int fd) { char b[4]; return static_cast<int>(read(fd, b, 4)) + fsync(fd); }",
      "(fsync)"),
