@@ -262,7 +262,13 @@ function(tellimor_qttest name)
   # Through a script that marks a passed run with skipped functions, shown then as skipped.
   add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/qttest-run.sh $<TARGET_FILE:${name}>)
   # "gui": a widget test, run offscreen in both passes
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS gui
+  set(env "QT_QPA_PLATFORM=offscreen")
+  if(TELLIMOR_SANITIZE)
+    # Leaks are told with whole stacks, so that what the offscreen platform keeps is known by them.
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/qt-offscreen-leaks.supp")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}" LABELS gui
     SKIP_REGULAR_EXPRESSION "qttest-run: some functions skipped")
 endfunction()
 
