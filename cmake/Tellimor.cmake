@@ -234,6 +234,20 @@ function(tellimor_static_libraries_on_demand dir)
   endforeach()
 endfunction()
 
+# System libraries that the libraries of the tree pull in when loaded and whose constructors keep
+# memory through their own globals (OpenMP's settings, pixman's routines): unloaded with a library
+# of ours, that memory is told as leaked. The sanitizer build's widget tests link them, so they
+# stay loaded until the process ends.
+set(TELLIMOR_RESIDENT_LIBRARIES gomp pixman-1)
+function(tellimor_keep_resident target)
+  foreach(lib ${TELLIMOR_RESIDENT_LIBRARIES})
+    find_library(TELLIMOR_RESIDENT_${lib} NAMES ${lib} lib${lib}.so.1 lib${lib}.so.0)
+    if(TELLIMOR_RESIDENT_${lib})
+      target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed ${TELLIMOR_RESIDENT_${lib}} -Wl,--pop-state)
+    endif()
+  endforeach()
+endfunction()
+
 # QtTest executable for widgets, run offscreen.
 function(tellimor_qttest name)
   cmake_parse_arguments(A "" "DATA;TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
@@ -244,6 +258,9 @@ function(tellimor_qttest name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} Qt5::Test Qt5::Widgets)
   tellimor_qt_pch(${name})
   tellimor_test_level(${name})
+  if(TELLIMOR_SANITIZE)
+    tellimor_keep_resident(${name})
+  endif()
   # A widget test's own classes are mocced into its sources, so the moc collection is mostly
   # empty: loading the Qt header (over 250 MB) would be nearly all of its compile.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
