@@ -1787,7 +1787,7 @@ class StudyPageTest : public QObject {
     };
     QTRY_VERIFY_WITH_TIMEOUT(clock.isValid(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 3000);
-    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(clock.elapsed() < NmTest::LimitMs(1000));
     CTestTranslator::during = nullptr;
     CTestTranslator::untilAborted = false;
     QCOMPARE(CTestTranslator::runs, 1);
