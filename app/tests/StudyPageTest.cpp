@@ -38,6 +38,7 @@
 #include "base/tests/ScriptedPrompt.h"
 #include "base/tests/SmallDisk.h"
 #include "base/tests/StallMeter.h"
+#include "base/tests/TimeLimit.h"
 #include "options/IOption.h"
 #include "shell/AppSetting.h"
 #include "shell/CAsideStep.h"
@@ -810,7 +811,7 @@ class StudyPageTest : public QObject {
     QCOMPARE(page->CurrentMode(), 1);
     QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), large);
     // Handled afterwards: Ctrl+1 is the extension mode.
-    QTRY_COMPARE_WITH_TIMEOUT(page->CurrentMode(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->CurrentMode(), 0, int(NmTest::LimitMs(3000)));
     QVERIFY(IsOpen(Frame(w.get())));
   }
 
@@ -912,7 +913,7 @@ class StudyPageTest : public QObject {
     QVERIFY(WaitKnown("\\Locked\\cwL"));
     // Each wait for the lock lasts 700 ms, past the busy box's half second.
     qputenv("TELLIMOR_LOCK_WAIT_MS", "700");
-    const double kLimitMs = 50;
+    const double kLimitMs = NmTest::LimitMs(50);
     bool busySeen = false;
     QString busyText;
     QTimer watch;
@@ -957,7 +958,7 @@ class StudyPageTest : public QObject {
     QVERIFY2(meter.PhaseLongestMs("start load") >= 0, "the start's load did not run on the worker");
     QVERIFY2(meter.PhaseLongestMs("start load") < kLimitMs, qPrintable(meter.Summary()));
     // Nor did the making of the window wait for the lock.
-    QVERIFY2(meter.PhaseLongestMs("start") < 400, qPrintable(meter.Summary()));
+    QVERIFY2(meter.PhaseLongestMs("start") < NmTest::LimitMs(400), qPrintable(meter.Summary()));
     QVERIFY(busySeen);
     QVERIFY2(busyText.contains("cwL") && busyText.contains("another Tellimor"), qPrintable(busyText));
     QCOMPARE(busyBoxes(), 1);
@@ -1037,10 +1038,10 @@ class StudyPageTest : public QObject {
       held.LetGo();
     });
     QTRY_VERIFY_WITH_TIMEOUT(w->StartEnded(), 10000);
-    QVERIFY2(madeMs < 1000, qPrintable(QString::number(madeMs)));
+    QVERIFY2(madeMs < NmTest::LimitMs(1000), qPrintable(QString::number(madeMs)));
     QVERIFY(!endedWhileHeld);
     QVERIFY(!openWhileHeld);
-    QVERIFY2(meter.PhaseLongestMs("held") >= 0 && meter.PhaseLongestMs("held") < 50, qPrintable(meter.Summary()));
+    QVERIFY2(meter.PhaseLongestMs("held") >= 0 && meter.PhaseLongestMs("held") < NmTest::LimitMs(50), qPrintable(meter.Summary()));
     QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
     QCOMPARE(w->CurrentPage(), 2);
   }
@@ -1847,7 +1848,7 @@ class StudyPageTest : public QObject {
     };
     QTRY_VERIFY_WITH_TIMEOUT(clock.isValid(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 3000);
-    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(clock.elapsed() < NmTest::LimitMs(1000));
     CTestTranslator::during = nullptr;
     CTestTranslator::untilAborted = false;
     QCOMPARE(CTestTranslator::runs, 1);
