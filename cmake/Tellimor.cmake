@@ -235,10 +235,10 @@ function(tellimor_static_libraries_on_demand dir)
 endfunction()
 
 # System libraries that the libraries of the tree pull in when loaded and whose constructors keep
-# memory through their own globals (OpenMP's settings, pixman's routines): unloaded with a library
-# of ours, that memory is told as leaked. The sanitizer build's widget tests link them, so they
-# stay loaded until the process ends.
-set(TELLIMOR_RESIDENT_LIBRARIES gomp pixman-1)
+# memory through their own globals (OpenMP's settings, pixman's routines, what FFmpeg's demuxers
+# bring in): unloaded with a library of ours, that memory is told as leaked. The sanitizer build's
+# widget tests link them, so they stay loaded until the process ends.
+set(TELLIMOR_RESIDENT_LIBRARIES gomp pixman-1 avformat)
 function(tellimor_keep_resident target)
   foreach(lib ${TELLIMOR_RESIDENT_LIBRARIES})
     find_library(TELLIMOR_RESIDENT_${lib} NAMES ${lib} lib${lib}.so.1 lib${lib}.so.0)
