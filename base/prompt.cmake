@@ -26,5 +26,6 @@ tellimor_gtest(test_base_prompt_x11
   SOURCES ${_prm}/tests/ModalHideX11Test.cpp
   LIBS Qt5::Core)
 target_compile_definitions(test_base_prompt_x11 PRIVATE
-  TELLIMOR_MODAL_HIDE_CHILD="$<TARGET_FILE:tellimor_modal_hide_child>")
+  TELLIMOR_MODAL_HIDE_CHILD="$<TARGET_FILE:tellimor_modal_hide_child>"
+  TELLIMOR_QT_LEAKS="${CMAKE_SOURCE_DIR}/cmake/qt-offscreen-leaks.supp")
 add_dependencies(test_base_prompt_x11 tellimor_modal_hide_child)

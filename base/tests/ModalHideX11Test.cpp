@@ -15,6 +15,10 @@ TEST(ModalHideX11, HidingModalWindowsAsksTheServerAboutNoWindowThatIsGone) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("QT_QPA_PLATFORM");
+  // Under the leak checker, what Qt's X11 platform keeps (its session bus) is told apart by whole
+  // stacks and not taken for the child's.
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+  env.insert("LSAN_OPTIONS", "suppressions=" TELLIMOR_QT_LEAKS);
   process.setProcessEnvironment(env);
   process.setProcessChannelMode(QProcess::SeparateChannels);
   // The child starts once the window manager has taken the screen: its check window names it on
