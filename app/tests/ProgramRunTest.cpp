@@ -314,7 +314,7 @@ class ProgramRunFirstStart : public ProgramRun {
 // window, the about box and the boxes met on the way.
 TEST_F(ProgramRunFirstStart, EveryWindowOpensInsideTheScreen) {
   CopyDemo("Courseware/Demo");
-  const QStringList steps = {"mode=1", "export-study", "mode=0", "export-study", "export-group",
+  const QStringList steps = {"mode=1", "export-study", "mode=0", "export-study", "export-list", "export-group",
                              "split", "option", "wizards", "about", "help"};
   SRun run = Run("D0,Ok,D1", false, QString(),
                  {{"QT_QPA_PLATFORM", "vnc:size=1366x768:port=0"},
@@ -335,7 +335,9 @@ TEST_F(ProgramRunFirstStart, EveryWindowOpensInsideTheScreen) {
   }
   for (const char* shown :
        {"NmExptMp3::NsExptSingle::WExptSnglCwDilg Simple", "NmExptMp3::NsExptSingle::WExptSnglCwDilg Complex",
-        "NmExptMp3::NsExptSingle::WExptSnglCwTime", "NmExptMp3::NsExptGroup::WWizardExptGroup",
+        "NmExptMp3::NsExptSingle::WExptSnglCwTime", "NmExptMp3::NsExptSingle::WExptSnglCw dialogues Simple",
+        "NmExptMp3::NsExptSingle::WExptSnglCw dialogues Complex", "NmExptMp3::NsExptSingle::WExptSnglCw time",
+        "NmExptMp3::NsExptGroup::WWizardExptGroup",
         "NmOption::WConfigDialog", "UIMain::TAbout", "box Help", "box Split", "UIBase::TMessageBox"})
     EXPECT_TRUE(names.contains(shown)) << shown << " not among\n" << names.join('\n').toStdString();
   EXPECT_EQ(names.filter(QRegExp("^NmCwCreate::\\S+$")).size(), 7) << names.join('\n').toStdString();
