@@ -23,7 +23,8 @@
 // every box and dialog is also shown for real, its screen saved there as <prefix><its title>.png
 // (TELLIMOR_PROBE_BOX_PREFIX, lower case, non-letters as "_"), and then answered as scripted.
 // TELLIMOR_PROBE_STEPS lists steps taken after the opens and the session, in order: "about", "help",
-// "mode=N" (learning mode), "courseware" and "study" (the top bar's buttons), "expand" (every shown
+// "mode=N" (learning mode), "open=REL" (the courseware REL of the courseware folder opened from the
+// list), "courseware" and "study" (the top bar's buttons), "expand" (every shown
 // tree opened), "play", "translate"
 // (the translation timer's timeout, with the window active), "wait=MS", "shot=NAME" (the screen
 // as NAME.png), and reports: "title" gives "title<TAB>window title", "icon" gives "icon<TAB>sizes
@@ -334,6 +335,8 @@ void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& ste
     window->mBttnHelp_Click();
   } else if (name == "mode") {
     page->mBttnLrnMode_Click(arg.toInt());
+  } else if (name == "open") {
+    window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + arg);
   } else if (name == "courseware") {
     window->mBttnCourseware_clicked();
   } else if (name == "study") {

@@ -297,6 +297,37 @@ class ProgramRunFirstStart : public ProgramRun {
     for (const QString& f : QDir(demo).entryList({"Welcome.*"}, QDir::Files))
       ASSERT_TRUE(QFile::copy(demo + f, m_App + relDir + "/" + f)) << f.toStdString();
   }
+  // The demo courseware as relDir/base, its target script cut in two paragraphs between its second
+  // and third dialogues.
+  void CopyDemoInParts(const QString& relDir, const QString& base) {
+    const QString demo = QString(TELLIMOR_BINARY_DIR) + "/demo/";
+    QDir().mkpath(m_App + relDir);
+    for (const QString& f : QDir(demo).entryList({"Welcome.*"}, QDir::Files))
+      ASSERT_TRUE(QFile::copy(demo + f, m_App + relDir + "/" + base + "." + QFileInfo(f).suffix())) << f.toStdString();
+    const QString mt1 = m_App + relDir + "/" + base + ".mt1";
+    QFile file(mt1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    QRegExp len("<AuLenMs>(\\d+)</AuLenMs>"), second("<Dlg Idx=\"1\"[^>]* EMs=\"(\\d+)\""),
+        third("<Dlg Idx=\"2\"[^>]* BMs=\"(\\d+)\"");
+    ASSERT_GE(len.indexIn(text), 0);
+    ASSERT_GE(second.indexIn(text), 0);
+    ASSERT_GE(third.indexIn(text), 0);
+    const int cut = (second.cap(1).toInt() + third.cap(1).toInt()) / 2;
+    const QString parts = QString("<Prgp>\n   <Hdr>\n    <Count>2</Count>\n   </Hdr>\n"
+                                  "   <Prgp BMs=\"0\" EMs=\"%1\">\n    <Nam />\n   </Prgp>\n"
+                                  "   <Prgp BMs=\"%1\" EMs=\"%2\">\n    <Nam />\n   </Prgp>\n  </Prgp>")
+                              .arg(cut)
+                              .arg(len.cap(1));
+    QRegExp block("<Prgp>.*</Prgp>\\s*</Prgp>");
+    block.setMinimal(true);
+    ASSERT_GE(block.indexIn(text), 0) << text.toStdString();
+    text.replace(block.pos(), block.matchedLength(), parts);
+    text.replace("<CwNm>Welcome</CwNm>", "<CwNm>" + base + "</CwNm>");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(text.toUtf8()), text.toUtf8().size());
+  }
   QString Line(const SRun& run, const QString& kind) {
     const QStringList lines = run.report.filter(QRegExp("^" + kind + "\t"));
     return lines.isEmpty() ? QString() : lines[0].mid(kind.size() + 1);
@@ -310,12 +341,14 @@ class ProgramRunFirstStart : public ProgramRun {
 // On a screen of 1366 x 768 (the VNC platform; offscreen keeps 800 x 600), with the window low on
 // it where a learner may have put it: each window, dialog and box the program opens lies in the
 // available area once shown, and again after its page or rule kind changed. The library's export
-// windows, the study page's in both modes (Simple and Complex rules), the wizards, the Option
-// window, the about box and the boxes met on the way.
+// windows, the study page's in both modes (Simple and Complex rules), the split dialog on a
+// courseware in paragraphs (and its refusal on one without), the wizards, the Option window, the
+// about box and the boxes met on the way.
 TEST_F(ProgramRunFirstStart, EveryWindowOpensInsideTheScreen) {
   CopyDemo("Courseware/Demo");
+  CopyDemoInParts("Courseware/Demo", "Parts");
   const QStringList steps = {"mode=1", "export-study", "mode=0", "export-study", "export-list", "export-group",
-                             "split", "option", "wizards", "about", "help"};
+                             "split", "open=Demo/Parts", "split", "option", "wizards", "about", "help"};
   SRun run = Run("D0,Ok,D1", false, QString(),
                  {{"QT_QPA_PLATFORM", "vnc:size=1366x768:port=0"},
                   {"TELLIMOR_PROBE_PLACES", "1"},
@@ -338,7 +371,7 @@ TEST_F(ProgramRunFirstStart, EveryWindowOpensInsideTheScreen) {
         "NmExptMp3::NsExptSingle::WExptSnglCwTime", "NmExptMp3::NsExptSingle::WExptSnglCw dialogues Simple",
         "NmExptMp3::NsExptSingle::WExptSnglCw dialogues Complex", "NmExptMp3::NsExptSingle::WExptSnglCw time",
         "NmExptMp3::NsExptGroup::WWizardExptGroup",
-        "NmOption::WConfigDialog", "UIMain::TAbout", "box Help", "box Split", "UIBase::TMessageBox"})
+        "NmOption::WConfigDialog", "UIMain::TAbout", "box Help", "box Split", "NmSplitter::WCwSplitter", "UIBase::TMessageBox"})
     EXPECT_TRUE(names.contains(shown)) << shown << " not among\n" << names.join('\n').toStdString();
   EXPECT_EQ(names.filter(QRegExp("^NmCwCreate::\\S+$")).size(), 7) << names.join('\n').toStdString();
 }
