@@ -43,7 +43,10 @@
 // "export-study" (the current frame's export button),
 // "export-list" and "export-group" (the library's export of the open courseware and of its
 // folder), "wizards" (each wizard of the creation page), "split", "option"; while they run, each
-// box is answered Ok and each dialog D0, without the answers' list.
+// box is answered Ok and each dialog D0, without the answers' list. "dict-popup=WORD": the pop-up
+// dictionary switched on and the pointer moved onto WORD in the study view's script, its pop-up
+// given as "placed<TAB>dict popup ..." after "dict-word<TAB>x,y,w,h" (the word on the screen) and
+// "dict-scroll<TAB>on|off" (the pop-up's scroll bar).
 // TELLIMOR_PROBE_AUDIO=<audio file>: the report gets "audio-at-show<TAB>1" or "...0" (whether the
 // audio library was in the process at the first show) and, before the close, "play<TAB>open
 // result<TAB>position in ms after 300 ms of play" from a file player of the playback factory, or
@@ -65,6 +68,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeView>
 #include <QWidget>
 #include <dlfcn.h>
@@ -91,7 +100,9 @@
 #include "shell/CStavikDllWrapper.h"
 #include "shell/VStatusBar.h"
 #include "StavikIntf.h"
+#include "outside/Dict.h"
 #include "study/ILrnModeFrame.h"
+#include "study/StudyDraw.h"
 #include "study/WLrnModeBaseV2.h"
 #include "study/WPlayCwBase.h"
 #include "views/ScriptView.h"
@@ -323,6 +334,53 @@ QString FirstRowState(NmModify::WModiContainerV2* editor) {
   return "none";
 }
 
+// Moves the pointer onto word in the frame's script view, as a learner's mouse does, and gives the
+// dictionary pop-up's lines.
+void PointAtWord(QWidget* frame, CProbePrompt* prompt, const QString& word) {
+  NiDll::NiDict::IDict* dict = UiDrawCw::StudyDict();
+  if (!frame || !dict) {
+    prompt->Write("fail\tno study frame or dictionary for the pop-up");
+    return;
+  }
+  dict->iEnablePopDict();
+  for (QGraphicsView* view : frame->findChildren<QGraphicsView*>()) {
+    if (!view->isVisible() || !view->scene()) continue;
+    for (QGraphicsItem* item : view->scene()->items()) {
+      auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+      const int at = text ? text->toPlainText().indexOf(word) : -1;
+      if (at < 0 || !text->acceptHoverEvents()) continue;
+      const QTextBlock block = text->document()->findBlock(at);
+      const QTextLine line = block.layout()->lineForTextPosition(at - block.position());
+      if (!line.isValid()) continue;
+      const QPointF origin = block.layout()->position();
+      const qreal left = line.cursorToX(at - block.position()), right = line.cursorToX(at + word.size() - block.position());
+      const QRectF inItem(origin.x() + left, origin.y() + line.y(), right - left, line.height());
+      view->ensureVisible(text->mapRectToScene(inItem));
+      Wait(100);
+      const QRect inView = view->mapFromScene(text->mapRectToScene(inItem)).boundingRect();
+      const QRect onScreen(view->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+      prompt->Write("dict-word\t" + RectText(onScreen));
+      const QPoint local = inView.center(), global = view->viewport()->mapToGlobal(local);
+      QCursor::setPos(global);
+      QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(view->viewport(), &move);
+      Wait(100);
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != "dictPopup" || !w->isVisible()) continue;
+        auto* scroll = w->findChild<QScrollArea*>();
+        prompt->Write(QString("dict-scroll\t%1")
+                          .arg(scroll && scroll->verticalScrollBar()->isVisible() ? "on" : "off"));
+        prompt->Write(PlacedLine(w, "dict popup " + word));
+        dict->HoverReset();
+        return;
+      }
+      prompt->Write("fail\tno dictionary pop-up over " + word);
+      return;
+    }
+  }
+  prompt->Write("fail\tno script line with " + word);
+}
+
 // One step of TELLIMOR_PROBE_STEPS.
 void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& step) {
   UIMain::VStudyMain* page = window->StudyPage();
@@ -437,6 +495,8 @@ void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& ste
       window->mBttnOption_clicked();
     }
     prompt->SetPlacingSteps(false);
+  } else if (name == "dict-popup") {
+    PointAtWord(frame, prompt, arg);
   } else if (name == "play-buttons") {
     int enabled = 0, shown = 0;
     auto* player = frame ? frame->findChild<NmPlayCw::WPlayCwBase*>() : nullptr;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/tests/SmallDisk.h"
+#include "outside/dict/tests/DictdFixture.h"
 #include "platform/tests/Privileges.h"
 
 namespace {
@@ -374,6 +375,35 @@ TEST_F(ProgramRunFirstStart, EveryWindowOpensInsideTheScreen) {
         "NmOption::WConfigDialog", "UIMain::TAbout", "box Help", "box Split", "NmSplitter::WCwSplitter", "UIBase::TMessageBox"})
     EXPECT_TRUE(names.contains(shown)) << shown << " not among\n" << names.join('\n').toStdString();
   EXPECT_EQ(names.filter(QRegExp("^NmCwCreate::\\S+$")).size(), 7) << names.join('\n').toStdString();
+}
+
+// The pop-up dictionary over a word in the lower third of the screen, the word's article longer than
+// the room below it: the pop-up stays in the available area, off the word, and scrolls. On the
+// offscreen platform (800 x 600): the VNC platform has no pointer until a viewer connects.
+TEST_F(ProgramRunFirstStart, DictionaryPopupAtALowWordStaysOnTheScreen) {
+  CopyDemo("Courseware/Demo");
+  std::string article = "practice\n";
+  for (int i = 1; i <= 90; ++i) article += "   " + std::to_string(i) + ". Übung {f}; Praxis {f}; üben\n";
+  NmDictTest::WriteDictd((m_App + "dict").toStdString(), "eng-deu",
+                         NmDictTest::MakeDictd({{"practice", article}, {"welcome", "welcome\n   willkommen\n"}}), false);
+  QTemporaryDir noSystemDicts;
+  ASSERT_TRUE(noSystemDicts.isValid());
+  SRun run = Run("D1", false, QString(),
+                 {{"TELLIMOR_DICTD_DIR", noSystemDicts.path()},
+                  {"TELLIMOR_PROBE_OPEN", "Demo/Welcome"},
+                  {"TELLIMOR_PROBE_PLACE", "0,250,800,340"},
+                  {"TELLIMOR_PROBE_STEPS", "dict-popup=Practice"}});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(Failures(run).isEmpty()) << run.report.join('\n').toStdString();
+  const QRect word = RectOf(Line(run, "dict-word"));
+  const QStringList placed = Line(run, "placed").split('\t');
+  ASSERT_EQ(placed.size(), 3) << run.report.join('\n').toStdString();
+  const QRect popup = RectOf(placed[1]), area = RectOf(placed[2]);
+  ASSERT_TRUE(area.isValid() && word.isValid()) << run.report.join('\n').toStdString();
+  EXPECT_GT(word.top(), area.top() + area.height() * 2 / 3) << "the word is low on the screen";
+  EXPECT_TRUE(popup.isValid() && area.contains(popup)) << placed[1].toStdString();
+  EXPECT_FALSE(popup.intersects(word)) << placed[1].toStdString() << " over " << Line(run, "dict-word").toStdString();
+  EXPECT_EQ(Line(run, "dict-scroll"), "on") << run.report.join('\n').toStdString();
 }
 
 TEST_F(ProgramRunFirstStart, OneCoursewareAndNoRememberedNameOpensIt) {
