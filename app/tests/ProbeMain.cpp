@@ -64,7 +64,12 @@
 #include <QRadioButton>
 #include <QWizard>
 #include <QScreen>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
@@ -131,6 +136,7 @@ void ShowAndGrab(QWidget* shown, const QString& title) {
 }
 
 QString RectText(const QRect& r);
+QStringList Unreachable(QWidget* window);
 
 // Whether boxes and dialogs are placed and measured (TELLIMOR_PROBE_PLACES).
 bool Placing() { return !Env("TELLIMOR_PROBE_PLACES").isEmpty(); }
@@ -148,7 +154,48 @@ QString PlacedLine(QWidget* shown, const QString& name) {
       if (!c.isLetterOrNumber()) c = '_';
     GrabScreen(Env("TELLIMOR_PROBE_SHOT_DIR") + "/" + file + ".png");
   }
-  return "placed\t" + name + "\t" + RectText(shown->frameGeometry()) + "\t" + RectText(area);
+  QString line = "placed\t" + name + "\t" + RectText(shown->frameGeometry()) + "\t" + RectText(area);
+  // A dialog's controls, once it is placed.
+  if (qobject_cast<QDialog*>(shown) && !qobject_cast<QMessageBox*>(shown)) {
+    const QStringList cut = Unreachable(shown);
+    line += "\nreach\t" + name + "\t" + (cut.isEmpty() ? QString("whole") : "cut: " + cut.join(", "));
+  }
+  return line;
+}
+
+bool ShownWhole(const QWidget* w, const QRect& r);
+
+// The shown controls of window that the learner cannot reach: cut by the window or by a widget
+// above them, or in a scroll area's content past what its scroll bars reach.
+QStringList Unreachable(QWidget* window) {
+  QStringList cut;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != window) continue;
+    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+        !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QProgressBar*>(w))
+      continue;
+    if (qobject_cast<QScrollBar*>(w->parentWidget())) continue;
+    QScrollArea* area = nullptr;
+    for (QWidget* p = w->parentWidget(); p && p != window && !area; p = p->parentWidget())
+      area = qobject_cast<QScrollArea*>(p);
+    bool whole;
+    if (area && area->widget() && area->widget()->isAncestorOf(w)) {
+      QWidget* content = area->widget();
+      const QRect in(w->mapTo(content, QPoint(0, 0)), w->size());
+      const QSize view = area->viewport()->size();
+      whole = content->rect().contains(in) && ShownWhole(area->viewport(), area->viewport()->rect()) &&
+              content->height() <= view.height() + area->verticalScrollBar()->maximum() &&
+              content->width() <= view.width() + area->horizontalScrollBar()->maximum() &&
+              (content->height() <= view.height() || area->verticalScrollBar()->isVisible());
+    } else {
+      whole = ShownWhole(w, w->rect());
+    }
+    if (!whole) {
+      auto* b = qobject_cast<QAbstractButton*>(w);
+      cut << (b && !b->text().isEmpty() ? b->text() : QString(w->metaObject()->className()));
+    }
+  }
+  return cut;
 }
 
 // The "placed" lines of a dialog: once as it opens; an export window's rule panel once per rule

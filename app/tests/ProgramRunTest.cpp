@@ -367,6 +367,10 @@ TEST_F(ProgramRunFirstStart, EveryWindowOpensInsideTheScreen) {
     EXPECT_TRUE(frame.isValid() && area.contains(frame)) << line.toStdString();
     names << f[1];
   }
+  // And every control of each dialog in reach, shown whole or in a scroll area that reaches it.
+  const QStringList reach = run.report.filter(QRegExp("^reach\t"));
+  EXPECT_GE(reach.size(), names.filter(QRegExp("^(?!box )")).size()) << run.report.join('\n').toStdString();
+  for (const QString& line : reach) EXPECT_TRUE(line.endsWith("\twhole")) << line.toStdString();
   for (const char* shown :
        {"NmExptMp3::NsExptSingle::WExptSnglCwDilg Simple", "NmExptMp3::NsExptSingle::WExptSnglCwDilg Complex",
         "NmExptMp3::NsExptSingle::WExptSnglCwTime", "NmExptMp3::NsExptSingle::WExptSnglCw dialogues Simple",
