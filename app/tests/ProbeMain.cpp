@@ -383,13 +383,19 @@ QString FirstRowState(NmModify::WModiContainerV2* editor) {
 
 // Moves the pointer onto word in the frame's script view, as a learner's mouse does, and gives the
 // dictionary pop-up's lines.
-void PointAtWord(QWidget* frame, CProbePrompt* prompt, const QString& word) {
+void PointAtWord(NmLrnMode::WLrnModeBaseV2* frame, CProbePrompt* prompt, const QString& word) {
   NiDll::NiDict::IDict* dict = UiDrawCw::StudyDict();
   if (!frame || !dict) {
     prompt->Write("fail\tno study frame or dictionary for the pop-up");
     return;
   }
-  dict->iEnablePopDict();
+  // The frame's "Dictionary" box, as the learner ticks it.
+  QCheckBox* box = frame->jGetPopDictBox();
+  if (box && box->isVisible()) {
+    if (!box->isChecked()) box->click();
+  } else {
+    dict->iEnablePopDict();
+  }
   for (QGraphicsView* view : frame->findChildren<QGraphicsView*>()) {
     if (!view->isVisible() || !view->scene()) continue;
     for (QGraphicsItem* item : view->scene()->items()) {
