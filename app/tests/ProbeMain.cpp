@@ -690,7 +690,8 @@ int RejectingOptionStart(const char* optionFile) {
 
 }  // namespace
 
-// Under the leak checker: what Qt allocates for its platform is never freed by Qt itself, and
+// Under the leak checker: what Qt allocates for its platform is never freed by Qt itself (the test
+// platforms' plugins keep their server and a shown tool window's platform window too), and
 // what the audio library's dependencies allocate while loading is lost when it is unloaded at
 // exit; neither is ours to report. Full stacks are needed to see where they come from. The
 // libraries loaded by name bring so much thread-local storage that the loader grows its table
@@ -700,7 +701,7 @@ int RejectingOptionStart(const char* optionFile) {
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:createPlatformIntegration\nleak:CAudioDllWrapper::uLoadModule\nleak:_dl_resize_dtv\n"
-         "leak:g_malloc0\nleak:libpulse\n";
+         "leak:g_malloc0\nleak:libpulse\nleak:libqvnc.so\nleak:libqoffscreen.so\n";
 }
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
