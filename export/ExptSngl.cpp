@@ -87,10 +87,14 @@ class CRuleScroll : public QScrollArea {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // The rules' own size changed (another kind shown), or the window got its frame.
-    if ((watched == widget() && event->type() == QEvent::LayoutRequest) ||
-        (watched == window() && event->type() == QEvent::Move))
+    // The rules' own size changed (another kind shown): the page is told, as it would be of a
+    // child in its layout. Or the window got its frame.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
       aFit();
+      updateGeometry();
+    } else if (watched == window() && event->type() == QEvent::Move) {
+      aFit();
+    }
     return QScrollArea::eventFilter(watched, event);
   }
   void showEvent(QShowEvent* event) override {
