@@ -61,9 +61,10 @@ skips build "main tests" || rc=$?
 times+=("main pass: $((SECONDS - pass_start)) s")
 echo "== ${times[-1]}"
 
-# The sanitizer pass: the whole tree again under AddressSanitizer and UBSan, and every test but
-# the widget tests (ctest label "gui", which tellimor_qttest gives) runs in it; a test added
-# later joins without an edit here. The memcheck test of the main pass is not made in this build.
+# The sanitizer pass: the whole tree again under AddressSanitizer and UBSan, and every test runs
+# in it, the widget tests (ctest label "gui") offscreen as in the main pass; a test added later
+# joins without an edit here. Left out: the programs that only make pictures under Xvfb (their
+# targets are not built there) and the memcheck test of the main pass (not made in this build).
 pass_start=$SECONDS
 timed "sanitizer configure" cmake -S . -B build-asan "${gen[@]}" "${opts[@]}" \
   -DTELLIMOR_SANITIZE=ON -DTELLIMOR_BENCH=OFF
@@ -71,8 +72,10 @@ timed "sanitizer configure" cmake -S . -B build-asan "${gen[@]}" "${opts[@]}" \
 ASAN_OPTIONS=detect_leaks=0 timed "sanitizer build" cmake --build build-asan -j"$jobs"
 rm -f build-asan/ctest-junit.xml
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  timed "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE gui \
-  --output-junit "$PWD/build-asan/ctest-junit.xml" || rc=$?
+  timed "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j"$jobs" \
+  -E '(_screenshots?|^test_study_frames_e2e)$' --output-junit "$PWD/build-asan/ctest-junit.xml" || rc=$?
+echo "== widget tests run in the sanitizer pass:"
+ctest --test-dir build-asan -N -L gui -E '(_screenshots?|^test_study_frames_e2e)$' | sed -n 's/^ *Test *#[0-9]*: /==   /p'
 skips build-asan "sanitizer tests" --sanitizer || rc=$?
 [ "$rc" -eq 0 ] || exit "$rc"
 times+=("sanitizer pass: $((SECONDS - pass_start)) s")

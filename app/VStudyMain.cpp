@@ -552,31 +552,11 @@ void VStudyMain::vCwEnded() {
   NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
   const std::wstring open = aGetCwDirBaseName();
   if (!mgr || open.empty()) return;
-  NiDll::NiStavik::ICwTreeItem* item = mgr->iGetItemByFullName(open.c_str());
-  if (!item) return;
-  NiDll::NiStavik::ICwTreeItem* lib = item->iGetParent();
-  if (!lib) return;
-  // The children in the order the list shows them; an item's own index is the order in which
-  // it was added and goes stale once the library is sorted after an add.
-  std::vector<NiDll::NiStavik::ICwTreeItem*> shown;
-  int own = -1;
-  const int count = lib->iGetChildCount();
-  for (int i = 0; i < count; ++i) {
-    NiDll::NiStavik::ICwTreeItem* child = lib->iGetChild(i);
-    if (!child || !child->iIsExist()) continue;
-    if (child == item) own = static_cast<int>(shown.size());
-    shown.push_back(child);
-  }
-  if (own < 0) return;
-  const int n = static_cast<int>(shown.size());
-  NiDll::NiStavik::ICwTreeItem* next = nullptr;
-  for (int step = 1; step <= n && !next; ++step) {
-    NiDll::NiStavik::ICwTreeItem* child = shown[(own + step) % n];
-    if (child->iGetType() == 3) next = child;
-  }
-  if (!next) return;
-  const wchar_t* full = next->iGetFullName();
-  if (aSwitchCw(QString::fromWCharArray(full ? full : L"")) != 0) {
+  // The next courseware in the order the list shows its library, found from what the library has
+  // read: only a copy of its name leaves the look-up, and the window does not wait for a reading.
+  QString next;
+  if (mgr->iCopyNextCw(open.c_str(), false, &next) != NiDll::NiStavik::kItemType_Cw || next.isEmpty()) return;
+  if (aSwitchCw(next) != 0) {
     aEnableLrnModeBttns(false);
     aShowCorrupt();
   } else {

@@ -4,6 +4,8 @@
 
 namespace NmDbg {
 
-bool KeepBadFileCopy(const std::string& path) { return NmPlatform::CopyFileReplace(path, path + ".bad"); }
+bool KeepBadFileCopy(const std::string& path) {
+  return NmPlatform::CopyReplace(path, path + ".bad", NmPlatform::kMaxInputFileBytes) == 0;
+}
 
 }  // namespace NmDbg

@@ -22,12 +22,9 @@ tellimor_qttest(test_base_prompt
 add_executable(tellimor_modal_hide_child ${_prm}/tests/ModalHideX11Child.cpp)
 target_compile_options(tellimor_modal_hide_child PRIVATE ${TELLIMOR_WARNINGS})
 target_link_libraries(tellimor_modal_hide_child PRIVATE base_prompt Qt5::Widgets)
-tellimor_gui_only(tellimor_modal_hide_child)
 tellimor_gtest(test_base_prompt_x11
   SOURCES ${_prm}/tests/ModalHideX11Test.cpp
   LIBS Qt5::Core)
 target_compile_definitions(test_base_prompt_x11 PRIVATE
   TELLIMOR_MODAL_HIDE_CHILD="$<TARGET_FILE:tellimor_modal_hide_child>")
-if(NOT TELLIMOR_SANITIZE)
-  add_dependencies(test_base_prompt_x11 tellimor_modal_hide_child)
-endif()
+add_dependencies(test_base_prompt_x11 tellimor_modal_hide_child)

@@ -69,8 +69,9 @@ if(TELLIMOR_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# A target that only widget tests (ctest label "gui") and screenshot programs use. The sanitizer
-# pass runs none of them, so its build leaves such targets out.
+# A program that only makes pictures or artifacts under a real X server (the screenshot programs,
+# the study frames end to end). The sanitizer pass runs none of them (test.sh names them), so its
+# build leaves such targets out; the widget tests are built and run there.
 function(tellimor_gui_only target)
   if(TELLIMOR_SANITIZE)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
@@ -217,13 +218,6 @@ function(tellimor_qt_pch target)
   endif()
 endfunction()
 
-function(tellimor_gui_only_if_labelled name)
-  get_test_property(${name} LABELS labels)
-  if("gui" IN_LIST labels)
-    tellimor_gui_only(${name})
-  endif()
-endfunction()
-
 # In the sanitizer build a static library is made only when something that is built links it.
 function(tellimor_static_libraries_on_demand dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -240,21 +234,33 @@ function(tellimor_static_libraries_on_demand dir)
   endforeach()
 endfunction()
 
+# System libraries that the libraries of the tree pull in when loaded and whose constructors keep
+# memory through their own globals (OpenMP's settings, pixman's routines, what FFmpeg's demuxers
+# bring in): unloaded with a library of ours, that memory is told as leaked. The sanitizer build's
+# widget tests link them, so they stay loaded until the process ends.
+set(TELLIMOR_RESIDENT_LIBRARIES gomp pixman-1 avformat)
+function(tellimor_keep_resident target)
+  foreach(lib ${TELLIMOR_RESIDENT_LIBRARIES})
+    find_library(TELLIMOR_RESIDENT_${lib} NAMES ${lib} lib${lib}.so.1 lib${lib}.so.0)
+    if(TELLIMOR_RESIDENT_${lib})
+      target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed ${TELLIMOR_RESIDENT_${lib}} -Wl,--pop-state)
+    endif()
+  endforeach()
+endfunction()
+
 # QtTest executable for widgets, run offscreen.
 function(tellimor_qttest name)
   cmake_parse_arguments(A "" "DATA;TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  if(TELLIMOR_SANITIZE)
-    # Once its folder is read: a widget test whose labels were set again without "gui" runs in
-    # the sanitizer pass and keeps its program.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL tellimor_gui_only_if_labelled [[${name}]])")
-  endif()
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_compile_options(${name} PRIVATE ${TELLIMOR_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(${name} PRIVATE ${A_LIBS} Qt5::Test Qt5::Widgets)
   tellimor_qt_pch(${name})
   tellimor_test_level(${name})
+  if(TELLIMOR_SANITIZE)
+    tellimor_keep_resident(${name})
+  endif()
   # A widget test's own classes are mocced into its sources, so the moc collection is mostly
   # empty: loading the Qt header (over 250 MB) would be nearly all of its compile.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
@@ -272,8 +278,14 @@ function(tellimor_qttest name)
   endif()
   # Through a script that marks a passed run with skipped functions, shown then as skipped.
   add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/qttest-run.sh $<TARGET_FILE:${name}>)
-  # "gui": left out of the sanitizer pass (ctest -LE gui)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS gui
+  # "gui": a widget test, run offscreen in both passes
+  set(env "QT_QPA_PLATFORM=offscreen")
+  if(TELLIMOR_SANITIZE)
+    # Leaks are told with whole stacks, so that what the offscreen platform keeps is known by them.
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/qt-offscreen-leaks.supp")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}" LABELS gui
     SKIP_REGULAR_EXPRESSION "qttest-run: some functions skipped")
 endfunction()
 

@@ -20,6 +20,7 @@
 #include "creation/TAudioQuality.h"
 #include "creation/TConvertProgress.h"
 #include "outside/Vandrel.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "shell/CFFmpegCallback.h"
 #include "shell/CFfmpegAudioWrapper.h"
@@ -269,7 +270,7 @@ int VPageConvertBase::vConvOne_Start(int index) {
     return -2;
   }
   // A folder that cannot be made is told by the first step that needs it.
-  NmPlatform::MakeDirs(Fs(m_OutDir));
+  NmPlatform::MakeFolders(Fs(m_OutDir));
   // Nothing is asked or set aside where nothing can be made.
   const QString refusal = CwFolderRefusal(m_OutDir);
   if (!refusal.isEmpty()) {
@@ -279,8 +280,12 @@ int VPageConvertBase::vConvOne_Start(int index) {
   }
   // A run killed in this folder gets its old courseware back before anything is looked at.
   QString why;
-  if (!NmUtils::CFilesAside::Recover(m_OutDir, &why)) {
-    if (mpDispMsgs) mpDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + why);
+  int unread = 0;
+  if (!NmUtils::CFilesAside::Recover(m_OutDir, &why, &unread)) {
+    // A folder that cannot be looked at sets nothing aside: only what failed is told.
+    const QString head = unread ? TrCw("Cannot create the courseware %1!").arg(m_MtrlName)
+                                : TrCw("Cannot move the old courseware aside!");
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(head + " " + why);
     mConvertStep = kConvStep_OneFailed;
     return -2;
   }

@@ -24,6 +24,8 @@ WWizardSingleBase::WWizardSingleBase(QWidget* parent) : WWizardBase(parent, kWiz
 }
 
 void WWizardSingleBase::jWizard_currentIdChanged(int id) {
+  // Passed over on the way back (one track): left at once, so its media is not opened again.
+  if (m_nDelayOper == 2 && m_pTimerDelayOper->isActive()) return;
   if (id == m_nSelAudioPageId && id >= 0) m_pPageSelAudio->aOpenMediaFile();
 }
 

@@ -53,7 +53,7 @@ tellimor_qttest(test_creation_convert
   SOURCES ${_m2}/tests/ConvertPageTest.cpp
   LIBS tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt tellimor_test_log tellimor_testmedia
        tellimor_stall_meter
-  DEPENDS Stavik Norvel Scriba Audio)
+  DEPENDS Stavik Norvel Scriba Audio Vandrel)
 set_tests_properties(test_creation_convert PROPERTIES LABELS "gui;creation")
 
 tellimor_qttest(test_creation_single_base

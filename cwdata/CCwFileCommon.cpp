@@ -8,6 +8,7 @@
 #include "cwdata/CFileMainHdr.h"
 #include "cwdata/vobsub/CFileMode.h"
 #include "CwErr.h"
+#include "platform/PlatformAccess.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
 #include "platform/PlatformText.h"
@@ -36,7 +37,7 @@ int MissingLevel(bool missingIsError) { return missingIsError ? NmDbg::kDbgLvl_E
 int NamedFileMode(const std::string& path, int found) {
   using NmMtrlCommon::NmBaseFileOper::CFileMode;
   const bool readable = found == CFileMode::kMode_ReadWrite || found == CFileMode::kMode_ReadOnly;
-  const bool writable = NmPlatform::CanAccess(NmPlatform::FolderOf(path), 2);
+  const bool writable = NmPlatform::AccessError(NmPlatform::FolderOf(path), NmPlatform::kAccessWrite) == 0;
   if (readable) return writable ? CFileMode::kMode_ReadWrite : CFileMode::kMode_ReadOnly;
   return writable ? CFileMode::kMode_WriteOnly : CFileMode::kMode_None;
 }

@@ -33,6 +33,23 @@ void CopyPacket(const TSet* set, int i, SLrnVobSub* out) {
   out->dataLen = dataLen;
 }
 
+// The valid dialogues of a target script as the matcher takes them.
+TDilgMatchInList TrgtMatchList(NmCwFileV3::CDilgTrgt* T) {
+  TDilgMatchInList list;
+  const int count = T ? T->aGetDilgCount() : 0;
+  list.reserve(static_cast<size_t>(count));
+  for (int t = 0; t < count; ++t) {
+    if (!T->aGetDilgIsValid(t)) continue;
+    SDilgMatchIn in;
+    in.index = t;
+    in.name = T->aGetDilgName(t);
+    in.beginMs = T->aGetDilgBeginMs(t);
+    in.endMs = T->aGetDilgEndMs(t);
+    list.push_back(in);
+  }
+  return list;
+}
+
 }  // namespace
 
 SLrnDilg::SLrnDilg() {
@@ -91,18 +108,7 @@ int CDilgMgrLrn::jBuildDilgs(NmCwFileV3::CDilgTrgt* T, NmCwFileV3::CDilgInfoNatv
   if (!T || !T->aGetIsLoaded()) return kCwErr_TrgtNotLoaded;
 
   const std::vector<int> histOf = uHistOf();
-  TDilgMatchInList trgtList;
-  const int trgtCount = T->aGetDilgCount();
-  trgtList.reserve(static_cast<size_t>(trgtCount));
-  for (int t = 0; t < trgtCount; ++t) {
-    if (!T->aGetDilgIsValid(t)) continue;
-    SDilgMatchIn in;
-    in.index = t;
-    in.name = T->aGetDilgName(t);
-    in.beginMs = T->aGetDilgBeginMs(t);
-    in.endMs = T->aGetDilgEndMs(t);
-    trgtList.push_back(in);
-  }
+  const TDilgMatchInList trgtList = TrgtMatchList(T);
 
   TDilgMatchInList natvList;
   if (N && N->aGetIsLoaded()) {
@@ -197,17 +203,7 @@ std::vector<int> CDilgMgrLrn::uHistOf() {
   const int trgtCount = T ? T->aGetDilgCount() : 0;
   std::vector<int> histOf(static_cast<size_t>(trgtCount), -1);
   if (!m_pPriv || !m_pPriv->aGetIsLoaded()) return histOf;
-  TDilgMatchInList lines;
-  lines.reserve(static_cast<size_t>(trgtCount));
-  for (int t = 0; t < trgtCount; ++t) {
-    if (!T->aGetDilgIsValid(t)) continue;
-    SDilgMatchIn in;
-    in.index = t;
-    in.name = T->aGetDilgName(t);
-    in.beginMs = T->aGetDilgBeginMs(t);
-    in.endMs = T->aGetDilgEndMs(t);
-    lines.push_back(in);
-  }
+  const TDilgMatchInList lines = TrgtMatchList(T);
   const std::vector<int> link = LinkHistory(lines, *m_pPriv);
   for (size_t k = 0; k < lines.size(); ++k) histOf[static_cast<size_t>(lines[k].index)] = link[k];
   return histOf;

@@ -18,6 +18,7 @@
 #include "export/ExptEngine.h"
 #include "export/ExptFolderSettle.h"
 #include "export/OutputName.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "platform/FolderChecks.h"
 #include "shell/CLameDllWrapper.h"
@@ -55,7 +56,7 @@ bool CheckDirLine(QLineEdit* line, QLabel* note) {
   const QString gone = line->text();
   const QString def = NmAppBase::GetOutputDir();
   line->setText(def);
-  if (!DirExists(def)) NmPlatform::MakeDirs(def.toStdString());
+  if (!DirExists(def)) NmPlatform::MakeFolders(def.toStdString());
   if (AddTrailingSlash(gone) == AddTrailingSlash(def)) return true;
   note->setText(Tr("The folder \"%1\" no longer exists: the export goes to the default output folder \"%2\".")
                     .arg(gone, def));

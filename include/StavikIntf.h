@@ -97,6 +97,10 @@ class IStavik {
   // How many coursewares the roots hold (0, 1, or 2 for more), and the full name of the first
   // one, depth first, in fullName.
   virtual int iCopyFirstCw(bool wait, QString* fullName) = 0;
+  // The courseware that follows the item of fullName (found as iGetItemByFullName finds it) among
+  // the existing children of its parent, in child order and round to the first: its full name in
+  // nextFullName and its type; -1 when there is none (itself when it is the only one).
+  virtual int iCopyNextCw(const wchar_t* fullName, bool wait, QString* nextFullName) = 0;
 };
 
 // The library's table, returned by its one export GetIntf.

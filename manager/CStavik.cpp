@@ -133,6 +133,12 @@ int CountCwBelow(CCwTreeItemBase* item, CCwTreeItemBase** first) {
   return count;
 }
 
+// Whether root's first reading is done, waited for when wait.
+bool ReadOrWaited(CRootItemWrapper* r, bool wait) {
+  if (wait) r->Ctx()->WaitLoaded();
+  return wait || r->Ctx()->Loaded();
+}
+
 }  // namespace
 
 int CStavik::iCopyItemNames(const wchar_t* name, bool relative, bool wait, QString* fullName, QString* relFullName) {
@@ -146,10 +152,7 @@ int CStavik::iCopyItemNames(const wchar_t* name, bool relative, bool wait, QStri
   if (relFullName) relFullName->clear();
   for (bool caseBlind : {false, true}) {
     for (CRootItemWrapper* r : m_Roots) {
-      if (wait)
-        r->Ctx()->WaitLoaded();
-      else if (!r->Ctx()->Loaded())
-        continue;
+      if (!ReadOrWaited(r, wait)) continue;
       CRootLock lock(r->Ctx()->mutex);
       CCwTreeRootItem* root = r->RootItem();
       if (relative && text == QLatin1String("\\")) {
@@ -167,16 +170,49 @@ int CStavik::iCopyFirstCw(bool wait, QString* fullName) {
   if (fullName) fullName->clear();
   int count = 0;
   for (CRootItemWrapper* r : m_Roots) {
-    if (wait)
-      r->Ctx()->WaitLoaded();
-    else if (!r->Ctx()->Loaded())
-      continue;
+    if (!ReadOrWaited(r, wait)) continue;
     CRootLock lock(r->Ctx()->mutex);
     CCwTreeItemBase* first = nullptr;
     count += CountCwBelow(r->RootItem(), &first);
     if (first && fullName && fullName->isEmpty()) *fullName = QString::fromWCharArray(first->iGetFullName());
   }
   return std::min(count, 2);
+}
+
+int CStavik::iCopyNextCw(const wchar_t* fullName, bool wait, QString* nextFullName) {
+  const QString full = Q(fullName);
+  if (nextFullName) nextFullName->clear();
+  for (bool caseBlind : {false, true}) {
+    for (CRootItemWrapper* r : m_Roots) {
+      if (wait)
+        r->Ctx()->WaitLoaded();
+      else if (!r->Ctx()->Loaded())
+        continue;
+      CRootLock lock(r->Ctx()->mutex);
+      CCwTreeItemBase* item = r->RootItem()->FindByFullName(full, caseBlind);
+      if (!item) continue;
+      CCwTreeItemBase* lib = item->Parent();
+      if (!lib) return -1;
+      // The children as the list shows them: those that exist, in child order.
+      std::vector<CCwTreeItemBase*> shown;
+      int own = -1;
+      for (CCwTreeItemBase* c : lib->Children()) {
+        if (!c->iIsExist()) continue;
+        if (c == item) own = static_cast<int>(shown.size());
+        shown.push_back(c);
+      }
+      if (own < 0) return -1;
+      const int n = static_cast<int>(shown.size());
+      for (int step = 1; step <= n; ++step) {
+        CCwTreeItemBase* c = shown[(own + step) % n];
+        if (c->iGetType() != NiDll::NiStavik::kItemType_Cw) continue;
+        if (nextFullName) *nextFullName = QString::fromWCharArray(c->iGetFullName());
+        return c->iGetType();
+      }
+      return -1;
+    }
+  }
+  return -1;
 }
 
 ICwTreeItem* CStavik::iGetCwItemByHash(const wchar_t* hash) {

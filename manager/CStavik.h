@@ -41,6 +41,7 @@ class CStavik : public QObject, public NiDll::NiStavik::IStavik {
   int iRefreshCwUploadStatusRel(const wchar_t* relFullName) override;
   int iCopyItemNames(const wchar_t* name, bool relative, bool wait, QString* fullName, QString* relFullName) override;
   int iCopyFirstCw(bool wait, QString* fullName) override;
+  int iCopyNextCw(const wchar_t* fullName, bool wait, QString* nextFullName) override;
 
   // At uninitialisation: every index written, every root destroyed.
   void Close();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/PlatformAccess.h"
 #include "platform/PlatformEntry.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
@@ -13,8 +14,8 @@ namespace {
 EnFileAccessV2 Probe(const std::string& fsPath, NmPlatform::SEntryInfo* st) {
   if (const int err = NmPlatform::ProbeEntry(fsPath, true, st))
     return (err == ENOENT || err == ENOTDIR) ? kFileAccess_Missing : kFileAccess_Error;
-  const bool r = NmPlatform::CheckAccess(fsPath, 4) == 0;
-  const bool w = NmPlatform::CheckAccess(fsPath, 2) == 0;
+  const bool r = NmPlatform::AccessError(fsPath, NmPlatform::kAccessRead) == 0;
+  const bool w = NmPlatform::AccessError(fsPath, NmPlatform::kAccessWrite) == 0;
   if (r && w) return kFileAccess_ReadWrite;
   if (r) return kFileAccess_ReadOnly;
   if (w) return kFileAccess_WriteOnly;
@@ -42,7 +43,7 @@ EnFileAccessV2 RepairFileAccess(const std::string& path) {
   NmPlatform::SEntryInfo own;
   if (NmPlatform::ProbeEntry(fsPath, false, &own) == 0 && own.link) {
     const bool r = found == kFileAccess_ReadWrite || found == kFileAccess_ReadOnly;
-    const bool w = NmPlatform::CanAccess(NmPlatform::FolderOf(fsPath), 2);
+    const bool w = NmPlatform::AccessError(NmPlatform::FolderOf(fsPath), NmPlatform::kAccessWrite) == 0;
     if (r) return w ? kFileAccess_ReadWrite : kFileAccess_ReadOnly;
     return w ? kFileAccess_WriteOnly : kFileAccess_None;
   }

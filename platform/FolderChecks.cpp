@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/FsSys.h"
+#include "platform/PlatformAccess.h"
 #include "platform/PlatformFile.h"
 
 namespace NmPlatform {
@@ -21,7 +22,7 @@ int FolderWriteError(const std::string& folder, bool* found) {
   if (found) *found = look == 0;
   if (look) return -look;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  if (const int err = FsAccessAt(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS)) return -err;
+  if (const int err = AccessError(dir, kAccessWrite | kAccessSearch)) return err;
   struct statvfs vs;
   if (FsStatFs(dir.c_str(), &vs) == 0) {
     // Root may also write the blocks kept back for it.

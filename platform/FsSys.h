@@ -1,5 +1,6 @@
 // Inside the file layer only: the calls of FsCall.h in the shape of the system calls they wrap
-// (-1 and errno set at once), so that each one passes the fault seam.
+// (-1 and errno set at once), so that each one passes the fault seam, and the helpers that the
+// layer's own files share.
 #pragma once
 
 #ifndef TELLIMOR_FILE_LAYER_INSIDE
@@ -9,6 +10,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/FsCall.h"
 
@@ -53,4 +57,13 @@ inline int ftruncate(int fd, off_t n) { return Ret(FsTruncate(fd, n)); }
 inline int flock(int fd, int op) { return Ret(FsLock(fd, op)); }
 
 }  // namespace sys
+
+// At most size bytes from fd where it stands, read up to the end of the file: 0 with what there
+// was (fewer bytes when the file ends sooner), or the error of a read (ENOMEM when size bytes
+// cannot be held), bytes left empty then. Each whole-file read of the layer goes through here.
+int ReadUpTo(int fd, size_t size, std::string* bytes);
+
+// ListFolder for folder found from the folder open at dir (AT_FDCWD: the current one).
+int ListFolderAt(int dir, const std::string& folder, std::vector<std::string>* names);
+
 }  // namespace NmPlatform

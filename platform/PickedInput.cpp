@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FsCall.h"
+#include "platform/FsSys.h"
 #include "platform/PlatformRead.h"
 
 namespace NmPlatform {
@@ -51,8 +52,6 @@ int CheckFolderAt(int dir, const std::string& name, const std::string& shown, in
 }
 
 }  // namespace
-
-int CheckPickedFile(const std::string& path, int64_t maxBytes) { return CheckRegularFile(path, maxBytes); }
 
 int CheckPickedFolder(const std::string& path, int64_t maxBytes, int depth, std::string* entry) {
   if (entry) entry->clear();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 
 namespace NmPlatform {
 
@@ -17,9 +18,7 @@ constexpr int64_t kMaxPickedMediaBytes = int64_t(64) << 30;
 // The most entries a picked folder is looked through for.
 constexpr int kMaxPickedFolderEntries = 4096;
 
-// Whether path opens as a regular file of at most maxBytes (a link may lead to one): 0, or the
-// error (ENOENT, EACCES, EISDIR for a folder, EINVAL for a FIFO, device or socket, EFBIG).
-int CheckPickedFile(const std::string& path, int64_t maxBytes);
+// A picked file is checked with CheckRegularFile and one of the bounds above.
 
 // Whether path is a folder, not a link, whose entries are regular files of at most maxBytes, none
 // a link, or with depth above 0 folders of the same kind one level down: 0, or the error

@@ -9,9 +9,9 @@ namespace NmPlatform {
 // (ENOENT, ENOTDIR, EACCES, ...).
 int PathKind(const std::string& path, bool* isDir);
 
-enum { kAccessRead = 1, kAccessWrite = 2, kAccessSearch = 4 };
+enum { kAccessThere = 0, kAccessRead = 1, kAccessWrite = 2, kAccessSearch = 4 };
 // Whether this process (its effective ids) may read, write or search path, as asked by the bits
-// of what: 0, or the error (EACCES, EROFS, ENOENT, ...).
+// of what (kAccessThere: whether it is there at all): 0, or the error (EACCES, EROFS, ENOENT, ...).
 int AccessError(const std::string& path, int what);
 
 }  // namespace NmPlatform

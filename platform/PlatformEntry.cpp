@@ -25,14 +25,6 @@ int ProbeEntry(const std::string& path, bool followLink, SEntryInfo* out) {
 
 int CanonicalPathOf(const std::string& path, std::string* out) { return -FsRealPath(path.c_str(), out); }
 
-int CheckAccess(const std::string& path, int mode) {
-  int how = F_OK;
-  if (mode & 4) how |= R_OK;
-  if (mode & 2) how |= W_OK;
-  const int r = FsAccessAt(AT_FDCWD, path.c_str(), how, AT_EACCESS);
-  return r < 0 ? -r : 0;
-}
-
 int ChangeEntryMode(const std::string& path, unsigned mode) {
   const int r = FsChmodAt(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW);
   return r < 0 ? -r : 0;

@@ -17,9 +17,6 @@ struct SEntryInfo {
 };
 // The status of path (followLink: of what a link leads to; otherwise of the link itself).
 int ProbeEntry(const std::string& path, bool followLink, SEntryInfo* out);
-// Whether this process may use path with its effective ids: mode 4 read, 2 write, 6 both, 0 there
-// at all. 0 when it may, else the error (EACCES, EROFS, ENOENT, ...).
-int CheckAccess(const std::string& path, int mode);
 // path with every link, "." and ".." resolved: 0, or the error (ENOENT when a part is missing).
 int CanonicalPathOf(const std::string& path, std::string* out);
 // The permission bits of path itself, never through a link (a link at path: EOPNOTSUPP or

@@ -2,6 +2,7 @@
 #include "platform/PlatformDir.h"
 #include "platform/FsSys.h"
 
+#include "platform/PlatformAccess.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
 
@@ -31,28 +32,6 @@ std::string ToFsPath(const std::string& path) {
   return out;
 }
 
-FILE* FileOpen(const std::string& path, const char* mode) {
-  // The open through the seam; the stream's own reads and writes are stdio's.
-  const std::string m = mode ? mode : "";
-  const bool plus = m.find('+') != std::string::npos;
-  int flags = plus ? O_RDWR : (m[0] == 'r' ? O_RDONLY : O_WRONLY);
-  if (!m.empty() && m[0] == 'w') flags |= O_CREAT | O_TRUNC;
-  if (!m.empty() && m[0] == 'a') flags |= O_CREAT | O_APPEND;
-  if (m.empty() || std::string("rwa").find(m[0]) == std::string::npos) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  const int fd = sys::open(ToFsPath(path).c_str(), flags, 0666);
-  if (fd < 0) return nullptr;
-  FILE* f = ::fdopen(fd, mode);
-  if (!f) {
-    const int err = errno;
-    sys::close(fd);
-    errno = err;
-  }
-  return f;
-}
-
 bool FileExists(const std::string& path) {
   struct stat st;
   return sys::stat(ToFsPath(path).c_str(), &st) == 0;
@@ -80,18 +59,9 @@ static std::string StripTrailingSlashes(std::string p) {
   return p;
 }
 
-bool MakeDir(const std::string& path) { return MakeFolder(path) == 0; }
-
-bool MakeDirs(const std::string& path) { return MakeFolders(path) == 0; }
-
-bool CanAccess(const std::string& path, int mode) {
-  int amode = F_OK;
-  if (mode & 2) amode |= W_OK;
-  if (mode & 4) amode |= R_OK;
-  return sys::faccessat(AT_FDCWD, ToFsPath(path).c_str(), amode, AT_EACCESS) == 0;
+bool FolderRefusesWrites(const std::string& folder) {
+  return IsDirectory(folder) && AccessError(folder, kAccessWrite) != 0;
 }
-
-bool FolderRefusesWrites(const std::string& folder) { return IsDirectory(folder) && !CanAccess(folder, 2); }
 
 EnStatResult StatFile(const std::string& path, SFileStat* out) {
   if (!out) return kStatInvalid;
@@ -126,18 +96,12 @@ bool RenameReplace(const std::string& from, const std::string& to) {
   return sys::rename(ToFsPath(from).c_str(), ToFsPath(to).c_str()) == 0;
 }
 
-bool RemoveFile(const std::string& path) {
-  return sys::unlink(ToFsPath(path).c_str()) == 0;
-}
-
 std::string FolderOf(const std::string& path) {
   const std::string p = ToFsPath(path);
   const size_t slash = p.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : p.substr(0, slash);
 }
-
-bool SyncFolder(const std::string& folder) { return SyncFolderError(folder) == 0; }
 
 int SyncFolderError(const std::string& folder) {
   const int fd = FsOpen(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY);
@@ -220,20 +184,17 @@ std::string SaveTargetPath(const std::string& path) {
 }
 
 int OpenRegularFile(const std::string& path, struct stat* out) {
-  const int fd = sys::open(ToFsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  const int fd = FsOpen(ToFsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fd;
   struct stat st;
-  int err = 0;
-  if (sys::fstat(fd, &st) != 0)
-    err = errno;
-  else if (S_ISDIR(st.st_mode))
+  int err = -FsFstat(fd, &st);
+  if (!err && S_ISDIR(st.st_mode))
     err = EISDIR;
-  else if (!S_ISREG(st.st_mode))
+  else if (!err && !S_ISREG(st.st_mode))
     err = EINVAL;
   if (err) {
-    sys::close(fd);
-    errno = err;
-    return -1;
+    FsClose(fd);
+    return -err;
   }
   if (out) *out = st;
   return fd;
@@ -243,25 +204,10 @@ int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* byte
   bytes->clear();
   struct stat st;
   const int fd = OpenRegularFile(path, &st);
-  if (fd < 0) return errno;
-  int err = 0;
-  if (st.st_size > maxBytes) {
-    err = EFBIG;
-  } else {
-    try {
-      bytes->resize(static_cast<size_t>(st.st_size));
-    } catch (const std::bad_alloc&) {
-      err = ENOMEM;
-    }
-  }
-  size_t got = 0;
-  while (!err && got < bytes->size()) {
-    const ssize_t n = sys::read(fd, &(*bytes)[got], bytes->size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    else if (n == 0) err = EIO;  // shrank while read
-    else got += static_cast<size_t>(n);
-  }
+  if (fd < 0) return -fd;
+  const size_t size = static_cast<size_t>(st.st_size);
+  int err = st.st_size > maxBytes ? EFBIG : ReadUpTo(fd, size, bytes);
+  if (!err && bytes->size() < size) err = EIO;  // shrank while read
   // Grew while read: not the file that was measured. The read that finds the end can fail too.
   char more;
   if (!err) {
@@ -290,17 +236,14 @@ bool IsPlainFile(const std::string& path) {
 int CreateFreshFile(const std::string& path, unsigned mode) {
   const std::string p = ToFsPath(path);
   for (int tries = 0; tries < 8; ++tries) {
-    const int fd = sys::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd >= 0 || errno != EEXIST) return fd;
+    const int fd = FsOpen(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd != -EEXIST) return fd;
     struct stat st;
-    if (sys::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return -1;
-    }
-    if (sys::unlink(p.c_str()) != 0 && errno != ENOENT) return -1;
+    if (FsStatAt(AT_FDCWD, p.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return -EISDIR;
+    const int removed = FsUnlinkAt(AT_FDCWD, p.c_str(), 0);
+    if (removed != 0 && removed != -ENOENT) return removed;
   }
-  errno = EEXIST;
-  return -1;
+  return -EEXIST;
 }
 
 CReplaceFile::CReplaceFile(const std::string& target)
@@ -524,7 +467,8 @@ int CReplaceFileSet::MayReplace(const std::string& target) {
   if (sys::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   // A link, FIFO or device is replaced, never written: only the folder's rule below counts.
-  if (S_ISREG(st.st_mode) && sys::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  if (S_ISREG(st.st_mode))
+    if (const int err = AccessError(target, kAccessWrite)) return err;
   struct stat dir;
   if (sys::stat(FolderOf(target).c_str(), &dir) != 0) return errno;
   const uid_t me = ::geteuid();
@@ -719,12 +663,6 @@ bool WriteFileReplace(const std::string& path, const void* data, size_t size) {
   return f.Commit();
 }
 
-bool CopyFileReplace(const std::string& from, const std::string& to) {
-  std::string data;
-  if (ReadRegularFile(from, kMaxInputFileBytes, &data) != 0) return false;
-  return WriteFileReplace(to, data.data(), data.size());
-}
-
 int MoveNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   const std::string f = ToFsPath(from), t = ToFsPath(to);
   int err = FsRenameNoReplaceAt(fromDir, f.c_str(), toDir, t.c_str());
@@ -750,30 +688,33 @@ int MoveNoReplace(const std::string& from, const std::string& to) {
 
 namespace {
 
-// The bytes of the regular file from, written to out; 0, or the error.
-int CopyInto(const std::string& from, const std::string& toPath, CReplaceFile& out, mode_t* mode) {
+// The bytes of the regular file from (EFBIG above maxBytes, unless it is negative), given to put
+// in parts once the free space of toPath's folder was seen to hold them: 0, or the error. *mode
+// receives from's permission bits.
+template <typename Put>
+int CopyFrom(const std::string& from, const std::string& toPath, int64_t maxBytes, mode_t* mode, Put put) {
   struct stat st;
   const int in = OpenRegularFile(from, &st);
-  if (in < 0) return errno;
+  if (in < 0) return -in;
   *mode = st.st_mode & 07777;
   int err = 0;
-  const int64_t room = FreeDiskSpace(FolderOf(ToFsPath(toPath)));
+  if (maxBytes >= 0 && st.st_size > maxBytes) err = EFBIG;
+  const int64_t room = err ? -1 : FreeDiskSpace(FolderOf(ToFsPath(toPath)));
   if (room >= 0 && st.st_size > room) err = ENOSPC;
-  if (!err && !out.Ok()) err = out.Error() ? out.Error() : EIO;
-  if (!err)
-    err = CopyBytes(in, st.st_size, [&](const char* p, size_t n) {
-      return out.Write(p, n) ? 0 : (out.Error() ? out.Error() : EIO);
-    });
+  if (!err) err = CopyBytes(in, st.st_size, put);
   FsClose(in);
   return err;
 }
 
 }  // namespace
 
-int CopyReplace(const std::string& from, const std::string& to) {
+int CopyReplace(const std::string& from, const std::string& to, int64_t maxBytes) {
   CReplaceFile out(to);
   mode_t mode = 0644;
-  int err = CopyInto(from, to, out, &mode);
+  int err = CopyFrom(from, to, maxBytes, &mode, [&](const char* p, size_t n) {
+    return out.Write(p, n) ? 0 : (out.Error() ? out.Error() : EIO);
+  });
+  if (!err && !out.Ok()) err = out.Error() ? out.Error() : EIO;
   if (!err) out.SetMode(mode);
   if (!err && !out.Commit()) err = out.Error() ? out.Error() : EIO;
   return err;
@@ -787,20 +728,7 @@ int CopyNew(const std::string& from, const std::string& to) {
   const int fd = FsMakeTemp(&tmp, 0600);
   if (fd < 0) return -fd;
   mode_t mode = 0644;
-  int err = 0;
-  {
-    struct stat st;
-    const int in = OpenRegularFile(from, &st);
-    if (in < 0) {
-      err = errno;
-    } else {
-      mode = st.st_mode & 07777;
-      const int64_t room = FreeDiskSpace(FolderOf(t));
-      if (room >= 0 && st.st_size > room) err = ENOSPC;
-      if (!err) err = CopyBytes(in, st.st_size, [&](const char* p, size_t n) { return WriteAll(fd, p, n); });
-      FsClose(in);
-    }
-  }
+  int err = CopyFrom(from, t, -1, &mode, [&](const char* p, size_t n) { return WriteAll(fd, p, n); });
   if (!err && FsChmod(fd, mode) != 0) Note("Cannot set the mode of " + t);
   if (!err) err = -FsSync(fd);
   const int closed = FsClose(fd);

@@ -13,8 +13,6 @@ namespace NmPlatform {
 // Turns "\" into "/"; everything that reaches the file system goes through here.
 std::string ToFsPath(const std::string& path);
 
-FILE* FileOpen(const std::string& path, const char* mode);
-
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 
@@ -23,14 +21,6 @@ int64_t FileModTime(const std::string& path);
 // Size in bytes; -1 when the file cannot be queried.
 int64_t FileSize(const std::string& path);
 
-// Creates one folder; true when it exists afterwards.
-bool MakeDir(const std::string& path);
-// Creates the folder and every missing parent; true when it exists afterwards.
-bool MakeDirs(const std::string& path);
-
-// Access tests as _waccess would do them: 0 exists, 2 write, 4 read, 6 both.
-// Decided by faccessat with the effective ids.
-bool CanAccess(const std::string& path, int mode);
 // A folder that is there and that this user may not write in (its modes, a read-only mount). A
 // folder that is not there refuses nothing: what needs it tells what is missing.
 bool FolderRefusesWrites(const std::string& folder);
@@ -48,19 +38,16 @@ EnStatResult StatFile(const std::string& path, SFileStat* out);
 
 // _wchmod with _S_IREAD / _S_IWRITE: adds or removes the owner's read and write bits.
 enum { kModeRead = 0400, kModeWrite = 0200 };
-// 0 on success, else errno. Never through a link: a link at path gives ELOOP, a FIFO or device
+// 0 on success, else the error. Never through a link: a link at path gives ELOOP, a FIFO or device
 // EINVAL.
 int ChangeMode(const std::string& path, unsigned readWriteBits);
 
 // Replaces "to" by "from" in one step (MoveFileEx with replace).
 bool RenameReplace(const std::string& from, const std::string& to);
-bool RemoveFile(const std::string& path);
 
 // The folder part of a path ("." for a bare name, "/" for a file of the root).
 std::string FolderOf(const std::string& path);
-// Flushes a folder's entries (fsync of the folder); true when it succeeded.
-bool SyncFolder(const std::string& folder);
-// The same: 0, or the error of the open or the flush.
+// Flushes a folder's entries (fsync of the folder): 0, or the error of the open or the flush.
 int SyncFolderError(const std::string& folder);
 
 // The last part of a path, and what stands before it with its "/" (empty for a bare name).
@@ -91,10 +78,11 @@ std::string SaveTargetPath(const std::string& path);
 // history, index or journal that is read whole.
 constexpr int64_t kMaxInputFileBytes = int64_t(64) << 20;
 // Opens path for reading without blocking on a FIFO or a device and refuses anything that is not
-// a regular file (a link may lead to one): -1 with errno ENOENT, EACCES, ..., EISDIR for a folder,
-// EINVAL for a FIFO, device or socket. st, when given, receives the file's status.
+// a regular file (a link may lead to one): the descriptor, or minus the error (ENOENT, EACCES, ...,
+// EISDIR for a folder, EINVAL for a FIFO, device or socket). st, when given, receives the file's
+// status.
 int OpenRegularFile(const std::string& path, struct stat* st = nullptr);
-// The whole of a regular file of at most maxBytes, read through OpenRegularFile: 0, or errno
+// The whole of a regular file of at most maxBytes, read through OpenRegularFile: 0, or the error
 // (EFBIG above the bound, found before anything is allocated; ENOMEM; EIO for a file that changed
 // size while it was read). Reads at most the size it found.
 int ReadRegularFile(const std::string& path, int64_t maxBytes, std::string* bytes);
@@ -104,8 +92,8 @@ bool EntryExists(const std::string& path);
 // Whether path is a regular file, not reached through a link.
 bool IsPlainFile(const std::string& path);
 // A new regular file at path for writing: whatever is not a folder and stands at the name (a link,
-// live or dangling, a FIFO, a device, a file) is removed first, never written through. -1 with
-// errno when it cannot be made.
+// live or dangling, a FIFO, a device, a file) is removed first, never written through: the
+// descriptor, or minus the error when it cannot be made.
 int CreateFreshFile(const std::string& path, unsigned mode = 0644);
 
 // A save that replaces a file only when it was written whole: the bytes go to a temporary file
@@ -172,7 +160,7 @@ class CReplaceFileSet {
   // After a failed Commit: the index of the first file that failed, or -1; and its target.
   int FailedIndex() const { return m_failed; }
   const std::string& FailedTarget() const;
-  // The errno of that failure, when one is known; else 0. A file that failed while it was
+  // The error of that failure, when one is known; else 0. A file that failed while it was
   // written gives its error at once, before Commit.
   int FailedError() const { return m_failedErr; }
   // After a failed Commit, what stands at the targets: the old files (nothing moved, or every
@@ -209,9 +197,6 @@ class CReplaceFileSet {
 
 // The whole buffer through CReplaceFile.
 bool WriteFileReplace(const std::string& path, const void* data, size_t size);
-// The bytes of from (a regular file of at most kMaxInputFileBytes, read without blocking and no
-// further than the size found), saved at to through CReplaceFile.
-bool CopyFileReplace(const std::string& from, const std::string& to);
 
 // Renames from to to without replacing anything that stands at to: 0, or the error (EEXIST when
 // to is taken). A file system without such a rename (EINVAL, ENOSYS) gets a second name, then the
@@ -221,13 +206,13 @@ bool CopyFileReplace(const std::string& from, const std::string& to);
 int MoveNoReplace(const std::string& from, const std::string& to);
 // The same for names in folders open at fromDir and toDir (AT_FDCWD: the current folder).
 int MoveNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
-// A copy of the regular file from (opened without blocking, read no further than the size it
-// had), flushed, with from's permission bits where the mount allows them. CopyNew lands it at
-// to only when nothing stands there (EEXIST); CopyReplace replaces what stands at to as
-// CReplaceFile does. Neither starts when the free space is smaller than the file (ENOSPC). 0, or
-// the error.
+// A copy of the regular file from (opened without blocking, read in parts no further than the
+// size it had), flushed, with from's permission bits where the mount allows them. CopyNew lands
+// it at to only when nothing stands there (EEXIST); CopyReplace replaces what stands at to as
+// CReplaceFile does, and refuses a file larger than maxBytes (EFBIG) unless that is negative.
+// Neither starts when the free space is smaller than the file (ENOSPC). 0, or the error.
 int CopyNew(const std::string& from, const std::string& to);
-int CopyReplace(const std::string& from, const std::string& to);
+int CopyReplace(const std::string& from, const std::string& to, int64_t maxBytes = -1);
 
 // Text of a system error number.
 std::string SystemErrorText(int err);

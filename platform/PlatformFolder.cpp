@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/FsCall.h"
+#include "platform/FsSys.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
 
@@ -174,22 +175,9 @@ CLockedFile::EnTake CLockedFile::Take(const CFolderAt& dir, const std::string& n
     Close();
     return kTooLarge;
   }
-  bytes->resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < bytes->size()) {
-    const ssize_t n = FsRead(fd, &(*bytes)[got], bytes->size() - got);
-    if (n == -EINTR) continue;
-    if (n < 0) {
-      *err = static_cast<int>(-n);
-      break;
-    }
-    // Shorter than it was: not the file that was measured.
-    if (n == 0) {
-      *err = EIO;
-      break;
-    }
-    got += static_cast<size_t>(n);
-  }
+  *err = ReadUpTo(fd, static_cast<size_t>(st.st_size), bytes);
+  // Shorter than it was: not the file that was measured.
+  if (!*err && bytes->size() < static_cast<size_t>(st.st_size)) *err = EIO;
   if (*err) {
     bytes->clear();
     Close();

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/FsCall.h"
+#include "platform/FsSys.h"
 #include "platform/PlatformFile.h"
 #include "platform/SaveJournal.h"
 

@@ -37,8 +37,6 @@ int ReadRegularFileTwice(const std::string& path, int64_t maxBytes, std::string*
 // The names in a folder, "." and ".." left out, none followed or opened: 0, or the error of the
 // open or of any read of the folder (a "list" call), when names is left empty.
 int ListFolder(const std::string& folder, std::vector<std::string>* names);
-// The same for folder found from the folder open at dir (AT_FDCWD: the current one).
-int ListFolderAt(int dir, const std::string& folder, std::vector<std::string>* names);
 
 // An entry of a folder as its listing tells it: a regular file, a folder or anything else, a link
 // taken for what it leads to (a dangling one is "other").

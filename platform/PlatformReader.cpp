@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/FsCall.h"
+#include "platform/FsSys.h"
 #include "platform/PlatformFile.h"
 
 namespace NmPlatform {
@@ -17,7 +18,7 @@ int CRegularFileReader::Open(const std::string& path, int64_t maxBytes) {
   Close();
   struct stat st;
   const int fd = OpenRegularFile(path, &st);
-  if (fd < 0) return errno;
+  if (fd < 0) return -fd;
   if (maxBytes >= 0 && st.st_size > maxBytes) {
     FsClose(fd);
     return EFBIG;
@@ -71,28 +72,36 @@ int CRegularFileReader::Close() {
   return r < 0 ? -r : 0;
 }
 
-int ReadFileHead(const std::string& path, size_t maxBytes, std::string* bytes) {
+int ReadUpTo(int fd, size_t size, std::string* bytes) {
   bytes->clear();
-  CRegularFileReader in;
-  if (const int err = in.Open(path)) return err;
-  const size_t want = static_cast<size_t>(std::min<int64_t>(in.Size(), static_cast<int64_t>(maxBytes)));
   try {
-    bytes->resize(want);
+    bytes->resize(size);
   } catch (const std::bad_alloc&) {
     return ENOMEM;
   }
   size_t got = 0;
-  while (got < want) {
-    size_t n = 0;
-    if (const int err = in.ReadSome(&(*bytes)[got], want - got, &n)) {
+  while (got < size) {
+    const ssize_t n = FsRead(fd, &(*bytes)[got], size - got);
+    if (n < 0) {
       bytes->clear();
-      return err;
+      return static_cast<int>(-n);
     }
-    if (n == 0) break;  // shrank since the open: what there was
-    got += n;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
   bytes->resize(got);
   return 0;
+}
+
+int ReadFileHead(const std::string& path, size_t maxBytes, std::string* bytes) {
+  bytes->clear();
+  struct stat st;
+  const int fd = OpenRegularFile(path, &st);
+  if (fd < 0) return -fd;
+  // A file that shrank since the open gives what there was.
+  const int err = ReadUpTo(fd, static_cast<size_t>(std::min<int64_t>(st.st_size, static_cast<int64_t>(maxBytes))), bytes);
+  FsClose(fd);
+  return err;
 }
 
 }  // namespace NmPlatform

@@ -112,7 +112,8 @@ class CFolder {
   EnRead ReadJournal(const std::string& name, std::string* text) const {
     text->clear();
     struct stat st;
-    if (!Stat(name, &st)) return errno == ENOENT ? kReadNone : kReadFailed;
+    // A name past the folder's bound names nothing: no save can have left a journal there.
+    if (!Stat(name, &st)) return errno == ENOENT || errno == ENAMETOOLONG ? kReadNone : kReadFailed;
     if (!S_ISREG(st.st_mode) || st.st_size > CSaveJournal::kMaxBytes) return kReadForeign;
     const int fd = sys::openat(m_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? kReadNone : errno == ELOOP ? kReadForeign : kReadFailed;
@@ -121,21 +122,10 @@ class CFolder {
       r = kReadFailed;
     else if (!S_ISREG(st.st_mode) || st.st_size > CSaveJournal::kMaxBytes)
       r = kReadForeign;
-    if (r == kReadText) {
-      text->resize(static_cast<size_t>(st.st_size));
-      size_t got = 0;
-      while (got < text->size()) {
-        const ssize_t n = sys::read(fd, &(*text)[got], text->size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        // An end before the size it had is a failed read, not a journal cut off while written.
-        if (n <= 0) {
-          r = kReadFailed;
-          break;
-        }
-        got += static_cast<size_t>(n);
-      }
-      text->resize(got);
-    }
+    // An end before the size it had is a failed read, not a journal cut off while written.
+    if (r == kReadText && (ReadUpTo(fd, static_cast<size_t>(st.st_size), text) != 0 ||
+                           text->size() < static_cast<size_t>(st.st_size)))
+      r = kReadFailed;
     sys::close(fd);
     return r;
   }

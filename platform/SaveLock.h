@@ -28,7 +28,7 @@ class CSaveLock {
 
   bool Held() const { return m_fd >= 0; }
   // Why the lock is not held: EWOULDBLOCK when another holder kept it longer than the wait, else
-  // the errno of the failed open.
+  // the error of the failed open.
   int Error() const { return m_err; }
   const std::string& Key() const { return m_key; }
   // How long the lock was waited for, in ms; 0 when it was free at once.

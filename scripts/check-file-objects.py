@@ -16,6 +16,7 @@ on the list that needs none any more. Exits 0 when every finding is of a pending
 pending source has one, 1 otherwise (an object of the list not built counts: build first), 2 when
 the list or the compile commands cannot be read.
 """
+import importlib.util
 import json
 import os
 import re
@@ -161,7 +162,12 @@ def tree_findings(build_dir, source_dir):
     cache = {}
     for entry in entries:
         obj = object_of(entry)
-        names = [n for n in (checked_name(s, source_dir, build_dir) for s in sources_of(entry)) if n]
+        sources = sources_of(entry)
+        names = [n for n in (checked_name(s, source_dir, build_dir) for s in sources) if n]
+        if len(sources) > 1 and len(names) < len(sources):
+            # A batch with a test's (or another left-out) source is a test program's own: what it
+            # needs is the test's, and its library sources are checked in their library's objects.
+            continue
         if not obj or not obj.endswith(".o") or not names:
             continue  # a precompiled header is no object
         if not os.path.exists(obj):
@@ -177,13 +183,12 @@ def tree_findings(build_dir, source_dir):
 
 
 def read_pending(path):
-    names = []
-    with open(path, encoding="utf-8") as f:
-        for raw in f:
-            line = raw.split("#", 1)[0].strip()
-            if line:
-                names.append(line)
-    return names
+    # The same list format as the source check's.
+    spec = importlib.util.spec_from_file_location(
+        "check_file_layer", os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-file-layer.py"))
+    layer = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(layer)
+    return layer.read_pending(path)
 
 
 def main(argv):

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/DbgGlobal.h"
+#include "platform/PlatformAccess.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 
@@ -13,8 +14,8 @@ namespace NmFile {
 namespace {
 
 EnFileMode AccessMode(const std::string& path) {
-  const bool canWrite = NmPlatform::CanAccess(path, 2);
-  const bool canRead = NmPlatform::CanAccess(path, 4);
+  const bool canWrite = NmPlatform::AccessError(path, NmPlatform::kAccessWrite) == 0;
+  const bool canRead = NmPlatform::AccessError(path, NmPlatform::kAccessRead) == 0;
   if (canRead && canWrite) return kFileMode_ReadWrite;
   if (canRead) return kFileMode_ReadOnly;
   if (canWrite) return kFileMode_WriteOnly;

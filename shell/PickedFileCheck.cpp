@@ -45,7 +45,7 @@ QString RefusalText(const QString& path, int err, long long maxBytes) {
 QString FileRefusal(const QString& path, EnPickedKind kind) {
   if (path.isEmpty()) return Tr("No file was chosen.");
   const long long bound = BoundOf(kind);
-  return RefusalText(path, NmPlatform::CheckPickedFile(path.toStdString(), bound), bound);
+  return RefusalText(path, NmPlatform::CheckRegularFile(path.toStdString(), bound), bound);
 }
 
 QString DvdRefusal(const QString& path) {

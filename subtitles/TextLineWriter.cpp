@@ -5,6 +5,7 @@
 #include <wx/string.h>
 #include <wx/strconv.h>
 
+#include "platform/PlatformAccess.h"
 #include "platform/PlatformFile.h"
 #include "subtitles/CExeption.h"
 #include "subtitles/HandlePool.h"
@@ -92,8 +93,8 @@ void TextLineWriter::Open() {
   if (path.empty() || NmPlatform::IsDirectory(path)) FailWrite();
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
-  if (!NmPlatform::IsDirectory(dir) || !NmPlatform::CanAccess(dir, 2)) FailWrite();
-  if (NmPlatform::FileExists(path) && !NmPlatform::CanAccess(path, 2)) FailWrite();
+  if (!NmPlatform::IsDirectory(dir) || NmPlatform::AccessError(dir, NmPlatform::kAccessWrite) != 0) FailWrite();
+  if (NmPlatform::FileExists(path) && NmPlatform::AccessError(path, NmPlatform::kAccessWrite) != 0) FailWrite();
   m_open = true;
 }
 

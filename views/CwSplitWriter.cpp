@@ -140,7 +140,10 @@ QString CCwSplitWriter::aStageBase(const QString& file, const QString& ext) {
 
 bool CCwSplitWriter::iRecover(const QString& cwDirBaseName) {
   QString why;
-  if (NmUtils::CFilesAside::Recover(FolderOf(cwDirBaseName), &why)) return true;
+  int unread = 0;
+  if (NmUtils::CFilesAside::Recover(FolderOf(cwDirBaseName), &why, &unread)) return true;
+  // A folder that cannot be looked at is told as such: nothing is known to be set aside there.
+  if (unread) return aFail(why);
   return aFail(Tr("An earlier split left files aside that cannot be put back: %1").arg(why));
 }
 

@@ -690,14 +690,15 @@ int RejectingOptionStart(const char* optionFile) {
 
 }  // namespace
 
-// Under the leak checker: what Qt allocates for its platform is never freed by Qt itself (the test
-// platforms' plugins keep their server and a shown tool window's platform window too), and
+// Under the leak checker: what Qt allocates for its platform is never freed by Qt itself (the
+// offscreen platform also keeps a shown tool window's platform window, the dictionary pop-up's), and
 // what the audio library's dependencies allocate while loading is lost when it is unloaded at
 // exit; neither is ours to report. Full stacks are needed to see where they come from. The
 // libraries loaded by name bring so much thread-local storage that the loader grows its table
 // of it, which the leak checker of this compiler walks after it was freed and dies: it is told
 // not to walk thread-local storage, and what only that storage holds (the loader's grown table,
-// glib's and the sound server client's per-thread data) is not a leak of ours.
+// glib's and the sound server client's per-thread data) is not a leak of ours; nor is what Qt's
+// vnc platform (the 1366x768 screen of the window test) keeps for its server.
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:createPlatformIntegration\nleak:CAudioDllWrapper::uLoadModule\nleak:_dl_resize_dtv\n"

@@ -38,6 +38,7 @@
 #include "base/tests/ScriptedPrompt.h"
 #include "base/tests/SmallDisk.h"
 #include "base/tests/StallMeter.h"
+#include "base/tests/TimeLimit.h"
 #include "options/IOption.h"
 #include "shell/AppSetting.h"
 #include "shell/CAsideStep.h"
@@ -810,7 +811,7 @@ class StudyPageTest : public QObject {
     QCOMPARE(page->CurrentMode(), 1);
     QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), large);
     // Handled afterwards: Ctrl+1 is the extension mode.
-    QTRY_COMPARE_WITH_TIMEOUT(page->CurrentMode(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->CurrentMode(), 0, int(NmTest::LimitMs(3000)));
     QVERIFY(IsOpen(Frame(w.get())));
   }
 
@@ -912,7 +913,7 @@ class StudyPageTest : public QObject {
     QVERIFY(WaitKnown("\\Locked\\cwL"));
     // Each wait for the lock lasts 700 ms, past the busy box's half second.
     qputenv("TELLIMOR_LOCK_WAIT_MS", "700");
-    const double kLimitMs = 50;
+    const double kLimitMs = NmTest::LimitMs(50);
     bool busySeen = false;
     QString busyText;
     QTimer watch;
@@ -957,7 +958,7 @@ class StudyPageTest : public QObject {
     QVERIFY2(meter.PhaseLongestMs("start load") >= 0, "the start's load did not run on the worker");
     QVERIFY2(meter.PhaseLongestMs("start load") < kLimitMs, qPrintable(meter.Summary()));
     // Nor did the making of the window wait for the lock.
-    QVERIFY2(meter.PhaseLongestMs("start") < 400, qPrintable(meter.Summary()));
+    QVERIFY2(meter.PhaseLongestMs("start") < NmTest::LimitMs(400), qPrintable(meter.Summary()));
     QVERIFY(busySeen);
     QVERIFY2(busyText.contains("cwL") && busyText.contains("another Tellimor"), qPrintable(busyText));
     QCOMPARE(busyBoxes(), 1);
@@ -1037,12 +1038,73 @@ class StudyPageTest : public QObject {
       held.LetGo();
     });
     QTRY_VERIFY_WITH_TIMEOUT(w->StartEnded(), 10000);
-    QVERIFY2(madeMs < 1000, qPrintable(QString::number(madeMs)));
+    QVERIFY2(madeMs < NmTest::LimitMs(1000), qPrintable(QString::number(madeMs)));
     QVERIFY(!endedWhileHeld);
     QVERIFY(!openWhileHeld);
-    QVERIFY2(meter.PhaseLongestMs("held") >= 0 && meter.PhaseLongestMs("held") < 50, qPrintable(meter.Summary()));
+    QVERIFY2(meter.PhaseLongestMs("held") >= 0 && meter.PhaseLongestMs("held") < NmTest::LimitMs(50), qPrintable(meter.Summary()));
     QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
     QCOMPARE(w->CurrentPage(), 2);
+  }
+
+  // No courseware open (the remembered one is gone, the library holds several), the library read
+  // again while the window is shown, its reading held as a slow medium holds it: the page of the
+  // coursewares, which is told the courseware to show, opens at once, the loop turning meanwhile.
+  void courseListDoesNotWaitForTheLibrarysReading() {
+    auto w = Window("\\Lib\\gone");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(w->CurrentPage(), 1);
+    w->mBttnStudy_clicked();
+    QCOMPARE(w->CurrentPage(), 2);
+    QVERIFY(w->StudyPage()->aGetCwDirBaseName().empty());
+    // Let go after 5 s at the latest: a page that waits fails instead of hanging.
+    NmTestVictims::CHeldCalls held("list:1+:hold:" + (m_Root + "/Lib").toStdString(), 5000);
+    QVERIFY(held.Ok());
+    QCOMPARE(Mgr()->iSetRootDir(m_Root.toStdWString().c_str()), 0);
+    NmTest::CStallMeter meter;
+    meter.Start();
+    meter.SetPhase("held");
+    bool clicked = false;
+    QTimer::singleShot(0, w.get(), [&] {
+      w->mBttnCourseware_clicked();
+      clicked = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(clicked, 10000);
+    meter.Stop();
+    held.LetGo();
+    QCOMPARE(w->CurrentPage(), 1);
+    QVERIFY2(meter.PhaseLongestMs("held") >= 0 && meter.PhaseLongestMs("held") < 50, qPrintable(meter.Summary()));
+  }
+
+  // A folder whose listing fails, so that what a run killed there left aside cannot be looked
+  // at: the courseware is not read, the box names the folder and the system's reason, and every
+  // file stays as it was.
+  void unlistedFolderFromTheList() {
+    const QString folder = m_Tmp.path() + "/unlisted";
+    const QString base = folder + "/cw";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(MakeCw(base));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    auto w = Window("\\Lib\\cwA");
+    m_Prompt->QueueButton(QMessageBox::Ok);
+    struct SUnset {
+      ~SUnset() { unsetenv("TELLIMOR_FS_FAULT"); }
+    } unset;
+    setenv("TELLIMOR_FS_FAULT", ("list:1+:eio:" + folder).toUtf8().constData(), 1);
+    w->mListCwAll_sigOpenNewCw(base);
+    unsetenv("TELLIMOR_FS_FAULT");
+    const auto boxes = m_Prompt->Boxes("Error");
+    QCOMPARE(boxes.size(), size_t(1));
+    QVERIFY2(boxes[0].text.startsWith("The folder \"" + folder + "\" of the courseware could not be read: "
+                                      "input/output error."),
+             qPrintable(boxes[0].text));
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    m_Prompt->Clear();
+    // Readable again: it opens.
+    w->mListCwAll_sigOpenNewCw(base);
+    QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), base);
+    QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
   }
 
   // The settings file written when another courseware is opened, its write held as a slow disk
@@ -1786,7 +1848,7 @@ class StudyPageTest : public QObject {
     };
     QTRY_VERIFY_WITH_TIMEOUT(clock.isValid(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 3000);
-    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(clock.elapsed() < NmTest::LimitMs(1000));
     CTestTranslator::during = nullptr;
     CTestTranslator::untilAborted = false;
     QCOMPARE(CTestTranslator::runs, 1);

@@ -54,6 +54,7 @@
 #include "platform/tests/Privileges.h"
 #include "shell/AppSetting.h"
 #include "shell/CAudioDllWrapper.h"
+#include "shell/CFfmpegAudioWrapper.h"
 #include "shell/CScribaLoaderDllWrapper.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
@@ -251,6 +252,8 @@ class ConvertPageTest : public QObject {
     InitAppSetting(nullptr);
     SetCwIfoDllPaths(L"", (kApp + "/Norvel.dll").toStdWString().c_str(), nullptr);
     NiDll::NiScribasLoader::CScribaLoaderDllWrapper::SetDll((kApp + "/Scriba.dll").toStdWString().c_str());
+    // The media's length is measured by the converter library: bound, so no test meets its load box.
+    NiDll::NiFFmpeg::CFfmpegAudioWrapper::SetDll((kApp + "/Vandrel.dll").toStdWString().c_str());
     QCOMPARE(NiDll::NiAudioDll::CAudioDllWrapper::SetDll((kApp + "/Audio.dll").toUtf8().constData(), true), 0);
     QCOMPARE(NiDll::NiStavik::CStavikDllWrapper::SetDll((kApp + "/Stavik.dll").toUtf8().constData(), &m_Dirs,
                                                         StavikTest::Norvel()),
@@ -562,6 +565,46 @@ class ConvertPageTest : public QObject {
       QVERIFY2(!msgs.contains("aside"), qPrintable(msgs));
     }
     QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
+  }
+
+  // A folder whose listing fails cannot be looked at for what a run killed there left aside: no
+  // run starts, nothing is asked or written, and the page names the folder and the reason. Once
+  // it can be listed, the same run goes on to ask about the old courseware.
+  void unlistedFolderStartsNoRun() {
+    const QMap<QString, QByteArray> old = WriteOldCourseware();
+    QVERIFY(!old.isEmpty());
+    const QMap<QString, QByteArray> before = NmCreationTest::FolderFiles(m_Lib);
+    CEventPrompt prompt;
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.iSetMtrlName("Old");
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    NmPlatform::SetFaultRules(("list:1+:eio:" + QDir::cleanPath(m_Lib)).toStdString());
+    w.page->StartButton()->click();
+    const bool ended = QTest::qWaitFor([&] { return state.count() >= 2; }, 20000);
+    NmPlatform::SetFaultRules("");
+    QVERIFY(ended);
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_FinishedErr);
+    const QString msgs = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
+    // Not asked whether to overwrite: the old courseware is not looked at.
+    QVERIFY2(g_Events.filter("box Courseware").isEmpty() && !g_Events.contains("start"),
+             qPrintable(g_Events.join(", ") + "\n" + msgs));
+    const QString want =
+        QString("The folder %1 cannot be read: %2").arg(QDir::cleanPath(m_Lib), NmUtils::SystemReason(EIO));
+    QVERIFY2(msgs.contains(want), qPrintable(msgs));
+    // Nothing was set aside there, and it is not said so.
+    QVERIFY2(!msgs.contains("aside"), qPrintable(msgs));
+    QCOMPARE(NmCreationTest::FolderFiles(m_Lib), before);
+    QVERIFY(w.page->StartButton()->isEnabled());
+    // Readable again: the run asks whether to overwrite, and No keeps the old files.
+    prompt.QueueButton(QMessageBox::No);
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 4; }, 20000));
+    QVERIFY2(!g_Events.filter("box Courseware").isEmpty(), qPrintable(g_Events.join(", ")));
+    QCOMPARE(NmCreationTest::FolderFiles(m_Lib), before);
   }
 
   void overwriteNoKeepsFiles() {

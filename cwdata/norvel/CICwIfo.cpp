@@ -14,6 +14,7 @@
 #include "cwdata/norvel/NorvelCwRead.h"
 #include "cwdata/norvel/NorvelLoadGuard.h"
 #include "platform/NameBounds.h"
+#include "platform/FolderChecks.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
 #include "platform/PlatformText.h"
@@ -382,7 +383,7 @@ void CICwIfo::uUnloadFiles() {
 bool CICwIfo::uKeepDamagedHistory() {
   const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
   const std::string bad = path + ".bad";
-  if (!NmPlatform::CopyFileReplace(path, bad)) {
+  if (NmPlatform::CopyReplace(path, bad, NmPlatform::kMaxInputFileBytes) != 0) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "Cannot keep a copy of %s!\n",
            path.c_str());
     return false;
@@ -416,7 +417,7 @@ int CICwIfo::uTakeBackKeptHistory(const std::wstring& path) {
     const int r = m_Priv.aLoadFromCwHistFile(path, true);
     if (r != 0) return r;
     // The history holds it now; the second name would be one more leftover.
-    NmPlatform::RemoveFile(kept);
+    NmPlatform::RemoveFileError(kept);
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
            "hist file %s is damaged: taken back from its old version %s.\n", file.c_str(), kept.c_str());
     return 0;
@@ -638,7 +639,7 @@ int CICwIfo::uUpdateToFiles(int* err) {
       m_Mode == kCwLoad_Modi && m_bNatvUsed && m_bNatvDropped && uNatvEdited();
   if (replaceNatv) {
     const std::string path = NmPlatform::WideToUtf8(m_NatvPath);
-    if (NmPlatform::EntryExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
+    if (NmPlatform::EntryExists(path) && NmPlatform::CopyReplace(path, path + ".bak", NmPlatform::kMaxInputFileBytes) != 0) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "Cannot keep a copy of %s!\n",
              path.c_str());
       return kCwErr_NatvSave;
@@ -710,7 +711,7 @@ int CICwIfo::uUpdateToFiles(int* err) {
         int r = 0;
         if (m_bPrivDropped) {
           const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
-          if (NmPlatform::EntryExists(path) && !NmPlatform::CopyFileReplace(path, path + ".bak")) {
+          if (NmPlatform::EntryExists(path) && NmPlatform::CopyReplace(path, path + ".bak", NmPlatform::kMaxInputFileBytes) != 0) {
             NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
                    "Cannot keep a copy of %s!\n", path.c_str());
             r = kCwErr_PrivSave;

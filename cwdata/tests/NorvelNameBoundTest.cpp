@@ -193,8 +193,9 @@ TEST(NorvelNameBound, EveryNameTheCreatorAcceptsSavesInEveryKindOfSaveAndLongerO
 TEST(NorvelNameBound, NamePastTheBoundMadeElsewhereIsToldTooLongAtEachSave) {
   ASSERT_NE(Table(), nullptr);
   int refused = 0;
-  // Names whose save lock "<name>.mt1.lock" cannot be named, up to the longest whose files can.
-  for (size_t bytes = NmPlatform::kMaxFileNameBytes - 8; bytes <= NmPlatform::kMaxFileNameBytes - 4; ++bytes) {
+  // Names whose save journal "<name>.mt1.journal" cannot be named (from 244 bytes), then whose save
+  // lock "<name>.mt1.lock" cannot either (from 247), up to the longest whose files can: each loads.
+  for (size_t bytes = NmPlatform::kMaxFileNameBytes - 11; bytes <= NmPlatform::kMaxFileNameBytes - 4; ++bytes) {
     for (const char* unit : {"a", "\xE6\x97\xA5"}) {
       const std::string name = NameOf(bytes, unit);
       SCOPED_TRACE(std::to_string(bytes) + " bytes, unit of " + std::to_string(std::string(unit).size()));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/DbgGlobal.h"
+#include "platform/PlatformAccess.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 
@@ -39,8 +40,8 @@ int CFileMode::GetFileMode(const wchar_t* path, bool missingIsError) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFunc, "Unexpected error in _stat.\n");
       return kMode_Failed;
   }
-  const bool readable = NmPlatform::CanAccess(p, 4);
-  const bool writable = NmPlatform::CanAccess(p, 2);
+  const bool readable = NmPlatform::AccessError(p, NmPlatform::kAccessRead) == 0;
+  const bool writable = NmPlatform::AccessError(p, NmPlatform::kAccessWrite) == 0;
   if (readable && writable) return kMode_ReadWrite;
   if (readable) return kMode_ReadOnly;
   if (writable) return kMode_WriteOnly;

@@ -30,6 +30,7 @@
 #include "base/HotKeyTable.h"
 #include "base/TPickLang.h"
 #include "base/tests/JobHold.h"
+#include "base/tests/TimeLimit.h"
 #include "editor/PlainImport.h"
 #include "editor/VBttnsTran.h"
 #include "editor/VBttnsTrgtDilg.h"
@@ -93,6 +94,7 @@ class CStavikSpy : public NiDll::NiStavik::IStavik {
   int iRefreshCwUploadStatusRel(const wchar_t*) override { return 0; }
   int iCopyItemNames(const wchar_t*, bool, bool, QString*, QString*) override { return -1; }
   int iCopyFirstCw(bool, QString*) override { return 0; }
+  int iCopyNextCw(const wchar_t*, bool, QString*) override { return -1; }
   std::vector<QString> refreshed;
 };
 
@@ -1256,7 +1258,7 @@ void PageTest::plainImportOfManyLines() {
     for (int i = 0; i < lines; ++i) f.write(QString("Plain line %1. Its second sentence.\n").arg(i).toUtf8());
   }
   QWidget parent;
-  const qint64 limitMs = 5000;
+  const double limitMs = NmTest::LimitMs(5000);
   QElapsedTimer clock;
   m_pEnv->prompt.QueueButton(QMessageBox::Yes);
   clock.start();

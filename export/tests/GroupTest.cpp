@@ -42,6 +42,7 @@
 #include "export/tests/ExptTestSetup.h"
 #include "export/tests/ToneCw.h"
 #include "base/tests/StallMeter.h"
+#include "base/tests/TimeLimit.h"
 #include "export/CwLoadAside.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "shell/CAsideStep.h"
@@ -848,7 +849,7 @@ void GroupTest::walkLockHeldElsewhereGoesOn() {
   const QString measured = meter.Summary();
   for (const char* phase : {"open", "walk"}) {
     QVERIFY2(meter.PhaseLongestMs(phase) >= 0, qPrintable(QString(phase) + ": " + measured));
-    QVERIFY2(meter.PhaseLongestMs(phase) < 50, qPrintable(QString(phase) + ": " + measured));
+    QVERIFY2(meter.PhaseLongestMs(phase) < NmTest::LimitMs(50), qPrintable(QString(phase) + ": " + measured));
   }
   // The box of the page's open, then the walk's.
   const QString busy = NmExptMp3::NmCommon::OpeningWaitText(held);

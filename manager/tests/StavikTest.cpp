@@ -1477,6 +1477,53 @@ TEST_F(StavikLib, AFolderWhoseRunsCannotBeListedKeepsItsCoursewares) {
   EXPECT_EQ(ReadFile(cw + ".mt1"), target);
 }
 
+// The courseware after another among the existing children of its library, in child order and
+// round to the first, past a sub-library; the name a copy that outlives the rescan removing that
+// courseware. Without waiting, a root whose first reading is held answers nothing at once.
+TEST_F(StavikLib, NextCwLookUpAnswersACopyInTheListsOrder) {
+  MakeLibTree();
+  ASSERT_TRUE(MakeCw(R + "/Lib/cwD", {HashOf(0xD), "D", {}, {}, true}));
+  {
+    NmTestVictims::CHeldCalls held("open:1:hold:Stavik.dat", 20000);
+    ASSERT_TRUE(held.Ok());
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    QElapsedTimer t;
+    t.start();
+    QString next = "x";
+    EXPECT_EQ(m_pStavik->iCopyNextCw(W(R + "/Lib/cwA").c_str(), false, &next), -1);
+    EXPECT_TRUE(next.isEmpty());
+    EXPECT_LT(t.elapsed(), 5000);
+    held.LetGo();
+  }
+  struct {
+    const char* open;
+    int type;
+    const char* next;
+  } cases[] = {
+      {"/Lib/cwA", 3, "/Lib/cwD"},
+      {"/Lib/cwD", 3, "/Lib/cwA"},
+      {"/LIB/cwd", 3, "/Lib/cwA"},
+      {"/Lib/Sub/cwB", 3, "/Lib/Sub/cwB"},
+      {"/cwC", 3, "/cwC"},
+      {"/Lib/gone", -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.open);
+    QString next;
+    EXPECT_EQ(m_pStavik->iCopyNextCw(W(R + c.open).c_str(), true, &next), c.type);
+    EXPECT_EQ(next, *c.next ? R + c.next : QString());
+  }
+  QString next;
+  ASSERT_EQ(m_pStavik->iCopyNextCw(W(R + "/Lib/cwA").c_str(), false, &next), 3);
+  ASSERT_TRUE(QFile::remove(R + "/Lib/cwD.mt1"));
+  ASSERT_TRUE(QFile::remove(R + "/Lib/cwD.mn1"));
+  EXPECT_EQ(m_pStavik->iRefresh(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\Lib\\cwD") == nullptr; }, 10000));
+  EXPECT_EQ(next, R + "/Lib/cwD");
+  EXPECT_EQ(m_pStavik->iCopyNextCw(W(R + "/Lib/cwA").c_str(), false, &next), 3);
+  EXPECT_EQ(next, R + "/Lib/cwA");
+}
+
 // The look-ups that answer copies of an item's names: found as the item look-ups find them (exact
 // before case-blind, the root by "\"), the names the item gives, and still there once a rescan
 // removed the item. Without waiting, a root whose first reading is held answers nothing at once.

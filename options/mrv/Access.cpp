@@ -9,7 +9,11 @@
 namespace mrv {
 namespace acs {
 
-void CheckAccess(const std::string& path, AccessKind kind) {
+namespace {
+
+enum AccessKind { FileRead, DirRead, FileWrite, DirWrite };
+
+void CheckKind(const std::string& path, AccessKind kind) {
   // A path that is not valid UTF-8 fails here, before the file system sees it.
   charset::Utf8ToUtf16(path);
 
@@ -45,10 +49,12 @@ void CheckAccess(const std::string& path, AccessKind kind) {
   }
 }
 
-void CheckFileReadable(const std::string& path) { CheckAccess(path, FileRead); }
-void CheckDirReadable(const std::string& path) { CheckAccess(path, DirRead); }
-void CheckFileWritable(const std::string& path) { CheckAccess(path, FileWrite); }
-void CheckDirWritable(const std::string& path) { CheckAccess(path, DirWrite); }
+}  // namespace
+
+void CheckFileReadable(const std::string& path) { CheckKind(path, FileRead); }
+void CheckDirReadable(const std::string& path) { CheckKind(path, DirRead); }
+void CheckFileWritable(const std::string& path) { CheckKind(path, FileWrite); }
+void CheckDirWritable(const std::string& path) { CheckKind(path, DirWrite); }
 
 }  // namespace acs
 

@@ -8,8 +8,6 @@
 namespace mrv {
 namespace acs {
 
-enum AccessKind { FileRead = 0, DirRead = 1, FileWrite = 2, DirWrite = 3 };
-
 MRV_DECLARE_ABSTRACT_ERROR(AcsError, Exception);
 MRV_DECLARE_ERROR(AcsFatal, AcsError, "acs/fatal");
 MRV_DECLARE_ERROR(AcsNotFound, AcsError, "acs/notfound");
@@ -19,9 +17,8 @@ MRV_DECLARE_ERROR(AcsAccess, AcsError, "acs/access");
 MRV_DECLARE_ERROR(AcsRead, AcsAccess, "acs/access/read");
 MRV_DECLARE_ERROR(AcsWrite, AcsAccess, "acs/access/write");
 
-// Returns when the path (UTF-8) is of the expected kind and the process may access it;
+// Each returns when the path (UTF-8) is of the kind it names and the process may access it so;
 // throws one of the errors above otherwise.
-void CheckAccess(const std::string& path, AccessKind kind);
 void CheckFileReadable(const std::string& path);
 void CheckDirReadable(const std::string& path);
 void CheckFileWritable(const std::string& path);

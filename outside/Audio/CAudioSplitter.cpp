@@ -11,6 +11,8 @@
 #include "outside/Audio/AudioUtil.h"
 #include "outside/Audio/COggVorbisReader.h"
 #include "platform/FsCall.h"
+#include "platform/FolderChecks.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 
 namespace NmAudio {
@@ -142,12 +144,12 @@ int CAudioSplitter::Split(double begin, double end, const wchar_t* outPath, doub
   // A new file: whatever stands at the name (a link, a FIFO) is replaced, never written through.
   const std::string temp = path + ".part";
   int fd = NmPlatform::CreateFreshFile(temp);
-  int openErr = fd < 0 ? errno : 0;
+  int openErr = fd < 0 ? -fd : 0;
   const size_t slash = path.find_last_of('/');
   if (fd < 0 && openErr == ENOENT && slash != std::string::npos && slash > 0) {
-    NmPlatform::MakeDirs(path.substr(0, slash));
+    NmPlatform::MakeFolders(path.substr(0, slash));
     fd = NmPlatform::CreateFreshFile(temp);
-    openErr = fd < 0 ? errno : 0;
+    openErr = fd < 0 ? -fd : 0;
   }
   if (fd < 0) {
     const int err = openErr;
@@ -188,7 +190,7 @@ int CAudioSplitter::Split(double begin, double end, const wchar_t* outPath, doub
   if (!err) err = -NmPlatform::FsRenameAt(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str());
   if (!err) err = NmPlatform::SyncFolderError(NmPlatform::FolderOf(path));
   if (err) {
-    NmPlatform::RemoveFile(temp);
+    NmPlatform::RemoveFileError(temp);
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Aud, 1, "NmAudio::CAudioSplitter::Split",
            "cannot write %s: %s\n", path.c_str(), NmPlatform::SystemErrorText(err).c_str());
     return err > 0 && err < 0x10000 ? kAudioDecoderErr_System + err : kAudioDecoderErr_Unknown;

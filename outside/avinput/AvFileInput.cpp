@@ -76,7 +76,7 @@ int OpenInput(const std::string& path, AVFormatContext** fmt, int* fileError, in
     *readError = 0;
   const int fd = NmPlatform::OpenRegularFile(path);
   if (fd < 0) {
-    const int err = errno;
+    const int err = -fd;
     if (fileError)
       *fileError = err;
     return AVERROR(err);

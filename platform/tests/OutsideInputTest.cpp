@@ -92,7 +92,7 @@ TEST_P(OutsideInputHostile, ReadAndCopyRefuseAllButALinkToARegularFile) {
   std::string bytes = "left over";
   EXPECT_EQ(ReadRegularFile(in.Path(), kMaxInputFileBytes, &bytes), err);
   EXPECT_EQ(bytes, err == 0 ? NmTestVictims::ReadBytes(home / ".bashrc") : std::string());
-  EXPECT_EQ(CopyFileReplace(in.Path(), cw + "/in.mt1.bad"), err == 0);
+  EXPECT_EQ(CopyReplace(in.Path(), cw + "/in.mt1.bad", kMaxInputFileBytes), err);
   EXPECT_EQ(NmPlatform::EntryExists(cw + "/in.mt1.bad"), err == 0);
   EXPECT_LT(OutsideSecondsSince(start), 5.0);
   EXPECT_FALSE(in.Fired());
@@ -123,7 +123,7 @@ TEST(OutsideInput, EveryWriterReplacesWhatStandsAtTheNameAndNeverWritesThroughIt
     EXPECT_TRUE(IsRegularEntry(cw + "/" + name)) << name;
     EXPECT_EQ(NmTestVictims::ReadBytes(cw + "/" + name), "saved\r\n") << name;
   }
-  EXPECT_TRUE(CopyFileReplace(cw + "/hist.mh1", cw + "/key.bad"));
+  EXPECT_EQ(CopyReplace(cw + "/hist.mh1", cw + "/key.bad", kMaxInputFileBytes), 0);
   EXPECT_TRUE(IsRegularEntry(cw + "/key.bad"));
   EXPECT_EQ(NmTestVictims::ReadBytes(cw + "/key.bad"), "attacker's bytes\n");
   const int fd = CreateFreshFile(cw + "/fresh");

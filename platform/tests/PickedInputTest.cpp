@@ -120,8 +120,8 @@ TEST_F(PickedInput, DvdImageOrDrive) {
   EXPECT_FALSE(fifo.Fired());
   // The bound of a picked text file is that of outside input.
   File("a.srt", "1\n");
-  EXPECT_EQ(0, CheckPickedFile(P("a.srt"), kMaxPickedTextBytes));
+  EXPECT_EQ(0, CheckRegularFile(P("a.srt"), kMaxPickedTextBytes));
   ASSERT_TRUE(NmTestVictims::MakeSparse(P("b.srt"), kMaxPickedTextBytes + 1));
-  EXPECT_EQ(EFBIG, CheckPickedFile(P("b.srt"), kMaxPickedTextBytes));
-  EXPECT_EQ(EISDIR, CheckPickedFile(m_Dir, kMaxPickedTextBytes));
+  EXPECT_EQ(EFBIG, CheckRegularFile(P("b.srt"), kMaxPickedTextBytes));
+  EXPECT_EQ(EISDIR, CheckRegularFile(m_Dir, kMaxPickedTextBytes));
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/FsCall.h"
+#include "platform/PlatformAccess.h"
 #include "platform/PlatformEntry.h"
 #include "platform/PlatformLibrary.h"
 #include "platform/PlatformLog.h"
@@ -106,8 +107,8 @@ TEST(PlatformCalls, EntriesAndTheirModes) {
   EXPECT_FALSE(e.regular);
   EXPECT_EQ(ProbeEntry(dir.File("none"), true, &e), ENOENT);
   EXPECT_EQ(ProbeEntry(file + "/below", true, &e), ENOTDIR);
-  EXPECT_EQ(CheckAccess(file, 6), 0);
-  EXPECT_EQ(CheckAccess(dir.File("none"), 4), ENOENT);
+  EXPECT_EQ(AccessError(file, kAccessRead | kAccessWrite), 0);
+  EXPECT_EQ(AccessError(dir.File("none"), kAccessRead), ENOENT);
 
   // Never through the link: what it leads to keeps its mode.
   EXPECT_NE(ChangeEntryMode(link, 0600), 0);

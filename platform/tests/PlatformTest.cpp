@@ -21,6 +21,7 @@
 #include "platform/FsCall.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformCodePage.h"
+#include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformLibrary.h"
 #include "platform/PlatformMemory.h"
@@ -130,9 +131,9 @@ TEST(PlatformCodePage, LocaleLanguageGivesWindowsCodePage) {
 TEST(PlatformFile, FoldersAndBackslashPaths) {
   TempDir t;
   const std::string deep = t.path + "\\a\\b\\c";
-  EXPECT_TRUE(MakeDirs(deep));
+  EXPECT_EQ(MakeFolders(deep), 0);
   EXPECT_TRUE(IsDirectory(t.path + "/a/b/c"));
-  EXPECT_TRUE(MakeDir(t.path + "/a"));  // existing folder is fine
+  EXPECT_EQ(MakeFolder(t.path + "/a"), 0);  // existing folder is fine
   EXPECT_GT(FreeDiskSpace(t.path + "/a/missing/deeper"), 0);
   EXPECT_EQ(FileModTime(t.path + "/nothing"), -1);
   SFileStat st;
@@ -149,7 +150,7 @@ TEST(PlatformFile, WriteFileReplaceKeepsOldFileOnFailure) {
   ASSERT_TRUE(WriteFileReplace(f, "second!", 7));
   EXPECT_EQ(ReadAll(f), "second!");
   // A folder in the way of the rename: the save fails and leaves no temporary file.
-  ASSERT_TRUE(MakeDir(t.path + "/dir"));
+  ASSERT_EQ(MakeFolder(t.path + "/dir"), 0);
   ASSERT_TRUE(WriteFileReplace(t.path + "/dir/x", "x", 1));
   EXPECT_FALSE(WriteFileReplace(t.path + "/dir", "y", 1));
   EXPECT_TRUE(IsDirectory(t.path + "/dir"));
@@ -179,12 +180,12 @@ TEST(PlatformFile, ReplaceFileSetLandsAllFilesOrNone) {
     ASSERT_TRUE(WriteFileReplace(a, "old a", 5));
     ASSERT_EQ(::chmod(a.c_str(), 0640), 0);
     if (c.block == kFolderAtSecond) {
-      ASSERT_TRUE(MakeDir(b));
+      ASSERT_EQ(MakeFolder(b), 0);
     } else {
       ASSERT_TRUE(WriteFileReplace(b, "old b", 5));
     }
     if (c.block == kFolderAtThird) {
-      ASSERT_TRUE(MakeDir(third));
+      ASSERT_EQ(MakeFolder(third), 0);
     }
     if (c.block == kMissingFolder) third = t.path + "/missing/cw.mh1";
     const size_t entries = EntryCount(t.path);
@@ -246,7 +247,7 @@ TEST(PlatformFile, ReplaceFileSetTakesBackRenamesAfterALateFailure) {
     SCOPED_TRACE(sticky ? "sticky folder" : "temporary file gone before its rename");
     TempDir t;
     const std::string one = t.path + "/one";
-    ASSERT_TRUE(MakeDir(one));
+    ASSERT_EQ(MakeFolder(one), 0);
     const std::string a = one + "/cw.mt1", b = one + "/cw.mn1", h = one + "/cw.mh1";
     for (const std::string* f : {&a, &b, &h}) ASSERT_TRUE(WriteFileReplace(*f, "old", 3));
     ASSERT_EQ(::chmod(t.path.c_str(), 0755), 0);
@@ -390,7 +391,7 @@ TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
                    (moved ? ", folder moved" : ""));
       TempDir t;
       const std::string made = t.path + "/cw", folder = moved ? t.path + "/moved" : made;
-      ASSERT_TRUE(MakeDir(made));
+      ASSERT_EQ(MakeFolder(made), 0);
       std::string a = made + "/cw.mt1", b = made + "/cw.mn1", c = made + "/cw.mh1";
       ASSERT_TRUE(WriteFileReplace(a, "old", 3));
       ASSERT_TRUE(WriteFileReplace(b, "old", 3));
@@ -565,8 +566,8 @@ TEST(PlatformFile, SaveTargetPathFollowsLinksForTheSettingsThatMayBeLinked) {
       {"dangling", "new", "../data/new.xml", "data/new.xml"},
   };
   TempDir t;
-  ASSERT_TRUE(MakeDir(t.path + "/links"));
-  ASSERT_TRUE(MakeDir(t.path + "/data"));
+  ASSERT_EQ(MakeFolder(t.path + "/links"), 0);
+  ASSERT_EQ(MakeFolder(t.path + "/data"), 0);
   ASSERT_EQ(::symlink("../data/chain.xml", (t.path + "/links/cfg2").c_str()), 0);
   for (const Case& c : cases) {
     const std::string real = t.path + "/" + c.real;
@@ -601,8 +602,8 @@ TEST(PlatformFile, SaveThroughLinkPutsTheTemporaryFileBesideTheTarget) {
   // The link's folder cannot be written by the saving user; the target's folder can.
   TempDir t;
   const std::string links = t.path + "/links", data = t.path + "/data";
-  ASSERT_TRUE(MakeDir(links));
-  ASSERT_TRUE(MakeDir(data));
+  ASSERT_EQ(MakeFolder(links), 0);
+  ASSERT_EQ(MakeFolder(data), 0);
   const std::string real = data + "/appSetting";
   ASSERT_TRUE(WriteFileReplace(real, "old", 3));
   ASSERT_EQ(::symlink(real.c_str(), (links + "/appSetting").c_str()), 0);

@@ -66,7 +66,8 @@ SPELLINGS = [
      "(QSaveFile::"),
     ("FsSysWrappers", "#define TELLIMOR_FILE_LAYER_INSIDE\n#include \"platform/FsSys.h\"\n"
      "int F(const char* p) { return NmPlatform::sys::open(p, O_RDONLY); }", "(NmPlatform::FsOpenAt("),
-    ("FileOpenAndFputs", "#include \"platform/PlatformFile.h\"\n"
+    ("FileOpenAndFputs", "#include <cstdio>\n#include <string>\n"
+     "namespace NmPlatform { FILE* FileOpen(const std::string& path, const char* mode); }\n"
      "void F(const char* s) { FILE* f = NmPlatform::FileOpen(\"a\", \"w\"); fputs(s, f); }", "(fputs)"),
     ("SyscallsByName", "#include <unistd.h>\nint F(int fd) { char b[4]; return static_cast<int>(read(fd, b, 4)) + fsync(fd); }",
      "(fsync)"),
@@ -181,11 +182,19 @@ class ObjectCheckTest(unittest.TestCase):
         with open(unity, "w") as f:
             f.write('#include "%s"\n#include "%s"\n' % (ok, worse))
         commands.append(self.tree.add("study/unity", unity, obj_name="Unity/unity_0_cxx.cxx"))
+        # a test program's batch: its library source beside a test's is checked in its library
+        lib = self.tree.source("study/Lib.cpp", "int H() { return 2; }")
+        test = self.tree.source("study/tests/T.cpp", bad)
+        batch = os.path.join(self.tree.build, "study", "CMakeFiles", "u.dir", "Unity", "unity_0_cxx.cxx")
+        os.makedirs(os.path.dirname(batch))
+        with open(batch, "w") as f:
+            f.write('#include "%s"\n#include "%s"\n' % (lib, test))
+        commands.append(self.tree.add("study/unity2", batch, obj_name="Unity/unity_1_cxx.cxx"))
         compile_all(commands)
         rc, out = self.tree.check()
         self.assertEqual(rc, 1, out)
         self.assertIn("study/Bad.cpp: renames, links or removes a file (remove)", out)
-        for rel in ("platform/", "outside/", "bench/", "fuzz/", "views/tests/"):
+        for rel in ("platform/", "outside/", "bench/", "fuzz/", "views/tests/", "study/Lib.cpp", "study/tests/"):
             self.assertNotIn(rel, out)
 
     def test_an_object_not_built_fails(self):

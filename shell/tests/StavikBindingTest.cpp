@@ -189,6 +189,7 @@ class CFakeStavik : public IStavik {
     if (fullName) *fullName = first ? QString::fromWCharArray(first->iGetFullName()) : QString();
     return std::min(count, 2);
   }
+  int iCopyNextCw(const wchar_t*, bool, QString*) override { return -1; }
   std::vector<CFakeItem*> roots;
   std::wstring known;
 };

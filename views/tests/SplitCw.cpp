@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/CGetHash.h"
+#include "platform/FolderChecks.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "shell/CwIfoDlls.h"
@@ -62,14 +63,7 @@ bool SetTagAttr(std::string& text, size_t at, const char* name, int value) {
 // past the writer's checks: older files hold delimiters at 0 ms or at the audio's end.
 std::string PatchDlmts(const std::string& path, const std::vector<int>& dlmtMs, int lenMs) {
   std::string text;
-  {
-    FILE* f = NmPlatform::FileOpen(path, "rb");
-    if (!f) return "cannot read " + path;
-    char buf[65536];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-    std::fclose(f);
-  }
+  if (NmPlatform::ReadRegularFile(path, NmPlatform::kMaxInputFileBytes, &text) != 0) return "cannot read " + path;
   std::vector<size_t> tags;
   for (size_t at = text.find("<Prgp "); at != std::string::npos; at = text.find("<Prgp ", at + 1)) tags.push_back(at);
   if (tags.size() != dlmtMs.size() + 1) return "paragraphs not found in " + path;
@@ -84,10 +78,7 @@ std::string PatchDlmts(const std::string& path, const std::vector<int>& dlmtMs, 
     if (!SetTagAttr(text, tags[j + 1], "BMs", dlmtMs[j])) return "no BMs in " + path;
     if (!SetTagAttr(text, tags[j], "EMs", dlmtMs[j])) return "no EMs in " + path;
   }
-  FILE* f = NmPlatform::FileOpen(path, "wb");
-  if (!f) return "cannot write " + path;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !ok) return "cannot write " + path;
+  if (!NmPlatform::WriteFileReplace(path, text.data(), text.size())) return "cannot write " + path;
   return std::string();
 }
 
@@ -95,7 +86,7 @@ std::string PatchDlmts(const std::string& path, const std::vector<int>& dlmtMs, 
 
 std::string MakeSplitCw(const SSplitCwPlan& plan) {
   const std::string ogg = plan.dirBaseName + ".ogg";
-  NmPlatform::RemoveFile(ogg);
+  NmPlatform::RemoveFileError(ogg);
   std::string hash = "00112233445566778899AABBCCDDEEFF";
   if (plan.audio && plan.audioExt == "ogg") {
     const std::string e = MakeToneOgg(ogg, plan.lenMs, plan.rate, plan.periodMs, plan.toneMs);

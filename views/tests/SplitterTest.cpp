@@ -175,6 +175,7 @@ class SplitterTest : public QObject {
   void killedSplitLeavesTheOtherCoursewareWhole();
   void splitCutOffAtEachCallLeavesOneWholeCourseware();
   void unwritableFolderIsNamed();
+  void unlistedFolderStartsNoSplit();
   void namelessScriptGoesByItsFileName_data();
   void namelessScriptGoesByItsFileName();
   void splittingAgainAsksOnce();
@@ -1451,6 +1452,40 @@ void SplitterTest::unwritableFolderIsNamed() {
   QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0755) == 0);
   QCOMPARE(r, 0);
   QCOMPARE(SegFiles(dir), QStringList());
+}
+
+// A folder whose listing fails cannot be looked at for what an earlier split left aside: no split
+// starts there, nothing is written or asked, and the message names the folder and the reason.
+void SplitterTest::unlistedFolderStartsNoSplit() {
+  const QString base = Make(SongPlan());
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  // A segment's name is taken: a split that went on would ask first.
+  {
+    QFile f(base + "_1.mt1");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("old");
+  }
+  auto d = Open(base);
+  const QStringList before =
+      QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  NmPlatform::SetFaultRules(("list:1+:eio:" + dir).toStdString());
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  NmPlatform::SetFaultRules("");
+  const QString shown = d->jMessage()->text();
+  QCOMPARE(shown, QString("Cannot split the courseware: The folder %1 cannot be read: %2")
+                      .arg(dir, NmUtils::SystemReason(EIO)));
+  QVERIFY(IsRed(d->jMessage()));
+  QCOMPARE(m_pPrompt->Count(NmTest::EnPromptCall::Box), 0);
+  QCOMPARE(d->jResult(), -1);
+  QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+           before);
+  QCOMPARE(ReadAll(base + "_1.mt1"), QByteArray("old"));
+  // Readable again: the split goes on to ask about the taken name.
+  m_pPrompt->QueueButton(QMessageBox::No);
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  QCOMPARE(m_pPrompt->Count(NmTest::EnPromptCall::Box), 1);
+  QCOMPARE(m_pPrompt->Calls()[0].informativeText, QString("Song_1.mt1"));
 }
 
 void SplitterTest::namelessScriptGoesByItsFileName_data() {

@@ -124,8 +124,8 @@ class DictLibTest : public QObject {
     Dict()->iDisablePopDict();
     std::unique_ptr<QWidget> parent(new QWidget);
     QVERIFY(m_pIntf->NewArticleView(parent.get()));
-    QVERIFY(m_pIntf->NewWDictMain(nullptr));
-    delete m_pIntf->NewWDictMain(nullptr);
+    std::unique_ptr<QWidget> main(m_pIntf->NewWDictMain(nullptr));
+    QVERIFY(main);
   }
 
   void hover_data() {
