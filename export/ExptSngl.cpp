@@ -8,7 +8,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,6 +68,71 @@ QString ExportTitle(NiCwIfo::ICwIfo* cw) {
   return what + QStringLiteral(" – Tellimor");
 }
 
+// The page's rules, as tall as they are where the window fits its screen's available area, else
+// cut to the room left there with a scroll bar beside them.
+class CRuleScroll : public QScrollArea {
+ public:
+  explicit CRuleScroll(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    viewport()->setAutoFillBackground(false);
+  }
+
+  QSize sizeHint() const override { return aHint(false); }
+  QSize minimumSizeHint() const override { return aHint(true); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The rules' own size changed (another kind shown): the page is told, as it would be of a
+    // child in its layout. Or the window got its frame.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+      aFit();
+      updateGeometry();
+    } else if (watched == window() && event->type() == QEvent::Move) {
+      aFit();
+    }
+    return QScrollArea::eventFilter(watched, event);
+  }
+  void showEvent(QShowEvent* event) override {
+    QScrollArea::showEvent(event);
+    if (window() != this) window()->installEventFilter(this);
+    aFit();
+  }
+
+ private:
+  QSize aHint(bool least) const {
+    QWidget* rules = widget();
+    if (!rules) return QScrollArea::sizeHint();
+    const QSize natural = rules->sizeHint().expandedTo(rules->minimumSizeHint());
+    const int width = least ? rules->minimumSizeHint().width() : natural.width();
+    if (natural.height() <= m_nMostHeight) return QSize(width, natural.height());
+    return QSize(width + verticalScrollBar()->sizeHint().width(), m_nMostHeight);
+  }
+
+  // The most height the rules may take: the screen's available height less the rest of the
+  // window and its frame (the title bar's usual height until the window manager has framed it).
+  void aFit() {
+    QWidget* top = window();
+    if (!isVisible() || top == this) return;
+    QScreen* screen = top->screen();
+    if (!screen) return;
+    int frame = top->frameGeometry().height() - top->geometry().height();
+    if (frame <= 0) frame = top->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, top) + 8;
+    const int rest = top->sizeHint().height() - sizeHint().height();
+    const int most = std::max(kLeastHeight, screen->availableGeometry().height() - frame - rest);
+    if (most == m_nMostHeight) return;
+    m_nMostHeight = most;
+    updateGeometry();
+  }
+
+  static constexpr int kLeastHeight = 120;
+  int m_nMostHeight = 1 << 20;
+};
+
 }  // namespace
 
 // ---- the page ----
@@ -86,11 +155,17 @@ void VSnglCwBase::uBuild(QWidget* ruleEdit) {
   QVBoxLayout* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(15);
-  QVBoxLayout* rules = new QVBoxLayout;
+  CRuleScroll* scroll = new CRuleScroll(this);
+  QWidget* inScroll = new QWidget(scroll);
+  QVBoxLayout* rules = new QVBoxLayout(inScroll);
+  rules->setContentsMargins(0, 0, 0, 0);
   rules->setSpacing(8);
+  mRuleEdit->setParent(inScroll);
+  mTxtRuleEdit->setParent(inScroll);
   rules->addWidget(mRuleEdit);
   rules->addWidget(mTxtRuleEdit);
-  page->addLayout(rules);
+  scroll->setWidget(inScroll);
+  page->addWidget(scroll);
   page->addStretch(1);
   QVBoxLayout* out = new QVBoxLayout;
   out->setSpacing(5);

@@ -23,7 +23,8 @@
 // every box and dialog is also shown for real, its screen saved there as <prefix><its title>.png
 // (TELLIMOR_PROBE_BOX_PREFIX, lower case, non-letters as "_"), and then answered as scripted.
 // TELLIMOR_PROBE_STEPS lists steps taken after the opens and the session, in order: "about", "help",
-// "mode=N" (learning mode), "courseware" and "study" (the top bar's buttons), "expand" (every shown
+// "mode=N" (learning mode), "open=REL" (the courseware REL of the courseware folder opened from the
+// list), "courseware" and "study" (the top bar's buttons), "expand" (every shown
 // tree opened), "play", "translate"
 // (the translation timer's timeout, with the window active), "wait=MS", "shot=NAME" (the screen
 // as NAME.png), and reports: "title" gives "title<TAB>window title", "icon" gives "icon<TAB>sizes
@@ -42,7 +43,10 @@
 // "export-study" (the current frame's export button),
 // "export-list" and "export-group" (the library's export of the open courseware and of its
 // folder), "wizards" (each wizard of the creation page), "split", "option"; while they run, each
-// box is answered Ok and each dialog D0, without the answers' list.
+// box is answered Ok and each dialog D0, without the answers' list. "dict-popup=WORD": the pop-up
+// dictionary switched on and the pointer moved onto WORD in the study view's script, its pop-up
+// given as "placed<TAB>dict popup ..." after "dict-word<TAB>x,y,w,h" (the word on the screen) and
+// "dict-scroll<TAB>on|off" (the pop-up's scroll bar).
 // TELLIMOR_PROBE_AUDIO=<audio file>: the report gets "audio-at-show<TAB>1" or "...0" (whether the
 // audio library was in the process at the first show) and, before the close, "play<TAB>open
 // result<TAB>position in ms after 300 ms of play" from a file player of the playback factory, or
@@ -60,10 +64,21 @@
 #include <QRadioButton>
 #include <QWizard>
 #include <QScreen>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeView>
 #include <QWidget>
 #include <dlfcn.h>
@@ -90,7 +105,9 @@
 #include "shell/CStavikDllWrapper.h"
 #include "shell/VStatusBar.h"
 #include "StavikIntf.h"
+#include "outside/Dict.h"
 #include "study/ILrnModeFrame.h"
+#include "study/StudyDraw.h"
 #include "study/WLrnModeBaseV2.h"
 #include "study/WPlayCwBase.h"
 #include "views/ScriptView.h"
@@ -119,6 +136,7 @@ void ShowAndGrab(QWidget* shown, const QString& title) {
 }
 
 QString RectText(const QRect& r);
+QStringList Unreachable(QWidget* window);
 
 // Whether boxes and dialogs are placed and measured (TELLIMOR_PROBE_PLACES).
 bool Placing() { return !Env("TELLIMOR_PROBE_PLACES").isEmpty(); }
@@ -136,7 +154,48 @@ QString PlacedLine(QWidget* shown, const QString& name) {
       if (!c.isLetterOrNumber()) c = '_';
     GrabScreen(Env("TELLIMOR_PROBE_SHOT_DIR") + "/" + file + ".png");
   }
-  return "placed\t" + name + "\t" + RectText(shown->frameGeometry()) + "\t" + RectText(area);
+  QString line = "placed\t" + name + "\t" + RectText(shown->frameGeometry()) + "\t" + RectText(area);
+  // A dialog's controls, once it is placed.
+  if (qobject_cast<QDialog*>(shown) && !qobject_cast<QMessageBox*>(shown)) {
+    const QStringList cut = Unreachable(shown);
+    line += "\nreach\t" + name + "\t" + (cut.isEmpty() ? QString("whole") : "cut: " + cut.join(", "));
+  }
+  return line;
+}
+
+bool ShownWhole(const QWidget* w, const QRect& r);
+
+// The shown controls of window that the learner cannot reach: cut by the window or by a widget
+// above them, or in a scroll area's content past what its scroll bars reach.
+QStringList Unreachable(QWidget* window) {
+  QStringList cut;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != window) continue;
+    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+        !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QProgressBar*>(w))
+      continue;
+    if (qobject_cast<QScrollBar*>(w->parentWidget())) continue;
+    QScrollArea* area = nullptr;
+    for (QWidget* p = w->parentWidget(); p && p != window && !area; p = p->parentWidget())
+      area = qobject_cast<QScrollArea*>(p);
+    bool whole;
+    if (area && area->widget() && area->widget()->isAncestorOf(w)) {
+      QWidget* content = area->widget();
+      const QRect in(w->mapTo(content, QPoint(0, 0)), w->size());
+      const QSize view = area->viewport()->size();
+      whole = content->rect().contains(in) && ShownWhole(area->viewport(), area->viewport()->rect()) &&
+              content->height() <= view.height() + area->verticalScrollBar()->maximum() &&
+              content->width() <= view.width() + area->horizontalScrollBar()->maximum() &&
+              (content->height() <= view.height() || area->verticalScrollBar()->isVisible());
+    } else {
+      whole = ShownWhole(w, w->rect());
+    }
+    if (!whole) {
+      auto* b = qobject_cast<QAbstractButton*>(w);
+      cut << (b && !b->text().isEmpty() ? b->text() : QString(w->metaObject()->className()));
+    }
+  }
+  return cut;
 }
 
 // The "placed" lines of a dialog: once as it opens; an export window's rule panel once per rule
@@ -322,6 +381,59 @@ QString FirstRowState(NmModify::WModiContainerV2* editor) {
   return "none";
 }
 
+// Moves the pointer onto word in the frame's script view, as a learner's mouse does, and gives the
+// dictionary pop-up's lines.
+void PointAtWord(NmLrnMode::WLrnModeBaseV2* frame, CProbePrompt* prompt, const QString& word) {
+  NiDll::NiDict::IDict* dict = UiDrawCw::StudyDict();
+  if (!frame || !dict) {
+    prompt->Write("fail\tno study frame or dictionary for the pop-up");
+    return;
+  }
+  // The frame's "Dictionary" box, as the learner ticks it.
+  QCheckBox* box = frame->jGetPopDictBox();
+  if (box && box->isVisible()) {
+    if (!box->isChecked()) box->click();
+  } else {
+    dict->iEnablePopDict();
+  }
+  for (QGraphicsView* view : frame->findChildren<QGraphicsView*>()) {
+    if (!view->isVisible() || !view->scene()) continue;
+    for (QGraphicsItem* item : view->scene()->items()) {
+      auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+      const int at = text ? text->toPlainText().indexOf(word) : -1;
+      if (at < 0 || !text->acceptHoverEvents()) continue;
+      const QTextBlock block = text->document()->findBlock(at);
+      const QTextLine line = block.layout()->lineForTextPosition(at - block.position());
+      if (!line.isValid()) continue;
+      const QPointF origin = block.layout()->position();
+      const qreal left = line.cursorToX(at - block.position()), right = line.cursorToX(at + word.size() - block.position());
+      const QRectF inItem(origin.x() + left, origin.y() + line.y(), right - left, line.height());
+      view->ensureVisible(text->mapRectToScene(inItem));
+      Wait(100);
+      const QRect inView = view->mapFromScene(text->mapRectToScene(inItem)).boundingRect();
+      const QRect onScreen(view->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+      prompt->Write("dict-word\t" + RectText(onScreen));
+      const QPoint local = inView.center(), global = view->viewport()->mapToGlobal(local);
+      QCursor::setPos(global);
+      QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(view->viewport(), &move);
+      Wait(100);
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != "dictPopup" || !w->isVisible()) continue;
+        auto* scroll = w->findChild<QScrollArea*>();
+        prompt->Write(QString("dict-scroll\t%1")
+                          .arg(scroll && scroll->verticalScrollBar()->isVisible() ? "on" : "off"));
+        prompt->Write(PlacedLine(w, "dict popup " + word));
+        dict->HoverReset();
+        return;
+      }
+      prompt->Write("fail\tno dictionary pop-up over " + word);
+      return;
+    }
+  }
+  prompt->Write("fail\tno script line with " + word);
+}
+
 // One step of TELLIMOR_PROBE_STEPS.
 void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& step) {
   UIMain::VStudyMain* page = window->StudyPage();
@@ -334,6 +446,8 @@ void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& ste
     window->mBttnHelp_Click();
   } else if (name == "mode") {
     page->mBttnLrnMode_Click(arg.toInt());
+  } else if (name == "open") {
+    window->mListCwAll_sigOpenNewCw(GetCwRootDir() + "/" + arg);
   } else if (name == "courseware") {
     window->mBttnCourseware_clicked();
   } else if (name == "study") {
@@ -434,6 +548,8 @@ void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& ste
       window->mBttnOption_clicked();
     }
     prompt->SetPlacingSteps(false);
+  } else if (name == "dict-popup") {
+    PointAtWord(frame, prompt, arg);
   } else if (name == "play-buttons") {
     int enabled = 0, shown = 0;
     auto* player = frame ? frame->findChild<NmPlayCw::WPlayCwBase*>() : nullptr;
@@ -574,7 +690,8 @@ int RejectingOptionStart(const char* optionFile) {
 
 }  // namespace
 
-// Under the leak checker: what Qt allocates for its platform is never freed by Qt itself, and
+// Under the leak checker: what Qt allocates for its platform is never freed by Qt itself (the
+// offscreen platform also keeps a shown tool window's platform window, the dictionary pop-up's), and
 // what the audio library's dependencies allocate while loading is lost when it is unloaded at
 // exit; neither is ours to report. Full stacks are needed to see where they come from. The
 // libraries loaded by name bring so much thread-local storage that the loader grows its table
@@ -585,7 +702,7 @@ int RejectingOptionStart(const char* optionFile) {
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:createPlatformIntegration\nleak:CAudioDllWrapper::uLoadModule\nleak:_dl_resize_dtv\n"
-         "leak:g_malloc0\nleak:libpulse\nleak:libqvnc.so\n";
+         "leak:g_malloc0\nleak:libpulse\nleak:libqvnc.so\nleak:libqoffscreen.so\n";
 }
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/tests/SmallDisk.h"
+#include "outside/dict/tests/DictdFixture.h"
 #include "platform/tests/Privileges.h"
 
 namespace {
@@ -297,6 +298,37 @@ class ProgramRunFirstStart : public ProgramRun {
     for (const QString& f : QDir(demo).entryList({"Welcome.*"}, QDir::Files))
       ASSERT_TRUE(QFile::copy(demo + f, m_App + relDir + "/" + f)) << f.toStdString();
   }
+  // The demo courseware as relDir/base, its target script cut in two paragraphs between its second
+  // and third dialogues.
+  void CopyDemoInParts(const QString& relDir, const QString& base) {
+    const QString demo = QString(TELLIMOR_BINARY_DIR) + "/demo/";
+    QDir().mkpath(m_App + relDir);
+    for (const QString& f : QDir(demo).entryList({"Welcome.*"}, QDir::Files))
+      ASSERT_TRUE(QFile::copy(demo + f, m_App + relDir + "/" + base + "." + QFileInfo(f).suffix())) << f.toStdString();
+    const QString mt1 = m_App + relDir + "/" + base + ".mt1";
+    QFile file(mt1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    QRegExp len("<AuLenMs>(\\d+)</AuLenMs>"), second("<Dlg Idx=\"1\"[^>]* EMs=\"(\\d+)\""),
+        third("<Dlg Idx=\"2\"[^>]* BMs=\"(\\d+)\"");
+    ASSERT_GE(len.indexIn(text), 0);
+    ASSERT_GE(second.indexIn(text), 0);
+    ASSERT_GE(third.indexIn(text), 0);
+    const int cut = (second.cap(1).toInt() + third.cap(1).toInt()) / 2;
+    const QString parts = QString("<Prgp>\n   <Hdr>\n    <Count>2</Count>\n   </Hdr>\n"
+                                  "   <Prgp BMs=\"0\" EMs=\"%1\">\n    <Nam />\n   </Prgp>\n"
+                                  "   <Prgp BMs=\"%1\" EMs=\"%2\">\n    <Nam />\n   </Prgp>\n  </Prgp>")
+                              .arg(cut)
+                              .arg(len.cap(1));
+    QRegExp block("<Prgp>.*</Prgp>\\s*</Prgp>");
+    block.setMinimal(true);
+    ASSERT_GE(block.indexIn(text), 0) << text.toStdString();
+    text.replace(block.pos(), block.matchedLength(), parts);
+    text.replace("<CwNm>Welcome</CwNm>", "<CwNm>" + base + "</CwNm>");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(text.toUtf8()), text.toUtf8().size());
+  }
   QString Line(const SRun& run, const QString& kind) {
     const QStringList lines = run.report.filter(QRegExp("^" + kind + "\t"));
     return lines.isEmpty() ? QString() : lines[0].mid(kind.size() + 1);
@@ -310,12 +342,14 @@ class ProgramRunFirstStart : public ProgramRun {
 // On a screen of 1366 x 768 (the VNC platform; offscreen keeps 800 x 600), with the window low on
 // it where a learner may have put it: each window, dialog and box the program opens lies in the
 // available area once shown, and again after its page or rule kind changed. The library's export
-// windows, the study page's in both modes (Simple and Complex rules), the wizards, the Option
-// window, the about box and the boxes met on the way.
+// windows, the study page's in both modes (Simple and Complex rules), the split dialog on a
+// courseware in paragraphs (and its refusal on one without), the wizards, the Option window, the
+// about box and the boxes met on the way.
 TEST_F(ProgramRunFirstStart, EveryWindowOpensInsideTheScreen) {
   CopyDemo("Courseware/Demo");
-  const QStringList steps = {"mode=1", "export-study", "mode=0", "export-study", "export-group",
-                             "split", "option", "wizards", "about", "help"};
+  CopyDemoInParts("Courseware/Demo", "Parts");
+  const QStringList steps = {"mode=1", "export-study", "mode=0", "export-study", "export-list", "export-group",
+                             "split", "open=Demo/Parts", "split", "option", "wizards", "about", "help"};
   SRun run = Run("D0,Ok,D1", false, QString(),
                  {{"QT_QPA_PLATFORM", "vnc:size=1366x768:port=0"},
                   {"TELLIMOR_PROBE_PLACES", "1"},
@@ -333,12 +367,47 @@ TEST_F(ProgramRunFirstStart, EveryWindowOpensInsideTheScreen) {
     EXPECT_TRUE(frame.isValid() && area.contains(frame)) << line.toStdString();
     names << f[1];
   }
+  // And every control of each dialog in reach, shown whole or in a scroll area that reaches it.
+  const QStringList reach = run.report.filter(QRegExp("^reach\t"));
+  EXPECT_GE(reach.size(), names.filter(QRegExp("^(?!box )")).size()) << run.report.join('\n').toStdString();
+  for (const QString& line : reach) EXPECT_TRUE(line.endsWith("\twhole")) << line.toStdString();
   for (const char* shown :
        {"NmExptMp3::NsExptSingle::WExptSnglCwDilg Simple", "NmExptMp3::NsExptSingle::WExptSnglCwDilg Complex",
-        "NmExptMp3::NsExptSingle::WExptSnglCwTime", "NmExptMp3::NsExptGroup::WWizardExptGroup",
-        "NmOption::WConfigDialog", "UIMain::TAbout", "box Help", "box Split", "UIBase::TMessageBox"})
+        "NmExptMp3::NsExptSingle::WExptSnglCwTime", "NmExptMp3::NsExptSingle::WExptSnglCw dialogues Simple",
+        "NmExptMp3::NsExptSingle::WExptSnglCw dialogues Complex", "NmExptMp3::NsExptSingle::WExptSnglCw time",
+        "NmExptMp3::NsExptGroup::WWizardExptGroup",
+        "NmOption::WConfigDialog", "UIMain::TAbout", "box Help", "box Split", "NmSplitter::WCwSplitter", "UIBase::TMessageBox"})
     EXPECT_TRUE(names.contains(shown)) << shown << " not among\n" << names.join('\n').toStdString();
   EXPECT_EQ(names.filter(QRegExp("^NmCwCreate::\\S+$")).size(), 7) << names.join('\n').toStdString();
+}
+
+// The pop-up dictionary over a word in the lower third of the screen, the word's article longer than
+// the room below it: the pop-up stays in the available area, off the word, and scrolls. On the
+// offscreen platform (800 x 600): the VNC platform has no pointer until a viewer connects.
+TEST_F(ProgramRunFirstStart, DictionaryPopupAtALowWordStaysOnTheScreen) {
+  CopyDemo("Courseware/Demo");
+  std::string article = "practice\n";
+  for (int i = 1; i <= 90; ++i) article += "   " + std::to_string(i) + ". Übung {f}; Praxis {f}; üben\n";
+  NmDictTest::WriteDictd((m_App + "dict").toStdString(), "eng-deu",
+                         NmDictTest::MakeDictd({{"practice", article}, {"welcome", "welcome\n   willkommen\n"}}), false);
+  QTemporaryDir noSystemDicts;
+  ASSERT_TRUE(noSystemDicts.isValid());
+  SRun run = Run("D1", false, QString(),
+                 {{"TELLIMOR_DICTD_DIR", noSystemDicts.path()},
+                  {"TELLIMOR_PROBE_OPEN", "Demo/Welcome"},
+                  {"TELLIMOR_PROBE_PLACE", "0,250,800,340"},
+                  {"TELLIMOR_PROBE_STEPS", "dict-popup=Practice"}});
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(Failures(run).isEmpty()) << run.report.join('\n').toStdString();
+  const QRect word = RectOf(Line(run, "dict-word"));
+  const QStringList placed = Line(run, "placed").split('\t');
+  ASSERT_EQ(placed.size(), 3) << run.report.join('\n').toStdString();
+  const QRect popup = RectOf(placed[1]), area = RectOf(placed[2]);
+  ASSERT_TRUE(area.isValid() && word.isValid()) << run.report.join('\n').toStdString();
+  EXPECT_GT(word.top(), area.top() + area.height() * 2 / 3) << "the word is low on the screen";
+  EXPECT_TRUE(popup.isValid() && area.contains(popup)) << placed[1].toStdString();
+  EXPECT_FALSE(popup.intersects(word)) << placed[1].toStdString() << " over " << Line(run, "dict-word").toStdString();
+  EXPECT_EQ(Line(run, "dict-scroll"), "on") << run.report.join('\n').toStdString();
 }
 
 TEST_F(ProgramRunFirstStart, OneCoursewareAndNoRememberedNameOpensIt) {
