@@ -60,7 +60,9 @@ TEST(NorvelFailedLearningSave, TheNextSaveHoldsBothSavesLearning) {
     if (SaveWith(cw.get(), rules) == 0) continue;
     const bool inPlace = Learned(base) == "3 0 0 for 60 s";
     (inPlace ? landed : notLanded)++;
-    if (!inPlace) EXPECT_EQ(Learned(base), "0 0 0 for 0 s");
+    if (!inPlace) {
+      EXPECT_EQ(Learned(base), "0 0 0 for 0 s");
+    }
     Learn(cw.get(), 1, 4, 200, 30);
     CErrorLog log(-1, false, 2);
     Table()->InitDll(&log);
