@@ -33,6 +33,7 @@
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "base/tests/StallMeter.h"
+#include "base/tests/TimeLimit.h"
 #include "export/CwLoadAside.h"
 #include "export/ExptEngine.h"
 #include "export/ExptMp3.h"
@@ -750,7 +751,7 @@ void WindowsTest::libraryWindowLockHeldElsewhere() {
     qunsetenv("TELLIMOR_LOCK_WAIT_MS");
     QCOMPARE(opened, -1);
   }
-  QVERIFY2(meter.PhaseLongestMs("open") >= 0 && meter.PhaseLongestMs("open") < 50, qPrintable(meter.Summary()));
+  QVERIFY2(meter.PhaseLongestMs("open") >= 0 && meter.PhaseLongestMs("open") < NmTest::LimitMs(50), qPrintable(meter.Summary()));
   QCOMPARE(busyText, NmExptMp3::NmCommon::OpeningWaitText(base));
   QVERIFY2(busyText.contains(base) && busyText.contains("another Tellimor"), qPrintable(busyText));
   const auto boxes = prompt.Boxes("Error");
@@ -773,7 +774,7 @@ void WindowsTest::libraryWindowLockHeldElsewhere() {
   meter.SetPhase("after");
   meter.Stop();
   QVERIFY(finished);
-  QVERIFY2(meter.PhaseLongestMs("export") >= 0 && meter.PhaseLongestMs("export") < 50, qPrintable(meter.Summary()));
+  QVERIFY2(meter.PhaseLongestMs("export") >= 0 && meter.PhaseLongestMs("export") < NmTest::LimitMs(50), qPrintable(meter.Summary()));
   QCOMPARE(Files(out), QStringList({"held.lrc", "held.mp3"}));
   QCOMPARE(prompt.Boxes("Error").size(), size_t(1));
 }

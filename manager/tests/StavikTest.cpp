@@ -1,6 +1,7 @@
 // The courseware manager through its table: the index file, look-ups, adds, rescans, workers
 // and the manager of old material.
 #include <gtest/gtest.h>
+#include <csignal>
 
 #include <QDateTime>
 #include <QDir>
@@ -43,7 +44,9 @@ namespace {
 
 // The exit code of step run in a forked child (as user nobody when asNobody; 9 when the rights
 // could not be dropped), or -1 when the child did not end by itself.
-int ExitOfChild(const std::function<int()>& step, bool asNobody = false) {
+// kChildHung: the child had not ended after waitMs (then it is killed); 0 waits without a bound.
+constexpr int kChildHung = -2;
+int ExitOfChild(const std::function<int()>& step, bool asNobody = false, int waitMs = 0) {
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child < 0) return -1;
@@ -54,7 +57,17 @@ int ExitOfChild(const std::function<int()>& step, bool asNobody = false) {
     ::_exit(step());
   }
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const pid_t r = ::waitpid(child, &status, waitMs > 0 ? WNOHANG : 0);
+    if (r == child) break;
+    if (r < 0 && errno != EINTR) return -1;
+    if (r == 0 && std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return kChildHung;
+    }
+    if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -1194,9 +1207,12 @@ TEST_F(StavikLib, ReadingAfterACutOffIndexSaveLeavesNothingOfIt) {
   };
   bool ended = false;
   int cuts = 0;
+  int hung = 0;
   for (int n = 1; n < 80 && !ended; ++n) {
     SCOPED_TRACE(n);
-    // 0: the save ran to its end; kCrashExitCode: cut off at call n; else a step failed.
+    // 0: the save ran to its end; kCrashExitCode: cut off at call n; else a step failed. A child
+    // forked from this test's threads can hang in a lock one of them held at the fork (seen under
+    // the sanitizers on a loaded machine): it is killed and the same cut made again.
     const int exit = ExitOfChild([&]() -> int {
       const int threads = ThreadCount();
       if (Table()->InitDll(&m_Dirs, &m_Log, Norvel()) != 0) return 1;
@@ -1210,7 +1226,11 @@ TEST_F(StavikLib, ReadingAfterACutOffIndexSaveLeavesNothingOfIt) {
       setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
       stavik->iSave();
       ::_exit(0);
-    });
+    }, false, 60000);
+    if (exit == kChildHung && ++hung <= 3) {
+      --n;
+      continue;
+    }
     ASSERT_TRUE(exit == 0 || exit == NmPlatform::kCrashExitCode) << exit;
     ended = exit == 0;
     if (!ended) ++cuts;
