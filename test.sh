@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tellimor and runs every test (the replay of the kept fuzz
-# inputs of the XML store also under valgrind's memcheck); then runs every non-widget test once
-# more under AddressSanitizer and UBSan. Each step's time is printed as it ends and once more,
+# inputs of the XML store also under valgrind's memcheck); then runs every test once more under
+# AddressSanitizer and UBSan, the widget tests offscreen (the picture programs left out). Each step's time is printed as it ends and once more,
 # all together, at the end (also when a step fails).
 set -euo pipefail
 cd "$(dirname "$0")"
