@@ -113,12 +113,11 @@ int ErrnoOf(const std::string& name) {
   return 0;
 }
 
+const char* KindName(int kind);
+
 int KindOf(const std::string& name) {
-  static const char* kKinds[] = {"open", "read", "write",    "sync", "close", "rename", "remove",
-                                 "link", "mode", "mkdir",    "stat", "truncate", "lock", "list",
-                                 "noreplace", "statfs", "chdir"};
   for (int i = 0; i < kCallKinds; ++i)
-    if (name == kKinds[i]) return i;
+    if (name == KindName(i)) return i;
   return name == "any" ? kCallKinds : -2;
 }
 
@@ -288,8 +287,32 @@ struct SVerdict {
   bool hold = false;
 };
 
+const char* KindName(int kind) {
+  static const char* kKinds[] = {"open", "read", "write",    "sync", "close", "rename", "remove",
+                                 "link", "mode", "mkdir",    "stat", "truncate", "lock", "list",
+                                 "noreplace", "statfs", "chdir"};
+  return kind >= 0 && kind < kCallKinds ? kKinds[kind] : "any";
+}
+
+// With TELLIMOR_FS_HOLD_LOG set, each held call appends "main|other KIND PATH" to that file,
+// naming the thread that made it; one made on the process's first thread (the GUI thread of a
+// program) is not held then, so that a test of a thread that must not wait fails at once.
+bool LogHeld(int kind, const char* path) {
+  const char* log = std::getenv("TELLIMOR_FS_HOLD_LOG");
+  if (!log || !*log) return false;
+  const bool main = ::syscall(SYS_gettid) == ::getpid();
+  std::string line = std::string(main ? "main " : "other ") + KindName(kind) + " " + (path ? path : "") + "\n";
+  const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    (void)!::write(fd, line.data(), line.size());
+    ::close(fd);
+  }
+  return main;
+}
+
 // A "hold" rule's call waits, outside the seam's lock, for a byte on TELLIMOR_FS_HOLD_FD.
-void Hold() {
+void Hold(int kind, const char* path) {
+  if (LogHeld(kind, path)) return;
   const char* env = std::getenv("TELLIMOR_FS_HOLD_FD");
   if (!env || !*env) return;
   const int fd = std::atoi(env);
@@ -335,7 +358,7 @@ SVerdict Check(int kind, const char* path, const char* other = nullptr, int also
     std::lock_guard<std::mutex> g(s.lock);
     v = CheckLocked(s, kind, path, other, also);
   }
-  if (v.hold) Hold();
+  if (v.hold) Hold(kind, path);
   return v;
 }
 
@@ -344,13 +367,14 @@ SVerdict CheckFd(int kind, int fd) {
   if (!Live()) return SVerdict();
   SState& s = State();
   SVerdict v;
+  std::string path;
   {
     std::lock_guard<std::mutex> g(s.lock);
     auto it = s.files.find(fd);
-    const std::string path = it == s.files.end() ? std::string() : it->second.path;
+    if (it != s.files.end()) path = it->second.path;
     v = CheckLocked(s, kind, path.c_str(), nullptr);
   }
-  if (v.hold) Hold();
+  if (v.hold) Hold(kind, path.c_str());
   return v;
 }
 

@@ -73,7 +73,10 @@ int FsMakeTemp(std::string* templ, unsigned mode = 0600);
 //          file system), or "stop": the process stops itself (SIGSTOP) before the call and
 //          makes it once it is continued, or "hold": the calling thread waits before the call
 //          until a byte can be read from the descriptor TELLIMOR_FS_HOLD_FD (a pipe the test
-//          holds), as a slow medium would hold it.
+//          holds), as a slow medium would hold it. With TELLIMOR_FS_HOLD_LOG naming a file, each
+//          held call appends a line "main KIND PATH" or "other KIND PATH" to it, after the
+//          thread that made it (main: the process's first thread, a program's GUI thread), and
+//          a call of the main thread is then let through at once instead of waiting.
 // They come from the environment variable TELLIMOR_FS_FAULT (read again whenever it changes),
 // or from SetFaultRules in the same copy of this layer, which wins while it is set. Without rules
 // a call keeps no books: a descriptor opened then has no path for MATCH later, and the same

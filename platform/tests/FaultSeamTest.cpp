@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
@@ -17,12 +19,14 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/HeldCalls.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
@@ -270,6 +274,45 @@ int CrashChild(const std::string& dir, const std::string& rules, bool withLog) {
 }
 
 // A "stop" rule stops the process before the call; continued, it makes the call and goes on.
+// A held call waits until it is let go; with its thread named, one of the main thread is told
+// and let through, and one of another thread still waits for the let-go.
+TEST(FaultSeam, HoldWaitsForTheLetGoAndNamesTheThreadOfEachCall) {
+  SeamDir dir;
+  const std::string path = dir.path + "/held";
+  Put(path, "x");
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "threads named" : "any thread");
+    NmTestVictims::CHeldCalls held("open:1+:hold:held", 60000,
+                                   named ? NmTestVictims::kOffTheMainThread : NmTestVictims::kAnyThread);
+    ASSERT_TRUE(held.Ok());
+    std::atomic<int> opened{-1};
+    std::atomic<bool> calling{false};
+    std::thread other([&] {
+      calling = true;
+      const int fd = FsOpen(path.c_str(), O_RDONLY);
+      opened = fd;
+      if (fd >= 0) FsClose(fd);
+    });
+    if (named) {
+      // The main thread's call is not held; the other's stands in the log before it waits.
+      const int fd = FsOpen(path.c_str(), O_RDONLY);
+      EXPECT_GE(fd, 0);
+      if (fd >= 0) FsClose(fd);
+      for (int i = 0; i < 60000 && held.OffTheMainThread().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_EQ(held.OnTheMainThread(), std::vector<std::string>{"main open " + path});
+      EXPECT_EQ(held.OffTheMainThread(), std::vector<std::string>{"other open " + path});
+    } else {
+      while (!calling) std::this_thread::yield();
+      EXPECT_TRUE(held.Calls().empty());
+    }
+    // Still waiting: nothing lets it go but the test.
+    EXPECT_EQ(opened.load(), -1);
+    held.LetGo();
+    other.join();
+    EXPECT_GE(opened.load(), 0);
+  }
+}
+
 TEST(FaultSeam, StopHoldsTheProcessBeforeTheCallUntilItIsContinued) {
   const struct {
     const char* rules;
