@@ -218,19 +218,28 @@ function(tellimor_qt_pch target)
   endif()
 endfunction()
 
-# In the sanitizer build a static library is made only when something that is built links it.
-function(tellimor_static_libraries_on_demand dir)
+# In the sanitizer build a static library is made only when something that is built links it,
+# and every program carries the runtime's defaults (cmake/SanitizerDefaults.cpp).
+function(tellimor_sanitizer_targets dir)
+  if(NOT TARGET tellimor_sanitizer_defaults)
+    add_library(tellimor_sanitizer_defaults OBJECT ${CMAKE_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
+  endif()
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
       set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    elseif(type STREQUAL "EXECUTABLE")
+      get_target_property(opts ${t} LINK_OPTIONS)
+      if(NOT "-fno-sanitize=all" IN_LIST opts)
+        target_sources(${t} PRIVATE $<TARGET_OBJECTS:tellimor_sanitizer_defaults>)
+      endif()
     endif()
   endforeach()
 
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})
-    tellimor_static_libraries_on_demand(${sub})
+    tellimor_sanitizer_targets(${sub})
   endforeach()
 endfunction()
 

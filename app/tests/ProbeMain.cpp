@@ -693,18 +693,14 @@ int RejectingOptionStart(const char* optionFile) {
 // Under the leak checker: what Qt allocates for its platform is never freed by Qt itself (the
 // offscreen platform also keeps a shown tool window's platform window, the dictionary pop-up's), and
 // what the audio library's dependencies allocate while loading is lost when it is unloaded at
-// exit; neither is ours to report. Full stacks are needed to see where they come from. The
-// libraries loaded by name bring so much thread-local storage that the loader grows its table
-// of it, which the leak checker of this compiler walks after it was freed and dies: it is told
-// not to walk thread-local storage, and what only that storage holds (the loader's grown table,
-// glib's and the sound server client's per-thread data) is not a leak of ours; nor is what Qt's
-// vnc platform (the 1366x768 screen of the window test) keeps for its server.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+// exit; neither is ours to report, nor is what Qt's vnc platform (the 1366x768 screen of the
+// window test) keeps for its server. Full stacks are needed to see where they come from; the rest
+// is the defaults of every program of the sanitizer build (cmake/SanitizerDefaults.cpp).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:createPlatformIntegration\nleak:CAudioDllWrapper::uLoadModule\nleak:_dl_resize_dtv\n"
-         "leak:g_malloc0\nleak:libpulse\nleak:libqvnc.so\nleak:libqoffscreen.so\n";
+  return "leak:createPlatformIntegration\nleak:CAudioDllWrapper::uLoadModule\n"
+         "leak:libpulse\nleak:libqvnc.so\nleak:libqoffscreen.so\n";
 }
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:intercept_tls_get_addr=0"; }
 
 int main(int argc, char** argv) {
   SetAppStartHook(&ProbeHook);

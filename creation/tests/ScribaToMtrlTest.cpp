@@ -444,9 +444,3 @@ TEST_F(ScribaToMtrlTest, FailedStepGivesItsOwnReason) {
 
 }  // namespace
 
-// Under the leak checker: the audio library brings so many libraries with thread-local storage
-// that the loader grows its table of them, and the leak checker of this compiler then walks the
-// freed table and dies at exit. It is told not to walk thread-local storage; what only that
-// storage holds (the loader's grown table, glib's per-thread data) is then not a leak of ours.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:_dl_resize_dtv\nleak:g_malloc0\n"; }

@@ -601,9 +601,9 @@ class TrackChooserTest : public QObject {
 };
 
 // This test also runs under the leak checker: what Qt allocates for the offscreen platform is
-// never freed by Qt itself, and is not ours to report. Full stacks are needed to see that.
+// never freed by Qt itself, and is not ours to report (its test's environment asks for the full
+// stacks that show it).
 extern "C" const char* __lsan_default_suppressions() { return "leak:createPlatformIntegration\n"; }
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 QTEST_MAIN(TrackChooserTest)
 #include "TrackChooserTest.moc"
