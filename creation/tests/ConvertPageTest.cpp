@@ -36,21 +36,23 @@
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "base/tests/SmallDisk.h"
-#include "base/tests/StallMeter.h"
 #include "creation/CRawSttfGroup.h"
 #include "creation/CRawSttfSingle2Sub.h"
 #include "creation/EuAudioQuality.h"
 #include "creation/TAudioQuality.h"
+#include "creation/TConvertProgress.h"
 #include "creation/VPageConclusion.h"
 #include "creation/VPageConvertRuns.h"
 #include "creation/VPageSelOutDir.h"
 #include "creation/WWizardBase.h"
+#include "creation/tests/CallHold.h"
 #include "creation/tests/CutOffRun.h"
 #include "creation/tests/FileSizeLimit.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "options/IOption.h"
 #include "outside/Vandrel.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/tests/HeldCalls.h"
 #include "platform/tests/Privileges.h"
 #include "shell/AppSetting.h"
 #include "shell/CAudioDllWrapper.h"
@@ -74,7 +76,7 @@ class CFakeTranscoder : public NiDll::NiFFmpeg::IAudioTranscoder {
  public:
   int failCode = 0;
   bool hangs = false;
-  int openMs = 0;      // how long iStart takes to open the media
+  NmTest::CCallHold* openHold = nullptr;  // holds iStart's open of the media, as a slow disk
   int refuseCode = 0;  // what iStart answers after opening (0: it starts)
   int iSetCallback(NiDll::NiFFmpeg::IFFmpegCallback* cb) override { m_cb = cb; return 0; }
   int iSetSampleRate(int r) override { g_Events << QString("rate %1").arg(r); return 0; }
@@ -86,7 +88,7 @@ class CFakeTranscoder : public NiDll::NiFFmpeg::IAudioTranscoder {
   int iSelectAudioStream(int i) override { g_Events << QString("stream %1").arg(i); return 0; }
   int iStart() override {
     g_Events << "start";
-    if (openMs) std::this_thread::sleep_for(std::chrono::milliseconds(openMs));
+    if (openHold) openHold->Enter();
     if (refuseCode) {
       m_cb->OnError(refuseCode);
       m_finished = true;
@@ -174,7 +176,7 @@ class ConvertPageTest : public QObject {
   CFakeTranscoder* m_pFake = nullptr;
   int m_FailCode = 0;
   bool m_Hangs = false;
-  int m_OpenMs = 0;
+  NmTest::CCallHold* m_pOpenHold = nullptr;
   int m_RefuseCode = 0;
 
   void WriteSrt(const QString& path) {
@@ -276,7 +278,7 @@ class ConvertPageTest : public QObject {
       m_pFake = new CFakeTranscoder;
       m_pFake->failCode = m_FailCode;
       m_pFake->hangs = m_Hangs;
-      m_pFake->openMs = m_OpenMs;
+      m_pFake->openHold = m_pOpenHold;
       m_pFake->refuseCode = m_RefuseCode;
       return m_pFake;
     });
@@ -291,7 +293,7 @@ class ConvertPageTest : public QObject {
     g_Events.clear();
     m_FailCode = 0;
     m_Hangs = false;
-    m_OpenMs = 0;
+    m_pOpenHold = nullptr;
     m_RefuseCode = 0;
     for (const QString& f : Listing(m_Lib)) QFile::remove(m_Lib + "/" + f);
     QDir(m_Lib + "/a").removeRecursively();
@@ -1076,9 +1078,10 @@ class ConvertPageTest : public QObject {
     QVERIFY(Listing(m_Lib).contains("Stopped.mt1"));
   }
 
-  // Opening the film (slow here) leaves the event loop turning; the outcome and its error text
-  // are those of a quick start.
-  void slowAudioStartKeepsTheLoopTurning_data() {
+  // Opening the film, held here as a slow disk holds it, is done off the GUI thread: while it is
+  // held the page tells that it converts the audio (and a stop waits for the start to answer);
+  // once let go, the outcome and its error text are those of a quick start.
+  void slowAudioStartIsOffTheGuiThread_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("status");
     QTest::newRow("film opens slowly") << "open" << int(kConvStts_Finished);
@@ -1086,11 +1089,11 @@ class ConvertPageTest : public QObject {
     QTest::newRow("stop while the film opens") << "stop" << int(kConvStts_Stopped);
   }
 
-  void slowAudioStartKeepsTheLoopTurning() {
+  void slowAudioStartIsOffTheGuiThread() {
     QFETCH(QString, how);
     QFETCH(int, status);
-    const int slowMs = 600;
-    m_OpenMs = slowMs;
+    NmTest::CCallHold hold;
+    m_pOpenHold = &hold;
     if (how == "missing") m_RefuseCode = 0x3000002;
     CEventPrompt prompt;
     if (how == "stop") prompt.QueueButton(QMessageBox::Yes);
@@ -1103,19 +1106,24 @@ class ConvertPageTest : public QObject {
     QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
     ToConvertPage(w);
     w.page->StartButton()->click();
-    NmTest::CStallMeter meter;
-    meter.Start();
-    meter.SetPhase("run");
+    QVERIFY(QTest::qWaitFor([&] { return hold.Holding() || hold.OnTheGuiThread() > 0; }, 20000));
+    QCOMPARE(hold.OnTheGuiThread(), 0);
+    // Held: the loop turns on, the page is shown and tells what it does.
+    QTest::qWait(20);
+    QVERIFY(hold.Holding());
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.page));
+    QCOMPARE(w.page->Progress()->StatusLabel()->text(), QString("Converting audio now"));
+    QCOMPARE(state.count(), 1);
     if (how == "stop") {
-      QVERIFY(QTest::qWaitFor([&] { return g_Events.contains("start"); }, 20000));
       w.page->StopButton()->click();
+      QTest::qWait(20);
+      QVERIFY2(!g_Events.contains("stop"), qPrintable(g_Events.join(", ")));
     }
-    const bool ended = QTest::qWaitFor([&] { return state.count() >= 2; }, 20000);
-    meter.Stop();
-    QVERIFY(ended);
+    hold.LetGo();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QCOMPARE(hold.Held(), 1);
+    QCOMPARE(hold.OnTheGuiThread(), 0);
     QCOMPARE(int(state.last().at(0).value<EuConvertStatus>()), status);
-    // Generous against a loaded machine, well below the time the start itself took.
-    QVERIFY2(meter.LongestMs() < slowMs / 2, qPrintable(meter.Summary()));
     const QString messages = w.page->aGetDispMsgs()->TextEdit()->toPlainText();
     if (how == "open") {
       QCOMPARE(Bytes(m_Lib + "/Slow.ogg"), Bytes(g_SourceOgg));
@@ -1132,15 +1140,16 @@ class ConvertPageTest : public QObject {
     }
   }
 
-  // The writing of the scripts of a long subtitle file leaves the event loop turning: no gap of
-  // the loop while the page is in that step comes near the time the step takes.
-  void subtitleStepKeepsTheLoopTurning() {
+  // The scripts of a long subtitle file are written off the GUI thread: with the read of the
+  // subtitles held as a slow medium holds it, the page is in that step and tells so, and the GUI
+  // thread made none of the held calls; once let go, the courseware is made.
+  void subtitleStepIsOffTheGuiThread() {
     const QString srt = m_Src + "/long.srt";
     {
       QFile f(srt);
       QVERIFY(f.open(QIODevice::WriteOnly));
       QByteArray text;
-      for (int i = 0; i < 20000; ++i) {
+      for (int i = 0; i < 2000; ++i) {
         const int ms = 1000 + i * 1000;
         auto t = [](int v) {
           return QString("%1:%2:%3,%4")
@@ -1165,25 +1174,25 @@ class ConvertPageTest : public QObject {
     w.page->SetRawStffSngl(&rec);
     QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
     ToConvertPage(w);
-    NmTest::CStallMeter meter;
-    meter.Start();
-    meter.SetPhase("before");
+    NmTestVictims::CHeldCalls held("open:1+:hold:long.srt", 20000, NmTestVictims::kOffTheMainThread);
+    QVERIFY(held.Ok());
     w.page->StartButton()->click();
-    QVERIFY(QTest::qWaitFor([&] { return w.page->aGetConvertStep() == NmConvert::kConvStep_Subtitles; }, 20000));
-    meter.SetPhase("scripts");
-    QElapsedTimer step;
-    step.start();
-    QVERIFY(QTest::qWaitFor([&] { return w.page->aGetConvertStep() != NmConvert::kConvStep_Subtitles; }, 120000));
-    const double stepMs = step.nsecsElapsed() / 1e6;
-    meter.SetPhase("after");
+    QVERIFY(QTest::qWaitFor([&] { return !held.Calls().empty(); }, 20000));
+    QVERIFY2(held.OnTheMainThread().empty(), held.MainThreadCalls().c_str());
+    QCOMPARE(held.OffTheMainThread().size(), size_t(1));
+    QVERIFY2(held.OffTheMainThread()[0].find("long.srt") != std::string::npos, held.OffTheMainThread()[0].c_str());
+    // Held: the loop turns on, the page is shown in that step and tells so.
+    QTest::qWait(20);
+    QCOMPARE(held.Calls().size(), size_t(1));
+    QCOMPARE(w.currentPage(), static_cast<QWizardPage*>(w.page));
+    QCOMPARE(w.page->aGetConvertStep(), int(NmConvert::kConvStep_Subtitles));
+    QCOMPARE(w.page->Progress()->StatusLabel()->text(), QString("Converting subtitles now"));
+    QCOMPARE(state.count(), 1);
+    held.LetGo();
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
-    meter.Stop();
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
     QVERIFY(Listing(m_Lib).contains("Long.mt1"));
-    // The step lasts a tick (50 ms) and the writing; held on the GUI thread, the writing would
-    // be one gap of nearly all of it.
-    QVERIFY2(meter.PhaseLongestMs("scripts") < std::max(50.0, stepMs / 2),
-             qPrintable(QString("step %1 ms; ").arg(stepMs) + meter.Summary()));
+    QVERIFY2(held.OnTheMainThread().empty(), held.MainThreadCalls().c_str());
   }
 
   void stopInGroupKeepsFinishedEntries_data() {

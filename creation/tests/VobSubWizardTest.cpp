@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -26,7 +26,6 @@
 #include "base/AppDirs.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
-#include "base/tests/StallMeter.h"
 #include "creation/CRawSttfSingleVobsub.h"
 #include "creation/EuConvertStatus.h"
 #include "creation/TInputAudio.h"
@@ -39,6 +38,7 @@
 #include "creation/VPageSelOutDir.h"
 #include "creation/VPageVobSubSelLangIndx.h"
 #include "creation/WWizardVobSub.h"
+#include "creation/tests/CallHold.h"
 #include "creation/tests/CutOffRun.h"
 #include "creation/tests/VobSubTestPair.h"
 #include "manager/tests/StavikTestSupport.h"
@@ -112,10 +112,10 @@ class CCountingLoader : public IVobSubLoader {
   ~CCountingLoader() override { delete m_Real; }
   int iLoad(const wchar_t* p) override {
     ++*m_Loads;
-    if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (hold) hold->Enter();
     return m_Real->iLoad(p);
   }
-  int delayMs = 0;  // a slow disk
+  NmTest::CCallHold* hold = nullptr;  // holds each read, as a slow disk
   int iClear() override { return m_Real->iClear(); }
   int iGetLangIndxCount() override { return m_Real->iGetLangIndxCount(); }
   int iGetLangIndxInfo(int i, char* c, int cl, wchar_t* n, int nl) override {
@@ -138,6 +138,18 @@ class CCountingLoader : public IVobSubLoader {
  private:
   IVobSubLoader* m_Real;
   int* m_Loads;
+};
+
+// Puts the page's loader factory back when a case ends, also a failed one.
+struct SFactoryBack {
+  NwVobSub::VPageVobSubSelLangIndx::LoaderFactory old;
+  ~SFactoryBack() { NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory(old); }
+};
+
+// Lets a hold go before the page that waits for its read goes, also in a failed case.
+struct SLetGoFirst {
+  NmTest::CCallHold& hold;
+  ~SLetGoFirst() { hold.LetGo(); }
 };
 
 // Writes the output at once as a copy of a real Ogg file.
@@ -421,9 +433,10 @@ class VobSubWizardTest : public QObject {
     QVERIFY(!bare.validatePage());
   }
 
-  // A slow read of the pair leaves the event loop turning while the page shows that it reads
-  // and cannot be left forward; afterwards the selectors hold the pair, or the read's error is
-  // shown as a quick read shows it. A page closed in the middle of a read waits for it.
+  // The pair is read off the GUI thread: with the read held as a slow disk holds it, the page
+  // shows that it reads and cannot be left forward; once let go, the selectors hold the pair, or
+  // the read's error is shown as a quick read shows it. A page closed in the middle of a read
+  // waits for it.
   void pageReadsThePairOffTheGuiThread_data() {
     QTest::addColumn<QString>("pair");
     QTest::newRow("good pair") << "good";
@@ -433,7 +446,6 @@ class VobSubWizardTest : public QObject {
 
   void pageReadsThePairOffTheGuiThread() {
     QFETCH(QString, pair);
-    const int slowMs = 600;
     QString idx = m_Idx;
     int expected = 0;
     if (pair == "broken") {
@@ -452,103 +464,108 @@ class VobSubWizardTest : public QObject {
       QVERIFY(expected != 0);
     }
     NmTest::CScriptedPrompt prompt;
+    NmTest::CCallHold hold;
     int loads = 0;
-    const auto old = NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory([&loads, slowMs] {
+    SFactoryBack back{NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory([&loads, &hold] {
       auto* l = new CCountingLoader(CVobSubLoaderDllWrapper::NewVobSubLoader(), &loads);
-      l->delayMs = slowMs;
+      l->hold = &hold;
       return l;
-    });
+    })};
     NsRawSttf::CRawSttfSingleVobsub rec;
     rec.SetMedia("/x/film.mkv");
     rec.SetIdxFile(idx);
     rec.SetDefaultMtrlName();
-    {
-      NwVobSub::VPageVobSubSelLangIndx page;
-      page.SetRawStff(&rec);
-      page.show();
-      NmTest::CStallMeter meter;
-      meter.Start();
-      meter.SetPhase("read");
-      page.initializePage();
-      // What the page shows while it reads, checked after the stall.
-      const bool loading = page.IsLoading();
-      const bool blocked = !page.isComplete() && !page.validatePage();
-      const bool busy = page.BusyBar()->isVisible() && !page.TargetSelector()->isEnabled();
-      if (pair == "closed") {
-        QVERIFY(loading);
-        QTest::qWait(50);
-        meter.Stop();
-        NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory(old);
-        return;  // the page goes with the read still running
-      }
-      const bool done = QTest::qWaitFor([&] { return page.IsLoaded(); }, 20000);
-      meter.Stop();
-      NwVobSub::VPageVobSubSelLangIndx::SetLoaderFactory(old);
-      QVERIFY(done);
-      // Generous against a loaded machine, well below the read itself.
-      QVERIFY2(meter.LongestMs() < slowMs / 2, qPrintable(meter.Summary()));
-      QVERIFY(loading);
-      QVERIFY(blocked);
-      QVERIFY(busy);
+    auto page = std::make_unique<NwVobSub::VPageVobSubSelLangIndx>();
+    SLetGoFirst letGoFirst{hold};
+    page->SetRawStff(&rec);
+    page->show();
+    page->initializePage();
+    const bool reached = QTest::qWaitFor([&] { return hold.Holding() || hold.OnTheGuiThread() > 0; }, 20000);
+    QCOMPARE(hold.OnTheGuiThread(), 0);
+    QVERIFY(reached);
+    // Held: the loop turns on, and the page tells that it reads.
+    QTest::qWait(20);
+    QVERIFY(hold.Holding());
+    QVERIFY(page->IsLoading());
+    QVERIFY(!page->isComplete());
+    QVERIFY(!page->validatePage());
+    QVERIFY(page->BusyBar()->isVisible());
+    QVERIFY(!page->TargetSelector()->isEnabled());
+    if (pair == "closed") {
+      // The page goes with the read still held; it is let go once the page is closing.
+      std::atomic<bool> closing{false};
+      std::thread letGo([&] {
+        while (!closing) std::this_thread::yield();
+        hold.LetGo();
+      });
+      closing = true;
+      page.reset();
+      letGo.join();
       QCOMPARE(loads, 1);
-      QVERIFY(!page.IsLoading());
-      QVERIFY(!page.BusyBar()->isVisible());
-      QVERIFY(page.TargetSelector()->isEnabled());
-      if (pair == "good") {
-        QVERIFY(prompt.Boxes().empty());
-        QCOMPARE(Entries(page.TargetSelector()->Combo()).size(), 3);
-        QCOMPARE(page.TargetSelector()->Combo()->currentIndex(), 1);
-        QCOMPARE(page.NativeSelector()->Combo()->currentIndex(), 0);
-        QVERIFY(page.isComplete());
-      } else {
-        QVERIFY(!prompt.Boxes().empty());
-        for (const auto& box : prompt.Boxes())
-          QCOMPARE(box.text, NiDll::NiVobSubDll::TVobSubLoader::GetErrorText(expected, idx));
-        QCOMPARE(page.TargetSelector()->Combo()->count(), 0);
-        QVERIFY(!page.isComplete());
-        QVERIFY(!page.validatePage());
-      }
+      return;
+    }
+    hold.LetGo();
+    QVERIFY(QTest::qWaitFor([&] { return page->IsLoaded(); }, 20000));
+    QCOMPARE(hold.Held(), 1);
+    QCOMPARE(hold.OnTheGuiThread(), 0);
+    QCOMPARE(loads, 1);
+    QVERIFY(!page->IsLoading());
+    QVERIFY(!page->BusyBar()->isVisible());
+    QVERIFY(page->TargetSelector()->isEnabled());
+    if (pair == "good") {
+      QVERIFY(prompt.Boxes().empty());
+      QCOMPARE(Entries(page->TargetSelector()->Combo()).size(), 3);
+      QCOMPARE(page->TargetSelector()->Combo()->currentIndex(), 1);
+      QCOMPARE(page->NativeSelector()->Combo()->currentIndex(), 0);
+      QVERIFY(page->isComplete());
+    } else {
+      QVERIFY(!prompt.Boxes().empty());
+      for (const auto& box : prompt.Boxes())
+        QCOMPARE(box.text, NiDll::NiVobSubDll::TVobSubLoader::GetErrorText(expected, idx));
+      QCOMPARE(page->TargetSelector()->Combo()->count(), 0);
+      QVERIFY(!page->isComplete());
+      QVERIFY(!page->validatePage());
     }
   }
 
   // The page starts reading the VobSub library on a thread of its own when it is made, so that a
-  // slow first load of it (a stand-in whose initialisation takes 600 ms) passes while the learner
-  // is on the earlier pages: the event loop keeps turning, and the page's first show finds the
-  // library ready and makes its loader without a stall.
+  // slow first load of it (a stand-in whose initialisation is held) passes while the learner is
+  // on the earlier pages: the page is made with the load held, the GUI thread made none of the
+  // held calls, and once let go the page's first show finds the library ready and makes its
+  // loader.
   void pageReadsTheLibraryAheadOfNeed() {
-    const int slowMs = 600;
     CVobSubLoaderDllWrapper::FreeDll();
-    setenv("FAKE_VOBSUB_INIT_MS", QByteArray::number(slowMs).constData(), 1);
+    setenv("FAKE_VOBSUB_INIT_HOLD", "1", 1);
     CVobSubLoaderDllWrapper::SetDll(QString(FAKE_VOBSUB_SO).toStdWString().c_str());
     NmTest::CScriptedPrompt prompt;
     NsRawSttf::CRawSttfSingleVobsub empty;
-    NmTest::CStallMeter meter;
-    QElapsedTimer clock;
+    bool heldWhileMade = false;
     bool ready = false;
     bool made = false;
+    std::vector<std::string> mainCalls, otherCalls;
     {
-      meter.Start();
-      meter.SetPhase("earlier pages");
-      clock.start();
+      NmTestVictims::CHeldCalls held("", 20000, NmTestVictims::kOffTheMainThread);
       NwVobSub::VPageVobSubSelLangIndx page;
       page.SetRawStff(&empty);
+      heldWhileMade = held.Ok() && QTest::qWaitFor([&] { return !held.Calls().empty(); }, 20000) &&
+                      CVobSubLoaderDllWrapper::Binding().Preloading();
+      mainCalls = held.OnTheMainThread();
+      otherCalls = held.OffTheMainThread();
+      held.LetGo();
       // Asked without the binding's lock, which the load holds while it runs.
-      ready = QTest::qWaitFor([] { return !CVobSubLoaderDllWrapper::Binding().Preloading(); }, 10000) &&
+      ready = QTest::qWaitFor([] { return !CVobSubLoaderDllWrapper::Binding().Preloading(); }, 20000) &&
               CVobSubLoaderDllWrapper::Binding().Attempted();
-      meter.SetPhase("first show");
       page.show();
       page.initializePage();
       made = page.TargetSelector()->SubLoader() && page.NativeSelector()->SubLoader();
       QTest::qWait(20);
-      meter.Stop();
     }
-    const qint64 elapsed = clock.elapsed();
     CVobSubLoaderDllWrapper::FreeDll();
-    unsetenv("FAKE_VOBSUB_INIT_MS");
+    unsetenv("FAKE_VOBSUB_INIT_HOLD");
     CVobSubLoaderDllWrapper::SetDll((kApp + "/vobsub.dll").toStdWString().c_str());
-    QVERIFY2(elapsed >= slowMs - 50, "the stand-in's slow initialisation did not run");
-    // Generous against a loaded machine, well below the load itself.
-    QVERIFY2(meter.LongestMs() < slowMs / 2, qPrintable(meter.Summary()));
+    QVERIFY2(mainCalls.empty(), mainCalls.empty() ? "" : mainCalls[0].c_str());
+    QCOMPARE(otherCalls, std::vector<std::string>({"other init vobsub"}));
+    QVERIFY(heldWhileMade);
     QVERIFY(ready);
     QVERIFY(made);
     // Only the page's own warning about the missing file: the library loaded without a box.
@@ -557,9 +574,9 @@ class VobSubWizardTest : public QObject {
   }
 
   // The input page checks the picked files on a job of its own: with the open of the index held
-  // as a slow medium holds it, the loop keeps turning while the page waits for the check; once
-  // let go, a good pair is taken into the record, and an index without its pictures is refused
-  // with the reason.
+  // as a slow medium holds it, the page stays shown while it waits for the check, and the GUI
+  // thread made none of the held calls; once let go, a good pair is taken into the record, and an
+  // index without its pictures is refused with the reason.
   void inputPageChecksThePicksOffTheGuiThread_data() {
     QTest::addColumn<QString>("pair");
     QTest::newRow("good pair") << "good";
@@ -582,30 +599,38 @@ class VobSubWizardTest : public QObject {
     QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(media), 0);
     w.InputPage()->VobSubInput()->oInputOneFile(idx);
     QVERIFY(w.InputPage()->isComplete());
+    const std::string name = QFileInfo(idx).fileName().toStdString();
     bool letGoWhileChecking = false;
+    bool shownWhileHeld = false;
     bool passed = false;
-    NmTest::CStallMeter meter;
+    std::vector<std::string> mainCalls, otherCalls;
     {
-      // Let go after 3 s at the latest: a check on the GUI thread fails instead of hanging.
-      NmTestVictims::CHeldCalls held("open:1+:hold:" + QFileInfo(idx).fileName().toStdString(), 3000);
+      // Let go after 20 s at the latest: a check that never reaches the open fails instead of
+      // hanging. One of the GUI thread is let through at once.
+      NmTestVictims::CHeldCalls held("open:1+:hold:" + name, 20000, NmTestVictims::kOffTheMainThread);
       QVERIFY(held.Ok());
       // A timer of this scope: one that did not run inside the check never runs later.
       QTimer letGo;
-      letGo.setSingleShot(true);
+      letGo.setInterval(10);
       connect(&letGo, &QTimer::timeout, this, [&] {
+        if (held.Calls().empty()) return;
+        letGo.stop();
+        shownWhileHeld = w.isVisible() && w.currentPage() == w.InputPage();
         letGoWhileChecking = true;
         held.LetGo();
       });
-      letGo.start(300);
-      meter.Start();
-      meter.SetPhase("check");
+      letGo.start();
       passed = w.InputPage()->validatePage();
-      meter.SetPhase("after");
-      meter.Stop();
+      mainCalls = held.OnTheMainThread();
+      otherCalls = held.OffTheMainThread();
     }
-    QVERIFY2(meter.PhaseLongestMs("check") >= 0 && meter.PhaseLongestMs("check") < 50, qPrintable(meter.Summary()));
-    // The timer ran inside the check: the open was held that long, and the loop turned.
+    QVERIFY2(mainCalls.empty(), mainCalls.empty() ? "" : mainCalls[0].c_str());
+    QCOMPARE(otherCalls.size(), size_t(1));
+    QVERIFY2(otherCalls[0].find("open") != std::string::npos && otherCalls[0].find(name) != std::string::npos,
+             otherCalls[0].c_str());
+    // The timer ran inside the check, with the open held: the loop turned, the page was shown.
     QVERIFY(letGoWhileChecking);
+    QVERIFY(shownWhileHeld);
     QString recIdx, recMedia;
     w.Record()->iGetVobSub(recIdx, nullptr, nullptr);
     w.Record()->iGetMedia(recMedia, nullptr);

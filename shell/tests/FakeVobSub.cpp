@@ -1,9 +1,18 @@
 // A stand-in VobSub library: counts its entries, holds a reference on its sink while initialised,
 // and hands out a loader that finds nothing and a ripper whose rip, on a thread of its own,
 // reports progress 0.5, a warning holding "%s" and the end with kDVDRipErr_OpenVob. With
-// FAKE_VOBSUB_INIT_MS set, its initialisation takes that many milliseconds (a slow first load).
+// FAKE_VOBSUB_INIT_MS set, its initialisation takes that many milliseconds (a slow first load);
+// with FAKE_VOBSUB_INIT_HOLD set, it is held as the fault seam holds a call (platform/FsCall.h):
+// a line "main|other init vobsub" in TELLIMOR_FS_HOLD_LOG, then, off the process's first thread,
+// a wait for a byte on TELLIMOR_FS_HOLD_FD.
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "FakeLibraryCalls.h"
@@ -84,11 +93,30 @@ class CFakeRipper final : public IDVDSubRipper {
   std::thread m_Thread;
 };
 
+void HoldInit() {
+  if (!std::getenv("FAKE_VOBSUB_INIT_HOLD")) return;
+  const bool main = ::syscall(SYS_gettid) == ::getpid();
+  if (const char* log = std::getenv("TELLIMOR_FS_HOLD_LOG")) {
+    const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      const char* line = main ? "main init vobsub\n" : "other init vobsub\n";
+      (void)!::write(fd, line, std::strlen(line));
+      ::close(fd);
+    }
+  }
+  const char* env = std::getenv("TELLIMOR_FS_HOLD_FD");
+  if (main || !env || !*env) return;
+  char byte = 0;
+  while (::read(std::atoi(env), &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
 int GetIntfVersion() {
   Count(0);
   return kVobSubIntfVersion;
 }
 int InitDll(NmDbg::IDbgLog* sink) {
+  HoldInit();
   if (const char* ms = std::getenv("FAKE_VOBSUB_INIT_MS"))
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(ms)));
   Count(1);

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTextCodec>
 #include <QTextEdit>
+#include <QThread>
 #include <QtTest>
 #include <chrono>
 #include <condition_variable>
@@ -136,6 +137,11 @@ class CHeldWorker {
   CHeldWorker() {
     TPickCharset::SetWorkerStepHook([this](const std::string&) {
       std::unique_lock<std::mutex> lock(m_Mutex);
+      // One of the GUI thread is let through and counted: its test fails instead of hanging.
+      if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        ++m_OnGui;
+        return;
+      }
       m_Entered = true;
       m_Cv.wait(lock, [this] { return m_Released; });
     });
@@ -153,12 +159,17 @@ class CHeldWorker {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Entered;
   }
+  int OnTheGuiThread() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_OnGui;
+  }
 
  private:
   std::mutex m_Mutex;
   std::condition_variable m_Cv;
   bool m_Entered = false;
   bool m_Released = false;
+  int m_OnGui = 0;
 };
 
 TPickCharsetDilg* ShownPicker() {
@@ -653,8 +664,8 @@ void PickCharsetTest::slowReadKeepsTheEventLoopRunning_data() {
   QTest::newRow("the learner cancels") << true;
 }
 
-// While the worker reads (held in its step hook), the event loop runs: a timer fires, and after
-// half a second the dialog shows that it is reading; its Cancel gives the file up at once.
+// The worker reads off the GUI thread: while it is held in its step hook, the dialog shows after
+// half a second that it is reading, and its Cancel gives the file up without waiting for it.
 void PickCharsetTest::slowReadKeepsTheEventLoopRunning() {
   QFETCH(bool, cancel);
   CFakeLibrary fake;
@@ -664,12 +675,7 @@ void PickCharsetTest::slowReadKeepsTheEventLoopRunning() {
   NmTestVictims::CFifoGuard fifo(path, 5.0);
   QVERIFY(fifo.Made());
   CHeldWorker held;
-  int ticks = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-  ticker.start(10);
   bool shownReading = false;
-  int ticksAtRelease = 0;
   const auto start = std::chrono::steady_clock::now();
   QTimer check;
   check.setInterval(20);
@@ -678,7 +684,6 @@ void PickCharsetTest::slowReadKeepsTheEventLoopRunning() {
     if (!d || !held.Entered()) return;
     shownReading = d->Picker()->BusyLabel()->isVisible() && d->Picker()->BusyLabel()->text().startsWith("Reading ") &&
                    !d->AcceptButton()->isEnabled() && d->isModal();
-    ticksAtRelease = ticks;
     check.stop();
     // A cancel does not wait for the read: the worker is released only once the pick returned.
     if (cancel) QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
@@ -693,10 +698,11 @@ void PickCharsetTest::slowReadKeepsTheEventLoopRunning() {
     // The job left running ends by itself and gives its detector back.
     QTRY_COMPARE(fake->detectorsAlive, 0);
   }
+  QCOMPARE(held.OnTheGuiThread(), 0);
+  // The loop ran while the worker was held: the dialog came and told it.
   QVERIFY(shownReading);
-  // The loop ran while the worker was held: the ticker fired through the first half second.
-  QVERIFY2(ticksAtRelease >= 20, qPrintable(QString::number(ticksAtRelease)));
-  QVERIFY2(took >= 0.5 && took < 2.0, qPrintable(QString::number(took)));
+  // Not before the half second the dialog waits to tell it.
+  QVERIFY2(took >= 0.5, qPrintable(QString::number(took)));
   QCOMPARE(picked, QString("unset"));
   QCOMPARE(prompt.Boxes().size(), size_t(cancel ? 0 : 1));
   if (!cancel) QVERIFY(prompt.Boxes()[0].text.contains("is not a regular file"));

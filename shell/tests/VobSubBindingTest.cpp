@@ -19,6 +19,7 @@
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "platform/tests/BlockedThread.h"
+#include "platform/tests/HeldCalls.h"
 #include "shell/CDVDRipperCallback.h"
 #include "shell/CVobSubLoaderDllWrapper.h"
 #include "shell/TDVDRipper.h"
@@ -132,33 +133,47 @@ class CSlowInit {
   ~CSlowInit() { unsetenv("FAKE_VOBSUB_INIT_MS"); }
 };
 
-double MsSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+// Holds the stand-in's initialisation for the scope, as the fault seam holds a call.
+class CInitHold {
+ public:
+  CInitHold() { setenv("FAKE_VOBSUB_INIT_HOLD", "1", 1); }
+  ~CInitHold() { unsetenv("FAKE_VOBSUB_INIT_HOLD"); }
+};
 
-// A slow first load runs on the preload's thread: the caller goes on at once, and uses that come
-// meanwhile, from one thread or from several, wait for the one load and get working objects.
+// A first load, held in its initialisation, runs on the preload's thread: the caller goes on
+// while it is held, and uses that come meanwhile, from one thread or from several, wait for the
+// one load and get working objects once it is let go.
 TEST_F(VobSubFixture, PreloadLoadsOnItsOwnThreadAndUsesWaitForIt) {
-  const int slowMs = 600;
   for (int users : {1, 4}) {
     SCOPED_TRACE(users);
     app.Add("fake_vobsub", "vobsub.so");
     CVobSubLoaderDllWrapper::SetDll(W(app.path + "/vobsub.dll").c_str());
-    CSlowInit slow(slowMs);
-    const auto t0 = std::chrono::steady_clock::now();
+    CInitHold hold;
+    NmTestVictims::CHeldCalls held("", 20000, NmTestVictims::kOffTheMainThread);
+    ASSERT_TRUE(held.Ok());
     CVobSubLoaderDllWrapper::Preload();
-    // Generous for a loaded machine, well below the load itself.
-    EXPECT_LT(MsSince(t0), slowMs / 2);
+    // The caller is back with the load still held on another thread.
+    for (int i = 0; i < 2000 && held.Calls().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(held.MainThreadCalls(), "");
+    EXPECT_EQ(held.OffTheMainThread(), std::vector<std::string>({"other init vobsub"}));
+    EXPECT_TRUE(CVobSubLoaderDllWrapper::Binding().Preloading());
     std::atomic<int> made{0};
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < users; ++i)
-      threads.emplace_back([&made] {
+      threads.emplace_back([&made, &started] {
+        ++started;
         std::unique_ptr<NiDll::NiVobSubDll::IVobSubLoader> loader(CVobSubLoaderDllWrapper::NewVobSubLoader());
         if (loader && loader->iLoad(L"/nowhere/film") == NiDll::NiVobSubDll::kVobSubErr_OpenIdx) ++made;
       });
+    while (started < users) std::this_thread::yield();
+    // No use gets past the held load.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(made, 0);
+    held.LetGo();
     for (std::thread& t : threads) t.join();
-    EXPECT_GE(MsSince(t0), slowMs - 50);  // the uses really waited for the slow load
     EXPECT_EQ(made, users);
+    EXPECT_EQ(held.Calls().size(), 1u);
     {
       CFakeCalls calls(Lib());
       ASSERT_TRUE(calls.Loaded());
