@@ -1,5 +1,9 @@
 #include "cwdata/CCwIfoPrivLrnMode.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
 
@@ -8,6 +12,11 @@ namespace NmCwFileV3 {
 namespace {
 
 const char* const kModeNames[kLrnMode_Count] = {"Extn", "Listen", "Imit", "Modify"};
+
+// Seconds added to a count read from a history, which may hold any int: held at its ends.
+int AddSeconds(int total, int64_t seconds) {
+  return static_cast<int>(std::clamp<int64_t>(total + seconds, INT_MIN, INT_MAX));
+}
 
 }  // namespace
 
@@ -82,7 +91,7 @@ void CCwIfoPrivLrnMode::aMergeFrom(const CCwIfoPrivLrnMode& disk) {
       mine.Last = other.Last;
       mine.LrnPos = other.LrnPos;
     }
-    mine.TotalS = other.TotalS + m_AddedS[m];
+    mine.TotalS = AddSeconds(other.TotalS, m_AddedS[m]);
   }
   m_bChanged = true;
   m_bLoaded = true;
@@ -105,8 +114,9 @@ int CCwIfoPrivLrnMode::iEndLrn(int mode, int time) {
   if (mode != m_RunMode) return -1;
   if (m_RunMode == kLrnMode_None) return 0;
   if (uHasTimes(mode)) {
-    m_Modes[mode].TotalS += time - m_StartTime;
-    m_AddedS[mode] += time - m_StartTime;
+    const int64_t seconds = static_cast<int64_t>(time) - m_StartTime;
+    m_Modes[mode].TotalS = AddSeconds(m_Modes[mode].TotalS, seconds);
+    m_AddedS[mode] = AddSeconds(m_AddedS[mode], seconds);
     m_Modes[mode].Last = time;
   }
   m_RunMode = kLrnMode_None;

@@ -6,6 +6,7 @@
 // read back what it wrote.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -41,6 +42,13 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 
 volatile uint64_t g_sink;
 
+// Sums answers read from the file (times, positions) each as it is: their sum in int may
+// overflow. A getter that also writes through pointers is called before, not beside, the sum.
+template <typename... T>
+uint64_t Sum(T... v) {
+  return (static_cast<uint64_t>(v) + ...);
+}
+
 const char kMhaMark[] = "--mha--\n";
 
 void WalkGetter(NmPellory::CIMtrlInfoGetV2& g) {
@@ -67,12 +75,14 @@ void WalkGetter(NmPellory::CIMtrlInfoGetV2& g) {
   }
   for (int p = -1; p <= f->iGetPrgpCount(); ++p) {
     int b = 0, e = 0;
-    sum += static_cast<uint64_t>(f->iGetPrgpInfo(p, &b, &e) + b + e);
+    const int got = f->iGetPrgpInfo(p, &b, &e);
+    sum += Sum(got, b, e);
   }
   for (int mode = -1; mode <= 5; ++mode) {
     int pos = 0;
-    sum += static_cast<uint64_t>(h->iGetLrnTotalS(mode) + h->iGetLrnFrst(mode) + h->iGetLrnLast(mode));
-    sum += static_cast<uint64_t>(h->iGetLrnPos(mode, &pos) + pos);
+    sum += Sum(h->iGetLrnTotalS(mode), h->iGetLrnFrst(mode), h->iGetLrnLast(mode));
+    const int got = h->iGetLrnPos(mode, &pos);
+    sum += Sum(got, pos);
   }
   g_sink = sum;
 }
@@ -118,7 +128,8 @@ void Exercise(CMtrlInfoFixedV2& m, bool pictures) {
   for (int p = -1; p <= prgp.Count(); ++p) {
     sum += static_cast<uint64_t>(prgp.Begin(p)) + static_cast<uint64_t>(prgp.End(p));
     int first = 0, last = 0;
-    sum += static_cast<uint64_t>(m.PrgpDilgRange(p, &first, &last) + first + last);
+    const int got = m.PrgpDilgRange(p, &first, &last);
+    sum += Sum(got, first, last);
     if (prgp.Valid(p)) sum += prgp.At(p).text1.size() + prgp.At(p).text2.size();
   }
   sum += static_cast<uint64_t>(prgp.IndexAt(m.TotalMs() / 2));
@@ -182,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (m.LoadForEdit(wpath) == 0) {
       Exercise(m, false);
       const int count = m.Dilg().Count();
-      m.SetTotalMs(m.TotalMs() + 1);
+      m.SetTotalMs(m.TotalMs() < INT_MAX ? m.TotalMs() + 1 : m.TotalMs() - 1);
       if (m.Dilg().Count() > 0) m.SetDilgEndMs(0, m.Dilg().EndMs(0));
       if (m.SaveInPlace() == 0) {
         CMtrlInfoFixedV2 again;
