@@ -1331,8 +1331,10 @@ TEST_P(StavikIndexRights, IndexIsLeftAsItIsAndTheLibraryListed) {
     ASSERT_EQ(::chown(R.toUtf8().constData(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
     ASSERT_EQ(::chmod(m_Tmp.path().toUtf8().constData(), 0755), 0);
   }
-  ASSERT_EQ(::chmod(file.c_str(), c.kind == SIndexRightsCase::kNoMode ? 0000 : 0600), 0);
+  // Read while the file is still readable to this user: mode 0000 keeps out all but root.
   const QByteArray bytes = c.kind == SIndexRightsCase::kAboveBound ? QByteArray() : ReadFile(index);
+  ASSERT_EQ(bytes.isEmpty(), c.kind == SIndexRightsCase::kAboveBound);
+  ASSERT_EQ(::chmod(file.c_str(), c.kind == SIndexRightsCase::kNoMode ? 0000 : 0600), 0);
   struct stat before;
   ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
