@@ -678,7 +678,7 @@ TEST_F(StavikLib, DestroyingDuringAParseOfTwoThousandReturnsAtOnce) {
     // The close stops the parse, not waits for it: what it saves lacks the hashes not parsed.
     Table()->UninitDll();
     // A joined thread may take a moment to leave the task list.
-    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, 500)) << ThreadCount();
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; })) << ThreadCount();
     saved = ReadFile(R + "/Stavik.dat");
     if (saved.count(HashOf(9).toLatin1()) < 2000) break;
   }
