@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -66,10 +65,10 @@ class GuiJobTest : public QObject {
     QTRY_VERIFY(hold->Held());
     job->AfterJobs([&] { cleaned = true; });
     QVERIFY(!cleaned);
-    const auto start = std::chrono::steady_clock::now();
     job.reset();
     owner.reset();
-    QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(2));
+    // Still in the hold: a wait for the job would have lasted until the hold's own end.
+    QVERIFY(hold->Held());
     QVERIFY(!cleaned);
     hold->Release();
     CGuiJob::JoinLateJobs();

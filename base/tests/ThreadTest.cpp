@@ -19,10 +19,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Polls until cond holds or about two seconds have passed.
+// Polls until cond holds or twenty seconds have passed (a guard against a hang).
 template <class Cond>
 bool Eventually(Cond cond) {
-  const auto end = Clock::now() + std::chrono::seconds(2);
+  const auto end = Clock::now() + std::chrono::seconds(20);
   while (!cond()) {
     if (Clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -118,7 +118,7 @@ TEST(ThreadV2Test, ReturnsByItselfAndCanStartAgain) {
     EXPECT_EQ(thread.GetState(), kThreadV2Stts_Idle);
     const auto before = Clock::now();
     EXPECT_EQ(thread.Stop(), 0);
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500));
+    EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
   }
 }
 

@@ -158,7 +158,7 @@ TEST(NorvelWritersLock, WriterAndLoaderInALoopBothSucceed) {
 }
 
 // While another process keeps the courseware's lock, a writer waits its time (shortened to
-// 20 ms here), then fails and changes nothing; once the lock is let go, it succeeds.
+// 20 ms here, from 3 s), then fails and changes nothing; once the lock is let go, it succeeds.
 TEST(NorvelWritersLock, WriterWaitsForTheLockThenFailsCleanly) {
   ASSERT_NE(Table(), nullptr);
   for (const SWriter& w : Writers()) {
@@ -179,16 +179,18 @@ TEST(NorvelWritersLock, WriterWaitsForTheLockThenFailsCleanly) {
     char c = 0;
     ASSERT_EQ(read(held[0], &c, 1), 1);
     const std::string mt1 = ReadBytes(base + ".mt1"), mn1 = ReadBytes(base + ".mn1");
-    const auto start = std::chrono::steady_clock::now();
+    // The write alone is timed, in the child: a third of the whole wait tells the two apart.
     const int code = ExitCode(Fork(20, [&] {
       setenv(NmPlatform::kLockWaitVariable, "20", 1);
+      const auto start = std::chrono::steady_clock::now();
       const int r = w.write(base);
+      const auto waited = std::chrono::steady_clock::now() - start;
+      if (waited < std::chrono::milliseconds(20)) return 3;
+      if (waited >= std::chrono::milliseconds(NmPlatform::kSaveLockWaitMs / 3)) return 4;
       return r == kCwErr_Busy ? 0 : r == 0 ? 1 : 2;
     }));
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(code, 0) << "1: written beside the holder; 2: failed, but not as busy";
-    EXPECT_GE(waited, std::chrono::milliseconds(20));
-    EXPECT_LT(waited, std::chrono::milliseconds(20 + 400)) << "the wait was not shortened";
+    EXPECT_EQ(code, 0) << "1: written beside the holder; 2: failed, but not as busy; 3: did not wait; "
+                          "4: the wait was not shortened";
     EXPECT_EQ(ReadBytes(base + ".mt1"), mt1);
     EXPECT_EQ(ReadBytes(base + ".mn1"), mn1);
     EXPECT_TRUE(TempNames(folder).empty());

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -676,12 +675,10 @@ TEST_F(StavikLib, DestroyingDuringAParseOfTwoThousandReturnsAtOnce) {
     ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
     EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 2000);
     EXPECT_GT(ThreadCount(), threadsBefore);
-    QElapsedTimer t;
-    t.start();
+    // The close stops the parse, not waits for it: what it saves lacks the hashes not parsed.
     Table()->UninitDll();
-    EXPECT_LT(t.elapsed(), 2000);
     // A joined thread may take a moment to leave the task list.
-    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, 500)) << ThreadCount();
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; })) << ThreadCount();
     saved = ReadFile(R + "/Stavik.dat");
     if (saved.count(HashOf(9).toLatin1()) < 2000) break;
   }
@@ -1277,13 +1274,17 @@ TEST_F(StavikLib, ReadingLeavesTheIndexSaveOfAnotherProcessAlone) {
   char b = 9;
   ASSERT_EQ(::read(toParent[0], &b, 1), 1);
   ASSERT_EQ(b, 0);
-  QElapsedTimer t;
-  t.start();
-  ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
-  m_pStavik = Table()->GetStavik();
-  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
-  EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
-  EXPECT_LT(t.elapsed(), 2000);
+  {
+    // One try of the held lock and no wait: a second try of it would be held here.
+    NmTestVictims::CHeldCalls held("lock:2+:hold:Stavik.dat.lock", 20000, NmTestVictims::kOffTheMainThread);
+    ASSERT_TRUE(held.Ok());
+    ASSERT_EQ(Table()->InitDll(&m_Dirs, &m_Log, Norvel()), 0);
+    m_pStavik = Table()->GetStavik();
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    EXPECT_EQ(m_pStavik->iGetRootItem(0)->iGetCwCount(), 3);
+    EXPECT_TRUE(held.Calls().empty()) << "the index's lock was tried again: " << held.Calls().front();
+    EXPECT_TRUE(m_Log.Has("NmStavik::CCwTreeRootItem::aLoadXml", "is not settled now"));
+  }
   EXPECT_TRUE(QFile::exists(R + "/Stavik.dat.lock"));
   EXPECT_TRUE(QFile::exists(tmp));
   ASSERT_EQ(::write(toChild[1], &b, 1), 1);
@@ -1331,8 +1332,10 @@ TEST_P(StavikIndexRights, IndexIsLeftAsItIsAndTheLibraryListed) {
     ASSERT_EQ(::chown(R.toUtf8().constData(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
     ASSERT_EQ(::chmod(m_Tmp.path().toUtf8().constData(), 0755), 0);
   }
-  ASSERT_EQ(::chmod(file.c_str(), c.kind == SIndexRightsCase::kNoMode ? 0000 : 0600), 0);
+  // Read while the file is still readable to this user: mode 0000 keeps out all but root.
   const QByteArray bytes = c.kind == SIndexRightsCase::kAboveBound ? QByteArray() : ReadFile(index);
+  ASSERT_EQ(bytes.isEmpty(), c.kind == SIndexRightsCase::kAboveBound);
+  ASSERT_EQ(::chmod(file.c_str(), c.kind == SIndexRightsCase::kNoMode ? 0000 : 0600), 0);
   struct stat before;
   ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
@@ -1504,15 +1507,14 @@ TEST_F(StavikLib, NextCwLookUpAnswersACopyInTheListsOrder) {
   MakeLibTree();
   ASSERT_TRUE(MakeCw(R + "/Lib/cwD", {HashOf(0xD), "D", {}, {}, true}));
   {
-    NmTestVictims::CHeldCalls held("open:1:hold:Stavik.dat", 20000);
+    NmTestVictims::CHeldCalls held("open:1:hold:Stavik.dat", 20000, NmTestVictims::kOffTheMainThread);
     ASSERT_TRUE(held.Ok());
     ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
-    QElapsedTimer t;
-    t.start();
     QString next = "x";
     EXPECT_EQ(m_pStavik->iCopyNextCw(W(R + "/Lib/cwA").c_str(), false, &next), -1);
     EXPECT_TRUE(next.isEmpty());
-    EXPECT_LT(t.elapsed(), 5000);
+    // The held reading was never this thread's: it answered without it.
+    EXPECT_EQ(held.MainThreadCalls(), "");
     held.LetGo();
   }
   struct {
@@ -1550,18 +1552,17 @@ TEST_F(StavikLib, NextCwLookUpAnswersACopyInTheListsOrder) {
 TEST_F(StavikLib, NameLookUpsAnswerCopiesAndWaitOnlyWhenAsked) {
   MakeLibTree();
   {
-    NmTestVictims::CHeldCalls held("open:1:hold:Stavik.dat", 20000);
+    NmTestVictims::CHeldCalls held("open:1:hold:Stavik.dat", 20000, NmTestVictims::kOffTheMainThread);
     ASSERT_TRUE(held.Ok());
     ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
-    QElapsedTimer t;
-    t.start();
     QString full = "x", rel = "x";
     EXPECT_EQ(m_pStavik->iCopyItemNames(L"\\Lib\\cwA", true, false, &full, &rel), -1);
     EXPECT_TRUE(full.isEmpty() && rel.isEmpty());
     EXPECT_EQ(m_pStavik->iCopyItemNames(W(R + "/Lib/cwA").c_str(), false, false, &full, nullptr), -1);
     EXPECT_EQ(m_pStavik->iCopyFirstCw(false, &full), 0);
     EXPECT_TRUE(full.isEmpty());
-    EXPECT_LT(t.elapsed(), 5000);
+    // The held reading was never this thread's: it answered without it.
+    EXPECT_EQ(held.MainThreadCalls(), "");
     held.LetGo();
   }
   struct {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -87,6 +88,20 @@ class CFifoGuard {
 // Seconds since start.
 inline double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Bytes that the reads of this process have taken so far (rchar of /proc/self/io), or -1: that a
+// call read nothing much of a large file shows by this, not by how long it took.
+inline long long BytesReadSoFar() {
+  const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buf[512];
+  const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return -1;
+  buf[n] = 0;
+  long long bytes = -1;
+  return std::sscanf(buf, "rchar: %lld", &bytes) == 1 ? bytes : -1;
 }
 
 }  // namespace NmTestVictims

@@ -83,10 +83,12 @@ TEST_F(PickedInput, DvdFolderHoldsOnlyRegularFiles) {
     Disc();
     c.make();
     std::string entry = "untouched";
-    const auto start = std::chrono::steady_clock::now();
+    const long long readBefore = NmTestVictims::BytesReadSoFar();
+    ASSERT_GE(readBefore, 0);
     EXPECT_EQ(c.err, CheckPickedDvd(P(c.path), &entry));
     EXPECT_EQ(std::string(*c.entry ? P(c.path) + c.entry : ""), entry);
-    EXPECT_LT(NmTestVictims::SecondsSince(start), 1.0);
+    // No file of it was read (the FIFO's guard tells a wait for one).
+    EXPECT_LT(NmTestVictims::BytesReadSoFar() - readBefore, 1 << 20);
     if (fifo) {
       EXPECT_FALSE(fifo->Fired());
       delete fifo;

@@ -519,21 +519,23 @@ TEST(SaveLock, SecondHolderWaitsThenFailsOrGetsItWhenFreed) {
 }
 
 // The tests' setting of the wait shortens a held lock's wait in its measure, the whole wait of
-// a load as much; a setting that is no number of 1..kSaveLockWaitMs changes nothing.
+// a load as much; a setting that is no number of 1..kSaveLockWaitMs changes nothing. Each upper
+// bound is a third of the wait that a setting not applied (or one taken for the whole wait)
+// would give, at least a second.
 TEST(SaveLock, WaitShrinksByTheTestSetting) {
   struct Case {
     const char* setting;
     int waitMs, progressWaitMs;
     int minMs, maxMs;
   } cases[] = {
-      {"150", kSaveLockWaitMs, 0, 150, 1000},
-      {"150", kSaveLockWaitMs, kLoadLockWaitMs, 150, 1000},
-      {"30", 600, 0, 6, 200},
-      {"3000", 100, 0, 100, 600},
-      {"0", 100, 0, 100, 600},
-      {"-30", 100, 0, 100, 600},
-      {"30ms", 100, 0, 100, 600},
-      {"4000", 100, 0, 100, 600},
+      {"150", kSaveLockWaitMs, 0, 150, kSaveLockWaitMs / 3},
+      {"150", kSaveLockWaitMs, kLoadLockWaitMs, 150, kSaveLockWaitMs / 3},
+      {"30", 9000, 0, 90, 3000},
+      {"3000", 100, 0, 100, kSaveLockWaitMs / 3},
+      {"0", 100, 0, 100, kSaveLockWaitMs / 3},
+      {"-30", 100, 0, 100, kSaveLockWaitMs / 3},
+      {"30ms", 100, 0, 100, kSaveLockWaitMs / 3},
+      {"4000", 100, 0, 100, kSaveLockWaitMs / 3},
   };
   TempDir t;
   const std::string key = t.path + "/cw.mt1";

@@ -10,6 +10,7 @@
 
 #include "base/CExpDataBuf.h"
 #include "playback/CMemPlayer.h"
+#include "platform/tests/BlockedThread.h"
 #include "playback/tests/support/FakeImitAudio.h"
 
 using NmPlaySound::CMemPlayer;
@@ -25,7 +26,8 @@ std::vector<int16_t> Ramp(int samples) {
   return v;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
+// Polls until done holds; false after ms (a guard against a hang, not a measure).
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -94,10 +96,14 @@ TEST_F(MemPlayerTest, StopEndsTheThread) {
   Fill(5000);
   out->SetFreeBytes(0);
   const int asked = out->FreeAsks();
+  const int threadsBefore = NmTestVictims::ThreadCount();
   ASSERT_EQ(player.Play(), 0);
   ASSERT_TRUE(WaitFor([&] { return out->FreeAsks() > asked; }));  // the thread waits for room
+  EXPECT_GT(NmTestVictims::ThreadCount(), threadsBefore);
   player.Stop();
   EXPECT_EQ(player.State(), CMemPlayer::kStopped);
+  // Without room the thread never ends by itself: once it is gone, Stop ended it.
+  EXPECT_TRUE(NmTestVictims::WaitThreadCountAtMost(threadsBefore));
   const int askedAtStop = out->FreeAsks();
   out->SetFreeBytes(1 << 20);  // a thread still running would write now
   // A window for a thread left running to show itself (it looks every few ms); Stop joined it.

@@ -79,8 +79,11 @@ void RealAudioTest::dialogueRangePlaysItsLength_data() {
   QTest::addColumn<int>("tempo");
   QTest::addColumn<int>("minMs");
   QTest::addColumn<int>("maxMs");
-  QTest::newRow("normal") << 100 << 450 << 650;
-  QTest::newRow("70 %") << 70 << 650 << 850;
+  // 4 s of the source: 4 s at the normal tempo, 5.7 s at 70 %. A busy machine only delays the
+  // end's report; each upper bound leaves more than a second for that, the normal one below the
+  // length at 70 %.
+  QTest::newRow("normal") << 100 << 3800 << 5200;
+  QTest::newRow("70 %") << 70 << 5400 << 7000;
 }
 
 void RealAudioTest::dialogueRangePlaysItsLength() {
@@ -107,15 +110,15 @@ void RealAudioTest::dialogueRangePlaysItsLength() {
     endedAt = clock.elapsed();
   });
   clock.start();
-  QCOMPARE(obj.iPlay(1000, 1500), 0);
-  QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 3000);
+  QCOMPARE(obj.iPlay(1000, 5000), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
   QCOMPARE(reports, 1);
   QVERIFY2(reportedPos >= 1000, qPrintable(QString::number(reportedPos)));
   const qint64 span = endedAt - reportedAt;
   qInfo("tempo %d: start reported at %d ms after %lld ms, range end %lld ms later", tempo, reportedPos,
         reportedAt, span);
   QVERIFY2(span >= minMs && span <= maxMs, qPrintable(QString("range end %1 ms after the start").arg(span)));
-  QVERIFY(obj.jGetCurPosMs() >= 1500);
+  QVERIFY(obj.jGetCurPosMs() >= 5000);
   QTest::qWait(200);
   QCOMPARE(ends, 1);
   QCOMPARE(obj.PlayState(), 1);  // runs on past the end

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <vector>
 
 #include "ScribaTestUtil.h"
@@ -116,7 +115,8 @@ TEST(ScribaReader, OnlyWholeRegularFilesWithinTheBound) {
   const long peakBefore = use.ru_maxrss;
   for (const char* name : {"fifo.srt", "zero.srt", "urandom.srt", "folder.srt", "over.srt", "sparse.srt"}) {
     SCOPED_TRACE(name);
-    const auto start = std::chrono::steady_clock::now();
+    const long long readBefore = NmTestVictims::BytesReadSoFar();
+    ASSERT_GE(readBefore, 0);
     try {
       TextLineReader r(dir.WPath(name), L"UTF-8", true);
       ADD_FAILURE() << "opened";
@@ -136,7 +136,8 @@ TEST(ScribaReader, OnlyWholeRegularFilesWithinTheBound) {
     NmCharsetDet::CUnivCharDetector det;
     EXPECT_EQ(L"Local", det.Detect(dir.WPath(name)));
     EXPECT_EQ(L"local", NmCharsetDet::UUnivCharDetector::GetEncoding(dir.WPath(name)));
-    EXPECT_LT(NmTestVictims::SecondsSince(start), 1.0);
+    // Nothing of it was read: the FIFO's guard tells a wait for it.
+    EXPECT_LT(NmTestVictims::BytesReadSoFar() - readBefore, 1 << 20);
   }
   EXPECT_FALSE(fifo.Fired());
   // Nothing of them was held in memory.

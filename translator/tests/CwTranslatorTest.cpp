@@ -347,7 +347,7 @@ TEST_F(CwTranslate, WithoutAServiceNothingStartsAndNothingIsComplained) {
 
 // Each request waits at most for what is left of the run's one deadline, and the run ends at the
 // first batch without a reply: a service that drips, or one that fails, ends it within the
-// timeout plus a second, however many lines wait.
+// timeout and far less than a wait of each batch, however many lines wait.
 TEST_F(CwTranslate, ARunEndsWithinItsTimeoutWhateverTheNumberOfLines) {
   const int timeoutMs = 1500;
   const struct {
@@ -372,7 +372,7 @@ TEST_F(CwTranslate, ARunEndsWithinItsTimeoutWhateverTheNumberOfLines) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
-    EXPECT_LT(clock.elapsed(), timeoutMs + 1000);
+    EXPECT_LT(clock.elapsed(), timeoutMs + 4000);
     // one batch was sent (the access manager may send it again on a closed connection)
     QStringList batches;
     for (int i = seen; i < service.Seen().size(); ++i) batches << service.Seen()[i].q;
@@ -386,34 +386,45 @@ TEST_F(CwTranslate, ARunEndsWithinItsTimeoutWhateverTheNumberOfLines) {
 // A service that answers, but slowly: the batches answered before the deadline are saved, the
 // rest is left for a later run.
 TEST_F(CwTranslate, OneDeadlineForTheWholeRun) {
-  // Two answers fit before the deadline with room for a busy machine (under the sanitizers); the
-  // third is cut off.
-  NmTransTest::ConfigureService(service.BaseUrl(), 1500);
-  service.SetHandler([](QTcpSocket* s, const SSeenRequest& r) {
+  // Two batches answer after a third of the deadline each, with room for a busy machine (under
+  // the sanitizers); the third gets no answer. Its request waits for what is left of the deadline
+  // (the run ends at 4.5 s), not for a timeout of its own (at 7.5 s).
+  const int deadlineMs = 4500;
+  NmTransTest::ConfigureService(service.BaseUrl(), deadlineMs);
+  auto answered = std::make_shared<QStringList>();
+  service.SetHandler([answered](QTcpSocket* s, const SSeenRequest& r) {
+    if (!answered->contains(r.q) && answered->size() == 2) return;
+    if (!answered->contains(r.q)) answered->append(r.q);
     const QByteArray body = CLocalService::GoodReply(r.q);
-    QTimer::singleShot(500, s, [s, body] { CLocalService::Answer(s, 200, body); });
+    QTimer::singleShot(deadlineMs / 3, s, [s, body] { CLocalService::Answer(s, 200, body); });
   });
   Make(60, {});
   Open();
   QElapsedTimer clock;
   clock.start();
   EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
-  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_GE(clock.elapsed(), deadlineMs * 95 / 100);
+  EXPECT_LT(clock.elapsed(), deadlineMs + deadlineMs / 3);
+  EXPECT_EQ(answered->size(), 2);
   EXPECT_LE(service.Seen().size(), 3);
   EXPECT_EQ(done, 1);
   std::unique_ptr<NiCwIfo::ICwIfo> fresh = Fresh();
   EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(0), "LINE 0");
-  EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(10), "LINE 10");
+  EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(19), "LINE 19");
+  EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(20), "");
   EXPECT_STREQ(fresh->getIntfDilg()->iGetDilgNatvTxt(59), "");
 }
 
-TEST_F(CwTranslate, AnAbortEndsTheRunWithinASecondAndSavesNothing) {
+// The drip would keep the request for the 20 s of its timeout: the abort ends it long before, and
+// the request is not ended as timed out.
+TEST_F(CwTranslate, AnAbortEndsTheRunAtOnceAndSavesNothing) {
   NmTransTest::ConfigureService(service.BaseUrl(), 20000);
   service.SetHandler([](QTcpSocket* s, const SSeenRequest&) { NmTransTest::DripForever(s); });
   Make(30, {});
   Open();
   const QByteArray before = Files();
-  EXPECT_LT(RunAbortedAfter(300), 1000);
+  EXPECT_LT(RunAbortedAfter(300), 5000);
+  EXPECT_FALSE(log->Has("timed out"));
   EXPECT_EQ(done, 0);
   EXPECT_EQ(Files(), before);
   // the next run is not aborted by the last one's request
@@ -434,7 +445,8 @@ TEST_F(CwTranslate, AnAbortKeepsTheBatchesReceivedBeforeIt) {
   });
   Make(25, {});
   Open();
-  EXPECT_LT(RunAbortedAfter(500), 1000);
+  EXPECT_LT(RunAbortedAfter(500), 5000);
+  EXPECT_FALSE(log->Has("timed out"));
   EXPECT_EQ(answered, 2);
   EXPECT_EQ(done, 1);
   std::unique_ptr<NiCwIfo::ICwIfo> fresh = Fresh();

@@ -385,7 +385,7 @@ TEST_F(Request, ASilentServiceEndsAfterTheTimeout) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
   // a coarse Qt timer may fire up to 5 % early
   EXPECT_GE(ms, 285);
-  EXPECT_LT(ms, 15000);  // far below the 20 s default
+  EXPECT_LT(ms, 6000);  // far below the 20 s default
   EXPECT_EQ(TrnErrors(log, "Translation request timed out after 300 ms.\n"), 1);
   EXPECT_EQ(service.Seen().size(), 1);
 }
