@@ -69,7 +69,9 @@ QString ExportTitle(NiCwIfo::ICwIfo* cw) {
 }
 
 // The page's rules, as tall as they are where the window fits its screen's available area, else
-// cut to the room left there with a scroll bar beside them.
+// cut to the room left there with a scroll bar beside them. The room is worked out again whenever
+// the rules' size, the page shown or the window's frame changes, from the layouts brought up to
+// date at that moment: the same result whichever layout pass happened to run first.
 class CRuleScroll : public QScrollArea {
  public:
   explicit CRuleScroll(QWidget* parent) : QScrollArea(parent) {
@@ -87,14 +89,12 @@ class CRuleScroll : public QScrollArea {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // The rules' own size changed (another kind shown): the page is told, as it would be of a
-    // child in its layout. Or the window got its frame.
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+    // The rules' own size changed (another kind shown); the window's layout asked again (another
+    // part of the page changed); or the window got its frame.
+    const QEvent::Type type = event->type();
+    if ((watched == widget() && type == QEvent::LayoutRequest) ||
+        (watched == window() && (type == QEvent::LayoutRequest || type == QEvent::Move)))
       aFit();
-      updateGeometry();
-    } else if (watched == window() && event->type() == QEvent::Move) {
-      aFit();
-    }
     return QScrollArea::eventFilter(watched, event);
   }
   void showEvent(QShowEvent* event) override {
@@ -113,17 +113,33 @@ class CRuleScroll : public QScrollArea {
     return QSize(width + verticalScrollBar()->sizeHint().width(), m_nMostHeight);
   }
 
+  // The window's height beside the rules. The page's layout is told of the rules' height where it
+  // holds another, and each layout from here up to the window not laid since is laid now, inner
+  // first, as their own passes would be: until then an outer one may still hold the rules'
+  // earlier height. Nothing is asked again once all are up to date.
+  int aRestHeight() {
+    QLayout* page = parentWidget()->layout();
+    QLayoutItem* item = page ? page->itemAt(page->indexOf(this)) : nullptr;
+    if (!item || item->sizeHint() != sizeHint()) updateGeometry();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+      if (QLayout* l = w->layout()) l->activate();
+      if (w->isWindow()) break;
+    }
+    return window()->sizeHint().height() - sizeHint().height();
+  }
+
   // The most height the rules may take: the screen's available height less the rest of the
   // window and its frame (the title bar's usual height until the window manager has framed it).
   void aFit() {
     QWidget* top = window();
-    if (!isVisible() || top == this) return;
+    if (!isVisible() || top == this || m_bFitting) return;
     QScreen* screen = top->screen();
     if (!screen) return;
+    m_bFitting = true;
     int frame = top->frameGeometry().height() - top->geometry().height();
     if (frame <= 0) frame = top->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, top) + 8;
-    const int rest = top->sizeHint().height() - sizeHint().height();
-    const int most = std::max(kLeastHeight, screen->availableGeometry().height() - frame - rest);
+    const int most = std::max(kLeastHeight, screen->availableGeometry().height() - frame - aRestHeight());
+    m_bFitting = false;
     if (most == m_nMostHeight) return;
     m_nMostHeight = most;
     updateGeometry();
@@ -131,6 +147,33 @@ class CRuleScroll : public QScrollArea {
 
   static constexpr int kLeastHeight = 120;
   int m_nMostHeight = 1 << 20;
+  bool m_bFitting = false;
+};
+
+// The library window's pages, as large as the page shown (not as the largest of them), so that
+// the window fits each page as it is.
+class CPageStack : public QStackedWidget {
+ public:
+  explicit CPageStack(QWidget* parent) : QStackedWidget(parent) {
+    connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+  }
+
+  QSize sizeHint() const override { return aOfPage(currentWidget() ? currentWidget()->sizeHint() : QSize()); }
+  QSize minimumSizeHint() const override {
+    return aOfPage(currentWidget() ? currentWidget()->minimumSizeHint() : QSize());
+  }
+  bool hasHeightForWidth() const override { return currentWidget() && currentWidget()->hasHeightForWidth(); }
+  int heightForWidth(int width) const override {
+    if (!hasHeightForWidth()) return QStackedWidget::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    return currentWidget()->heightForWidth(width - m.left() - m.right()) + m.top() + m.bottom();
+  }
+
+ private:
+  QSize aOfPage(const QSize& page) const {
+    const QMargins m = contentsMargins();
+    return page.expandedTo(QSize(0, 0)) + QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
 };
 
 }  // namespace
@@ -309,7 +352,6 @@ VSnglCwDilg::VSnglCwDilg(QWidget* parent)
                    "QtAppBase", "UiExptMp3"}) {
   mRuleEditDilg = new NsRuleEdit::WRuleEditDilg(this);
   uBuild(mRuleEditDilg);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 VSnglCwDilg::~VSnglCwDilg() = default;
@@ -395,7 +437,7 @@ WExptSnglCw::WExptSnglCw(QWidget* parent, Qt::WindowFlags flags) : NiExptMp3::IE
   mGroupMode = NmCommon::NewStudyModeBox(this, &mRadioTime, &mRadioDilg);
   mGroupMode->setFocusPolicy(Qt::NoFocus);
 
-  mStack = new QStackedWidget(this);
+  mStack = new CPageStack(this);
   mPageTime = new VSnglCwTime(this);
   mPageDilg = new VSnglCwDilg(this);
   mStack->addWidget(mPageTime);

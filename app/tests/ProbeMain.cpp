@@ -145,6 +145,12 @@ bool Placing() { return !Env("TELLIMOR_PROBE_PLACES").isEmpty(); }
 QString PlacedLine(QWidget* shown, const QString& name) {
   if (!shown->isVisible()) shown->show();
   Wait(150);
+  // And what the program posted in answer (its layout passes, each posting the next one, and the
+  // placement once the window has its size), however long the loop took for them.
+  for (int pass = 0; pass < 20; ++pass) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
   QRect area;
   if (QScreen* screen = shown->screen()) area = screen->availableGeometry();
   // With a folder for pictures, the screen as it shows the window.

@@ -16,6 +16,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -40,6 +43,7 @@
 #include "export/ExptOutputDir.h"
 #include "export/ExptSngl.h"
 #include "export/ExptTxtRuleEdit.h"
+#include "export/RuleEditDilg.h"
 #include "export/tests/ExptTestSetup.h"
 #include "export/tests/ToneCw.h"
 #include "settings/ISetting.h"
@@ -177,6 +181,8 @@ class WindowsTest : public QObject {
   void libraryWindowWorkerError();
   void libraryWindowLoadFails();
   void libraryWindowLockHeldElsewhere();
+  void windowsFitTheScreen_data();
+  void windowsFitTheScreen();
   void screenshots();
 };
 
@@ -777,6 +783,171 @@ void WindowsTest::libraryWindowLockHeldElsewhere() {
   QVERIFY2(meter.PhaseLongestMs("export") >= 0 && meter.PhaseLongestMs("export") < NmTest::LimitMs(50), qPrintable(meter.Summary()));
   QCOMPARE(Files(out), QStringList({"held.lrc", "held.mp3"}));
   QCOMPARE(prompt.Boxes("Error").size(), size_t(1));
+}
+
+namespace {
+
+// The window and page of a fit case: the library's window (time page first) or a study mode's
+// dialog, loaded.
+struct SFitWindow {
+  std::unique_ptr<QDialog> window;
+  WExptSnglCw* library = nullptr;
+  WExptSnglCwPanel* panel = nullptr;
+  VSnglCwBase* Page() const {
+    return library ? static_cast<VSnglCwBase*>(library->Stack()->currentWidget()) : panel->Page();
+  }
+};
+
+// Runs what the steps posted: every layout pass, in the order they were asked for.
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Counts the layout requests the widgets it watches get.
+class CLayoutRequests : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return false;
+  }
+};
+
+// Whether the window shows the widget whole: not cut by the window nor by a widget above it.
+bool ShownWhole(QWidget* w) {
+  QRect r(QPoint(0, 0), w->size());
+  QRect cut = r;
+  for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+    const QPoint offset = w->mapTo(p->parentWidget(), QPoint(0, 0));
+    cut &= QRect(-offset, p->parentWidget()->size());
+  }
+  return cut == r;
+}
+
+// Steps: show, time, dilg (the library's pages), simple, complex (the rule kind), settle.
+QString RunFitSteps(SFitWindow& f, const QString& steps) {
+  for (const QString& step : steps.split(',')) {
+    if (step == "show") {
+      f.window->show();
+    } else if (step == "time" || step == "dilg") {
+      if (!f.library) return "no pages: " + step;
+      (step == "time" ? f.library->RadioTime() : f.library->RadioDilg())->click();
+    } else if (step == "simple" || step == "complex") {
+      auto* rules = f.Page()->findChild<NmExptMp3::NsRuleEdit::WRuleEditDilg*>();
+      if (!rules) return "no rule kinds: " + step;
+      rules->Bttn(step == "simple" ? 0 : 6)->click();
+    } else if (step == "settle") {
+      Settle();
+    } else {
+      return "unknown step: " + step;
+    }
+  }
+  Settle();
+  return QString();
+}
+
+}  // namespace
+
+void WindowsTest::windowsFitTheScreen_data() {
+  QTest::addColumn<int>("kind");  // 0: the library's window; 1, 2: a dialog of mode 0 or 1
+  QTest::addColumn<QString>("steps");
+  QTest::addColumn<QString>("direct");  // the same state taken before the window is shown
+  struct SRow {
+    const char* name;
+    int kind;
+    const char* steps;
+    const char* direct;
+  };
+  const SRow rows[] = {
+      {"library time", 0, "show", "show"},
+      {"library time after Complex", 0, "show,dilg,complex,settle,time", "show"},
+      {"library time after Complex unsettled", 0, "show,dilg,complex,time", "show"},
+      {"library Simple", 0, "show,dilg", "dilg,show"},
+      {"library Complex", 0, "show,dilg,settle,complex", "dilg,complex,show"},
+      {"library Complex unsettled", 0, "show,dilg,complex", "dilg,complex,show"},
+      {"library Complex again", 0, "show,dilg,complex,settle,simple,settle,complex", "dilg,complex,show"},
+      {"library Complex after time", 0, "show,dilg,complex,settle,time,settle,dilg", "dilg,complex,show"},
+      {"library Complex unsettled after time", 0, "show,dilg,complex,time,dilg", "dilg,complex,show"},
+      {"library Simple after Complex", 0, "show,dilg,complex,settle,simple", "dilg,show"},
+      {"dialog time", 1, "show", "show"},
+      {"dialog Simple", 2, "show", "show"},
+      {"dialog Complex", 2, "show,settle,complex", "complex,show"},
+      {"dialog Complex unsettled", 2, "show,complex", "complex,show"},
+      {"dialog Complex again", 2, "show,complex,settle,simple,settle,complex", "complex,show"},
+      {"dialog Simple after Complex", 2, "show,complex,settle,simple", "show"},
+  };
+  for (const SRow& r : rows) QTest::newRow(r.name) << r.kind << QString(r.steps) << QString(r.direct);
+}
+
+// On the test screen (800 x 600, lower than the Complex rules need) each export window lies in
+// the available area with its page's controls whole and its rules in reach of their scroll bar,
+// and one state has one size however the window got there: the same as when it is shown in it
+// at once, whichever page or kind was shown before and whether the layout passes ran after each
+// step or only at the end.
+void WindowsTest::windowsFitTheScreen() {
+  QFETCH(int, kind);
+  QFETCH(QString, steps);
+  QFETCH(QString, direct);
+  CScriptedPrompt prompt(FailTest);
+  LinkLame();
+  BindLame();
+  const QString out = NewOut();
+  auto make = [&](SFitWindow& f) {
+    if (kind == 0) {
+      f.library = static_cast<WExptSnglCw*>(NiExptMp3::CreateExptSngl(nullptr));
+      f.window.reset(f.library);
+      QCOMPARE(f.library->iOpenCw(m_Tones.toStdWString().c_str()), 0);
+      SetOut(f.library->TimePage(), out);
+    } else {
+      f.panel = static_cast<WExptSnglCwPanel*>(NiExptMp3::CreateExptSnglCw(kind - 1, nullptr));
+      f.window.reset(f.panel);
+      f.panel->iSetCw(m_pTones.get());
+      SetOut(f.panel->Page(), out);
+    }
+  };
+  SFitWindow reference, walked;
+  make(reference);
+  QVERIFY(reference.window);
+  QCOMPARE(RunFitSteps(reference, direct), QString());
+  const QSize size = reference.window->frameGeometry().size();
+  reference.window.reset();
+  make(walked);
+  QVERIFY(walked.window);
+  // At the top of the screen, where a window that grew is not moved (nor told of a frame).
+  walked.window->move(0, 0);
+  QCOMPARE(RunFitSteps(walked, steps), QString());
+
+  QWidget* w = walked.window.get();
+  VSnglCwBase* page = walked.Page();
+  QVERIFY(page->isVisible());
+  QScreen* screen = w->screen();
+  QVERIFY(screen);
+  const QRect area = screen->availableGeometry();
+  const QString at = QString("%1x%2 in %3x%4").arg(w->width()).arg(w->height()).arg(area.width()).arg(area.height());
+  QVERIFY2(w->frameGeometry().width() <= area.width() && w->frameGeometry().height() <= area.height(), qPrintable(at));
+  for (QWidget* c : std::initializer_list<QWidget*>{page->BttnStart(), page->BttnStop(), page->BttnExit(),
+                                                    page->Progress(), page->Output()->DirLine(),
+                                                    page->Output()->FileLine()})
+    QVERIFY2(c->isVisible() && ShownWhole(c), qPrintable(c->objectName() + " " + c->metaObject()->className() + " " + at));
+  QScrollArea* scroll = page->findChild<QScrollArea*>();
+  QVERIFY(scroll && scroll->widget());
+  QWidget* rules = scroll->widget();
+  const int view = scroll->viewport()->height();
+  QVERIFY2(rules->height() >= rules->minimumSizeHint().height(), qPrintable(at));
+  QVERIFY2(rules->height() <= view + scroll->verticalScrollBar()->maximum(), qPrintable(at));
+  QVERIFY2(rules->height() <= view || scroll->verticalScrollBar()->isVisible(), qPrintable(at));
+  QCOMPARE(w->frameGeometry().size(), size);
+  // Settled: no layout pass asks for another.
+  CLayoutRequests requests;
+  for (QWidget* c : w->findChildren<QWidget*>()) c->installEventFilter(&requests);
+  w->installEventFilter(&requests);
+  Settle();
+  QCOMPARE(requests.count, 0);
 }
 
 void WindowsTest::screenshots() {
