@@ -241,6 +241,24 @@ class CHeldTillTold : public QObject {
   QTimer m_Watch;
 };
 
+// The worker's reads of a courseware's script held until one is seen held, so that a load of a
+// small courseware cannot end before the GUI thread waits for it: the wait's loop then turns
+// whatever the machine's speed. A read of the GUI thread is let through and named.
+class CReadHeldTillSeen : public QObject {
+ public:
+  explicit CReadHeldTillSeen(const QString& script)
+      : held("read:1+:hold:" + script.toStdString(), CHeldTillTold::kLateMs, NmTestVictims::kOffTheMainThread) {
+    connect(&m_Watch, &QTimer::timeout, this, [this] {
+      if (!held.OffTheMainThread().empty()) held.LetGo();
+    });
+    m_Watch.start(5);
+  }
+  NmTestVictims::CHeldCalls held;
+
+ private:
+  QTimer m_Watch;
+};
+
 // Records the links handed to the desktop in place of opening them.
 class CUrlRecorder : public QObject {
   Q_OBJECT
@@ -997,9 +1015,15 @@ class StudyPageTest : public QObject {
       return QString();
     };
 
+    // The holder ends with the case, also one that fails.
+    struct SHolder {
+      pid_t pid = -1;
+      ~SHolder() { EndHolder(pid); }
+    } holder;
+
     // The start.
-    pid_t holder = HoldLockStopped(base);
-    QVERIFY(holder > 0);
+    holder.pid = HoldLockStopped(base);
+    QVERIFY(holder.pid > 0);
     for (int i = 0; i < 4; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
     std::unique_ptr<UIMain::WFormMain> w;
     {
@@ -1009,7 +1033,8 @@ class StudyPageTest : public QObject {
       const QString failed = wrong("start", held);
       QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
-    EndHolder(holder);
+    EndHolder(holder.pid);
+    holder.pid = -1;
     QVERIFY(w->StartEnded());
     QCOMPARE(busyBoxes(), 1);
     QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
@@ -1023,8 +1048,8 @@ class StudyPageTest : public QObject {
     QVERIFY(page->Courseware()->iGetIsLoaded());
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    holder = HoldLockStopped(base);
-    QVERIFY(holder > 0);
+    holder.pid = HoldLockStopped(base);
+    QVERIFY(holder.pid > 0);
     for (int i = 0; i < 8; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
     {
       CHeldTillTold held(rules);
@@ -1053,7 +1078,8 @@ class StudyPageTest : public QObject {
       const QString failed = wrong("quit", held);
       QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
-    EndHolder(holder);
+    EndHolder(holder.pid);
+    holder.pid = -1;
     QVERIFY2(afterEditor >= 1 && afterReturn >= afterEditor, qPrintable(QString::number(afterEditor)));
     QVERIFY2(busyBoxes() >= 1, qPrintable(QString::number(busyBoxes())));
     QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
@@ -1241,8 +1267,11 @@ class StudyPageTest : public QObject {
     bool loopRan = false;
     QTimer::singleShot(0, page, [&] { loopRan = page->IsLoading(); });
     m_Prompt->QueueButton(QMessageBox::Ok);
+    CReadHeldTillSeen read(m_Tmp.path() + "/bad/cut.mt1");
     w->mListCwAll_sigOpenNewCw(m_Tmp.path() + "/bad/cut");
     QVERIFY(loopRan);
+    QVERIFY2(read.held.OnTheMainThread().empty(), read.held.MainThreadCalls().c_str());
+    QVERIFY(!read.held.OffTheMainThread().empty());
     QCOMPARE(m_Prompt->Boxes("Error").size(), size_t(1));
     QCOMPARE(IndicatorText(w.get()),
              QString("This courseware does not exist or is corrupt.\nPlease open another material!"));
@@ -1288,8 +1317,11 @@ class StudyPageTest : public QObject {
       page->mBttnLrnMode_Click(0);
       modeClicked = page->CurrentMode();
     });
+    CReadHeldTillSeen read(m_Root + "/Lib/cwB.mt1");
     QVERIFY(QMetaObject::invokeMethod(frame->findChild<NmPlayCw::WPlayCwBase*>(), "sigCwEnded"));
     QVERIFY(loading);
+    QVERIFY2(read.held.OnTheMainThread().empty(), read.held.MainThreadCalls().c_str());
+    QVERIFY(!read.held.OffTheMainThread().empty());
     QCOMPARE(modeClicked, 1);
     if (shown) {
       QCOMPARE(events.resizesInLoad, 0);
@@ -1316,8 +1348,10 @@ class StudyPageTest : public QObject {
       loading = w->StudyPage()->IsLoading();
       closedInLoad = w->close();
     });
+    CReadHeldTillSeen read(m_Root + "/Lib/cwB.mt1");
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
     QVERIFY(loading);
+    QVERIFY2(read.held.OnTheMainThread().empty(), read.held.MainThreadCalls().c_str());
     QVERIFY(!closedInLoad);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
     QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
@@ -1339,7 +1373,12 @@ class StudyPageTest : public QObject {
     QCOMPARE(priv->iSetLrnPos(0, moved), 0);
     bool loopRan = false;
     QTimer::singleShot(0, page, [&] { loopRan = page->IsLoading(); });
-    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
+    {
+      CReadHeldTillSeen read(m_Root + "/Lib/cwA.mt1");
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
+      QVERIFY2(read.held.OnTheMainThread().empty(), read.held.MainThreadCalls().c_str());
+      QVERIFY(!read.held.OffTheMainThread().empty());
+    }
     QVERIFY(loopRan);
     QVERIFY(!page->IsLoading());
     QCOMPARE(opened.count(), 0);
@@ -1375,7 +1414,12 @@ class StudyPageTest : public QObject {
     QVERIFY(!IsOpen(frame));
     bool loopRan = false;
     QTimer::singleShot(0, page, [&] { loopRan = page->IsLoading(); });
-    w->mBttnStudy_clicked();
+    {
+      CReadHeldTillSeen read(m_Root + "/Lib/cwA.mt1");
+      w->mBttnStudy_clicked();
+      QVERIFY2(read.held.OnTheMainThread().empty(), read.held.MainThreadCalls().c_str());
+      QVERIFY(!read.held.OffTheMainThread().empty());
+    }
     g_pOption->iSetBool("Study/Auto Play When App Run", false);
     QVERIFY(loopRan);
     QVERIFY(!page->IsLoading());
