@@ -2,10 +2,16 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "base/CKeptWorker.h"
 
@@ -16,6 +22,72 @@ namespace {
 std::mutex g_HookMutex;
 std::function<void(const QString&)> g_Hook;
 QPointer<QWidget> g_BusyBox;
+
+// The learner's input that reaches a window while a step waits. The wait's loop leaves it in the
+// window system's queue, but a window made meanwhile (the busy box) hands that queue out at once
+// on some platforms: it is kept here instead and posted again once no step waits, so that it
+// reaches what has the focus after the step, as if it had waited in the queue.
+class CHeldInput : public QObject {
+ public:
+  void Enter() {
+    if (m_nDepth++ == 0) qApp->installEventFilter(this);
+  }
+  void Leave() {
+    if (--m_nDepth > 0) return;
+    qApp->removeEventFilter(this);
+    // Posted: they come after what the step's end asks for, and a later step holds them again.
+    std::vector<std::pair<QPointer<QWindow>, QEvent*>> held;
+    held.swap(m_Held);
+    for (auto& h : held) {
+      if (h.first)
+        QCoreApplication::postEvent(h.first, h.second);
+      else
+        delete h.second;
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::ShortcutOverride:
+        // Taken as the focus's own key: no shortcut runs now, and the key press follows.
+        event->accept();
+        return true;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        break;
+      default:
+        return false;
+    }
+    if (!watched->isWindowType()) return false;
+    m_Held.emplace_back(static_cast<QWindow*>(watched), Copy(event));
+    return true;
+  }
+
+ private:
+  static QEvent* Copy(QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+      // Made anew, so that its press is tried as a shortcut again when it is handed out.
+      auto* k = static_cast<QKeyEvent*>(event);
+      return new QKeyEvent(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                           k->nativeModifiers(), k->text(), k->isAutoRepeat(), k->count());
+    }
+    if (event->type() == QEvent::Wheel) return new QWheelEvent(*static_cast<QWheelEvent*>(event));
+    return new QMouseEvent(*static_cast<QMouseEvent*>(event));
+  }
+
+  int m_nDepth = 0;
+  std::vector<std::pair<QPointer<QWindow>, QEvent*>> m_Held;
+};
+
+CHeldInput& HeldInput() {
+  static CHeldInput* held = new CHeldInput;
+  return *held;
+}
 
 }  // namespace
 
@@ -86,7 +158,9 @@ int CAsideStep::Finish(QWidget* parent) {
   }
   if (wait) {
     busy.start(kBusyShowMs);
+    HeldInput().Enter();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    HeldInput().Leave();
     std::lock_guard<std::mutex> lock(state->mutex);
     state->loop = nullptr;
   }

@@ -37,7 +37,6 @@
 #include "base/HotKeyTable.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "base/tests/SmallDisk.h"
-#include "base/tests/StallMeter.h"
 #include "base/tests/TimeLimit.h"
 #include "options/IOption.h"
 #include "shell/AppSetting.h"
@@ -168,13 +167,16 @@ class CTestTranslator : public NiMod::NiTranslator::ICwTranslator {
     lastLang = lang;
     openDuringRun = QString::fromWCharArray(cw->iGetDirBaseName());
     aborted = false;
+    endedByAbort = false;
     if (during) during();
     QEventLoop loop;
     // untilAborted: a run on a service that never answers, ended only by iAbort.
-    QTimer::singleShot(untilAborted ? 10000 : 200, &loop, &QEventLoop::quit);
+    QTimer::singleShot(untilAborted ? kNeverAnswersMs : 200, &loop, &QEventLoop::quit);
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (aborted) loop.quit();
+      if (!aborted) return;
+      endedByAbort = true;
+      loop.quit();
     });
     poll.start(20);
     loop.exec();
@@ -184,11 +186,15 @@ class CTestTranslator : public NiMod::NiTranslator::ICwTranslator {
   void iAbort() override { aborted = true; }
   // Runs for every courseware, as if each lacked its native texts.
   bool iHasTextToTranslate(NiCwIfo::ICwIfo*) override { return true; }
+  // How long a run on a service that never answers lasts: a wait the program must cut short.
+  static constexpr int kNeverAnswersMs = 30000;
   static CTestTranslator* last;
   static int runs;
   static bool untilAborted;
   static std::function<void()> during;
   bool aborted = false;
+  // The run ended because it was aborted, not at its own end.
+  bool endedByAbort = false;
   QString lastLang;
   QString openDuringRun;
 };
@@ -196,6 +202,62 @@ CTestTranslator* CTestTranslator::last = nullptr;
 int CTestTranslator::runs = 0;
 bool CTestTranslator::untilAborted = false;
 std::function<void()> CTestTranslator::during;
+
+// The held calls of a case: the seam holds each until the learner is told (the busy box shows),
+// then lets them go and keeps what the box said. A held call of the GUI thread is let through at
+// once and named by OnTheMainThread().
+class CHeldTillTold : public QObject {
+ public:
+  // Let go after kLateMs at the latest: a case whose held step never tells fails, not hangs.
+  static constexpr int kLateMs = 20000;
+  explicit CHeldTillTold(const std::string& rules)
+      : held(rules, kLateMs, NmTestVictims::kOffTheMainThread) {
+    connect(&m_Watch, &QTimer::timeout, this, [this] {
+      auto* box = qobject_cast<QProgressDialog*>(NiCwIfo::CAsideStep::BusyBox());
+      if (!box) return;
+      if (told.isEmpty() || told.back() != box->labelText()) told << box->labelText();
+      if (atTold) {
+        const std::function<void()> first = std::move(atTold);
+        atTold = nullptr;
+        first();
+      }
+      held.LetGo();
+    });
+    m_Watch.start(10);
+  }
+  // The held calls' lines that contain part.
+  QStringList OffTheMainThread(const QString& part) const {
+    QStringList out;
+    for (const std::string& c : held.OffTheMainThread())
+      if (QString::fromStdString(c).contains(part)) out << QString::fromStdString(c);
+    return out;
+  }
+  NmTestVictims::CHeldCalls held;
+  // The busy texts seen, in order; atTold runs when the box is first seen, the calls still held.
+  QStringList told;
+  std::function<void()> atTold;
+
+ private:
+  QTimer m_Watch;
+};
+
+// The worker's reads of a courseware's script held until one is seen held, so that a load of a
+// small courseware cannot end before the GUI thread waits for it: the wait's loop then turns
+// whatever the machine's speed. A read of the GUI thread is let through and named.
+class CReadHeldTillSeen : public QObject {
+ public:
+  explicit CReadHeldTillSeen(const QString& script)
+      : held("read:1+:hold:" + script.toStdString(), CHeldTillTold::kLateMs, NmTestVictims::kOffTheMainThread) {
+    connect(&m_Watch, &QTimer::timeout, this, [this] {
+      if (!held.OffTheMainThread().empty()) held.LetGo();
+    });
+    m_Watch.start(5);
+  }
+  NmTestVictims::CHeldCalls held;
+
+ private:
+  QTimer m_Watch;
+};
 
 // Records the links handed to the desktop in place of opening them.
 class CUrlRecorder : public QObject {
@@ -747,8 +809,9 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
   }
 
-  // The load runs off the GUI thread: a timer started before the open fires during it, and no
-  // gap of the loop comes near the time of the whole open. The frame paints nothing meanwhile.
+  // The load runs off the GUI thread: its reading of the script, held as a slow medium holds it,
+  // is made by the worker while a timer started before the open fires and the busy box tells
+  // what the open waits for. The frame paints nothing meanwhile.
   void openFromTheListKeepsTheLoopBeating() {
     const QString large = Large();
     QVERIFY(!large.isEmpty());
@@ -764,16 +827,17 @@ class StudyPageTest : public QObject {
       frame->repaint();
       for (QWidget* child : frame->findChildren<QWidget*>()) child->update();
     });
-    NmTest::CStallMeter meter;
-    meter.Start();
-    meter.SetPhase("pick");
-    QElapsedTimer clock;
-    clock.start();
+    CHeldTillTold held("read:1+:hold:" + (large + ".mt1").toStdString());
+    QVERIFY(held.held.Ok());
+    bool loadingWhenTold = false;
+    held.atTold = [&] { loadingWhenTold = page->IsLoading(); };
     w->mListCwAll_sigOpenNewCw(large);
-    const double openMs = clock.nsecsElapsed() / 1e6;
-    meter.SetPhase("after");
-    meter.Stop();
+    held.held.LetGo();
+    QVERIFY2(held.held.OnTheMainThread().empty(), held.held.MainThreadCalls().c_str());
+    QVERIFY(!held.OffTheMainThread(" " + large + ".mt1").isEmpty());
     QVERIFY(fired);
+    QVERIFY(loadingWhenTold);
+    QVERIFY2(!held.told.filter("Opening \"" + large + "\"").isEmpty(), qPrintable(held.told.join(" | ")));
     QCOMPARE(paints.paints, 0);
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.at(0).at(0).toString(), large);
@@ -782,18 +846,13 @@ class StudyPageTest : public QObject {
     QVERIFY(IsOpen(Frame(w.get())));
     QVERIFY(page->FrameStack()->updatesEnabled());
     QVERIFY(page->ExtenButton()->isEnabled());
-    const QString measured = QString("open %1 ms; %2").arg(openMs).arg(meter.Summary());
-    qInfo("%s", qPrintable(measured));
-    QVERIFY2(meter.PhaseLongestMs("pick") < openMs / 2, qPrintable(measured));
+    QCOMPARE(w->CurrentPage(), 2);
   }
 
-  // A key press from the window system while the courseware loads waits for the open's end.
+  // A key press from the window system while the courseware loads waits for the open's end, also
+  // when the load lasts until the busy box shows (its window is made while the key waits: the
+  // load's reading is held until then).
   void keyDuringTheLoadWaitsForTheOpensEnd() {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizers, after the program's earlier cases, the key held back during the load
-    // is not handled (alone it is); the cause is not known yet.
-    QSKIP("a key held back during the load is not seen under the sanitizers after the earlier cases");
-#endif
     const QString large = Large();
     QVERIFY(!large.isEmpty());
     auto w = ShownForList("\\Lib\\cwA");
@@ -809,12 +868,20 @@ class StudyPageTest : public QObject {
       QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
           w->windowHandle(), QEvent::KeyRelease, Qt::Key_1, Qt::ControlModifier);
     });
+    CHeldTillTold held("read:1+:hold:" + (large + ".mt1").toStdString());
+    QVERIFY(held.held.Ok());
+    int modeWhenTold = -1;
+    held.atTold = [&] { modeWhenTold = page->CurrentMode(); };
     // The page of the list is left as the program does it, after the open; the study page then
     // has the focus and takes the key.
     w->mListCwAll_sigOpenNewCw(large);
+    held.held.LetGo();
     QVERIFY(keyInLoad);
+    QVERIFY2(!held.told.filter("Opening \"" + large + "\"").isEmpty(), qPrintable(held.told.join(" | ")));
+    QCOMPARE(modeWhenTold, 1);
     QCOMPARE(page->CurrentMode(), 1);
     QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), large);
+    QCOMPARE(w->CurrentPage(), 2);
     // Handled afterwards: Ctrl+1 is the extension mode.
     QTRY_COMPARE_WITH_TIMEOUT(page->CurrentMode(), 0, int(NmTest::LimitMs(3000)));
     QVERIFY(IsOpen(Frame(w.get())));
@@ -907,29 +974,23 @@ class StudyPageTest : public QObject {
   }
 
   // Another process holds the courseware's lock and does not let go: the start, the editor's
-  // open, the return to study and the quit each wait for it off the GUI thread, whose loop keeps
-  // turning; a wait that lasts shows a busy box, and each failure says that another Tellimor is
-  // saving the courseware.
+  // open and the quit each wait for it off the GUI thread, and the return to study does not try
+  // it there either. The seam holds each phase's tries at the lock until a busy box has told the
+  // learner what the step waits for, and names the thread of each; each failure then says that
+  // another Tellimor is saving.
   void lockHeldByAnotherProcessKeepsTheLoopBeating() {
     const QString base = m_Root + "/Locked/cwL";
     QVERIFY(QDir().mkpath(m_Root + "/Locked"));
     QVERIFY(MakeCw(base));
     Mgr()->iRefreshAll();
     QVERIFY(WaitKnown("\\Locked\\cwL"));
-    // Each wait for the lock lasts 700 ms, past the busy box's half second.
+    // Each wait for the lock, once let go, lasts 700 ms.
     qputenv("TELLIMOR_LOCK_WAIT_MS", "700");
-    const double kLimitMs = NmTest::LimitMs(50);
-    bool busySeen = false;
-    QString busyText;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-      if (QWidget* box = NiCwIfo::CAsideStep::BusyBox()) {
-        busySeen = true;
-        if (auto* dialog = qobject_cast<QProgressDialog*>(box)) busyText = dialog->labelText();
-      }
-    });
-    watch.start(10);
-    NmTest::CStallMeter meter;
+    struct SUnset {
+      ~SUnset() { qunsetenv("TELLIMOR_LOCK_WAIT_MS"); }
+    } unset;
+    const QString lock = base + ".mt1.lock";
+    const std::string rules = "lock:1+:hold:" + lock.toStdString();
     const auto busyBoxes = [&] {
       int n = 0;
       for (const auto& box : m_Prompt->Boxes())
@@ -942,30 +1003,39 @@ class StudyPageTest : public QObject {
         if (!box.text.contains("Another Tellimor is saving")) texts << box.text;
       return texts.join(" | ");
     };
+    // A phase's held tries: none of the GUI thread, some of another, and a busy box that names the
+    // courseware and the other Tellimor. Empty when so, else what was wrong.
+    // The return tries no lock of its own: only the GUI thread's tries count there.
+    const auto wrong = [&](const QString& phase, const CHeldTillTold& held, bool tries = true) {
+      if (!held.held.OnTheMainThread().empty())
+        return phase + ": the GUI thread tried the lock: " + QString::fromStdString(held.held.MainThreadCalls());
+      if (!tries) return QString();
+      if (held.OffTheMainThread(" " + lock).isEmpty()) return phase + ": the lock was not tried";
+      if (held.told.filter("cwL").filter("another Tellimor").isEmpty()) return phase + ": told " + held.told.join(" | ");
+      return QString();
+    };
+
+    // The holder ends with the case, also one that fails.
+    struct SHolder {
+      pid_t pid = -1;
+      ~SHolder() { EndHolder(pid); }
+    } holder;
 
     // The start.
-    pid_t holder = HoldLockStopped(base);
-    QVERIFY(holder > 0);
+    holder.pid = HoldLockStopped(base);
+    QVERIFY(holder.pid > 0);
     for (int i = 0; i < 4; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
-    // The window's making before the load is work, not a wait: the load's own phase begins when
-    // the worker takes it.
-    NiCwIfo::CAsideStep::SetStepHook([&](const QString& busy) {
-      if (busy.startsWith("Opening"))
-        QMetaObject::invokeMethod(this, [&] { meter.SetPhase("start load"); }, Qt::QueuedConnection);
-    });
-    meter.Start();
-    meter.SetPhase("start");
-    auto w = Window("\\Locked\\cwL");
-    meter.SetPhase("after start");
-    meter.Stop();
-    NiCwIfo::CAsideStep::SetStepHook(nullptr);
-    EndHolder(holder);
-    QVERIFY2(meter.PhaseLongestMs("start load") >= 0, "the start's load did not run on the worker");
-    QVERIFY2(meter.PhaseLongestMs("start load") < kLimitMs, qPrintable(meter.Summary()));
-    // Nor did the making of the window wait for the lock.
-    QVERIFY2(meter.PhaseLongestMs("start") < NmTest::LimitMs(400), qPrintable(meter.Summary()));
-    QVERIFY(busySeen);
-    QVERIFY2(busyText.contains("cwL") && busyText.contains("another Tellimor"), qPrintable(busyText));
+    std::unique_ptr<UIMain::WFormMain> w;
+    {
+      CHeldTillTold held(rules);
+      QVERIFY(held.held.Ok());
+      w = Window("\\Locked\\cwL");
+      const QString failed = wrong("start", held);
+      QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+    EndHolder(holder.pid);
+    holder.pid = -1;
+    QVERIFY(w->StartEnded());
     QCOMPARE(busyBoxes(), 1);
     QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
     QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
@@ -978,82 +1048,80 @@ class StudyPageTest : public QObject {
     QVERIFY(page->Courseware()->iGetIsLoaded());
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    holder = HoldLockStopped(base);
-    QVERIFY(holder > 0);
+    holder.pid = HoldLockStopped(base);
+    QVERIFY(holder.pid > 0);
     for (int i = 0; i < 8; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
-    busySeen = false;
-    meter.Start();
-    meter.SetPhase("editor");
-    page->mBttnModify_triggered(page->ActionModiTrgt());
-    meter.SetPhase("after editor");
+    {
+      CHeldTillTold held(rules);
+      page->mBttnModify_triggered(page->ActionModiTrgt());
+      const QString failed = wrong("editor", held);
+      QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
     QVERIFY(page->EditorPage());
     const int afterEditor = busyBoxes();
-    meter.SetPhase("return");
-    page->aCloseEditor();
-    meter.SetPhase("after return");
-    QTRY_VERIFY(!page->EditorPage());
+    {
+      CHeldTillTold held(rules);
+      page->aCloseEditor();
+      QTRY_VERIFY(!page->EditorPage());
+      const QString failed = wrong("return", held, false);
+      QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
     const int afterReturn = busyBoxes();
     QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
     // The exit question, then what the quit's save tells.
     m_Prompt->Clear();
     m_Prompt->QueueDialog(1);
     for (int i = 0; i < 4; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
-    meter.SetPhase("quit");
-    w->close();
-    meter.SetPhase("after quit");
-    meter.Stop();
-    EndHolder(holder);
-    const QString measured = meter.Summary();
-    qInfo("%s", qPrintable(measured));
-    for (const char* phase : {"editor", "return", "quit"})
-      QVERIFY2(meter.PhaseLongestMs(phase) < kLimitMs, qPrintable(QString(phase) + ": " + measured));
-    QVERIFY(busySeen);
+    {
+      CHeldTillTold held(rules);
+      w->close();
+      const QString failed = wrong("quit", held);
+      QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+    EndHolder(holder.pid);
+    holder.pid = -1;
     QVERIFY2(afterEditor >= 1 && afterReturn >= afterEditor, qPrintable(QString::number(afterEditor)));
     QVERIFY2(busyBoxes() >= 1, qPrintable(QString::number(busyBoxes())));
     QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
-    qunsetenv("TELLIMOR_LOCK_WAIT_MS");
   }
 
   // The library's first reading held at the listing of a library folder, as a slow medium holds
-  // it: the window is made and shown at once and its loop keeps turning; the remembered
-  // courseware opens once the reading is let go.
+  // it: the window is made and shown while the reading's thread is held, the GUI thread lists
+  // nothing itself, and the busy box says that the library is read; the remembered courseware
+  // opens once the reading is let go.
   void startDoesNotWaitForTheLibrarysReading() {
-    // Let go after 5 s at the latest: a start that waits fails instead of hanging.
-    NmTestVictims::CHeldCalls held("list:1+:hold:" + (m_Root + "/Lib").toStdString(), 5000);
-    QVERIFY(held.Ok());
+    const QString lib = m_Root + "/Lib";
+    CHeldTillTold held("list:1+:hold:" + lib.toStdString());
+    QVERIFY(held.held.Ok());
     QCOMPARE(Mgr()->iSetRootDir(m_Root.toStdWString().c_str()), 0);
     g_pSettingGlbl->SetLrnMtrl("\\Lib\\cwB");
     g_pSettingGlbl->SetLrnMode(1);
-    QElapsedTimer made;
-    made.start();
     auto w = std::make_unique<UIMain::WFormMain>(nullptr);
     w->show();
-    const qint64 madeMs = made.elapsed();
-    NmTest::CStallMeter meter;
-    meter.Start();
-    meter.SetPhase("held");
-    // The start's open turns the loop inside its own wait: what is seen while held is taken,
-    // and the reading let go, from a timer of that loop.
-    bool endedWhileHeld = true, openWhileHeld = true;
-    QTimer::singleShot(300, [&] {
-      meter.Stop();
+    // What is seen while held is taken when the busy box first shows, from a timer of the loop
+    // that the start's open turns inside its own wait.
+    bool endedWhileHeld = true, openWhileHeld = true, shownWhileHeld = false;
+    held.atTold = [&] {
       endedWhileHeld = w->StartEnded();
       openWhileHeld = w->StudyPage()->Courseware()->iGetIsLoaded();
-      // The study load's own listing is not held.
-      held.LetGo();
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(w->StartEnded(), 10000);
-    QVERIFY2(madeMs < NmTest::LimitMs(1000), qPrintable(QString::number(madeMs)));
+      shownWhileHeld = w->isVisible();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(w->StartEnded(), CHeldTillTold::kLateMs + 10000);
+    held.held.LetGo();
+    QVERIFY2(held.held.OnTheMainThread().empty(), held.held.MainThreadCalls().c_str());
+    QVERIFY(!held.OffTheMainThread(" " + lib).isEmpty());
+    QVERIFY2(held.told.contains(QString("Reading the library of coursewares…")), qPrintable(held.told.join(" | ")));
     QVERIFY(!endedWhileHeld);
     QVERIFY(!openWhileHeld);
-    QVERIFY2(meter.PhaseLongestMs("held") >= 0 && meter.PhaseLongestMs("held") < NmTest::LimitMs(50), qPrintable(meter.Summary()));
+    QVERIFY(shownWhileHeld);
     QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
     QCOMPARE(w->CurrentPage(), 2);
   }
 
   // No courseware open (the remembered one is gone, the library holds several), the library read
-  // again while the window is shown, its reading held as a slow medium holds it: the page of the
-  // coursewares, which is told the courseware to show, opens at once, the loop turning meanwhile.
+  // again while the window is shown, its reading held at a library folder's listing as a slow
+  // medium holds it: the page of the coursewares, which is told the courseware to show, opens
+  // while the reading is held, and the GUI thread lists nothing itself.
   void courseListDoesNotWaitForTheLibrarysReading() {
     auto w = Window("\\Lib\\gone");
     w->show();
@@ -1062,23 +1130,32 @@ class StudyPageTest : public QObject {
     w->mBttnStudy_clicked();
     QCOMPARE(w->CurrentPage(), 2);
     QVERIFY(w->StudyPage()->aGetCwDirBaseName().empty());
-    // Let go after 5 s at the latest: a page that waits fails instead of hanging.
-    NmTestVictims::CHeldCalls held("list:1+:hold:" + (m_Root + "/Lib").toStdString(), 5000);
+    const QString lib = m_Root + "/Lib";
+    NmTestVictims::CHeldCalls held("list:1+:hold:" + lib.toStdString(), CHeldTillTold::kLateMs,
+                                   NmTestVictims::kOffTheMainThread);
     QVERIFY(held.Ok());
     QCOMPARE(Mgr()->iSetRootDir(m_Root.toStdWString().c_str()), 0);
-    NmTest::CStallMeter meter;
-    meter.Start();
-    meter.SetPhase("held");
+    // The reading has reached the held listing before the click.
+    QTRY_VERIFY_WITH_TIMEOUT(!held.OffTheMainThread().empty(), 10000);
+    const size_t heldBefore = held.OffTheMainThread().size();
     bool clicked = false;
     QTimer::singleShot(0, w.get(), [&] {
       w->mBttnCourseware_clicked();
       clicked = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(clicked, 10000);
-    meter.Stop();
+    const int shownWhileHeld = w->CurrentPage();
+    // The reading was still held then: it had listed no folder further (a late letting go lets it
+    // list the others, each held call logged).
+    const size_t heldWhenShown = held.OffTheMainThread().size();
+    const std::vector<std::string> main = held.OnTheMainThread();
+    const std::string calls = held.MainThreadCalls();
     held.LetGo();
+    QVERIFY2(main.empty(), calls.c_str());
+    QCOMPARE(shownWhileHeld, 1);
+    QCOMPARE(heldWhenShown, heldBefore);
+    QVERIFY(WaitKnown("\\Lib\\cwB"));
     QCOMPARE(w->CurrentPage(), 1);
-    QVERIFY2(meter.PhaseLongestMs("held") >= 0 && meter.PhaseLongestMs("held") < 50, qPrintable(meter.Summary()));
   }
 
   // A folder whose listing fails, so that what a run killed there left aside cannot be looked
@@ -1112,73 +1189,64 @@ class StudyPageTest : public QObject {
     QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
   }
 
-  // The settings file written when another courseware is opened, its write held as a slow disk
-  // holds it: the window's loop keeps turning meanwhile, and the file names the new courseware.
+  // The settings file written when another courseware is opened, its opening held as a slow disk
+  // holds it until the worker has made it: the GUI thread makes none of it, and the file names the
+  // new courseware.
   void rememberedCoursewareIsWrittenOffTheGuiThread() {
     auto w = Window("\\Lib\\cwA");
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    NmTest::CStallMeter meter;
+    std::vector<std::string> main, other;
+    std::string mainCalls;
     {
-      // Let go after 600 ms: a write on the GUI thread shows as a gap that long.
-      NmTestVictims::CHeldCalls held("open:1:hold:appSetting", 600);
+      NmTestVictims::CHeldCalls held("open:1+:hold:appSetting", CHeldTillTold::kLateMs,
+                                     NmTestVictims::kOffTheMainThread);
       QVERIFY(held.Ok());
-      meter.Start();
-      meter.SetPhase("open");
+      // Let go once the worker is held there: the open waits for its write meanwhile.
+      QTimer watch;
+      connect(&watch, &QTimer::timeout, this, [&] {
+        if (!held.OffTheMainThread().empty()) held.LetGo();
+      });
+      watch.start(10);
       w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
-      meter.Stop();
+      main = held.OnTheMainThread();
+      mainCalls = held.MainThreadCalls();
+      other = held.OffTheMainThread();
     }
     QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
-    QVERIFY2(meter.PhaseLongestMs("open") < 150, qPrintable(meter.Summary()));
+    QVERIFY2(main.empty(), mainCalls.c_str());
+    QVERIFY(!other.empty());
+    QVERIFY2(QString::fromStdString(other[0]).contains(GetUsrDir() + "appSetting"), other[0].c_str());
     QFile settings(GetUsrDir() + "appSetting");
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(settings.readAll().contains("cwB"));
   }
 
-  // A slow medium at the quit: the save of the history is held on the worker (as a disk that
-  // answers after seconds would hold it) until the busy box says that the courseware is being
-  // saved; the loop keeps turning meanwhile, and the save then lands.
+  // A slow medium at the quit: the save's tries at the courseware's lock are held on the worker
+  // (as a disk that answers after seconds would hold them) until the busy box says that the
+  // courseware is being saved; the GUI thread makes none of them, and the save then lands.
   void slowSaveAtTheQuitShowsThatItSaves() {
     g_pOption->iSetBool("App/Ask Before Exit", false);
+    struct SAskAgain {
+      ~SAskAgain() { g_pOption->iSetBool("App/Ask Before Exit", true); }
+    } askAgain;
     auto w = Window("\\Lib\\cwA");
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QVERIFY(w->StudyPage()->Courseware()->iGetIsLoaded());
-    std::atomic<bool> released{false};
-    std::atomic<int> held{0};
+    const QString lock = m_Root + "/Lib/cwA.mt1.lock";
     // Only the courseware's save is held; the settings' writes go on.
-    NiCwIfo::CAsideStep::SetStepHook([&](const QString& busy) {
-      if (!busy.startsWith("Saving")) return;
-      ++held;
-      while (!released) std::this_thread::yield();
-    });
-    QString busyText;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-      if (auto* box = qobject_cast<QProgressDialog*>(NiCwIfo::CAsideStep::BusyBox())) {
-        busyText = box->labelText();
-        released = true;
-      }
-      // Never held for good when no box comes.
-      if (clock.elapsed() > 5000) released = true;
-    });
-    watch.start(10);
-    NmTest::CStallMeter meter;
-    meter.Start();
-    meter.SetPhase("quit");
+    CHeldTillTold held("lock:1+:hold:" + lock.toStdString());
+    QVERIFY(held.held.Ok());
     const bool closed = w->close();
-    meter.SetPhase("after");
-    meter.Stop();
-    released = true;
-    NiCwIfo::CAsideStep::SetStepHook(nullptr);
+    held.held.LetGo();
     QVERIFY(closed);
-    QVERIFY(held > 0);
-    QVERIFY2(busyText.startsWith("Saving \"" + m_Root + "/Lib/cwA\""), qPrintable(busyText));
-    QVERIFY2(meter.PhaseLongestMs("quit") < 50, qPrintable(meter.Summary()));
+    QVERIFY2(held.held.OnTheMainThread().empty(), held.held.MainThreadCalls().c_str());
+    QVERIFY(!held.OffTheMainThread(" " + lock).isEmpty());
+    QVERIFY2(!held.told.isEmpty() && held.told[0].startsWith("Saving \"" + m_Root + "/Lib/cwA\""),
+             qPrintable(held.told.join(" | ")));
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
     QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
-    g_pOption->iSetBool("App/Ask Before Exit", true);
   }
 
   // A load that fails on the worker (a large script cut short) still gives the error and the
@@ -1199,8 +1267,11 @@ class StudyPageTest : public QObject {
     bool loopRan = false;
     QTimer::singleShot(0, page, [&] { loopRan = page->IsLoading(); });
     m_Prompt->QueueButton(QMessageBox::Ok);
+    CReadHeldTillSeen read(m_Tmp.path() + "/bad/cut.mt1");
     w->mListCwAll_sigOpenNewCw(m_Tmp.path() + "/bad/cut");
     QVERIFY(loopRan);
+    QVERIFY2(read.held.OnTheMainThread().empty(), read.held.MainThreadCalls().c_str());
+    QVERIFY(!read.held.OffTheMainThread().empty());
     QCOMPARE(m_Prompt->Boxes("Error").size(), size_t(1));
     QCOMPARE(IndicatorText(w.get()),
              QString("This courseware does not exist or is corrupt.\nPlease open another material!"));
@@ -1246,8 +1317,11 @@ class StudyPageTest : public QObject {
       page->mBttnLrnMode_Click(0);
       modeClicked = page->CurrentMode();
     });
+    CReadHeldTillSeen read(m_Root + "/Lib/cwB.mt1");
     QVERIFY(QMetaObject::invokeMethod(frame->findChild<NmPlayCw::WPlayCwBase*>(), "sigCwEnded"));
     QVERIFY(loading);
+    QVERIFY2(read.held.OnTheMainThread().empty(), read.held.MainThreadCalls().c_str());
+    QVERIFY(!read.held.OffTheMainThread().empty());
     QCOMPARE(modeClicked, 1);
     if (shown) {
       QCOMPARE(events.resizesInLoad, 0);
@@ -1274,8 +1348,10 @@ class StudyPageTest : public QObject {
       loading = w->StudyPage()->IsLoading();
       closedInLoad = w->close();
     });
+    CReadHeldTillSeen read(m_Root + "/Lib/cwB.mt1");
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
     QVERIFY(loading);
+    QVERIFY2(read.held.OnTheMainThread().empty(), read.held.MainThreadCalls().c_str());
     QVERIFY(!closedInLoad);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
     QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
@@ -1297,7 +1373,12 @@ class StudyPageTest : public QObject {
     QCOMPARE(priv->iSetLrnPos(0, moved), 0);
     bool loopRan = false;
     QTimer::singleShot(0, page, [&] { loopRan = page->IsLoading(); });
-    w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
+    {
+      CReadHeldTillSeen read(m_Root + "/Lib/cwA.mt1");
+      w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
+      QVERIFY2(read.held.OnTheMainThread().empty(), read.held.MainThreadCalls().c_str());
+      QVERIFY(!read.held.OffTheMainThread().empty());
+    }
     QVERIFY(loopRan);
     QVERIFY(!page->IsLoading());
     QCOMPARE(opened.count(), 0);
@@ -1333,7 +1414,12 @@ class StudyPageTest : public QObject {
     QVERIFY(!IsOpen(frame));
     bool loopRan = false;
     QTimer::singleShot(0, page, [&] { loopRan = page->IsLoading(); });
-    w->mBttnStudy_clicked();
+    {
+      CReadHeldTillSeen read(m_Root + "/Lib/cwA.mt1");
+      w->mBttnStudy_clicked();
+      QVERIFY2(read.held.OnTheMainThread().empty(), read.held.MainThreadCalls().c_str());
+      QVERIFY(!read.held.OffTheMainThread().empty());
+    }
     g_pOption->iSetBool("Study/Auto Play When App Run", false);
     QVERIFY(loopRan);
     QVERIFY(!page->IsLoading());
@@ -1722,7 +1808,7 @@ class StudyPageTest : public QObject {
   }
 
   // An open from the list during a run on a service that does not answer aborts the run and goes
-  // ahead within a second; a second timeout starts no second run.
+  // ahead: the run ends by its abort, not at its own end; a second timeout starts no second run.
   void anOpenDuringATranslationRunAbortsIt() {
     NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
     g_pOption->iSetBool("Google/Auto Translate", true);
@@ -1734,21 +1820,19 @@ class StudyPageTest : public QObject {
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
     QVERIFY(page->TranslationTimer() && page->TranslationTimer()->isSingleShot());
     QSignalSpy opened(page, &UIMain::VStudyMain::sigCwOpened);
-    QElapsedTimer clock;
     CTestTranslator::during = [&] {
       page->mTimerTranslator_timeout();
-      clock.start();
       w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwA");
       QCOMPARE(CTestTranslator::runs, 1);
       QCOMPARE(opened.count(), 0);
       QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), m_Root + "/Lib/cwB");
     };
-    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 5000);
-    QVERIFY(clock.elapsed() < 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, CTestTranslator::kNeverAnswersMs / 3);
     CTestTranslator::during = nullptr;
     CTestTranslator::untilAborted = false;
     QCOMPARE(CTestTranslator::runs, 1);
     QVERIFY(CTestTranslator::last->aborted);
+    QVERIFY(CTestTranslator::last->endedByAbort);
     QCOMPARE(CTestTranslator::last->openDuringRun, m_Root + "/Lib/cwB");
     QCOMPARE(CTestTranslator::last->lastLang, QString("de"));
     QCOMPARE(opened.at(0).at(1).toString(), QString("cwA"));
@@ -1835,8 +1919,9 @@ class StudyPageTest : public QObject {
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
   }
 
-  // A run on a service that does not answer is ended by closing the window, within a second.
-  void closingTheWindowEndsARunWithinASecond() {
+  // A run on a service that does not answer is ended by closing the window: by its abort, not at
+  // its own end.
+  void closingTheWindowEndsTheRun() {
     NiMod::NiTranslator::SetCwTranslatorFactory(&MakeTestTranslator);
     g_pOption->iSetBool("Google/Auto Translate", true);
     g_pOption->iSetBool("App/Ask Before Exit", false);
@@ -1846,18 +1931,20 @@ class StudyPageTest : public QObject {
     auto w = Window("\\Lib\\cwA");
     w->show();
     w->mListCwAll_sigOpenNewCw(m_Root + "/Lib/cwB");
-    QElapsedTimer clock;
+    bool closedInRun = true;
+    bool inRun = false;
     CTestTranslator::during = [&] {
-      clock.start();
-      QVERIFY(!w->close());
+      inRun = true;
+      closedInRun = w->close();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(clock.isValid(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 3000);
-    QVERIFY(clock.elapsed() < NmTest::LimitMs(1000));
+    QTRY_VERIFY_WITH_TIMEOUT(inRun, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), CTestTranslator::kNeverAnswersMs / 3);
     CTestTranslator::during = nullptr;
     CTestTranslator::untilAborted = false;
+    QVERIFY(!closedInRun);
     QCOMPARE(CTestTranslator::runs, 1);
     QVERIFY(CTestTranslator::last->aborted);
+    QVERIFY(CTestTranslator::last->endedByAbort);
     g_pOption->iSetBool("Google/Auto Translate", false);
     g_pOption->iSetBool("App/Ask Before Exit", true);
     NiMod::NiTranslator::SetCwTranslatorFactory(nullptr);
