@@ -38,10 +38,14 @@ if(TELLIMOR_LINE_TABLES)
 endif()
 
 # The level of a test program's own sources (after the build type's), and of the precompiled
-# headers they reuse. -Og takes half the compile time of -O1 under the sanitizers, and some 60 %
-# of -O2 without them.
+# headers they reuse. -Og takes some 60 % of the compile time of -O2. Under the sanitizers -O0
+# and no check of a use after a scope's end in them (the libraries under test keep it) take half
+# that of -Og: a test's own code is little of what it runs.
 function(tellimor_test_level target)
-  if(TELLIMOR_LIGHT_TESTS)
+  if(TELLIMOR_LIGHT_TESTS AND TELLIMOR_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>
+      -fno-sanitize-address-use-after-scope)
+  elseif(TELLIMOR_LIGHT_TESTS)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
   endif()
 endfunction()
@@ -259,9 +263,11 @@ function(tellimor_keep_resident target)
   endforeach()
 endfunction()
 
-# QtTest executable for widgets, run offscreen.
+# QtTest executable for widgets, run offscreen. COST: its seconds in a run of the sanitizer
+# build, for one that takes much longer than the rest, so that ctest starts it among the first
+# (a fresh build has no times of an earlier run).
 function(tellimor_qttest name)
-  cmake_parse_arguments(A "" "DATA;TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "DATA;TIMEOUT;COST" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_compile_options(${name} PRIVATE ${TELLIMOR_WARNINGS})
@@ -298,6 +304,9 @@ function(tellimor_qttest name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}" LABELS gui
     SKIP_REGULAR_EXPRESSION "qttest-run: some functions skipped")
+  if(A_COST)
+    set_tests_properties(${name} PROPERTIES COST ${A_COST})
+  endif()
 endfunction()
 
 # Google Benchmark executable; never run by ctest.

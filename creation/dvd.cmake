@@ -23,7 +23,7 @@ tellimor_qttest(test_creation_dvd_wizard
 set_tests_properties(test_creation_dvd_wizard PROPERTIES LABELS "gui;creation")
 
 # From an ISO image of a made DVD-Video film to a courseware, over the real libraries.
-tellimor_qttest(test_creation_dvd_e2e
+tellimor_qttest(test_creation_dvd_e2e COST 55
   SOURCES ${_dvd}/tests/DVDWizardEndToEndTest.cpp
   LIBS tellimor_creation_dvd vobsub_dvd_fixture tellimor_stavik_test_support tellimor_test_prompt
        tellimor_test_log tellimor_testmedia

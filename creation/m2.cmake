@@ -49,7 +49,7 @@ tellimor_qttest(test_creation_wizard_bases
   DEPENDS Stavik Norvel)
 set_tests_properties(test_creation_wizard_bases PROPERTIES LABELS "gui;creation")
 
-tellimor_qttest(test_creation_convert
+tellimor_qttest(test_creation_convert COST 130
   SOURCES ${_m2}/tests/ConvertPageTest.cpp
   LIBS tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt tellimor_test_log tellimor_testmedia
        tellimor_stall_meter

@@ -8,7 +8,7 @@ target_sources(tellimor_creation_wizards PRIVATE
   ${_uw}/VPageUpdateConvert.cpp
   ${_uw}/WWizardUpdate.cpp)
 
-tellimor_qttest(test_creation_update_wizard
+tellimor_qttest(test_creation_update_wizard COST 30
   SOURCES ${_uw}/tests/UpdateWizardTest.cpp
   LIBS tellimor_creation_run_support tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt
     tellimor_test_log

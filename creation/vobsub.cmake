@@ -14,7 +14,7 @@ target_sources(tellimor_creation_wizards PRIVATE
   ${_vs}/VPageVobSubSelLangIndx.cpp
   ${_vs}/WWizardVobSub.cpp)
 
-tellimor_qttest(test_creation_vobsub_wizard
+tellimor_qttest(test_creation_vobsub_wizard COST 35
   SOURCES ${_vs}/tests/VobSubWizardTest.cpp
   LIBS tellimor_creation_wizards tellimor_stavik_test_support tellimor_test_prompt tellimor_test_log
        tellimor_testmedia tellimor_stall_meter

@@ -24,7 +24,7 @@ tellimor_qt_pch(tellimor_editor_page)
 target_link_libraries(tellimor_editor_page PUBLIC tellimor_editor)
 target_link_libraries(tellimor_editor PUBLIC tellimor_editor_page)
 
-tellimor_qttest(test_editor_page
+tellimor_qttest(test_editor_page COST 50
   SOURCES ${_ep}/tests/PageTest.cpp
   LIBS tellimor_editor_page tellimor_views_lines_testcw tellimor_playback_testsupport
        tellimor_test_prompt tellimor_test_log

@@ -22,7 +22,7 @@ set_target_properties(tellimor_views_script PROPERTIES AUTOMOC ON)
 tellimor_qt_pch(tellimor_views_script)
 target_link_libraries(tellimor_views PUBLIC tellimor_views_script)
 
-tellimor_qttest(test_views_script
+tellimor_qttest(test_views_script COST 45
   SOURCES ${_sv}/tests/ScriptPageTest.cpp
   LIBS tellimor_views_script tellimor_views_lines_testcw tellimor_test_cwrec tellimor_test_prompt tellimor_test_log
   DEPENDS Norvel views_script_images ruleedit_images editor_play_images)

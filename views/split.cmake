@@ -31,7 +31,7 @@ tellimor_static_library(tellimor_views_split_testcw
   SOURCES ${_spl}/tests/SplitCw.h ${_spl}/tests/SplitCw.cpp
   LIBS shell base_data tellimor_platform Qt5::Core)
 
-tellimor_qttest(test_views_splitter
+tellimor_qttest(test_views_splitter COST 140
   SOURCES ${_spl}/tests/SplitterTest.cpp
   LIBS tellimor_views_split tellimor_views_split_testcw tellimor_test_prompt tellimor_test_log
   DEPENDS Norvel Audio
