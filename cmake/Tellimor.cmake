@@ -298,8 +298,10 @@ function(tellimor_qttest name)
   # "gui": a widget test, run offscreen in both passes
   set(env "QT_QPA_PLATFORM=offscreen")
   if(TELLIMOR_SANITIZE)
-    # Leaks are told with whole stacks, so that what the offscreen platform keeps is known by them.
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0"
+    # Leaks are told with stacks unwound through Qt, so that what the offscreen platform keeps is
+    # known by them; ten frames of each reach what the suppressions name, and unwinding no
+    # further takes a third less of the tests' time.
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=10"
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/qt-offscreen-leaks.supp")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}" LABELS gui
