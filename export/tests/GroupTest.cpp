@@ -41,10 +41,9 @@
 #include "export/WWizardExptGroup.h"
 #include "export/tests/ExptTestSetup.h"
 #include "export/tests/ToneCw.h"
-#include "base/tests/StallMeter.h"
-#include "base/tests/TimeLimit.h"
 #include "export/CwLoadAside.h"
 #include "manager/tests/StavikTestSupport.h"
+#include "platform/tests/HeldCalls.h"
 #include "shell/CAsideStep.h"
 #include "settings/ISetting.h"
 #include "shell/AppSetting.h"
@@ -805,8 +804,18 @@ void GroupTest::walkFileNotPutInPlace() {
 
 // Another Tellimor holds the lock of the first ticked courseware and does not let go: the page's
 // open (the editors take that courseware's settings) and the walk load each courseware on the
-// worker while the loop keeps turning, a busy box naming it once the wait lasts; the walk names
-// it in the window as busy and exports the others.
+// worker while the loop keeps turning, a busy box naming it; the walk names it in the window as
+// busy and exports the others. The seam holds each wait for the lock until its box is shown, so
+// neither load can end before the learner is told, and a wait on the GUI thread is caught by the
+// thread that made the held call.
+namespace {
+std::string AllCalls(const NmTestVictims::CHeldCalls& hold) {
+  std::string all = "held calls:";
+  for (const std::string& c : hold.Calls()) all += " [" + c + "]";
+  return all;
+}
+}  // namespace
+
 void GroupTest::walkLockHeldElsewhereGoesOn() {
   const QString held = m_Tmp.path() + "/Held";
   const std::string made =
@@ -815,42 +824,50 @@ void GroupTest::walkLockHeldElsewhereGoesOn() {
   CScriptedPrompt prompt(FailTest);
   NmExptTest::CStoppedLockHolder holder(held);
   QVERIFY(holder.Ok());
-  // Each wait for the lock lasts 700 ms, past the busy box's half second.
+  // Once let go, the wait for the holder gives up after 700 ms.
   qputenv("TELLIMOR_LOCK_WAIT_MS", "700");
-  // The text of each busy box shown.
+  const std::string lock = (held + ".mt1.lock").toStdString();
+  std::unique_ptr<NmTestVictims::CHeldCalls> hold;
+  auto holdLock = [&] {
+    // Let go after a minute at the latest, should no box come.
+    hold.reset(new NmTestVictims::CHeldCalls("lock:1+:hold:" + lock, 60000, NmTestVictims::kOffTheMainThread));
+    return hold->Ok();
+  };
+  // The text of each busy box shown; each lets go of the wait held then.
   QStringList busyTexts;
   QWidget* lastBox = nullptr;
   QTimer watch;
   connect(&watch, &QTimer::timeout, this, [&] {
     QWidget* box = NiCwIfo::CAsideStep::BusyBox();
     if (auto* shown = qobject_cast<QProgressDialog*>(box))
-      if (box != lastBox) busyTexts << shown->labelText();
+      if (box != lastBox) {
+        busyTexts << shown->labelText();
+        if (hold) hold->LetGo();
+      }
     lastBox = box;
   });
   watch.start(10);
   const QStringList list{held, m_Lib + "/A"};
-  NmTest::CStallMeter meter;
-  meter.Start();
+  const std::vector<std::string> heldCall{"other lock " + lock};
   VExptGroupDilg page;
   page.show();
-  meter.SetPhase("open");
+  QVERIFY(holdLock());
   page.aSetCwList(&list);
-  meter.SetPhase("set up");
+  QVERIFY2(hold->OnTheMainThread().empty(), hold->MainThreadCalls().c_str());
+  QVERIFY2(hold->OffTheMainThread() == heldCall, AllCalls(*hold).c_str());
+  QCOMPARE(busyTexts.size(), 1);
+  hold.reset();
   const QString out = NewOutFor(&page);
-  meter.SetPhase("walk");
+  QVERIFY(holdLock());
   page.BttnStart()->click();
   const bool ended = Wait([&] { return page.BttnStart()->isEnabled(); });
-  meter.SetPhase("after");
-  meter.Stop();
   watch.stop();
   qunsetenv("TELLIMOR_LOCK_WAIT_MS");
   holder.End();
   QVERIFY(ended);
-  const QString measured = meter.Summary();
-  for (const char* phase : {"open", "walk"}) {
-    QVERIFY2(meter.PhaseLongestMs(phase) >= 0, qPrintable(QString(phase) + ": " + measured));
-    QVERIFY2(meter.PhaseLongestMs(phase) < NmTest::LimitMs(50), qPrintable(QString(phase) + ": " + measured));
-  }
+  QVERIFY2(hold->OnTheMainThread().empty(), hold->MainThreadCalls().c_str());
+  QVERIFY2(hold->OffTheMainThread() == heldCall, AllCalls(*hold).c_str());
+  hold.reset();
   // The box of the page's open, then the walk's.
   const QString busy = NmExptMp3::NmCommon::OpeningWaitText(held);
   QCOMPARE(busyTexts, QStringList({busy, busy}));

@@ -35,8 +35,7 @@
 #include "base/DbgGlobal.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
-#include "base/tests/StallMeter.h"
-#include "base/tests/TimeLimit.h"
+#include "platform/tests/HeldCalls.h"
 #include "export/CwLoadAside.h"
 #include "export/ExptEngine.h"
 #include "export/ExptMp3.h"
@@ -81,6 +80,13 @@ QString NameOfBytes(int bytes) {
   QString name;
   while (name.toUtf8().size() + 3 <= bytes) name += QChar(0x5B57);
   return name + QString(bytes - name.toUtf8().size(), 'a');
+}
+
+// The held calls in one line, for a failure's text.
+std::string AllCalls(const NmTestVictims::CHeldCalls& hold) {
+  std::string all = "held calls:";
+  for (const std::string& c : hold.Calls()) all += " [" + c + "]";
+  return all;
 }
 
 }  // namespace
@@ -725,11 +731,12 @@ void WindowsTest::libraryWindowLoadFails() {
   QVERIFY(!w->TimePage()->iHasCw());
 }
 
-// Pictures of the windows, to be looked at; each rule editor gets the height it asks for.
 // Another Tellimor holds the courseware's lock and does not let go: the library's export window
-// loads it on the worker while the loop keeps turning, with a busy box that names it once the
-// wait lasts, and then says that another Tellimor is saving it. Once the holder has gone the
-// window opens it, and an export while the lock is held again waits for nothing either.
+// loads it on the worker while the loop keeps turning, with a busy box that names it, and then
+// says that another Tellimor is saving it. The seam holds the wait for the lock until the box is
+// shown, and a wait on the GUI thread is caught by the thread that made the held call. Once the
+// holder has gone the window opens it, and an export while the lock is held again asks for it on
+// no thread.
 void WindowsTest::libraryWindowLockHeldElsewhere() {
   const QString base = MakeCw(NmExptTest::ThreeTonesPlan(m_Built, ""), "held");
   QVERIFY(!base.isEmpty());
@@ -737,27 +744,36 @@ void WindowsTest::libraryWindowLockHeldElsewhere() {
   LinkLame();
   BindLame();
   std::unique_ptr<WExptSnglCw> w(static_cast<WExptSnglCw*>(NiExptMp3::CreateExptSngl(nullptr)));
+  const std::string lock = (base + ".mt1.lock").toStdString();
+  std::unique_ptr<NmTestVictims::CHeldCalls> hold;
+  auto holdLock = [&] {
+    // Let go after a minute at the latest, should no box come.
+    hold.reset(new NmTestVictims::CHeldCalls("lock:1+:hold:" + lock, 60000, NmTestVictims::kOffTheMainThread));
+    return hold->Ok();
+  };
+  // The box shown lets go of the wait held then.
   QString busyText;
   QTimer watch;
   connect(&watch, &QTimer::timeout, this, [&] {
-    if (auto* box = qobject_cast<QProgressDialog*>(NiCwIfo::CAsideStep::BusyBox())) busyText = box->labelText();
+    if (auto* box = qobject_cast<QProgressDialog*>(NiCwIfo::CAsideStep::BusyBox())) {
+      busyText = box->labelText();
+      if (hold) hold->LetGo();
+    }
   });
   watch.start(10);
-  NmTest::CStallMeter meter;
   {
     NmExptTest::CStoppedLockHolder holder(base);
     QVERIFY(holder.Ok());
-    // The wait for the lock lasts 700 ms, past the busy box's half second.
+    // Once let go, the wait for the holder gives up after 700 ms.
     qputenv("TELLIMOR_LOCK_WAIT_MS", "700");
-    meter.Start();
-    meter.SetPhase("open");
+    QVERIFY(holdLock());
     const int opened = w->iOpenCw(base.toStdWString().c_str());
-    meter.SetPhase("after");
-    meter.Stop();
     qunsetenv("TELLIMOR_LOCK_WAIT_MS");
     QCOMPARE(opened, -1);
   }
-  QVERIFY2(meter.PhaseLongestMs("open") >= 0 && meter.PhaseLongestMs("open") < NmTest::LimitMs(50), qPrintable(meter.Summary()));
+  QVERIFY2(hold->OnTheMainThread().empty(), hold->MainThreadCalls().c_str());
+  QVERIFY2(hold->OffTheMainThread() == std::vector<std::string>{"other lock " + lock}, AllCalls(*hold).c_str());
+  hold.reset();
   QCOMPARE(busyText, NmExptMp3::NmCommon::OpeningWaitText(base));
   QVERIFY2(busyText.contains(base) && busyText.contains("another Tellimor"), qPrintable(busyText));
   const auto boxes = prompt.Boxes("Error");
@@ -773,14 +789,14 @@ void WindowsTest::libraryWindowLockHeldElsewhere() {
   NmExptTest::CStoppedLockHolder again(base);
   QVERIFY(again.Ok());
   prompt.QueueButton(QMessageBox::No);
-  meter.Start();
-  meter.SetPhase("export");
+  busyText.clear();
+  QVERIFY(holdLock());
   w->TimePage()->BttnStart()->click();
   const bool finished = WaitBox(prompt, "Finished");
-  meter.SetPhase("after");
-  meter.Stop();
+  QVERIFY2(hold->Calls().empty(), AllCalls(*hold).c_str());
+  hold.reset();
   QVERIFY(finished);
-  QVERIFY2(meter.PhaseLongestMs("export") >= 0 && meter.PhaseLongestMs("export") < NmTest::LimitMs(50), qPrintable(meter.Summary()));
+  QVERIFY2(busyText.isEmpty(), qPrintable(busyText));
   QCOMPARE(Files(out), QStringList({"held.lrc", "held.mp3"}));
   QCOMPARE(prompt.Boxes("Error").size(), size_t(1));
 }
@@ -950,6 +966,7 @@ void WindowsTest::windowsFitTheScreen() {
   QCOMPARE(requests.count, 0);
 }
 
+// Pictures of the windows, to be looked at; each rule editor gets the height it asks for.
 void WindowsTest::screenshots() {
   CScriptedPrompt prompt(FailTest);
   const QString dir = QString(TELLIMOR_APP_DIR) + "/../screenshots/";
