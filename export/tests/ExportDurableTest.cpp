@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -408,7 +407,9 @@ TEST_F(ExportDurable, AFolderThatCannotBeMadeIsNamedWithItsReason) {
   EXPECT_EQ(Slurp(out.root + "/new/deeper/song.mp3"), out.newMp3);
 }
 
-// A name another export holds is told busy at once, never waited for; once let go, it is exported.
+// A name another export holds is told busy at once, never waited for: the lock is tried once (a
+// second try, as a wait makes, fails on the seam and tells another reason); once let go, it is
+// exported.
 TEST_F(ExportDurable, ANameAnotherExportHoldsIsToldBusyWithoutAWait) {
   SOut out(true);
   const std::string& base = out.base;
@@ -416,13 +417,11 @@ TEST_F(ExportDurable, ANameAnotherExportHoldsIsToldBusyWithoutAWait) {
   {
     const NmPlatform::CSaveLock other(ExportKeyOf(base + ".mp3"));
     ASSERT_TRUE(other.Held());
-    const auto start = std::chrono::steady_clock::now();
+    NmPlatform::SetFaultRules("lock:2+:eio:" + NmPlatform::CSaveLock::LockPath(ExportKeyOf(base + ".mp3")));
     err = Export(base, true);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(ms, 1000) << "the start waited for the lock";
+    NmPlatform::SetFaultRules("");
   }
-  EXPECT_EQ(QString::fromStdString(err),
-            QString("Another export is writing the mp3 file:\n  %1\nTry again in a moment.").arg(QString::fromStdString(base + ".mp3")));
+  EXPECT_EQ(err, "Another export is writing the mp3 file:\n  " + base + ".mp3\nTry again in a moment.");
   EXPECT_EQ(Slurp(base + ".mp3"), kOldMp3);
   EXPECT_EQ(Export(base, true), "");
   EXPECT_EQ(Slurp(base + ".mp3"), out.newMp3);
