@@ -151,7 +151,7 @@ void ListWidgetsTest::setRoot(const QString& root) {
 }
 
 // The list shows a root once its index has been read on the root's worker; the window that
-// holds it does not wait for that. The index is a named pipe whose writer opens it only when
+// holds it does not wait for that, and the GUI thread never opens it. The index is a named pipe whose writer opens it only when
 // released (or after ten seconds); the worker refuses it without waiting for the writer, and the
 // scan fills the list.
 void ListWidgetsTest::listFillsOnceTheIndexIsRead() {
@@ -172,8 +172,9 @@ void ListWidgetsTest::listFillsOnceTheIndexIsRead() {
     if (fd >= 0) ::close(fd);
   });
   // The worker's first open of the index waits, on the file layer's seam, for a byte on a pipe:
-  // until then the list cannot have been filled, however the machine schedules.
-  NmTestVictims::CHeldCalls held("open:1:hold:Stavik.dat");
+  // until then the list cannot have been filled, however the machine schedules. Made on the GUI
+  // thread, it is let through and told.
+  NmTestVictims::CHeldCalls held("open:1:hold:Stavik.dat", -1, NmTestVictims::kOffTheMainThread);
   QVERIFY(held.Ok());
   struct SJoin {
     std::atomic<bool>* release;
@@ -193,9 +194,17 @@ void ListWidgetsTest::listFillsOnceTheIndexIsRead() {
   list->iRefresh();
   QAbstractItemModel* m = viewOf(list)->model();
   QCOMPARE(m->rowCount(), 0);
+  // The worker comes to its open and waits there while the loop turns.
+  QTRY_VERIFY_WITH_TIMEOUT(!held.Calls().empty(), 20000);
+  QVERIFY2(held.OnTheMainThread().empty(), held.MainThreadCalls().c_str());
+  QCoreApplication::processEvents();
+  QCOMPARE(m->rowCount(), 0);
   release.store(true);
   held.LetGo();
   QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 1, 20000);
+  std::string calls;
+  for (const std::string& c : held.Calls()) calls += "[" + c + "] ";
+  QVERIFY2(held.Calls() == std::vector<std::string>{"other open " + index}, calls.c_str());
   const QModelIndex top = m->index(0, 0);
   QCOMPARE(top.data().toString(), QString("root (" + root + ") "));
   QCOMPARE(m->rowCount(top), 2);
