@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -15,6 +14,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QtTest>
 #include <memory>
@@ -919,10 +919,6 @@ void ScriptPageTest::hugeTextIsShownShortAndKeptWhole() {
       {"short lines", "ab\n"},
       {"no break at all", "x"},
   };
-  // Fonts are set up by the first item laid out, outside the timed part.
-  NiCwIfo::ICwIfo* small = MakeLines({{0, 1000, "warm", "up"}});
-  QVERIFY(small);
-  TDilgTextItem(kLang_Trgt, small, 0, 600).boundingRect();
   for (const SCase& c : cases) {
     QByteArray big;
     big.reserve(size + c.unit.size());
@@ -930,8 +926,6 @@ void ScriptPageTest::hugeTextIsShownShortAndKeptWhole() {
     const QString full = QString::fromUtf8(big);
     NiCwIfo::ICwIfo* cw = MakeLines({{0, 1000, big.constData(), "x"}, {2000, 3000, "b", "y"}});
     QVERIFY(cw);
-    QElapsedTimer clock;
-    clock.start();
     auto* t = new TDilgTextItem(kLang_Trgt, cw, 0, 600);
     const QRectF r = t->boundingRect();
     QImage img(r.size().toSize() + QSize(2, 2), QImage::Format_ARGB32);
@@ -942,13 +936,14 @@ void ScriptPageTest::hugeTextIsShownShortAndKeptWhole() {
       opt.exposedRect = r;
       t->paint(&p, &opt, nullptr);
     }
-    const qint64 ms = clock.elapsed();
-    // A few milliseconds are usual; the bound leaves room for a loaded machine.
-    QVERIFY2(ms < 250, qPrintable(QString("%1: %2 ms").arg(c.name).arg(ms)));
     QVERIFY2(r.height() < 1000, c.name);
-    // Only the start is shown, and nothing of the text is lost.
+    // Only the start is laid out and shown (the item's bounds: 1000 characters, 20 lines), and
+    // nothing of the text is lost.
     const QString shown = t->toPlainText();
-    QVERIFY2(shown.size() < full.size() && full.startsWith(shown), c.name);
+    QVERIFY2(!shown.isEmpty() && full.startsWith(shown), c.name);
+    QVERIFY2(shown.size() <= 1000, qPrintable(QString("%1: %2 characters").arg(c.name).arg(shown.size())));
+    QVERIFY2(t->document()->characterCount() == shown.size() + 1, c.name);
+    QVERIFY2(t->document()->blockCount() <= 20, qPrintable(QString("%1: %2 lines").arg(c.name).arg(t->document()->blockCount())));
     QVERIFY2(t->jCommitted() == full, c.name);
     QGraphicsScene s;
     s.addItem(t);
