@@ -128,6 +128,13 @@ void Touch(const QString& path) {
   f.write("x");
 }
 
+// The held calls in one line, for a failure's text.
+std::string AllCalls(const NmTestVictims::CHeldCalls& hold) {
+  std::string all = "held calls:";
+  for (const std::string& c : hold.Calls()) all += " [" + c + "]";
+  return all;
+}
+
 }  // namespace
 
 class GroupTest : public QObject {
@@ -808,14 +815,6 @@ void GroupTest::walkFileNotPutInPlace() {
 // busy and exports the others. The seam holds each wait for the lock until its box is shown, so
 // neither load can end before the learner is told, and a wait on the GUI thread is caught by the
 // thread that made the held call.
-namespace {
-std::string AllCalls(const NmTestVictims::CHeldCalls& hold) {
-  std::string all = "held calls:";
-  for (const std::string& c : hold.Calls()) all += " [" + c + "]";
-  return all;
-}
-}  // namespace
-
 void GroupTest::walkLockHeldElsewhereGoesOn() {
   const QString held = m_Tmp.path() + "/Held";
   const std::string made =
