@@ -206,10 +206,11 @@ TEST(SplitBounds, SameAsTheRoundByRoundScan) {
   EXPECT_GT(compared - evenSpreads, 2500);
 }
 
-// Many rounds over a late clump: the round-by-round scan takes seconds here (its work grows with
-// the cube of the count); the choice must stay far below that.
+// Many rounds over a late clump: a search of all pairs for the repeated entry in each round takes
+// about ten seconds here (its work grows with the cube of the count); the choice takes
+// milliseconds, and the bound lies far from both.
 TEST(SplitBounds, LargeCountsStayQuick) {
-  const int prgps = 2000, lenMs = prgps * 10000;
+  const int prgps = 3000, lenMs = prgps * 10000;
   std::mt19937 gen(5);
   const std::vector<int> ends = Layout(3, prgps - 1, lenMs, gen);
   for (int n : {prgps / 2, prgps - 50, prgps}) {
@@ -217,7 +218,7 @@ TEST(SplitBounds, LargeCountsStayQuick) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::vector<int> b = ChooseSegBounds(ends, prgps, lenMs, n, &even);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(ms, 500.0) << "n " << n;
+    EXPECT_LT(ms, 1000.0) << "n " << n;
     ASSERT_EQ(b.size(), size_t(n - 1));
     for (size_t k = 1; k < b.size(); ++k) ASSERT_LT(b[k - 1], b[k]) << "n " << n << " k " << k;
   }
