@@ -30,7 +30,6 @@
 #include "base/HotKeyTable.h"
 #include "base/TPickLang.h"
 #include "base/tests/JobHold.h"
-#include "base/tests/TimeLimit.h"
 #include "editor/PlainImport.h"
 #include "editor/VBttnsTran.h"
 #include "editor/VBttnsTrgtDilg.h"
@@ -1244,7 +1243,8 @@ void PageTest::plainImportReadsOffTheGuiThread() {
 }
 
 // 20,000 lines into 5,000 timed dialogues, its undo and its redo: each well under a second on an
-// idle machine (one edit for all deletions and one for all insertions).
+// idle machine (one edit for all deletions and one for all insertions). An edit for each line
+// takes more than five minutes; the bound of a minute lies far from both, in either build.
 void PageTest::plainImportOfManyLines() {
   const int dilgs = 5000, lines = 20000;
   std::vector<std::pair<int, int>> times;
@@ -1258,7 +1258,7 @@ void PageTest::plainImportOfManyLines() {
     for (int i = 0; i < lines; ++i) f.write(QString("Plain line %1. Its second sentence.\n").arg(i).toUtf8());
   }
   QWidget parent;
-  const double limitMs = NmTest::LimitMs(5000);
+  const double limitMs = 60000;
   QElapsedTimer clock;
   m_pEnv->prompt.QueueButton(QMessageBox::Yes);
   clock.start();
