@@ -1,6 +1,8 @@
 #include "app/AppMain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QStyleFactory>
 #include <QTimer>
@@ -95,7 +97,8 @@ void AudioLoaded(int result) {
 
 QString ErrorText(int err) { return QString::fromLocal8Bit(NmPlatform::SystemErrorText(err).c_str()); }
 
-// What the start could not read and therefore does not save this run; empty when all was read.
+// What the start could not read and therefore does not save this run, and what it found damaged
+// and kept aside; empty when all was read and used.
 QString UnreadFilesText() {
   QStringList lines;
   if (const int err = g_pSetting ? g_pSetting->GetReadError() : 0)
@@ -108,6 +111,13 @@ QString UnreadFilesText() {
                                          "The options could not be read from %1 (%2). Tellimor uses the default "
                                          "options and does not save them this time.")
                  .arg(QDir::toNativeSeparators(GetUsrDir() + "CfgApp"), ErrorText(err));
+  const std::string kept = NmOption::OptionFileKeptAsBad();
+  if (!kept.empty())
+    lines << QCoreApplication::translate("UIMain",
+                                         "The option file %1 was damaged. It was kept as \"%2\", and Tellimor uses "
+                                         "the default options.")
+                 .arg(QDir::toNativeSeparators(GetUsrDir() + "CfgApp"),
+                      QFileInfo(QString::fromStdString(kept)).fileName());
   return lines.join("\n\n");
 }
 

@@ -2,6 +2,8 @@
 // language settings. Every operation answers with a status; no exception reaches the caller.
 #pragma once
 
+#include <string>
+
 namespace NmOption {
 
 class IOptionIntf {
@@ -46,6 +48,10 @@ int InitializeOption(const char* optionFile);
 // 0 when it was read, missing or damaged, or there is no option core. While it is set nothing is
 // written over the option file.
 int OptionFileReadError();
+
+// The copy kept at the start of an option file that was read but could not be used whole
+// ("<file>.bad", UTF-8), or empty when none was kept.
+std::string OptionFileKeptAsBad();
 
 }  // namespace NmOption
 

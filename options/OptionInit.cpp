@@ -57,4 +57,6 @@ int InitializeOption(const char* optionFile) {
 
 int OptionFileReadError() { return g_pOptionMgr ? g_pOptionMgr->ReadError() : 0; }
 
+std::string OptionFileKeptAsBad() { return g_pOptionMgr ? g_pOptionMgr->KeptBadCopy() : std::string(); }
+
 }  // namespace NmOption

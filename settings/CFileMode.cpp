@@ -24,32 +24,32 @@ EnFileMode AccessMode(const std::string& path) {
 
 }  // namespace
 
-EnFileMode CFileMode::GetFileMode(const wchar_t* path) {
+EnFileMode CFileMode::GetFileMode(const wchar_t* path, int* statError) {
   static const char kFunc[] = "NmUtils::NmFile::CFileMode::GetFileMode";
+  if (statError) *statError = 0;
   if (!path) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "Invalid parameter to _wstat.\n");
+    if (statError) *statError = EINVAL;
     return kFileMode_StatFailed;
   }
   const std::string file = NmPlatform::WideToUtf8(path);
-  NmPlatform::SFileStat st;
-  switch (NmPlatform::StatFile(file, &st)) {
-    case NmPlatform::kStatOk:
-      return AccessMode(file);
-    case NmPlatform::kStatNotFound:
-      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "File %s not found.\n", file.c_str());
-      return kFileMode_NotExist;
-    case NmPlatform::kStatInvalid:
-      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "Invalid parameter to _wstat.\n");
-      return kFileMode_StatFailed;
-    default:
-      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "Unexpected error in _stat.\n");
-      return kFileMode_StatFailed;
+  const int err = NmPlatform::PathKind(file, nullptr);
+  if (err == 0) return AccessMode(file);
+  if (err == ENOENT || err == ENOTDIR) {
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "File %s not found.\n", file.c_str());
+    return kFileMode_NotExist;
   }
+  if (statError) *statError = err;
+  if (err == EINVAL || err == ENAMETOOLONG)
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "Invalid parameter to _wstat.\n");
+  else
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Bas, 0, kFunc, "Unexpected error in _stat.\n");
+  return kFileMode_StatFailed;
 }
 
-EnFileMode CFileMode::CheckChangeToRW(const wchar_t* path) {
+EnFileMode CFileMode::CheckChangeToRW(const wchar_t* path, int* statError) {
   static const char kFunc[] = "NmUtils::NmFile::CFileMode::CheckChangeToRW";
-  const EnFileMode mode = GetFileMode(path);
+  const EnFileMode mode = GetFileMode(path, statError);
   if (mode == kFileMode_NotExist || mode == kFileMode_ReadWrite || mode == kFileMode_StatFailed) return mode;
 
   // A settings file of the program's own folder may be a link the learner made: its save writes

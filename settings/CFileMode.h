@@ -15,11 +15,12 @@ enum EnFileMode {
 
 class CFileMode {
  public:
-  static EnFileMode GetFileMode(const wchar_t* path);
+  // statError, when given, receives the error of a failed status query (kFileMode_StatFailed).
+  static EnFileMode GetFileMode(const wchar_t* path, int* statError = nullptr);
   // Grants the owner read and write access when one is missing; 1 when the file is readable
   // and writable afterwards, else the mode found. For a link the learner made, the file it leads
   // to is given the access (the settings save writes that file).
-  static EnFileMode CheckChangeToRW(const wchar_t* path);
+  static EnFileMode CheckChangeToRW(const wchar_t* path, int* statError = nullptr);
 };
 
 }  // namespace NmFile

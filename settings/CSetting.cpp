@@ -7,6 +7,7 @@
 
 #include "base/BadFileCopy.h"
 #include "base/DbgGlobal.h"
+#include "platform/PlatformAccess.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
 #include "settings/CFileMode.h"
@@ -138,29 +139,35 @@ int CSetting::LoadFromSettingFile(const wchar_t* fileName) {
   m_pMtrlMake->Reset();
   m_pRuleMgr->LoadDefaultRules();
 
-  // A first start has no settings file yet: the defaults hold and the first save writes it.
-  NmPlatform::SFileStat st;
-  if (NmPlatform::StatFile(path, &st) == NmPlatform::kStatNotFound) {
+  // A first start has no settings file yet: the defaults hold and the first save writes it. Any
+  // other failure before the parse is a read error: the file is left as it is.
+  const int found = NmPlatform::PathKind(path, nullptr);
+  if (found == ENOENT || found == ENOTDIR) {
     NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Set, 0, kFunc, "file %s not exist!\n", path.c_str());
     return -1;
   }
-  switch (NmUtils::NmFile::CFileMode::CheckChangeToRW(m_SettingFileName.c_str())) {
+  int statError = found;
+  NmUtils::NmFile::EnFileMode mode = NmUtils::NmFile::kFileMode_StatFailed;
+  if (statError == 0) mode = NmUtils::NmFile::CFileMode::CheckChangeToRW(m_SettingFileName.c_str(), &statError);
+  switch (mode) {
     case NmUtils::NmFile::kFileMode_ReadWrite:
       break;
     case NmUtils::NmFile::kFileMode_NotExist:
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Set, 0, kFunc, "file %s not exist!\n", path.c_str());
       return -1;
-    case NmUtils::NmFile::kFileMode_WriteOnly:
-    case NmUtils::NmFile::kFileMode_None:
-      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Set, 0, kFunc, "file %s is not readable.\n", path.c_str());
-      m_nReadError = EACCES;
+    case NmUtils::NmFile::kFileMode_StatFailed:
+      m_nReadError = statError != 0 ? statError : EIO;
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Set, 0, kFunc,
+             "The settings file %s could not be read (%s); it is left as it is and not written this run\n",
+             path.c_str(), NmPlatform::SystemErrorText(m_nReadError).c_str());
       return -1;
+    // Its modes may not be changed (another owner, a mount that refuses modes): the read decides.
     case NmUtils::NmFile::kFileMode_ReadOnly:
-      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Set, 0, kFunc, "file %s is not writable.\n", path.c_str());
-      return -1;
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Set, 0, kFunc, "file %s is not writable.\n", path.c_str());
+      break;
     default:
-      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Set, 0, kFunc, "prog bug!\n");
-      return -1;
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Set, 0, kFunc, "file %s is not readable.\n", path.c_str());
+      break;
   }
 
   std::unique_ptr<NmXml::CIXmlDocument> doc(new NmXml::CIXmlDocument(kSettingIndent));

@@ -171,6 +171,7 @@ TEST_F(ProgramRun, UnreadableSettingsAndOptionsAreLeftAndTold) {
     bool optionsUnread;
   } cases[] = {
       {"settings", "read:1+:eio:Usr/appSetting", true, false},
+      {"settings' status", "stat:1+:eio:Usr/appSetting", true, false},
       {"options", "read:1+:short:Usr/CfgApp", false, true},
       {"both", "read:1+:eio:Usr/appSetting;read:1+:eio:Usr/CfgApp", true, true},
   };
@@ -193,6 +194,21 @@ TEST_F(ProgramRun, UnreadableSettingsAndOptionsAreLeftAndTold) {
     EXPECT_FALSE(QFileInfo::exists(m_App + "Usr/appSetting.bad"));
     EXPECT_FALSE(QFileInfo::exists(m_App + "Usr/CfgApp.bad"));
   }
+}
+
+// An option file read whole that cannot be used is kept as CfgApp.bad and told once after the
+// show, naming the kept copy; the run goes on with the default options.
+TEST_F(ProgramRun, DamagedOptionsAreKeptAndTold) {
+  const QByteArray damaged = "{\"App\":{\"Ask Before Ex";
+  Write("Usr/CfgApp", damaged);
+  SRun run = Run("Ok,D1");
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  const QString told = "box\tWarning\tThe option file " + m_App +
+                       "Usr/CfgApp was damaged. It was kept as \"CfgApp.bad\", and Tellimor uses the default "
+                       "options.";
+  // The exit question of the default options follows.
+  EXPECT_EQ(run.report, QStringList({told, "dialog\tUIBase::TMessageBox"})) << run.report.join('\n').toStdString();
+  EXPECT_EQ(Read("Usr/CfgApp.bad").toUtf8(), damaged);
 }
 
 class ProgramRunNoStavik : public ProgramRun {

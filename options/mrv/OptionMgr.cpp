@@ -58,6 +58,7 @@ void COptionMgr::aConfigUser() {
   }
 
   m_nReadError = 0;
+  m_sKeptBadCopy.clear();
   bool whole = true;
   bool read = false;
   try {
@@ -86,13 +87,15 @@ void COptionMgr::aConfigUser() {
   }
   // What was not merged would be lost at the next save.
   if (!whole) {
-    if (NmDbg::KeepBadFileCopy(m_sOptionFile))
+    if (NmDbg::KeepBadFileCopy(m_sOptionFile)) {
+      m_sKeptBadCopy = m_sOptionFile + ".bad";
       NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Opt, 0, kFunc,
              "The option file %s cannot be used whole; a copy is kept as %s.bad\n", m_sOptionFile.c_str(),
              m_sOptionFile.c_str());
-    else
+    } else {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Opt, 0, kFunc, "Cannot keep a copy of the option file %s as %s.bad\n",
              m_sOptionFile.c_str(), m_sOptionFile.c_str());
+    }
   }
 }
 

@@ -45,6 +45,9 @@ class COptionMgr {
   // The error met reading the option file in aConfigUser (an error number, a short read as
   // EIO), or 0 when it was read, missing or damaged.
   int ReadError() const { return m_nReadError; }
+  // The copy kept in aConfigUser of an option file that was read but could not be used whole
+  // ("<file>.bad"), or empty when none was kept.
+  const std::string& KeptBadCopy() const { return m_sKeptBadCopy; }
 
   // Held by every reader and writer of option values that may run beside another thread.
   std::recursive_mutex& Mutex() { return m_Mutex; }
@@ -60,6 +63,7 @@ class COptionMgr {
   std::string m_sOptionFile;
   std::string m_sDefaultsText;
   int m_nReadError = 0;
+  std::string m_sKeptBadCopy;
   std::recursive_mutex m_Mutex;
   std::set<std::string> m_KeptTexts;  // under m_Mutex; nodes never move
 };

@@ -267,6 +267,7 @@ TEST_F(OptionMgrFixture, FirstStartGivesTheDefaultsAndGoldenFile) {
   EXPECT_EQ(mgr->aGetOption("Lang/Target Language Proficiency")->GetString(), "Novice");
   EXPECT_EQ(mgr->aGetOption("Plain/Begin_Offset")->GetInt(), -3000);
   // A first start lacks the option file: that is normal and says nothing.
+  EXPECT_EQ(mgr->KeptBadCopy(), "");
   EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Ifo, "File or path not found."), 0);
   EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, ""), 0);
   // The sink saw the start and the open.
@@ -339,8 +340,8 @@ TEST_F(OptionMgrFixture, MissingCommaAppliesCompleteSections) {
   EXPECT_EQ(out.Text(), "json::ParseException: Unexpected token: Native Language, Line/offset: 5/2\n\n");
 }
 
-// An option file that cannot be read whole is kept as CfgApp.bad before the save replaces it;
-// a sound one leaves no copy.
+// An option file that cannot be read whole is kept as CfgApp.bad before the save replaces it,
+// and the manager names the copy for the start to tell; a sound one leaves no copy.
 TEST_F(OptionMgrFixture, DamagedFileIsKeptAsBadBeforeTheSave) {
   const struct {
     const char* what;
@@ -361,6 +362,7 @@ TEST_F(OptionMgrFixture, DamagedFileIsKeptAsBadBeforeTheSave) {
     mgr->aFlush();
     EXPECT_NE(NmTest::ReadFileBytes(file), c.text);
     EXPECT_EQ(NmTest::PathExists(file + ".bad"), c.damaged);
+    EXPECT_EQ(mgr->KeptBadCopy(), c.damaged ? file + ".bad" : std::string());
     if (c.damaged) {
       EXPECT_EQ(NmTest::ReadFileBytes(file + ".bad"), c.text);
     }
@@ -395,6 +397,7 @@ TEST_F(OptionMgrFixture, FileThatCannotBeReadIsLeftAsItIs) {
     std::unique_ptr<COptionMgr> mgr = Make("", false);
     NmPlatform::SetFaultRules("");
     EXPECT_EQ(mgr->ReadError(), c.readError);
+    EXPECT_EQ(mgr->KeptBadCopy(), "");
     mgr->aGetOption("Plain/Begin_Offset")->SetInt(-1234);
     if (c.readError == 0) {
       EXPECT_EQ(mgr->aGetOption("App/Ask Before Exit")->GetBool(), false);

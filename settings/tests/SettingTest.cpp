@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/tests/RecordingLog.h"
 #include "options/tests/TestUtil.h"
 #include "platform/FsCall.h"
 #include "platform/PlatformText.h"
+#include "platform/tests/Privileges.h"
 #include "settings/CFileMode.h"
 #include "settings/CSettingPlayRepeatRule.h"
 #include "settings/ISetting.h"
@@ -167,31 +169,36 @@ TEST_F(SettingFile, UnparsableFileIsKeptAsBad) {
   EXPECT_EQ(NmTest::ReadFileBytes(path), WithCrLf(Golden()));
 }
 
-// A file that could not be read, also when read once more, is no damaged file: the run keeps to
-// the defaults, nothing is set aside, and no save of the run writes over it. A fault that the
-// second read does not meet loads the file as it is.
+// A file that could not be read, also when read once more, or whose status could not be
+// queried, is no damaged file: the run keeps to the defaults, nothing is set aside, and no save
+// of the run writes over it. A fault that the second read does not meet loads the file as it is.
 TEST_F(SettingFile, FileThatCannotBeReadIsLeftAsItIs) {
   Write("<Ver>1</Ver>\n<Glbl>\n  <ShowTips>false</ShowTips>\n  <LrnMode>2</LrnMode>\n</Glbl>\n<MtrlMake>\n"
         "  <AudioQ>CD</AudioQ>\n  <RawStffDir>raw</RawStffDir>\n</MtrlMake>\n");
   const std::string original = NmTest::ReadFileBytes(path);
-  // Each try reads the bytes, then once more to find the end.
+  // Each try reads the bytes, then once more to find the end. The load asks for the file's
+  // status first, then for its mode.
   const struct {
     const char* what;
     std::vector<const char*> faults;
     int readError;
   } cases[] = {
-      {"the first read fails", {"1:eio"}, 0},
-      {"the first try's end read fails", {"2:eio"}, 0},
-      {"the first read is short", {"1:short"}, 0},
-      {"both tries fail", {"1:eio", "3:eio"}, EIO},
-      {"both end reads fail", {"2:eio", "4:eio"}, EIO},
-      {"every read fails", {"1+:eio"}, EIO},
-      {"every read is short", {"1+:short"}, EIO},
+      {"the first read fails", {"read:1:eio"}, 0},
+      {"the first try's end read fails", {"read:2:eio"}, 0},
+      {"the first read is short", {"read:1:short"}, 0},
+      {"both tries fail", {"read:1:eio", "read:3:eio"}, EIO},
+      {"both end reads fail", {"read:2:eio", "read:4:eio"}, EIO},
+      {"every read fails", {"read:1+:eio"}, EIO},
+      {"every read is short", {"read:1+:short"}, EIO},
+      {"the first status query fails", {"stat:1:eio"}, EIO},
+      {"the mode's status query fails", {"stat:2:eio"}, EIO},
+      {"every status query fails", {"stat:1+:eio"}, EIO},
+      {"every status query is refused", {"stat:1+:eacces"}, EACCES},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string rules;
-    for (const char* f : c.faults) rules += std::string(rules.empty() ? "" : ";") + "read:" + f + ":appSetting";
+    for (const char* f : c.faults) rules += std::string(rules.empty() ? "" : ";") + f + ":appSetting";
     NmPlatform::SetFaultRules(rules);
     std::unique_ptr<ISetting> s(CreateSetting());
     const int loaded = s->LoadFromSettingFile(W(path).c_str());
@@ -389,6 +396,66 @@ TEST_F(SettingFile, ReadOnlyFileIsMadeWritableWithoutRoot) {
   });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(NmUtils::NmFile::CFileMode::GetFileMode(W(dir / "missing").c_str()), NmUtils::NmFile::kFileMode_NotExist);
+}
+
+// A readable settings file whose mode cannot be changed is read whatever its mode; its save then
+// fails or succeeds on its own: through a folder that takes a new file it writes, in one that
+// takes none the file stays as it was. Run as nobody when the tests run as root.
+void ExpectReadWhateverItsMode(const std::string& folder, const std::string& path, bool otherOwner,
+                               const char* faults) {
+  const std::string original = WithCrLf(std::string(kHeader) +
+                                        "<Ver>1</Ver>\n<Glbl>\n  <ShowTips>false</ShowTips>\n  <LrnMode>2</LrnMode>\n"
+                                        "</Glbl>\n<MtrlMake>\n  <AudioQ>CD</AudioQ>\n  <RawStffDir>raw</RawStffDir>\n"
+                                        "</MtrlMake>\n");
+  NmTest::GiveToNobody(folder);
+  for (const bool folderTakesFiles : {true, false}) {
+    SCOPED_TRACE(folderTakesFiles ? "a folder that takes a new file" : "a folder that takes none");
+    ::unlink(path.c_str());
+    ASSERT_TRUE(NmTest::WriteFileBytes(path, original));
+    if (otherOwner) {
+      ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+      ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    } else {
+      NmTest::GiveToNobody(path);
+      ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    }
+    const int r = NmTest::RunUnprivileged([&] {
+      if (!folderTakesFiles && ::chmod(folder.c_str(), 0555) != 0) return 1;
+      NmPlatform::SetFaultRules(faults);
+      std::unique_ptr<ISetting> s(CreateSetting());
+      const int loaded = s->LoadFromSettingFile(W(path).c_str());
+      const int readError = s->GetReadError();
+      s->GetGlbl()->SetLrnMtrl("changed in the run");
+      const int saved = s->UpdateToSettingFile();
+      NmPlatform::SetFaultRules("");
+      ::chmod(folder.c_str(), 0755);
+      if (loaded != 0 || readError != 0) return 2;
+      if (s->GetGlbl()->GetLrnMode() != 2 || s->GetMtrlMake()->GetAudioQ() != kAudioQ_CD) return 3;
+      const std::string text = NmTest::ReadFileBytes(path);
+      if (folderTakesFiles) {
+        if (saved != 0) return 4;
+        if (text.find("changed in the run") == std::string::npos || text.find("<AudioQ>CD</AudioQ>") == std::string::npos)
+          return 5;
+      } else {
+        if (saved != -1) return 6;
+        if (text != original) return 7;
+      }
+      return 0;
+    });
+    // 2, 3: not read; 4, 5: the save through the folder failed or lost what was read; 6, 7: the
+    // save that could not be made wrote over the file.
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(NmTest::EntriesOf(folder), std::vector<std::string>{"appSetting"});
+  }
+}
+
+TEST_F(SettingFile, ReadableFileOnAMountThatRefusesModesIsRead) {
+  ExpectReadWhateverItsMode(dir.Path(), path, false, "mode:1+:eperm:appSetting");
+}
+
+TEST_F(SettingFile, ReadableFileOfAnotherUserIsRead) {
+  if (!NmTestPriv::CanActAsAnotherUser()) GTEST_SKIP() << NmTestPriv::kNoOtherUser;
+  ExpectReadWhateverItsMode(dir.Path(), path, true, "");
 }
 
 }  // namespace
