@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRandomGenerator>
 
@@ -12,6 +13,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFolder.h"
 #include "platform/PlatformRead.h"
+#include "platform/PlatformReader.h"
 #include "platform/SaveJournal.h"
 
 namespace NmUtils {
@@ -33,6 +35,10 @@ const int kRunIdLength = 6;
 const int kMaxStagedStem = 160;
 // No run of ours lists this much.
 const int64_t kMaxRecordBytes = int64_t(1) << 20;
+// The bytes of an old file's head and of its tail that its sample hash covers.
+const int64_t kSampleBytes = 64 * 1024;
+// The sample hash as a record holds it: SHA-256 in hexadecimal.
+const int kSampleHexLength = 64;
 
 void (*g_StepHook)() = nullptr;
 
@@ -107,6 +113,7 @@ QString UnreadFolder(const QString& folder, int err) {
 struct SRun {
   QStringList aside, asideName, fresh;
   QList<NmPlatform::SEntryId> asideId;  // what each old file was when moved; not there: unknown
+  QList<QByteArray> asideHash;           // the sample hash of each when moved; empty: none
   QStringList staged, stagedName;        // the staged files' own names and staged names
   QStringList kept;  // second names of old content that stood there before the run
   bool committed = false;
@@ -142,17 +149,44 @@ int RemoveStaged(const CFolderAt& dir, const SRun& run) {
   return err;
 }
 
+// The hash of the head and the tail of the regular file at name, which is size bytes long: 0, or
+// the error (ESTALE for another size). Of a file no longer than two samples, every byte.
+int SampleHash(const CFolderAt& dir, const QString& name, int64_t size, QByteArray* hash) {
+  NmPlatform::CRegularFileReader file;
+  if (const int err = file.Open(dir.Path() + "/" + Fs(name))) return err;
+  if (file.Size() != size) return ESTALE;
+  const int64_t head = std::min(size, kSampleBytes), tail = std::min(size - head, kSampleBytes);
+  QByteArray bytes(int(head + tail), '\0');
+  if (const int err = file.ReadAt(0, bytes.data(), size_t(head))) return err;
+  if (const int err = file.ReadAt(size - tail, bytes.data() + head, size_t(tail))) return err;
+  *hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+  return 0;
+}
+
 // Whether the old file of run entry i is still the one the record named: its size and
 // modification time to the nanosecond (neither a rename nor a copy of the folder that keeps times
-// changes them; a write, or another file put at the name, does). The device and inode the record
-// also holds are not compared: a folder copied back from elsewhere keeps the file but not them.
-// A record without them names any file.
+// changes them on most file systems; a write, or another file put at the name, does), or, where
+// the rename moved the times (a FUSE FAT mount), its size and the hash of its head and tail. The
+// device and inode the record also holds are not compared: a folder copied back from elsewhere
+// keeps the file but not them. A record without them names any file. A file that cannot be read
+// to tell is taken for changed.
 bool Unchanged(const CFolderAt& dir, const SRun& run, int i) {
   const NmPlatform::SEntryId& was = run.asideId[i];
   if (!was.there) return true;
+  const QString& aside = run.asideName[i];
   NmPlatform::SEntryId now;
-  if (NmPlatform::EntryIdOf(dir.Path() + "/" + Fs(run.asideName[i]), &now) != 0 || !now.there) return false;
-  return now.size == was.size && now.times[0] == was.times[0] && now.times[1] == was.times[1];
+  if (NmPlatform::EntryIdOf(dir.Path() + "/" + Fs(aside), &now) != 0 || !now.there) return false;
+  if (now.size != was.size) return false;
+  if (now.times[0] == was.times[0] && now.times[1] == was.times[1]) return true;
+  const QByteArray& hash = run.asideHash[i];
+  if (hash.isEmpty() || dir.Entry(Fs(aside)) != NmPlatform::kEntryFile) return false;
+  QByteArray found;
+  if (const int err = SampleHash(dir, aside, now.size, &found)) {
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Utl, 2, kRecoverName, "%s/%s cannot be read to compare: %s\n",
+           dir.Path().c_str(), aside.toUtf8().constData(), SystemReason(err).toUtf8().constData());
+    return false;
+  }
+  return found == hash;
 }
 
 // What a writer leaves beside a file of name when it is killed: the audio library's
@@ -335,6 +369,14 @@ QByteArray EncodeId(const NmPlatform::SEntryId& id) {
          QByteArray::number(qlonglong(id.times[1]));
 }
 
+// A sample hash as SampleHash gives it.
+bool IsSampleHash(const QByteArray& field) {
+  if (field.size() != kSampleHexLength) return false;
+  for (const char c : field)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 // Five decimal fields as EncodeId writes them.
 bool DecodeId(const QList<QByteArray>& f, int from, NmPlatform::SEntryId* id) {
   bool ok[5];
@@ -366,14 +408,17 @@ bool ParseRecord(const QByteArray& bytes, SRun* run) {
   for (const QByteArray& line : bytes.left(end).split('\n')) {
     const QList<QByteArray> f = line.split(' ');
     QString name, aside;
-    if ((f.size() == 3 || f.size() == 8) && f[0] == "A") {
-      // Records of older runs name the old file without its identity.
+    if ((f.size() == 3 || f.size() == 8 || f.size() == 9) && f[0] == "A") {
+      // Records of older runs name the old file without its identity, or without its hash (as
+      // a run does whose file could not be read for it).
       NmPlatform::SEntryId id;
       if (!Decode(f[1], &name) || !Decode(f[2], &aside) || !IsAsideNameOf(aside, name)) return false;
-      if (f.size() == 8 && !DecodeId(f, 3, &id)) return false;
+      if (f.size() >= 8 && !DecodeId(f, 3, &id)) return false;
+      if (f.size() == 9 && !IsSampleHash(f[8])) return false;
       run->aside << name;
       run->asideName << aside;
       run->asideId << id;
+      run->asideHash << (f.size() == 9 ? f[8] : QByteArray());
     } else if (f.size() == 3 && f[0] == "T") {
       if (!Decode(f[1], &name) || !Decode(f[2], &aside, true) || !IsStagedNameOf(aside, name)) return false;
       run->staged << name;
@@ -527,6 +572,7 @@ void CFilesAside::aForget() {
   m_Aside.clear();
   m_AsideName.clear();
   m_AsideId.clear();
+  m_AsideHash.clear();
   m_Staged.clear();
   m_StagedName.clear();
   m_Placed.clear();
@@ -579,9 +625,20 @@ bool CFilesAside::SetAside(const QString& path) {
     return false;
   }
   if (!id.there) return true;
+  // With what a rename keeps where it moves the times; without it, when it cannot be read.
+  QByteArray hash;
+  if (type == NmPlatform::kEntryFile) {
+    if (const int err = SampleHash(*m_Folder, name, id.size, &hash)) {
+      hash.clear();
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Utl, 2, "NmUtils::CFilesAside::SetAside",
+             "%s cannot be read for its hash: %s\n", path.toUtf8().constData(), SystemReason(err).toUtf8().constData());
+    }
+  }
   if (!aOpenRecord()) return false;
   // Second names of old content that a save of this name left before the run stay through it.
-  if (!aAppend(aKeptLines(name) + "A " + Encode(name) + " " + Encode(aside) + EncodeId(id) + "\n")) return false;
+  const QByteArray hashField = hash.isEmpty() ? QByteArray() : " " + hash;
+  if (!aAppend(aKeptLines(name) + "A " + Encode(name) + " " + Encode(aside) + EncodeId(id) + hashField + "\n"))
+    return false;
   const int err = MoveNoReplace(*m_Folder, name, aside);
   if (err != 0) {
     m_Error = MoveFailure(path, asidePath, err);
@@ -590,6 +647,7 @@ bool CFilesAside::SetAside(const QString& path) {
   m_Aside << path;
   m_AsideName << asidePath;
   m_AsideId << id;
+  m_AsideHash << hash;
   if (const int synced = m_Folder->Sync()) {
     m_Error = FlushFailure(m_Dir, synced);
     return false;
@@ -841,6 +899,7 @@ bool CFilesAside::Commit() {
     int err = RemoveStaged(*m_Folder, run);
     run.asideName = Names(m_AsideName);
     run.asideId = m_AsideId;
+    run.asideHash = m_AsideHash;
     if (const int old = DropOld(*m_Folder, run))
       if (!err) err = old;
     if (!err) err = m_Folder->Sync();

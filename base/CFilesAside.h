@@ -14,10 +14,11 @@
 // lock file, its journal, the second names it gave during the run), or, for a run that had
 // committed, renames its staged files to their names and removes the old files; every one by
 // its name in that folder. An old file is removed only while it is the file the record named (its
-// device, inode, size and modification time): one that changed since is kept. A record
-// that this class did not write (a field that is not a bare name, an aside name that is not
-// "<name>.old[N]" of its entry, a link, a FIFO, a file too large) is moved out of the way as
-// ".foreign-files-aside.*" and nothing is done from it.
+// size and modification time, or, where a rename moves the times, as on a FUSE FAT mount, its size
+// and a hash of its head and tail taken when it was set aside): one that changed since, or that
+// cannot be read to tell, is kept. A record that this class did not write (a field that is not a
+// bare name, an aside name that is not "<name>.old[N]" of its entry, a link, a FIFO, a file too
+// large) is moved out of the way as ".foreign-files-aside.*" and nothing is done from it.
 #pragma once
 
 #include <QString>
@@ -118,6 +119,7 @@ class CFilesAside {
   QStringList m_Aside;      // original paths, oldest first
   QStringList m_AsideName;  // where each waits
   QList<NmPlatform::SEntryId> m_AsideId;  // what each was when moved
+  QList<QByteArray> m_AsideHash;          // the hash of its head and tail then; empty: none
   QStringList m_New;
   QStringList m_Kept;       // second names of old content found beside the moved files
   QStringList m_Staged;     // paths the staged files get at the commit

@@ -1,6 +1,7 @@
 // Moving old files aside for a new whole, putting them back or letting them go.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,13 +12,16 @@
 #include <memory>
 #include <string>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
+#include "platform/FsCall.h"
 #include "platform/tests/Privileges.h"
 #include "platform/tests/VictimFiles.h"
 
@@ -390,6 +394,168 @@ TEST_F(FilesAsideTest, RecoverKeepsAnOldFileThatChangedAfterItWasSetAside) {
   }
 }
 
+// A rename on a FUSE FAT mount gives the file the times of the mount's table (two-second steps):
+// taken back here by two seconds and more, nanoseconds dropped.
+void MoveTimesAsAMountWould(const QString& path) {
+  struct stat st;
+  ASSERT_EQ(::stat(S(path).c_str(), &st), 0);
+  const struct timespec t[2] = {{st.st_atim.tv_sec, 0}, {(st.st_mtim.tv_sec & ~time_t(1)) - 2, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, S(path).c_str(), t, 0), 0);
+}
+
+// Bytes that differ along the file, so that each part of it tells.
+QByteArray OldAudio(int size) {
+  QByteArray bytes(size, '\0');
+  for (int i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) % 256);
+  return bytes;
+}
+
+// An old file set aside where a rename moves its times: the commit retires it all the same, by
+// what the rename keeps, and so does a Recover of a run killed after its commit mark; one that
+// really changed since (same size, other bytes at its head or its tail; another size), or that
+// cannot be read whole to tell, is kept.
+TEST_F(FilesAsideTest, AnOldFileWhoseTimesARenameMovedIsRetiredUnlessItChanged) {
+  enum EnChange { kNone, kHead, kTail, kGrow };
+  struct SCase {
+    const char* what;
+    int bytes;             // of the old audio
+    bool moved;            // its times moved by the rename
+    EnChange change;       // then written so
+    const char* asideRule; // the file layer's faults while it is set aside
+    const char* dropRule;  // and while it is retired
+    bool retired;
+  };
+  const int kLarge = 300 * 1024;
+  const SCase cases[] = {
+      {"times kept", 9, false, kNone, "", "", true},
+      {"times moved", 9, true, kNone, "", "", true},
+      {"times moved, a large file", kLarge, true, kNone, "", "", true},
+      {"other head, same size", 9, true, kHead, "", "", false},
+      {"other head of a large file", kLarge, true, kHead, "", "", false},
+      {"other tail of a large file", kLarge, true, kTail, "", "", false},
+      {"grown", kLarge, true, kGrow, "", "", false},
+      {"unread when set aside", kLarge, true, kNone, "read:1+:eio:cw.ogg", "", false},
+      {"unread when retired", kLarge, true, kNone, "", "read:1+:eio:cw.ogg.old", false},
+      {"cut short when retired", kLarge, true, kNone, "", "read:1+:short:cw.ogg.old", false},
+      {"times kept, unread when retired", kLarge, false, kNone, "", "read:1+:eio:cw.ogg.old", true},
+  };
+  for (const bool killed : {false, true}) {
+    for (const SCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (killed ? ", killed after its commit mark" : ", committed"));
+      const QByteArray old = OldAudio(c.bytes);
+      Write(a, "old target\r\n");
+      Write(b, old);
+      QByteArray now = old;
+      // What happens to the old audio after the rename, as the mount and a learner would do it.
+      const auto touch = [&] {
+        const QString at = b + ".old";
+        if (c.change == kHead) now[0] = char(now[0] ^ 1);
+        if (c.change == kTail) now[now.size() - 1] = char(now[now.size() - 1] ^ 1);
+        if (c.change == kGrow) now += "more";
+        if (c.change != kNone) {
+          QFile f(at);
+          ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+          ASSERT_EQ(f.write(now), now.size());
+        }
+        if (c.moved) MoveTimesAsAMountWould(at);
+      };
+      const auto setAside = [&](CFilesAside& aside) {
+        bool ok = aside.SetAside(a);
+        NmPlatform::SetFaultRules(c.asideRule);
+        ok = ok && aside.SetAside(b);
+        NmPlatform::SetFaultRules("");
+        ok = ok && aside.AddNew(a) && aside.AddNew(b);
+        Write(a, "new");
+        Write(b, "new");
+        return ok;
+      };
+      if (killed) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          CFilesAside aside;
+          if (!setAside(aside)) ::_exit(1);
+          // The commit's own step, then the removal of the first old file.
+          g_Steps = 0;
+          g_StopAt = 2;
+          CFilesAside::SetStepHook(StopAtStep);
+          aside.Commit();
+          ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        touch();
+        QString why;
+        NmPlatform::SetFaultRules(c.dropRule);
+        const bool done = CFilesAside::Recover(m_Dir.path(), &why);
+        NmPlatform::SetFaultRules("");
+        EXPECT_TRUE(done) << S(why);
+      } else {
+        CFilesAside aside;
+        ASSERT_TRUE(setAside(aside)) << S(aside.Error());
+        touch();
+        NmPlatform::SetFaultRules(c.dropRule);
+        const bool done = aside.Commit();
+        NmPlatform::SetFaultRules("");
+        EXPECT_TRUE(done) << S(aside.Error());
+      }
+      EXPECT_EQ(Read(a), QByteArray("new"));
+      EXPECT_EQ(Read(b), QByteArray("new"));
+      EXPECT_FALSE(Exists(a + ".old"));
+      if (c.retired) {
+        EXPECT_EQ(Others(), QStringList({"cw.mt1", "cw.ogg"}));
+      } else {
+        EXPECT_TRUE(Read(b + ".old") == now);
+        EXPECT_EQ(Others(), QStringList({"cw.mt1", "cw.ogg", "cw.ogg.old"}));
+      }
+      QFile::remove(b + ".old");
+    }
+  }
+}
+
+// A committed run's record as the build before wrote it, old files with their identity but no
+// hash: it is finished as then (an old file whose times moved is kept, there being nothing else
+// to tell it by); a hash field that no run writes makes it a foreign record.
+TEST_F(FilesAsideTest, RecoverReadsARecordWithoutHashesAsBefore) {
+  struct SCase {
+    const char* what;
+    bool moved;
+    const char* hash;  // the field after the identity; null: none
+    bool retired, foreign;
+  };
+  const SCase cases[] = {
+      {"times kept", false, nullptr, true, false},
+      {"times moved", true, nullptr, false, false},
+      {"a hash of another length", false, "abc", false, true},
+      {"a hash in capitals", false, "ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789", false, true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString old = b + ".old";
+    Write(old, QByteArray("old\0audio", 9));
+    struct stat st;
+    ASSERT_EQ(::stat(S(old).c_str(), &st), 0);
+    QByteArray line = "A cw.ogg cw.ogg.old " + QByteArray::number(qulonglong(st.st_dev)) + " " +
+                      QByteArray::number(qulonglong(st.st_ino)) + " " + QByteArray::number(qlonglong(st.st_size)) +
+                      " " + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + " " +
+                      QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+    if (c.hash) line += QByteArray(" ") + c.hash;
+    if (c.moved) MoveTimesAsAMountWould(old);
+    Write(m_Dir.path() + "/.files-aside.AbC123", line + "\nC\n");
+    QString why;
+    EXPECT_TRUE(CFilesAside::Recover(m_Dir.path(), &why)) << S(why);
+    EXPECT_EQ(Exists(old), !c.retired);
+    EXPECT_EQ(Others().filter(".foreign-files-aside.").size(), c.foreign ? 1 : 0);
+    EXPECT_TRUE(Others().filter(".files-aside.").isEmpty());
+    for (const QString& e : Others().filter(QRegularExpression("^\\.foreign|\\.old$")))
+      QFile::remove(m_Dir.path() + "/" + e);
+    EXPECT_EQ(Others(), QStringList({"cw.mt1", "cw.ogg"}));
+  }
+}
+
 // A record as an older build wrote it (old files without their identity) is still finished.
 TEST_F(FilesAsideTest, RecoverFinishesARecordWithoutIdentities) {
   ASSERT_TRUE(QFile::rename(a, a + ".old"));
@@ -518,13 +684,16 @@ TEST_F(FilesAsideTest, ARecordHoldsFilesOfItsOwnFolderOnly) {
   ASSERT_TRUE(aside.AddNew(a));
   const QStringList records = QDir(m_Dir.path()).entryList({".files-aside.*"}, QDir::Files | QDir::Hidden);
   ASSERT_EQ(records.size(), 1);
-  // The old file with its device, inode, size and modification time.
+  // The old file with its device, inode, size and modification time, and the hash of its head
+  // and tail (here every byte).
   struct stat st;
   ASSERT_EQ(0, ::lstat(QFile::encodeName(a + ".old").constData(), &st));
   const QByteArray record = "A cw.mt1 cw.mt1.old " + QByteArray::number(qulonglong(st.st_dev)) + " " +
                             QByteArray::number(qulonglong(st.st_ino)) + " " + QByteArray::number(qlonglong(st.st_size)) +
                             " " + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + " " +
-                            QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + "\nN cw.mt1\n";
+                            QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + " " +
+                            QCryptographicHash::hash("old target\r\n", QCryptographicHash::Sha256).toHex() +
+                            "\nN cw.mt1\n";
   EXPECT_EQ(Read(m_Dir.path() + "/" + records[0]), record);
   EXPECT_FALSE(aside.AddNew(other.path() + "/cw.mn1"));
   EXPECT_TRUE(aside.Error().contains(other.path())) << aside.Error().toStdString();
