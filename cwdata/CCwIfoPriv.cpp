@@ -140,7 +140,9 @@ int CCwIfoPriv::aLoadFromCwHistFile(const std::wstring& path, bool willWrite) {
     m_Setting.aLoadFromXmlElem(setting);
     NmXml::IXmlElement* dilgs = root->FirstChildElement("DilgSet");
     if (!dilgs) CCwFileCommon::aFail(code, kCwErr_PrivFormat, "read dilg set error!");
-    m_Dilgs.aLoadFromXmlElem(dilgs);
+    // Levels that do not read whole are damage: a save would write the rest over as zeros.
+    if (m_Dilgs.aLoadFromXmlElem(dilgs) != 0)
+      CCwFileCommon::aFail(code, kCwErr_PrivFormat, "read dilg set error!");
     return 0;
   });
   if (res != 0) return res;

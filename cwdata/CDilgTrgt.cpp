@@ -20,6 +20,32 @@ namespace {
 
 const char* const kFuncLoad = "NmCwFileV3::CDilgTrgt::aLoadFromXmlElem";
 
+// Names of 8 letters and digits from a generator seeded by a name and a count: the same at every
+// load of the same file.
+class CDerivedName {
+ public:
+  CDerivedName(const std::string& name, int repeat) {
+    m_State = 14695981039346656037ull;
+    for (unsigned char c : name) m_State = (m_State ^ c) * 1099511628211ull;
+    m_State = (m_State ^ static_cast<uint64_t>(repeat)) * 1099511628211ull;
+  }
+  std::string Next() {
+    static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string out(8, '0');
+    for (char& c : out) c = kChars[uStep() % 62];
+    return out;
+  }
+
+ private:
+  uint64_t uStep() {
+    uint64_t z = (m_State += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  }
+  uint64_t m_State;
+};
+
 }  // namespace
 
 CDilgTrgt::CDilgTrgt(CWordNameRegistry* wordNames) : m_pWordNames(wordNames) {}
@@ -46,6 +72,22 @@ void CDilgTrgt::uMakeNameUnique(CDilgTrgtItem* item) {
     item->Nm = buf;
   }
   m_Names.emplace(item->Nm, item);
+}
+
+// A line whose name an earlier line has gets one derived from that name and its place among
+// the lines of it, so its levels are found under it at the next load; never one a line of the
+// file has.
+void CDilgTrgt::uNameRepeats() {
+  std::map<std::string, int> repeats;
+  for (const auto& p : m_List) {
+    CDilgTrgtItem* item = p.get();
+    if (m_Names.find(item->Nm)->second == item) continue;
+    CDerivedName names(item->Nm, ++repeats[item->Nm]);
+    std::string name = names.Next();
+    while (m_Names.count(name)) name = names.Next();
+    item->Nm = name;
+    m_Names.emplace(name, item);
+  }
 }
 
 void CDilgTrgt::uForgetName(const CDilgTrgtItem* item) {
@@ -84,12 +126,13 @@ int CDilgTrgt::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
         NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
         throw "Load dilg info from xml elem error!\n";
       }
-      uMakeNameUnique(item);
+      m_Names.emplace(item->Nm, item);
     }
   } catch (const char* text) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
     return code ? code : kCwErr_TrgtFormat;
   }
+  uNameRepeats();
   m_Hdr.DlgCnt = aGetDilgCount();
   m_bDecoderReady = false;
   m_bChanged = false;

@@ -91,6 +91,7 @@ class CDilgTrgt {
   bool uCheck(int i, const char* func) const;
   bool uCheckShort(int i, const char* func) const;
   void uMakeNameUnique(CDilgTrgtItem* item);
+  void uNameRepeats();
   void uForgetName(const CDilgTrgtItem* item);
 
   STrgtDilgInfoHdr m_Hdr;

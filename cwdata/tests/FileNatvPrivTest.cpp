@@ -310,6 +310,8 @@ TEST(FileHist, LearningPeriods) {
 TEST(FileHist, LoadCodes) {
   const std::string hdr = DefaultMainHdr("Tellimor.History");
   const std::string dilgs = "<Hdr><DlgCnt>0</DlgCnt></Hdr>";
+  const std::string lvlA = "<Dlg Nm=\"a\" BMs=\"0\" EMs=\"1\"><Lvl Im=\"1\" Ls=\"2\" Pr=\"3\" /></Dlg>";
+  const std::string lvlB = "<Dlg Nm=\"b\" BMs=\"0\" EMs=\"1\"><Lvl Im=\"1\" Ls=\"2\" Pr=\"3\" /></Dlg>";
   struct {
     const char* what;
     std::string text;
@@ -323,14 +325,22 @@ TEST(FileHist, LoadCodes) {
        kCwErr_PrivVersion},
       {"script fingerprint", PrivFileText(DefaultMainHdr("Tellimor.MainScript"), kLrnHist, true, dilgs),
        kCwErr_PrivFormat},
+      {"two levels",
+       PrivFileText(hdr, kLrnHist, true, "<Hdr><DlgCnt>2</DlgCnt></Hdr>" + lvlA + lvlB), 0},
+      // Levels that do not read whole: the history does not parse.
       {"levels short of their count",
+       PrivFileText(hdr, kLrnHist, true, "<Hdr><DlgCnt>3</DlgCnt></Hdr>" + lvlA + lvlB),
+       kCwErr_PrivFormat},
+      {"levels beyond their count",
+       PrivFileText(hdr, kLrnHist, true, "<Hdr><DlgCnt>1</DlgCnt></Hdr>" + lvlA + lvlB),
+       kCwErr_PrivFormat},
+      {"an entry without its begin",
        PrivFileText(hdr, kLrnHist, true,
-                    "<Hdr><DlgCnt>3</DlgCnt></Hdr>"
-                    "<Dlg Nm=\"a\" BMs=\"0\" EMs=\"1\"><Lvl Im=\"1\" Ls=\"2\" Pr=\"3\" /></Dlg>"
-                    "<Dlg Nm=\"b\" BMs=\"0\" EMs=\"1\"><Lvl Im=\"1\" Ls=\"2\" Pr=\"3\" /></Dlg>"),
-       0},
+                    "<Hdr><DlgCnt>2</DlgCnt></Hdr>" + lvlA +
+                        "<Dlg Nm=\"b\" MsB=\"0\" EMs=\"1\"><Lvl Im=\"1\" Ls=\"2\" Pr=\"3\" /></Dlg>"),
+       kCwErr_PrivFormat},
       {"huge level count",
-       PrivFileText(hdr, kLrnHist, true, "<Hdr><DlgCnt>2000000000</DlgCnt></Hdr>"), 0},
+       PrivFileText(hdr, kLrnHist, true, "<Hdr><DlgCnt>2000000000</DlgCnt></Hdr>"), kCwErr_PrivFormat},
       {"not XML", "<Tellimor><MainHdr>", kCwErr_PrivFormat},
   };
   for (const auto& c : cases) {
@@ -341,7 +351,11 @@ TEST(FileHist, LoadCodes) {
     if (c.code == 0) {
       EXPECT_EQ(priv.aGetLrnMode().iGetLrnTotalS(kLrnMode_Extn), 3) << c.what;
       EXPECT_EQ(priv.aGetLrnMode().iGetLrnTotalS(kLrnMode_Listen), 50) << c.what;
-      EXPECT_EQ(priv.aGetDilgs().aGetIsLoaded(), std::string(c.what) == "valid") << c.what;
+      EXPECT_TRUE(priv.aGetDilgs().aGetIsLoaded()) << c.what;
+    } else {
+      // Nothing half read stays behind.
+      EXPECT_FALSE(priv.aGetIsLoaded()) << c.what;
+      EXPECT_EQ(priv.aGetDilgs().aGetDilgCount(), 0) << c.what;
     }
   }
   CTempDir dir;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/tests/Privileges.h"
@@ -380,6 +381,41 @@ TEST(FileTrgt, DuplicateNameIsRenamedAndWordsAreKeptInOrder) {
       << bytes;
   EXPECT_NE(bytes.find("<Dlg Idx=\"1\" Nm=\"" + renamed + "\" BMs=\"2000\" EMs=\"3000\" Txt=\"two\" />"),
             std::string::npos);
+}
+
+// A line whose name an earlier line has gets a name of its own, the same at every load (its
+// levels are kept under it), and never one that a later line has in the file.
+TEST(FileTrgt, DuplicateNamesAreTheSameAtEveryLoad) {
+  const auto script = [](const std::string& last) {
+    return TrgtWithDilgs("<Hdr><DlgCnt>4</DlgCnt></Hdr>"
+                         "<Dlg Nm=\"same\" BMs=\"0\" EMs=\"1000\" Txt=\"a\" />"
+                         "<Dlg Nm=\"same\" BMs=\"2000\" EMs=\"3000\" Txt=\"b\" />"
+                         "<Dlg Nm=\"same\" BMs=\"4000\" EMs=\"5000\" Txt=\"c\" />"
+                         "<Dlg Nm=\"" + last + "\" BMs=\"6000\" EMs=\"7000\" Txt=\"d\" />");
+  };
+  const auto names = [](const std::wstring& path) {
+    std::vector<std::string> out;
+    CCwIfoTrgt trgt;
+    if (trgt.aLoadFromMtrlTrgtFile(path) != 0) return out;
+    for (int i = 0; i < trgt.aGetDilgs().aGetDilgCount(); ++i) out.push_back(trgt.aGetDilgs().aGetDilgName(i));
+    return out;
+  };
+  CTempDir dir;
+  const std::wstring path = WriteTrgt(dir, script("other"));
+  const std::vector<std::string> first = names(path);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0], "same");
+  EXPECT_EQ(first[3], "other");
+  EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), 4u);
+  EXPECT_EQ(names(path), first);
+  EXPECT_EQ(names(path), first);
+
+  WriteTrgt(dir, script(first[1]));
+  const std::vector<std::string> taken = names(path);
+  ASSERT_EQ(taken.size(), 4u);
+  EXPECT_EQ(taken[3], first[1]);
+  EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()).size(), 4u);
+  EXPECT_EQ(names(path), taken);
 }
 
 TEST(FileTrgt, VobSubPacketRoundTrip) {

@@ -1,6 +1,6 @@
 // Dialogue names that differ only in a character the files cannot hold, given through the
 // editing and the creation interfaces: the names stay distinct in the files and each native
-// line keeps pairing with its target line.
+// line keeps pairing with its target line. A name a target script holds twice.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -136,6 +136,44 @@ TEST(NorvelDilgRename, OldNameIsFreeAgain) {
   EXPECT_STREQ(t->iGetDilgName(1), "Oldname");
   ASSERT_EQ(t->iSetDilgName(0, "Oldname"), 0);
   EXPECT_STRNE(t->iGetDilgName(0), "Oldname");
+}
+
+// A target script with two lines of one name (written by hand or by another program): the
+// second line's levels come back at every opening, and the first line keeps its own.
+TEST(NorvelDilgNameTwice, LevelsOfTheSecondLineStayAcrossOpenings) {
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  ASSERT_TRUE(MakeCw(base, false, true));
+  // The second line is given the first one's name in the file.
+  std::string mt1 = ReadBytes(base + ".mt1");
+  const size_t first = mt1.find(" Nm=\"");
+  const size_t second = mt1.find(" Nm=\"", first + 1);
+  ASSERT_NE(second, std::string::npos) << mt1;
+  const std::string name = mt1.substr(first + 5, mt1.find('"', first + 5) - first - 5);
+  mt1.replace(second + 5, mt1.find('"', second + 5) - second - 5, name);
+  WriteBytes(base + ".mt1", mt1);
+
+  const uint8_t levels[] = {10, 20, 30};
+  int before = 0;
+  for (uint8_t level : levels) {
+    SCOPED_TRACE(level);
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    ICwIfoDilg* d = cw->getIntfDilg();
+    ASSERT_EQ(d->iGetDilgCount(), 3);
+    EXPECT_EQ(d->iGetDilgDiff(kDilgDiff_Ls, 1), before);
+    EXPECT_EQ(d->iGetDilgDiff(kDilgDiff_Ls, 0), before ? 5 : 0);
+    ASSERT_EQ(d->iSetDilgDiff(kDilgDiff_Ls, 1, level), 0);
+    ASSERT_EQ(d->iSetDilgDiff(kDilgDiff_Ls, 0, 5), 0);
+    ASSERT_EQ(cw->iUpdateToFiles(), 0);
+    before = level;
+  }
+  // The script itself is left as it was.
+  EXPECT_TRUE(ReadBytes(base + ".mt1") == mt1);
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 1), 30);
+  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Suffixes, NorvelDilgName, ::testing::ValuesIn(kSuffixes),

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -129,6 +130,57 @@ TEST(NorvelRecovery, DamagedHistoryIsKeptAndANewOneMade) {
   WriteBytes(base + ".mt1", mt1.substr(0, mt1.size() / 2));
   EXPECT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), kCwErr_TrgtFormat);
   EXPECT_FALSE(cw->iGetIsLoaded());
+}
+
+// A history whose levels do not read whole is damaged as one that does not parse: kept as
+// ".bad" and told; the levels it holds are never written over by a history without them.
+TEST(NorvelRecovery, HistoryWithADamagedEntryIsKept) {
+  const struct {
+    const char* what;
+    const char* from;  // in the saved history, the first place of it
+    const char* to;
+  } cases[] = {
+      {"begin under another name", "BMs=\"3000\"", "MsB=\"3000\""},
+      {"a level missing", "Ls=\"20\"", ""},
+      {"no level block", "<Lvl Im=\"0\" Ls=\"30\" Pr=\"0\" />", ""},
+      {"count above the entries", "<DlgCnt>3</DlgCnt>", "<DlgCnt>4</DlgCnt>"},
+      {"entries beyond the count", "<DlgCnt>3</DlgCnt>", "<DlgCnt>2</DlgCnt>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    {
+      std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+      ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+      for (int i = 0; i < 3; ++i) cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, i, static_cast<uint8_t>(10 * (i + 1)));
+      ASSERT_EQ(cw->iUpdateToFiles(), 0);
+    }
+    std::string damaged = ReadBytes(base + ".mh1");
+    const size_t at = damaged.find(c.from);
+    ASSERT_NE(at, std::string::npos) << damaged;
+    damaged.replace(at, strlen(c.from), c.to);
+    WriteBytes(base + ".mh1", damaged);
+
+    std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+    EXPECT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), kCwErr_PrivFormat);
+    EXPECT_FALSE(Exists(base + ".mh1.bad"));
+
+    CErrorLog warnings(NmDbg::kDbgMod_Nrv, false, NmDbg::kDbgLvl_Wrn);
+    Table()->InitDll(&warnings);
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    const int r = cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn);
+    Table()->InitDll(nullptr);
+    ASSERT_EQ(r, 0);
+    EXPECT_TRUE(warnings.Has(base + ".mh1 is damaged"));
+    const wchar_t* kept = nullptr;
+    EXPECT_TRUE(cw->iGetPrivKeptAsBad(&kept));
+    EXPECT_TRUE(ReadBytes(base + ".mh1.bad") == damaged) << "the copy differs";
+    cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 0, 7);
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    EXPECT_TRUE(ReadBytes(base + ".mh1.bad") == damaged) << "the copy differs";
+  }
 }
 
 // A write-back whose second or third file cannot be replaced (a folder holds its name) writes

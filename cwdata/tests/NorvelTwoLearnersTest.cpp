@@ -285,17 +285,26 @@ TEST(NorvelTwoLearners, ACoursewareReplacedSinceTheLoadIsNeverWritten) {
 }
 
 // A history saved by another since this opening read it, which cannot be parsed or read when the
-// save comes: left as it is, nothing written.
+// save comes (also one whose levels do not read whole): left as it is, nothing written.
 TEST(NorvelTwoLearners, AHistoryThatCannotBeReadIsNeverWrittenOver) {
   ASSERT_NE(Table(), nullptr);
+  using FnDamage = std::string (*)(std::string);
   const struct {
     const char* name;
-    const char* garbage;  // written over B's history, or null
-    const char* fault;    // the fault seam's rules during A's save, or null
+    FnDamage damage;    // made of B's history and written over it, or null
+    const char* fault;  // the fault seam's rules during A's save, or null
     int code;
   } cases[] = {
-      {"damaged", "<Tellimor><MainHdr>", nullptr, kCwErr_PrivFormat},
-      {"empty", "", nullptr, kCwErr_PrivFormat},
+      {"damaged", [](std::string) -> std::string { return "<Tellimor><MainHdr>"; }, nullptr, kCwErr_PrivFormat},
+      {"empty", [](std::string) { return std::string(); }, nullptr, kCwErr_PrivFormat},
+      // One entry without its begin: the levels do not read whole.
+      {"one damaged entry",
+       [](std::string h) {
+         const size_t at = h.find("BMs=\"3000\"");
+         if (at == std::string::npos) ADD_FAILURE() << "no entry at 3000 in " << h;
+         return at == std::string::npos ? h : h.replace(at, 3, "MsB");
+       },
+       nullptr, kCwErr_PrivFormat},
       {"read error", nullptr, "read:1+:eio:.mh1", kCwErr_PrivUnreadable},
       {"short reads", nullptr, "read:1+:short:.mh1", kCwErr_PrivUnreadable},
   };
@@ -309,7 +318,7 @@ TEST(NorvelTwoLearners, AHistoryThatCannotBeReadIsNeverWrittenOver) {
     ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
     b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 1, 4);
     ASSERT_EQ(b->iUpdateToFiles(), 0);
-    if (c.garbage) WriteBytes(base + ".mh1", c.garbage);
+    if (c.damage) WriteBytes(base + ".mh1", c.damage(ReadBytes(base + ".mh1")));
     const std::string before = FolderState(folder);
     a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 0, 3);
     if (c.fault) setenv("TELLIMOR_FS_FAULT", c.fault, 1);
@@ -317,7 +326,14 @@ TEST(NorvelTwoLearners, AHistoryThatCannotBeReadIsNeverWrittenOver) {
     unsetenv("TELLIMOR_FS_FAULT");
     EXPECT_EQ(r, c.code);
     EXPECT_EQ(FolderState(folder), before);
-    if (c.garbage) continue;
+    if (c.damage) {
+      // The next opening keeps it aside as one that does not parse.
+      std::unique_ptr<ICwIfo> next(Table()->NewCwIfo());
+      ASSERT_EQ(next->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+      const wchar_t* kept = nullptr;
+      EXPECT_TRUE(next->iGetPrivKeptAsBad(&kept));
+      continue;
+    }
     // Once it reads, the next save takes it in.
     EXPECT_EQ(a->iUpdateToFiles(), 0);
     EXPECT_EQ(Learned(base), "3 4 0 at 0");
