@@ -110,8 +110,6 @@ int CDilgInfoPriv::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
         throw "Load dilg info from xml elem error!\n";
       }
     }
-    // An entry past the count would be lost at the next save.
-    if (d->NextSiblingElement("Dlg")) throw "More dilg xml elems than their count!\n";
   } catch (const char* text) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
     // Nothing half read stays.

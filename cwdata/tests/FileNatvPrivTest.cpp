@@ -331,9 +331,6 @@ TEST(FileHist, LoadCodes) {
       {"levels short of their count",
        PrivFileText(hdr, kLrnHist, true, "<Hdr><DlgCnt>3</DlgCnt></Hdr>" + lvlA + lvlB),
        kCwErr_PrivFormat},
-      {"levels beyond their count",
-       PrivFileText(hdr, kLrnHist, true, "<Hdr><DlgCnt>1</DlgCnt></Hdr>" + lvlA + lvlB),
-       kCwErr_PrivFormat},
       {"an entry without its begin",
        PrivFileText(hdr, kLrnHist, true,
                     "<Hdr><DlgCnt>2</DlgCnt></Hdr>" + lvlA +

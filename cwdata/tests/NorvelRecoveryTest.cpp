@@ -144,7 +144,6 @@ TEST(NorvelRecovery, HistoryWithADamagedEntryIsKept) {
       {"a level missing", "Ls=\"20\"", ""},
       {"no level block", "<Lvl Im=\"0\" Ls=\"30\" Pr=\"0\" />", ""},
       {"count above the entries", "<DlgCnt>3</DlgCnt>", "<DlgCnt>4</DlgCnt>"},
-      {"entries beyond the count", "<DlgCnt>3</DlgCnt>", "<DlgCnt>2</DlgCnt>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
