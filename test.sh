@@ -74,7 +74,12 @@ setsid -w bash -c '
   echo "$rc $((SECONDS - start))" > "$2"
 ' sanitizer-build "$san_group" "$san_status" "$jobs" "${gen[@]}" "${opts[@]}" > "$san_log" 2>&1 &
 san_pid=$!
-trap '[ -s "$san_group" ] && kill -- -"$(cat "$san_group")" 2>/dev/null; print_times' EXIT
+# at the exit: ends what is left of the sanitizer build, then prints the times
+end_run() {
+  if [ -s "$san_group" ]; then kill -- -"$(cat "$san_group")" 2>/dev/null || true; fi
+  print_times
+}
+trap end_run EXIT
 
 rc=0
 rm -f build/ctest-junit.xml
