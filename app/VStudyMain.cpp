@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
 #include <memory>
 
 #include "AppCwIfo.h"
@@ -799,11 +800,55 @@ int VStudyMain::aCloseUI() {
   }
   // Written on the worker: a slow disk does not hold the window.
   if (g_pSetting) uLoadAside([] { return g_pSetting->UpdateToSettingFile(); }, QString());
-  // The quit's save is the last chance: its failure is told, also within a run told before.
+  // The quit's save is the last chance: its failure is asked about below, also within a run told
+  // before, and no frame tells it.
   NiCwIfo::LearningSaveFailureRunsEnd();
+  NiCwIfo::LearningSaveFailuresUntold(true);
   if (frame) uFrameStep([frame] { frame->iDeActivate(); });
+  NiCwIfo::LearningSaveFailuresUntold(false);
+  if (loaded && !aQuitDespiteFailedSave()) {
+    // Staying: the frame opens the courseware again, its learning still held.
+    if (frame) frame->iActivate();
+    return 1;
+  }
   if (loaded) m_pCwIfo->iUnload();
   return 0;
+}
+
+bool VStudyMain::aQuitDespiteFailedSave() {
+  NiCwIfo::ICwIfo* cw = m_pCwIfo;
+  const QString name = QString::fromStdWString(aGetCwDirBaseName());
+  int code = NiCwIfo::LearningSaveFailedLast(cw);
+  while (NiCwIfo::LearningSaveFailureToTell(code, cw)) {
+    const int err = cw->iGetSaveError(nullptr);
+    const bool full = err == ENOSPC || err == EDQUOT;
+    NmPrompt::SBoxRequest ask;
+    ask.parent = this;
+    ask.kind = QMessageBox::Warning;
+    ask.title = QCoreApplication::translate("QtAppBase", "Warning");
+    ask.text = NiCwIfo::LearningSaveFailureText(code, cw) + QLatin1String("\n\n") +
+               (full ? QCoreApplication::translate(
+                           "WFormMain", "Make room on its disk and try again, stay in Tellimor, or quit without "
+                                        "saving the learning.")
+                     : QCoreApplication::translate(
+                           "WFormMain", "Try again, stay in Tellimor, or quit without saving the learning."));
+    ask.buttons = QMessageBox::Retry | QMessageBox::Cancel | QMessageBox::Discard;
+    ask.defaultButton = QMessageBox::Retry;
+    ask.escapeButton = QMessageBox::Cancel;
+    ask.buttonTexts = {{QMessageBox::Retry, QCoreApplication::translate("WFormMain", "Try Again")},
+                       {QMessageBox::Cancel, QCoreApplication::translate("WFormMain", "Stay in Tellimor")},
+                       {QMessageBox::Discard, QCoreApplication::translate("WFormMain", "Quit Without Saving")}};
+    const QMessageBox::StandardButton answer = NmPrompt::ShowBox(ask);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer != QMessageBox::Retry) {
+      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aQuitDespiteFailedSave",
+             "Quit without saving the learning: %s\n", name.toUtf8().constData());
+      return true;
+    }
+    code = uLoadAside([cw] { return cw->iUpdateToFiles(); }, SavingText(name));
+    NiCwIfo::LearningSaveFailureFirstOfRun(code, cw);
+  }
+  return true;
 }
 
 }  // namespace UIMain

@@ -44,6 +44,7 @@ class VStudyMain : public QWidget {
   ~VStudyMain() override;
 
   int aOpenUI();
+  // 1 when the learner stays in the program after the quit's learning save failed, else 0.
   int aCloseUI();
   // Closes the editor page through its Return, which asks about unsaved edits; false when the
   // learner keeps it open (Cancel, or a save that failed). True without an editor.
@@ -132,6 +133,9 @@ class VStudyMain : public QWidget {
   void vCwEnded();
   void aSaveAndUnloadCw();
   void aSaveCw();
+  // After the quit's failed learning save: asks to try again, to stay or to quit without saving;
+  // false when the learner stays.
+  bool aQuitDespiteFailedSave();
   int aAskPlainTextMode();
   int aFindOrCreateLrnMode(int mode);
   int aSwitchCw(const QString& dirBaseName);

@@ -394,8 +394,7 @@ int WFormMain::uOpenUsr() {
 int WFormMain::uCloseUsr() {
   NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Mai, 2, "UIMain::WFormMain::uCloseUsr",
          "Exit, and save learning env!\n");
-  m_pStudyMain->aCloseUI();
-  return 0;
+  return m_pStudyMain->aCloseUI();
 }
 
 void WFormMain::showEvent(QShowEvent* event) {
@@ -427,7 +426,8 @@ void WFormMain::closeEvent(QCloseEvent* event) {
     return;
   }
   uSavePlace();
-  uCloseUsr();
+  // The learner stays after the learning's save failed.
+  if (uCloseUsr() != 0) event->ignore();
 }
 
 void WFormMain::mStudyMain_sigCwOpened(QString, QString a_CwName) {

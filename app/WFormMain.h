@@ -40,6 +40,7 @@ class WFormMain : public QWidget {
 
   void uSwitchPage(int page);
   int uOpenUsr();
+  // 1 when the learner stays after the quit's learning save failed, else 0.
   int uCloseUsr();
   // Whether the start's open (the library's first reading waited for, then the last courseware
   // or the courseware page) has ended; it runs at the first pass of the event loop.

@@ -1,7 +1,7 @@
 #include "shell/CwPlace.h"
 
 #include <QCoreApplication>
-#include <QSet>
+#include <QHash>
 
 #include "shell/CAsideStep.h"
 #include "shell/SaveErrorText.h"
@@ -14,10 +14,17 @@ bool LearningSaveFailureToTell(int saved, ICwIfo* cw) {
 
 namespace {
 
-// The coursewares whose run of failed learning saves was told (GUI thread).
-QSet<QString>& Told() {
-  static QSet<QString> told;
+// The coursewares whose run of failed learning saves was told (GUI thread), with the last
+// failure's code.
+QHash<QString, int>& Told() {
+  static QHash<QString, int> told;
   return told;
+}
+
+// While set, a failure starts or goes on with its run untold: the quit asks about it itself.
+bool& Untold() {
+  static bool untold = false;
+  return untold;
 }
 
 QString CwName(ICwIfo* cw) {
@@ -34,12 +41,17 @@ bool LearningSaveFailureFirstOfRun(int saved, ICwIfo* cw) {
     return false;
   }
   // A failure not to tell (the open said the history is not kept) starts no run.
-  if (!LearningSaveFailureToTell(saved, cw) || Told().contains(name)) return false;
-  Told().insert(name);
-  return true;
+  if (!LearningSaveFailureToTell(saved, cw)) return false;
+  const bool first = !Told().contains(name);
+  Told().insert(name, saved);
+  return first && !Untold();
 }
 
 void LearningSaveFailureRunsEnd() { Told().clear(); }
+
+void LearningSaveFailuresUntold(bool on) { Untold() = on; }
+
+int LearningSaveFailedLast(ICwIfo* cw) { return Told().value(CwName(cw), 0); }
 
 QString LearningSaveFailureText(int saved, ICwIfo* cw) {
   const wchar_t* dir = cw ? cw->iGetDirBaseName() : nullptr;

@@ -19,6 +19,12 @@ bool LearningSaveFailureToTell(int saved, ICwIfo* cw);
 bool LearningSaveFailureFirstOfRun(int saved, ICwIfo* cw);
 // Ends every run of failed saves: the next failure of each is told (the quit's save).
 void LearningSaveFailureRunsEnd();
+// While on, no failure is first of its run (nobody tells it); runs still begin and end. The quit
+// asks about its failed save itself.
+void LearningSaveFailuresUntold(bool on);
+// The code of the last failure of cw's run of failed learning saves; 0 when its last save told of
+// there succeeded, or none was.
+int LearningSaveFailedLast(ICwIfo* cw);
 
 // The message of a learning save of cw that failed with saved: the learning was not kept, the
 // file that failed and the system's reason.

@@ -203,6 +203,28 @@ int CTestTranslator::runs = 0;
 bool CTestTranslator::untilAborted = false;
 std::function<void()> CTestTranslator::during;
 
+// Passes every prompt on to the service it replaced, running atBox before each box: what the
+// learner does while a box is up.
+class CBeforeBox : public NmPrompt::IPromptService {
+ public:
+  explicit CBeforeBox(std::function<void()> atBox)
+      : m_AtBox(std::move(atBox)), m_pTo(NmPrompt::SetPromptService(this)) {}
+  ~CBeforeBox() override { NmPrompt::SetPromptService(m_pTo); }
+  QMessageBox::StandardButton Box(const NmPrompt::SBoxRequest& r) override {
+    if (m_AtBox) m_AtBox();
+    return m_pTo->Box(r);
+  }
+  QString OpenFile(const NmPrompt::SFileRequest& r) override { return m_pTo->OpenFile(r); }
+  QStringList OpenFiles(const NmPrompt::SFileRequest& r) override { return m_pTo->OpenFiles(r); }
+  QString SaveFile(const NmPrompt::SFileRequest& r) override { return m_pTo->SaveFile(r); }
+  QString Folder(const NmPrompt::SFileRequest& r) override { return m_pTo->Folder(r); }
+  int ExecDialog(QDialog* d) override { return m_pTo->ExecDialog(d); }
+
+ private:
+  std::function<void()> m_AtBox;
+  NmPrompt::IPromptService* m_pTo;
+};
+
 // The held calls of a case: the seam holds each until the learner is told (the busy box shows),
 // then lets them go and keeps what the box said. A held call of the GUI thread is let through at
 // once and named by OnTheMainThread().
@@ -974,10 +996,10 @@ class StudyPageTest : public QObject {
   }
 
   // Another process holds the courseware's lock and does not let go: the start, the editor's
-  // open and the quit each wait for it off the GUI thread, and the return to study does not try
-  // it there either. The seam holds each phase's tries at the lock until a busy box has told the
-  // learner what the step waits for, and names the thread of each; each failure then says that
-  // another Tellimor is saving.
+  // open and the quit (and its try again) each wait for it off the GUI thread, and the return to
+  // study does not try it there either. The seam holds each phase's tries at the lock until a busy
+  // box has told the learner what the step waits for, and names the thread of each; each failure
+  // then says that another Tellimor is saving.
   void lockHeldByAnotherProcessKeepsTheLoopBeating() {
     const QString base = m_Root + "/Locked/cwL";
     QVERIFY(QDir().mkpath(m_Root + "/Locked"));
@@ -1068,20 +1090,34 @@ class StudyPageTest : public QObject {
     }
     const int afterReturn = busyBoxes();
     QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
-    // The exit question, then what the quit's save tells.
+    // The exit question, then what the quit's save tells: the learner tries again, the lock still
+    // held, and then quits without saving.
     m_Prompt->Clear();
     m_Prompt->QueueDialog(1);
-    for (int i = 0; i < 4; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
+    m_Prompt->QueueButton(QMessageBox::Retry);
+    m_Prompt->QueueButton(QMessageBox::Discard);
     {
       CHeldTillTold held(rules);
-      w->close();
+      // The try again's tries are held anew from the first box on.
+      std::unique_ptr<CHeldTillTold> again;
+      {
+        CBeforeBox atBox([&] {
+          if (!again) again = std::make_unique<CHeldTillTold>(rules);
+        });
+        w->close();
+      }
       const QString failed = wrong("quit", held);
       QVERIFY2(failed.isEmpty(), qPrintable(failed));
+      QVERIFY(again);
+      const QString failedAgain = wrong("try again", *again);
+      again.reset();
+      QVERIFY2(failedAgain.isEmpty(), qPrintable(failedAgain));
     }
     EndHolder(holder.pid);
     holder.pid = -1;
     QVERIFY2(afterEditor >= 1 && afterReturn >= afterEditor, qPrintable(QString::number(afterEditor)));
-    QVERIFY2(busyBoxes() >= 1, qPrintable(QString::number(busyBoxes())));
+    QCOMPARE(busyBoxes(), 2);
+    QCOMPARE(m_Prompt->Pending(), size_t(0));
     QVERIFY2(otherBoxes().isEmpty(), qPrintable(otherBoxes()));
   }
 
@@ -1585,6 +1621,82 @@ class StudyPageTest : public QObject {
     for (int i = 0; i < p->iGetDilgCount(); ++i)
       if (p->iGetDilgBeginMs(i) == cw->getIntfDilg()->iGetDilgBeginMs(dilg)) found = p->iGetDilgDiff(i, kDilgDiff_Ls);
     QCOMPARE(found, int(level));
+    m_Prompt->Clear();
+  }
+
+  // The quit's learning save fails on a full disk: the box asks, the learner makes room while it
+  // is up. Try again saves and quits; stay keeps the window and the mark, which the next quit
+  // saves; quit without saving quits and writes nothing.
+  void failedSaveAtTheQuitAsks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("try again") << int(QMessageBox::Retry) << true;
+    QTest::newRow("stay") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("quit without saving") << int(QMessageBox::Discard) << true;
+  }
+  void failedSaveAtTheQuitAsks() {
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    const QString a = m_Root + "/Lib/cwA";
+    const auto ReadAll = [](const QString& path) {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
+    // The level of the dialogue that begins at beginMs in the history on disk; -1 without.
+    const auto SavedLevel = [&](int beginMs) {
+      std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+      if (!get || get->iLoadFromDirBaseName(a.toStdWString().c_str()) != 0 || !get->iGetPrivExist()) return -1;
+      NiCwIfo::ICwGetPriv* p = get->getIntfPrivGet();
+      for (int i = 0; i < p->iGetDilgCount(); ++i)
+        if (p->iGetDilgBeginMs(i) == beginMs) return int(p->iGetDilgDiff(i, kDilgDiff_Ls));
+      return -1;
+    };
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = Window("\\Lib\\cwA", 1);
+    w->show();
+    UIMain::VStudyMain* page = w->StudyPage();
+    NiCwIfo::ICwIfo* cw = page->Courseware();
+    QVERIFY(cw && cw->iGetIsLoaded());
+    QVERIFY(IsOpen(Frame(w.get())));
+    const int dilg = cw->getIntfDilg()->iGetDilgCount() - 1;
+    QVERIFY(dilg >= 0);
+    const int beginMs = cw->getIntfDilg()->iGetDilgBeginMs(dilg);
+    const uint8_t level = static_cast<uint8_t>(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, dilg) == 4 ? 3 : 4);
+    cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, dilg, level);
+    const QByteArray before = ReadAll(a + ".mh1");
+
+    m_Prompt->Clear();
+    m_Prompt->QueueButton(QMessageBox::StandardButton(answer));
+    setenv("TELLIMOR_FS_FAULT", "write:1+:enospc:/Lib/cwA.mh1", 1);
+    bool closed = false;
+    {
+      CBeforeBox room([] { unsetenv("TELLIMOR_FS_FAULT"); });
+      closed = w->close();
+    }
+    unsetenv("TELLIMOR_FS_FAULT");
+    const auto boxes = m_Prompt->Boxes();
+    QCOMPARE(boxes.size(), size_t(1));
+    QVERIFY2(boxes[0].text.startsWith("The learning history of \"" + a + "\" was not saved.") &&
+                 boxes[0].text.contains("disk is full", Qt::CaseInsensitive),
+             qPrintable(boxes[0].text));
+    QCOMPARE(int(boxes[0].buttons), int(QMessageBox::Retry | QMessageBox::Cancel | QMessageBox::Discard));
+    QCOMPARE(int(boxes[0].escapeButton), int(QMessageBox::Cancel));
+    QCOMPARE(m_Prompt->Pending(), size_t(0));
+    QCOMPARE(closed, closes);
+    QCOMPARE(w->isVisible(), !closes);
+    QCOMPARE(cw->iGetIsLoaded(), !closes);
+    if (answer == QMessageBox::Retry) QCOMPARE(SavedLevel(beginMs), int(level));
+    else QCOMPARE(ReadAll(a + ".mh1"), before);
+    if (!closes) {
+      // Still studying, the mark held: the next quit, with room, saves it and asks nothing.
+      QVERIFY(IsOpen(Frame(w.get())));
+      QCOMPARE(int(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, dilg)), int(level));
+      m_Prompt->Clear();
+      QVERIFY(w->close());
+      QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+      QCOMPARE(SavedLevel(beginMs), int(level));
+    }
+    g_pOption->iSetBool("App/Ask Before Exit", true);
     m_Prompt->Clear();
   }
 
