@@ -70,18 +70,33 @@ const size_t kMp3BlockBytes = 64 * 1024;
 // With the names' lock held: what an export to outBase cut off left, settled.
 int SettleHeld(const NmPlatform::CSaveLock& lock, const std::string& outBase) {
   if (!lock.Held()) return lock.Error() ? lock.Error() : EAGAIN;
-  return NmPlatform::CSaveJournal::Recover(lock, {outBase + ".mp3", outBase + ".lrc"}) ? 0 : -1;
+  // Only what a journal of the names names is touched: the renames' journal first, then the one
+  // naming the temporary files.
+  const std::vector<std::string> files = {outBase + ".mp3", outBase + ".lrc"};
+  return NmPlatform::CSaveJournal::RecoverJournaled(lock, lock.Key(), files) &&
+                 NmPlatform::CSaveJournal::RecoverJournaled(lock, RunKeyOf(files[0]), files)
+             ? 0
+             : -1;
 }
 
-}  // namespace
-
-std::string ExportKeyOf(const std::string& mp3Path) {
+// mp3Path, or its name's first bytes, so that "<key><tail>.journal.foreign-XXXXXX" fits.
+std::string KeyWithRoom(const std::string& mp3Path, size_t tail) {
   const std::string name = NmPlatform::BaseNameOf(mp3Path);
-  const size_t room = size_t(std::max(32L, FolderNameMax(mp3Path))) - sizeof(".journal.foreign-XXXXXX") + 1;
+  const size_t room = size_t(std::max(32L, FolderNameMax(mp3Path))) - sizeof(".journal.foreign-XXXXXX") + 1 - tail;
   if (name.size() <= room) return mp3Path;
   size_t cut = room;
   while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
   return NmPlatform::FolderPrefix(mp3Path) + name.substr(0, cut);
+}
+
+const char kRunTail[] = ".run";
+
+}  // namespace
+
+std::string ExportKeyOf(const std::string& mp3Path) { return KeyWithRoom(mp3Path, 0); }
+
+std::string RunKeyOf(const std::string& mp3Path) {
+  return KeyWithRoom(mp3Path, sizeof(kRunTail) - 1) + kRunTail;
 }
 
 int SettleUnfinishedExport(const std::string& outBase) {
@@ -144,7 +159,17 @@ void CEngineBase::uRemoveTemps() {
   m_pMp3.reset();
   m_Mp3Block.clear();
   if (m_pLrc) m_pLrc->aDiscard();
+  uWithdrawRun();
   m_pLock.reset();
+}
+
+void CEngineBase::uWithdrawRun() {
+  if (m_RunKey.empty()) return;
+  // One that stays is settled by the next start or the folder's settle.
+  if (const int err = NmPlatform::CSaveJournal::Withdraw(m_RunKey))
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, "NmExptMp3::NsEngine::CEngineBase::uWithdrawRun",
+           "Cannot remove the journal of %s: %d\n", m_RunKey.c_str(), err);
+  m_RunKey.clear();
 }
 
 bool CEngineBase::uFlushMp3() {
@@ -161,6 +186,7 @@ bool CEngineBase::uFlushMp3() {
 QString CEngineBase::uMoveIntoPlace() {
   if (!m_pMp3) {
     if (m_pLrc) m_pLrc->aDiscard();
+    uWithdrawRun();
     m_pLock.reset();
     return QString();
   }
@@ -201,6 +227,7 @@ QString CEngineBase::uMoveIntoPlace() {
   }
   m_pMp3.reset();
   if (m_pLrc) m_pLrc->aDiscard();
+  uWithdrawRun();
   m_pLock.reset();
   return why;
 }
@@ -272,17 +299,41 @@ int CEngineBase::iStart(const std::string& outBase) {
     return -1;
   }
   m_Mp3Block.clear();
-  m_pMp3.reset(new NmPlatform::CReplaceFile(mp3Path));
+  // The temporary files' names are in a journal of the folder before they are made: a settle
+  // after a crash removes what it names, and nothing else.
+  const std::string lrcPath = outBase + ".lrc";
+  const std::string mp3Tmp = NmPlatform::CSaveJournal::NewTempPath(mp3Path);
+  const std::string lrcTmp = m_bLrc ? NmPlatform::CSaveJournal::NewTempPath(lrcPath) : std::string();
+  std::vector<NmPlatform::CSaveJournal::SEntry> run(1);
+  run[0].target = NmPlatform::BaseNameOf(mp3Path);
+  run[0].tmp = NmPlatform::BaseNameOf(mp3Tmp);
+  if (m_bLrc) {
+    run.emplace_back();
+    run[1].target = NmPlatform::BaseNameOf(lrcPath);
+    run[1].tmp = NmPlatform::BaseNameOf(lrcTmp);
+  }
+  const int announced = mp3Tmp.empty() || (m_bLrc && lrcTmp.empty())
+                            ? EEXIST
+                            : NmPlatform::CSaveJournal::Announce(RunKeyOf(mp3Path), run);
+  if (announced) {
+    uSetErr(QCoreApplication::translate(kCtx, "Cannot create the mp3 file:\n  %1\n%2")
+                .arg(QString::fromStdString(mp3Path), ErrText(announced)));
+    m_pLock.reset();
+    return -1;
+  }
+  m_RunKey = RunKeyOf(mp3Path);
+  m_pMp3.reset(new NmPlatform::CReplaceFile(mp3Path, mp3Tmp));
   if (!m_pMp3->Ok()) {
     uSetErr(QCoreApplication::translate(kCtx, "Cannot create the mp3 file:\n  %1\n%2")
                 .arg(QString::fromStdString(mp3Path), ErrText(m_pMp3->Error())));
     m_pMp3.reset();
+    uWithdrawRun();
     m_pLock.reset();
     return -1;
   }
   if (m_bLrc) {
     if (!m_pLrc) m_pLrc.reset(new NsExptTxt::CWriteLrc);
-    if (m_pLrc->aOpen((outBase + ".lrc").c_str()) != 0) {
+    if (m_pLrc->aOpen(lrcPath.c_str(), lrcTmp) != 0) {
       uSetErr(QCoreApplication::translate(kCtx, "Cannot create the lrc file:\n  %1\n%2")
                   .arg(QString::fromStdString(outBase + ".lrc"), ErrText(m_pLrc->Error())));
       uFailStart();

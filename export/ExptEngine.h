@@ -46,6 +46,9 @@ int SettleUnfinishedExportNow(const std::string& outBase);
 // The name that the lock and the journal of an export to mp3Path are made from: the MP3 file's
 // own, or its first bytes where "<key>.journal.foreign-XXXXXX" would not fit in the folder.
 std::string ExportKeyOf(const std::string& mp3Path);
+// The key of the journal that an export to mp3Path writes before its temporary files, naming
+// them: "<key>.run", the key cut shorter where that would not fit.
+std::string RunKeyOf(const std::string& mp3Path);
 
 enum EnWorkStts { kWork_Idle = 0, kWork_Running = 1, kWork_StopAsked = 2, kWork_Ended = 3 };
 
@@ -144,6 +147,8 @@ class CEngineBase : public IExptEngine {
   void uFailStart();
   void uSetErr(const QString& text);
   void uRemoveTemps();
+  // Once the temporary files are gone or in place: their journal removed.
+  void uWithdrawRun();
   // Hands the MP3 bytes kept back to the file; false after a failed write.
   bool uFlushMp3();
   // Flushes both files and gives them their names together; the text of the failure, or empty.
@@ -155,6 +160,8 @@ class CEngineBase : public IExptEngine {
   std::mutex m_Lock;  // every change of the state, and the error text
   std::wstring m_ErrText;
   std::string m_OutBase;
+  // The key of the journal naming the temporary files while they stand; empty when none.
+  std::string m_RunKey;
   // The names' lock, held from the start until the files are in place or removed, so that no
   // settle of the folder takes a running export's temporary files for leftovers.
   std::unique_ptr<NmPlatform::CSaveLock> m_pLock;

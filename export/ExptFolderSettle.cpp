@@ -7,6 +7,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFolder.h"
 #include "platform/SaveJournal.h"
+#include "platform/SaveLock.h"
 
 namespace NmExptMp3 {
 namespace NsEngine {
@@ -20,26 +21,20 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 std::string Cut(const std::string& s, const std::string& tail) { return s.substr(0, s.size() - tail.size()); }
 
 // The pair (its name without ".mp3") whose key a lock or journal of that name is, when the key is
-// the MP3 file's own name; empty otherwise.
+// the MP3 file's own name (with ".run" for the journal naming the temporary files); empty
+// otherwise.
 std::string PairOfKeyName(const std::string& folderPrefix, const std::string& key) {
-  if (!EndsWith(key, ".mp3")) return std::string();
-  const std::string base = Cut(key, ".mp3");
-  return ExportKeyOf(folderPrefix + key) == folderPrefix + key ? base : std::string();
+  const std::string mp3 = EndsWith(key, ".mp3.run") ? Cut(key, ".run") : key;
+  if (!EndsWith(mp3, ".mp3")) return std::string();
+  const std::string path = folderPrefix + mp3;
+  const std::string own = mp3 == key ? ExportKeyOf(path) : RunKeyOf(path);
+  return own == folderPrefix + key ? Cut(mp3, ".mp3") : std::string();
 }
 
-// The pair of a run's temporary file or its second name; empty for any other name.
-std::string PairOfTemp(const std::string& name) {
-  const std::string tmp = EndsWith(name, ".old") ? Cut(name, ".old") : name;
-  if (tmp.size() <= 10) return std::string();
-  const std::string head = tmp.substr(0, tmp.size() - 10);
-  for (const char* ext : {".mp3", ".lrc"})
-    if (EndsWith(head, ext) && NmPlatform::CSaveJournal::IsTempName(tmp, head)) return Cut(head, ext);
-  return std::string();
-}
-
-// Whether the journal at key names the pair base alone, as an export of it writes it: its text
-// read whole (cut off while it was written counts) and every file it names one of the pair. The
-// pair is found from the journal where the key is cut short of the name.
+// Whether the journal at key names the pair base alone, as an export of it writes it (the
+// renames' journal, or the one naming its temporary files): its text read whole (cut off while
+// it was written counts) and every file it names one of the pair. The pair is found from the
+// journal where the key does not name it.
 bool JournalOfPair(const std::string& folderPrefix, const std::string& key, std::string* base, int* err) {
   std::string text;
   *err = NmPlatform::ReadRegularFile(folderPrefix + NmPlatform::CSaveJournal::JournalPath(key),
@@ -48,11 +43,14 @@ bool JournalOfPair(const std::string& folderPrefix, const std::string& key, std:
   const NmPlatform::CSaveJournal::SContent c = NmPlatform::CSaveJournal::Parse(text);
   if (c.state == NmPlatform::CSaveJournal::kForeign) return false;
   if (base->empty())
-    for (const NmPlatform::CSaveJournal::SEntry& e : c.entries)
-      if (EndsWith(e.target, ".mp3") && ExportKeyOf(folderPrefix + e.target) == folderPrefix + key) {
+    for (const NmPlatform::CSaveJournal::SEntry& e : c.entries) {
+      const std::string mp3 = folderPrefix + e.target;
+      if (EndsWith(e.target, ".mp3") &&
+          (ExportKeyOf(mp3) == folderPrefix + key || RunKeyOf(mp3) == folderPrefix + key)) {
         *base = Cut(e.target, ".mp3");
         break;
       }
+    }
   if (base->empty()) return false;
   for (const NmPlatform::CSaveJournal::SEntry& e : c.entries)
     if (e.target != *base + ".mp3" && e.target != *base + ".lrc") return false;
@@ -73,8 +71,9 @@ int SettleExportFolder(const std::string& folder, std::vector<std::string>* note
   const auto note = [&](const std::string& what, int why) {
     if (notes) notes->push_back(prefix + what + ": " + NmPlatform::SystemErrorText(why));
   };
-  // Each pair found, and those whose journal is no export's or cannot be read.
-  std::set<std::string> pairs, refused;
+  // Each pair that a journal names, those whose journal is no export's or cannot be read, and
+  // those with a lock file.
+  std::set<std::string> pairs, refused, locked;
   for (const std::string& name : names) {
     std::string base;
     if (EndsWith(name, ".journal")) {
@@ -88,12 +87,11 @@ int SettleExportFolder(const std::string& folder, std::vector<std::string>* note
         if (!base.empty()) refused.insert(base);
         continue;
       }
-    } else if (EndsWith(name, ".lock")) {
+      if (NmPlatform::CSaveJournal::IsBareName(base)) pairs.insert(base);
+    } else if (EndsWith(name, ".lock") && !EndsWith(name, ".run.lock")) {
       base = PairOfKeyName(prefix, Cut(name, ".lock"));
-    } else {
-      base = PairOfTemp(name);
+      if (!base.empty()) locked.insert(base);
     }
-    if (!base.empty() && NmPlatform::CSaveJournal::IsBareName(base)) pairs.insert(base);
   }
   for (const std::string& base : pairs) {
     // A journal of that key that is not an export's: nothing of the pair is touched.
@@ -101,6 +99,14 @@ int SettleExportFolder(const std::string& folder, std::vector<std::string>* note
     const int rc = SettleUnfinishedExportNow(prefix + base);
     if (rc > 0) note(base + ".mp3", rc);
     if (rc < 0 && notes) notes->push_back(prefix + base + ".mp3: an unfinished export could not be settled");
+  }
+  // A lock file that a dead export left: empty, a regular file, and free. One with content is
+  // the learner's and stays, as does one held; the lock, let go, removes only an empty file.
+  for (const std::string& base : locked) {
+    if (pairs.count(base) || refused.count(base)) continue;
+    const std::string lockPath = NmPlatform::CSaveLock::LockPath(ExportKeyOf(prefix + base + ".mp3"));
+    if (!NmPlatform::IsPlainFile(lockPath) || NmPlatform::FileSize(lockPath) != 0) continue;
+    const NmPlatform::CSaveLock lock(ExportKeyOf(prefix + base + ".mp3"), 0);
   }
   return 0;
 }

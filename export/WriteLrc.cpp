@@ -25,11 +25,11 @@ std::string LrcStamp(int ms) {
 CWriteLrc::CWriteLrc() = default;
 CWriteLrc::~CWriteLrc() = default;
 
-int CWriteLrc::aOpen(const char* path) {
+int CWriteLrc::aOpen(const char* path, const std::string& tmp) {
   aDiscard();
   m_Err = 0;
   if (path) {
-    m_pFile.reset(new NmPlatform::CReplaceFile(path));
+    m_pFile.reset(tmp.empty() ? new NmPlatform::CReplaceFile(path) : new NmPlatform::CReplaceFile(path, tmp));
     if (!m_pFile->Ok()) {
       m_Err = m_pFile->Error();
       m_pFile.reset();

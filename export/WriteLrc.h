@@ -22,7 +22,8 @@ class CWriteLrc {
   ~CWriteLrc();
   // Starts the file that replaces path (what was open is dropped) with the mark; 0, or -1 when it
   // cannot be created.
-  int aOpen(const char* path);
+  // tmp: the temporary file's path, as a journal names it; none: one of its own.
+  int aOpen(const char* path, const std::string& tmp = std::string());
   // 0, or -1 when the line could not be written.
   int aWriteLine(int ms, const char* text);
   // Writes what is left, flushes and closes: the file takes its name then, or with the others of

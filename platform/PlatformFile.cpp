@@ -256,6 +256,16 @@ CReplaceFile::CReplaceFile(const std::string& target)
   }
 }
 
+CReplaceFile::CReplaceFile(const std::string& target, const std::string& tmp)
+    : m_target(ToFsPath(target)), m_tmp(ToFsPath(tmp)) {
+  m_fd = FsOpen(m_tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  m_ok = m_fd >= 0;
+  if (!m_ok) {
+    m_err = -m_fd;
+    m_fd = -1;
+  }
+}
+
 CReplaceFile::~CReplaceFile() {
   if (m_fd >= 0) {
     sys::close(m_fd);

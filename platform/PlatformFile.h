@@ -105,6 +105,9 @@ int CreateFreshFile(const std::string& path, unsigned mode = 0644);
 class CReplaceFile {
  public:
   explicit CReplaceFile(const std::string& target);
+  // Written at tmp (a path beside target that nothing holds, named as its temporary files are),
+  // for a save that named it in a journal before; fails (EEXIST) where anything stands there.
+  CReplaceFile(const std::string& target, const std::string& tmp);
   ~CReplaceFile();
   CReplaceFile(const CReplaceFile&) = delete;
   CReplaceFile& operator=(const CReplaceFile&) = delete;

@@ -267,14 +267,16 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
   return ok;
 }
 
-// files null: a journal that may name any file of the key's folder, and no search for others.
-bool RecoverFrom(const std::string& key, const std::vector<std::string>* files, CSaveJournal::SForeign* foreign) {
+// files null: a journal that may name any file of the key's folder, and no search for others;
+// leftovers false: no search for others either.
+bool RecoverFrom(const std::string& key, const std::vector<std::string>* files, CSaveJournal::SForeign* foreign,
+                 bool leftovers = true) {
   if (foreign) *foreign = CSaveJournal::SForeign();
   const std::string folder = FolderOf(key);
   const std::string journal = BaseName(CSaveJournal::JournalPath(key));
   // The names that each folder's search for leftovers looks for.
   std::map<std::string, std::set<std::string>> bases;
-  if (files)
+  if (files && leftovers)
     for (const std::string& f : *files) {
       const std::string p = ToFsPath(f);
       bases[FolderOf(p)].insert(BaseName(p));
@@ -395,6 +397,57 @@ bool CSaveJournal::Recover(const CSaveLock& lock, const std::vector<std::string>
   if (foreign) *foreign = SForeign();
   if (!lock.Held()) return false;
   return RecoverFrom(lock.Key(), &files, foreign);
+}
+
+bool CSaveJournal::RecoverJournaled(const CSaveLock& lock, const std::string& key, const std::vector<std::string>& files,
+                                    SForeign* foreign) {
+  if (foreign) *foreign = SForeign();
+  const std::string k = ToFsPath(key);
+  if (!lock.Held() || FolderOf(k) != FolderOf(lock.Key())) return false;
+  return RecoverFrom(k, &files, foreign, false);
+}
+
+int CSaveJournal::Announce(const std::string& key, const std::vector<SEntry>& entries) {
+  const std::string k = ToFsPath(key);
+  const CFolder dir(FolderOf(k));
+  if (!dir.Ok()) return dir.Error();
+  const std::string name = BaseName(JournalPath(k));
+  std::string text = Format(entries);
+  text.resize(text.rfind("end "));
+  if (!dir.Remove(name)) return errno;
+  const int fd = sys::openat(dir.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int err = FsWriteAll(fd, text.data(), text.size());
+  if (!err && sys::fsync(fd) != 0) err = errno;
+  if (sys::close(fd) != 0 && !err) err = errno;
+  if (!err && !dir.Sync()) err = errno;
+  if (err) sys::unlinkat(dir.Fd(), name.c_str(), 0);
+  return err;
+}
+
+int CSaveJournal::Withdraw(const std::string& key) {
+  const std::string k = ToFsPath(key);
+  const CFolder dir(FolderOf(k));
+  if (!dir.Ok()) return dir.Error();
+  if (!dir.Sync() || !dir.Remove(BaseName(JournalPath(k)))) return errno;
+  return 0;
+}
+
+std::string CSaveJournal::NewTempPath(const std::string& file) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::string f = ToFsPath(file);
+  uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                  (static_cast<uint64_t>(::getpid()) << 32) ^ reinterpret_cast<uintptr_t>(&f);
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string path = FolderPrefix(f) + TempHead(BaseName(f)) + ".tmp";
+    for (int i = 0; i < 6; ++i) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      path += kChars[(seed >> 33) % 62];
+    }
+    struct stat st;
+    if (sys::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return path;
+  }
+  return std::string();
 }
 
 bool CSaveJournal::RecoverNamed(const std::string& key, SForeign* foreign) {

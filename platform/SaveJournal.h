@@ -65,6 +65,21 @@ class CSaveJournal {
   // step failed; the journal then stays for the next try.
   static bool Recover(const CSaveLock& lock, const std::vector<std::string>& files,
                       SForeign* foreign = nullptr);
+  // With the lock on files held: the journal at key (the lock's own, or another in its folder) of
+  // a save of files, settled as Recover does, but only what that journal names is touched: no
+  // search for other temporary files or second names, none kept as a backup.
+  static bool RecoverJournaled(const CSaveLock& lock, const std::string& key, const std::vector<std::string>& files,
+                               SForeign* foreign = nullptr);
+  // Before a save makes its temporary files: a journal at key naming them (each entry's existed
+  // false), written cut off (no end line) and flushed with its folder, so that a settle after a
+  // crash removes what it names and renames nothing. What stood at its name goes. 0, or the error.
+  static int Announce(const std::string& key, const std::vector<SEntry>& entries);
+  // Once what an announced journal names is gone or in place: the folder flushed, then the
+  // journal at key removed. 0, or the error.
+  static int Withdraw(const std::string& key);
+  // A name for a temporary file of file ("<TempHead(name)>.tmpXXXXXX" in its folder) where nothing
+  // stands; empty when none was found.
+  static std::string NewTempPath(const std::string& file);
   // The same without a lock or a search for other files, for a journal that may name any file of
   // its folder: for the first target of a set of no key, whose journal is that of its first
   // target.

@@ -114,8 +114,10 @@ CSaveLock::CSaveLock(const std::string& key, int waitMs, int progressWaitMs)
 
 CSaveLock::~CSaveLock() {
   if (m_fd < 0) return;
-  // Removed while held, so that no one else holds a lock of the same name meanwhile.
-  sys::unlink(m_path.c_str());
+  // Removed while held, so that no one else holds a lock of the same name meanwhile. A file with
+  // content at the name is none of ours (a lock file stays empty): it stays.
+  struct stat st;
+  if (sys::fstat(m_fd, &st) == 0 && st.st_size == 0) sys::unlink(m_path.c_str());
   sys::close(m_fd);
 }
 

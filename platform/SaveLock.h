@@ -16,7 +16,8 @@ constexpr const char* kLockWaitVariable = "TELLIMOR_LOCK_WAIT_MS";
 // holder opens the file for itself, so that two objects of one process exclude each other as two
 // processes do. A lock file whose name was removed while this one waited is taken again under
 // its current name. A process that dies lets go of its lock; the file it leaves is removed by the
-// next holder. A link, FIFO or device at the lock's name is removed and a lock file made there.
+// next holder; a lock file never holds a byte, and a file with content at its name is locked but
+// never removed. A link, FIFO or device at the lock's name is removed and a lock file made there.
 class CSaveLock {
  public:
   // progressWaitMs above waitMs: while holders keep letting go (saves end one after another),

@@ -2,6 +2,8 @@
 // MP3 and LRC files whole, or the new ones whole, never one of each or a file without its data.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QRegularExpression>
 #include <QString>
@@ -249,7 +251,7 @@ TEST_F(ExportDurable, AFailedFlushFailsTheExportWithItsReason) {
     SCOPED_TRACE(lrc ? "with LRC" : "without LRC");
     SOut out(lrc);
     const QRegularExpression says(
-        QString("^(Cannot write the (mp3|lrc) file|Cannot put the exported file in place):\n  %1\\.(mp3|lrc)\n%2$")
+        QString("^(Cannot (write|create) the (mp3|lrc) file|Cannot put the exported file in place):\n  %1\\.(mp3|lrc)\n%2$")
             .arg(QRegularExpression::escape(QString::fromStdString(out.base)), QRegularExpression::escape(kEio)));
     std::vector<std::string> pairs;
     int n = 1;
@@ -287,7 +289,7 @@ TEST_F(ExportDurable, AFailedFlushFailsTheExportWithItsReason) {
 TEST_F(ExportDurable, AFailedWriteOrCloseFailsTheExportOrLosesNothing) {
   SOut out(true);
   const QRegularExpression says(
-      QString("^(Cannot write the (mp3|lrc) file|Cannot put the exported file in place):\n  %1\\.(mp3|lrc)\n%2$")
+      QString("^(Cannot (write|create) the (mp3|lrc) file|Cannot put the exported file in place):\n  %1\\.(mp3|lrc)\n%2$")
           .arg(QRegularExpression::escape(QString::fromStdString(out.base)), QRegularExpression::escape(kEio)));
   for (const char* kind : {"write", "close"}) {
     int failed = 0;
@@ -381,6 +383,68 @@ TEST_F(ExportDurable, TheFolderSettleMakesEachCutPairWholeAndKeepsTheLearnersFil
   EXPECT_GT(mixed, 0) << "no state had the pair mixed; old " << oldSeen << ", new " << newSeen << " of " << states;
   EXPECT_GT(oldSeen, 0);
   EXPECT_GT(newSeen, 0);
+}
+
+// Files of the learner's named as an export's would be, in a folder with no journal naming them,
+// stay through the folder's settle as they are (a held lock file too); only an empty lock file
+// that nobody holds may go. An export cut off by a crash at a write of its MP3 file leaves what
+// its journal names, which the same settle removes, the learner's files beside it kept.
+TEST_F(ExportDurable, TheFolderSettleTouchesOnlyWhatAnExportsJournalNames) {
+  SOut out(true);
+  const std::vector<std::pair<std::string, std::string>> learners = {
+      {"song.mp3.tmpAbC123", "another program's temporary"},
+      {"song.lrc.tmpXyZ789", "a download"},
+      {"song.mp3.tmpQwE456.old", "the learner's old take"},
+      {"song.mp3.lock", "the learner's notes"},
+      {"talk.mp3.tmpAAAAAA", "another program's temporary"},
+      {"talk.lrc.tmpBBBBBB.old", "the learner's"},
+      {"talk.mp3.lock", "x"},
+  };
+  const auto putLearners = [&] {
+    for (const auto& f : learners) Put(out.dir + "/" + f.first, f.second);
+  };
+  const auto expectLearners = [&](const std::vector<std::string>& others) {
+    std::vector<std::string> want = others;
+    for (const auto& f : learners) {
+      want.push_back(f.first);
+      EXPECT_EQ(Slurp(out.dir + "/" + f.first), f.second) << f.first;
+    }
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Joined(Entries(out.dir)), Joined(want));
+  };
+  const struct {
+    const char* what;
+    bool crash;
+  } cases[] = {{"no export ran", false}, {"an export crashed at a write of its MP3 file", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    out.SetUpOld();
+    putLearners();
+    // An empty lock file nobody holds, and one held.
+    Put(out.dir + "/free.mp3.lock", "");
+    Put(out.dir + "/held.mp3.lock", "");
+    const NmPlatform::CSaveLock held(out.dir + "/held.mp3", 0);
+    ASSERT_TRUE(held.Held());
+    if (c.crash) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::setenv("TELLIMOR_FS_FAULT", "write:1:crash:song.mp3.tmp", 1);
+        Export(out.base, true);
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), NmPlatform::kCrashExitCode) << "the export was not cut off";
+      // Its temporary files stand beside the learner's.
+      ASSERT_GT(Entries(out.dir).size(), learners.size() + 5) << Joined(Entries(out.dir));
+    }
+    std::vector<std::string> notes;
+    EXPECT_EQ(SettleExportFolder(out.dir, &notes), 0);
+    EXPECT_EQ(Joined(notes), "");
+    EXPECT_EQ(out.Pair(), "old");
+    expectLearners({"held.mp3.lock", "song.lrc", "song.mp3"});
+  }
 }
 
 // An export into a folder that is missing and cannot be made (a read-only medium, a folder this

@@ -348,3 +348,94 @@ TEST(SaveJournal, SecondNamesNoJournalListsAreKeptAsBackups) {
   EXPECT_EQ(NamesWith(cw.folder, "cw.mh1.tmp").size(), 0u);
   EXPECT_EQ(cw.home.Changes(), "");
 }
+
+// A save that names its temporary files in a journal before it makes them, cut off with its
+// temporary files written: the recovery that touches only what a journal names removes those and
+// the journal, and leaves every other file of like names as it is (another program's temporary
+// file, a second name no journal lists). Recover, which sweeps what lies beside the files, still
+// removes them. Nothing outside the folder changes.
+TEST(SaveJournal, AnnouncedTemporariesAloneGoWhereOnlyTheJournalCounts) {
+  const struct {
+    const char* what;
+    bool journaled;
+  } cases[] = {{"only what a journal names", true}, {"whatever lies beside the files", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    JournalTempDir t;
+    SCourseware cw(t.path);
+    const std::vector<std::string> files = {cw.files[0], cw.files[1]};
+    const std::string runKey = cw.key + ".run";
+    std::vector<CSaveJournal::SEntry> run;
+    for (const std::string& f : files) {
+      const std::string tmp = CSaveJournal::NewTempPath(f);
+      ASSERT_TRUE(CSaveJournal::IsTempName(tmp.substr(cw.folder.size() + 1), f.substr(cw.folder.size() + 1))) << tmp;
+      CSaveJournal::SEntry e;
+      e.target = f.substr(cw.folder.size() + 1);
+      e.tmp = tmp.substr(cw.folder.size() + 1);
+      run.push_back(e);
+    }
+    ASSERT_EQ(CSaveJournal::Announce(runKey, run), 0);
+    const CSaveJournal::SContent read = CSaveJournal::Parse(ReadBytes(CSaveJournal::JournalPath(runKey)));
+    EXPECT_EQ(read.state, CSaveJournal::kCutOff);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(read.entries[1].tmp, run[1].tmp);
+    // Cut off with both written; a second file at a name the journal holds is refused.
+    for (const CSaveJournal::SEntry& e : run) {
+      WriteBytes(cw.folder + "/" + e.tmp, "half");
+      CReplaceFile again(cw.folder + "/" + e.target, cw.folder + "/" + e.tmp);
+      EXPECT_EQ(again.Error(), EEXIST);
+    }
+    const std::vector<std::pair<std::string, std::string>> others = {
+        {"cw.mt1.tmpZzZ999", "another program's"}, {"cw.mn1.tmpQwE456.old", "an old take"}};
+    for (const auto& o : others) WriteBytes(cw.folder + "/" + o.first, o.second);
+    cw.home.Take();
+    {
+      CSaveLock lock(cw.key);
+      ASSERT_TRUE(lock.Held());
+      if (!c.journaled) {
+        EXPECT_TRUE(CSaveJournal::Recover(lock, files));
+      }
+      EXPECT_TRUE(CSaveJournal::RecoverJournaled(lock, runKey, files));
+    }
+    for (const CSaveJournal::SEntry& e : run) EXPECT_FALSE(EntryExists(cw.folder + "/" + e.tmp)) << e.tmp;
+    EXPECT_FALSE(EntryExists(CSaveJournal::JournalPath(runKey)));
+    for (const auto& o : others) {
+      if (c.journaled)
+        EXPECT_EQ(ReadBytes(cw.folder + "/" + o.first), o.second) << o.first;
+      else
+        EXPECT_FALSE(EntryExists(cw.folder + "/" + o.first)) << o.first;
+    }
+    // The sweep keeps an unlisted second name as a backup.
+    EXPECT_EQ(EntryExists(cw.folder + "/cw.mn1.bak"), !c.journaled);
+    EXPECT_TRUE(cw.FilesAsMade());
+    EXPECT_EQ(cw.home.Changes(), "");
+  }
+}
+
+// A lock file is removed when its holder lets go; a file with content at the lock's name is
+// locked all the same but stays as it is, and excludes a second holder while it is held.
+TEST(SaveLock, AFileWithContentAtTheLocksNameStays) {
+  const struct {
+    const char* content;
+    bool stays;
+  } cases[] = {{nullptr, false}, {"", false}, {"the learner's notes", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content ? c.content : "no file");
+    JournalTempDir t;
+    const std::string key = t.path + "/song.mp3";
+    if (c.content) WriteBytes(CSaveLock::LockPath(key), c.content);
+    {
+      CSaveLock lock(key, 0);
+      ASSERT_TRUE(lock.Held());
+      CSaveLock second(key, 0);
+      EXPECT_FALSE(second.Held());
+      EXPECT_EQ(second.Error(), EWOULDBLOCK);
+    }
+    EXPECT_EQ(EntryExists(CSaveLock::LockPath(key)), c.stays);
+    if (c.stays) {
+      EXPECT_EQ(ReadBytes(CSaveLock::LockPath(key)), c.content);
+    }
+    CSaveLock after(key, 0);
+    EXPECT_TRUE(after.Held());
+  }
+}
