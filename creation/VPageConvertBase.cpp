@@ -52,6 +52,13 @@ QString FileName(const QString& path) { return QString::fromStdString(NmPlatform
 
 QString CannotCreateAudio() { return QCoreApplication::translate("Create", "Cannot create the audio file!"); }
 
+// A converter's code as the learner reads it; a media file that could not be read is named.
+QString AudioErrorText(int code, const QString& media) {
+  if (const int err = NiDll::NiFFmpeg::TranscodeSystemError(code))
+    return TrCw("Cannot read the media file \"%1\": %2.").arg(media, NmUtils::SystemReason(err));
+  return NiDll::NiFFmpeg::TFFmpeg::GetErrorText(code);
+}
+
 }  // namespace
 
 // One piece of work on a thread of its own; the page polls Done and then takes the result.
@@ -386,7 +393,7 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
       return 0;
     }
     if (r != 0) {
-      aFailCw(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(r));
+      aFailCw(AudioErrorText(r, m_AudioMedia));
       return 0;
     }
     m_OwnFiles << target;
@@ -418,6 +425,7 @@ int VPageConvertBase::vConvOne_ConvertAudio(int index) {
   // Reports of an earlier conversion must not count for this one.
   mTimerFFmpegCallback_Tick();
   m_nAudioResult = 0;
+  m_AudioMedia = media;
   // The transcoder opens and probes the media in iStart: that runs here, not on the GUI thread.
   NiDll::NiFFmpeg::IAudioTranscoder* transcoder = mpTranscoder;
   const QByteArray in = media.toUtf8();
@@ -439,7 +447,7 @@ int VPageConvertBase::vConvOne_PollAudio() {
   mTimerFFmpegCallback_Tick();
   const QString target = m_OutAudio;
   if (m_nAudioResult != 0) {
-    aFailCw(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(m_nAudioResult));
+    aFailCw(AudioErrorText(m_nAudioResult, m_AudioMedia));
   } else if (!NmPlatform::IsPlainFile(Fs(target))) {
     aFailCw(CannotCreateAudio());
   } else {

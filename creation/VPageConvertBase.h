@@ -156,8 +156,10 @@ class VPageConvertBase : public QWizardPage {
   // that no library lists until the run commits (the scripts beside an Ogg source used in place
   // are written under their own names).
   QString m_OutAudio, m_OutBase;
-  // The transcoder's reported result of the current audio step (0: none or success).
+  // The transcoder's reported result of the current audio step (0: none or success), and the
+  // media it converts.
   int m_nAudioResult = 0;
+  QString m_AudioMedia;
   // The start of the audio step while it runs off the GUI thread; whether it is a copy.
   std::unique_ptr<CStepJob> m_pAudioStart;
   bool m_bAudioCopy = false;

@@ -301,6 +301,58 @@ class CreationRunTest : public QObject {
       QVERIFY2(Bytes(m_P.lib + "/" + it.key()) == it.value(), qPrintable(it.key()));
   }
 
+  // Over an old courseware, an error at a read in the middle of the film: one alone is read
+  // again and the courseware is made whole; one at every read from there on fails it with the
+  // system's reason naming the film, and the old courseware stays byte for byte.
+  void readErrorInTheFilm_data() {
+    QTest::addColumn<bool>("onward");
+    QTest::newRow("one read fails") << false;
+    QTest::newRow("every read from there on fails") << true;
+  }
+
+  void readErrorInTheFilm() {
+    QFETCH(bool, onward);
+    const QMap<QString, QByteArray> old = {{kFilmName + ".mh1", "old history\r\n"},
+                                           {kFilmName + ".mn1", "old native\r\n"},
+                                           {kFilmName + ".mt1", "old target\r\n"},
+                                           {kFilmName + ".ogg", "old audio"}};
+    for (auto it = old.begin(); it != old.end(); ++it) {
+      QFile f(m_P.lib + "/" + it.key());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(it.value());
+    }
+    NmTest::CScriptedPrompt prompt([](const std::string& m) { QTest::qFail(m.c_str(), __FILE__, __LINE__); });
+    prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    FillFilmRecord(rec, m_Film);
+    CSingleRunWizard w;
+    w.Page()->SetRawStffSngl(&rec);
+    QSignalSpy state(w.Page(), &VPageConvertBase::sigConvertingStateChanged);
+    QVERIFY(ChooseLibraryAndGoOn(w, m_P.lib));
+    // A read half-way through the film (the converter reads it 64 KiB at a time).
+    const int read = int(QFileInfo(m_Film).size() / 65536 / 2);
+    QVERIFY(read > 4);
+    struct SUnset {
+      ~SUnset() { unsetenv("TELLIMOR_FS_FAULT"); }
+    } unset;
+    setenv("TELLIMOR_FS_FAULT", QString("read:%1%2:eio:/film.mkv").arg(read).arg(onward ? "+" : "").toUtf8().constData(), 1);
+    w.Page()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+    unsetenv("TELLIMOR_FS_FAULT");
+    QCOMPARE(prompt.Boxes("Courseware of the same name exists").size(), size_t(1));
+    if (!onward) {
+      QCOMPARE(LastState(state), kConvStts_Finished);
+      CheckFilmCourseware(30.0);
+      return;
+    }
+    QCOMPARE(LastState(state), kConvStts_FinishedErr);
+    QCOMPARE(w.Page()->aGetDispMsgs()->TextEdit()->toPlainText().trimmed(),
+             "Cannot read the media file \"" + m_Film + "\": Input/output error.");
+    QCOMPARE(Listing(m_P.lib), QStringList(old.keys()));
+    for (auto it = old.begin(); it != old.end(); ++it)
+      QVERIFY2(Bytes(m_P.lib + "/" + it.key()) == it.value(), qPrintable(it.key()));
+  }
+
   void songWizardMakesCoursewareOfTheLyrics() {
     const QString mp3 = m_P.src + "/Song.mp3", lrc = m_P.src + "/Song.lrc";
     QVERIFY(MakeSongMp3(mp3, 12));

@@ -33,7 +33,14 @@ enum EnTranscodeErr {
   kTranscodeErr_OpenOutputCodec = 0x3000011,
   kTranscodeErr_NoStreamForOutput = 0x3000012,
   kTranscodeErr_Decoding = 0x3000013,
+  // A media file that could not be read: this code plus the system's error number.
+  kTranscodeErr_System = 0x3010000,
 };
+
+// The system's error number in a result of kTranscodeErr_System; 0 for any other result.
+inline int TranscodeSystemError(int result) {
+  return result > kTranscodeErr_System && result < kTranscodeErr_System + 0x10000 ? result - kTranscodeErr_System : 0;
+}
 
 // What OnNotify reports (its first argument); the program ignores it.
 enum EnTranscodeNotify {

@@ -59,6 +59,7 @@ void CAudioProvider::RestartAt(double seconds) {
   m_posBase = seconds;
   m_delivered = 0;
   m_drained = false;
+  m_failed = false;
 }
 
 int CAudioProvider::iOpenFile(const char* path) {
@@ -206,6 +207,8 @@ int CAudioProvider::iReadPcm(void* buffer, int bytes) {
     }
     m_fifo.clear();
     m_fifoPos = 0;
+    if (m_failed && out == 0)
+      return -1;
     if (m_drained)
       break;
     const int rc = DecodeMore();
@@ -213,6 +216,7 @@ int CAudioProvider::iReadPcm(void* buffer, int bytes) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Vnd, 1, "NmVandrel::CAudioProvider::iReadPcm",
              "Decoding failed: 0x%X\n", rc);
       m_drained = true;
+      m_failed = true;
       if (out == 0)
         return -1;
       break;

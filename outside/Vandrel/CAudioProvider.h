@@ -52,6 +52,7 @@ class CAudioProvider : public NiDll::NiFFmpeg::IAudioProvider {
   double m_posBase = 0.0;       // time of the first sample delivered since the last seek
   int64_t m_delivered = 0;      // sample frames delivered since then
   bool m_drained = false;
+  bool m_failed = false;        // a read or decode failed: later reads answer an error, never the end
 };
 
 }  // namespace NmVandrel

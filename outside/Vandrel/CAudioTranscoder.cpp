@@ -320,6 +320,8 @@ int CAudioTranscoder::Prepare(STranscodeJob& job) {
 
 void CAudioTranscoder::Fail(STranscodeJob& job, int code, const char* what) {
   job.Discard();
+  if (const int err = TranscodeSystemError(code))
+    job.Log(NmDbg::kDbgLvl_Err, "Cannot read \"%s\": %s.\n", job.input.c_str(), NmPlatform::SystemErrorText(err).c_str());
   job.Log(NmDbg::kDbgLvl_Err, "%s: \"%s\" -> \"%s\": error 0x%X.\n", what, job.input.c_str(),
           job.output.c_str(), code);
   if (job.callback)

@@ -19,6 +19,9 @@ using namespace NiDll::NiFFmpeg;
 namespace {
 const int kMaxBadPackets = 64;
 
+// A file that could not be read.
+int ReadErrorCode(int err) { return kTranscodeErr_System + (err > 0 && err < 0x10000 ? err : EIO); }
+
 int OpenErrorCode(int err) {
   if (err == AVERROR_INVALIDDATA || err == AVERROR_DEMUXER_NOT_FOUND || err == AVERROR(EINVAL))
     return kTranscodeErr_FileFormat;
@@ -52,11 +55,16 @@ int CMediaSource::Open(const std::string& path) {
     return kTranscodeErr_OpenInput;
   // A regular file only, opened without blocking; no protocol is taken from the name, and
   // nothing named inside the file is opened.
-  int fileError = 0;
-  int err = NmAvInput::OpenInput(path, &m_fmt, &fileError);
+  int fileError = 0, readError = 0;
+  int err = NmAvInput::OpenInput(path, &m_fmt, &fileError, &readError);
   if (err < 0)
-    return fileError != 0 ? kTranscodeErr_OpenInput : OpenErrorCode(err);
+    return fileError != 0 ? kTranscodeErr_OpenInput : readError != 0 ? ReadErrorCode(readError) : OpenErrorCode(err);
   err = avformat_find_stream_info(m_fmt, nullptr);
+  // The probe may take a read that failed for the end of the file.
+  if ((readError = NmAvInput::InputReadError(m_fmt)) != 0) {
+    Close();
+    return ReadErrorCode(readError);
+  }
   if (err < 0 || m_fmt->nb_streams == 0) {
     Close();
     return kTranscodeErr_NoInputStream;
@@ -212,8 +220,18 @@ int CMediaSource::ReadFrame(AVFrame* frame, double* startSec) {
     }
     m_readAny = true;
     rc = av_read_frame(m_fmt, m_pkt);
+    // A read that failed though tried again ends the run, never the file; a packet read after
+    // it may be cut short.
+    if (const int readError = NmAvInput::InputReadError(m_fmt)) {
+      av_packet_unref(m_pkt);
+      return ReadErrorCode(readError);
+    }
+    if (rc == AVERROR(ENOMEM))
+      return kTranscodeErr_Internal;
+    if (rc < 0 && rc != AVERROR_EOF && rc > -0x10000)
+      return ReadErrorCode(-rc);
     if (rc < 0) {
-      // End of the file, or a read error that ends it: drain what the decoder holds.
+      // The end of the file, or damage that ends it: drain what the decoder holds.
       m_flushing = true;
       if (avcodec_send_packet(m_dec, nullptr) < 0)
         m_ended = true;

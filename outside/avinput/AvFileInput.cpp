@@ -12,6 +12,7 @@ extern "C" {
 
 #include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 
 namespace NmAvInput {
 
@@ -25,9 +26,23 @@ struct SInput {
   int readError = 0;  // the first read that failed
 };
 
+// One read: bytes, 0 at the file's end, or minus the error; an end before the file's size is a
+// read that failed.
+ssize_t ReadOnce(int fd, uint8_t* buf, int size) {
+  const ssize_t n = NmPlatform::FsRead(fd, buf, static_cast<size_t>(size));
+  if (n != 0)
+    return n;
+  struct stat st;
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  return at >= 0 && NmPlatform::FsFstat(fd, &st) == 0 && at < st.st_size ? -EIO : 0;
+}
+
 int ReadFile(void* opaque, uint8_t* buf, int size) {
   auto* in = static_cast<SInput*>(opaque);
-  const ssize_t n = NmPlatform::FsRead(in->fd, buf, static_cast<size_t>(size));
+  ssize_t n = ReadOnce(in->fd, buf, size);
+  // A read that failed is tried once more; the demuxer sees only the second failure.
+  if (n < 0 && NmPlatform::IsReadFault(static_cast<int>(-n)))
+    n = ReadOnce(in->fd, buf, size);
   if (n > 0)
     return static_cast<int>(n);
   if (n == 0)

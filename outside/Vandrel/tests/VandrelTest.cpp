@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -707,6 +708,98 @@ TEST_F(VandrelTest, InputsAreRegularFilesOpenedWithoutBlocking) {
   SCOPED_TRACE("a playlist that names a FIFO");
   check(cw + "/list.wav", -1, nullptr);
   EXPECT_FALSE(named.Fired());
+}
+
+// An error at each read of a recording in turn (WAV, MP3, Matroska). One error alone is read
+// again: the conversion and the provider's reads give all of the source. An error at every read
+// from there on fails the conversion with the system's error naming the file, the old output
+// kept and no temporary left, and the provider's reads end in an error, never in the end.
+TEST_F(VandrelTest, ReadErrorsOfTheRecordingAreReadAgainOrFailTheRun) {
+  struct SUnset {
+    ~SUnset() { ::unsetenv("TELLIMOR_FS_FAULT"); }
+  } unset;
+  // Each run's rules differ from the last one's, so that the seam counts its reads afresh.
+  auto fault = [](int n, bool onward, const std::string& match) {
+    const std::string rules = "read:" + std::to_string(n) + (onward ? "+" : "") + ":eio:" + match;
+    ::setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
+  };
+  const int kSystemEio = kTranscodeErr_System + EIO;
+  const std::string out = m_dir + "/course.ogg";
+  auto content = [](const std::string& path) {
+    std::ifstream f(path);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  // The conversion's one result (-1 for none or more) and the decoded frames of its output.
+  auto convert = [&](const std::string& in, CRecordingCallback* cb) {
+    auto t = NewTranscoder();
+    t->iSetCallback(cb);
+    t->iReset();
+    t->iSetInputFile(in.c_str());
+    t->iSetOutputFile(out.c_str());
+    t->iStart();
+    EXPECT_TRUE(WaitFinished(t.get()));
+    const std::vector<int> results = cb->Results();
+    return std::make_pair(results.size() == 1 ? results[0] : -1, ReadOgg(out).decodedFrames);
+  };
+  // The provider's last answer (0 at the end, below 0 after an error, or the open's code) and
+  // the samples it gave.
+  auto provide = [&](const std::string& in) {
+    auto p = NewProvider();
+    size_t samples = 0;
+    int last = p->iOpenFile(in.c_str());
+    if (last != 0)
+      return std::make_pair(last, samples);
+    std::vector<int16_t> buf(1024);
+    while ((last = p->iReadPcm(buf.data(), int(buf.size() * 2))) > 0)
+      samples += size_t(last / 2);
+    return std::make_pair(last, samples);
+  };
+  for (const std::string& in : {NmTestMedia::ToneBurstsWav(), NmTestMedia::StereoMp3(), NmTestMedia::TwoTrackMkv()}) {
+    ASSERT_FALSE(in.empty());
+    const std::string name = fs::path(in).filename().string();
+    SCOPED_TRACE(name);
+    CRecordingCallback clean;
+    const auto whole = convert(in, &clean);
+    ASSERT_EQ(whole.first, 0);
+    ASSERT_GT(whole.second, 0);
+    const auto wholePcm = provide(in);
+    ASSERT_EQ(wholePcm.first, 0);
+    // Up to the first read that a run no longer makes.
+    bool pastTheEnd = false;
+    for (int n = 1; n <= 64 && !pastTheEnd; ++n) {
+      SCOPED_TRACE("read " + std::to_string(n));
+      CRecordingCallback once;
+      fs::remove(out);
+      fault(n, false, name);
+      EXPECT_EQ(convert(in, &once), whole);
+      fault(n, false, "/" + name);
+      EXPECT_EQ(provide(in), wholePcm);
+      std::ofstream(out) << "old";
+      CRecordingCallback cb;
+      fault(n, true, name);
+      const auto failed = convert(in, &cb);
+      pastTheEnd = failed.first == 0;
+      if (pastTheEnd) {
+        EXPECT_EQ(failed.second, whole.second);
+        EXPECT_GT(n, 1);
+        continue;
+      }
+      EXPECT_EQ(failed.first, kSystemEio) << std::hex << failed.first;
+      EXPECT_EQ(content(out), "old");
+      EXPECT_EQ(FilesInDir(), std::vector<std::string>({"course.ogg"})) << "no temporary file left";
+      {
+        std::lock_guard<std::mutex> lock(cb.m_mutex);
+        const std::string told = "Cannot read \"" + in + "\": Input/output error.\n";
+        EXPECT_TRUE(std::any_of(cb.logs.begin(), cb.logs.end(), [&](const auto& l) { return l.second == told; }));
+      }
+      fault(n, true, "/" + name);
+      const auto pcm = provide(in);
+      EXPECT_TRUE(pcm.first < 0 || pcm.first == kSystemEio) << pcm.first;
+      EXPECT_LE(pcm.second, wholePcm.second);
+    }
+    ::unsetenv("TELLIMOR_FS_FAULT");
+    EXPECT_TRUE(pastTheEnd);
+  }
 }
 
 }  // namespace
