@@ -1,7 +1,11 @@
 # Helpers that every folder uses to declare its targets.
 
 set(TELLIMOR_WARNINGS -Wall -Wextra)
+# A test's TIMEOUT (this default or its own) guards against a hang: the run allows three times
+# what it names, so that a test that takes seconds alone still ends within it on two busy cores
+# beside a build.
 set(TELLIMOR_TEST_TIMEOUT 300)
+set(TELLIMOR_TEST_TIMEOUT_SCALE 3)
 
 # lld links each program over the library stack in about two thirds of the default linker's
 # processor time and half its elapsed time; taken whenever the compiler links with it.
@@ -132,6 +136,7 @@ function(tellimor_gtest name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT ${TELLIMOR_TEST_TIMEOUT})
   endif()
+  math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${TELLIMOR_TEST_TIMEOUT_SCALE}")
   target_compile_definitions(${name} PRIVATE
     TELLIMOR_APP_DIR="${TELLIMOR_APP_DIR}" TELLIMOR_TEST_DATA="${A_DATA}")
   if(A_DEPENDS)
@@ -141,7 +146,7 @@ function(tellimor_gtest name)
   if(A_SERIAL)
     set(serial RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 180
     PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${serial})
 endfunction()
 
@@ -288,6 +293,7 @@ function(tellimor_qttest name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT ${TELLIMOR_TEST_TIMEOUT})
   endif()
+  math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${TELLIMOR_TEST_TIMEOUT_SCALE}")
   target_compile_definitions(${name} PRIVATE
     TELLIMOR_APP_DIR="${TELLIMOR_APP_DIR}" TELLIMOR_TEST_DATA="${A_DATA}")
   if(A_DEPENDS)
