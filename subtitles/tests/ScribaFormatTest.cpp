@@ -402,7 +402,7 @@ TEST(ScribaFormats, SrtReading) {
   AssFile f;
   const std::wstring p = dir.Write(
       "a.srt",
-      "Title line\n1\n00:00:01,000 --> 00:00:02,500\nHello\nworld\n\n7\n0:00:01,000 --> 0:00:02,000\ndropped\n\n"
+      "Title line\n1\n00:00:01,000 --> 00:00:02,500\nHello\nworld\n\n7\n00:00:01,000 -> 00:00:02,000\ndropped\n\n"
       "8\n00:00:03,000 --> 00:00:04,000 X1:10\n<i>Hi</i>\n\n9\n00:00:05,000 -->\n\n-\n00:00:06,000 --> 00:00:07,000\n"
       "last");
   ASSERT_EQ(0, f.aLoad(p, L"UTF-8", false));
@@ -421,6 +421,40 @@ TEST(ScribaFormats, SrtReading) {
   d = Dialogues(f);
   ASSERT_EQ(1u, d.size());
   EXPECT_EQ(5000, d[0]->end.GetMilliseconds());
+}
+
+// The time lines that real files write: hours of any digits, milliseconds missing or short (a
+// fraction of a second) after ',' or '.', any blanks around the arrow; a line that is no time
+// line still drops its block.
+TEST(ScribaFormats, SrtTimeLineForms) {
+  struct {
+    const char* name;
+    const char* file;
+    const wchar_t* lines;
+  } cases[] = {
+      {"one-digit hours", "1\n0:00:01,000 --> 0:00:02,200\nA\n", L"1000-2200:A;"},
+      {"many hour digits", "1\n100:00:00,000 --> 100:00:01,000\nA\n", L"360000000-360001000:A;"},
+      {"no milliseconds", "1\n00:00:01 --> 00:00:10\nA\n", L"1000-10000:A;"},
+      {"short milliseconds", "1\n00:00:01,5 --> 00:00:02,25\nA\n", L"1500-2250:A;"},
+      {"long milliseconds", "1\n00:00:01,5009 --> 00:00:02,0419\nA\n", L"1500-2041:A;"},
+      {"dot separator", "1\n00:00:01.250 --> 00:00:02.5\nA\n", L"1250-2500:A;"},
+      {"one-digit minutes and seconds", "1\n0:1:2,000 --> 0:1:3,000\nA\n", L"62000-63000:A;"},
+      {"extra blanks", "1\n00:00:01,000  \t -->   00:00:02,000  \nA\n", L"1000-2000:A;"},
+      {"no blanks", "1\n00:00:01,000-->00:00:02,000\nA\n", L"1000-2000:A;"},
+      {"mark and CR LF", "\xEF\xBB\xBF" "1\r\n0:00:01,000 --> 0:00:02,000\r\nA\r\nB\r\n\r\n2\r\n00:00:03 --> 00:00:04\r\nC\r\n",
+       L"1000-2000:A B;3000-4000:C;"},
+      {"no time lines",
+       "1\nfoo --> bar\nx\n\n2\n00:00:01,000 -> 00:00:02,000\nx\n\n3\n00:00:01,000 x --> 00:00:02,000\nx\n\n"
+       "4\n00:01,000 --> 00:02,000\nx\n\n5\n00:00:05,000 --> 00:00:06,000\nok\n",
+       L"5000-6000:ok;"},
+  };
+  CScribaTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AssFile f;
+    ASSERT_EQ(0, f.aLoad(dir.Write("t.srt", c.file), L"", false));
+    EXPECT_EQ(c.lines, DumpTimed(f));
+  }
 }
 
 TEST(ScribaFormats, LrcReading) {
