@@ -15,9 +15,47 @@ using namespace NmScriba;
 namespace {
 
 wxRegEx& WordTimeExpr() {
-  static wxRegEx expr(wxT("([[:space:]]*)[\\<]([0-9]+)[\\:]([0-9]{2})[\\.]([0-9]{2})[\\>]([[:space:]]*)"),
+  static wxRegEx expr(wxT("([[:space:]]*)[\\<][0-9]+[\\:][0-9]{1,2}([\\.][0-9]{0,3})?[\\>]([[:space:]]*)"),
                       wxRE_ADVANCED);
   return expr;
+}
+
+size_t Digits(const std::wstring& s, size_t pos, size_t most, int* value) {
+  size_t n = 0;
+  int v = 0;
+  while (pos + n < s.size() && n < most && s[pos + n] >= L'0' && s[pos + n] <= L'9') {
+    v = WrapAdd(WrapMul(v, 10), s[pos + n] - L'0');
+    ++n;
+  }
+  *value = v;
+  return n;
+}
+
+// A time tag "[m:s]", "[m:s.f]" at pos: minutes of any digits, seconds of one or two, a fraction
+// of up to three digits read as its value. Moves pos behind the tag.
+bool ReadTimeTag(const std::wstring& s, size_t* pos, int* ms) {
+  size_t p = *pos;
+  if (p >= s.size() || s[p] != L'[') return false;
+  ++p;
+  int minutes = 0, seconds = 0, fraction = 0;
+  size_t n = Digits(s, p, std::wstring::npos, &minutes);
+  if (n == 0) return false;
+  p += n;
+  if (p >= s.size() || s[p] != L':') return false;
+  ++p;
+  n = Digits(s, p, 2, &seconds);
+  if (n == 0) return false;
+  p += n;
+  if (p < s.size() && s[p] == L'.') {
+    ++p;
+    n = Digits(s, p, 3, &fraction);
+    p += n;
+    for (; n < 3; ++n) fraction *= 10;
+  }
+  if (p >= s.size() || s[p] != L']') return false;
+  *pos = p + 1;
+  *ms = WrapAdd(WrapAdd(WrapMul(minutes, 60000), WrapMul(seconds, 1000)), fraction);
+  return true;
 }
 
 }  // namespace
@@ -26,33 +64,27 @@ bool LRCSubtitleFormat::CanReadFile(const std::wstring& fileName) const { return
 
 void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstring& charset) {
   TextLineReader reader(fileName, charset, true);
-  wxRegEx lineExpr(wxT("^[\\[]([0-9]+)[\\:]([0-9]{2})[\\.]([0-9]{2})[\\]](.*)$"), wxRE_ADVANCED);
   while (reader.HasMoreLines()) {
     const std::wstring line = reader.ReadLine();
-    if (line.empty() || line[0] != L'[' || !lineExpr.Matches(wxString(line))) continue;
-    const size_t close = line.find(L']');
-    const std::wstring timeText = line.substr(1, close - 1);
-    // minutes, seconds and hundredths, split at ':' and '.'
-    int parts[3] = {0, 0, 0};
-    size_t p = 0;
-    for (int k = 0; k < 3; ++k) {
-      const size_t sep = timeText.find_first_of(L":.", p);
-      parts[k] = LeadingInt(timeText.substr(p, sep == std::wstring::npos ? std::wstring::npos : sep - p));
-      if (sep == std::wstring::npos) break;
-      p = sep + 1;
-    }
-    const int startMs = WrapAdd(WrapAdd(WrapMul(parts[0], 60000), WrapMul(parts[1], 1000)), WrapMul(parts[2], 10));
-    auto* d = new AssDialogue();
-    d->start.SetMilliseconds(startMs);
-    d->end.SetMilliseconds(-1);
-    wxString text(line.substr(close + 1));
+    // every time tag at the head of the line places its text once
+    std::vector<int> starts;
+    size_t pos = 0;
+    int ms = 0;
+    while (ReadTimeTag(line, &pos, &ms)) starts.push_back(ms);
+    if (starts.empty()) continue;
+    wxString text(line.substr(pos));
     if (text.find(wxT('<')) != wxString::npos) WordTimeExpr().ReplaceAll(&text, wxT(" "));
-    d->text = text.ToStdWstring();
-    d->SetGroup(L"[Events]");
-    d->style = L"Default";
-    d->comment = false;
-    d->SetStartKey(d->start.GetMilliseconds());
-    m_lines->emplace_back(d);
+    for (int startMs : starts) {
+      auto* d = new AssDialogue();
+      d->start.SetMilliseconds(startMs);
+      d->end.SetMilliseconds(-1);
+      d->text = text.ToStdWstring();
+      d->SetGroup(L"[Events]");
+      d->style = L"Default";
+      d->comment = false;
+      d->SetStartKey(d->start.GetMilliseconds());
+      m_lines->emplace_back(d);
+    }
   }
   // A line ends where the next one in time begins, whatever the file's order; an empty line
   // only ends the one before it and goes. The lines stay in the file's order.

@@ -11,8 +11,58 @@ using namespace NmScriba;
 
 namespace {
 
-std::wstring Piece(const std::wstring& s, size_t pos, size_t len) {
-  return pos >= s.size() ? std::wstring() : s.substr(pos, len);
+size_t Digits(const std::wstring& s, size_t pos, size_t most, int* value) {
+  size_t n = 0;
+  int v = 0;
+  while (pos + n < s.size() && n < most && s[pos + n] >= L'0' && s[pos + n] <= L'9') {
+    v = WrapAdd(WrapMul(v, 10), s[pos + n] - L'0');
+    ++n;
+  }
+  *value = v;
+  return n;
+}
+
+// A time "h:mm:ss,mmm" at pos: hours of any digits, minutes and seconds of one or two, the
+// milliseconds after ',' or '.' missing or of fewer digits, read as a fraction (",5" is 500 ms);
+// digits past the third are cut. Moves pos behind it.
+bool ReadTime(const std::wstring& s, size_t* pos, int* ms) {
+  size_t p = *pos;
+  int field[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) {
+      if (p >= s.size() || s[p] != L':') return false;
+      ++p;
+    }
+    const size_t n = Digits(s, p, k == 0 ? std::wstring::npos : 2, &field[k]);
+    if (n == 0) return false;
+    p += n;
+  }
+  int fraction = 0;
+  if (p < s.size() && (s[p] == L',' || s[p] == L'.')) {
+    ++p;
+    size_t n = Digits(s, p, 3, &fraction);
+    p += n;
+    for (; n < 3; ++n) fraction *= 10;
+    while (p < s.size() && s[p] >= L'0' && s[p] <= L'9') ++p;
+  }
+  *pos = p;
+  *ms = WrapAdd(WrapAdd(WrapAdd(WrapMul(field[0], 3600000), WrapMul(field[1], 60000)), WrapMul(field[2], 1000)),
+                fraction);
+  return true;
+}
+
+// "start --> end" with any blanks around the arrow; what follows the end time is not read, and
+// an end that is no time reads as 0.
+bool ReadTimeLine(const std::wstring& line, int* startMs, int* endMs) {
+  const size_t arrow = line.find(L"-->");
+  if (arrow == std::wstring::npos) return false;
+  const std::wstring head = TrimRight(line.substr(0, arrow));
+  size_t pos = 0;
+  if (!ReadTime(head, &pos, startMs) || pos != head.size()) return false;
+  const std::wstring tail = TrimLeft(line.substr(arrow + 3));
+  pos = 0;
+  if (!ReadTime(tail, &pos, endMs)) *endMs = 0;
+  return true;
 }
 
 }  // namespace
@@ -34,10 +84,11 @@ void SRTSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
           state = kExpectTime;
         }
         break;
-      case kExpectTime:
-        if (text.size() >= 16 && text.compare(13, 3, L"-->") == 0) {
-          line->start.ParseSrtText(Piece(text, 0, 12));
-          line->end.ParseSrtText(Piece(text, 17, 12));
+      case kExpectTime: {
+        int startMs = 0, endMs = 0;
+        if (ReadTimeLine(text, &startMs, &endMs)) {
+          line->start.SetMilliseconds(startMs);
+          line->end.SetMilliseconds(endMs);
           line->text.clear();
           state = kExpectText;
         } else {
@@ -45,6 +96,7 @@ void SRTSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
           state = kExpectNumber;
         }
         break;
+      }
       case kExpectText:
         if (!text.empty()) {
           if (!line->text.empty()) line->text += L' ';

@@ -43,6 +43,15 @@ std::vector<AssDialogue*> Dialogues(AssFile& f) {
   return out;
 }
 
+// "start-end:text;" per dialogue line, in the script's order, in whole milliseconds.
+std::wstring DumpTimed(AssFile& f) {
+  std::wstring s;
+  for (AssDialogue* d : Dialogues(f))
+    s += std::to_wstring(d->start.GetRawMilliseconds()) + L"-" + std::to_wstring(d->end.GetRawMilliseconds()) + L":" +
+         d->text + L";";
+  return s;
+}
+
 std::vector<std::wstring> Texts(AssFile& f) {
   std::vector<std::wstring> out;
   for (auto& e : f.Lines()) out.push_back(e->GetLineText());
@@ -393,7 +402,7 @@ TEST(ScribaFormats, SrtReading) {
   AssFile f;
   const std::wstring p = dir.Write(
       "a.srt",
-      "Title line\n1\n00:00:01,000 --> 00:00:02,500\nHello\nworld\n\n7\n0:00:01,000 --> 0:00:02,000\ndropped\n\n"
+      "Title line\n1\n00:00:01,000 --> 00:00:02,500\nHello\nworld\n\n7\n00:00:01,000 -> 00:00:02,000\ndropped\n\n"
       "8\n00:00:03,000 --> 00:00:04,000 X1:10\n<i>Hi</i>\n\n9\n00:00:05,000 -->\n\n-\n00:00:06,000 --> 00:00:07,000\n"
       "last");
   ASSERT_EQ(0, f.aLoad(p, L"UTF-8", false));
@@ -414,13 +423,47 @@ TEST(ScribaFormats, SrtReading) {
   EXPECT_EQ(5000, d[0]->end.GetMilliseconds());
 }
 
+// The time lines that real files write: hours of any digits, milliseconds missing or short (a
+// fraction of a second) after ',' or '.', any blanks around the arrow; a line that is no time
+// line still drops its block.
+TEST(ScribaFormats, SrtTimeLineForms) {
+  struct {
+    const char* name;
+    const char* file;
+    const wchar_t* lines;
+  } cases[] = {
+      {"one-digit hours", "1\n0:00:01,000 --> 0:00:02,200\nA\n", L"1000-2200:A;"},
+      {"many hour digits", "1\n100:00:00,000 --> 100:00:01,000\nA\n", L"360000000-360001000:A;"},
+      {"no milliseconds", "1\n00:00:01 --> 00:00:10\nA\n", L"1000-10000:A;"},
+      {"short milliseconds", "1\n00:00:01,5 --> 00:00:02,25\nA\n", L"1500-2250:A;"},
+      {"long milliseconds", "1\n00:00:01,5009 --> 00:00:02,0419\nA\n", L"1500-2041:A;"},
+      {"dot separator", "1\n00:00:01.250 --> 00:00:02.5\nA\n", L"1250-2500:A;"},
+      {"one-digit minutes and seconds", "1\n0:1:2,000 --> 0:1:3,000\nA\n", L"62000-63000:A;"},
+      {"extra blanks", "1\n00:00:01,000  \t -->   00:00:02,000  \nA\n", L"1000-2000:A;"},
+      {"no blanks", "1\n00:00:01,000-->00:00:02,000\nA\n", L"1000-2000:A;"},
+      {"mark and CR LF", "\xEF\xBB\xBF" "1\r\n0:00:01,000 --> 0:00:02,000\r\nA\r\nB\r\n\r\n2\r\n00:00:03 --> 00:00:04\r\nC\r\n",
+       L"1000-2000:A B;3000-4000:C;"},
+      {"no time lines",
+       "1\nfoo --> bar\nx\n\n2\n00:00:01,000 -> 00:00:02,000\nx\n\n3\n00:00:01,000 x --> 00:00:02,000\nx\n\n"
+       "4\n00:01,000 --> 00:02,000\nx\n\n5\n00:00:05,000 --> 00:00:06,000\nok\n",
+       L"5000-6000:ok;"},
+  };
+  CScribaTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AssFile f;
+    ASSERT_EQ(0, f.aLoad(dir.Write("t.srt", c.file), L"", false));
+    EXPECT_EQ(c.lines, DumpTimed(f));
+  }
+}
+
 TEST(ScribaFormats, LrcReading) {
   CScribaTempDir dir;
   AssFile f;
   const std::wstring p = dir.Write(
       "a.lrc",
-      "[ar:Someone]\n [00:01.00]Hello <00:01.50>world\n[00:02.00]\n[00:05.00]b\n[0:12.34]x\n[00:2.34]no\n"
-      "[00:12.345]no\n[120:00.00]<00:01.00>Hi\n[00:01.00][00:10.00]Chorus\n");
+      "[ar:Someone]\n [00:01.00]Hello <00:01.50>world\n[00:02.00]\n[00:05.00]b\n[0:12.34]x\n[00:12.3456]no\n"
+      "[00:123.45]no\n[120:00.00]<00:01.00>Hi\n[00:01.00]Chorus\n");
   ASSERT_EQ(0, f.aLoad(p, L"UTF-8", false));
   std::vector<AssDialogue*> d = Dialogues(f);
   // The lines stay in the file's order; each ends where the next one in time begins: "Hello"
@@ -437,11 +480,47 @@ TEST(ScribaFormats, LrcReading) {
   EXPECT_EQ(L" Hi", d[3]->text);
   EXPECT_EQ(7200000, d[3]->start.GetMilliseconds());
   EXPECT_EQ(0, d[3]->end.GetMilliseconds());
-  EXPECT_EQ(L"[00:10.00]Chorus", d[4]->text);
+  EXPECT_EQ(L"Chorus", d[4]->text);
   EXPECT_EQ(1000, d[4]->start.GetMilliseconds());
   EXPECT_EQ(2000, d[4]->end.GetMilliseconds());
   // no script information section, so no comment was added
   EXPECT_EQ(5u, f.Lines().size());
+}
+
+// The time tags that real lyrics write, each read as its value: a fraction of none to three
+// digits (".5" is 500 ms), one-digit minutes or seconds; a line with several tags is placed at
+// each of its times, with no tag in its text. Tags that are no times are skipped.
+TEST(ScribaFormats, LrcTimeTagForms) {
+  struct {
+    const char* name;
+    const char* file;
+    const wchar_t* lines;
+  } cases[] = {
+      {"three-digit fraction", "[00:10.531]a\n[00:11.000]b\n", L"10531-11000:a;11000--1:b;"},
+      {"two-digit fraction", "[00:12.53]a\n", L"12530--1:a;"},
+      {"one-digit fraction", "[02:11.4]a\n", L"131400--1:a;"},
+      {"no fraction", "[01:44]a\n[01:44.]b\n", L"104000-104000:a;104000--1:b;"},
+      {"one-digit minutes and seconds", "[0:1.730]a\n[0:01]b\n", L"1730--1:a;1000-1730:b;"},
+      {"many minute digits", "[120:00.00]a\n", L"7200000--1:a;"},
+      {"three tags",
+       "[00:08.31][01:08.31][02:08.31]Chorus\n[00:20.00]Verse\n[01:20]Verse 2\n",
+       L"8310-20000:Chorus;68310-80000:Chorus;128310--1:Chorus;20000-68310:Verse;80000-128310:Verse 2;"},
+      {"empty line with two tags", "[00:01]a\n[00:02][00:06]\n[00:05]b\n", L"1000-2000:a;5000-6000:b;"},
+      {"word times", "[00:01.5]Hello <00:01.531>world <0:2>!\n", L"1500--1:Hello world !;"},
+      {"tags that are no times",
+       "[ar:Someone]\n[ti:Title]\n[offset:+500]\n[00:1:00]x\n[00:123]x\n[00:12.3456]x\n[:12.34]x\n[00:]x\n"
+       "[00:12.34\n[00:03.00]ok\n",
+       L"3000--1:ok;"},
+      {"mark and CR LF", "\xEF\xBB\xBF[ar:x]\r\n[00:01.5]a\r\n[00:02][00:04]b\r\n",
+       L"1500-2000:a;2000-4000:b;4000--1:b;"},
+  };
+  CScribaTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AssFile f;
+    ASSERT_EQ(0, f.aLoad(dir.Write("t.lrc", c.file), L"", false));
+    EXPECT_EQ(c.lines, DumpTimed(f));
+  }
 }
 
 TEST(ScribaFormats, AssReading) {
