@@ -12,6 +12,7 @@ extern "C" {
 
 #include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformRead.h"
 
 namespace NmAvInput {
 
@@ -27,7 +28,10 @@ struct SInput {
 
 int ReadFile(void* opaque, uint8_t* buf, int size) {
   auto* in = static_cast<SInput*>(opaque);
-  const ssize_t n = NmPlatform::FsRead(in->fd, buf, static_cast<size_t>(size));
+  ssize_t n = NmPlatform::FsRead(in->fd, buf, static_cast<size_t>(size));
+  // A read that failed is tried once more, as the open is: the demuxer takes an error for the end.
+  if (n < 0 && NmPlatform::IsReadFault(static_cast<int>(-n)))
+    n = NmPlatform::FsRead(in->fd, buf, static_cast<size_t>(size));
   if (n > 0)
     return static_cast<int>(n);
   if (n == 0)

@@ -13,7 +13,8 @@ namespace NmAvInput {
 // failure; close it with CloseInput only. fileError, when given, receives the errno of a file that
 // could not be opened (ENOENT, EISDIR for a folder, EINVAL for a FIFO, device or socket, ...), else 0.
 // readError, when given, receives the errno of the first read of the file that failed, else 0
-// (the demuxer may take a failed read for the end of the file).
+// (the demuxer may take a failed read for the end of the file). A read that fails is tried once
+// more; only one that fails again counts.
 int OpenInput(const std::string& path, AVFormatContext** fmt, int* fileError = nullptr, int* readError = nullptr);
 
 // The errno of the first read of an input made by OpenInput that failed so far; 0 when none did.
