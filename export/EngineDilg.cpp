@@ -70,7 +70,9 @@ void CEngineDilg::uExptOper(int op, SExptCacheItem* item) {
     }
   }
   // A seek past the end finds the audio shorter than the courseware says.
-  bool ended = o.Type == 0 && m_pDecoder->Seek(o.BeginMs / 1000.0) != 0;
+  const int sought = o.Type == 0 ? m_pDecoder->Seek(o.BeginMs / 1000.0) : 0;
+  if (uFailRead(sought)) return;
+  bool ended = sought != 0;
   // The frames at the tempo that cover the dialogue; what the last chunk reads past them is
   // silenced, so the next dialogue's first samples are not heard in this one.
   const int64_t want = int64_t(std::ceil(o.LenMs * double(m_Rate) / (10.0 * std::max(1, o.Tempo)) - 1e-6));

@@ -101,7 +101,7 @@ void CEngineTime::uExptSpan(int i) {
   if (m_bCaching) m_Cache.clear();
   SExptOper span{};
   if (m_Ctrl.aGetSpan(i, &span) != 0) return;
-  if (span.Type == 0) m_pDecoder->Seek(span.BeginMs / 1000.0);
+  if (span.Type == 0 && uFailRead(m_pDecoder->Seek(span.BeginMs / 1000.0))) return;
   // A paragraph without dialogues reports -1: its span is one gap to its end.
   int d = span.Indx < 0 ? m_pDilg->iGetDilgCount() : span.Indx;
   bool gap = true;

@@ -476,6 +476,7 @@ int CEngineBase::uReadChunk() {
   const int sampleBytes = (m_Bits + 7) / 8;
   const int want = sampleBytes * m_FramesPerChunk * m_Channels;
   const int got = m_pDecoder->Read(m_Pcm.data(), want);
+  if (got < 0) uFailRead(-got);
   if (got <= 0) return got;
   const int frames = std::min(m_FramesPerChunk, got / (sampleBytes * m_Channels));
   int16_t* out = m_Pcm16.data();
@@ -537,6 +538,20 @@ void CEngineBase::uFailAudioShort(int endMs, int d) {
               .arg(TimeText(m_pDilg->iGetDilgEndMs(d)))
               .arg(audio ? QString::fromWCharArray(audio) : QString()));
   m_bFailed.store(true);
+}
+
+bool CEngineBase::uFailRead(int code) {
+  const int err = NiDll::NiAudioDll::AudioSystemError(code);
+  if (err == 0) return false;
+  if (m_bFailed.load()) return true;
+  const wchar_t* audio = nullptr;
+  m_pCw->iGetAudioFile(&audio);
+  NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, "NmExptMp3::NsEngine::CEngineBase::uFailRead",
+         "The audio cannot be read: error %d.\n", err);
+  uSetErr(NiDll::NiAudioDll::CErrorProcessing::GetDecoderErrText(
+      NiDll::NiAudioDll::kAudioDecoderErr_System + err, audio ? QString::fromWCharArray(audio) : QString()));
+  m_bFailed.store(true);
+  return true;
 }
 
 bool CEngineBase::uWriteMp3(const uint8_t* data, size_t len) {

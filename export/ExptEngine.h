@@ -94,7 +94,7 @@ class CEngineBase : public IExptEngine {
     return m_State.load() == kWork_StopAsked || m_bWriteFailed.load() || m_bFailed.load();
   }
   // Reads one chunk and turns it into 576 frames of 16-bit stereo in m_Pcm16, the part after a
-  // short read silent; the bytes read (0 or less at the end).
+  // short read silent; the bytes read (0 or less at the end; a read error fails the export).
   int uReadChunk();
   // Frames in that many bytes of what the decoder delivers.
   int uFramesIn(int bytes) const;
@@ -110,6 +110,9 @@ class CEngineBase : public IExptEngine {
   int uNeededMs(int d) const;
   // Ends the export with an error: the audio ends at endMs, short of dialogue d.
   void uFailAudioShort(int endMs, int d);
+  // Ends the export with the system's reason when code, a decoder's answer, tells a read of the
+  // audio file that failed (it was tried again already); whether it did.
+  bool uFailRead(int code);
   // Writes MP3 bytes to the file and the MP3-length object; false after a failed write.
   bool uWriteMp3(const uint8_t* data, size_t len);
   int uLenMs();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/PlatformRead.h"
 #include "platform/PlatformText.h"
 
 namespace NiDll {
@@ -26,7 +27,10 @@ unsigned CFileAudioSrc::Read(void* buffer, unsigned bytes) {
   const int64_t left = m_File.Size() - m_iPos;
   if (left <= 0) return 0;
   const unsigned n = left < static_cast<int64_t>(bytes) ? static_cast<unsigned>(left) : bytes;
-  if (const int err = m_File.ReadAt(m_iPos, buffer, n)) {
+  int err = m_File.ReadAt(m_iPos, buffer, n);
+  // A read that failed is tried once more, as the open is.
+  if (err && NmPlatform::IsReadFault(err)) err = m_File.ReadAt(m_iPos, buffer, n);
+  if (err) {
     m_iReadErr = err;
     return 0;
   }

@@ -21,7 +21,7 @@ class CFileAudioSrc : public ICmprAudioSource {
   void Close();
   bool IsOpen() const { return m_File.IsOpen(); }
   // What was read, no further than the size the file had at the open; 0 at the end and when a read
-  // fails or the file ended early (its error: LastError()).
+  // fails twice or the file ended early (its error: LastError()).
   unsigned Read(void* buffer, unsigned bytes) override;
   int Seek(int offset, int origin) override;
   int Tell() override;

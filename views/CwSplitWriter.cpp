@@ -63,6 +63,11 @@ QString ScriptAudioExt(const QString& path) {
   return Ext(QString::fromLatin1(trgt->iGetAuExtn() ? trgt->iGetAuExtn() : ""));
 }
 
+// The audio file that could not be read, with the system's reason.
+QString ReadErrorText(const QString& audio, int err) {
+  return Tr("The audio file %1 cannot be read.").arg(audio) + " (" + NmUtils::SystemReason(err) + ")";
+}
+
 bool FolderWritable(const QString& file) { return !NmPlatform::FolderRefusesWrites(Fs(FolderOf(file))); }
 
 }  // namespace
@@ -223,8 +228,9 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
     return -1;
   }
   if (m_pSplitter->Open(m_pSrc.get()) != 0) {
+    const int err = m_pSrc->LastError();
     m_pSrc->Close();
-    m_Error = Tr("The audio of the courseware is not Ogg Vorbis.");
+    m_Error = err ? ReadErrorText(source, err) : Tr("The audio of the courseware is not Ogg Vorbis.");
     return -1;
   }
   bool ok = aSetOldAside();
@@ -256,6 +262,8 @@ bool CCwSplitWriter::uSplitSeg(int s) {
   const QString audioOut = aStage(m_SegAudio);
   if (audioOut.isEmpty()) return false;
   const int cut = m_pSplitter->Split(beginMs / 1000.0, endMs / 1000.0, W(audioOut).c_str(), &realBegin, &realLen);
+  // The splitter takes a read that failed for the end of the audio.
+  if (const int err = m_pSrc->LastError()) return aFail(ReadErrorText(m_Path + "." + m_AuExt, err));
   if (cut != 0) {
     const int err = NiDll::NiAudioDll::AudioSystemError(cut);
     if (!FolderWritable(m_SegAudio))

@@ -949,6 +949,73 @@ TEST_F(ExptEngine, AudioCutShortFailsTheExportAndSaysWhere) {
   }
 }
 
+
+// A read of the audio that fails in the middle of an export is tried once more: once, and the
+// export is whole, byte for byte; again, and the export ends with the system's reason naming the
+// audio file, the older files kept. (The noise makes an audio file of many reads; the first reads
+// open it.)
+TEST_F(ExptEngine, AReadErrorInTheAudioIsReadAgainOrFailsTheExportNamingTheFile) {
+  NmExptTest::SToneCwPlan plan;
+  plan.lenMs = 24000;
+  for (int k = 0; k < 12; ++k) plan.dilgs.push_back({k * 2000, k * 2000 + 1000, "d" + std::to_string(k), ""});
+  plan.prgpDlmtMs = {12500};
+  auto cw = g_Env->Make(plan, "reads");
+  ASSERT_TRUE(cw);
+  const std::string ogg = g_Env->dir + "/reads.ogg";
+  ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i anoisesrc=d=24:a=0.3:r=44100 -ac 2 -c:a libvorbis -q:a 6 '" +
+                         ogg + "'").c_str()),
+            0);
+  ASSERT_GT(fs::file_size(ogg), 6u * 65536);
+  const struct {
+    const char* rule;
+    int err;  // 0: read again, whole
+  } cases[] = {{"read:9:eio:reads.ogg", 0}, {"read:9:eagain:reads.ogg", 0}, {"read:9+:eio:reads.ogg", EIO}};
+  CIExptTxtRule txt;
+  for (bool time : {false, true}) {
+    SCOPED_TRACE(time ? "time" : "dialogue");
+    std::string whole[2];  // the mp3 and lrc of an export without a fault
+    for (int k = -1; k < int(std::size(cases)); ++k) {
+      const char* rule = k < 0 ? "" : cases[k].rule;
+      SCOPED_TRACE(rule);
+      SOut out;
+      { std::ofstream(out.base + ".mp3", std::ios::binary) << "older bytes"; }
+      { std::ofstream(out.base + ".lrc", std::ios::binary) << "older lines"; }
+      SEitherExport x;
+      SimpleRule(&x.dilgRule, 1, 0, 0);
+      CEngineBase* e = x.Engine(time, cw.get(), &txt);
+      ::setenv("TELLIMOR_FS_FAULT", rule, 1);
+      // The open is past the reads of the rules.
+      const int started = e->iStart(out.base);
+      const bool ended = started == 0 && WaitEnd(*e);
+      ::unsetenv("TELLIMOR_FS_FAULT");
+      ASSERT_EQ(started, 0) << QString::fromStdWString(e->iGetErrText()).toStdString();
+      ASSERT_TRUE(ended);
+      e->aStop(false);
+      const QString err = QString::fromStdWString(e->iGetErrText());
+      if (k < 0 || cases[k].err == 0) {
+        EXPECT_EQ(err.toStdString(), "");
+        const std::string mp3 = Slurp(out.base + ".mp3"), lrc = Slurp(out.base + ".lrc");
+        if (k < 0) {
+          // Every dialogue, or the whole time.
+          ASSERT_GT(NmLameTest::Mpg123Samples(Bytes(out.base + ".mp3")), (time ? 23 : 11) * 44100);
+          whole[0] = mp3;
+          whole[1] = lrc;
+        } else {
+          EXPECT_TRUE(mp3 == whole[0]) << mp3.size() << " bytes of " << whole[0].size();
+          EXPECT_EQ(lrc, whole[1]);
+        }
+      } else {
+        EXPECT_EQ(err.toStdString(), NiDll::NiAudioDll::CErrorProcessing::GetDecoderErrText(
+                                         NiDll::NiAudioDll::kAudioDecoderErr_System + cases[k].err,
+                                         QString::fromStdString(ogg))
+                                         .toStdString());
+        EXPECT_TRUE(Slurp(out.base + ".mp3") == "older bytes");
+        EXPECT_EQ(Slurp(out.base + ".lrc"), "older lines");
+      }
+      EXPECT_EQ(out.Files(), (std::vector<std::string>{"out.lrc", "out.mp3"}));
+    }
+  }
+}
 // A courseware whose audio is a little shorter than its last dialogue's end exports whole.
 TEST_F(ExptEngine, AudioEndingJustShortOfTheLastDialogueIsNoError) {
   for (bool time : {false, true}) {

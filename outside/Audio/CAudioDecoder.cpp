@@ -114,8 +114,9 @@ int CAudioDecoder::Read(void* buffer, int bytes) {
     if (n > 0)
       ToUnsigned8(m_tmp.data(), static_cast<uint8_t*>(buffer), static_cast<size_t>(n) * channels);
   }
+  // A failure keeps its code, so that a read error reaches the caller.
   if (n < 0)
-    return -1;
+    return n;
   return n * frameBytes;
 }
 

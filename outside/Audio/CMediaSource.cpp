@@ -222,6 +222,7 @@ void CMediaSource::CloseStream() {
   m_queueRead = 0;
   m_next = -1;
   m_demuxEnd = m_decodeEnd = m_failed = false;
+  m_readError = 0;
   m_outPos = 0;
 }
 
@@ -281,8 +282,12 @@ void CMediaSource::ResetDecoding() {
 int CMediaSource::SeekSamples(int64_t target) {
   if (target < 0)
     target = 0;
-  const int r = m_index ? SeekIndexed(target) : SeekContainer(target);
+  int r = m_index ? SeekIndexed(target) : SeekContainer(target);
   m_outPos = av_rescale(target, m_outRate, m_srcRate);
+  // A read of the file that failed again is told as itself, never as a time beyond the end.
+  const int err = NmAvInput::InputReadError(m_fmt);
+  if (err > 0 && err < 0x10000)
+    r = kAudioDecoderErr_System + err;
   return r;
 }
 
@@ -332,8 +337,10 @@ int CMediaSource::SeekContainer(int64_t target) {
     preroll *= 4;
   }
   // Fall back to decoding from the start.
-  if (!Reopen())
-    return kAudioDecoderErr_Unknown;
+  if (!Reopen() || m_openReadError) {
+    const int err = m_openReadError;
+    return err > 0 && err < 0x10000 ? kAudioDecoderErr_System + err : kAudioDecoderErr_Unknown;
+  }
   m_dropUntil = target;
   return 0;
 }
@@ -341,7 +348,13 @@ int CMediaSource::SeekContainer(int64_t target) {
 bool CMediaSource::FeedPacket() {
   while (true) {
     const int r = av_read_frame(m_fmt, m_pkt);
-    if (r < 0) {
+    // A read of the file that failed again is no end of it: the stream fails with its error.
+    m_readError = NmAvInput::InputReadError(m_fmt);
+    if (r < 0 || m_readError) {
+      if (r >= 0)
+        av_packet_unref(m_pkt);
+      if (m_readError)
+        m_failed = true;
       m_demuxEnd = true;
       avcodec_send_packet(m_codec, nullptr);
       return false;
@@ -536,7 +549,8 @@ int CMediaSource::Read(int16_t* out, int maxFrames) {
     m_queueRead += n * ch;
     m_outPos += static_cast<int64_t>(n);
   } else if (m_failed) {
-    return kAudioDecoderErr_Unknown;
+    return m_readError > 0 && m_readError < 0x10000 ? -(kAudioDecoderErr_System + m_readError)
+                                                    : -kAudioDecoderErr_Unknown;
   }
   return static_cast<int>(n);
 }

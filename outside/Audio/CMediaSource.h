@@ -45,9 +45,11 @@ class CMediaSource {
 
   // Seconds of audio, or a negative value when the file does not tell.
   double Duration() const;
-  // Next Read delivers the sample at that time; a decoder code when it lies beyond the end.
+  // Next Read delivers the sample at that time; a decoder code when it lies beyond the end or a
+  // read of the file failed twice (kAudioDecoderErr_System plus the system's error).
   int Seek(double seconds);
-  // Up to maxFrames frames; 0 at the end; a negative decoder code on failure.
+  // Up to maxFrames frames; 0 at the end; minus a decoder code on failure (minus
+  // kAudioDecoderErr_System plus the system's error after a read of the file that failed twice).
   int Read(int16_t* out, int maxFrames);
   // Output frames from the start of the stream to the next frame that Read delivers.
   int64_t Position() const { return m_outPos; }
@@ -102,6 +104,7 @@ class CMediaSource {
   bool m_demuxEnd = false;
   bool m_decodeEnd = false;
   bool m_failed = false;
+  int m_readError = 0;      // errno of the read that failed the stream
   int m_openReadError = 0;  // errno of the first read that failed in the last Reopen
   long m_nextEntry = 0;     // with an index: the entry of the next packet read
 

@@ -21,6 +21,7 @@ int CPcmReader::Open(const std::string& path) {
   m_stage.SetTempo(m_tempo);
   m_stretching = m_tempo != 100;
   m_srcEnd = m_end = false;
+  m_err = 0;
   m_spanStart = 0.0;
   m_spanFrames = 0;
   return 0;
@@ -30,6 +31,7 @@ void CPcmReader::Close() {
   m_src.Close();
   m_stage.Clear();
   m_end = m_srcEnd = false;
+  m_err = 0;
 }
 
 int CPcmReader::SetOutput(int rate, int channels) {
@@ -73,6 +75,7 @@ int CPcmReader::Seek(double seconds) {
   m_stage.Clear();
   m_stretching = m_tempo != 100;
   m_srcEnd = m_end = false;
+  m_err = 0;
   m_spanStart = std::max(0.0, seconds);
   m_spanFrames = 0;
   return 0;
@@ -88,8 +91,10 @@ double CPcmReader::Position() const {
   else
     pos = m_spanStart + static_cast<double>(m_spanFrames) * m_tempo / 100.0 / rate;
   const double dur = m_src.Duration();
-  if (dur >= 0.0 && (pos > dur || m_end))
-    pos = m_end ? dur : std::min(pos, dur);
+  // Only a source read to its end has reached its length; one that failed stays where it stopped.
+  const bool whole = m_end && m_err == 0;
+  if (dur >= 0.0 && (pos > dur || whole))
+    pos = whole ? dur : std::min(pos, dur);
   return pos;
 }
 
@@ -98,12 +103,16 @@ double CPcmReader::Duration() const { return m_src.Duration(); }
 int CPcmReader::Read(int16_t* out, int maxFrames) {
   if (!m_src.IsOpen())
     return kAudioDecoderErr_NotOpened;
-  if (maxFrames <= 0 || m_end)
+  if (m_end)
+    return m_err;
+  if (maxFrames <= 0)
     return 0;
   if (!m_stretching) {
     const int n = m_src.Read(out, maxFrames);
-    if (n <= 0)
+    if (n <= 0) {
       m_end = true;
+      m_err = std::min(n, 0);
+    }
     return n;
   }
   const int ch = m_src.OutChannels();
@@ -111,6 +120,7 @@ int CPcmReader::Read(int16_t* out, int maxFrames) {
   while (m_stage.Available() < maxFrames && !m_srcEnd) {
     const int n = m_src.Read(m_tmp.data(), kChunkFrames);
     if (n <= 0) {
+      m_err = std::min(n, 0);
       m_stage.Flush();
       m_srcEnd = true;
       break;
@@ -132,7 +142,7 @@ int CPcmReader::Read(int16_t* out, int maxFrames) {
   m_spanFrames += got;
   if (got <= 0 && m_srcEnd) {
     m_end = true;
-    return 0;
+    return m_err;
   }
   return got;
 }

@@ -28,9 +28,10 @@ class CPcmReader {
 
   // 0, or a decoder code when the time lies beyond the end.
   int Seek(double seconds);
-  // Frames at the current tempo; 0 at the end; negative on failure.
+  // Frames at the current tempo; 0 at the end; negative on failure (the source's code, again at
+  // every later call until a seek).
   int Read(int16_t* out, int maxFrames);
-  // Source time of the next frame Read delivers.
+  // Source time of the next frame Read delivers; the length once the source was read to its end.
   double Position() const;
   double Duration() const;
   bool AtEnd() const { return m_end; }
@@ -44,6 +45,7 @@ class CPcmReader {
   bool m_stretching = false;  // frames go through the tempo stage since the last seek
   bool m_srcEnd = false;
   bool m_end = false;
+  int m_err = 0;              // the source's failure that ended the reading
   double m_spanStart = 0.0;   // source time where the tempo span began
   int64_t m_spanFrames = 0;   // frames delivered in this span
   std::vector<int16_t> m_tmp;

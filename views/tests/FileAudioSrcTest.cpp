@@ -138,14 +138,15 @@ TEST_P(FileAudioSrcHostile, OnlyARegularFileOpensAndNothingBlocks) {
 INSTANTIATE_TEST_SUITE_P(Kinds, FileAudioSrcHostile, ::testing::ValuesIn(NmTestVictims::kAllHostile),
                          NmTestVictims::HostileParamName());
 
-// A read that fails, or a file that ends before the size it had at the open, reads nothing and
-// leaves its error; it is not the end of a shorter file.
+// A read that fails is tried once more: one that fails again, or a file that ends before the size
+// it had at the open, reads nothing and leaves its error; it is not the end of a shorter file.
 TEST_F(FileAudioSrcTest, ReadThatFailsIsToldFromTheEnd) {
   const std::wstring path = std::wstring(m_Dir.begin(), m_Dir.end()) + L"/Lied \u00fc\u20ac.ogg";
   struct SCase {
     const char* rule;
-    int err;
-  } cases[] = {{"read:2:eio", EIO}, {"read:2:short", EIO}, {"read:2:eagain", EAGAIN}};
+    int err;  // 0: read whole when tried again
+  } cases[] = {{"read:2:eio", 0},     {"read:2:short", 0},    {"read:2:eagain", 0},
+               {"read:2+:eio", EIO}, {"read:2+:short", EIO}, {"read:2+:eagain", EAGAIN}};
   for (const SCase& c : cases) {
     CFileAudioSrc src;
     ASSERT_EQ(src.Open(path.c_str()), 0);
@@ -153,13 +154,16 @@ TEST_F(FileAudioSrcTest, ReadThatFailsIsToldFromTheEnd) {
     unsigned char buf[16] = {};
     EXPECT_EQ(src.Read(buf, 10), 10u) << c.rule;
     EXPECT_EQ(src.LastError(), 0) << c.rule;
-    EXPECT_EQ(src.Read(buf, 10), 0u) << c.rule;
+    EXPECT_EQ(src.Read(buf, 10), c.err ? 0u : 10u) << c.rule;
     EXPECT_EQ(src.LastError(), c.err) << c.rule;
-    EXPECT_EQ(src.Tell(), 10) << c.rule;
-    // The next read goes on from where the failed one stood.
-    EXPECT_EQ(src.Read(buf, 1), 1u) << c.rule;
-    EXPECT_EQ(buf[0], 10) << c.rule;
+    EXPECT_EQ(src.Tell(), c.err ? 10 : 20) << c.rule;
+    if (!c.err) {
+      EXPECT_EQ(buf[9], 19) << c.rule;
+    }
     NmPlatform::SetFaultRules("");
+    // The next read goes on from where the last one stood.
+    EXPECT_EQ(src.Read(buf, 1), 1u) << c.rule;
+    EXPECT_EQ(buf[0], c.err ? 10 : 20) << c.rule;
   }
   // A file cut shorter after the open: a read past its new end fails, and what is left still reads.
   CFileAudioSrc src;

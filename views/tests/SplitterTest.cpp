@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -167,6 +168,8 @@ class SplitterTest : public QObject {
   void failedSplitBringsTheOldCoursewareBack();
   void failedFlushFailsTheSplit_data();
   void failedFlushFailsTheSplit();
+  void readErrorOfTheAudioIsReadAgainOrNamed_data();
+  void readErrorOfTheAudioIsReadAgainOrNamed();
   void failedWriteGivesItsOwnReason_data();
   void failedWriteGivesItsOwnReason();
   void namesNearTheLimitSplitOrSayWhy_data();
@@ -1168,6 +1171,69 @@ void SplitterTest::failedFlushFailsTheSplit() {
   QVERIFY(finished);
   // Both cuts flush their file and their folder at least.
   QVERIFY2(failed >= (match.isEmpty() ? 4 : 2), qPrintable(QString::number(failed)));
+}
+
+void SplitterTest::readErrorOfTheAudioIsReadAgainOrNamed_data() {
+  QTest::addColumn<QString>("rule");
+  QTest::addColumn<int>("err");  // 0: read again, the split whole
+  // The first read opens the audio; the next ones are the first segment's cut.
+  QTest::newRow("no fault") << QString() << 0;
+  QTest::newRow("one error") << QString("read:4:eio:Song.ogg") << 0;
+  QTest::newRow("one EAGAIN") << QString("read:4:eagain:Song.ogg") << 0;
+  QTest::newRow("every read from the fourth") << QString("read:4+:eio:Song.ogg") << EIO;
+  QTest::newRow("every read from the first") << QString("read:1+:eio:Song.ogg") << EIO;
+}
+
+// A read of the audio that fails is tried once more: once, and the split finishes with the
+// segments a split without it makes, byte for byte; again, and the split fails with the system's
+// reason naming the audio file, the other courseware of a segment's name kept whole.
+void SplitterTest::readErrorOfTheAudioIsReadAgainOrNamed() {
+  QFETCH(QString, rule);
+  QFETCH(int, err);
+  const QString base = Make(SongPlan());
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  // Noise in place of the tones: an audio file of many reads.
+  const QString noise = "ffmpeg -nostdin -v error -y -f lavfi -i anoisesrc=d=120:a=0.3:r=22050 -c:a libvorbis -q:a 2 \"" +
+                        base + ".ogg\"";
+  QCOMPARE(std::system(noise.toUtf8().constData()), 0);
+  QVERIFY(QFileInfo(base + ".ogg").size() > 8 * 65536);
+  std::map<QString, QByteArray> whole;
+  {
+    auto d = Open(base);
+    QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+    QCOMPARE(d->jMessage()->text(), QString("Splitting is finished!"));
+  }
+  for (const QString& f : SegFiles(dir)) {
+    whole[f] = ReadAll(dir + "/" + f);
+    QVERIFY(QFile::remove(dir + "/" + f));
+  }
+  QCOMPARE(int(whole.size()), 8);
+  QVERIFY(!Make(OtherPlan(), "Song_1", dir).isEmpty());
+  const QStringList olds = {"Song_1.mh1", "Song_1.mn1", "Song_1.mt1", "Song_1.ogg"};
+  std::map<QString, QByteArray> before;
+  for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
+  auto d = Open(base);
+  m_pPrompt->QueueButton(QMessageBox::Yes);
+  ::setenv("TELLIMOR_FS_FAULT", rule.toUtf8().constData(), 1);
+  QTest::mouseClick(d->jSplitButton(), Qt::LeftButton);
+  ::unsetenv("TELLIMOR_FS_FAULT");
+  const QString shown = d->jMessage()->text();
+  if (err == 0) {
+    QCOMPARE(shown, QString("Splitting is finished!"));
+    QCOMPARE(d->jResult(), 2);
+    QStringList names;
+    for (const auto& w : whole) names << w.first;
+    QCOMPARE(SegFiles(dir), names);
+    for (const auto& w : whole) QVERIFY2(ReadAll(dir + "/" + w.first) == w.second, qPrintable(w.first));
+    return;
+  }
+  QVERIFY(IsRed(d->jMessage()));
+  QCOMPARE(shown, QString("Cannot split the courseware: The audio file %1 cannot be read. (%2)")
+                      .arg(base + ".ogg", NmUtils::SystemReason(err)));
+  QCOMPARE(d->jResult(), -1);
+  QCOMPARE(SegFiles(dir), olds);
+  for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(f));
 }
 
 // A log that leaves errno other than it found it, as one that writes its file may.

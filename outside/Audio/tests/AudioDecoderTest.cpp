@@ -290,3 +290,55 @@ TEST_F(AudioLib, ReadErrorAtTheOpenIsTriedOnceAndThenToldAsTheSystemsError) {
     }
   }
 }
+
+// A read that fails in the middle of the audio is tried once more: once, and the decode is whole;
+// again, and Read fails with the system's error, at every call after it, and the position stays
+// where the audio stopped, short of the length; at the normal tempo and at another.
+TEST_F(AudioLib, ReadErrorInTheMiddleIsTriedOnceAndThenFailsTheRead) {
+  const std::string path = NmTestMedia::StereoMp3Seconds(20);
+  ASSERT_FALSE(path.empty());
+  struct SCase {
+    const char* rule;  // the file's path is added as its MATCH
+    int err;           // 0: read whole
+  };
+  const SCase cases[] = {{"", 0}, {"read:12:eio", 0}, {"read:12:eagain", 0}, {"read:12+:eio", EIO}};
+  for (const int tempo : {100, 150}) {
+    std::vector<int16_t> whole;
+    for (const SCase& c : cases) {
+      const std::string rule = *c.rule ? std::string(c.rule) + ":" + path : std::string();
+      SCOPED_TRACE(rule + " at " + std::to_string(tempo) + "%");
+      ::setenv("TELLIMOR_FS_FAULT", rule.c_str(), 1);
+      std::unique_ptr<IAudioDecoder> d(A->NewAudioDecoder(kAudioDecoderMode_Native16));
+      ASSERT_TRUE(d);
+      ASSERT_EQ(d->Init(), 0);
+      // The open is past the reads of the rules.
+      const int opened = d->Open(Wide(path).c_str());
+      std::vector<int16_t> got;
+      std::vector<int16_t> buf(8192);
+      int n = 0;
+      if (opened == 0 && d->SetTempo(tempo) == 0)
+        while ((n = d->Read(buf.data(), static_cast<int>(buf.size() * 2))) > 0)
+          got.insert(got.end(), buf.begin(), buf.begin() + n / 2);
+      const int again = d->Read(buf.data(), static_cast<int>(buf.size() * 2));
+      const double pos = d->GetPos(), length = d->GetDuration();
+      ::unsetenv("TELLIMOR_FS_FAULT");
+      EXPECT_EQ(d->Uninit(), 0);
+      ASSERT_EQ(opened, 0) << std::hex << opened;
+      if (!*c.rule)
+        whole = got;
+      if (c.err == 0) {
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(again, 0);
+        EXPECT_TRUE(got == whole) << got.size() << " of " << whole.size() << " samples";
+        EXPECT_NEAR(pos, length, 0.05);
+      } else {
+        EXPECT_LT(n, 0);
+        EXPECT_EQ(AudioSystemError(-n), c.err) << std::hex << -n;
+        EXPECT_EQ(again, n);
+        EXPECT_LT(got.size(), whole.size() * 9 / 10);
+        EXPECT_LT(pos, length - 2.0);
+        EXPECT_NEAR(pos, got.size() / 2.0 * tempo / 100.0 / 44100, 0.2);
+      }
+    }
+  }
+}
