@@ -20,17 +20,6 @@ wxRegEx& WordTimeExpr() {
   return expr;
 }
 
-size_t Digits(const std::wstring& s, size_t pos, size_t most, int* value) {
-  size_t n = 0;
-  int v = 0;
-  while (pos + n < s.size() && n < most && s[pos + n] >= L'0' && s[pos + n] <= L'9') {
-    v = WrapAdd(WrapMul(v, 10), s[pos + n] - L'0');
-    ++n;
-  }
-  *value = v;
-  return n;
-}
-
 // A time tag "[m:s]", "[m:s.f]" at pos: minutes of any digits, seconds of one or two, a fraction
 // of up to three digits read as its value. Moves pos behind the tag.
 bool ReadTimeTag(const std::wstring& s, size_t* pos, int* ms) {
@@ -38,17 +27,17 @@ bool ReadTimeTag(const std::wstring& s, size_t* pos, int* ms) {
   if (p >= s.size() || s[p] != L'[') return false;
   ++p;
   int minutes = 0, seconds = 0, fraction = 0;
-  size_t n = Digits(s, p, std::wstring::npos, &minutes);
+  size_t n = ReadDigits(s, p, std::wstring::npos, &minutes);
   if (n == 0) return false;
   p += n;
   if (p >= s.size() || s[p] != L':') return false;
   ++p;
-  n = Digits(s, p, 2, &seconds);
+  n = ReadDigits(s, p, 2, &seconds);
   if (n == 0) return false;
   p += n;
   if (p < s.size() && s[p] == L'.') {
     ++p;
-    n = Digits(s, p, 3, &fraction);
+    n = ReadDigits(s, p, 3, &fraction);
     p += n;
     for (; n < 3; ++n) fraction *= 10;
   }

@@ -11,17 +11,6 @@ using namespace NmScriba;
 
 namespace {
 
-size_t Digits(const std::wstring& s, size_t pos, size_t most, int* value) {
-  size_t n = 0;
-  int v = 0;
-  while (pos + n < s.size() && n < most && s[pos + n] >= L'0' && s[pos + n] <= L'9') {
-    v = WrapAdd(WrapMul(v, 10), s[pos + n] - L'0');
-    ++n;
-  }
-  *value = v;
-  return n;
-}
-
 // A time "h:mm:ss,mmm" at pos: hours of any digits, minutes and seconds of one or two, the
 // milliseconds after ',' or '.' missing or of fewer digits, read as a fraction (",5" is 500 ms);
 // digits past the third are cut. Moves pos behind it.
@@ -33,14 +22,14 @@ bool ReadTime(const std::wstring& s, size_t* pos, int* ms) {
       if (p >= s.size() || s[p] != L':') return false;
       ++p;
     }
-    const size_t n = Digits(s, p, k == 0 ? std::wstring::npos : 2, &field[k]);
+    const size_t n = ReadDigits(s, p, k == 0 ? std::wstring::npos : 2, &field[k]);
     if (n == 0) return false;
     p += n;
   }
   int fraction = 0;
   if (p < s.size() && (s[p] == L',' || s[p] == L'.')) {
     ++p;
-    size_t n = Digits(s, p, 3, &fraction);
+    size_t n = ReadDigits(s, p, 3, &fraction);
     p += n;
     for (; n < 3; ++n) fraction *= 10;
     while (p < s.size() && s[p] >= L'0' && s[p] <= L'9') ++p;

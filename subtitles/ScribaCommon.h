@@ -62,4 +62,17 @@ std::wstring Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 inline int WrapAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 inline int WrapMul(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
 
+// The decimal digits of s from pos, at most `most` of them: how many, and their value in *value
+// (wrapping).
+inline size_t ReadDigits(const std::wstring& s, size_t pos, size_t most, int* value) {
+  size_t n = 0;
+  int v = 0;
+  while (pos + n < s.size() && n < most && s[pos + n] >= L'0' && s[pos + n] <= L'9') {
+    v = WrapAdd(WrapMul(v, 10), s[pos + n] - L'0');
+    ++n;
+  }
+  *value = v;
+  return n;
+}
+
 }  // namespace NmScriba
