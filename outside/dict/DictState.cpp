@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "outside/dict/CDictLookup.h"
@@ -64,25 +65,48 @@ SLookupResult LookupWord(CDictCatalog& catalog, const QString& word, const std::
 }
 
 namespace {
-QString ShownPart(const QString& text) {
+// Room kept at the end for the line on articles left out.
+constexpr int kLeftOutRoom = 128;
+
+// At most maxBytes of text in UTF-8; a longer one is cut and ends in "…".
+QString ShownPart(const QString& text, int maxBytes) {
   QByteArray utf8 = text.toUtf8();
-  if (utf8.size() <= kMaxShownArticleBytes)
+  if (utf8.size() <= maxBytes)
     return text;
-  int cut = kMaxShownArticleBytes;
+  int cut = maxBytes;
   while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
     --cut;  // not inside a character
   utf8.truncate(cut);
   return QString::fromUtf8(utf8) + QChar(0x2026);
 }
+
+QString LeftOutText(int n) {
+  return n == 1 ? QCoreApplication::translate("Dict", "1 more article was left out.")
+                : QCoreApplication::translate("Dict", "%1 more articles were left out.").arg(n);
+}
 }  // namespace
 
 QString ArticlesText(const std::vector<SArticle>& articles) {
+  static_assert(kMaxShownTextBytes > kMaxShownArticleBytes + kLeftOutRoom, "room for a name and the last line");
+  const QString ellipsis(QChar(0x2026));
+  const int ellipsisBytes = ellipsis.toUtf8().size();
   QString text;
-  for (const SArticle& a : articles) {
-    if (!text.isEmpty())
-      text += "\n\n";
-    text += a.dictName + "\n" + ShownPart(a.text);
+  int bytes = 0;
+  size_t shown = 0;
+  for (; shown < articles.size(); ++shown) {
+    const SArticle& a = articles[shown];
+    const QString head = (text.isEmpty() ? QString() : QString("\n\n")) + a.dictName + "\n";
+    const int headBytes = head.toUtf8().size();
+    // the room left, less the name, a cut's "…" and the last line
+    const int room = kMaxShownTextBytes - kLeftOutRoom - bytes - headBytes - ellipsisBytes;
+    if (room < kLeftOutRoom)
+      break;  // no slice of a few characters
+    const QString part = ShownPart(a.text, std::min(kMaxShownArticleBytes, room));
+    text += head + part;
+    bytes += headBytes + part.toUtf8().size();
   }
+  if (shown < articles.size())
+    text += (text.isEmpty() ? QString() : QString("\n\n")) + LeftOutText(int(articles.size() - shown));
   return text;
 }
 

@@ -51,7 +51,13 @@ SLookupResult LookupWord(CDictCatalog& catalog, const QString& word, const std::
 // Most of one article that is shown, in UTF-8 bytes; a longer one is cut and ends in "…".
 constexpr int kMaxShownArticleBytes = 64 * 1024;
 
-// Articles as plain text for a label or a text view: each under its dictionary's name.
+// Most of the whole text of one look-up, in UTF-8 bytes: one article's most, with room for its
+// dictionary's name and the line on articles left out.
+constexpr int kMaxShownTextBytes = kMaxShownArticleBytes + 1024;
+
+// Articles as plain text for a label or a text view: each under its dictionary's name, in all at
+// most kMaxShownTextBytes; the article at the bound is cut there, and a last line says how many
+// more were left out.
 QString ArticlesText(const std::vector<SArticle>& articles);
 
 }  // namespace NmDict

@@ -22,6 +22,7 @@
 
 #include "base/tests/RecordingLog.h"
 #include "outside/Dict.h"
+#include "outside/dict/DictState.h"
 #include "outside/dict/tests/DictdFixture.h"
 #include "platform/PlatformLibrary.h"
 
@@ -335,6 +336,63 @@ class DictLibTest : public QObject {
     word->setText("cat");
     QTest::keyClick(word, Qt::Key_Return);
     QCOMPARE(text->toPlainText(), QString("eng-deu\nKatze"));
+  }
+
+  void manyArticlesAreBounded_data() {
+    QTest::addColumn<int>("count");       // articles of "house"
+    QTest::addColumn<int>("bytes");       // at least, in each
+    QTest::addColumn<bool>("whole");      // all shown, as they are
+    QTest::newRow("twenty long articles") << 20 << 100 * 1024 << false;
+    QTest::newRow("twenty articles just under the article cut") << 20 << 60 * 1024 << false;
+    QTest::newRow("three short articles") << 3 << 10 << true;
+  }
+  // The text of one look-up is bounded as a whole, in the pop-up and on the page: the articles in
+  // their order, the last one shown cut at the bound, then a line on those left out.
+  void manyArticlesAreBounded() {
+    QFETCH(int, count);
+    QFETCH(int, bytes);
+    QFETCH(bool, whole);
+    std::vector<SFixtureEntry> entries;
+    QStringList articles;
+    for (int i = 1; i <= count; ++i) {
+      std::string a = "Haus " + std::to_string(i) + ":";
+      while (int(a.size()) < bytes) a += " Geb\xc3\xa4ude {n}";
+      entries.push_back({"house", a});
+      articles << QString::fromStdString(a);
+    }
+    const SProgramFolder dict(MakeDictd(entries), false);
+    QCOMPARE(m_pIntf->InitDll(dict.appDirs.get(), nullptr), 0);
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    Dict()->HoverLookup("the house is", 5, "en");
+    QVERIFY(PopupShown());
+    const QString shown = PopupText();
+    Dict()->iDisablePopDict();
+    QWidget host;
+    IWDictMain* page = m_pIntf->NewWDictMain(&host);
+    auto* word = page->findChild<QLineEdit*>("editWord");
+    auto* text = page->findChild<QTextBrowser*>("articleText");
+    word->setText("house");
+    QTest::keyClick(word, Qt::Key_Return);
+    QCOMPARE(text->toPlainText(), shown);
+
+    if (whole) {
+      QCOMPARE(shown, "eng-deu\n" + articles.join("\n\neng-deu\n"));
+      return;
+    }
+    QVERIFY2(shown.toUtf8().size() <= NmDict::kMaxShownTextBytes, qPrintable(QString::number(shown.toUtf8().size())));
+    const QStringList parts = shown.split("\n\n");
+    const int left = count - (parts.size() - 1);
+    QVERIFY2(left > 0 && left < count, qPrintable(QString::number(left)));
+    QCOMPARE(parts.last(), QString("%1 more articles were left out.").arg(left));
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+      QVERIFY2(parts[i].startsWith("eng-deu\n"), qPrintable(parts[i].left(40)));
+      const QString a = parts[i].mid(QString("eng-deu\n").size());
+      if (a != articles[i]) {
+        QVERIFY2(a.endsWith(QChar(0x2026)), qPrintable(QString::number(i)));
+        QVERIFY(articles[i].startsWith(a.chopped(1)));
+      }
+    }
   }
 
   void popupStaysOnTheScreen_data() {
