@@ -293,8 +293,26 @@ void TDilgItemArrow::aUpdateStyle() {
   setPen(p);
 }
 
+// The line runs from the native text's right edge to the target text's left edge, both at
+// their middles. Called when a text moves or changes size, never from paint.
 void TDilgItemArrow::aUpdatePosition() {
-  setLine(QLineF(mapFromItem(m_pEnd, 0, 0), mapFromItem(m_pStart, 0, 0)));
+  if (!m_pStart || !m_pEnd) return;
+  const QRectF nb = m_pStart->boundingRect();
+  const QRectF tb = m_pEnd->boundingRect();
+  const QLineF l(mapFromItem(m_pStart, QPointF(nb.right(), nb.center().y())),
+                 mapFromItem(m_pEnd, QPointF(tb.left(), tb.center().y())));
+  if (l == line() && !m_Head1.isEmpty()) return;
+  const double dx = l.x2() - l.x1();
+  const double dy = l.y2() - l.y1();
+  const double len = l.length();
+  double a = len > 0 ? std::acos(dx / len) : 0.0;
+  if (dy >= 0) a = 6.28318 - a;
+  const QPointF o1(std::sin(a + 1.3194678) * 15, std::cos(a + 1.3194678) * 15);
+  const QPointF o2(std::sin(a + 3.14159 - 1.3194678) * 15, std::cos(a + 3.14159 - 1.3194678) * 15);
+  prepareGeometryChange();
+  m_Head1 = QPolygonF() << l.p1() << l.p1() + o1 << l.p1() + o2;
+  m_Head2 = QPolygonF() << l.p2() << l.p2() - o1 << l.p2() - o2;
+  setLine(l);
 }
 
 int TDilgItemArrow::jGetDilgIdx() const { return m_pStart ? m_pStart->m_nMergDilgIdx : -1; }
@@ -317,29 +335,12 @@ QPainterPath TDilgItemArrow::shape() const {
 void TDilgItemArrow::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
   m_bDrawn = false;
   if (!m_pStart || !m_pEnd || m_pEnd->collidesWithItem(m_pStart)) return;
-  const QRectF nb = m_pStart->boundingRect();
-  const QRectF tb = m_pEnd->boundingRect();
-  const QPointF np = m_pStart->pos();
-  const QPointF tp = m_pEnd->pos();
-  const QLineF l(np.x() + nb.right(), np.y() + nb.top() + nb.height() / 2, tp.x() + tb.left(),
-                 tp.y() + tb.top() + tb.height() / 2);
-  prepareGeometryChange();
-  setLine(l);
   painter->setPen(QPen(m_Color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   painter->setBrush(m_Color);
-  const double dx = l.x2() - l.x1();
-  const double dy = l.y2() - l.y1();
-  const double len = l.length();
-  double a = len > 0 ? std::acos(dx / len) : 0.0;
-  if (dy >= 0) a = 6.28318 - a;
-  const QPointF o1(std::sin(a + 1.3194678) * 15, std::cos(a + 1.3194678) * 15);
-  const QPointF o2(std::sin(a + 3.14159 - 1.3194678) * 15, std::cos(a + 3.14159 - 1.3194678) * 15);
-  m_Head1 = QPolygonF() << l.p1() << l.p1() + o1 << l.p1() + o2;
-  m_Head2 = QPolygonF() << l.p2() << l.p2() - o1 << l.p2() - o2;
   painter->drawPolygon(m_Head1);
   painter->drawPolygon(m_Head2);
   painter->setPen(pen());
-  painter->drawLine(l);
+  painter->drawLine(line());
   m_bDrawn = true;
 }
 

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <csignal>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -309,6 +310,8 @@ class PageTest : public QObject {
   void frameKeysReachThePage_data();
   void frameKeysReachThePage();
   void screenshots();
+  void pageAtRestUsesNoCpu_data();
+  void pageAtRestUsesNoCpu();
 
  private:
   // A courseware written from lines and its folder and base name; the page opened on it.
@@ -1935,6 +1938,35 @@ void PageTest::screenshots() {
     QVERIFY(!pix.isNull());
     QVERIFY(pix.save(QString(TELLIMOR_SCREENSHOTS) + "/" + m.second));
   }
+}
+
+static double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+void PageTest::pageAtRestUsesNoCpu_data() {
+  QTest::addColumn<int>("mode");
+  QTest::newRow("dialogue") << 1;
+  QTest::newRow("translation") << 2;
+  QTest::newRow("paragraph") << 3;
+  QTest::newRow("plain") << 4;
+}
+
+// An open page that nothing touches costs the GUI thread no CPU.
+void PageTest::pageAtRestUsesNoCpu() {
+  QFETCH(int, mode);
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, mode, 3000);
+  QCOMPARE(page->CurrentMode(), mode);
+  QTest::qWait(300);
+  const double cpu0 = ThreadCpuMs();
+  QTest::qWait(2000);
+  const double cpuMs = ThreadCpuMs() - cpu0;
+  // At rest this is about 0; a page that keeps drawing takes most of the 2 s.
+  QVERIFY2(cpuMs < 100, qPrintable(QString("%1 ms of CPU in 2 s").arg(cpuMs)));
 }
 
 QTEST_MAIN(PageTest)

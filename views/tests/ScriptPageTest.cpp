@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QtTest>
+#include <ctime>
 #include <memory>
 
 #include "base/AppDirs.h"
@@ -126,6 +127,9 @@ class ScriptPageTest : public QObject {
   void labelReleasesOnGapsAndEdges();
 
   void screenshots();
+
+  void pageAtRestUsesNoCpu_data();
+  void pageAtRestUsesNoCpu();
 
   void scrollRulesOfTheEditorPage();
 
@@ -1355,6 +1359,74 @@ void ScriptPageTest::screenshots() {
     const QPixmap pix = pages[k]->grab();
     QVERIFY(pix.save(QString(TELLIMOR_SCREENSHOTS) + "/" + names[k]));
   }
+}
+
+// ---- at rest ----
+
+namespace {
+
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+class CPaintCount : public QObject {
+ public:
+  int m_nPaints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++m_nPaints;
+    return false;
+  }
+};
+
+}  // namespace
+
+void ScriptPageTest::pageAtRestUsesNoCpu_data() {
+  QTest::addColumn<int>("mode");  // 0 dialogue, 1 translation, 2 paragraph
+  QTest::newRow("dialogue") << 0;
+  QTest::newRow("translation") << 1;
+  QTest::newRow("paragraph") << 2;
+}
+
+// A shown page that nothing touches draws nothing more and costs the GUI thread no CPU.
+void ScriptPageTest::pageAtRestUsesNoCpu() {
+  QFETCH(int, mode);
+  std::vector<SLine> lines;
+  static const char* trgt[] = {"Where are the keys?", "On the table.", "Look again.", "Found them!"};
+  static const char* natv[] = {"Wo sind die Schluessel?", "Auf dem Tisch.", "", "Gefunden!"};
+  for (int i = 0; i < 4; ++i) {
+    SLine l{i * 3000, i * 3000 + 2500, trgt[i], natv[i]};
+    l.natvUnconfirmed = i == 1;
+    l.trgtPicture = i == 3;
+    lines.push_back(l);
+  }
+  NiCwIfo::ICwIfo* cw = MakeLines(lines);
+  QVERIFY(cw);
+  QCOMPARE(cw->getIntfModi()->iInsertPrgp(1 * 3000 + 2750), 0);
+  WDrawCwModiBase* page = nullptr;
+  if (mode == 0) page = new WDrawCwModiTrgtDilg;
+  if (mode == 1) page = new WDrawCwModiTran;
+  if (mode == 2) page = new WDrawCwModiPrgp;
+  m_Pages.emplace_back(page);
+  Open(page, cw, QSize(760, 520));
+  NmGlblDef::SDrawPos p;
+  p.Kind = 1;
+  p.EvtIndx = 1;
+  p.Ms = 3000;
+  page->iSetDrawPos(p);
+  if (mode == 1) QVERIFY(!ItemsOf<TDilgItemArrow>(page->jView()->scene()).isEmpty());
+  QTest::qWait(300);
+  CPaintCount paints;
+  page->jView()->viewport()->installEventFilter(&paints);
+  const double cpu0 = ThreadCpuMs();
+  QTest::qWait(2000);
+  const double cpuMs = ThreadCpuMs() - cpu0;
+  page->jView()->viewport()->removeEventFilter(&paints);
+  // At rest this is about 0; a page that keeps drawing takes most of the 2 s.
+  QVERIFY2(cpuMs < 100, qPrintable(QString("%1 ms of CPU, %2 paints").arg(cpuMs).arg(paints.m_nPaints)));
 }
 
 // The rules of the shared scroller that this page keeps apart from the study text view.
