@@ -301,8 +301,10 @@ function(tellimor_qttest name)
   endif()
   # Through a script that marks a passed run with skipped functions, shown then as skipped.
   add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/qttest-run.sh $<TARGET_FILE:${name}>)
-  # "gui": a widget test, run offscreen in both passes
-  set(env "QT_QPA_PLATFORM=offscreen")
+  # "gui": a widget test, run offscreen in both passes. QtTest's own limit of a test function
+  # (five minutes) is the test's: one function of many cases may take minutes on busy cores.
+  math(EXPR function_ms "${A_TIMEOUT} * 1000")
+  set(env "QT_QPA_PLATFORM=offscreen" "QTEST_FUNCTION_TIMEOUT=${function_ms}")
   if(TELLIMOR_SANITIZE)
     # Leaks are told with stacks unwound through Qt, so that what the offscreen platform keeps is
     # known by them; ten frames of each reach what the suppressions name, and unwinding no
