@@ -97,6 +97,8 @@ int SettleExportFolder(const std::string& folder, std::vector<std::string>* note
     // A journal of that key that is not an export's: nothing of the pair is touched.
     if (refused.count(base)) continue;
     const int rc = SettleUnfinishedExportNow(prefix + base);
+    // Its lock held: an export of it runs now, and settles its own.
+    if (rc == EAGAIN) continue;
     if (rc > 0) note(base + ".mp3", rc);
     if (rc < 0 && notes) notes->push_back(prefix + base + ".mp3: an unfinished export could not be settled");
   }
