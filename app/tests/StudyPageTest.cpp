@@ -1,6 +1,7 @@
 // The main window and the study page in this process, over the real courseware data library and
 // courseware manager, the network and dictionary stand-ins and the listen and extension frames on
 // the audio library's silent output.
+#include <QButtonGroup>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -53,6 +55,7 @@
 #include "base/tests/RecordingLog.h"
 #include "platform/tests/Privileges.h"
 #include "playback/EnPlayStts.h"
+#include "study/EnPlayBttn.h"
 #include "study/IPlayCwBaseV2.h"
 #include "study/WDrawCwLrn.h"
 #include "study/WLrnModeBaseV2.h"
@@ -829,6 +832,36 @@ class StudyPageTest : public QObject {
     QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
     QCOMPARE(w->CurrentPage(), 2);
     m_Prompt->Clear();
+  }
+
+  // Paused, the page costs the GUI thread no CPU: nothing draws or polls while nothing moves.
+  void pausedPageUsesNoCpu() {
+    auto w = Window("\\Lib\\cwA");
+    NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
+    QVERIFY(IsOpen(frame));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(frame->iCtrlPlay(true), 0);
+    QVERIFY(Playing(frame));
+    QAbstractButton* pause = nullptr;
+    for (QButtonGroup* g : frame->findChildren<QButtonGroup*>())
+      if (!pause) pause = g->button(NmPlayCw::kPlayBttn_Pause);
+    QVERIFY(pause);
+    pause->click();
+    QTRY_COMPARE(Player(frame)->jGetPlayStts(), int(kPlayStts_Paused));
+    QTest::qWait(300);
+    const auto cpuMs = [] {
+      timespec ts{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+      return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    };
+    const double cpu0 = cpuMs();
+    QTest::qWait(2000);
+    const double used = cpuMs() - cpu0;
+    // At rest this is about 0; a page that keeps drawing takes most of the 2 s.
+    QVERIFY2(used < 100, qPrintable(QString("%1 ms of CPU in 2 s").arg(used)));
+    QCOMPARE(Player(frame)->jGetPlayStts(), int(kPlayStts_Paused));
+    frame->iCtrlStop();
   }
 
   // The load runs off the GUI thread: its reading of the script, held as a slow medium holds it,
