@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include "AppCwIfo.h"
 #include "app/HeldResizes.h"
@@ -315,6 +316,7 @@ void VStudyMain::uHeld(const std::function<void()>& step) {
   resizes.reset();
   m_pStack->setUpdatesEnabled(updates);
   if (timerOn) m_pTimerTranslator->start(timerLeft > 0 ? timerLeft : 0);
+  aRememberWhenIdle();
 }
 
 void VStudyMain::aSaveAndUnloadCw() {
@@ -443,20 +445,50 @@ std::wstring VStudyMain::aGetCwToShow() {
   return std::wstring();
 }
 
-void VStudyMain::aRememberOpenCw() {
+void VStudyMain::aRememberOpenCw() { aRememberCw(QString::fromStdWString(aGetCwDirBaseName())); }
+
+void VStudyMain::aRememberCw(const QString& fullName) {
   NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
-  const std::wstring open = aGetCwDirBaseName();
-  if (!mgr || open.empty() || !g_pSettingGlbl || !g_pSetting) return;
+  if (!mgr || fullName.isEmpty() || !g_pSettingGlbl || !g_pSetting) return;
   QString rel;
-  if (mgr->iCopyItemNames(open.c_str(), false, true, nullptr, &rel) < 0 || rel.isEmpty()) return;
+  // Never waited for: a library still being read keeps what was remembered until it is read.
+  if (mgr->iCopyItemNames(fullName.toStdWString().c_str(), false, false, nullptr, &rel) < 0 || rel.isEmpty()) {
+    aKeepForRead(fullName);
+    return;
+  }
+  m_RememberWhenRead.clear();
   const QByteArray name = rel.toUtf8();
   const char* remembered = g_pSettingGlbl->GetLrnMtrl();
   if (remembered && name == remembered) return;
   g_pSettingGlbl->SetLrnMtrl(name.constData());
   // Written on the worker: a slow disk does not hold the window.
   if (uLoadAside([] { return g_pSetting->UpdateToSettingFile(); }, QString()) != 0)
-    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aRememberOpenCw",
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aRememberCw",
            "The settings file was not written: %s\n", name.constData());
+}
+
+void VStudyMain::aKeepForRead(const QString& fullName) {
+  NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
+  // Read already: the manager does not know it, and nothing changes.
+  if (!mgr || mgr->iWhenRead(this, "mStavik_read")) {
+    m_RememberWhenRead.clear();
+    return;
+  }
+  m_RememberWhenRead = fullName;
+}
+
+void VStudyMain::mStavik_read() {
+  if (m_RememberWhenRead.isEmpty()) return;
+  if (IsBusy()) {
+    m_bReadWhileBusy = true;
+    return;
+  }
+  m_bReadWhileBusy = false;
+  aRememberCw(std::exchange(m_RememberWhenRead, QString()));
+}
+
+void VStudyMain::aRememberWhenIdle() {
+  if (m_bReadWhileBusy && !IsBusy()) QTimer::singleShot(0, this, &VStudyMain::mStavik_read);
 }
 
 int VStudyMain::aOpenCw(const QString& dirBaseName) {
@@ -711,6 +743,7 @@ void VStudyMain::mTimerTranslator_timeout() {
   m_bTranslating = true;
   m_pTranslator->iTranslateCw(m_pCwIfo, lang);
   m_bTranslating = false;
+  aRememberWhenIdle();
   aRunPending();
 }
 
@@ -794,8 +827,18 @@ int VStudyMain::aCloseUI() {
     NiDll::NiStavik::IStavik* mgr = NiDll::NiStavik::CStavikDllWrapper::GetStavik();
     const std::wstring open = aGetCwDirBaseName();
     QString rel;
-    if (mgr) mgr->iCopyItemNames(open.c_str(), false, true, nullptr, &rel);
-    g_pSettingGlbl->SetLrnMtrl(rel.toUtf8().constData());
+    // What the library has read is saved: while it is still read, the remembered courseware stays
+    // (and is completed should the reading end before the program does); once read, a courseware
+    // the manager does not know leaves nothing remembered.
+    if (mgr && mgr->iCopyItemNames(open.c_str(), false, false, nullptr, &rel) >= 0 && !rel.isEmpty()) {
+      m_RememberWhenRead.clear();
+      g_pSettingGlbl->SetLrnMtrl(rel.toUtf8().constData());
+    } else if (!mgr || mgr->iWhenRead(this, "mStavik_read")) {
+      m_RememberWhenRead.clear();
+      g_pSettingGlbl->SetLrnMtrl("");
+    } else {
+      m_RememberWhenRead = QString::fromStdWString(open);
+    }
     g_pSettingGlbl->SetLrnMode(m_LrnModes[m_iCurMode].mode);
   }
   // Written on the worker: a slow disk does not hold the window.

@@ -105,6 +105,8 @@ class VStudyMain : public QWidget {
   void mModiContainer_sigReturn();
   void mTimerTranslator_timeout();
   void mTranslator_sigCwTransDone();
+  // The library's reading has ended: the courseware kept for it is remembered.
+  void mStavik_read();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -156,7 +158,14 @@ class VStudyMain : public QWidget {
   void aTellPrivKeptAsBad();
   // The open courseware is remembered as the one studied last and the settings file written, so
   // that the next start opens it however this run ends; nothing for one the manager does not know.
+  // Answered from what the library has read: while its reading goes on, what was remembered
+  // stays, and the courseware is remembered once the reading has ended.
   void aRememberOpenCw();
+  void aRememberCw(const QString& fullName);
+  // The remembered courseware waiting for the library's reading, taken by mStavik_read.
+  void aKeepForRead(const QString& fullName);
+  // After a step of the page: a remember that came while it ran is made now.
+  void aRememberWhenIdle();
 
   QToolButton* m_pBttnExten;
   QToolButton* m_pBttnListen;
@@ -184,6 +193,10 @@ class VStudyMain : public QWidget {
   int m_nLeaves = 0;
   bool m_bCwReadOnly = false;
   std::function<void()> m_Pending;
+  // The full name of the courseware to remember once the library is read; empty when none.
+  QString m_RememberWhenRead;
+  // The reading ended while the page was busy.
+  bool m_bReadWhileBusy = false;
 };
 
 // Whether the boolean option is true; false when it cannot be read.

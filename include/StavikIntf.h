@@ -4,6 +4,7 @@
 // names are absolute paths with "/".
 #pragma once
 
+class QObject;
 class QString;
 class QWidget;
 
@@ -101,6 +102,10 @@ class IStavik {
   // the existing children of its parent, in child order and round to the first: its full name in
   // nextFullName and its type; -1 when there is none (itself when it is the only one).
   virtual int iCopyNextCw(const wchar_t* fullName, bool wait, QString* nextFullName) = 0;
+  // Whether the first reading of every root has ended, never waited for. When it has not and
+  // receiver is given, receiver's method of that name (no arguments) is called once, queued on
+  // receiver's thread, after the readings have ended; not after receiver is gone.
+  virtual bool iWhenRead(QObject* receiver, const char* method) = 0;
 };
 
 // The library's table, returned by its one export GetIntf.

@@ -40,7 +40,10 @@ int CopyToNewName(const QString& from, const QString& to) { return NmPlatform::C
 
 }  // namespace
 
-CStavik::CStavik() : m_Ext(QStringLiteral("mt1")) {}
+CStavik::CStavik() : m_Ext(QStringLiteral("mt1")) {
+  // A root's reading ends on its worker; its layout change reaches this object queued.
+  connect(this, &CStavik::sigLayoutChanged, this, &CStavik::aCallWhenRead);
+}
 
 CStavik::~CStavik() { aDestroyRoots(); }
 
@@ -213,6 +216,30 @@ int CStavik::iCopyNextCw(const wchar_t* fullName, bool wait, QString* nextFullNa
     }
   }
   return -1;
+}
+
+bool CStavik::aAllRead() const {
+  for (CRootItemWrapper* r : m_Roots)
+    if (!r->Ctx()->Loaded()) return false;
+  return true;
+}
+
+bool CStavik::iWhenRead(QObject* receiver, const char* method) {
+  if (aAllRead()) return true;
+  if (receiver && method && *method) {
+    const QByteArray name(method);
+    for (const auto& w : m_WhenRead)
+      if (w.first == receiver && w.second == name) return false;
+    m_WhenRead.emplace_back(receiver, name);
+  }
+  return false;
+}
+
+void CStavik::aCallWhenRead() {
+  if (m_WhenRead.empty() || !aAllRead()) return;
+  const auto waiting = std::exchange(m_WhenRead, {});
+  for (const auto& w : waiting)
+    if (w.first) QMetaObject::invokeMethod(w.first.data(), w.second.constData(), Qt::QueuedConnection);
 }
 
 ICwTreeItem* CStavik::iGetCwItemByHash(const wchar_t* hash) {

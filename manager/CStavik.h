@@ -3,9 +3,12 @@
 // library. Called on the GUI thread.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StavikIntf.h"
@@ -42,6 +45,7 @@ class CStavik : public QObject, public NiDll::NiStavik::IStavik {
   int iCopyItemNames(const wchar_t* name, bool relative, bool wait, QString* fullName, QString* relFullName) override;
   int iCopyFirstCw(bool wait, QString* fullName) override;
   int iCopyNextCw(const wchar_t* fullName, bool wait, QString* nextFullName) override;
+  bool iWhenRead(QObject* receiver, const char* method) override;
 
   // At uninitialisation: every index written, every root destroyed.
   void Close();
@@ -52,6 +56,9 @@ class CStavik : public QObject, public NiDll::NiStavik::IStavik {
 
  private:
   int aAddRoot(const QString& dir);
+  bool aAllRead() const;
+  // At every layout change: once every root is read, each waiting receiver is called.
+  void aCallWhenRead();
   void aDestroyRoots();
   // The base name for name in folder: name itself, else name + "_" + three digits; empty when
   // every candidate is taken, or when the folder cannot be listed (*err: its error, else 0).
@@ -61,6 +68,8 @@ class CStavik : public QObject, public NiDll::NiStavik::IStavik {
   QString m_RootDir;
   std::wstring m_wRootDir;
   QString m_Ext;
+  // The receivers told by iWhenRead, with their methods; GUI thread only.
+  std::vector<std::pair<QPointer<QObject>, QByteArray>> m_WhenRead;
 };
 
 }  // namespace NmStavik

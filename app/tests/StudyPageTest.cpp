@@ -1227,6 +1227,49 @@ class StudyPageTest : public QObject {
     QCOMPARE(w->CurrentPage(), 1);
   }
 
+  // The library read again, its index read held by the seam for the whole case as a slow medium
+  // holds it: two coursewares opened from the list one after the other and the quit each return
+  // while the reading is still held, the GUI thread making none of the held calls; what was
+  // remembered stays meanwhile, and once the reading is let go the last courseware opened is
+  // remembered and written.
+  void openAndQuitDoNotWaitForTheLibrarysReading() {
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    struct SAskAgain {
+      ~SAskAgain() { g_pOption->iSetBool("App/Ask Before Exit", true); }
+    } askAgain;
+    auto w = ShownForList("\\Lib\\cwA");
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QString index = m_Root + "/Stavik.dat";
+    NmTestVictims::CHeldCalls held("open:1+:hold:" + index.toStdString(), CHeldTillTold::kLateMs,
+                                   NmTestVictims::kOffTheMainThread);
+    QVERIFY(held.Ok());
+    QCOMPARE(Mgr()->iSetRootDir(m_Root.toStdWString().c_str()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!held.OffTheMainThread().empty(), 10000);
+    // A call that waited for the reading would have returned only once it was let go.
+    const auto unread = [&] { return !Mgr()->iWhenRead(nullptr, nullptr); };
+    QStringList remembered;
+    for (const char* cw : {"/Lib/cwB", "/Lib/Sub/cwC"}) {
+      w->mListCwAll_sigOpenNewCw(m_Root + cw);
+      QCOMPARE(QString::fromStdWString(w->StudyPage()->aGetCwDirBaseName()), m_Root + cw);
+      QVERIFY2(unread(), cw);
+      remembered << g_pSettingGlbl->GetLrnMtrl();
+    }
+    QVERIFY(w->close());
+    QVERIFY(unread());
+    QVERIFY(!w->StudyPage()->Courseware()->iGetIsLoaded());
+    const QString atQuit = g_pSettingGlbl->GetLrnMtrl();
+    const std::string mainCalls = held.MainThreadCalls();
+    held.LetGo();
+    QVERIFY2(mainCalls.empty(), mainCalls.c_str());
+    QCOMPARE(remembered, QStringList({"\\Lib\\cwA", "\\Lib\\cwA"}));
+    QCOMPARE(atQuit, QString("\\Lib\\cwA"));
+    QTRY_COMPARE_WITH_TIMEOUT(QString(g_pSettingGlbl->GetLrnMtrl()), QString("\\Lib\\Sub\\cwC"), 10000);
+    QFile settings(GetUsrDir() + "appSetting");
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray written = settings.readAll();
+    QVERIFY2(written.contains("cwC") && !written.contains("cwA"), written.constData());
+  }
+
   // A folder whose listing fails, so that what a run killed there left aside cannot be looked
   // at: the courseware is not read, the box names the folder and the system's reason, and every
   // file stays as it was.

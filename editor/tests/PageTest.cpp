@@ -95,6 +95,7 @@ class CStavikSpy : public NiDll::NiStavik::IStavik {
   int iCopyItemNames(const wchar_t*, bool, bool, QString*, QString*) override { return -1; }
   int iCopyFirstCw(bool, QString*) override { return 0; }
   int iCopyNextCw(const wchar_t*, bool, QString*) override { return -1; }
+  bool iWhenRead(QObject*, const char*) override { return true; }
   std::vector<QString> refreshed;
 };
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <csignal>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
@@ -1607,6 +1609,73 @@ TEST_F(StavikLib, NameLookUpsAnswerCopiesAndWaitOnlyWhenAsked) {
   EXPECT_EQ(m_pStavik->iCopyItemNames(L"\\cwC", true, false, &full, nullptr), -1);
 }
 
+// Told by iWhenRead: counts its calls and whether the manager answered read then.
+class CReadReceiver : public QObject {
+  Q_OBJECT
+ public:
+  explicit CReadReceiver(IStavik* mgr) : m_pMgr(mgr) {}
+  int calls = 0;
+  bool readWhenCalled = false;
+ public slots:
+  void mRead() {
+    ++calls;
+    readWhenCalled = m_pMgr->iWhenRead(nullptr, nullptr);
+  }
+
+ private:
+  IStavik* m_pMgr;
+};
+
+// Two roots, the second one's index read held: the manager answers unread without waiting, and
+// calls each receiver once, queued, when both are read; not while only the first is read and
+// changes, not one that is gone, and not again for a receiver told twice. Read, it answers so.
+TEST_F(StavikLib, WhenReadCallsEachReceiverOnceAfterEveryRootIsRead) {
+  MakeLibTree();
+  const QString r2 = m_Tmp.path() + "/R2";
+  ASSERT_TRUE(QDir().mkpath(r2));
+  ASSERT_TRUE(MakeCw(r2 + "/cwD", {HashOf(0xD), "D", {}, {}, true}));
+  CReadReceiver a(m_pStavik), b(m_pStavik);
+  QPointer<CReadReceiver> gone(new CReadReceiver(m_pStavik));
+  {
+    NmTestVictims::CHeldCalls held("open:1+:hold:" + (r2 + "/Stavik.dat").toStdString(), 20000,
+                                   NmTestVictims::kOffTheMainThread);
+    ASSERT_TRUE(held.Ok());
+    ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+    ASSERT_EQ(m_pStavik->iAddRootDir(W(r2).c_str()), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_pStavik->iCopyItemNames(L"\\Lib\\cwA", true, false, nullptr, nullptr) == 3; }));
+    EXPECT_FALSE(m_pStavik->iWhenRead(nullptr, nullptr));
+    EXPECT_FALSE(m_pStavik->iWhenRead(&a, "mRead"));
+    EXPECT_FALSE(m_pStavik->iWhenRead(&a, "mRead"));
+    EXPECT_FALSE(m_pStavik->iWhenRead(&b, "mRead"));
+    EXPECT_FALSE(m_pStavik->iWhenRead(gone.data(), "mRead"));
+    delete gone.data();
+    // The first root changes (its layout-changed signal delivered) while the second is held.
+    ASSERT_TRUE(MakeCw(R + "/Lib/cwE", {HashOf(0xE), "E", {}, {}, true}));
+    ASSERT_EQ(m_pStavik->iAddCwItem(W(R + "/Lib/cwE").c_str()), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_pStavik->iCopyItemNames(L"\\Lib\\cwE", true, false, nullptr, nullptr) == 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.calls, 0);
+    EXPECT_EQ(b.calls, 0);
+    EXPECT_FALSE(m_pStavik->iWhenRead(nullptr, nullptr));
+    EXPECT_EQ(held.MainThreadCalls(), "");
+    EXPECT_FALSE(held.OffTheMainThread().empty());
+    held.LetGo();
+  }
+  ASSERT_TRUE(WaitUntil([&] { return a.calls > 0 && b.calls > 0; }));
+  EXPECT_EQ(m_pStavik->iCopyItemNames(L"\\cwD", true, false, nullptr, nullptr), 3);
+  EXPECT_TRUE(a.readWhenCalled);
+  EXPECT_TRUE(b.readWhenCalled);
+  // Once: a later change of a tree calls nobody again, nor does a question once read.
+  ASSERT_TRUE(QFile::remove(R + "/Lib/cwE.mt1"));
+  ASSERT_TRUE(QFile::remove(R + "/Lib/cwE.mn1"));
+  EXPECT_EQ(m_pStavik->iRefresh(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Rel("\\Lib\\cwE") == nullptr; }, 10000));
+  EXPECT_TRUE(m_pStavik->iWhenRead(&a, "mRead"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(a.calls, 1);
+  EXPECT_EQ(b.calls, 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // An index file that the XML store refuses is kept aside and the scan rebuilds the library.
 
@@ -1673,3 +1742,5 @@ TEST_F(StavikBadIndex, IndexNestedDeeperThanTheXmlStoreDepthLimitIsRenamedAside)
 }
 
 }  // namespace
+
+#include "StavikTest.moc"

@@ -190,6 +190,7 @@ class CFakeStavik : public IStavik {
     return std::min(count, 2);
   }
   int iCopyNextCw(const wchar_t*, bool, QString*) override { return -1; }
+  bool iWhenRead(QObject*, const char*) override { return true; }
   std::vector<CFakeItem*> roots;
   std::wstring known;
 };
