@@ -100,6 +100,18 @@ void CCwIfoPriv::aMergeFrom(CCwIfoPriv& disk) {
   m_bLoaded = true;
 }
 
+void CCwIfoPriv::aJoin(CCwIfoPriv& other) {
+  const unsigned mine = m_SettingPending | uSettingChanges();
+  const unsigned theirs = other.m_SettingPending | other.uSettingChanges();
+  for (int m = 0; m < NmMtrlHistSetting::CSetting::kModeCount; ++m)
+    if ((theirs & ~mine) & (1u << m)) m_Setting.aCopyModeFrom(m, other.m_Setting);
+  m_SettingPending = mine | theirs;
+  if (m_SettingPending) m_bSettingUnsaved = true;
+  m_LrnMode.aJoin(other.m_LrnMode);
+  m_Dilgs.aMergeFrom(other.m_Dilgs, true);
+  m_bLoaded = true;
+}
+
 int CCwIfoPriv::aCreateNew(const std::wstring& path) {
   m_MainHdr.aReset();
   m_Path = path;

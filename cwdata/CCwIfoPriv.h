@@ -53,6 +53,9 @@ class CCwIfoPriv {
   // Takes disk (another copy of this history, read since) in: what the learner changed here
   // stays, everything else is disk's. The header stays this object's.
   void aMergeFrom(CCwIfoPriv& disk);
+  // Joins other (a copy of this history that another opening changed, none of it saved): both
+  // change sets stay, this one's where both changed the same.
+  void aJoin(CCwIfoPriv& other);
   // Everything other holds, its change set and file name included, taken over; other's setting
   // blocks count as unmodified afterwards.
   void aTakeFrom(CCwIfoPriv& other);

@@ -97,6 +97,23 @@ void CCwIfoPrivLrnMode::aMergeFrom(const CCwIfoPrivLrnMode& disk) {
   m_bLoaded = true;
 }
 
+void CCwIfoPrivLrnMode::aJoin(const CCwIfoPrivLrnMode& other) {
+  for (int m = 0; m < kLrnMode_Count; ++m) {
+    SLrnModeInfo& mine = m_Modes[m];
+    const SLrnModeInfo& theirs = other.m_Modes[m];
+    if (theirs.Frst != 0 && (mine.Frst == 0 || theirs.Frst < mine.Frst)) mine.Frst = theirs.Frst;
+    if (!m_Studied[m] && other.m_Studied[m]) {
+      mine.Last = theirs.Last;
+      mine.LrnPos = theirs.LrnPos;
+      m_Studied[m] = true;
+    }
+    mine.TotalS = AddSeconds(mine.TotalS, other.m_AddedS[m]);
+    m_AddedS[m] = AddSeconds(m_AddedS[m], other.m_AddedS[m]);
+  }
+  m_bChanged = true;
+  m_bLoaded = true;
+}
+
 int CCwIfoPrivLrnMode::iBeginLrn(int mode, int time) {
   if (!m_bLoaded) return -1;
   m_bChanged = true;

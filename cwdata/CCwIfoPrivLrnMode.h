@@ -57,6 +57,9 @@ class CCwIfoPrivLrnMode {
   // and the position this object's for the modes studied here, disk's for the others; disk's
   // total with the seconds added here.
   void aMergeFrom(const CCwIfoPrivLrnMode& disk);
+  // Joins other (a copy of this history that another opening changed, none of it saved): both
+  // change sets stay, this one's where both studied a mode, and the seconds both added count.
+  void aJoin(const CCwIfoPrivLrnMode& other);
 
   bool aGetIsLoaded() const { return m_bLoaded; }
   // A new history accepts learning times at once.

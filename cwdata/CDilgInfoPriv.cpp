@@ -238,12 +238,13 @@ void CDilgInfoPriv::aClearDilgChanged() {
   for (SDilgInfoPriv& e : m_List) e.Changed = false;
 }
 
-void CDilgInfoPriv::aMergeFrom(const CDilgInfoPriv& disk) {
+void CDilgInfoPriv::aMergeFrom(const CDilgInfoPriv& disk, bool keepTheirs) {
   std::vector<SDilgInfoPriv> mine;
   for (int i = 0; i < m_Count; ++i)
     if (m_List[i].Changed) mine.push_back(m_List[i]);
   std::vector<SDilgInfoPriv> out(disk.m_List.begin(), disk.m_List.begin() + disk.m_Count);
-  for (SDilgInfoPriv& e : out) e.Changed = false;
+  if (!keepTheirs)
+    for (SDilgInfoPriv& e : out) e.Changed = false;
   if (!mine.empty()) {
     NmMtrlIfoV3::TDilgMatchInList lines;
     for (size_t i = 0; i < mine.size(); ++i) {

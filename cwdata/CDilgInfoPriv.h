@@ -59,7 +59,8 @@ class CDilgInfoPriv {
   // The entries of disk (another copy of this history) with this list's changed entries over
   // them: an entry matched by name (by times where the name is missing) takes this list's levels,
   // one without a partner is added at its place in time.
-  void aMergeFrom(const CDilgInfoPriv& disk);
+  // keepTheirs: disk is another opening's copy, its changed entries stay marked.
+  void aMergeFrom(const CDilgInfoPriv& disk, bool keepTheirs = false);
 
   bool aGetIsLoaded() const { return m_bLoaded; }
   bool aGetIsChanged() const { return m_bChanged; }

@@ -56,23 +56,10 @@ CICwIfo::CICwIfo()
 CICwIfo::~CICwIfo() { iUnload(); }
 
 int CICwIfo::iUnload() {
-  // Learning that the last save could not write goes into the next load of these files.
-  if (m_bLoaded && m_Mode == kCwLoad_Lrn && m_bLrnSaveFailed && m_bPrivUsed && !m_bPrivReadOnly) {
-    if (m_pDilgMgr) m_pDilgMgr->iSaveDilgs();
-    if (m_Priv.aHasChangeSet()) {
-      if (m_pCarried && m_pCarried->aGetPath() != m_PrivPath)
-        NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncUnload,
-               "The learning of %s that no save wrote is dropped for that of %s.\n",
-               NmPlatform::WideToUtf8(m_pCarried->aGetPath()).c_str(), NmPlatform::WideToUtf8(m_PrivPath).c_str());
-      m_pCarried.reset(new NmCwFileV3::CCwIfoPriv);
-      m_pCarried->aTakeFrom(m_Priv);
-      m_CarriedHash = m_Trgt.aGetMainHdr().Hash;
-      NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncUnload,
-             "The learning of %s that no save wrote is kept for its next load.\n",
-             NmPlatform::WideToUtf8(m_PrivPath).c_str());
-    }
-  }
-  m_bLrnSaveFailed = false;
+  // Learning that no save landed goes into the next load of these files.
+  if (m_bLoaded && m_Mode == kCwLoad_Lrn && m_Lrn.aGetUnsaved() && m_bPrivUsed && !m_bPrivReadOnly)
+    m_Lrn.aKeep(m_Priv, m_pDilgMgr.get(), m_Trgt.aGetMainHdr().Hash, kFuncUnload);
+  m_Lrn.aReset();
   // Edits refer to the courseware that goes away.
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
   if (m_Trgt.aGetIsLoaded()) m_Trgt.aUnload();
@@ -200,9 +187,7 @@ int CICwIfo::uLoadCommon(int mode) {
   m_bPrivOnDiskKnown = false;
   m_bPrivLandedKnown = false;
   m_bTrgtOnDiskKnown = false;
-  m_bTrgtUnsaved = false;
-  m_bPrivForce = false;
-  m_bLrnSaveFailed = false;
+  m_Lrn.aReset();
   m_bLoaded = false;
   m_nLoadReadErr = 0;
   m_LoadReadPath.clear();
@@ -276,13 +261,8 @@ int CICwIfo::uLoadCommon(int mode) {
     m_Priv.aCreateNew(m_PrivPath);
   }
   if (mode == kCwLoad_Lrn && m_bPrivUsed && !m_bPrivLoaded) m_Priv.aStartChangeSet();
-  bool carried = false;
-  if (mode == kCwLoad_Lrn) uTakeCarried(&carried);
-  if (carried) {
-    // Still to be written: the next save writes the history whole.
-    m_bLrnSaveFailed = true;
-    m_bPrivForce = true;
-  }
+  if (mode == kCwLoad_Lrn)
+    m_Lrn.aTake(m_Priv, m_PrivPath, m_bPrivLoaded, m_bPrivUsed && !m_bPrivReadOnly, hash, kFuncLoad);
 
   int result = 0;
   for (int i = 0; i < m_Trgt.aGetDilgs().aGetDilgCount(); ++i) {
@@ -503,36 +483,12 @@ int CICwIfo::uMergePrivFromDisk() {
            path.c_str());
     return kCwErr_CwReplaced;
   }
-  // The levels set here go onto the entries before the two lists are joined.
-  if (m_pDilgMgr) m_pDilgMgr->iSaveDilgs();
-  m_Priv.aMergeFrom(disk);
-  if (m_pDilgMgr) m_pDilgMgr->iRelinkLevels();
+  m_Lrn.aMerge(m_Priv, disk, m_pDilgMgr.get());
   m_bPrivLoaded = true;
   m_bPrivDropped = false;
   NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
          "The learning history %s was merged with one saved elsewhere since it was read.\n", path.c_str());
   return 0;
-}
-
-void CICwIfo::uTakeCarried(bool* carried) {
-  *carried = false;
-  if (!m_pCarried) return;
-  // Another courseware's learning waits for a load of its own files.
-  if (m_pCarried->aGetPath() != m_PrivPath) return;
-  std::unique_ptr<NmCwFileV3::CCwIfoPriv> kept(std::move(m_pCarried));
-  const std::string path = NmPlatform::WideToUtf8(kept->aGetPath());
-  if (!m_bPrivUsed || m_bPrivReadOnly || m_CarriedHash != m_Trgt.aGetMainHdr().Hash) {
-    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
-           "The learning of %s that no save wrote is dropped: %s.\n", path.c_str(),
-           m_bPrivUsed && !m_bPrivReadOnly ? "the courseware was replaced since" : "its history cannot be written");
-    return;
-  }
-  // The history just read is the one on disk; what the learner changed stays.
-  if (m_bPrivLoaded) kept->aMergeFrom(m_Priv);
-  m_Priv.aTakeFrom(*kept);
-  *carried = true;
-  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
-         "The learning of %s that no save wrote is taken into the history read.\n", path.c_str());
 }
 
 void CICwIfo::uKeepReadError(int err, const std::wstring& path) {
@@ -564,8 +520,11 @@ bool CICwIfo::uNatvEdited() {
 
 int CICwIfo::iUpdateToFiles() {
   int err = 0;
-  int r = uUpdateToFiles(&err);
+  bool trgtLeft = false;
+  int r = uUpdateToFiles(&err, &trgtLeft);
   m_nSaveErr = r != 0 ? err : 0;
+  // However it failed, what this opening learned waits for the next save.
+  if (r != 0 && m_Mode == kCwLoad_Lrn) m_Lrn.aSaveFailed(trgtLeft);
   // A courseware named elsewhere past the bound has files whose lock or journal cannot be named:
   // told as the name's length, as the creator tells it.
   if ((r == kCwErr_TrgtSave || r == kCwErr_NatvSave || r == kCwErr_PrivSave) && err == ENAMETOOLONG) {
@@ -586,7 +545,7 @@ int CICwIfo::iUpdateToFiles() {
   return r;
 }
 
-int CICwIfo::uUpdateToFiles(int* err) {
+int CICwIfo::uUpdateToFiles(int* err, bool* trgtLeft) {
   if (!m_bLoaded) return kCwErr_NotLoaded;
   if (m_Mode == kCwLoad_Lrn && m_bPrivUsed && m_bPrivReadOnly) {
     // Nothing is written where the learning history cannot be.
@@ -629,10 +588,14 @@ int CICwIfo::uUpdateToFiles(int* err) {
       merged = true;
     }
   }
-  if (trgtStale && (m_bTrgtUnsaved || m_Trgt.aGetIsChanged()))
-    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
-           "%s was saved by another Tellimor since it was read: this opening's change of it is not written "
-           "over it.\n", uSaveKey().c_str());
+  if (trgtStale) {
+    if (m_Lrn.aGetTrgtPending(m_Trgt.aGetIsChanged()))
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+             "%s was saved by another Tellimor since it was read: this opening's change of it is not written "
+             "over it.\n", uSaveKey().c_str());
+    // The one on disk is the other's from now on, whatever this save's end.
+    m_Lrn.aTrgtSkipped();
+  }
   // A native script dropped for another hash name is replaced only when its lines were edited
   // here, and only after a copy of it was kept; without that copy nothing is written.
   const bool replaceNatv =
@@ -677,9 +640,9 @@ int CICwIfo::uUpdateToFiles(int* err) {
   const bool all = m_bRewriteAll;
   // Learning writes the target script only for a change of its own (its audio length), and
   // never over one saved elsewhere since it was read.
-  const bool trgtPending = lrn && (m_bTrgtUnsaved || m_Trgt.aGetIsChanged());
-  const bool trgtWrite = lrn && trgtPending && !m_bTrgtReadOnly && !trgtStale;
-  const bool privAll = all || merged || m_bPrivForce;
+  const bool trgtPending = lrn && m_Lrn.aGetTrgtPending(m_Trgt.aGetIsChanged());
+  const bool trgtWrite = trgtPending && !m_bTrgtReadOnly && !trgtStale;
+  const bool privAll = all || merged || m_Lrn.aGetForce();
   bool natvWritten = false;
   bool privWritten = false;
   const int first = save.Save([&] {
@@ -687,7 +650,7 @@ int CICwIfo::uUpdateToFiles(int* err) {
     if (!lrn)
       KeepFirst(&first, all ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
     else if (trgtWrite)
-      KeepFirst(&first, m_bTrgtUnsaved ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
+      KeepFirst(&first, m_Lrn.aGetTrgtUnsaved() ? m_Trgt.aUpdateForced() : m_Trgt.aUpdateToMtrlTrgtFile());
     if (m_Mode == kCwLoad_Modi && m_bNatvUsed) {
       // A script that was dropped for another hash name keeps the user's translations on disk;
       // a new one is written only where none exists.
@@ -728,15 +691,14 @@ int CICwIfo::uUpdateToFiles(int* err) {
     m_bRewriteAll = true;
     *err = save.Error();
     if (lrn) {
-      // What this opening changed stays to be written, whatever landed.
-      m_bLrnSaveFailed = true;
-      if (trgtPending) m_bTrgtUnsaved = true;
+      // What this opening changed stays to be written, whatever landed (iUpdateToFiles).
+      *trgtLeft = trgtPending;
       const NmPlatform::CReplaceFileSet::EnLanded landed = save.Landed();
       if (landed == NmPlatform::CReplaceFileSet::kLandedAll) {
         // This object's files stand: they are the versions it holds, its added time is in them.
         if (checkPriv) uNotePrivOnDisk();
-        if (trgtWrite) m_bTrgtUnsaved = false;
-        m_Priv.aGetLrnMode().aClearAddedS();
+        m_Lrn.aLandedAnyway(m_Priv, trgtWrite);
+        if (trgtWrite) *trgtLeft = false;
         if (privWritten) {
           m_bPrivLoaded = true;
           m_bPrivDropped = false;
@@ -751,13 +713,7 @@ int CICwIfo::uUpdateToFiles(int* err) {
   }
   // Still under the lock: the files that stand now are this object's own.
   if (checkPriv) uNotePrivOnDisk();
-  if (lrn) {
-    m_Priv.aClearChangeSet();
-    if (m_pDilgMgr) m_pDilgMgr->iClearLevelChanges();
-    if (trgtWrite) m_bTrgtUnsaved = false;
-    m_bLrnSaveFailed = false;
-    m_bPrivForce = false;
-  }
+  if (lrn) m_Lrn.aClear(m_Priv, m_pDilgMgr.get(), trgtWrite);
   m_bRewriteAll = false;
   if (natvWritten) {
     m_bNatvLoaded = true;

@@ -15,6 +15,7 @@
 #include "cwdata/IDilgMgr.h"
 #include "cwdata/norvel/CIAuthor.h"
 #include "cwdata/norvel/CICwIfoModi.h"
+#include "cwdata/norvel/CLrnChanges.h"
 #include "platform/PlatformRead.h"
 
 namespace NmPlatform {
@@ -233,12 +234,10 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // this opening changed stays). 0 (also when none stands there), kCwErr_CwReplaced, or the
   // code of a history that cannot be read or parsed, which is left as it is; logged.
   int uMergePrivFromDisk();
-  // At the end of a learning load: the learning changes an unload kept, taken into the history
-  // just read (or dropped when the courseware is another); *carried tells whether they were.
-  void uTakeCarried(bool* carried);
   bool uNatvEdited();
-  // iUpdateToFiles; *err the system error of a failed step when one is known.
-  int uUpdateToFiles(int* err);
+  // iUpdateToFiles; *err the system error of a failed step when one is known, *trgtLeft whether
+  // a failed save leaves a change of the target script to be written.
+  int uUpdateToFiles(int* err, bool* trgtLeft);
   // The files of this courseware, and the key of its save lock and journal (the target script).
   std::vector<std::string> uFilePaths() const;
   std::string uSaveKey() const;
@@ -292,16 +291,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // over one changed since.
   NmPlatform::SEntryId m_TrgtOnDisk;
   bool m_bTrgtOnDiskKnown = false;
-  // Learning: the target script holds a change of this opening that no save landed.
-  bool m_bTrgtUnsaved = false;
-  // The last learning save failed: an unload or reload keeps this opening's learning changes.
-  bool m_bLrnSaveFailed = false;
-  // The next learning save writes the history whole (it took in changes kept over a reload).
-  bool m_bPrivForce = false;
-  // The history of the courseware last unloaded, with learning changes no save wrote; taken into
-  // the next load of the same files.
-  std::unique_ptr<NmCwFileV3::CCwIfoPriv> m_pCarried;
-  std::string m_CarriedHash;
+  // Learning: what this opening changed that no save landed, kept over an unload.
+  CLrnChanges m_Lrn;
   std::wstring m_DirBaseName;
   std::wstring m_BaseName;
   std::wstring m_TrgtPath;

@@ -375,3 +375,88 @@ TEST(FileHist, Levels) {
   EXPECT_EQ(d.aGetDiff(1, 6), -1);  // the low byte as a signed value
   EXPECT_EQ(d.aGetDiff(5, 1), 0);
 }
+
+// Two openings' copies of one history, each changed and neither saved: joined, both change sets
+// stay (the seconds of both counted, each one's levels, position and setting block marked), and
+// taken onto the file a third opening saved meanwhile, nothing of either is lost.
+TEST(FileHist, JoinKeepsBothOpeningsChanges) {
+  CTempDir dir;
+  const std::wstring path = dir.WFile("h.mh1");
+  {
+    CCwIfoPriv base;
+    base.aCreateNew(path);
+    base.aSetHash("HASH0123456789ABCDEF0123456789AB");
+    CDilgInfoPriv& d = base.aGetDilgs();
+    d.aInitDilgs(2);
+    for (int i = 0; i < 2; ++i) {
+      d.aSetDilgName(i, kLines[i].name);
+      d.aSetDilgBeginMs(i, kLines[i].beginMs);
+      d.aSetDilgEndMs(i, kLines[i].endMs);
+    }
+    ASSERT_EQ(base.aUpdateForced(), 0);
+  }
+  CCwIfoPriv a, b;
+  ASSERT_EQ(a.aLoadFromCwHistFile(path), 0);
+  ASSERT_EQ(b.aLoadFromCwHistFile(path), 0);
+  const bool showTarget = a.aGetSetting().getIntfExtn()->getIntfDrawDilg()->iGetShowTarget();
+  const bool popDict = a.aGetSetting().getIntfImitate()->getIntfDictionary()->iGetPopDict();
+  ASSERT_EQ(a.aGetLrnMode().iBeginLrn(kLrnMode_Listen, 1000), 0);
+  ASSERT_EQ(a.aGetLrnMode().iEndLrn(kLrnMode_Listen, 1060), 0);
+  a.aGetDilgs().aSetDiff(0, 2, 3);
+  a.aGetDilgs().aSetDilgChanged(0, true);
+  a.aGetSetting().getIntfExtn()->getIntfDrawDilg()->iSetShowTarget(!showTarget);
+  ASSERT_EQ(b.aGetLrnMode().iBeginLrn(kLrnMode_Listen, 5000), 0);
+  ASSERT_EQ(b.aGetLrnMode().iEndLrn(kLrnMode_Listen, 5030), 0);
+  ASSERT_EQ(b.aGetLrnMode().iSetLrnPos(kLrnMode_Extn, 4), 0);
+  b.aGetDilgs().aSetDiff(1, 2, 4);
+  b.aGetDilgs().aSetDilgChanged(1, true);
+  b.aGetSetting().getIntfImitate()->getIntfDictionary()->iSetPopDict(!popDict);
+
+  a.aJoin(b);
+  const auto check = [&](CCwIfoPriv& p, int totalS, int frst) {
+    CCwIfoPrivLrnMode& lrn = p.aGetLrnMode();
+    EXPECT_EQ(lrn.iGetLrnTotalS(kLrnMode_Listen), totalS);
+    EXPECT_EQ(lrn.iGetLrnLast(kLrnMode_Listen), 1060);
+    EXPECT_EQ(lrn.iGetLrnFrst(kLrnMode_Listen), frst);
+    int pos = -1;
+    lrn.iGetLrnPos(kLrnMode_Extn, &pos);
+    EXPECT_EQ(pos, 4);
+    EXPECT_EQ(lrn.aGetAddedS(kLrnMode_Listen), 90);
+    EXPECT_TRUE(lrn.aGetStudied(kLrnMode_Listen));
+    EXPECT_TRUE(lrn.aGetStudied(kLrnMode_Extn));
+    ASSERT_EQ(p.aGetDilgs().aGetDilgCount(), 2);
+    EXPECT_EQ(p.aGetDilgs().aGetDiff(0, 2), 3);
+    EXPECT_EQ(p.aGetDilgs().aGetDiff(1, 2), 4);
+    EXPECT_TRUE(p.aGetDilgs().aGetDilgChanged(0));
+    EXPECT_TRUE(p.aGetDilgs().aGetDilgChanged(1));
+    EXPECT_EQ(p.aGetSetting().getIntfExtn()->getIntfDrawDilg()->iGetShowTarget(), !showTarget);
+    EXPECT_EQ(p.aGetSetting().getIntfImitate()->getIntfDictionary()->iGetPopDict(), !popDict);
+    EXPECT_TRUE(p.aHasChangeSet());
+  };
+  {
+    SCOPED_TRACE("joined");
+    check(a, 90, 1000);
+  }
+  {
+    CCwIfoPriv c;
+    ASSERT_EQ(c.aLoadFromCwHistFile(path), 0);
+    ASSERT_EQ(c.aGetLrnMode().iBeginLrn(kLrnMode_Listen, 100), 0);
+    ASSERT_EQ(c.aGetLrnMode().iEndLrn(kLrnMode_Listen, 110), 0);
+    ASSERT_EQ(c.aUpdateForced(), 0);
+  }
+  CCwIfoPriv disk;
+  ASSERT_EQ(disk.aLoadFromCwHistFile(path), 0);
+  a.aMergeFrom(disk);
+  {
+    SCOPED_TRACE("taken onto another's save");
+    check(a, 100, 100);
+  }
+  ASSERT_EQ(a.aUpdateForced(), 0);
+  CCwIfoPriv saved;
+  ASSERT_EQ(saved.aLoadFromCwHistFile(path), 0);
+  EXPECT_EQ(saved.aGetLrnMode().iGetLrnTotalS(kLrnMode_Listen), 100);
+  EXPECT_EQ(saved.aGetDilgs().aGetDiff(0, 2), 3);
+  EXPECT_EQ(saved.aGetDilgs().aGetDiff(1, 2), 4);
+  EXPECT_EQ(saved.aGetSetting().getIntfExtn()->getIntfDrawDilg()->iGetShowTarget(), !showTarget);
+  EXPECT_EQ(saved.aGetSetting().getIntfImitate()->getIntfDictionary()->iGetPopDict(), !popDict);
+}

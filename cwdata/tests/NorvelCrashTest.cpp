@@ -52,6 +52,19 @@ std::string LearningView(const std::string& base) {
          cw->getIntfDilg()->iGetDilgTrgtTxt(0) + "|" + cw->getIntfDilg()->iGetDilgNatvTxt(0);
 }
 
+// The same, after a learning load settled what a save left, as a reader then finds the files: the
+// learning a failed save of this run keeps waits in memory for the next save, not on the disk.
+std::string SettledView(const std::string& base) {
+  {
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    const int r = cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn);
+    if (r != 0) return "load failed: " + std::to_string(r);
+  }
+  const auto learned = ReadLearned(base);
+  const auto texts = ReadTexts(base);
+  return learned.first + "|" + learned.second + "|" + texts.first + "|" + texts.second;
+}
+
 const std::string kOldView = "|0|target 0|native 0";
 
 struct SSave {
@@ -177,7 +190,7 @@ TEST(NorvelCrash, AFailedFlushFailsTheSaveAndTheNextLoadSettlesOneVersion) {
       }
       // What the save left is taken back or finished by the next load, whole.
       const std::vector<std::string> left = Others(folder);
-      const std::string view = LearningView(base);
+      const std::string view = SettledView(base);
       EXPECT_TRUE(view == kOldView || view == s.newView) << view;
       EXPECT_EQ(Others(folder), std::vector<std::string>()) << "left behind by the settle";
       // Renamed into place but not known to be on the disk: the journal stays for the settle.

@@ -3,12 +3,17 @@
 // new load of the same courseware keeps the learning that no save wrote.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "NorvelTestSupport.h"
+#include "base/DbgGlobal.h"
 
 using namespace NiCwIfo::NiV3;
 using namespace NorvelTest;
@@ -37,6 +42,18 @@ int SaveWith(ICwIfo* cw, const char* rules) {
   setenv("TELLIMOR_FS_FAULT", rules, 1);
   const int r = cw->iUpdateToFiles();
   unsetenv("TELLIMOR_FS_FAULT");
+  return r;
+}
+
+// A save while this process holds the courseware's lock under an open of its own, as another
+// Tellimor would: it waits a short while (the waits shortened), then is refused.
+int SaveWhileLocked(ICwIfo* cw, const std::string& base) {
+  const int fd = open((base + ".mt1.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 || flock(fd, LOCK_EX) != 0) return -1000;
+  setenv("TELLIMOR_LOCK_WAIT_MS", "30", 1);
+  const int r = cw->iUpdateToFiles();
+  unsetenv("TELLIMOR_LOCK_WAIT_MS");
+  close(fd);
   return r;
 }
 
@@ -170,6 +187,181 @@ TEST(NorvelFailedLearningSave, KeptLearningStaysWithItsCourseware) {
   EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 3);
   EXPECT_EQ(cw->iUpdateToFiles(), 0);
   EXPECT_EQ(Learned(one), "3 0 0 for 60 s");
+}
+
+// A learning save refused before it wrote anything (at the lock, at the folder's listing, at the
+// checks of what stands on disk), then the courseware unloaded and loaded again as the study page
+// does after every save, twice in a row: the next save with room writes both steps' marks and
+// seconds.
+TEST(NorvelFailedLearningSave, ASaveRefusedBeforeItWritesKeepsItsLearningOverAnUnload) {
+  ASSERT_NE(Table(), nullptr);
+  const struct {
+    const char* name;
+    const char* rules;  // null: the lock is held
+    bool other;         // another learner saves the target script and the history before each
+  } cases[] = {
+      {"no room for the lock file", "open:1+:enospc:.lock", false},
+      {"an I/O error at the lock", "lock:1+:eio", false},
+      {"an I/O error at the folder's listing", "list:1+:eio", false},
+      {"another Tellimor holds the lock", nullptr, false},
+      {"an I/O error at the history's stat", "stat:1+:eio:.mh1", false},
+      {"an I/O error reading the target script saved elsewhere", "read:1+:eio:.mt1", true},
+      {"an I/O error reading the history to merge", "read:1+:eio:.mh1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    const auto refused = [&](ICwIfo* cw) {
+      if (c.other) EXPECT_EQ(LearnAndSave(base), 0);
+      return c.rules ? SaveWith(cw, c.rules) : SaveWhileLocked(cw, base);
+    };
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    Learn(cw.get(), 0, 3, 100, 60);
+    ASSERT_NE(refused(cw.get()), 0);
+    ASSERT_EQ(cw->iUnload(), 0);
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 3);
+    EXPECT_EQ(cw->getIntfPriv()->iGetLrnTotalS(1), 60);
+    Learn(cw.get(), 1, 4, 200, 30);
+    ASSERT_NE(refused(cw.get()), 0);
+    ASSERT_EQ(cw->iUnload(), 0);
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    cw.reset();
+    EXPECT_EQ(Learned(base), "3 4 0 for 90 s");
+    if (c.other) EXPECT_EQ(ReadLearned(base), std::make_pair(std::string("renamed"), std::string("2")));
+  }
+}
+
+// Three coursewares learned in turn on a full disk, the third by another opening that goes away:
+// each keeps its own marks and seconds until a save with room, whatever was learned between.
+TEST(NorvelFailedLearningSave, EveryCoursewareKeepsItsLearningUntilASaveWithRoom) {
+  ASSERT_NE(Table(), nullptr);
+  STempDir dir;
+  const std::string bases[] = {dir.path + "/T/a", dir.path + "/T/b", dir.path + "/T/c"};
+  const char* const learned[] = {"3 0 0 for 10 s", "0 4 0 for 20 s", "0 0 5 for 30 s"};
+  for (const std::string& b : bases) ASSERT_TRUE(MakeCw(b, true, true));
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(bases[i]);
+    std::unique_ptr<ICwIfo> second;
+    ICwIfo* by = cw.get();
+    if (i == 2) {
+      second.reset(Table()->NewCwIfo());
+      by = second.get();
+    }
+    ASSERT_EQ(by->iLoadFromDirBaseName(W(bases[i]).c_str(), kCwLoad_Lrn), 0);
+    Learn(by, i, static_cast<uint8_t>(3 + i), 100, 10 * (i + 1));
+    ASSERT_NE(SaveWith(by, "write:1+:enospc"), 0);
+    ASSERT_EQ(by->iUnload(), 0);
+  }
+  // Back to each: its learning is there, and a save writes it.
+  for (int i : {0, 2, 1}) {
+    SCOPED_TRACE(bases[i]);
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(bases[i]).c_str(), kCwLoad_Lrn), 0);
+    EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, i), 3 + i);
+    EXPECT_EQ(cw->getIntfPriv()->iGetLrnTotalS(1), 10 * (i + 1));
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  }
+  cw.reset();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Learned(bases[i]), learned[i]) << bases[i];
+}
+
+// Two openings of one history, each refused on a full disk and unloaded (the second while the
+// first's learning is kept): the next load holds both, and a save with room writes both steps'
+// marks and seconds, the time of each counted once.
+TEST(NorvelFailedLearningSave, TwoOpeningsKeepingOneHistoryKeepBothLearnings) {
+  ASSERT_NE(Table(), nullptr);
+  for (const bool reopenFirst : {true, false}) {
+    SCOPED_TRACE(reopenFirst ? "the first opening loads it again" : "a third opening loads it");
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    std::unique_ptr<ICwIfo> one(Table()->NewCwIfo()), two(Table()->NewCwIfo());
+    ASSERT_EQ(one->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    ASSERT_EQ(two->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    Learn(one.get(), 0, 3, 100, 60);
+    Learn(two.get(), 1, 4, 500, 30);
+    ASSERT_NE(SaveWith(one.get(), "write:1+:enospc"), 0);
+    ASSERT_NE(SaveWith(two.get(), "write:1+:enospc"), 0);
+    ASSERT_EQ(one->iUnload(), 0);
+    two.reset();
+    std::unique_ptr<ICwIfo> third;
+    ICwIfo* cw = one.get();
+    if (!reopenFirst) {
+      third.reset(Table()->NewCwIfo());
+      cw = third.get();
+    }
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    one.reset();
+    third.reset();
+    EXPECT_EQ(Learned(base), "3 4 0 for 90 s");
+  }
+}
+
+// The learning kept for a courseware that comes back under another hash name (another courseware
+// put in its place) is dropped, with a log line, and never taken into it, nor into the first
+// courseware put back later.
+TEST(NorvelFailedLearningSave, KeptLearningIsDroppedForAnotherCoursewareInItsPlace) {
+  ASSERT_NE(Table(), nullptr);
+  STempDir dir;
+  const std::string base = dir.path + "/T/cw";
+  ASSERT_TRUE(MakeCw(base, true, true));
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  Learn(cw.get(), 0, 3, 100, 60);
+  ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
+  ASSERT_EQ(cw->iUnload(), 0);
+  const auto replace = [&](const char* hash) {
+    for (const char* ext : {".mt1", ".mn1", ".mh1"}) unlink((base + ext).c_str());
+    return MakeCw(base, true, true, hash);
+  };
+  ASSERT_TRUE(replace("FEDCBA9876543210FEDCBA9876543210"));
+  CErrorLog log(NmDbg::kDbgMod_Nrv, false, NmDbg::kDbgLvl_Wrn);
+  Table()->InitDll(&log);
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  Table()->InitDll(nullptr);
+  EXPECT_TRUE(log.Has("is dropped: the courseware was replaced since"));
+  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 0);
+  EXPECT_EQ(cw->getIntfPriv()->iGetLrnTotalS(1), 0);
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  ASSERT_EQ(cw->iUnload(), 0);
+  ASSERT_TRUE(replace(kHash));
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 0);
+  EXPECT_EQ(cw->getIntfPriv()->iGetLrnTotalS(1), 0);
+}
+
+// A learning save that skipped a target script another Tellimor saved meanwhile: no later save
+// of the same opening writes its stale target over the other's, whether or not a failed save
+// before left the target to be written.
+TEST(NorvelFailedLearningSave, ATargetSkippedForAnotherEditIsNeverWrittenLater) {
+  ASSERT_NE(Table(), nullptr);
+  for (const bool failedBefore : {false, true}) {
+    SCOPED_TRACE(failedBefore ? "after a failed save" : "first save");
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    cw->getIntfTrgt()->iSetCwNm("mine");
+    Learn(cw.get(), 0, 3, 100, 60);
+    if (failedBefore) ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
+    const pid_t editor = Fork(60, [&] { return EditAndSave(base, "edited"); });
+    ASSERT_EQ(ExitCode(editor), 0);
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(ReadTexts(base), std::make_pair(std::string("edited"), std::string("edited")));
+    Learn(cw.get(), 1, 4, 200, 30);
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(ReadTexts(base), std::make_pair(std::string("edited"), std::string("edited")));
+    EXPECT_NE(ReadLearned(base).first, "mine");
+    cw.reset();
+    EXPECT_EQ(Learned(base), "3 4 0 for 90 s");
+  }
 }
 
 }  // namespace

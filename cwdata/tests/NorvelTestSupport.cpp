@@ -139,11 +139,11 @@ STempDir::STempDir() {
 
 STempDir::~STempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
 
-bool MakeCw(const std::string& base, bool natv, bool priv) {
+bool MakeCw(const std::string& base, bool natv, bool priv, const char* hash) {
   std::unique_ptr<ICwCreate> cr(Table()->NewCwCreate());
   ICwCreateTrgt* t = cr->getIntfTrgtCreate();
   if (t->iCreateTrgtFile(W(base).c_str(), 1, 3, "ogg", 10000) != 0) return false;
-  t->iSetHash(kHash);
+  t->iSetHash(hash);
   t->iSetLang("en");
   for (int i = 0; i < 3; ++i) {
     t->iSetDilgBeginMs(i, 1000 + 2000 * i);
@@ -154,7 +154,7 @@ bool MakeCw(const std::string& base, bool natv, bool priv) {
   if (natv) {
     ICwCreateNatv* n = cr->getIntfNatvCreate();
     if (n->iCreateNatvFile(W(base).c_str(), 3) != 0) return false;
-    n->iSetHash(kHash);
+    n->iSetHash(hash);
     n->iSetLang("de");
     for (int i = 0; i < 3; ++i) {
       n->iSetDilgName(i, t->iGetDilgName(i));
@@ -167,7 +167,7 @@ bool MakeCw(const std::string& base, bool natv, bool priv) {
   if (priv) {
     ICwCreatePriv* p = cr->getIntfPrivCreate();
     if (p->iCreatePrivFile(W(base).c_str(), 3) != 0) return false;
-    p->iSetHash(kHash);
+    p->iSetHash(hash);
     if (p->iUpdatePrivFile() != 0) return false;
   }
   return true;

@@ -59,8 +59,8 @@ extern const char* const kHash;
 
 // Writes <base>.mt1 (3 dialogues 1000-2000, 3000-4000, 5000-6000 of 10 s "ogg" audio, texts
 // "target i") and, when asked, a matching .mn1 (texts "native i"; dialogue 1 at 3100-3900)
-// and an empty .mh1. Returns false when a step failed.
-bool MakeCw(const std::string& base, bool natv, bool priv);
+// and an empty .mh1, all of the hash name hash. Returns false when a step failed.
+bool MakeCw(const std::string& base, bool natv, bool priv, const char* hash = kHash);
 
 // Everything an edit may touch of an open courseware (dialogues with both lines' names, times,
 // texts, roles and pictures; paragraphs), as one comparable text.

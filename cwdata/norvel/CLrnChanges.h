@@ -1,0 +1,65 @@
+// What one learning opening changed that no save landed yet, and the learning that unloads kept:
+// one slot per history, for the whole run, shared by every opening of this library.
+//
+// The marks themselves stand on the history (the modes studied and the seconds added, the
+// entries' levels, the setting blocks) and on the dialogue manager (the levels set since its
+// build); this object alone keeps, merges, clears and takes them over.
+#pragma once
+
+#include <string>
+
+namespace NmCwFileV3 {
+class CCwIfoPriv;
+}
+namespace NmMtrlIfoV3 {
+class IDilgMgr;
+}
+
+namespace NiiNorvel {
+
+class CLrnChanges {
+ public:
+  // A new load: nothing of this opening is pending.
+  void aReset();
+  // A learning save that did not land, whatever step failed: everything this opening changed
+  // stays to be written (trgtPending: its target script too), and an unload keeps it.
+  void aSaveFailed(bool trgtPending);
+  // A failed save whose files all stand: the seconds added are in them (the marks stay), and so is
+  // the target script when trgtWritten.
+  void aLandedAnyway(NmCwFileV3::CCwIfoPriv& priv, bool trgtWritten);
+  // A learning save landed: nothing of this opening is pending any more.
+  void aClear(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr, bool trgtWritten);
+  // disk (the history saved elsewhere since it was read) taken into priv: this opening's changes
+  // stay over it.
+  void aMerge(NmCwFileV3::CCwIfoPriv& priv, NmCwFileV3::CCwIfoPriv& disk, NmMtrlIfoV3::IDilgMgr* mgr);
+  // At an unload, after a save that did not land: the changes of priv kept for the next load of
+  // its history (hash: its courseware). func names the caller in the log.
+  void aKeep(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr, const std::string& hash,
+             const char* func);
+  // At the end of a learning load of path: the changes kept for it taken into priv (the history
+  // just read, privLoaded when one was). A courseware of another hash name drops them (logged);
+  // a history that cannot be written leaves them kept. True when they were taken.
+  bool aTake(NmCwFileV3::CCwIfoPriv& priv, const std::wstring& path, bool privLoaded, bool writable,
+             const std::string& hash, const char* func);
+
+  // The target script was saved elsewhere since this opening read it: its change of it is never
+  // written (the one on disk is another's from now on).
+  void aTrgtSkipped();
+  // A change of the target script to write: trgtChanged (the script's own flags) or one no save
+  // landed, unless the script was found saved elsewhere.
+  bool aGetTrgtPending(bool trgtChanged) const;
+  // Written from memory whole: a change no save landed.
+  bool aGetTrgtUnsaved() const { return m_bTrgtUnsaved; }
+  // A save was tried and did not land.
+  bool aGetUnsaved() const { return m_bUnsaved; }
+  // The next save writes the history whole (it took in changes kept over an unload).
+  bool aGetForce() const { return m_bForce; }
+
+ private:
+  bool m_bUnsaved = false;
+  bool m_bForce = false;
+  bool m_bTrgtUnsaved = false;
+  bool m_bTrgtSkipped = false;
+};
+
+}  // namespace NiiNorvel
