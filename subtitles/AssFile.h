@@ -9,9 +9,9 @@
 
 typedef std::list<std::unique_ptr<AssEntry>> AssLineList;
 
-// What a reader made of a file: the timed lines it read from it, and the lines or blocks that
-// looked like subtitle lines but could not be read. A stand-in line of an empty script is no
-// line read.
+// What a reader made of a file: the lines it read from it, and the lines or blocks that looked
+// like subtitle lines but could not be read. The stand-in line of a file without any is no line
+// read.
 struct SLineTally {
   int read = 0;
   int unread = 0;
