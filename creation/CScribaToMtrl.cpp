@@ -64,6 +64,17 @@ std::string OptionText(const char* key, const char* fallback) {
 
 }  // namespace
 
+QString UnreadLinesText(const QString& path, int n) {
+  if (n == 1) return Tr("\"%1\": 1 line could not be read.").arg(path);
+  return Tr("\"%1\": %2 lines could not be read.").arg(path).arg(n);
+}
+
+QStringList CScribaToMtrl::iTakeNotes() {
+  QStringList notes;
+  notes.swap(m_Notes);
+  return notes;
+}
+
 CScribaToMtrl::~CScribaToMtrl() {
   iReleaseSubLoader();
   uDeleteCreator();
@@ -152,6 +163,8 @@ void CScribaToMtrl::uLoad(IScribaLoader* loader, const QString& subPath, const Q
                   : NiDll::NiScribasLoader::UnreadableCharsetText(subPath, charset);
     throw SRunFailure{-1};
   }
+  const int unread = loader->iGetUnreadLineCount();
+  if (loader->iGetReadLineCount() > 0 && unread > 0) m_Notes.append(UnreadLinesText(subPath, unread));
 }
 
 void CScribaToMtrl::uCreateTrgtFile(const QString& audioPath, const QString& subPath, const QString& charset,
@@ -159,6 +172,12 @@ void CScribaToMtrl::uCreateTrgtFile(const QString& audioPath, const QString& sub
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "+++\n");
   // The file is found and loaded before the old script is moved aside.
   uLoad(m_pTrgtLoader, subPath, charset, "Cannot find the target language subtitle file:", kTrgtFunc, errText);
+  // The loader's stand-in line of a file without any is no courseware.
+  if (m_pTrgtLoader->iGetReadLineCount() <= 0) {
+    CWC_LOG(NmDbg::kDbgLvl_Err, kTrgtFunc, "No line read from the text sub file!\n");
+    errText = NiDll::NiScribasLoader::NoSubtitleLineText(subPath);
+    throw SRunFailure{-1};
+  }
   const int n = m_pTrgtLoader->iGetDilgCount();
   const std::vector<int> order = LoaderTimeOrder(m_pTrgtLoader, n);
   aWriteTrgtScript(m_pCreator, audioPath, n, kTrgtFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int len) {
@@ -180,7 +199,8 @@ void CScribaToMtrl::uCreateTrgtFileBlank(const QString& audioPath, QString& errT
 void CScribaToMtrl::uCreateNatvFile(const QString& subPath, const QString& charset, QString& errText) {
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kNatvFunc, "++++\n");
   uLoad(m_pNatvLoader, subPath, charset, "Cannot find the native language subtitle file:", kNatvFunc, errText);
-  const int n = m_pNatvLoader->iGetDilgCount();
+  // A file without a line (its stand-in line too) leaves the earlier native script.
+  const int n = m_pNatvLoader->iGetReadLineCount() > 0 ? m_pNatvLoader->iGetDilgCount() : 0;
   if (n <= 0) return;
   aWriteNatvScript(m_pCreator, n, kNatvFunc, [&](NiCwIfo::ICwCreateNatv* natv) {
     WriteLines(m_pNatvLoader, LoaderTimeOrder(m_pNatvLoader, n), natv, &NiCwIfo::ICwCreateNatv::iSetDilgTranTxt);

@@ -18,6 +18,9 @@ class ICwCreate;
 namespace NmCwCreate {
 namespace NsSub2Mtrl {
 
+// The note of a file from which n lines could not be read.
+QString UnreadLinesText(const QString& path, int n);
+
 class CScribaToMtrl : public CSubToMtrlBase {
  public:
   CScribaToMtrl() = default;
@@ -28,9 +31,12 @@ class CScribaToMtrl : public CSubToMtrlBase {
   int iCreateSubLoader() override;
   int iReleaseSubLoader() override;
   // 0, or -1 with a message for the user in errText. Nothing earlier is lost: a script is set aside
-  // only after its subtitle file has loaded, and comes back when its write fails.
+  // only after its subtitle file has loaded, and comes back when its write fails. A target file
+  // that gives no line fails the run, a native one leaves the earlier native script; a file with
+  // lines that could not be read leaves a note.
   int iCreateMtrl2Sub(const QString& trgtSubPath, const QString& trgtCharset, const QString& natvSubPath,
                       const QString& natvCharset, const QString& dirBaseName, QString& errText) override;
+  QStringList iTakeNotes() override;
 
  private:
   void uCreateTrgtFile(const QString& audioPath, const QString& subPath, const QString& charset, QString& errText);
@@ -45,6 +51,7 @@ class CScribaToMtrl : public CSubToMtrlBase {
   NiDll::NiScribasLoader::IScribaLoader* m_pTrgtLoader = nullptr;
   NiDll::NiScribasLoader::IScribaLoader* m_pNatvLoader = nullptr;
   NiCwIfo::ICwCreate* m_pCreator = nullptr;
+  QStringList m_Notes;
 };
 
 }  // namespace NsSub2Mtrl

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace NmCwCreate {
 namespace NsSub2Mtrl {
@@ -17,6 +18,9 @@ class ISubToMtrl {
   // Two text subtitle files (the native one may be empty) into D.mt1 and D.mn1.
   virtual int iCreateMtrl2Sub(const QString& trgtSubPath, const QString& trgtCharset, const QString& natvSubPath,
                               const QString& natvCharset, const QString& dirBaseName, QString& errText) = 0;
+  // What the runs since the last take tell beside their result: per file, how many of its lines
+  // could not be read. Taken on the thread of the runs.
+  virtual QStringList iTakeNotes() { return QStringList(); }
   virtual ~ISubToMtrl() {}
 };
 

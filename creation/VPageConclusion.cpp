@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <QWizard>
 
+#include "creation/VPageConvertBase.h"
+
 namespace NmCwCreate {
 namespace NmCommon {
 
@@ -26,8 +28,20 @@ VPageConclusion::VPageConclusion(QWidget* parent) : QWizardPage(parent) {
 void VPageConclusion::initializePage() {
   QString finish = wizard() ? wizard()->buttonText(QWizard::FinishButton) : QString();
   finish.remove('&');
-  m_pLabel->setText(
-      TrCw("  Congratulations!\n    Converting process finished successfully.\n\n  Click %1 to exit.").arg(finish));
+  QString text = TrCw("  Congratulations!\n    Converting process finished successfully.\n\n  Click %1 to exit.").arg(finish);
+  // The run's page tells, per file, the lines that could not be read.
+  QStringList notes;
+  if (QWizard* w = wizard()) {
+    const QList<int> visited = w->visitedIds();
+    for (int i = visited.size() - 1; i >= 0; --i) {
+      if (auto* run = qobject_cast<NmConvert::VPageConvertBase*>(w->page(visited[i]))) {
+        notes = run->aGetNotes();
+        break;
+      }
+    }
+  }
+  if (!notes.isEmpty()) text += "\n\n  " + notes.join("\n  ");
+  m_pLabel->setText(text);
 }
 
 }  // namespace NmCommon

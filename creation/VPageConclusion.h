@@ -1,4 +1,5 @@
-// The last page of a wizard after a successful run.
+// The last page of a wizard after a successful run, with the notes of the run's page (per file,
+// the lines that could not be read).
 #pragma once
 
 #include <QWizardPage>

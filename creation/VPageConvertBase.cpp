@@ -174,6 +174,7 @@ int VPageConvertBase::hStartConvert() {
   m_OutDir.replace('\\', '/');
   if (!m_OutDir.endsWith('/')) m_OutDir += '/';
   m_MtrlName.clear();
+  m_Notes.clear();
   if (mpDispMsgs) mpDispMsgs->ClearMsgs();
   if (!m_pCallback) m_pCallback = new NiDll::NiFFmpeg::CFFmpegCallback;
   if (!m_pOwnTranscoder) {
@@ -465,6 +466,9 @@ int VPageConvertBase::vConvOne_ConvertSub(int index) {
     m_pSubWrite.reset();
     err = *m_pSubErr;
     m_pSubErr.reset();
+    // A courseware that failed tells its failure, not its notes.
+    if (r == 0) m_Notes += *m_pSubNotes;
+    m_pSubNotes.reset();
   } else {
     NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_CwC, 3, "NmCwCreate::NmConvert::VPageConvertBase::vConvOne_ConvertSub",
            "Converting subtitle files to courseware.\n");
@@ -496,8 +500,14 @@ int VPageConvertBase::vConvOne_ConvertSub(int index) {
     if (write) {
       // The writer reads the subtitles and writes the scripts here, not on the GUI thread.
       m_pSubErr = std::make_shared<QString>();
+      m_pSubNotes = std::make_shared<QStringList>();
       std::shared_ptr<QString> errOut = m_pSubErr;
-      m_pSubWrite.reset(new CStepJob([write, errOut] { return write(*errOut); }));
+      std::shared_ptr<QStringList> notesOut = m_pSubNotes;
+      m_pSubWrite.reset(new CStepJob([write, writer, errOut, notesOut] {
+        const int r = write(*errOut);
+        *notesOut = writer->iTakeNotes();
+        return r;
+      }));
       return 0;
     }
   }

@@ -70,6 +70,8 @@ class VPageConvertBase : public QWizardPage {
   }
   // May be null.
   NmUtils::UiBase::TDispMsgs* aGetDispMsgs() const { return mpDispMsgs; }
+  // What the last run's coursewares tell beside their success (lines that could not be read).
+  const QStringList& aGetNotes() const { return m_Notes; }
 
   QPushButton* StartButton() const { return m_pBttnStart; }
   QPushButton* StopButton() const { return m_pBttnStop; }
@@ -166,6 +168,8 @@ class VPageConvertBase : public QWizardPage {
   // The writing of the scripts while it runs, and the error text it fills.
   std::unique_ptr<CStepJob> m_pSubWrite;
   std::shared_ptr<QString> m_pSubErr;
+  std::shared_ptr<QStringList> m_pSubNotes;
+  QStringList m_Notes;
   std::shared_ptr<QString> m_pAudioWhy;  // why the audio copy failed
 };
 

@@ -14,6 +14,7 @@
 #include "base/TextSplit.h"
 #include "editor/ModiLog.h"
 #include "shell/CScribaLoaderDllWrapper.h"
+#include "shell/CharsetChoice.h"
 #include "shell/ScribaErrorProcessing.h"
 
 namespace NmModiFrame {
@@ -64,6 +65,12 @@ int ApplyPlainLines(QWidget* parent, NiCwIfo::ICwIfo* cw, const SPlainLines& lin
   if (lines.code != 0) {
     MODI_LOG(NmDbg::kDbgLvl_Err, 1, "ApplyPlainLines", "load of the plain text failed: 0x%x\n", lines.code);
     NiDll::NiScribasLoader::CErrorProcessing::ShowLoaderError(lines.code, path, parent);
+    return -1;
+  }
+  // A file that gives no line is refused, as a set the loader cannot read is: nothing changes.
+  if (lines.texts.empty()) {
+    NmPrompt::ShowBox(parent, QMessageBox::Warning, QCoreApplication::translate("QtAppBase", "Error"),
+                      NiDll::NiScribasLoader::NoSubtitleLineText(path), QMessageBox::Ok, QMessageBox::Ok);
     return -1;
   }
 

@@ -46,7 +46,8 @@ struct SPlainLines {
 SPlainLines ReadPlainLines(NiDll::NiScribasLoader::IPlainTxtLoader* loader, const QString& path,
                            const QString& charset);
 
-// Applies a read file: on a failed read the loader's message is shown and -1 returned; when the
+// Applies a read file: on a failed read the loader's message is shown and -1 returned, and so is
+// the refusal of a file that gives no line; when the
 // courseware holds timed dialogues the learner is asked first (1 when the answer is not Yes);
 // else one unbound dialogue per piece replaces all dialogues, as one step of undo: 0.
 int ApplyPlainLines(QWidget* parent, NiCwIfo::ICwIfo* cw, const SPlainLines& lines, const QString& path);

@@ -101,11 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // one of the two per input (the pick's lowest bit).
   if (pick & 1) {
     NmSubsLoaderImp::CScribasLoader loader;
-    loader.iLoad(wpath.c_str(), charset);
+    const int r = loader.iLoad(wpath.c_str(), charset);
     for (int i = 0; i < loader.iGetDilgCount(); ++i) {
       loader.iGetDilgTxt(i);
       loader.iGetDilgBeginMs(i);
     }
+    // every line read is a dialogue of the list; a failed load counts none
+    const int read = loader.iGetReadLineCount(), unread = loader.iGetUnreadLineCount();
+    if (read < 0 || unread < 0 || read > loader.iGetDilgCount() || (r != 0 && read + unread != 0)) __builtin_trap();
   } else {
     NmScriba::CLibraryLock lock;
     AssFile script;

@@ -30,6 +30,11 @@ class IScribaLoader {
   virtual bool iIsDilgComment(int index) = 0;
   virtual const wchar_t* iGetDilgActor(int index) = 0;
   virtual int iGetDilgLayer(int index) = 0;
+  // Of the last load: the lines read from the file (the stand-in line of a file without any is
+  // none), and the lines or blocks that looked like subtitle lines but could not be read. Both 0
+  // after a failed load or a clear.
+  virtual int iGetReadLineCount() = 0;
+  virtual int iGetUnreadLineCount() = 0;
   virtual ~IScribaLoader() {}
 };
 

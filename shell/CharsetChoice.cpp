@@ -29,6 +29,10 @@ QString UnreadableCharsetText(const QString& path, const QString& name) {
       .arg(path, name);
 }
 
+QString NoSubtitleLineText(const QString& path) {
+  return QCoreApplication::translate("TextSub", "No subtitle line could be read from \"%1\".").arg(path);
+}
+
 int PickFileCharset(QWidget* parent, const QString& path, QString& charset) {
   TPickCharsetDilg dialog(parent);
   TPickCharset* picker = dialog.Picker();

@@ -17,6 +17,8 @@ bool CharsetNeedsQuestion(int candidateCount, const QString& name, double confid
 bool LoaderReadsCharset(const QString& name);
 // The refusal of a file in a set the loader does not read, naming the file and the set.
 QString UnreadableCharsetText(const QString& path, const QString& name);
+// The refusal of a file from which the loader reads no subtitle line, naming the file.
+QString NoSubtitleLineText(const QString& path);
 
 // The charset of a file through the picker, asking when needed: when the question is due and
 // the candidates would read the file differently. The file is read on the picker's worker while

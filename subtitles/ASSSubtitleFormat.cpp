@@ -1,5 +1,6 @@
 #include "subtitles/ASSSubtitleFormat.h"
 
+#include "subtitles/AssDialogue.h"
 #include "subtitles/CExeption.h"
 #include "subtitles/ScribaCommon.h"
 #include "subtitles/TextLineReader.h"
@@ -18,6 +19,7 @@ void ASSSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
   int lastTime = -1;
   bool any = false;
   std::wstring line;
+  SLineTally& tally = TargetTally();
   while (reader.HasMoreLines()) {
     line = reader.ReadLine();
     any = true;
@@ -41,6 +43,9 @@ void ASSSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
     std::wstring failure;
     try {
       lastTime = AddTargetLine(line, section, lastTime, version, &section);
+      // a dialogue line outside the events stays a plain line: not read
+      if (StartsWith(line, L"Dialogue:") || StartsWith(line, L"Comment:"))
+        ++(!m_lines->empty() && AsDialogue(m_lines->back().get()) ? tally.read : tally.unread);
       continue;
     } catch (const NmUtils::CExeption& e) {
       ClearTarget();

@@ -43,7 +43,8 @@ AssFile::AssFile() {
   Clear();
 }
 
-AssFile::AssFile(const AssFile& other) : m_fileName(other.m_fileName), m_loaded(other.m_loaded) {
+AssFile::AssFile(const AssFile& other)
+    : m_fileName(other.m_fileName), m_loaded(other.m_loaded), m_tally(other.m_tally) {
   for (const auto& line : other.m_lines) m_lines.emplace_back(line->Clone());
 }
 

@@ -9,6 +9,25 @@
 
 typedef std::list<std::unique_ptr<AssEntry>> AssLineList;
 
+// What a reader made of a file: the lines it read from it, and the lines or blocks that looked
+// like subtitle lines but could not be read. The stand-in line of a file without any is no line
+// read.
+struct SLineTally {
+  int read = 0;
+  int unread = 0;
+
+  void Merge(const SLineTally& other) {
+    read += other.read;
+    unread += other.unread;
+  }
+  void Clear() { *this = SLineTally(); }
+  SLineTally Take() {
+    const SLineTally taken = *this;
+    Clear();
+    return taken;
+  }
+};
+
 class AssFile {
  public:
   AssFile();
@@ -32,6 +51,10 @@ class AssFile {
   // Drops an attachment still being built (after a failed read).
   static void DiscardPendingAttachment();
 
+  // Of the last aLoad: nothing read after a failed one.
+  const SLineTally& Tally() const { return m_tally; }
+  SLineTally& Tally() { return m_tally; }
+
   AssLineList& Lines() { return m_lines; }
   const AssLineList& Lines() const { return m_lines; }
   const std::wstring& GetFileName() const { return m_fileName; }
@@ -41,4 +64,5 @@ class AssFile {
   AssLineList m_lines;
   std::wstring m_fileName;
   bool m_loaded = false;
+  SLineTally m_tally;
 };

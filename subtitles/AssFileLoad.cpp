@@ -21,6 +21,7 @@ const wchar_t kWebAddress[] = L"http://www.morvath.org/";
 int AssFile::aLoad(const std::wstring& fileName, const std::wstring& charsetIn, bool addToRecent) {
   bool ok = false;
   SubtitleFormat* format = nullptr;
+  m_tally.Clear();
   try {
     // A regular file within the bound; a FIFO or a device is refused without waiting.
     if (NmPlatform::CheckRegularFile(ToNarrow(fileName), NmPlatform::kMaxInputFileBytes) != 0)
@@ -45,6 +46,7 @@ int AssFile::aLoad(const std::wstring& fileName, const std::wstring& charsetIn, 
   if (format) format->SetTargetScript(nullptr);
 
   if (!ok) {
+    m_tally.Clear();
     DiscardPendingAttachment();
     LoadDefault(true);
   } else {

@@ -18,7 +18,10 @@ CScribasLoader::~CScribasLoader() {
   m_script.reset();
 }
 
-void CScribasLoader::ClearRecords() { m_records.clear(); }
+void CScribasLoader::ClearRecords() {
+  m_records.clear();
+  m_script->Tally().Clear();
+}
 
 int CScribasLoader::iLoad(const wchar_t* path, const wchar_t* charset) {
   CLibraryLock lock;
@@ -46,6 +49,16 @@ int CScribasLoader::iLoad(const wchar_t* path, const wchar_t* charset) {
     ClearRecords();
     return NiDll::NiScribasLoader::kScribaErr_LoadFailed;
   }
+}
+
+int CScribasLoader::iGetReadLineCount() {
+  CLibraryLock lock;
+  return m_script->Tally().read;
+}
+
+int CScribasLoader::iGetUnreadLineCount() {
+  CLibraryLock lock;
+  return m_script->Tally().unread;
 }
 
 int CScribasLoader::iClear() {

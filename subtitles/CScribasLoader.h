@@ -35,6 +35,8 @@ class CScribasLoader : public NiDll::NiScribasLoader::IScribaLoader {
   bool iIsDilgComment(int index) override;
   const wchar_t* iGetDilgActor(int index) override;
   int iGetDilgLayer(int index) override;
+  int iGetReadLineCount() override;
+  int iGetUnreadLineCount() override;
 
  private:
   const SSubDilgRec* At(int index) const;

@@ -47,12 +47,30 @@ bool ReadTimeTag(const std::wstring& s, size_t* pos, int* ms) {
   return true;
 }
 
+// A line of tags such as "[ar:Someone][ti:A song]": each a key of letters (or "#") and a colon.
+bool IsTagLine(const std::wstring& s) {
+  size_t p = 0;
+  if (s.empty()) return false;
+  while (p < s.size()) {
+    if (s[p] != L'[') return false;
+    size_t q = p + 1;
+    while (q < s.size() && ((s[q] >= L'a' && s[q] <= L'z') || (s[q] >= L'A' && s[q] <= L'Z') || s[q] == L'#')) ++q;
+    if (q == p + 1 || q >= s.size() || s[q] != L':') return false;
+    const size_t end = s.find(L']', q);
+    if (end == std::wstring::npos) return false;
+    p = end + 1;
+    while (p < s.size() && (s[p] == L' ' || s[p] == L'\t')) ++p;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LRCSubtitleFormat::CanReadFile(const std::wstring& fileName) const { return HasExtension(fileName, L".lrc"); }
 
 void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstring& charset) {
   TextLineReader reader(fileName, charset, true);
+  SLineTally& tally = TargetTally();
   while (reader.HasMoreLines()) {
     const std::wstring line = reader.ReadLine();
     // every time tag at the head of the line places its text once
@@ -60,7 +78,11 @@ void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
     size_t pos = 0;
     int ms = 0;
     while (ReadTimeTag(line, &pos, &ms)) starts.push_back(ms);
-    if (starts.empty()) continue;
+    if (starts.empty()) {
+      // a line without a time that is no tag line could not be read
+      if (!line.empty() && !IsTagLine(line)) ++tally.unread;
+      continue;
+    }
     wxString text(line.substr(pos));
     if (text.find(wxT('<')) != wxString::npos) WordTimeExpr().ReplaceAll(&text, wxT(" "));
     for (int startMs : starts) {
@@ -90,10 +112,12 @@ void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
   }
   for (auto it = m_lines->begin(); it != m_lines->end();) {
     const AssDialogue* d = AsDialogue(it->get());
-    if (d && d->text.empty())
+    if (d && d->text.empty()) {
       it = m_lines->erase(it);
-    else
+    } else {
+      if (d) ++tally.read;
       ++it;
+    }
   }
 }
 

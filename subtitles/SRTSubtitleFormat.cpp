@@ -64,8 +64,16 @@ void SRTSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
   enum { kExpectNumber, kExpectTime, kExpectText } state = kExpectNumber;
   std::unique_ptr<AssDialogue> line;
   bool appended = false;
+  // A block (lines up to an empty one) that gave no line could not be read.
+  bool blockOpen = false, blockRead = false;
+  SLineTally& tally = TargetTally();
+  auto endBlock = [&] {
+    if (blockOpen && !blockRead) ++tally.unread;
+    blockOpen = blockRead = false;
+  };
   while (reader.HasMoreLines()) {
     const std::wstring text = reader.ReadLine();
+    bool appendedNow = false;
     switch (state) {
       case kExpectNumber:
         if (!text.empty() && IsSignedNumber(text)) {
@@ -98,12 +106,19 @@ void SRTSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
           line->ConvertHtmlTags();
           line->SetStartKey(line->start.GetMilliseconds());
           m_lines->push_back(std::move(line));
-          appended = true;
+          appended = appendedNow = true;
+          ++tally.read;
           state = kExpectNumber;
         }
         break;
     }
+    if (appendedNow) blockRead = true;
+    if (text.empty())
+      endBlock();
+    else
+      blockOpen = true;
   }
+  endBlock();
   if (!appended) {
     auto* d = new AssDialogue();
     d->SetGroup(L"[Events]");

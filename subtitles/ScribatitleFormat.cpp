@@ -59,6 +59,7 @@ void ScribatitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
     }
     m_lines->emplace_back(d);
     appended = true;
+    ++TargetTally().read;
   }
   if (!appended) {
     auto* d = new AssDialogue();

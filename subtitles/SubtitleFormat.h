@@ -34,6 +34,8 @@ class SubtitleFormat {
   int AddTargetLine(const std::wstring& data, const std::wstring& group, int lastTime, int& version,
                     std::wstring* outGroup);
   AssFile* GetTargetScript() const { return m_target; }
+  // What the reader made of the file it reads into the target.
+  SLineTally& TargetTally() { return m_target->Tally(); }
 
   void SortLinesByStart();
   void ConvertLineTags(int mode, const std::wstring& lineEnd);

@@ -348,6 +348,71 @@ class FilmWizardTest : public QObject {
     QVERIFY(cw->getIntfTrgtGet()->iGetDilgCount() > 0);
     QCOMPARE(prompt.Pending(), size_t(0));
   }
+
+  // A subtitle or lyrics file from which no line can be read is refused at the pick, naming the
+  // file; one that gives lines is taken, and the last page tells per file how many of its lines
+  // could not be read.
+  void filesWithoutALineAndLinesNotRead_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("unread");  // -1: refused at the pick
+    QTest::newRow("empty") << "empty.srt" << QByteArray() << -1;
+    QTest::newRow("only tags") << "tags.lrc" << QByteArray("[ar:Someone]\n[ti:A song]\n") << -1;
+    QTest::newRow("only broken SRT blocks")
+        << "broken.srt" << QByteArray("1\n00:00:01 -> 00:00:02\nOne\n\n2\n00:00:0x,000 --> 00:00:03,000\nTwo\n") << -1;
+    QTest::newRow("a good file with two broken blocks")
+        << "twobroken.srt"
+        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:0x,000 --> 00:00:03,000\nBad\n\n"
+                      "3\n00:00:04,000 --> 00:00:05,000\nThree\n\nstray\n\n")
+        << 2;
+  }
+  void filesWithoutALineAndLinesNotRead() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, unread);
+    const QString path = m_Src + "/" + name;
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    f.close();
+    // A lyrics file with one line it cannot read, as the native file of the run.
+    const QString natv = m_Src + "/notes.lrc";
+    QFile n(natv);
+    QVERIFY(n.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    n.write("[ar:A]\n[00:01.00]One\n[0x:02.00]Two\n[00:04.00]Four\n");
+    n.close();
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    WSingle2SubsWizard w;
+    w.show();
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(m_Wav), 0);
+    w.InputPage()->TrgtInput()->oInputOneFile(path);
+    w.InputPage()->NatvInput()->oInputOneFile(natv);
+    if (unread < 0) {
+      QCOMPARE(w.InputPage()->TrgtInput()->aGetFile(), QString());
+      QCOMPARE(prompt.Boxes().size(), size_t(1));
+      QCOMPARE(prompt.Boxes()[0].text, "No subtitle line could be read from \"" + path + "\".");
+      QCOMPARE(w.InputPage()->NatvInput()->aGetFile(), natv);
+      return;
+    }
+    QCOMPARE(w.InputPage()->TrgtInput()->aGetFile(), path);
+    QCOMPARE(w.InputPage()->NatvInput()->aGetFile(), natv);
+    w.next();
+    Type(w.NamePage()->NameField(), " " + name);
+    w.next();
+    w.next();
+    QCOMPARE(w.currentId(), 3);
+    QSignalSpy state(w.ConvertSinglePage(), &NmConvert::VPageConvertBase::sigConvertingStateChanged);
+    w.ConvertSinglePage()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QCOMPARE(w.currentId(), 4);
+    const QString text = w.ConclusionPage()->TextLabel()->text();
+    QVERIFY2(text.endsWith("Click Finish to exit.\n\n  \"" + path + "\": " + QString::number(unread) +
+                           " lines could not be read.\n  \"" + natv + "\": 1 line could not be read."),
+             qPrintable(text));
+    QCOMPARE(prompt.Boxes().size(), size_t(0));
+    QCOMPARE(prompt.Pending(), size_t(0));
+  }
 };
 
 QTEST_MAIN(FilmWizardTest)

@@ -1,6 +1,7 @@
 // File and subtitle inputs offscreen, over the shell's stand-in of the subtitle library whose
 // detector answers the candidates each test sets.
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <QDialog>
 #include <QDir>
@@ -214,6 +215,47 @@ class InputWidgetsTest : public QObject {
     QCOMPARE(group.aGetFileList(), QStringList({m_Sub}));
     QCOMPARE(prompt.Boxes().size(), size_t(2));
     QVERIFY(!fifo.Fired());
+  }
+
+  // A file from which the loader reads no line is refused at the pick, naming the file, as a set
+  // it cannot read is; a load that fails gives the loader's own text. The load runs off the GUI
+  // thread. The single input keeps its earlier file, the list leaves the file out.
+  void fileWithoutALineIsRefusedAtThePick_data() {
+    QTest::addColumn<int>("loadResult");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no line read") << 0 << 0 << "No subtitle line could be read from \"%1\".";
+    QTest::newRow("load failed") << 0x40002 << 0 << "Cannot load the subtitle file \"%1\": ";
+    QTest::newRow("one line read") << 0 << 1 << QString();
+  }
+  void fileWithoutALineIsRefusedAtThePick() {
+    QFETCH(int, loadResult);
+    QFETCH(int, read);
+    QFETCH(QString, text);
+    NmTest::CScriptedPrompt prompt(Fail());
+    SetCandidates("UTF-8=1.0;KOI8-R=0.3");
+    TInputScribaSngl input;
+    input.oInputOneFile(m_Sub);
+    QCOMPARE(input.aGetFile(), m_Sub);
+    m_pControl->loadResult = loadResult;
+    m_pControl->readLines = read;
+    m_pControl->loadThread = static_cast<unsigned long>(pthread_self());
+    const int loads = m_pControl->loadCalls;
+    QSignalSpy changed(&input, &TInputRawBase::sigContainChanged);
+    input.oInputOneFile(m_Other);
+    TInputScribaGroup group;
+    group.oAddFileList({m_Other});
+    const bool taken = text.isEmpty();
+    m_pControl->loadResult = 0;
+    m_pControl->readLines = 1;
+    group.oAddFileList({m_Sub});
+    QCOMPARE(m_pControl->loadCalls - loads, 3);
+    QVERIFY(m_pControl->loadThread != static_cast<unsigned long>(pthread_self()));
+    QCOMPARE(input.aGetFile(), taken ? m_Other : m_Sub);
+    QCOMPARE(changed.count(), taken ? 1 : 0);
+    QCOMPARE(group.aGetFileList(), taken ? QStringList({m_Sub, m_Other}) : QStringList({m_Sub}));
+    QCOMPARE(prompt.Boxes().size(), size_t(taken ? 0 : 2));
+    for (const auto& box : prompt.Boxes()) QVERIFY2(box.text.startsWith(text.arg(m_Other)), qPrintable(box.text));
   }
 
   void dialogFolderRules() {

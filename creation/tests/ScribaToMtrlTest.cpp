@@ -190,6 +190,58 @@ TEST_F(ScribaToMtrlTest, RefusedTargetShowsTheLoaderErrorAndKeepsTheOldScript) {
   }
 }
 
+// A file from which no line can be read (it changed after the pick) fails the courseware with a
+// text naming it, and the old script stays; lines that could not be read in a file that gives
+// lines are told per file by the notes, which two runs in a row take apart.
+TEST_F(ScribaToMtrlTest, FilesWithoutALineFailAndLinesNotReadAreNoted) {
+  const char kBroken[] = "2\n00:00:0x,000 --> 00:00:03,000\nBad\n\n";
+  struct SCase {
+    const char* name;
+    QByteArray bytes;
+  } refused[] = {
+      {"empty.srt", QByteArray()},
+      {"tags.lrc", "[ar:Someone]\n[ti:A song]\n"},
+      {"broken.srt", QByteArray(kBroken) + "stray\n"},
+  };
+  for (const SCase& c : refused) {
+    SCOPED_TRACE(c.name);
+    const QString path = m_Dir.path() + "/" + c.name;
+    WriteBytes(path, c.bytes);
+    WriteBytes(m_Base + ".mt1", "earlier target script");
+    QString err;
+    EXPECT_EQ(-1, Run(path, QString(), err));
+    EXPECT_EQ(err, "No subtitle line could be read from \"" + path + "\".");
+    EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
+    EXPECT_TRUE(m_Writer.iTakeNotes().isEmpty());
+  }
+  // As the native file, the same files leave the earlier native script (the stand-in line of an
+  // empty one is no native line).
+  QString first;
+  ASSERT_EQ(0, Run(m_Trgt, m_Natv, first)) << first.toStdString();
+  for (const SCase& c : refused) {
+    SCOPED_TRACE(c.name);
+    QString err;
+    ASSERT_EQ(0, Run(m_Trgt, m_Dir.path() + "/" + c.name, err)) << err.toStdString();
+    std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+    ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
+    EXPECT_EQ(3, get->getIntfNatvGet()->iGetDilgCount());
+  }
+  const QString trgt = m_Dir.path() + "/twobroken.srt", natv = m_Dir.path() + "/onebroken.lrc";
+  WriteBytes(trgt, QByteArray("1\n00:00:00,500 --> 00:00:01,000\nOne\n\n") + kBroken +
+                       "3\n00:00:01,500 --> 00:00:02,000\nThree\n\n" + kBroken);
+  WriteBytes(natv, "[ar:A]\n[00:00.50]Eins\n[0x:01.50]Zwei\n[00:01.50]Drei\n");
+  for (int run = 0; run < 2; ++run) {
+    QString err;
+    ASSERT_EQ(0, Run(trgt, natv, err)) << err.toStdString();
+    EXPECT_EQ(m_Writer.iTakeNotes(), QStringList({"\"" + trgt + "\": 2 lines could not be read.",
+                                                  "\"" + natv + "\": 1 line could not be read."}));
+    EXPECT_TRUE(m_Writer.iTakeNotes().isEmpty());
+  }
+  std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+  ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
+  EXPECT_EQ(2, get->getIntfTrgtGet()->iGetDilgCount());
+}
+
 TEST_F(ScribaToMtrlTest, EmptyTargetPathWritesABlankScript) {
   QString err;
   ASSERT_EQ(0, Run(QString(), QString(), err)) << err.toStdString();

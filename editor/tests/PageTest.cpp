@@ -293,6 +293,8 @@ class PageTest : public QObject {
   void charsetRule_data();
   void charsetRule();
   void plainImportRefusedFile();
+  void plainImportOfAFileWithoutALine_data();
+  void plainImportOfAFileWithoutALine();
   void plainImportViaButton();
   void plainImportDeclinedLeavesTimedDilgs();
   void plainImportOfManyLines();
@@ -1041,15 +1043,63 @@ void PageTest::plainImport() {
   QCOMPARE(State(page->Cw()), timed);
   page->RedoButton()->click();
   QCOMPARE(State(page->Cw()), imported);
-  // Zero lines remove every dialogue; untimed dialogues go without a question.
-  const QString empty = m_AppDir.path() + "/empty.txt";
+  // Untimed dialogues go without a question.
+  const QString two = m_AppDir.path() + "/two.txt";
   {
-    QFile f(empty);
+    QFile f(two);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Alpha.\nBeta.\n");
   }
-  QCOMPARE(NmModiFrame::ImportPlainText(page.get(), page->Cw(), empty, "UTF-8"), 0);
-  QCOMPARE(d->iGetDilgCount(), 0);
+  QCOMPARE(NmModiFrame::ImportPlainText(page.get(), page->Cw(), two, "UTF-8"), 0);
+  QCOMPARE(d->iGetDilgCount(), 2);
   QCOMPARE(m_pEnv->prompt.Boxes("Question").size(), size_t(1));
+}
+
+// A file that gives no line is refused, naming the file, and the courseware stays as it was;
+// a file with lines and broken blocks imports the lines.
+void PageTest::plainImportOfAFileWithoutALine_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("lines");  // 0: refused
+  QTest::newRow("empty") << "empty.txt" << QByteArray() << 0;
+  QTest::newRow("only tags") << "tags.lrc" << QByteArray("[ar:Someone]\n[ti:A song]\n") << 0;
+  QTest::newRow("only broken SRT blocks")
+      << "broken.srt" << QByteArray("1\n00:00:01 -> 00:00:02\nOne\n\n2\n00:00:0x,000 --> 00:00:03,000\nTwo\n") << 0;
+  QTest::newRow("a good file with two broken blocks")
+      << "twobroken.srt"
+      << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nOne.\n\n2\n00:00:0x,000 --> 00:00:03,000\nBad\n\n"
+                    "3\n00:00:04,000 --> 00:00:05,000\nThree.\n\nstray\n\n")
+      << 2;
+}
+
+void PageTest::plainImportOfAFileWithoutALine() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, lines);
+  const QString base = MakeCw(Fixture());
+  QVERIFY(!base.isEmpty());
+  auto page = Open(base, 4);
+  const std::string before = State(page->Cw());
+  const QString path = m_AppDir.path() + "/" + name;
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+  }
+  if (lines > 0) m_pEnv->prompt.QueueButton(QMessageBox::Yes);  // the fixture's dialogues are timed
+  const int r = NmModiFrame::ImportPlainText(page.get(), page->Cw(), path, "UTF-8");
+  if (lines > 0) {
+    QCOMPARE(r, 0);
+    QCOMPARE(page->Cw()->getIntfDilg()->iGetDilgCount(), lines);
+    QVERIFY(m_pEnv->prompt.Boxes("Error").empty());
+    return;
+  }
+  QCOMPARE(r, -1);
+  const auto errors = m_pEnv->prompt.Boxes("Error");
+  QCOMPARE(errors.size(), size_t(1));
+  QCOMPARE(errors[0].text, "No subtitle line could be read from \"" + path + "\".");
+  QCOMPARE(State(page->Cw()), before);
+  QVERIFY(m_pEnv->prompt.Boxes("Question").empty());
 }
 
 void PageTest::charsetRule_data() {

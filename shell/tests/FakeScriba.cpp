@@ -2,6 +2,7 @@
 // sets (by default windows-1252 0.6 and ISO-8859-1 0.3) and decodes the file with iconv; its
 // entries are counted. Built with FAKE_VERSION and FAKE_EXPORT.
 #include <iconv.h>
+#include <pthread.h>
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,7 @@ void Reset() {
   g_Control.candidates[0].confidence = 0.6;
   SetName(g_Control.candidates[1].name, L"ISO-8859-1");
   g_Control.candidates[1].confidence = 0.3;
+  g_Control.readLines = 1;
 }
 
 bool EqualNoCase(const wchar_t* a, const wchar_t* b) {
@@ -152,8 +154,16 @@ class CFakeLoader : public IScribaLoader {
  public:
   CFakeLoader() { ++g_Control.loadersAlive; }
   ~CFakeLoader() override { --g_Control.loadersAlive; }
-  int iLoad(const wchar_t*, const wchar_t*) override { return kScribaErr_LoadFailed; }
-  int iClear() override { return 0; }
+  int iLoad(const wchar_t*, const wchar_t*) override {
+    ++g_Control.loadCalls;
+    g_Control.loadThread = static_cast<unsigned long>(pthread_self());
+    m_Loaded = g_Control.loadResult == 0;
+    return g_Control.loadResult;
+  }
+  int iClear() override {
+    m_Loaded = false;
+    return 0;
+  }
   int iGetDilgCount() override { return 0; }
   int iGetDilgBeginMs(int) override { return -1; }
   int iGetDilgEndMs(int) override { return -1; }
@@ -161,6 +171,11 @@ class CFakeLoader : public IScribaLoader {
   bool iIsDilgComment(int) override { return false; }
   const wchar_t* iGetDilgActor(int) override { return L""; }
   int iGetDilgLayer(int) override { return 0; }
+  int iGetReadLineCount() override { return m_Loaded ? g_Control.readLines : 0; }
+  int iGetUnreadLineCount() override { return m_Loaded ? g_Control.unreadLines : 0; }
+
+ private:
+  bool m_Loaded = false;
 };
 
 class CFakeTxtUtil : public ITxtLoaderUtil {

@@ -15,6 +15,9 @@ struct SFakeScribaControl {
   int detectResult;  // of iDetect
   int candidateCount;
   SFakeScribaCandidate candidates[kFakeScribaMaxCandidates];
+  int loadResult;   // of the loader's iLoad (0)
+  int readLines;    // its line counts after a load that succeeded (1 and 0)
+  int unreadLines;
   // Records.
   int entry[kFakeScribaEntries];  // calls per table entry
   void* sink;                     // what InitDll was handed
@@ -25,7 +28,9 @@ struct SFakeScribaControl {
   int loadContentCalls;
   wchar_t lastDetected[512];  // the path of the last iDetect
   wchar_t lastLoaded[kFakeScribaNameLen];  // the charset of the last iLoadContent
-  int callsAtLastDeath;  // detectCalls + loadContentCalls + clearCalls when a detector was last deleted
+  int callsAtLastDeath;
+  int loadCalls;               // of the loader's iLoad
+  unsigned long loadThread;    // pthread_self() of the last one  // detectCalls + loadContentCalls + clearCalls when a detector was last deleted
 };
 
 typedef SFakeScribaControl* (*PfnFakeScribaControl)();

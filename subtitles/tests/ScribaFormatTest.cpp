@@ -672,3 +672,35 @@ TEST(ScribaFormats, WritersReadBack) {
   EXPECT_EQ("\xEF\xBB\xBF# Exported by Morvath v2.1.2 RELEASE PREVIEW SVN r1861M\r\nAl: a\r\nAl: b\r\n: c\r\n# : hi\r\n",
             ReadBytes(dir.Path("out.txt")));
 }
+
+// Each script keeps the tally of its own last load; a copy keeps it, a failed load clears it, and
+// tallies merge and are taken.
+TEST(ScribaFormats, LineTallyOfTwoScripts) {
+  CScribaTempDir dir;
+  const std::wstring srt = dir.Write("twobroken.srt",
+                                     "1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\nno time\n\n"
+                                     "3\n00:00:03,000 --> 00:00:04,000\nThree\n\nstray\n");
+  const std::wstring lrc = dir.Write("broken.lrc", "[ti:T]\n[00:01.00]One\nwords\n");
+  AssFile a, b;
+  ASSERT_EQ(0, a.aLoad(srt, L"UTF-8", false));
+  ASSERT_EQ(0, b.aLoad(lrc, L"UTF-8", false));
+  EXPECT_EQ(2, a.Tally().read);
+  EXPECT_EQ(2, a.Tally().unread);
+  EXPECT_EQ(1, b.Tally().read);
+  EXPECT_EQ(1, b.Tally().unread);
+  const AssFile copy(a);
+  EXPECT_EQ(2, copy.Tally().unread);
+  SLineTally sum = a.Tally();
+  sum.Merge(b.Tally());
+  const SLineTally taken = sum.Take();
+  EXPECT_EQ(3, taken.read);
+  EXPECT_EQ(3, taken.unread);
+  EXPECT_EQ(0, sum.read + sum.unread);
+  EXPECT_EQ(0x40002, a.aLoad(dir.WPath("missing.srt"), L"UTF-8", false));
+  EXPECT_EQ(0, a.Tally().read + a.Tally().unread);
+  EXPECT_EQ(1, b.Tally().unread);
+  // A second load of the same script counts afresh.
+  ASSERT_EQ(0, b.aLoad(lrc, L"UTF-8", false));
+  EXPECT_EQ(1, b.Tally().read);
+  EXPECT_EQ(1, b.Tally().unread);
+}

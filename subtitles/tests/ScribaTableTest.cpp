@@ -420,3 +420,55 @@ TEST_F(ScribaTable, HostileInputsStayFinite) {
   ASSERT_EQ(0, m_loader->iLoad(font.c_str(), L""));
   EXPECT_STREQ(L"a <font color=\"#FF0000\" b", m_loader->iGetDilgTxt(0));
 }
+
+// What a load read and could not read: the stand-in line of a file without any line is no line
+// read. Two loaders read the table, each file after another, and each tells only its own last load.
+TEST_F(ScribaTable, LinesReadAndNotRead) {
+  const char kGoodSrt[] = "1\n00:00:01,000 --> 00:00:02,000\nOne\n\n";
+  struct SCase {
+    const char* name;
+    std::string bytes;
+    int code, read, unread;
+  } cases[] = {
+      {"empty.srt", "", 0, 0, 0},
+      {"blank.srt", "\r\n  \r\n\r\n", 0, 0, 0},
+      {"empty.txt", "\n\n", 0, 0, 0},
+      {"tags.lrc", "[ar:Someone]\n[ti:A song] [al:An album]\n[offset:+100]\n", 0, 0, 0},
+      {"tags.ass", "[Script Info]\nTitle: x\n\n[V4+ Styles]\nFormat: Name, Fontname\n\n[Events]\n"
+                   "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n", 0, 0, 0},
+      {"broken.srt", "1\n00:00:01 -> 00:00:02\nHello\n\nx\n00:00:03,000 --> 00:00:04,000\nWorld\n\n2\n", 0, 0, 3},
+      {"twobroken.srt", std::string(kGoodSrt) + "2\n00:00:0x,000 --> 00:00:03,000\nBad\n\n" +
+                            "3\n00:00:04,000 --> 00:00:05,000\nThree\n\nstray text\n\n" +
+                            "5\n00:00:06,000 --> 00:00:07,000\nFive\n", 0, 3, 2},
+      {"broken.lrc", "[ar:A]\n[00:01.00]One\n[0x:02.00]Two\nplain words\n\n[00:03.00]Three\n[00:04.00]\n", 0, 2, 2},
+      {"outside.ass", "[Script Info]\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Lost\n", 0, 0, 1},
+      {"good.txt", "a\n\nb\n", 0, 2, 0},
+      {"unknown.sub", kGoodSrt, 0x40002, 0, 0},
+  };
+  CScribaTempDir dir;
+  IScribaLoader* second = s_table->NewScribaLoader();
+  ASSERT_NE(nullptr, second);
+  ASSERT_EQ(0, second->iLoad(dir.Write("first.srt", kGoodSrt + std::string("x\n\n")).c_str(), L"UTF-8"));
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring path = dir.Write(c.name, c.bytes);
+    EXPECT_EQ(c.code, m_loader->iLoad(path.c_str(), L"UTF-8"));
+    EXPECT_EQ(c.read, m_loader->iGetReadLineCount());
+    EXPECT_EQ(c.unread, m_loader->iGetUnreadLineCount());
+    EXPECT_LE(m_loader->iGetReadLineCount(), m_loader->iGetDilgCount());
+    // the other loader keeps what it read
+    EXPECT_EQ(1, second->iGetReadLineCount());
+    EXPECT_EQ(1, second->iGetUnreadLineCount());
+  }
+  // A clear and a load without a file tell nothing read.
+  ASSERT_EQ(0, m_loader->iLoad(dir.WPath("twobroken.srt").c_str(), L"UTF-8"));
+  EXPECT_EQ(0, m_loader->iClear());
+  EXPECT_EQ(0, m_loader->iGetReadLineCount());
+  EXPECT_EQ(0, m_loader->iGetUnreadLineCount());
+  ASSERT_EQ(0, m_loader->iLoad(dir.WPath("twobroken.srt").c_str(), L"UTF-8"));
+  EXPECT_EQ(0x40001, m_loader->iLoad(L"", L""));
+  EXPECT_EQ(0, m_loader->iGetReadLineCount() + m_loader->iGetUnreadLineCount());
+  EXPECT_EQ(0x40002, m_loader->iLoad(dir.WPath("missing.srt").c_str(), L"UTF-8"));
+  EXPECT_EQ(0, m_loader->iGetReadLineCount() + m_loader->iGetUnreadLineCount());
+  s_table->DeleteScribaLoader(second);
+}
