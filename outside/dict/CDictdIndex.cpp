@@ -1,14 +1,12 @@
 #include "outside/dict/CDictdIndex.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <system_error>
+
+#include "platform/PlatformFile.h"
 
 namespace NmDict {
 namespace {
@@ -61,13 +59,12 @@ bool IsFolded(std::string_view head) {
 CDictdIndex::~CDictdIndex() {
   m_bStop.store(true);
   if (m_Checker.joinable()) m_Checker.join();
-  Unmap();
 }
 
-void CDictdIndex::Unmap() {
-  if (m_pMap) ::munmap(m_pMap, m_MapSize);
-  m_pMap = nullptr;
-  m_MapSize = 0;
+void CDictdIndex::StopCheck() {
+  m_bStop.store(true);
+  if (m_Checker.joinable()) m_Checker.join();
+  m_bStop.store(false);
 }
 
 bool CDictdIndex::DecodeNumber(const char* begin, const char* end, uint64_t* value) {
@@ -153,10 +150,7 @@ void CDictdIndex::BuildTable(const char* base, size_t size) {
 }
 
 void CDictdIndex::Parse(const char* data, size_t size) {
-  m_bStop.store(true);
-  if (m_Checker.joinable()) m_Checker.join();
-  m_bStop.store(false);
-  Unmap();
+  StopCheck();
   m_State.store(kState_Table);
   m_Text.assign(data, size);
   m_pData = m_Text.data();
@@ -217,10 +211,7 @@ void CDictdIndex::Check() {
 }
 
 void CDictdIndex::AttachInPlace(const char* data, size_t size) {
-  m_bStop.store(true);
-  if (m_Checker.joinable()) m_Checker.join();
-  m_bStop.store(false);
-  Unmap();
+  StopCheck();
   m_Text.clear();
   m_pData = data;
   m_Size = size;
@@ -229,39 +220,25 @@ void CDictdIndex::AttachInPlace(const char* data, size_t size) {
 }
 
 bool CDictdIndex::LoadFile(const std::string& path, std::string* err, std::function<void()> onChecked) {
-  m_bStop.store(true);
-  if (m_Checker.joinable()) m_Checker.join();
-  m_bStop.store(false);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (err) *err = "cannot open " + path;
+  // read whole into a buffer of our own: a file written over later leaves the search as it was
+  std::string text;
+  const int e = NmPlatform::ReadRegularFile(path, NmPlatform::kMaxInputFileBytes, &text);
+  if (e) {
+    if (err) *err = std::string(e == ENOENT || e == EACCES || e == EISDIR ? "cannot open " : "cannot read ") + path +
+                    ": " + std::strerror(e);
     return false;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    if (err) *err = "cannot read " + path;
-    return false;
-  }
-  void* map = nullptr;
-  if (st.st_size > 0) {
-    map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED) {
-      ::close(fd);
-      if (err) *err = "cannot read " + path;
-      return false;
-    }
-  }
-  ::close(fd);
-  Unmap();
-  m_Text.clear();
+  StopCheck();
+  m_Text.swap(text);
+  std::string().swap(text);
   m_Entries.clear();
-  m_pMap = map;
-  m_MapSize = map ? size_t(st.st_size) : 0;
-  m_pData = map ? static_cast<const char*>(map) : "";
-  m_Size = m_MapSize;
+  m_Keys.clear();
+  m_pData = m_Text.data();
+  m_Size = m_Text.size();
   m_OnChecked = std::move(onChecked);
   m_Count.store(0);
+  m_BadLines.store(0);
+  m_FirstBadLine.store(0);
   m_State.store(kState_Unchecked);
   try {
     m_Checker = std::thread([this] { Check(); });
