@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformReader.h"
 
 namespace NmDict {
 namespace {
@@ -152,10 +153,11 @@ void CDictdIndex::BuildTable(const char* base, size_t size) {
 void CDictdIndex::Parse(const char* data, size_t size) {
   StopCheck();
   m_State.store(kState_Table);
-  m_Text.assign(data, size);
-  m_pData = m_Text.data();
+  m_Text.reset(new char[size ? size : 1]);
+  if (size) std::memcpy(m_Text.get(), data, size);
+  m_pData = m_Text.get();
   m_Size = size;
-  BuildTable(m_Text.data(), size);
+  BuildTable(m_pData, size);
 }
 
 void CDictdIndex::Check() {
@@ -212,7 +214,7 @@ void CDictdIndex::Check() {
 
 void CDictdIndex::AttachInPlace(const char* data, size_t size) {
   StopCheck();
-  m_Text.clear();
+  m_Text.reset();
   m_pData = data;
   m_Size = size;
   m_State.store(kState_Unchecked);
@@ -221,20 +223,29 @@ void CDictdIndex::AttachInPlace(const char* data, size_t size) {
 
 bool CDictdIndex::LoadFile(const std::string& path, std::string* err, std::function<void()> onChecked) {
   // read whole into a buffer of our own: a file written over later leaves the search as it was
-  std::string text;
-  const int e = NmPlatform::ReadRegularFile(path, NmPlatform::kMaxInputFileBytes, &text);
+  NmPlatform::CRegularFileReader file;
+  int e = file.Open(path, NmPlatform::kMaxInputFileBytes);
+  const size_t size = e ? 0 : size_t(file.Size());
+  std::unique_ptr<char[]> text;
+  if (!e) {
+    text.reset(new (std::nothrow) char[size ? size : 1]);
+    if (!text) e = ENOMEM;
+  }
+  if (!e && size) e = file.ReadAt(0, text.get(), size);
+  const int closed = file.Close();
+  if (!e) e = closed;
   if (e) {
-    if (err) *err = std::string(e == ENOENT || e == EACCES || e == EISDIR ? "cannot open " : "cannot read ") + path +
-                    ": " + std::strerror(e);
+    if (err)
+      *err = std::string(e == ENOENT || e == EACCES || e == EISDIR || e == EINVAL ? "cannot open " : "cannot read ") +
+             path + ": " + std::strerror(e);
     return false;
   }
   StopCheck();
-  m_Text.swap(text);
-  std::string().swap(text);
+  m_Text = std::move(text);
+  m_pData = m_Text.get();
+  m_Size = size;
   m_Entries.clear();
   m_Keys.clear();
-  m_pData = m_Text.data();
-  m_Size = m_Text.size();
   m_OnChecked = std::move(onChecked);
   m_Count.store(0);
   m_BadLines.store(0);

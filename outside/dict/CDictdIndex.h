@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -83,7 +84,7 @@ class CDictdIndex {
   void BuildTable(const char* base, size_t size);
   std::vector<SIndexEntry> FindInPlace(const std::string& key) const;
 
-  std::string m_Text;                  // the index as read by Parse or LoadFile
+  std::unique_ptr<char[]> m_Text;      // the index as read by Parse or LoadFile
   const char* m_pData = nullptr;       // the text searched in place (m_Text or attached)
   size_t m_Size = 0;
   std::atomic<int> m_State{kState_Table};
