@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/tests/RecordingLog.h"
+#include "outside/dict/CDictCatalog.h"
 #include "outside/dict/CDictdDictionary.h"
 #include "outside/dict/tests/DictdFixture.h"
 #include "platform/tests/HeldCalls.h"
@@ -220,6 +221,42 @@ TEST_F(DictRewritten, DataShorterThanTheIndexSaysFailsOnlyThoseLookups) {
     EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, "\"house\""), 1);
     EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Wrn, kChanged), 1);
   }
+}
+
+// Two dictionaries of one language, one of them written over: only that one is read again, the
+// other keeps what it had read; then the other one, and each change is told once.
+TEST_F(DictRewritten, TwoDictionariesEachReadAgainOnItsOwn) {
+  const SDictdFiles deu = MakeDictd(Padded(SmallEngDeu(), 3000));
+  const SDictdFiles fra = MakeDictd(Padded({{"house", "house\n   maison\n"}}, 3000));
+  const SDictdFiles deu2 = MakeDictd({{"house", "house\n   Heim\n"}});
+  const SDictdFiles fra2 = MakeDictd({{"house", "house\n   foyer\n"}});
+  WriteDictd(m_Dir.string(), "eng-deu", deu, false);
+  WriteDictd(m_Dir.string(), "eng-fra", fra, true);
+  NmTest::CScopedRecordingLog log;
+  CDictCatalog cat;
+  cat.SetFolders({m_Dir.string()});
+  auto texts = [&] {
+    std::string all;
+    for (const SArticle& a : cat.Lookup("house", "en").articles)
+      all += a.dictName.toStdString() + ": " + a.text.toStdString() + "|";
+    return all;
+  };
+  EXPECT_EQ(texts(), "eng-deu: house\n   Haus {n}; Geb\xc3\xa4ude {n}|eng-fra: house\n   maison|");
+  for (CDictdDictionary* d : cat.DictionariesFor("en")) d->Index().WaitChecked();
+  WriteOver((m_Dir / "eng-deu.dict").string(), deu2.data);
+  WriteOver((m_Dir / "eng-deu.index").string(), deu2.index);
+  EXPECT_EQ(texts(), "eng-deu: house\n   Heim|eng-fra: house\n   maison|");
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Wrn, kChanged), 1);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Ifo, "eng-fra: 3001 headwords"), 1);
+  for (CDictdDictionary* d : cat.DictionariesFor("en")) d->Index().WaitChecked();
+  WriteOver((m_Dir / "eng-fra.dict.dz").string(), DataBytes(fra2, true));
+  WriteOver((m_Dir / "eng-fra.index").string(), fra2.index);
+  EXPECT_EQ(texts(), "eng-deu: house\n   Heim|eng-fra: house\n   foyer|");
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Wrn, kChanged), 2);
+  for (CDictdDictionary* d : cat.DictionariesFor("en")) d->Index().WaitChecked();
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Ifo, "eng-deu: 1 headwords"), 1);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Ifo, "eng-fra: 1 headwords"), 1);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, ""), 0);
 }
 
 }  // namespace
