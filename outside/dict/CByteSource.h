@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformReader.h"
+
 namespace NmDict {
 
 class IByteSource {
@@ -16,21 +18,18 @@ class IByteSource {
   virtual bool ReadAt(uint64_t offset, size_t n, void* out) = 0;
 };
 
-// A file opened for reading; the path is UTF-8.
+// A regular file opened for reading through the file layer; the path is UTF-8. Only parts are
+// read (an article, a chunk), each bounded by its reader; a file that shrank since the open
+// fails the reads past its end.
 class CFileByteSource : public IByteSource {
  public:
-  CFileByteSource() = default;
-  ~CFileByteSource() override;
-  CFileByteSource(const CFileByteSource&) = delete;
-  CFileByteSource& operator=(const CFileByteSource&) = delete;
-
   // False with the reason when the file cannot be opened as a regular file.
   bool Open(const std::string& path, std::string* err);
   uint64_t Size() const override { return m_Size; }
   bool ReadAt(uint64_t offset, size_t n, void* out) override;
 
  private:
-  int m_Fd = -1;
+  NmPlatform::CRegularFileReader m_File;
   uint64_t m_Size = 0;
 };
 

@@ -1,14 +1,13 @@
 #include "outside/dict/CDictdIndex.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <system_error>
+
+#include "platform/PlatformFile.h"
+#include "platform/PlatformReader.h"
 
 namespace NmDict {
 namespace {
@@ -61,13 +60,12 @@ bool IsFolded(std::string_view head) {
 CDictdIndex::~CDictdIndex() {
   m_bStop.store(true);
   if (m_Checker.joinable()) m_Checker.join();
-  Unmap();
 }
 
-void CDictdIndex::Unmap() {
-  if (m_pMap) ::munmap(m_pMap, m_MapSize);
-  m_pMap = nullptr;
-  m_MapSize = 0;
+void CDictdIndex::StopCheck() {
+  m_bStop.store(true);
+  if (m_Checker.joinable()) m_Checker.join();
+  m_bStop.store(false);
 }
 
 bool CDictdIndex::DecodeNumber(const char* begin, const char* end, uint64_t* value) {
@@ -153,15 +151,13 @@ void CDictdIndex::BuildTable(const char* base, size_t size) {
 }
 
 void CDictdIndex::Parse(const char* data, size_t size) {
-  m_bStop.store(true);
-  if (m_Checker.joinable()) m_Checker.join();
-  m_bStop.store(false);
-  Unmap();
+  StopCheck();
   m_State.store(kState_Table);
-  m_Text.assign(data, size);
-  m_pData = m_Text.data();
+  m_Text.reset(new char[size ? size : 1]);
+  if (size) std::memcpy(m_Text.get(), data, size);
+  m_pData = m_Text.get();
   m_Size = size;
-  BuildTable(m_Text.data(), size);
+  BuildTable(m_pData, size);
 }
 
 void CDictdIndex::Check() {
@@ -217,11 +213,8 @@ void CDictdIndex::Check() {
 }
 
 void CDictdIndex::AttachInPlace(const char* data, size_t size) {
-  m_bStop.store(true);
-  if (m_Checker.joinable()) m_Checker.join();
-  m_bStop.store(false);
-  Unmap();
-  m_Text.clear();
+  StopCheck();
+  m_Text.reset();
   m_pData = data;
   m_Size = size;
   m_State.store(kState_Unchecked);
@@ -229,39 +222,34 @@ void CDictdIndex::AttachInPlace(const char* data, size_t size) {
 }
 
 bool CDictdIndex::LoadFile(const std::string& path, std::string* err, std::function<void()> onChecked) {
-  m_bStop.store(true);
-  if (m_Checker.joinable()) m_Checker.join();
-  m_bStop.store(false);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (err) *err = "cannot open " + path;
+  // read whole into a buffer of our own: a file written over later leaves the search as it was
+  NmPlatform::CRegularFileReader file;
+  int e = file.Open(path, NmPlatform::kMaxInputFileBytes);
+  const size_t size = e ? 0 : size_t(file.Size());
+  std::unique_ptr<char[]> text;
+  if (!e) {
+    text.reset(new (std::nothrow) char[size ? size : 1]);
+    if (!text) e = ENOMEM;
+  }
+  if (!e && size) e = file.ReadAt(0, text.get(), size);
+  const int closed = file.Close();
+  if (!e) e = closed;
+  if (e) {
+    if (err)
+      *err = std::string(e == ENOENT || e == EACCES || e == EISDIR || e == EINVAL ? "cannot open " : "cannot read ") +
+             path + ": " + std::strerror(e);
     return false;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    if (err) *err = "cannot read " + path;
-    return false;
-  }
-  void* map = nullptr;
-  if (st.st_size > 0) {
-    map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED) {
-      ::close(fd);
-      if (err) *err = "cannot read " + path;
-      return false;
-    }
-  }
-  ::close(fd);
-  Unmap();
-  m_Text.clear();
+  StopCheck();
+  m_Text = std::move(text);
+  m_pData = m_Text.get();
+  m_Size = size;
   m_Entries.clear();
-  m_pMap = map;
-  m_MapSize = map ? size_t(st.st_size) : 0;
-  m_pData = map ? static_cast<const char*>(map) : "";
-  m_Size = m_MapSize;
+  m_Keys.clear();
   m_OnChecked = std::move(onChecked);
   m_Count.store(0);
+  m_BadLines.store(0);
+  m_FirstBadLine.store(0);
   m_State.store(kState_Unchecked);
   try {
     m_Checker = std::thread([this] { Check(); });

@@ -1,10 +1,11 @@
 // The headword index of a dictd dictionary: one line per entry, "headword TAB offset TAB length",
 // the numbers in base 64 (A-Z a-z 0-9 + /, most significant digit first). LF or CR LF line ends.
 //
-// An index file is mapped and searched in place: dictd writes its headwords folded and in byte
-// order, so a binary search over the lines answers at once. A worker checks that order once;
-// an index that is not in order, or has lines that do not parse, is then read into a sorted table
-// on that worker, which serves the searches from then on.
+// An index file is read whole into the index's own text and searched there: dictd writes its
+// headwords folded and in byte order, so a binary search over the lines answers at once. A worker
+// checks that order once; an index that is not in order, or has lines that do not parse, is then
+// read into a sorted table on that worker, which serves the searches from then on. A file written
+// over later leaves that text as it was.
 #pragma once
 
 #include <QString>
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -22,7 +24,7 @@
 
 namespace NmDict {
 
-// Views into the index that holds the entry.
+// Views into the index's own text (or the text it was attached to).
 struct SIndexEntry {
   std::string_view key;       // case-folded headword, UTF-8
   std::string_view headword;  // as written in the index
@@ -41,14 +43,17 @@ class CDictdIndex {
   // Replaces the entries with the sorted table of the text; lines that do not parse are counted
   // and skipped.
   void Parse(const char* data, size_t size);
-  // Maps the file and searches it in place while a worker checks its order; onChecked runs on
-  // that worker once the counts are known. False with the reason when the file cannot be read.
+  // Reads the file (a regular file within the bound of outside input read whole) and searches its
+  // text in place while a worker checks its order; onChecked runs on that worker once the counts
+  // are known. False with the reason when the file cannot be read; the index is then as it was.
   bool LoadFile(const std::string& path, std::string* err, std::function<void()> onChecked = {});
   // Searches the text in place after checking it here; the table is built when it is not in
   // order. The text must outlive the index.
   void AttachInPlace(const char* data, size_t size);
   // Waits for the check of a loaded file.
   void WaitChecked();
+  // Ends the check of a loaded file, its onChecked not run when it had not got there.
+  void StopCheck();
   // Whether searches run over the text itself (the check passed, or is still going on).
   bool InPlace() const { return m_State.load(std::memory_order_acquire) != kState_Table; }
 
@@ -78,13 +83,10 @@ class CDictdIndex {
   void Check();
   void BuildTable(const char* base, size_t size);
   std::vector<SIndexEntry> FindInPlace(const std::string& key) const;
-  void Unmap();
 
-  std::string m_Text;                  // the index as read by Parse
-  const char* m_pData = nullptr;       // the text searched in place (mapped or attached)
+  std::unique_ptr<char[]> m_Text;      // the index as read by Parse or LoadFile
+  const char* m_pData = nullptr;       // the text searched in place (m_Text or attached)
   size_t m_Size = 0;
-  void* m_pMap = nullptr;              // the mapping, when the text is one
-  size_t m_MapSize = 0;
   std::atomic<int> m_State{kState_Table};
   std::atomic<bool> m_bStop{false};
   std::thread m_Checker;
