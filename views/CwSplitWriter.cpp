@@ -172,6 +172,13 @@ bool CCwSplitWriter::aCheckSpans() {
   return true;
 }
 
+bool CCwSplitWriter::aClaim() {
+  const int n = m_pSegs->jGetSegCount();
+  for (int s = 0; s < n; ++s)
+    if (!m_Aside.Claim(m_Path + "_" + SegNumberText(s + 1, n))) return aFail(m_Aside.Error());
+  return true;
+}
+
 bool CCwSplitWriter::aSetOldAside() {
   const int n = m_pSegs->jGetSegCount();
   // The files are made under shorter staged names: each segment's own name is bounded here.
@@ -233,7 +240,7 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
     m_Error = err ? ReadErrorText(source, err) : Tr("The audio of the courseware is not Ogg Vorbis.");
     return -1;
   }
-  bool ok = aSetOldAside();
+  bool ok = aClaim() && aSetOldAside();
   const int n = segments->jGetSegCount();
   for (int s = 0; s < n && ok; ++s) ok = uSplitSeg(s);
   m_pCreate.reset();
