@@ -174,8 +174,12 @@ bool CCwSplitWriter::aCheckSpans() {
 
 bool CCwSplitWriter::aClaim() {
   const int n = m_pSegs->jGetSegCount();
-  for (int s = 0; s < n; ++s)
-    if (!m_Aside.Claim(m_Path + "_" + SegNumberText(s + 1, n))) return aFail(m_Aside.Error());
+  for (int s = 0; s < n; ++s) {
+    const QString seg = m_Path + "_" + SegNumberText(s + 1, n);
+    if (m_Aside.Claim(seg)) continue;
+    if (!m_Aside.Busy() && !FolderWritable(seg)) return aFail(Tr("The folder %1 cannot be written.").arg(FolderOf(seg)));
+    return aFail(m_Aside.Error());
+  }
   return true;
 }
 
