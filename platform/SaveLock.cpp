@@ -31,6 +31,7 @@ int ScaledWait(int ms) {
   if (*end || n < 1 || n > kSaveLockWaitMs) return ms;
   return static_cast<int>(std::max(1LL, static_cast<long long>(ms) * n / kSaveLockWaitMs));
 }
+
 // A stem longer than this goes by its hash: the lock's name stays within a file name's bound.
 const size_t kMaxRunStem = 200;
 
