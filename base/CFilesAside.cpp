@@ -15,6 +15,7 @@
 #include "platform/PlatformRead.h"
 #include "platform/PlatformReader.h"
 #include "platform/SaveJournal.h"
+#include "platform/SaveLock.h"
 
 namespace NmUtils {
 
@@ -249,7 +250,9 @@ bool RollBack(const CFolderAt& dir, const QString& folder, const SRun& run, bool
     // Not moved yet, or already back.
     if (!HoldsFile(dir, aside)) continue;
     int err = 0;
-    if (own || run.fresh.contains(name)) {
+    // A name the run staged its file for holds nothing of the run once that file is back under
+    // its staged name: what stands there is another's.
+    if (run.fresh.contains(name) || (own && !run.staged.contains(name))) {
       // A new file written in place of the old one.
       dir.Remove(Fs(name));
       err = dir.Rename(Fs(aside), Fs(name));
@@ -502,7 +505,7 @@ int CFilesAside::aUseFolder(const QString& path, QString* name) {
     return EINVAL;
   }
   if (m_Folder && dir == m_Dir) return 0;
-  if (m_Rec->Open()) {
+  if (m_Rec->Open() || !m_Claims.empty()) {
     m_Error = Tr("The file %1 is not in the folder %2 of the files set aside.").arg(path, m_Dir);
     return EXDEV;
   }
@@ -580,6 +583,9 @@ void CFilesAside::aForget() {
   m_LongStems.clear();
   m_Kept.clear();
   m_MarkTried = false;
+  // The run's names are free once nothing of it is left to do.
+  m_Claims.clear();
+  m_Claimed.clear();
   aReleaseFolder();
 }
 
@@ -699,7 +705,26 @@ QString CFilesAside::Stage(const QString& path) {
 }
 
 bool CFilesAside::IsRunName(const QString& name) {
-  return name.startsWith(kStagePrefix) || name.startsWith(kRecordPrefix) || name.startsWith(kForeignPrefix);
+  return name.startsWith(kStagePrefix) || name.startsWith(kRecordPrefix) || name.startsWith(kForeignPrefix) ||
+         name.startsWith(NmPlatform::CSaveLock::kRunPrefix);
+}
+
+bool CFilesAside::Claim(const QString& base) {
+  m_Busy = false;
+  QString name;
+  if (m_Claimed.contains(base)) return true;
+  if (aUseFolder(base, &name) != 0) return false;
+  std::unique_ptr<NmPlatform::CSaveLock> lock(
+      new NmPlatform::CSaveLock(NmPlatform::CSaveLock::RunKey(m_Folder->Path(), Fs(name)), 0));
+  if (!lock->Held()) {
+    m_Busy = lock->Error() == EWOULDBLOCK;
+    m_Error = m_Busy ? Tr("Another run is making the courseware %1 in %2 now.").arg(name, m_Dir)
+                     : Tr("The courseware %1 cannot be locked in %2: %3").arg(name, m_Dir, SystemReason(lock->Error()));
+    return false;
+  }
+  m_Claims.push_back(std::move(lock));
+  m_Claimed << base;
+  return true;
 }
 
 namespace {
@@ -814,7 +839,7 @@ QStringList Names(const QStringList& paths) {
 bool CFilesAside::Restore() {
   Step();
   bool all = true;
-  if (m_Folder) {
+  if (m_Folder && (m_Rec->Open() || !IsEmpty())) {
     // A commit mark that may have reached the disk is taken back first; while that cannot be
     // written, nothing moves, and Recover goes by what the record holds.
     aTakeBackPlaced();
@@ -922,9 +947,15 @@ bool CFilesAside::Recover(const QString& folder, QString* why, int* unreadErr) {
   // No folder, no record.
   if (!dir.Ok() && (dir.Error() == ENOENT || dir.Error() == ENOTDIR)) return true;
   int listed = dir.Ok() ? 0 : dir.Error();
-  const QStringList records =
-      dir.Ok() ? ListFolder(dir, [](const QString& name) { return name.startsWith(kRecordPrefix); }, &listed)
-               : QStringList();
+  const auto runLock = [](const QString& name) {
+    return name.startsWith(NmPlatform::CSaveLock::kRunPrefix) && name.endsWith(".lock");
+  };
+  QStringList records = dir.Ok() ? ListFolder(dir, [&](const QString& name) {
+    return name.startsWith(kRecordPrefix) || runLock(name);
+  }, &listed) : QStringList();
+  QStringList locks;
+  for (int i = records.size() - 1; i >= 0; --i)
+    if (runLock(records[i])) locks.prepend(records.takeAt(i));
   if (listed) {
     // Not a folder without records: what it holds is not known.
     if (why) *why = UnreadFolder(dirPath, listed);
@@ -986,6 +1017,8 @@ bool CFilesAside::Recover(const QString& folder, QString* why, int* unreadErr) {
     if (done) dir.Remove(Fs(r));
     all = all && done;
   }
+  // What a run that ended left of its lock; a lock a run holds is left alone.
+  for (const QString& l : locks) dir.RemoveIdleLock(Fs(l));
   return all;
 }
 

@@ -7,13 +7,15 @@
 // lock on it while it lives. The record names files of its own folder only, by their bare names.
 // A new file may be staged: written under a hidden name of the run (".files-new.<run>.<name>")
 // that no library lists, and renamed to its own name only once the run has committed, so that
-// nothing a learner can open is a file of a run that did not commit.
+// nothing a learner can open is a file of a run that did not commit. A run that makes a
+// courseware holds the lock of its name in the folder (Claim, a hidden ".files-run.*.lock") from
+// before it sets anything aside until its commit or roll-back ends; a second run is refused it.
 // Recover, called before anything writes in a folder and before the folder is listed or a
 // courseware in it opened, finds the records of runs that were killed: it puts their old files
 // back and removes their staged, new and partial files, with what a save of a new file left (its
 // lock file, its journal, the second names it gave during the run), or, for a run that had
 // committed, renames its staged files to their names and removes the old files; every one by
-// its name in that folder. An old file is removed only while it is the file the record named (its
+// its name in that folder; a run lock that no run holds goes too. An old file is removed only while it is the file the record named (its
 // size and modification time, or, where a rename moves the times, as on a FUSE FAT mount, its size
 // and a hash of its head and tail taken when it was set aside): one that changed since, or that
 // cannot be read to tell, is kept. A record that this class did not write (a field that is not a
@@ -25,12 +27,14 @@
 #include <QStringList>
 #include <QList>
 #include <memory>
+#include <vector>
 
 #include "platform/PlatformRead.h"
 
 namespace NmPlatform {
 class CFolderAt;
 class CLockedFile;
+class CSaveLock;
 }  // namespace NmPlatform
 
 namespace NmUtils {
@@ -43,6 +47,13 @@ class CFilesAside {
   // Restores unless committed.
   ~CFilesAside();
 
+  // Takes the lock of the courseware whose files are base plus an extension (base: its folder and
+  // name), so that no other run, of this process or another, makes it meanwhile; held until this
+  // run's commit or roll-back ends. Before anything is set aside: every file recorded after it is
+  // in that folder. False with Error() when another run holds it (Busy()) or it cannot be taken.
+  bool Claim(const QString& base);
+  // The last Claim failed because another run holds the lock.
+  bool Busy() const { return m_Busy; }
   // Moves whatever is not a folder at path (a file, a link live or dangling, a FIFO; a link
   // itself, never what it leads to) to a fresh name beside it; an existing entry is never
   // replaced. True when nothing is there (a folder in the way stays) or it was moved; false with
@@ -57,8 +68,9 @@ class CFilesAside {
   // (before the last dot) get staged names of one stem. Empty with Error()
   // when the record cannot be written or path is not in the folder of the files recorded so far.
   QString Stage(const QString& path);
-  // Removes the new files and whatever stands where a moved file was, then moves every file
-  // back. False when one could not be put back (it keeps its aside name and its record, so that
+  // Removes the new files and whatever the run wrote where a moved file was (a name it staged a
+  // file for holds nothing of its own: what stands there stays, and so does the old file, aside),
+  // then moves every file back. False when one could not be put back (it keeps its aside name and its record, so that
   // a later Recover tries again). Empties the set.
   bool Restore();
   // The new one is complete: flushes every new file and the folder, marks the run committed in
@@ -84,7 +96,7 @@ class CFilesAside {
   // holds is then not known, and it is to be taken as a folder that could not be read.
   static bool Recover(const QString& folder, QString* why = nullptr, int* unreadErr = nullptr);
 
-  // A name that a run gives a staged file or a record: a library does not list it.
+  // A name that a run gives a staged file, a record or a lock: a library does not list it.
   static bool IsRunName(const QString& name);
   // The path the staged file at path gets when its run commits, as its record in that folder
   // names it (read only); path itself for any other name. For texts that name a run's files.
@@ -132,6 +144,9 @@ class CFilesAside {
   QString m_Dir;            // the folder of every file of the set
   std::unique_ptr<NmPlatform::CFolderAt> m_Folder;
   std::unique_ptr<NmPlatform::CLockedFile> m_Rec;
+  std::vector<std::unique_ptr<NmPlatform::CSaveLock>> m_Claims;  // the locks of the names made
+  QStringList m_Claimed;                                          // and those names
+  bool m_Busy = false;
   bool m_MarkTried = false;  // a commit mark was written, perhaps not whole
   QString m_Error;
 };

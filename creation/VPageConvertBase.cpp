@@ -286,6 +286,13 @@ int VPageConvertBase::vConvOne_Start(int index) {
     mConvertStep = kConvStep_OneFailed;
     return -2;
   }
+  // No other run makes this courseware while this one does: it is told so before anything is done.
+  if (!m_Aside.Claim(m_OutDir + m_MtrlName)) {
+    if (mpDispMsgs) mpDispMsgs->AddErrMsg(TrCw("Cannot create the courseware %1!").arg(m_MtrlName) + " " + m_Aside.Error());
+    mConvertStep = kConvStep_OneFailed;
+    return -2;
+  }
+  m_bCwOpen = true;
   // A run killed in this folder gets its old courseware back before anything is looked at.
   QString why;
   int unread = 0;
@@ -293,8 +300,7 @@ int VPageConvertBase::vConvOne_Start(int index) {
     // A folder that cannot be looked at sets nothing aside: only what failed is told.
     const QString head = unread ? TrCw("Cannot create the courseware %1!").arg(m_MtrlName)
                                 : TrCw("Cannot move the old courseware aside!");
-    if (mpDispMsgs) mpDispMsgs->AddErrMsg(head + " " + why);
-    mConvertStep = kConvStep_OneFailed;
+    aFailCw(head + " " + why);
     return -2;
   }
   const QString audio = m_OutDir + m_MtrlName + ".ogg";
@@ -318,7 +324,7 @@ int VPageConvertBase::vConvOne_Start(int index) {
     ask.buttons = QMessageBox::Yes | QMessageBox::No;
     ask.defaultButton = QMessageBox::Yes;
     if (NmPrompt::ShowBox(ask) != QMessageBox::Yes) {
-      m_CwScripts.clear();
+      aDiscardCw();
       mConvertStep = kConvStep_OneDone;
       return -1;
     }

@@ -210,9 +210,16 @@ void VPageUpdateConvert::aTakeNext() {
     }
   }
   m_nState = 2;
+  // No other run makes this courseware while this one does: it is told so before anything is done.
+  if (!m_Aside.Claim(QFileInfo(m_strDst).absoluteFilePath())) {
+    m_pDispMsgs->AddErrMsg(TrCw("Cannot create the courseware %1!").arg(m_strDst) + " " + m_Aside.Error());
+    m_nState = 5;
+    return;
+  }
   // A run killed in this folder gets its old courseware back before anything is looked at.
   QString why;
   if (!NmUtils::CFilesAside::Recover(QFileInfo(m_strDst).absolutePath(), &why)) {
+    m_Aside.Restore();
     m_pDispMsgs->AddErrMsg(TrCw("Cannot move the old courseware aside!") + " " + why);
     m_nState = 5;
     return;
@@ -232,6 +239,7 @@ void VPageUpdateConvert::aTakeNext() {
     ask.buttons = QMessageBox::Yes | QMessageBox::No;
     ask.defaultButton = QMessageBox::Yes;
     if (NmPrompt::ShowBox(ask) != QMessageBox::Yes) {
+      m_Aside.Restore();
       m_nState = 4;
       return;
     }

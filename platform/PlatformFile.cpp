@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -673,7 +674,11 @@ bool WriteFileReplace(const std::string& path, const void* data, size_t size) {
   return f.Commit();
 }
 
-int MoveNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+namespace {
+
+// MoveNoReplaceAt; with lockTo (toDir AT_FDCWD), the look and the plain rename of a file system
+// without links are made under the run lock of to's courseware name (EBUSY while a run holds it).
+int MoveNoReplaceLockedAt(int fromDir, const std::string& from, int toDir, const std::string& to, bool lockTo) {
   const std::string f = ToFsPath(from), t = ToFsPath(to);
   int err = FsRenameNoReplaceAt(fromDir, f.c_str(), toDir, t.c_str());
   if (err != -EINVAL && err != -ENOSYS) return -err;
@@ -685,11 +690,22 @@ int MoveNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::
   }
   if (err != -EPERM && err != -EOPNOTSUPP) return -err;
   // No link either: nothing may stand at to when the plain rename is made.
+  std::unique_ptr<CSaveLock> lock;
+  if (lockTo) {
+    lock.reset(new CSaveLock(CSaveLock::RunKey(FolderOf(t), CSaveLock::StemOf(BaseNameOf(t))), 0));
+    if (!lock->Held()) return lock->Error() == EWOULDBLOCK ? EBUSY : lock->Error();
+  }
   struct stat st;
   err = FsStatAt(toDir, t.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-  if (err == 0) return EEXIST;
-  if (err != -ENOENT) return -err;
-  return -FsRenameAt(fromDir, f.c_str(), toDir, t.c_str());
+  if (err == 0) err = -EEXIST;
+  if (err == -ENOENT) err = FsRenameAt(fromDir, f.c_str(), toDir, t.c_str());
+  return -err;
+}
+
+}  // namespace
+
+int MoveNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  return MoveNoReplaceLockedAt(fromDir, from, toDir, to, false);
 }
 
 int MoveNoReplace(const std::string& from, const std::string& to) {
@@ -743,7 +759,7 @@ int CopyNew(const std::string& from, const std::string& to) {
   if (!err) err = -FsSync(fd);
   const int closed = FsClose(fd);
   if (!err) err = -closed;
-  if (!err) err = MoveNoReplace(tmp, t);
+  if (!err) err = MoveNoReplaceLockedAt(AT_FDCWD, tmp, AT_FDCWD, t, true);
   if (!err) err = SyncFolderError(FolderOf(t));
   else FsUnlinkAt(AT_FDCWD, tmp.c_str(), 0);
   return err;

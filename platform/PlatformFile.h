@@ -205,14 +205,16 @@ bool WriteFileReplace(const std::string& path, const void* data, size_t size);
 // to is taken). A file system without such a rename (EINVAL, ENOSYS) gets a second name, then the
 // first goes; one without links either (EPERM, EOPNOTSUPP: FAT, exFAT) gets a look that nothing
 // stands at to and a plain rename. That last is safe only against other Tellimors, whose moves in
-// that folder hold the run's or the save's lock.
+// that folder hold the run lock of the name (CSaveLock::RunKey) or the save's lock.
 int MoveNoReplace(const std::string& from, const std::string& to);
 // The same for names in folders open at fromDir and toDir (AT_FDCWD: the current folder).
 int MoveNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
 // A copy of the regular file from (opened without blocking, read in parts no further than the
 // size it had), flushed, with from's permission bits where the mount allows them. CopyNew lands
-// it at to only when nothing stands there (EEXIST); CopyReplace replaces what stands at to as
-// CReplaceFile does, and refuses a file larger than maxBytes (EFBIG) unless that is negative.
+// it at to only when nothing stands there (EEXIST; EBUSY where the mount has neither such a
+// rename nor links and a run holds the lock of to's courseware name, CSaveLock::RunKey);
+// CopyReplace replaces what stands at to as CReplaceFile does, and refuses a file larger than
+// maxBytes (EFBIG) unless that is negative.
 // Neither starts when the free space is smaller than the file (ENOSPC). 0, or the error.
 int CopyNew(const std::string& from, const std::string& to);
 int CopyReplace(const std::string& from, const std::string& to, int64_t maxBytes = -1);

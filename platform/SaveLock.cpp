@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,7 +31,35 @@ int ScaledWait(int ms) {
   if (*end || n < 1 || n > kSaveLockWaitMs) return ms;
   return static_cast<int>(std::max(1LL, static_cast<long long>(ms) * n / kSaveLockWaitMs));
 }
+
+// A stem longer than this goes by its hash: the lock's name stays within a file name's bound.
+const size_t kMaxRunStem = 200;
+
+std::string Hex64(uint64_t v) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<size_t>(i)] = kHex[v & 15];
+  return out;
+}
 }  // namespace
+
+std::string CSaveLock::RunKey(const std::string& folder, const std::string& stem) {
+  const std::string head = (folder.empty() ? std::string(".") : folder) + "/" + kRunPrefix;
+  if (stem.size() <= kMaxRunStem) return head + stem;
+  // Two hashes of the lower case: a FAT folder takes both cases of a name for one.
+  uint64_t h = 1469598103934665603ULL, g = 0;
+  for (const char c : stem) {
+    const unsigned char l = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    h = (h ^ l) * 1099511628211ULL;
+    g = g * 31 + l;
+  }
+  return head + "#" + Hex64(h) + Hex64(g);
+}
+
+std::string CSaveLock::StemOf(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
 
 CSaveLock::CSaveLock(const std::string& key, int waitMs, int progressWaitMs)
     : m_key(ToFsPath(key)), m_path(LockPath(m_key)) {

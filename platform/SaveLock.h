@@ -37,6 +37,14 @@ class CSaveLock {
   bool Waited() const { return m_waited; }
   static std::string LockPath(const std::string& key) { return key + ".lock"; }
 
+  // The key of the lock that a run making the files of one courseware holds in folder, taken
+  // without a wait: "<folder>/.files-run.<stem>", or for a stem too long for a file name,
+  // "<folder>/.files-run.#<hash of its ASCII lower case>".
+  static std::string RunKey(const std::string& folder, const std::string& stem);
+  // The stem of the courseware whose file is name: name less its last extension.
+  static std::string StemOf(const std::string& name);
+  static constexpr const char* kRunPrefix = ".files-run.";
+
  private:
   std::string m_key;
   std::string m_path;

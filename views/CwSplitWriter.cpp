@@ -172,6 +172,17 @@ bool CCwSplitWriter::aCheckSpans() {
   return true;
 }
 
+bool CCwSplitWriter::aClaim() {
+  const int n = m_pSegs->jGetSegCount();
+  for (int s = 0; s < n; ++s) {
+    const QString seg = m_Path + "_" + SegNumberText(s + 1, n);
+    if (m_Aside.Claim(seg)) continue;
+    if (!m_Aside.Busy() && !FolderWritable(seg)) return aFail(Tr("The folder %1 cannot be written.").arg(FolderOf(seg)));
+    return aFail(m_Aside.Error());
+  }
+  return true;
+}
+
 bool CCwSplitWriter::aSetOldAside() {
   const int n = m_pSegs->jGetSegCount();
   // The files are made under shorter staged names: each segment's own name is bounded here.
@@ -233,7 +244,7 @@ int CCwSplitWriter::iSplit(VSplitEditer* segments, const QString& cwDirBaseName)
     m_Error = err ? ReadErrorText(source, err) : Tr("The audio of the courseware is not Ogg Vorbis.");
     return -1;
   }
-  bool ok = aSetOldAside();
+  bool ok = aClaim() && aSetOldAside();
   const int n = segments->jGetSegCount();
   for (int s = 0; s < n && ok; ++s) ok = uSplitSeg(s);
   m_pCreate.reset();

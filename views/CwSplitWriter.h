@@ -46,6 +46,8 @@ class CCwSplitWriter {
   QString aAudioExt() const;
   QStringList aCwFiles(const QString& base) const;
   bool aCheckSpans();
+  // Takes the lock of every segment's courseware name, so that no other run makes one meanwhile.
+  bool aClaim();
   bool aSetOldAside();
   bool uSplitSeg(int s);
   bool uCreateTrgtFile(const QString& numText, int startMs, int beginMs, int endMs);

@@ -626,6 +626,120 @@ TEST_F(FilesAsideTest, RecoverLeavesALiveRunAlone) {
   EXPECT_EQ(Others(), QStringList({"cw.mt1", "cw.ogg"}));
 }
 
+// A run whose commit finds another's file at a name it staged its own for (another run finished
+// there first) is given up: its roll-back removes only what it made. The other's file stays, the
+// old one waits under its aside name, and a later Recover removes nothing either.
+TEST_F(FilesAsideTest, ARollBackRemovesOnlyWhatItsOwnRunMade) {
+  const QByteArray oldAudio("old\0audio", 9);
+  const struct {
+    const char* how;  // what stands at the name: "file" another's file, "link" a link to one
+  } cases[] = {{"file"}, {"link"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Write(a, "old target\r\n");
+    Write(b, oldAudio);
+    const QString kept = m_Dir.path() + "/kept";
+    Write(kept, "another's kept file");
+    QString staged;
+    {
+      CFilesAside aside;
+      ASSERT_TRUE(aside.SetAside(b));
+      staged = aside.Stage(b);
+      ASSERT_FALSE(staged.isEmpty());
+      Write(staged, "this run's audio");
+      if (std::string(c.how) == "link") {
+        ASSERT_EQ(::symlink(kept.toUtf8().constData(), b.toUtf8().constData()), 0);
+      } else {
+        Write(b, "another run's finished audio");
+      }
+      EXPECT_FALSE(aside.Commit());
+      EXPECT_TRUE(aside.Error().contains(NmUtils::SystemReason(EEXIST))) << S(aside.Error());
+      EXPECT_FALSE(aside.Restore());
+    }
+    const QByteArray other = std::string(c.how) == "link" ? "another's kept file" : "another run's finished audio";
+    EXPECT_EQ(Read(b), other);
+    EXPECT_EQ(QFileInfo(b).isSymLink(), std::string(c.how) == "link");
+    EXPECT_EQ(Read(b + ".old"), oldAudio);
+    EXPECT_FALSE(Exists(staged));
+    CFilesAside::Recover(m_Dir.path());
+    EXPECT_EQ(Read(b), other);
+    EXPECT_EQ(Read(b + ".old"), oldAudio);
+    EXPECT_EQ(Read(kept), QByteArray("another's kept file"));
+    EXPECT_EQ(Read(a), QByteArray("old target\r\n"));
+    for (const QString& f : Others()) QFile::remove(m_Dir.path() + "/" + f);
+  }
+}
+
+// How a claim of the name "cw" comes out in another process: 0 refused as held by another run,
+// with a text that says so; 1 taken; 2 refused otherwise; 3 another name refused.
+int ClaimInAnotherProcess(const QString& dir) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    CFilesAside run;
+    int code = run.Claim(dir + "/cw") ? 1 : 2;
+    if (code == 2 && run.Busy() && run.Error().contains("Another run is making the courseware cw")) code = 0;
+    if (!run.Claim(dir + "/cw_2")) code = 3;
+    ::_exit(code);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A run holds the lock of its courseware's name from its claim until its commit or roll-back
+// ends: a second run, of another process or of this one, is refused at its claim; another name is
+// free, and so is the name once the run has ended. A commit that failed keeps it. A Recover of the
+// folder leaves a held lock alone and removes one that no run holds; no library lists it.
+TEST_F(FilesAsideTest, TwoRunsOnOneNameExcludeEachOther) {
+  const QString base = m_Dir.path() + "/cw";
+  const QString lock = ".files-run.cw.lock";
+  EXPECT_TRUE(CFilesAside::IsRunName(lock));
+  for (const char* end : {"commit", "restore", "failed commit"}) {
+    SCOPED_TRACE(end);
+    const std::string e = end;
+    {
+      CFilesAside first;
+      ASSERT_TRUE(first.Claim(base));
+      EXPECT_TRUE(Others().contains(lock)) << S(Others().join(' '));
+      EXPECT_EQ(ClaimInAnotherProcess(m_Dir.path()), 0);
+      {
+        CFilesAside same;
+        EXPECT_FALSE(same.Claim(base));
+        EXPECT_TRUE(same.Busy());
+        EXPECT_TRUE(same.Error().contains(m_Dir.path())) << S(same.Error());
+      }
+      ASSERT_TRUE(first.SetAside(b));
+      const QString staged = first.Stage(b);
+      ASSERT_FALSE(staged.isEmpty());
+      Write(staged, "new");
+      QString why;
+      EXPECT_TRUE(CFilesAside::Recover(m_Dir.path(), &why)) << S(why);
+      EXPECT_TRUE(Others().contains(lock));
+      EXPECT_EQ(ClaimInAnotherProcess(m_Dir.path()), 0);
+      if (e == "commit") {
+        EXPECT_TRUE(first.Commit());
+      } else if (e == "restore") {
+        EXPECT_TRUE(first.Restore());
+      } else {
+        Write(b, "another's");
+        EXPECT_FALSE(first.Commit());
+        EXPECT_EQ(ClaimInAnotherProcess(m_Dir.path()), 0);
+        QFile::remove(b);
+        EXPECT_TRUE(first.Restore());
+      }
+      EXPECT_FALSE(Others().contains(lock)) << S(Others().join(' '));
+      EXPECT_EQ(ClaimInAnotherProcess(m_Dir.path()), 1);
+    }
+    // The other process ended holding it: its lock file is no one's, and goes.
+    EXPECT_TRUE(Others().contains(lock));
+    QString why;
+    EXPECT_TRUE(CFilesAside::Recover(m_Dir.path(), &why)) << S(why);
+    EXPECT_EQ(Others(), QStringList({"cw.mt1", "cw.ogg"}));
+    EXPECT_EQ(Read(b), e == "commit" ? QByteArray("new") : QByteArray("old\0audio", 9));
+    Write(b, QByteArray("old\0audio", 9));
+  }
+}
+
 // A file that cannot be put back keeps its aside name and its record; once the way is free, the
 // next Recover brings it back.
 TEST_F(FilesAsideTest, RecoverTriesAgainWhatCouldNotBePutBack) {

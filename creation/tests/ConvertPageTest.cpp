@@ -103,6 +103,11 @@ class CFakeTranscoder : public NiDll::NiFFmpeg::IAudioTranscoder {
   bool jIsFinished() override { return m_finished; }
   double jGetProgress() override { return m_finished ? 1.0 : 0.2; }
   int iStop() override { g_Events << "stop"; m_finished = true; return 0; }
+  // A hung conversion ends as a quick one would.
+  void Finish() {
+    QFile::copy(g_SourceOgg, m_out);
+    m_finished = true;
+  }
 
  private:
   NiDll::NiFFmpeg::IFFmpegCallback* m_cb = nullptr;
@@ -1039,6 +1044,59 @@ class ConvertPageTest : public QObject {
     // The new courseware is complete: the old files are gone, none attaches to the new audio, and
     // nothing of the run is left.
     QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
+    QCOMPARE(QDir(m_Lib).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+             QStringList());
+  }
+
+  // Two film wizards make "Old" in one library folder, the second started while the first
+  // converts: what a run was told finished stands. The second is told at its start that another
+  // run makes that courseware, before anything is converted, and the first then finishes.
+  void twoWizardsOnOneName() {
+    const QMap<QString, QByteArray> old = WriteOldCourseware();
+    QVERIFY(!old.isEmpty());
+    CEventPrompt prompt;
+    prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfSingle2Sub rec1, rec2;
+    for (NsRawSttf::CRawSttfSingle2Sub* rec : {&rec1, &rec2}) {
+      rec->SetMedia(m_Src + "/film.mkv");
+      rec->SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+      rec->iSetMtrlName("Old");
+    }
+    m_Hangs = true;
+    CRunWizard<NmConvert::VPageConvertSingle> first;
+    first.page->SetRawStffSngl(&rec1);
+    QSignalSpy firstState(first.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(first);
+    first.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return first.page->aGetConvertStep() == NmConvert::kConvStep_AudioRunning; }, 20000));
+    CFakeTranscoder* firstFake = m_pFake;
+    m_Hangs = false;
+    const int startsBefore = g_Events.count("start");
+    CRunWizard<NmConvert::VPageConvertSingle> second;
+    second.page->SetRawStffSngl(&rec2);
+    QSignalSpy secondState(second.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(second);
+    second.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return secondState.count() >= 2; }, 20000));
+    const auto secondEnd = secondState.last().at(0).value<EuConvertStatus>();
+    const QString secondMsgs = second.page->aGetDispMsgs()->TextEdit()->toPlainText();
+    firstFake->Finish();
+    QVERIFY(QTest::qWaitFor([&] { return firstState.count() >= 2; }, 20000));
+    const auto firstEnd = firstState.last().at(0).value<EuConvertStatus>();
+    // Whichever run was told finished, its courseware is what stands.
+    if (secondEnd == kConvStts_Finished || firstEnd == kConvStts_Finished) {
+      QVERIFY(Listing(m_Lib).contains("Old.mt1"));
+      QVERIFY(Bytes(m_Lib + "/Old.mt1") != old["Old.mt1"]);
+      QVERIFY(Bytes(m_Lib + "/Old.ogg") != old["Old.ogg"]);
+    }
+    QCOMPARE(int(secondEnd), int(kConvStts_FinishedErr));
+    QVERIFY2(secondMsgs.contains("Another run is making the courseware Old"), qPrintable(secondMsgs));
+    // Refused before any conversion.
+    QCOMPARE(g_Events.count("start"), startsBefore);
+    QCOMPARE(int(firstEnd), int(kConvStts_Finished));
+    QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
+    QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
+    // Nothing of either run is left, its lock neither.
     QCOMPARE(QDir(m_Lib).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
              QStringList());
   }

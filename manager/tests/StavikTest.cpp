@@ -324,6 +324,26 @@ TEST_F(StavikLib, ScanListsTheOldCoursewareOfAKilledRunWhole) {
             QStringList({"cwA.mn1", "cwA.mt1"}));
 }
 
+// A run that makes cwA holds the lock of its name while the library scans the folder: the scan
+// lists the coursewares and no lock, leaves the held lock alone and removes one that a run that
+// ended left.
+TEST_F(StavikLib, ScanListsNoRunLockAndLeavesAHeldOneAlone) {
+  MakeLibTree();
+  NmUtils::CFilesAside run;
+  ASSERT_TRUE(run.Claim(R + "/Lib/cwA"));
+  ASSERT_TRUE(WriteFile(R + "/Lib/.files-run.cwZ.lock", ""));
+  ASSERT_EQ(m_pStavik->iSetRootDir(W(R).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return IndexHashed(3); })) << XmlOutline(R + "/Stavik.dat", true).toStdString();
+  EXPECT_NE(Rel("\\Lib\\cwA"), nullptr);
+  EXPECT_EQ(Rel("\\Lib\\.files-run.cwA"), nullptr);
+  EXPECT_EQ(Rel("\\Lib\\.files-run.cwZ"), nullptr);
+  EXPECT_EQ(QDir(R + "/Lib").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({".files-run.cwA.lock", "cwA.mn1", "cwA.mt1"}));
+  NmUtils::CFilesAside second;
+  EXPECT_FALSE(second.Claim(R + "/Lib/cwA"));
+  EXPECT_TRUE(second.Busy());
+}
+
 TEST_F(StavikLib, TwoRoots) {
   const QString r2 = m_Tmp.path() + "/R2";
   ASSERT_TRUE(QDir().mkpath(r2));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/PlatformDir.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
+#include "platform/SaveLock.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
@@ -257,6 +259,55 @@ TEST_F(FolderInput, AMoveWithoutNoReplaceRenameOrLinkNeverReplaces) {
   EXPECT_EQ(MoveNoReplace(P("from"), P("to")), EACCES);
   SetFaultRules("");
   EXPECT_EQ(KindAt(P("to")), "none");
+}
+
+// Where the mount has neither a rename that keeps the target nor links (FUSE exFAT), a copy to a
+// new name of a courseware that a run in another process makes (it holds the run lock of the
+// name) lands nothing: its look and rename could replace what the run puts there meanwhile.
+// Once the run has ended, the copy lands, and leaves no lock behind.
+TEST_F(FolderInput, ACopyToANewNameWaitsForNoRunOnAMountWithoutNoReplace) {
+  NmTestVictims::WriteBytes(P("src"), "copied");
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t run = ::fork();
+  if (run == 0) {
+    CSaveLock lock(m_Dir + "/.files-run.to", 0);
+    const char c = lock.Held() ? 'y' : 'n';
+    char r;
+    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &r, 1) != 1) ::_exit(1);
+    ::_exit(0);
+  }
+  ASSERT_GT(run, 0);
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  EXPECT_EQ(held, 'y');
+  for (const char* rules : {"noreplace:1+:einval;link:1+:eperm", "noreplace:1+:enosys;link:1+:eopnotsupp"}) {
+    SCOPED_TRACE(rules);
+    SetFaultRules(rules);
+    EXPECT_EQ(CopyNew(P("src"), P("to.ogg")), EBUSY);
+    SetFaultRules("");
+    EXPECT_EQ(KindAt(P("to.ogg")), "none");
+  }
+  // A run of another name is no matter.
+  SetFaultRules("noreplace:1+:einval;link:1+:eperm");
+  EXPECT_EQ(CopyNew(P("src"), P("other.ogg")), 0);
+  SetFaultRules("");
+  EXPECT_EQ(NmTestVictims::ReadBytes(P("other.ogg")), "copied");
+  ASSERT_EQ(::write(done[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  SetFaultRules("noreplace:1+:einval;link:1+:eperm");
+  EXPECT_EQ(CopyNew(P("src"), P("to.ogg")), 0);
+  SetFaultRules("");
+  EXPECT_EQ(NmTestVictims::ReadBytes(P("to.ogg")), "copied");
+  std::vector<std::string> names;
+  ASSERT_EQ(ListFolder(m_Dir, &names), 0);
+  std::sort(names.begin(), names.end());
+  // The copy took up the lock file that the ended run left, and removed it with its own.
+  EXPECT_EQ(names, (std::vector<std::string>{"other.ogg", "src", "to.ogg"}));
 }
 
 // A copy that replaces a file takes the permission bits of its source, not those of the file it

@@ -177,6 +177,7 @@ class SplitterTest : public QObject {
   void killedSplitLeavesTheOtherCoursewareWhole_data();
   void killedSplitLeavesTheOtherCoursewareWhole();
   void splitCutOffAtEachCallLeavesOneWholeCourseware();
+  void segmentNameAnotherRunMakesRefusesTheSplit();
   void unwritableFolderIsNamed();
   void unlistedFolderStartsNoSplit();
   void namelessScriptGoesByItsFileName_data();
@@ -1490,6 +1491,39 @@ void SplitterTest::splitCutOffAtEachCallLeavesOneWholeCourseware() {
   qInfo("splits cut off: %s", qPrintable(counts.join(", ")));
   QVERIFY(sawOld);
   QVERIFY(sawNew);
+}
+
+// Another run makes the courseware of a segment's name (a wizard holds its lock): the split is
+// refused before it cuts anything, says so, and the other courseware stays as it is. Once that
+// run has ended, the split goes on.
+void SplitterTest::segmentNameAnotherRunMakesRefusesTheSplit() {
+  const QString base = Make(SongPlan());
+  QVERIFY(!base.isEmpty());
+  const QString dir = QFileInfo(base).path();
+  QVERIFY(!Make(OtherPlan(), "Song_2", dir).isEmpty());
+  const QStringList olds = {"Song_2.mh1", "Song_2.mn1", "Song_2.mt1", "Song_2.ogg"};
+  std::map<QString, QByteArray> before;
+  for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
+  auto d = Open(base);
+  std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+  QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+  {
+    NmUtils::CFilesAside wizard;
+    QVERIFY(wizard.Claim(base + "_2"));
+    NmSplitter::CCwSplitWriter w;
+    w.iSetCwGet(cw.get());
+    QCOMPARE(w.iSplit(d->jEditer(), base), -1);
+    QVERIFY2(w.jError().contains("Another run is making the courseware Song_2"), qPrintable(w.jError()));
+    QCOMPARE(SegFiles(dir), olds);
+    for (const QString& f : olds) QVERIFY2(ReadAll(dir + "/" + f) == before[f], qPrintable(f));
+    QVERIFY(wizard.Restore());
+  }
+  NmSplitter::CCwSplitWriter w;
+  w.iSetCwGet(cw.get());
+  QCOMPARE(w.iSplit(d->jEditer(), base), 0);
+  QVERIFY(ReadAll(dir + "/Song_2.mt1") != before["Song_2.mt1"]);
+  QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+           QStringList());
 }
 
 // A folder that the learner may not write into is named as such, and nothing is left in it.
