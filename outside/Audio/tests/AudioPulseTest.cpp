@@ -89,6 +89,15 @@ class PulseAudio : public AudioLib {
     return p;
   }
 
+  // Sleeps ms; a wake far later than asked tells that the machine kept this thread from running
+  // (a gap of that size in the sound is then the machine's, not the library's).
+  void Nap(int ms) {
+    const Clock::time_point before = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const double over = Seconds(Clock::now() - before) - ms / 1000.0;
+    m_overslept = std::max(m_overslept, over);
+  }
+
   // Reads the player's position every 5 ms for the given time, or until it reaches `until`.
   void Watch(IAudioFilePlayer* p, double seconds, double until = 1e9) {
     const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -98,7 +107,7 @@ class PulseAudio : public AudioLib {
       m_pos.push_back({Clock::now(), pos});
       if (pos >= until)
         break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      Nap(5);
     }
   }
 
@@ -161,11 +170,15 @@ class PulseAudio : public AudioLib {
 
   // Runs a check against the wall clock up to three times. On a machine so busy that a thread
   // waits tens of milliseconds to run, sound can come late or with a gap that is not the
-  // library's doing; a fault of the library shows in every attempt. The failures of an attempt
-  // that is followed by another are printed, and only the last attempt's are counted.
+  // library's doing; a fault of the library shows in every attempt. A failed attempt in which
+  // this thread was kept from running for longer than the sound's checks allow is not counted
+  // (up to twelve in all). The failures of an attempt that is followed by another are printed,
+  // and only the last attempt's are counted.
   void Attempts(const std::function<void()>& body) {
+    int counted = 0;
     for (int attempt = 1;; ++attempt) {
       ::testing::TestPartResultArray results;
+      m_overslept = 0;
       {
         ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
@@ -175,20 +188,30 @@ class PulseAudio : public AudioLib {
       bool failed = false;
       for (int i = 0; i < results.size(); ++i)
         failed = failed || results.GetTestPartResult(i).failed();
-      if (!failed || attempt == 3) {
+      const bool starved = failed && m_overslept > kStarved;
+      if (!starved)
+        ++counted;
+      if (!failed || counted == 3 || attempt == 12) {
         for (int i = 0; i < results.size(); ++i) {
           const ::testing::TestPartResult& r = results.GetTestPartResult(i);
           ADD_FAILURE_AT(r.file_name() ? r.file_name() : "?", r.line_number()) << r.message();
         }
         return;
       }
-      std::printf("attempt %d failed, tried again:\n", attempt);
+      if (starved)
+        std::printf("attempt %d failed while the machine kept the test from running for %.0f ms; not counted:\n",
+                    attempt, m_overslept * 1000);
+      else
+        std::printf("attempt %d failed, tried again:\n", attempt);
       for (int i = 0; i < results.size() && i < 5; ++i)
         std::printf("  %s:%d: %s\n", results.GetTestPartResult(i).file_name(),
                     results.GetTestPartResult(i).line_number(), results.GetTestPartResult(i).message());
     }
   }
 
+  // A wake this much later than asked: more than the sound's time checks allow.
+  static constexpr double kStarved = 0.02;
+  double m_overslept = 0;
   NmTestMedia::CTestSoundServer* m_server = nullptr;
   CMonitorRecorder m_monitor;
   std::vector<SPos> m_pos;
@@ -370,7 +393,7 @@ TEST_F(PulseAudio, OutputIsHeardAtOnceAndItsTimeFollowsTheSound) {
           stalled = true;
           for (int k = 0; k < 40; ++k) {
             m_pos.push_back({Clock::now(), out->GetPos() / 1000.0});
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Nap(5);
           }
         } else if (room >= 882) {
           const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(room), pcm.size() * 2 - sent));
@@ -378,11 +401,11 @@ TEST_F(PulseAudio, OutputIsHeardAtOnceAndItsTimeFollowsTheSound) {
           sent += static_cast<size_t>(n);
         }
         m_pos.push_back({Clock::now(), out->GetPos() / 1000.0});
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Nap(5);
       }
       while (out->IsBusy() && Clock::now() - t0 < std::chrono::seconds(4)) {
         m_pos.push_back({Clock::now(), out->GetPos() / 1000.0});
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Nap(5);
       }
       const Clock::time_point idle = Clock::now();
       EXPECT_NEAR(out->GetPos(), 1800, 5);
