@@ -48,7 +48,7 @@ void CCwIfoPriv::aUnload() {
   m_Dilgs.aClear();
   m_Setting.aSetDefault();
   m_bSettingUnsaved = false;
-  m_SettingPending = 0;
+  m_Changes.aClear();
   m_Path.clear();
 }
 
@@ -60,28 +60,27 @@ unsigned CCwIfoPriv::uSettingChanges() const {
 }
 
 bool CCwIfoPriv::aHasChangeSet() const {
-  return m_SettingPending != 0 || uSettingChanges() != 0 || m_LrnMode.aGetAnyChange() ||
-         m_Dilgs.aGetAnyDilgChanged();
+  return m_Changes.aGetAny() || uSettingChanges() != 0 || m_Dilgs.aGetAnyDilgChanged();
 }
 
 void CCwIfoPriv::aClearChangeSet() {
-  m_SettingPending = 0;
-  m_LrnMode.aClearChangeSet();
+  m_Changes.aClear();
   m_Dilgs.aClearDilgChanged();
 }
 
 void CCwIfoPriv::aStartChangeSet() {
   m_Setting.aClearChanged();
-  m_SettingPending = 0;
+  m_Changes.SettingPending = 0;
 }
 
 void CCwIfoPriv::aTakeFrom(CCwIfoPriv& other) {
-  const unsigned pending = other.m_SettingPending | other.uSettingChanges();
+  const unsigned pending = other.m_Changes.SettingPending | other.uSettingChanges();
+  m_Changes.aTake(other.m_Changes);
   m_MainHdr = other.m_MainHdr;
   m_LrnMode = other.m_LrnMode;
   m_Dilgs = other.m_Dilgs;
   for (int m = 0; m < NmMtrlHistSetting::CSetting::kModeCount; ++m) m_Setting.aCopyModeFrom(m, other.m_Setting);
-  m_SettingPending = pending;
+  m_Changes.SettingPending = pending;
   m_bSettingUnsaved = other.m_bSettingUnsaved || pending != 0;
   m_Path = other.m_Path;
   m_bLoaded = other.m_bLoaded;
@@ -90,24 +89,25 @@ void CCwIfoPriv::aTakeFrom(CCwIfoPriv& other) {
 }
 
 void CCwIfoPriv::aMergeFrom(CCwIfoPriv& disk) {
-  const unsigned mine = m_SettingPending | uSettingChanges();
+  const unsigned mine = m_Changes.SettingPending | uSettingChanges();
   for (int m = 0; m < NmMtrlHistSetting::CSetting::kModeCount; ++m)
     if (!(mine & (1u << m))) m_Setting.aCopyModeFrom(m, disk.m_Setting);
   // The blocks kept stay marked: a save must still write them.
-  m_SettingPending = mine;
-  m_LrnMode.aMergeFrom(disk.m_LrnMode);
+  m_Changes.SettingPending = mine;
+  m_LrnMode.aMergeFrom(disk.m_LrnMode, m_Changes);
   m_Dilgs.aMergeFrom(disk.m_Dilgs);
   m_bLoaded = true;
 }
 
 void CCwIfoPriv::aJoin(CCwIfoPriv& other) {
-  const unsigned mine = m_SettingPending | uSettingChanges();
-  const unsigned theirs = other.m_SettingPending | other.uSettingChanges();
+  const unsigned mine = m_Changes.SettingPending | uSettingChanges();
+  const unsigned theirs = other.m_Changes.SettingPending | other.uSettingChanges();
   for (int m = 0; m < NmMtrlHistSetting::CSetting::kModeCount; ++m)
     if ((theirs & ~mine) & (1u << m)) m_Setting.aCopyModeFrom(m, other.m_Setting);
-  m_SettingPending = mine | theirs;
-  if (m_SettingPending) m_bSettingUnsaved = true;
-  m_LrnMode.aJoin(other.m_LrnMode);
+  m_LrnMode.aJoin(other.m_LrnMode, m_Changes, other.m_Changes);
+  m_Changes.aMerge(other.m_Changes);
+  m_Changes.SettingPending = mine | theirs;
+  if (m_Changes.SettingPending) m_bSettingUnsaved = true;
   m_Dilgs.aMergeFrom(other.m_Dilgs, true);
   m_bLoaded = true;
 }
@@ -173,7 +173,7 @@ int CCwIfoPriv::aUpdateToCwHistFile(bool force) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave, "hist file name %s not set!\n", "");
     return kCwErr_BadArg;
   }
-  m_SettingPending |= uSettingChanges();
+  m_Changes.SettingPending |= uSettingChanges();
   const int r = uWrite();
   if (r != 0) {
     // Nothing reached the disk: what was changed stays changed.

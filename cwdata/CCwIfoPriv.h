@@ -6,6 +6,7 @@
 #include "cwdata/CCwIfoPrivLrnMode.h"
 #include "cwdata/CDilgInfoPriv.h"
 #include "cwdata/CFileMainHdr.h"
+#include "cwdata/SLrnChangeSet.h"
 #include "cwdata/setting/CSetting.h"
 
 namespace NmCwFileV3 {
@@ -18,7 +19,7 @@ class CCwIfoPriv {
 
   static const char* const kFingerprint;  // "Tellimor.History"
 
-  CCwIfoPriv() {}
+  CCwIfoPriv() { m_LrnMode.aBindMarks(&m_Changes); }
   virtual ~CCwIfoPriv() {}
   CCwIfoPriv(const CCwIfoPriv&) = delete;
   CCwIfoPriv& operator=(const CCwIfoPriv&) = delete;
@@ -44,9 +45,14 @@ class CCwIfoPriv {
   CDilgInfoPriv& aGetDilgs() { return m_Dilgs; }
   NmMtrlHistSetting::CSetting& aGetSetting() { return m_Setting; }
 
-  // What this object's learner changed since the last save that succeeded: the setting blocks,
-  // the learning modes, the levels of entries (marked on the entries).
+  // What this object's learner changed since the last save that succeeded: the setting blocks and
+  // the learning modes in one change set, the levels of entries (marked on the entries).
   bool aHasChangeSet() const;
+  // The change set: the modes studied, the seconds added, the setting blocks written by a save
+  // not known to have succeeded (those changed since are the blocks' own).
+  const SLrnChangeSet& aGetChanges() const { return m_Changes; }
+  // The seconds added count as written (a file holding them stands); the rest stays.
+  void aClearAddedS() { m_Changes.aClearAddedS(); }
   void aClearChangeSet();
   // The defaults of a history just made count as no change of the learner's.
   void aStartChangeSet();
@@ -74,7 +80,7 @@ class CCwIfoPriv {
   int m_nReadErr = 0;
   bool m_bMainHdrChanged = false;
   bool m_bSettingUnsaved = false;  // the settings' last write failed
-  unsigned m_SettingPending = 0;   // blocks written by a save not known to have succeeded
+  SLrnChangeSet m_Changes;
 };
 
 }  // namespace NmCwFileV3

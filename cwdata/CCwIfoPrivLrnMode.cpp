@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
@@ -10,6 +11,8 @@
 namespace NmCwFileV3 {
 
 namespace {
+
+static_assert(kLrnMode_Count == SLrnChangeSet::kModes, "one mark per learning mode");
 
 const char* const kModeNames[kLrnMode_Count] = {"Extn", "Listen", "Imit", "Modify"};
 
@@ -53,62 +56,52 @@ void CCwIfoPrivLrnMode::aResetValues() {
   for (SLrnModeInfo& info : m_Modes) info = SLrnModeInfo();
   m_RunMode = kLrnMode_None;
   m_StartTime = 0;
-  aClearChangeSet();
+  if (m_pMarks) m_pMarks->aClearModes();
 }
 
-bool CCwIfoPrivLrnMode::aGetStudied(int mode) const {
-  return mode >= 0 && mode < kLrnMode_Count && m_Studied[mode];
+CCwIfoPrivLrnMode::CCwIfoPrivLrnMode(const CCwIfoPrivLrnMode& other)
+    : m_RunMode(other.m_RunMode), m_StartTime(other.m_StartTime), m_bChanged(other.m_bChanged),
+      m_bLoaded(other.m_bLoaded) {
+  std::copy(std::begin(other.m_Modes), std::end(other.m_Modes), std::begin(m_Modes));
 }
 
-int CCwIfoPrivLrnMode::aGetAddedS(int mode) const {
-  return (mode >= 0 && mode < kLrnMode_Count) ? m_AddedS[mode] : 0;
+CCwIfoPrivLrnMode& CCwIfoPrivLrnMode::operator=(const CCwIfoPrivLrnMode& other) {
+  if (&other == this) return *this;
+  std::copy(std::begin(other.m_Modes), std::end(other.m_Modes), std::begin(m_Modes));
+  m_RunMode = other.m_RunMode;
+  m_StartTime = other.m_StartTime;
+  m_bChanged = other.m_bChanged;
+  m_bLoaded = other.m_bLoaded;
+  return *this;
 }
 
-bool CCwIfoPrivLrnMode::aGetAnyChange() const {
-  for (int m = 0; m < kLrnMode_Count; ++m)
-    if (m_Studied[m] || m_AddedS[m] != 0) return true;
-  return false;
-}
-
-void CCwIfoPrivLrnMode::aClearChangeSet() {
+void CCwIfoPrivLrnMode::aMergeFrom(const CCwIfoPrivLrnMode& disk, const SLrnChangeSet& mine) {
   for (int m = 0; m < kLrnMode_Count; ++m) {
-    m_Studied[m] = false;
-    m_AddedS[m] = 0;
-  }
-}
-
-void CCwIfoPrivLrnMode::aClearAddedS() {
-  for (int& s : m_AddedS) s = 0;
-}
-
-void CCwIfoPrivLrnMode::aMergeFrom(const CCwIfoPrivLrnMode& disk) {
-  for (int m = 0; m < kLrnMode_Count; ++m) {
-    SLrnModeInfo& mine = m_Modes[m];
+    SLrnModeInfo& info = m_Modes[m];
     const SLrnModeInfo& other = disk.m_Modes[m];
     // 0 is a mode never begun.
-    if (other.Frst != 0 && (mine.Frst == 0 || other.Frst < mine.Frst)) mine.Frst = other.Frst;
-    if (!m_Studied[m]) {
-      mine.Last = other.Last;
-      mine.LrnPos = other.LrnPos;
+    if (other.Frst != 0 && (info.Frst == 0 || other.Frst < info.Frst)) info.Frst = other.Frst;
+    if (!mine.Studied[m]) {
+      info.Last = other.Last;
+      info.LrnPos = other.LrnPos;
     }
-    mine.TotalS = AddSeconds(other.TotalS, m_AddedS[m]);
+    info.TotalS = AddSeconds(other.TotalS, mine.AddedS[m]);
   }
   m_bChanged = true;
   m_bLoaded = true;
 }
 
-void CCwIfoPrivLrnMode::aJoin(const CCwIfoPrivLrnMode& other) {
+void CCwIfoPrivLrnMode::aJoin(const CCwIfoPrivLrnMode& other, const SLrnChangeSet& mine,
+                              const SLrnChangeSet& theirs) {
   for (int m = 0; m < kLrnMode_Count; ++m) {
-    SLrnModeInfo& mine = m_Modes[m];
-    const SLrnModeInfo& theirs = other.m_Modes[m];
-    if (theirs.Frst != 0 && (mine.Frst == 0 || theirs.Frst < mine.Frst)) mine.Frst = theirs.Frst;
-    if (!m_Studied[m] && other.m_Studied[m]) {
-      mine.Last = theirs.Last;
-      mine.LrnPos = theirs.LrnPos;
-      m_Studied[m] = true;
+    SLrnModeInfo& info = m_Modes[m];
+    const SLrnModeInfo& their = other.m_Modes[m];
+    if (their.Frst != 0 && (info.Frst == 0 || their.Frst < info.Frst)) info.Frst = their.Frst;
+    if (!mine.Studied[m] && theirs.Studied[m]) {
+      info.Last = their.Last;
+      info.LrnPos = their.LrnPos;
     }
-    mine.TotalS = AddSeconds(mine.TotalS, other.m_AddedS[m]);
-    m_AddedS[m] = AddSeconds(m_AddedS[m], other.m_AddedS[m]);
+    info.TotalS = AddSeconds(info.TotalS, theirs.AddedS[m]);
   }
   m_bChanged = true;
   m_bLoaded = true;
@@ -117,7 +110,7 @@ void CCwIfoPrivLrnMode::aJoin(const CCwIfoPrivLrnMode& other) {
 int CCwIfoPrivLrnMode::iBeginLrn(int mode, int time) {
   if (!m_bLoaded) return -1;
   m_bChanged = true;
-  if (mode >= 0 && mode < kLrnMode_Count) m_Studied[mode] = true;
+  if (m_pMarks) m_pMarks->aStudy(mode);
   if (mode == m_RunMode) return 0;
   m_RunMode = mode;
   m_StartTime = time;
@@ -133,7 +126,7 @@ int CCwIfoPrivLrnMode::iEndLrn(int mode, int time) {
   if (uHasTimes(mode)) {
     const int64_t seconds = static_cast<int64_t>(time) - m_StartTime;
     m_Modes[mode].TotalS = AddSeconds(m_Modes[mode].TotalS, seconds);
-    m_AddedS[mode] = AddSeconds(m_AddedS[mode], seconds);
+    if (m_pMarks) m_pMarks->aAddSeconds(mode, seconds);
     m_Modes[mode].Last = time;
   }
   m_RunMode = kLrnMode_None;
@@ -164,7 +157,7 @@ int CCwIfoPrivLrnMode::iSetLrnPos(int mode, int pos) {
   m_bChanged = true;
   if (mode < 0 || mode >= kLrnMode_Count) return -1;
   m_Modes[mode].LrnPos = pos;
-  m_Studied[mode] = true;
+  if (m_pMarks) m_pMarks->aStudy(mode);
   return 0;
 }
 

@@ -2,6 +2,8 @@
 // the first and last time, the total time and a position.
 #pragma once
 
+#include "cwdata/SLrnChangeSet.h"
+
 namespace NmXml {
 class IXmlElement;
 }
@@ -45,21 +47,19 @@ class CCwIfoPrivLrnMode {
   int iSetLrnFrst(int mode, int value);
   int iSetLrnLast(int mode, int value);
 
-  // What this opening changed since its last save that succeeded: the modes studied (a period
-  // begun or a position set) and the seconds added to each mode's total.
-  bool aGetStudied(int mode) const;
-  int aGetAddedS(int mode) const;
-  bool aGetAnyChange() const;
-  void aClearChangeSet();
-  // The seconds added count as saved (a file holding them stands), the modes studied stay marked.
-  void aClearAddedS();
+  // The change set the modes studied and the seconds added are marked in (none: not marked).
+  // A copy of the values keeps its own.
+  void aBindMarks(SLrnChangeSet* marks) { m_pMarks = marks; }
+  CCwIfoPrivLrnMode(const CCwIfoPrivLrnMode& other);
+  CCwIfoPrivLrnMode& operator=(const CCwIfoPrivLrnMode& other);
   // Takes disk (another copy of this history) in: per mode the earlier first time; the last time
-  // and the position this object's for the modes studied here, disk's for the others; disk's
-  // total with the seconds added here.
-  void aMergeFrom(const CCwIfoPrivLrnMode& disk);
-  // Joins other (a copy of this history that another opening changed, none of it saved): both
-  // change sets stay, this one's where both studied a mode, and the seconds both added count.
-  void aJoin(const CCwIfoPrivLrnMode& other);
+  // and the position this object's for the modes studied here (mine), disk's for the others;
+  // disk's total with the seconds added here.
+  void aMergeFrom(const CCwIfoPrivLrnMode& disk, const SLrnChangeSet& mine);
+  // Joins other (a copy of this history that another opening changed, none of it saved, theirs
+  // its changes): this one's values where both studied a mode, the seconds both added count.
+  // The change sets are joined by their owner.
+  void aJoin(const CCwIfoPrivLrnMode& other, const SLrnChangeSet& mine, const SLrnChangeSet& theirs);
 
   bool aGetIsLoaded() const { return m_bLoaded; }
   // A new history accepts learning times at once.
@@ -74,8 +74,7 @@ class CCwIfoPrivLrnMode {
   SLrnModeInfo m_Modes[kLrnMode_Count];
   int m_RunMode = kLrnMode_None;
   int m_StartTime = 0;
-  bool m_Studied[kLrnMode_Count] = {false, false, false, false};
-  int m_AddedS[kLrnMode_Count] = {0, 0, 0, 0};
+  SLrnChangeSet* m_pMarks = nullptr;
   bool m_bChanged = false;
   bool m_bLoaded = false;
 };

@@ -42,7 +42,7 @@ void CLrnChanges::aSaveFailed(bool trgtPending) {
 
 void CLrnChanges::aLandedAnyway(NmCwFileV3::CCwIfoPriv& priv, bool trgtWritten) {
   if (trgtWritten) m_bTrgtUnsaved = false;
-  priv.aGetLrnMode().aClearAddedS();
+  priv.aClearAddedS();
 }
 
 void CLrnChanges::aClear(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr, bool trgtWritten) {

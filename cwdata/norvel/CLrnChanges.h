@@ -1,9 +1,9 @@
 // What one learning opening changed that no save landed yet, and the learning that unloads kept:
 // one slot per history, for the whole run, shared by every opening of this library.
 //
-// The marks themselves stand on the history (the modes studied and the seconds added, the
-// entries' levels, the setting blocks) and on the dialogue manager (the levels set since its
-// build); this object alone keeps, merges, clears and takes them over.
+// The marks stand in the history's change set (the modes studied, the seconds added, the setting
+// blocks to write), on the history's entries (their levels) and on the dialogue manager (the
+// levels set since its build); this object alone keeps, merges, clears and takes them over.
 #pragma once
 
 #include <string>

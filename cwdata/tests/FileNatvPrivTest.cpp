@@ -421,9 +421,9 @@ TEST(FileHist, JoinKeepsBothOpeningsChanges) {
     int pos = -1;
     lrn.iGetLrnPos(kLrnMode_Extn, &pos);
     EXPECT_EQ(pos, 4);
-    EXPECT_EQ(lrn.aGetAddedS(kLrnMode_Listen), 90);
-    EXPECT_TRUE(lrn.aGetStudied(kLrnMode_Listen));
-    EXPECT_TRUE(lrn.aGetStudied(kLrnMode_Extn));
+    EXPECT_EQ(p.aGetChanges().aGetAddedS(kLrnMode_Listen), 90);
+    EXPECT_TRUE(p.aGetChanges().aGetStudied(kLrnMode_Listen));
+    EXPECT_TRUE(p.aGetChanges().aGetStudied(kLrnMode_Extn));
     ASSERT_EQ(p.aGetDilgs().aGetDilgCount(), 2);
     EXPECT_EQ(p.aGetDilgs().aGetDiff(0, 2), 3);
     EXPECT_EQ(p.aGetDilgs().aGetDiff(1, 2), 4);

@@ -1,0 +1,156 @@
+// The change set of a history: merge, clear and take, alone and on the history that owns it.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "CwTestSupport.h"
+#include "cwdata/CCwIfoPriv.h"
+#include "cwdata/SLrnChangeSet.h"
+#include "CwErr.h"
+
+using namespace NmCwFileV3;
+using namespace CwTest;
+
+namespace {
+
+SLrnChangeSet Set(int studied, int mode, int seconds, unsigned blocks) {
+  SLrnChangeSet s;
+  if (studied >= 0) s.aStudy(studied);
+  if (mode >= 0) s.aAddSeconds(mode, seconds);
+  s.SettingPending = blocks;
+  return s;
+}
+
+void ExpectSame(const SLrnChangeSet& got, const SLrnChangeSet& want) {
+  for (int m = 0; m < SLrnChangeSet::kModes; ++m) {
+    EXPECT_EQ(got.Studied[m], want.Studied[m]) << "mode " << m;
+    EXPECT_EQ(got.AddedS[m], want.AddedS[m]) << "mode " << m;
+  }
+  EXPECT_EQ(got.SettingPending, want.SettingPending);
+}
+
+}  // namespace
+
+TEST(LrnChangeSet, MergeKeepsBothCoursewaresChanges) {
+  struct SCase {
+    const char* what;
+    SLrnChangeSet a, b;
+    bool studied[4];
+    int addedS[4];
+    unsigned blocks;
+  };
+  const SCase cases[] = {
+      {"other modes", Set(kLrnMode_Listen, kLrnMode_Listen, 60, 1), Set(kLrnMode_Extn, kLrnMode_Imit, 5, 4),
+       {true, true, false, false}, {0, 60, 5, 0}, 5},
+      {"the same mode", Set(kLrnMode_Listen, kLrnMode_Listen, 60, 2), Set(kLrnMode_Listen, kLrnMode_Listen, 30, 2),
+       {false, true, false, false}, {0, 90, 0, 0}, 2},
+      {"onto nothing", SLrnChangeSet(), Set(kLrnMode_Modify, -1, 0, 8),
+       {false, false, false, true}, {0, 0, 0, 0}, 8},
+      {"seconds held at the end", Set(-1, kLrnMode_Imit, INT_MAX - 5, 0), Set(-1, kLrnMode_Imit, 50, 0),
+       {false, false, false, false}, {0, 0, INT_MAX, 0}, 0},
+      {"seconds taken back", Set(-1, kLrnMode_Extn, 40, 0), Set(-1, kLrnMode_Extn, -40, 0),
+       {false, false, false, false}, {0, 0, 0, 0}, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SLrnChangeSet a = c.a;
+    a.aMerge(c.b);
+    SLrnChangeSet want;
+    for (int m = 0; m < SLrnChangeSet::kModes; ++m) {
+      want.Studied[m] = c.studied[m];
+      want.AddedS[m] = c.addedS[m];
+    }
+    want.SettingPending = c.blocks;
+    ExpectSame(a, want);
+    SLrnChangeSet b = c.b;
+    b.aMerge(c.a);
+    ExpectSame(b, want);
+  }
+}
+
+TEST(LrnChangeSet, TwoFailuresInARowThenALandedSave) {
+  SLrnChangeSet pending;
+  // The first failed save: what it tried stays.
+  pending.aMerge(Set(kLrnMode_Listen, kLrnMode_Listen, 60, 1));
+  // More study, and the second save fails as well.
+  pending.aMerge(Set(kLrnMode_Extn, kLrnMode_Listen, 15, 2));
+  EXPECT_TRUE(pending.aGetAny());
+  EXPECT_EQ(pending.aGetAddedS(kLrnMode_Listen), 75);
+  EXPECT_TRUE(pending.aGetStudied(kLrnMode_Listen));
+  EXPECT_TRUE(pending.aGetStudied(kLrnMode_Extn));
+  EXPECT_EQ(pending.SettingPending, 3u);
+  // Files that stand after a failure hold the seconds: the rest waits.
+  pending.aClearAddedS();
+  EXPECT_EQ(pending.aGetAddedS(kLrnMode_Listen), 0);
+  EXPECT_TRUE(pending.aGetStudied(kLrnMode_Listen));
+  EXPECT_TRUE(pending.aGetAny());
+  pending.aClearModes();
+  EXPECT_FALSE(pending.aGetAnyMode());
+  EXPECT_EQ(pending.SettingPending, 3u);
+  pending.aClear();
+  EXPECT_FALSE(pending.aGetAny());
+  ExpectSame(pending, SLrnChangeSet());
+}
+
+TEST(LrnChangeSet, TakeLeavesTheOtherClear) {
+  SLrnChangeSet first = Set(kLrnMode_Imit, kLrnMode_Imit, 9, 16);
+  SLrnChangeSet second = Set(kLrnMode_Listen, kLrnMode_Listen, 20, 1);
+  const SLrnChangeSet want = second;
+  first.aTake(second);
+  ExpectSame(first, want);
+  EXPECT_FALSE(second.aGetAny());
+  first.aTake(first);
+  ExpectSame(first, want);
+  // Out of range modes are no change.
+  first.aStudy(SLrnChangeSet::kModes);
+  first.aAddSeconds(-1, 5);
+  ExpectSame(first, want);
+  EXPECT_FALSE(first.aGetStudied(-1));
+  EXPECT_EQ(first.aGetAddedS(SLrnChangeSet::kModes), 0);
+}
+
+// Two histories: the one that takes the other's changes marks its own set from then on.
+TEST(LrnChangeSet, HistoryTakesAndMarksItsOwn) {
+  CTempDir dir;
+  CCwIfoPriv a, b;
+  a.aCreateNew(dir.WFile("a.mh1"));
+  b.aCreateNew(dir.WFile("b.mh1"));
+  ASSERT_EQ(b.aGetLrnMode().iBeginLrn(kLrnMode_Listen, 1000), 0);
+  ASSERT_EQ(b.aGetLrnMode().iEndLrn(kLrnMode_Listen, 1040), 0);
+  ASSERT_EQ(a.aGetLrnMode().iSetLrnPos(kLrnMode_Extn, 2), 0);
+  a.aTakeFrom(b);
+  EXPECT_FALSE(b.aGetChanges().aGetAny());
+  EXPECT_EQ(a.aGetChanges().aGetAddedS(kLrnMode_Listen), 40);
+  EXPECT_TRUE(a.aGetChanges().aGetStudied(kLrnMode_Listen));
+  EXPECT_FALSE(a.aGetChanges().aGetStudied(kLrnMode_Extn));
+  ASSERT_EQ(a.aGetLrnMode().iBeginLrn(kLrnMode_Imit, 2000), 0);
+  ASSERT_EQ(a.aGetLrnMode().iEndLrn(kLrnMode_Imit, 2007), 0);
+  EXPECT_EQ(a.aGetChanges().aGetAddedS(kLrnMode_Imit), 7);
+  EXPECT_FALSE(b.aGetChanges().aGetAny());
+  ASSERT_EQ(b.aGetLrnMode().iSetLrnPos(kLrnMode_Modify, 1), 0);
+  EXPECT_TRUE(b.aGetChanges().aGetStudied(kLrnMode_Modify));
+  EXPECT_FALSE(a.aGetChanges().aGetStudied(kLrnMode_Modify));
+}
+
+// Two failed writes in a row keep the change set; the one that lands leaves it to be cleared.
+TEST(LrnChangeSet, HistoryKeepsItThroughTwoFailedWrites) {
+  CTempDir dir;
+  CCwIfoPriv priv;
+  priv.aCreateNew(dir.WFile("none/h.mh1"));
+  priv.aStartChangeSet();
+  ASSERT_EQ(priv.aGetLrnMode().iBeginLrn(kLrnMode_Listen, 100), 0);
+  ASSERT_EQ(priv.aGetLrnMode().iEndLrn(kLrnMode_Listen, 130), 0);
+  EXPECT_EQ(priv.aUpdateToCwHistFile(false), kCwErr_PrivSave);
+  ASSERT_EQ(priv.aGetLrnMode().iBeginLrn(kLrnMode_Listen, 200), 0);
+  ASSERT_EQ(priv.aGetLrnMode().iEndLrn(kLrnMode_Listen, 205), 0);
+  EXPECT_EQ(priv.aUpdateToCwHistFile(false), kCwErr_PrivSave);
+  EXPECT_TRUE(priv.aHasChangeSet());
+  EXPECT_EQ(priv.aGetChanges().aGetAddedS(kLrnMode_Listen), 35);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.File("none")));
+  EXPECT_EQ(priv.aUpdateToCwHistFile(false), 0);
+  EXPECT_TRUE(priv.aHasChangeSet());
+  priv.aClearChangeSet();
+  EXPECT_FALSE(priv.aHasChangeSet());
+  ExpectSame(priv.aGetChanges(), SLrnChangeSet());
+}
