@@ -30,6 +30,9 @@ class CCwIfoPrivLrnMode {
  public:
   CCwIfoPrivLrnMode() {}
   virtual ~CCwIfoPrivLrnMode() {}
+  // The values only: a copy marks the change set it is bound to, not the other's.
+  CCwIfoPrivLrnMode(const CCwIfoPrivLrnMode& other);
+  CCwIfoPrivLrnMode& operator=(const CCwIfoPrivLrnMode& other);
 
   int aLoadFromXmlElem(NmXml::IXmlElement* elem);
   int aSaveToXmlElem(NmXml::IXmlElement* elem);
@@ -48,10 +51,7 @@ class CCwIfoPrivLrnMode {
   int iSetLrnLast(int mode, int value);
 
   // The change set the modes studied and the seconds added are marked in (none: not marked).
-  // A copy of the values keeps its own.
   void aBindMarks(SLrnChangeSet* marks) { m_pMarks = marks; }
-  CCwIfoPrivLrnMode(const CCwIfoPrivLrnMode& other);
-  CCwIfoPrivLrnMode& operator=(const CCwIfoPrivLrnMode& other);
   // Takes disk (another copy of this history) in: per mode the earlier first time; the last time
   // and the position this object's for the modes studied here (mine), disk's for the others;
   // disk's total with the seconds added here.
