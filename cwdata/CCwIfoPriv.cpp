@@ -60,13 +60,10 @@ unsigned CCwIfoPriv::uSettingChanges() const {
 }
 
 bool CCwIfoPriv::aHasChangeSet() const {
-  return m_Changes.aGetAny() || uSettingChanges() != 0 || m_Dilgs.aGetAnyDilgChanged();
+  return m_Changes.aGetAny() || uSettingChanges() != 0;
 }
 
-void CCwIfoPriv::aClearChangeSet() {
-  m_Changes.aClear();
-  m_Dilgs.aClearDilgChanged();
-}
+void CCwIfoPriv::aClearChangeSet() { m_Changes.aClear(); }
 
 void CCwIfoPriv::aStartChangeSet() {
   m_Setting.aClearChanged();
@@ -95,7 +92,7 @@ void CCwIfoPriv::aMergeFrom(CCwIfoPriv& disk) {
   // The blocks kept stay marked: a save must still write them.
   m_Changes.SettingPending = mine;
   m_LrnMode.aMergeFrom(disk.m_LrnMode, m_Changes);
-  m_Dilgs.aMergeFrom(disk.m_Dilgs);
+  m_Dilgs.aMergeFrom(disk.m_Dilgs, m_Changes.Levels);
   m_bLoaded = true;
 }
 
@@ -108,7 +105,8 @@ void CCwIfoPriv::aJoin(CCwIfoPriv& other) {
   m_Changes.aMerge(other.m_Changes);
   m_Changes.SettingPending = mine | theirs;
   if (m_Changes.SettingPending) m_bSettingUnsaved = true;
-  m_Dilgs.aMergeFrom(other.m_Dilgs, true);
+  // Onto the other's entries: its levels stand there, this one's go over them.
+  m_Dilgs.aMergeFrom(other.m_Dilgs, m_Changes.Levels);
   m_bLoaded = true;
 }
 

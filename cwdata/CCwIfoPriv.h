@@ -19,7 +19,10 @@ class CCwIfoPriv {
 
   static const char* const kFingerprint;  // "Tellimor.History"
 
-  CCwIfoPriv() { m_LrnMode.aBindMarks(&m_Changes); }
+  CCwIfoPriv() {
+    m_LrnMode.aBindMarks(&m_Changes);
+    m_Dilgs.aBindMarks(&m_Changes);
+  }
   virtual ~CCwIfoPriv() {}
   CCwIfoPriv(const CCwIfoPriv&) = delete;
   CCwIfoPriv& operator=(const CCwIfoPriv&) = delete;
@@ -45,11 +48,11 @@ class CCwIfoPriv {
   CDilgInfoPriv& aGetDilgs() { return m_Dilgs; }
   NmMtrlHistSetting::CSetting& aGetSetting() { return m_Setting; }
 
-  // What this object's learner changed since the last save that succeeded: the setting blocks and
-  // the learning modes in one change set, the levels of entries (marked on the entries).
+  // What this object's learner changed since the last save that succeeded: the setting blocks,
+  // the learning modes and the levels, in one change set.
   bool aHasChangeSet() const;
-  // The change set: the modes studied, the seconds added, the setting blocks written by a save
-  // not known to have succeeded (those changed since are the blocks' own).
+  // The change set: the modes studied, the seconds added, the levels set, the setting blocks
+  // written by a save not known to have succeeded (those changed since are the blocks' own).
   const SLrnChangeSet& aGetChanges() const { return m_Changes; }
   // The seconds added count as written (a file holding them stands); the rest stays.
   void aClearAddedS() { m_Changes.aClearAddedS(); }

@@ -218,33 +218,33 @@ int CDilgInfoPriv::aSetDiff(int i, int kind, uint8_t value) {
   return 0;
 }
 
-bool CDilgInfoPriv::aGetDilgChanged(int i) const {
-  return i >= 0 && i < m_Count && m_List[i].Changed;
+CDilgInfoPriv::CDilgInfoPriv(const CDilgInfoPriv& other)
+    : m_Count(other.m_Count), m_List(other.m_List), m_bChanged(other.m_bChanged), m_bLoaded(other.m_bLoaded) {}
+
+CDilgInfoPriv& CDilgInfoPriv::operator=(const CDilgInfoPriv& other) {
+  if (&other == this) return *this;
+  m_Count = other.m_Count;
+  m_List = other.m_List;
+  m_bChanged = other.m_bChanged;
+  m_bLoaded = other.m_bLoaded;
+  return *this;
 }
 
-int CDilgInfoPriv::aSetDilgChanged(int i, bool changed) {
-  if (i < 0 || i >= m_Count) return -1;
-  m_List[i].Changed = changed;
-  return 0;
+SLrnChangeSet::SLevels CDilgInfoPriv::aGetLevels(int i) const {
+  SLrnChangeSet::SLevels l;
+  if (i < 0 || i >= m_Count) return l;
+  const SDilgInfoPriv& e = m_List[static_cast<size_t>(i)];
+  l.Nm = e.Nm;
+  l.BMs = e.BMs;
+  l.EMs = e.EMs;
+  l.Im = e.Im;
+  l.Ls = e.Ls;
+  l.Pr = e.Pr;
+  return l;
 }
 
-bool CDilgInfoPriv::aGetAnyDilgChanged() const {
-  for (int i = 0; i < m_Count; ++i)
-    if (m_List[i].Changed) return true;
-  return false;
-}
-
-void CDilgInfoPriv::aClearDilgChanged() {
-  for (SDilgInfoPriv& e : m_List) e.Changed = false;
-}
-
-void CDilgInfoPriv::aMergeFrom(const CDilgInfoPriv& disk, bool keepTheirs) {
-  std::vector<SDilgInfoPriv> mine;
-  for (int i = 0; i < m_Count; ++i)
-    if (m_List[i].Changed) mine.push_back(m_List[i]);
+void CDilgInfoPriv::aMergeFrom(const CDilgInfoPriv& disk, const std::vector<SLrnChangeSet::SLevels>& mine) {
   std::vector<SDilgInfoPriv> out(disk.m_List.begin(), disk.m_List.begin() + disk.m_Count);
-  if (!keepTheirs)
-    for (SDilgInfoPriv& e : out) e.Changed = false;
   if (!mine.empty()) {
     NmMtrlIfoV3::TDilgMatchInList lines;
     for (size_t i = 0; i < mine.size(); ++i) {
@@ -258,15 +258,19 @@ void CDilgInfoPriv::aMergeFrom(const CDilgInfoPriv& disk, bool keepTheirs) {
     const std::vector<int> partner = NmMtrlIfoV3::LinkHistory(lines, disk);
     std::vector<SDilgInfoPriv> alone;
     for (size_t i = 0; i < mine.size(); ++i) {
-      if (partner[i] < 0) {
-        alone.push_back(mine[i]);
-        continue;
+      SDilgInfoPriv* e = nullptr;
+      if (partner[i] >= 0) {
+        e = &out[static_cast<size_t>(partner[i])];
+      } else {
+        alone.emplace_back();
+        e = &alone.back();
+        e->Nm = mine[i].Nm;
+        e->BMs = mine[i].BMs;
+        e->EMs = mine[i].EMs;
       }
-      SDilgInfoPriv& e = out[static_cast<size_t>(partner[i])];
-      e.Im = mine[i].Im;
-      e.Ls = mine[i].Ls;
-      e.Pr = mine[i].Pr;
-      e.Changed = true;
+      e->Im = mine[i].Im;
+      e->Ls = mine[i].Ls;
+      e->Pr = mine[i].Pr;
     }
     for (const SDilgInfoPriv& e : alone) {
       auto at = std::find_if(out.begin(), out.end(),

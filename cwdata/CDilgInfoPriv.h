@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cwdata/SLrnChangeSet.h"
+
 namespace NmXml {
 class IXmlElement;
 }
@@ -28,12 +30,13 @@ class CDilgInfoPriv {
     int Pr = 0;  // speaking difficulty (kind 3)
     int Vo = 0;  // kind 4, memory only
     int Wr = 0;  // kind 6, memory only
-    // Memory only: this opening set the levels, and no save of them succeeded yet.
-    bool Changed = false;
   };
 
   CDilgInfoPriv() {}
   virtual ~CDilgInfoPriv() {}
+  // The entries only: a copy marks the change set it is bound to, not the other's.
+  CDilgInfoPriv(const CDilgInfoPriv& other);
+  CDilgInfoPriv& operator=(const CDilgInfoPriv& other);
 
   int aLoadFromXmlElem(NmXml::IXmlElement* elem);
   int aSaveToXmlElem(NmXml::IXmlElement* elem);
@@ -51,16 +54,15 @@ class CDilgInfoPriv {
   int aGetDiff(int i, int kind) const;
   int aSetDiff(int i, int kind, uint8_t value);
 
-  // Whether this opening set the levels of entry i since its last save that succeeded.
-  bool aGetDilgChanged(int i) const;
-  int aSetDilgChanged(int i, bool changed);
-  bool aGetAnyDilgChanged() const;
-  void aClearDilgChanged();
-  // The entries of disk (another copy of this history) with this list's changed entries over
-  // them: an entry matched by name (by times where the name is missing) takes this list's levels,
-  // one without a partner is added at its place in time.
-  // keepTheirs: disk is another opening's copy, its changed entries stay marked.
-  void aMergeFrom(const CDilgInfoPriv& disk, bool keepTheirs = false);
+  // The change set the levels a learner sets are marked in (none: not marked).
+  void aBindMarks(SLrnChangeSet* marks) { m_pMarks = marks; }
+  SLrnChangeSet* aGetMarks() const { return m_pMarks; }
+  // Entry i's line and saved levels, as the change set keeps them.
+  SLrnChangeSet::SLevels aGetLevels(int i) const;
+  // The entries of disk (another copy of this history) with the levels of mine (those this
+  // opening set) over them: an entry matched by name (by times where the name is missing) takes
+  // them, one without a partner is added at its place in time.
+  void aMergeFrom(const CDilgInfoPriv& disk, const std::vector<SLrnChangeSet::SLevels>& mine);
 
   bool aGetIsLoaded() const { return m_bLoaded; }
   bool aGetIsChanged() const { return m_bChanged; }
@@ -74,6 +76,7 @@ class CDilgInfoPriv {
   std::vector<SDilgInfoPriv> m_List;
   bool m_bChanged = false;
   bool m_bLoaded = false;
+  SLrnChangeSet* m_pMarks = nullptr;
 };
 
 }  // namespace NmCwFileV3

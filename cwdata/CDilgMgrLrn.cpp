@@ -153,7 +153,6 @@ int CDilgMgrLrn::jBuildDilgs(NmCwFileV3::CDilgTrgt* T, NmCwFileV3::CDilgInfoNatv
       if (h >= 0) {
         for (int s = 0; s < 5; ++s)
           rec->levels[s] = static_cast<uint8_t>(H->aGetDiff(h, kLevelKinds[s]));
-        rec->levelsChanged = H->aGetDilgChanged(h);
       }
     }
     if (kind != kMergKind_TrgtOnly && natv >= 0) {
@@ -218,13 +217,22 @@ void CDilgMgrLrn::iRelinkLevels() {
     // Only the levels the history keeps; the others live in memory only.
     for (int s = 0; s < 3; ++s)
       rec->levels[s] = h >= 0 ? static_cast<uint8_t>(m_pPriv->aGetDiff(h, kLevelKinds[s])) : 0;
-    rec->levelsChanged = h >= 0 && m_pPriv->aGetDilgChanged(h);
   }
 }
 
-void CDilgMgrLrn::iClearLevelChanges() {
-  for (const std::unique_ptr<SLrnDilg>& rec : m_Dilgs) rec->levelsChanged = false;
-  if (m_pPriv) m_pPriv->aClearDilgChanged();
+NmCwFileV3::SLrnChangeSet* CDilgMgrLrn::uMarks() const { return m_pPriv ? m_pPriv->aGetMarks() : nullptr; }
+
+void CDilgMgrLrn::uSetTimes(int i, int beginMs, int endMs) {
+  SLrnDilg& rec = *m_Dilgs[static_cast<size_t>(i)];
+  NmCwFileV3::SLrnChangeSet* marks = uMarks();
+  if (NmCwFileV3::SLrnChangeSet::SLevels* set = marks ? marks->aFindLevels(rec.name, rec.beginMs, rec.endMs) : nullptr) {
+    set->BMs = beginMs;
+    set->EMs = endMs;
+  }
+  rec.beginMs = beginMs;
+  rec.endMs = endMs;
+  rec.timesChanged = true;
+  m_bTimesChanged = true;
 }
 
 int CDilgMgrLrn::jGetDilgCount() { return m_bLoaded ? static_cast<int>(m_Dilgs.size()) : 0; }
@@ -325,7 +333,19 @@ int CDilgMgrLrn::iSetDilgDiff(int kind, int i, uint8_t value) {
   m_bLevelsChanged = true;
   const int slot = uLevelSlot(kind);
   if (slot >= 0) m_Dilgs[i]->levels[slot] = value;
-  if (slot >= 0 && slot < 3) m_Dilgs[i]->levelsChanged = true;
+  NmCwFileV3::SLrnChangeSet* marks = uMarks();
+  if (slot >= 0 && slot < 3 && marks) {
+    // A saved level: the change set keeps it until a save lands.
+    const SLrnDilg& rec = *m_Dilgs[i];
+    NmCwFileV3::SLrnChangeSet::SLevels set;
+    set.Nm = rec.name;
+    set.BMs = rec.beginMs;
+    set.EMs = rec.endMs;
+    set.Im = rec.levels[0];
+    set.Ls = rec.levels[1];
+    set.Pr = rec.levels[2];
+    marks->aSetLevels(set);
+  }
   return 0;
 }
 
@@ -358,17 +378,13 @@ const char* CDilgMgrLrn::iGetDilgNatvName(int i) {
 
 int CDilgMgrLrn::iSetDilgBeginMs(int i, int ms) {
   if (!uCheck("NmMtrlIfoV3::CDilgMgrLrn::iSetDilgBeginMs", i)) return 0;
-  m_Dilgs[i]->beginMs = ms;
-  m_Dilgs[i]->timesChanged = true;
-  m_bTimesChanged = true;
+  uSetTimes(i, ms, m_Dilgs[i]->endMs);
   return 0;
 }
 
 int CDilgMgrLrn::iSetDilgEndMs(int i, int ms) {
   if (!uCheck("NmMtrlIfoV3::CDilgMgrLrn::iSetDilgEndMs", i)) return 0;
-  m_Dilgs[i]->endMs = ms;
-  m_Dilgs[i]->timesChanged = true;
-  m_bTimesChanged = true;
+  uSetTimes(i, m_Dilgs[i]->beginMs, ms);
   return 0;
 }
 
@@ -397,7 +413,6 @@ int CDilgMgrLrn::iSaveDilgs() {
       m_pPriv->aSetDilgEndMs(i, rec.endMs);
       for (int s = 0; s < 3; ++s)
         m_pPriv->aSetDiff(i, kLevelKinds[s], static_cast<uint8_t>(rec.levels[s]));
-      m_pPriv->aSetDilgChanged(i, rec.levelsChanged);
     }
   }
   for (const std::unique_ptr<SLrnDilg>& rec : m_Dilgs) rec->timesChanged = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cwdata/CDilgMgrBase.h"
+#include "cwdata/SLrnChangeSet.h"
 
 namespace NmMtrlCommon {
 class CVobSubImageFastStretch;
@@ -44,7 +45,6 @@ struct SLrnDilg {
   int natvEndMs = 0;
   int levels[5] = {0, 0, 0, 0, 0};  // kinds 1, 2, 3, 4 and 6
   bool timesChanged = false;        // this record's times were set since the build
-  bool levelsChanged = false;       // a saved level was set, and no save of it succeeded yet
 };
 
 // The VobSub block of the two scripts' dialogue-set headers.
@@ -85,7 +85,6 @@ class CDilgMgrLrn : public CDilgMgrBase {
   int iSetDilgBeginMs(int i, int ms) override;
   int iSetDilgEndMs(int i, int ms) override;
   void iRelinkLevels() override;
-  void iClearLevelChanges() override;
 
   int jBuildDilgs(NmCwFileV3::CDilgTrgt* trgt, NmCwFileV3::CDilgInfoNatv* natv,
                   NmCwFileV3::CDilgInfoPriv* priv) override;
@@ -102,6 +101,10 @@ class CDilgMgrLrn : public CDilgMgrBase {
   static int uLevelSlot(int kind);
   // Per target line, the index of its history entry, or -1.
   std::vector<int> uHistOf();
+  // The history's change set, where the levels set are marked (none without a history).
+  NmCwFileV3::SLrnChangeSet* uMarks() const;
+  // Record i's new times, also on its levels in the change set.
+  void uSetTimes(int i, int beginMs, int endMs);
   int uPicture(int i, bool natv, int maxWidth, int x, uint32_t** pixels32, uint8_t** pixels8,
                int* width, int* height, double scale, const char* func);
 

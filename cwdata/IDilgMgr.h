@@ -57,10 +57,9 @@ class IDilgMgr {
   virtual int iDelDilg(int i) = 0;
   // The audio length that times are clipped to, for one that the script did not store. 0.
   virtual int iSetAudioLenMs(int ms) = 0;
-  // Learning only: the levels taken again from the history, where this opening did not set them
-  // (after the history took in another copy of it); and the levels set counted as saved.
+  // Learning only: the levels taken again from the history (after it took in another copy of it,
+  // the levels this opening set over that copy's).
   virtual void iRelinkLevels() {}
-  virtual void iClearLevelChanges() {}
   virtual ~IDilgMgr() {}
 };
 

@@ -25,7 +25,25 @@ bool SLrnChangeSet::aGetAnyMode() const {
   return false;
 }
 
-bool SLrnChangeSet::aGetAny() const { return SettingPending != 0 || aGetAnyMode(); }
+bool SLrnChangeSet::aGetAny() const { return SettingPending != 0 || !Levels.empty() || aGetAnyMode(); }
+
+const SLrnChangeSet::SLevels* SLrnChangeSet::aFindLevels(const std::string& nm, int bms, int ems) const {
+  for (const SLevels& l : Levels) {
+    if (!nm.empty() ? l.Nm == nm : (l.Nm.empty() && l.BMs == bms && l.EMs == ems)) return &l;
+  }
+  return nullptr;
+}
+
+SLrnChangeSet::SLevels* SLrnChangeSet::aFindLevels(const std::string& nm, int bms, int ems) {
+  return const_cast<SLevels*>(static_cast<const SLrnChangeSet*>(this)->aFindLevels(nm, bms, ems));
+}
+
+void SLrnChangeSet::aSetLevels(const SLevels& levels) {
+  if (SLevels* had = aFindLevels(levels.Nm, levels.BMs, levels.EMs))
+    *had = levels;
+  else
+    Levels.push_back(levels);
+}
 
 void SLrnChangeSet::aMerge(const SLrnChangeSet& other) {
   for (int m = 0; m < kModes; ++m) {
@@ -33,12 +51,17 @@ void SLrnChangeSet::aMerge(const SLrnChangeSet& other) {
     AddedS[m] = Held(static_cast<long long>(AddedS[m]) + other.AddedS[m]);
   }
   SettingPending |= other.SettingPending;
+  for (const SLevels& l : other.Levels)
+    if (!aFindLevels(l.Nm, l.BMs, l.EMs)) Levels.push_back(l);
 }
 
 void SLrnChangeSet::aClearModes() {
   const unsigned blocks = SettingPending;
+  std::vector<SLevels> levels;
+  levels.swap(Levels);
   aClear();
   SettingPending = blocks;
+  Levels.swap(levels);
 }
 
 void SLrnChangeSet::aClearAddedS() {

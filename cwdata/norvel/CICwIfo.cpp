@@ -713,7 +713,7 @@ int CICwIfo::uUpdateToFiles(int* err, bool* trgtLeft) {
   }
   // Still under the lock: the files that stand now are this object's own.
   if (checkPriv) uNotePrivOnDisk();
-  if (lrn) m_Lrn.aClear(m_Priv, m_pDilgMgr.get(), trgtWrite);
+  if (lrn) m_Lrn.aClear(m_Priv, trgtWrite);
   m_bRewriteAll = false;
   if (natvWritten) {
     m_bNatvLoaded = true;

@@ -45,9 +45,8 @@ void CLrnChanges::aLandedAnyway(NmCwFileV3::CCwIfoPriv& priv, bool trgtWritten) 
   priv.aClearAddedS();
 }
 
-void CLrnChanges::aClear(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr, bool trgtWritten) {
+void CLrnChanges::aClear(NmCwFileV3::CCwIfoPriv& priv, bool trgtWritten) {
   priv.aClearChangeSet();
-  if (mgr) mgr->iClearLevelChanges();
   if (trgtWritten) m_bTrgtUnsaved = false;
   m_bUnsaved = false;
   m_bForce = false;
@@ -55,7 +54,7 @@ void CLrnChanges::aClear(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mg
 
 void CLrnChanges::aMerge(NmCwFileV3::CCwIfoPriv& priv, NmCwFileV3::CCwIfoPriv& disk,
                          NmMtrlIfoV3::IDilgMgr* mgr) {
-  // The levels set here go onto the entries before the two lists are joined.
+  // What the manager holds goes onto the files' objects first; the levels set stand in the change set.
   if (mgr) mgr->iSaveDilgs();
   priv.aMergeFrom(disk);
   if (mgr) mgr->iRelinkLevels();

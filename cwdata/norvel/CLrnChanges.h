@@ -1,9 +1,8 @@
 // What one learning opening changed that no save landed yet, and the learning that unloads kept:
 // one slot per history, for the whole run, shared by every opening of this library.
 //
-// The marks stand in the history's change set (the modes studied, the seconds added, the setting
-// blocks to write), on the history's entries (their levels) and on the dialogue manager (the
-// levels set since its build); this object alone keeps, merges, clears and takes them over.
+// The marks stand in the history's change set (the modes studied, the seconds added, the levels
+// set, the setting blocks to write); this object alone keeps, merges, clears and takes them over.
 #pragma once
 
 #include <string>
@@ -28,7 +27,7 @@ class CLrnChanges {
   // the target script when trgtWritten.
   void aLandedAnyway(NmCwFileV3::CCwIfoPriv& priv, bool trgtWritten);
   // A learning save landed: nothing of this opening is pending any more.
-  void aClear(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr, bool trgtWritten);
+  void aClear(NmCwFileV3::CCwIfoPriv& priv, bool trgtWritten);
   // disk (the history saved elsewhere since it was read) taken into priv: this opening's changes
   // stay over it.
   void aMerge(NmCwFileV3::CCwIfoPriv& priv, NmCwFileV3::CCwIfoPriv& disk, NmMtrlIfoV3::IDilgMgr* mgr);

@@ -403,13 +403,13 @@ TEST(FileHist, JoinKeepsBothOpeningsChanges) {
   ASSERT_EQ(a.aGetLrnMode().iBeginLrn(kLrnMode_Listen, 1000), 0);
   ASSERT_EQ(a.aGetLrnMode().iEndLrn(kLrnMode_Listen, 1060), 0);
   a.aGetDilgs().aSetDiff(0, 2, 3);
-  a.aGetDilgs().aSetDilgChanged(0, true);
+  a.aGetDilgs().aGetMarks()->aSetLevels(a.aGetDilgs().aGetLevels(0));
   a.aGetSetting().getIntfExtn()->getIntfDrawDilg()->iSetShowTarget(!showTarget);
   ASSERT_EQ(b.aGetLrnMode().iBeginLrn(kLrnMode_Listen, 5000), 0);
   ASSERT_EQ(b.aGetLrnMode().iEndLrn(kLrnMode_Listen, 5030), 0);
   ASSERT_EQ(b.aGetLrnMode().iSetLrnPos(kLrnMode_Extn, 4), 0);
   b.aGetDilgs().aSetDiff(1, 2, 4);
-  b.aGetDilgs().aSetDilgChanged(1, true);
+  b.aGetDilgs().aGetMarks()->aSetLevels(b.aGetDilgs().aGetLevels(1));
   b.aGetSetting().getIntfImitate()->getIntfDictionary()->iSetPopDict(!popDict);
 
   a.aJoin(b);
@@ -427,8 +427,13 @@ TEST(FileHist, JoinKeepsBothOpeningsChanges) {
     ASSERT_EQ(p.aGetDilgs().aGetDilgCount(), 2);
     EXPECT_EQ(p.aGetDilgs().aGetDiff(0, 2), 3);
     EXPECT_EQ(p.aGetDilgs().aGetDiff(1, 2), 4);
-    EXPECT_TRUE(p.aGetDilgs().aGetDilgChanged(0));
-    EXPECT_TRUE(p.aGetDilgs().aGetDilgChanged(1));
+    for (int i = 0; i < 2; ++i) {
+      const SLrnChangeSet::SLevels l = p.aGetDilgs().aGetLevels(i);
+      const SLrnChangeSet::SLevels* set = p.aGetChanges().aFindLevels(l.Nm, l.BMs, l.EMs);
+      ASSERT_NE(set, nullptr) << "entry " << i;
+      EXPECT_EQ(set->Ls, l.Ls);
+    }
+    EXPECT_EQ(p.aGetChanges().Levels.size(), 2u);
     EXPECT_EQ(p.aGetSetting().getIntfExtn()->getIntfDrawDilg()->iGetShowTarget(), !showTarget);
     EXPECT_EQ(p.aGetSetting().getIntfImitate()->getIntfDictionary()->iGetPopDict(), !popDict);
     EXPECT_TRUE(p.aHasChangeSet());

@@ -28,6 +28,23 @@ void ExpectSame(const SLrnChangeSet& got, const SLrnChangeSet& want) {
     EXPECT_EQ(got.AddedS[m], want.AddedS[m]) << "mode " << m;
   }
   EXPECT_EQ(got.SettingPending, want.SettingPending);
+  ASSERT_EQ(got.Levels.size(), want.Levels.size());
+  for (const SLrnChangeSet::SLevels& w : want.Levels) {
+    const SLrnChangeSet::SLevels* g = got.aFindLevels(w.Nm, w.BMs, w.EMs);
+    ASSERT_NE(g, nullptr) << w.Nm << " " << w.BMs;
+    EXPECT_EQ(g->Im, w.Im) << w.Nm;
+    EXPECT_EQ(g->Ls, w.Ls) << w.Nm;
+    EXPECT_EQ(g->Pr, w.Pr) << w.Nm;
+  }
+}
+
+SLrnChangeSet::SLevels Lv(const char* nm, int bms, int ls) {
+  SLrnChangeSet::SLevels l;
+  l.Nm = nm;
+  l.BMs = bms;
+  l.EMs = bms + 1000;
+  l.Ls = ls;
+  return l;
 }
 
 }  // namespace
@@ -153,4 +170,38 @@ TEST(LrnChangeSet, HistoryKeepsItThroughTwoFailedWrites) {
   priv.aClearChangeSet();
   EXPECT_FALSE(priv.aHasChangeSet());
   ExpectSame(priv.aGetChanges(), SLrnChangeSet());
+}
+
+// The levels of two coursewares' dialogues, named and unnamed (matched by times): both sets' stay,
+// this set's where both set one; a clear of the modes or of the seconds leaves them.
+TEST(LrnChangeSet, LevelsOfBothStayThisSetsWhereBothSetOne) {
+  SLrnChangeSet a, b;
+  a.aSetLevels(Lv("AAAAAAAA", 0, 3));
+  a.aSetLevels(Lv("", 1000, 1));
+  a.aSetLevels(Lv("AAAAAAAA", 0, 4));  // set again: replaces
+  b.aSetLevels(Lv("AAAAAAAA", 0, 5));
+  b.aSetLevels(Lv("BBBBBBBB", 2000, 2));
+  b.aSetLevels(Lv("", 1000, 2));
+  b.aSetLevels(Lv("", 3000, 2));
+  EXPECT_TRUE(a.aGetAny());
+  EXPECT_FALSE(a.aGetAnyMode());
+  SLrnChangeSet want;
+  for (const SLrnChangeSet::SLevels& l : {Lv("AAAAAAAA", 0, 4), Lv("", 1000, 1), Lv("BBBBBBBB", 2000, 2), Lv("", 3000, 2)})
+    want.Levels.push_back(l);
+  SLrnChangeSet joined = a;
+  joined.aMerge(b);
+  ExpectSame(joined, want);
+  joined.aMerge(joined);
+  ExpectSame(joined, want);
+  joined.aStudy(kLrnMode_Listen);
+  joined.aAddSeconds(kLrnMode_Listen, 30);
+  joined.aClearAddedS();
+  joined.aClearModes();
+  ExpectSame(joined, want);
+  SLrnChangeSet taken;
+  taken.aTake(joined);
+  ExpectSame(taken, want);
+  EXPECT_FALSE(joined.aGetAny());
+  taken.aClear();
+  EXPECT_FALSE(taken.aGetAny());
 }
