@@ -2599,7 +2599,7 @@ class StudyPageTest : public QObject {
     auto* view = frame->findChild<UiDrawCwModi::UiScriptModi::WDrawScriptModiBase*>();
     QVERIFY(view);
     // The view has drawn its rows and settled where it scrolls to; what it shows is checked below.
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
       const QRect first = FirstScriptRow(view);
       return !first.isEmpty() && ShownOfWidget(view->viewport(), first) == first;
     });

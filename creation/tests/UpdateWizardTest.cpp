@@ -605,7 +605,7 @@ class UpdateWizardTest : public QObject {
       QMap<QString, QByteArray> after;
       for (const QString& n : names) after[n] = NmCreationTest::Bytes(m_P.lib + "/" + n);
       bool afterNew = after["y.ogg"] == QByteArray("audio of y");
-      for (const QString& n : {"y.mt1", "y.mn1"}) afterNew = afterNew && !after[n].isEmpty() && after[n] != old[n];
+      for (const char* n : {"y.mt1", "y.mn1"}) afterNew = afterNew && !after[n].isEmpty() && after[n] != old[n];
       bool seen = true;
       for (const QString& n : shown) seen = seen && after[n] == now[n];
       const bool whole = isNew ? afterNew && seen : shown.isEmpty() ? after == old || afterNew : after == old;

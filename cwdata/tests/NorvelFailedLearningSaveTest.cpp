@@ -214,7 +214,9 @@ TEST(NorvelFailedLearningSave, ASaveRefusedBeforeItWritesKeepsItsLearningOverAnU
     const std::string base = dir.path + "/T/cw";
     ASSERT_TRUE(MakeCw(base, true, true));
     const auto refused = [&](ICwIfo* cw) {
-      if (c.other) EXPECT_EQ(LearnAndSave(base), 0);
+      if (c.other) {
+        EXPECT_EQ(LearnAndSave(base), 0);
+      }
       return c.rules ? SaveWith(cw, c.rules) : SaveWhileLocked(cw, base);
     };
     std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
@@ -232,7 +234,9 @@ TEST(NorvelFailedLearningSave, ASaveRefusedBeforeItWritesKeepsItsLearningOverAnU
     EXPECT_EQ(cw->iUpdateToFiles(), 0);
     cw.reset();
     EXPECT_EQ(Learned(base), "3 4 0 for 90 s");
-    if (c.other) EXPECT_EQ(ReadLearned(base), std::make_pair(std::string("renamed"), std::string("2")));
+    if (c.other) {
+      EXPECT_EQ(ReadLearned(base), std::make_pair(std::string("renamed"), std::string("2")));
+    }
   }
 }
 
@@ -350,7 +354,9 @@ TEST(NorvelFailedLearningSave, ATargetSkippedForAnotherEditIsNeverWrittenLater) 
     ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
     cw->getIntfTrgt()->iSetCwNm("mine");
     Learn(cw.get(), 0, 3, 100, 60);
-    if (failedBefore) ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
+    if (failedBefore) {
+      ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
+    }
     const pid_t editor = Fork(60, [&] { return EditAndSave(base, "edited"); });
     ASSERT_EQ(ExitCode(editor), 0);
     EXPECT_EQ(cw->iUpdateToFiles(), 0);

@@ -460,7 +460,9 @@ TEST_F(AdapterFixture, StudyLoadInAFolderThatCannotBeWrittenReadsWhatItsRecordsS
     if (r == 0) ++olds;
     if (r == 1) ++news;
     // Once the run committed only the new courseware shows.
-    if (finished) EXPECT_EQ(r, 1);
+    if (finished) {
+      EXPECT_EQ(r, 1);
+    }
     EXPECT_EQ(FolderState(folder), before);
     ::chmod(folder.c_str(), 0755);
   }
