@@ -1,7 +1,6 @@
 #include "creation/CScribaToMtrl.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <exception>
 #include <memory>
 #include <vector>
