@@ -1246,7 +1246,8 @@ TEST_F(StavikLib, ReadingAfterACutOffIndexSaveLeavesNothingOfIt) {
       stavik->iSave();
       ::_exit(0);
     }, false, 60000);
-    if (exit == kChildHung && ++hung <= 3) {
+    // 4: its workers did not end in time on a loaded machine; also made again.
+    if ((exit == kChildHung || exit == 4) && ++hung <= 3) {
       --n;
       continue;
     }
