@@ -18,6 +18,7 @@ using NmUtils::NmThread::kWorkStts_StopReq;
 
 namespace {
 const size_t kWakeBytesMax = 64 * 1024;
+// Quiet this long after lines were written: they are handed to the system.
 const std::chrono::milliseconds kIdleWait(10);
 // A full ring rechecks at least this often, should a wake be missed.
 const std::chrono::milliseconds kSpaceWait(2);
@@ -102,12 +103,9 @@ char* CDbgInfo2File::Reserve(std::unique_lock<std::mutex>& lock) {
     if (m_ringSize - (head - m_tailSeen) >= kDbgLineSize) return m_ring.get() + (head & (m_ringSize - 1));
     m_tailSeen = m_tail.load(std::memory_order_acquire);
     if (m_ringSize - (head - m_tailSeen) >= kDbgLineSize) continue;
-    // Full: wake the writer and wait for it to write.
-    if (!m_wakeSent.exchange(true)) {
-      std::lock_guard<std::mutex> stateLock(m_stateMutex);
-      m_wake.notify_one();
-    }
+    // Full: wake the writer and wait for it to write; counted first, so that its wait ends.
     m_spaceWaiters.fetch_add(1);
+    WakeWriter(false);
     m_space.wait_for(lock, kSpaceWait, [this, head] {
       return !m_open || m_ringSize - (head - m_tail.load()) >= kDbgLineSize;
     });
@@ -121,18 +119,26 @@ void CDbgInfo2File::Commit(size_t length) {
   if (at + length > m_ringSize) std::memcpy(m_ring.get(), m_ring.get() + m_ringSize, at + length - m_ringSize);
   const uint64_t newHead = head + length;
   // The head first, then the count: a writer that reads the count, then the head, has every
-  // byte of the lines it counts.
-  m_head.store(newHead, std::memory_order_release);
+  // byte of the lines it counts. The head is stored before the writer's wait is read, and the
+  // writer's wait before it reads the head: one of the two sees the other.
+  m_head.store(newHead, std::memory_order_seq_cst);
   m_lines.store(m_lines.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-  if (m_writerIdle.load(std::memory_order_relaxed) && newHead - m_tailSeen >= m_wakeBytes) {
+  const int wait = m_writerWait.load(std::memory_order_seq_cst);
+  if (wait == kWriterAsleep) {
+    WakeWriter(true);
+  } else if (wait == kWriterQuiet && newHead - m_tailSeen >= m_wakeBytes) {
     m_tailSeen = m_tail.load(std::memory_order_acquire);
-    // One wake per wait is enough; one lost in a race with the writer going idle only leaves
-    // it to its 10 ms timeout.
-    if (newHead - m_tailSeen >= m_wakeBytes && !m_wakeSent.exchange(true)) {
-      std::lock_guard<std::mutex> lock(m_stateMutex);
-      m_wake.notify_one();
-    }
+    if (newHead - m_tailSeen >= m_wakeBytes) WakeWriter(false);
   }
+}
+
+void CDbgInfo2File::WakeWriter(bool asleepOnly) {
+  // One wake per wait: the first caller to take the wait from the writer wakes it.
+  int wait = m_writerWait.load(std::memory_order_seq_cst);
+  if (wait != kWriterAsleep && (asleepOnly || wait != kWriterQuiet)) return;
+  if (!m_writerWait.compare_exchange_strong(wait, kWriterWoken)) return;
+  std::lock_guard<std::mutex> lock(m_stateMutex);
+  m_wake.notify_one();
 }
 
 int CDbgInfo2File::LogLine(int level, int indent, const char* func, const char* fmt, va_list args) {
@@ -244,9 +250,12 @@ size_t CDbgInfo2File::WriteAvailable(IFile* file) {
 
 void CDbgInfo2File::RunWriter() {
   IFile* file = m_file.get();
+  bool toCommit = false;  // lines written since the last hand-over to the system
   while (file && file->IsOpen()) {
-    // Much written: go on at once. Less: wait for more, a full ring, a stop, or 10 ms.
-    if (WriteAvailable(file) >= m_wakeBytes) continue;
+    // Much written: go on at once. Less: wait for more, a full ring or a stop.
+    const size_t written = WriteAvailable(file);
+    if (written) toCommit = true;
+    if (written >= m_wakeBytes) continue;
     std::unique_lock<std::mutex> lock(m_stateMutex);
     if (GetState() == kWorkStts_StopReq) {
       lock.unlock();
@@ -259,14 +268,28 @@ void CDbgInfo2File::RunWriter() {
       WriteAvailable(file);
       break;
     }
-    m_writerIdle.store(true);
-    const bool woken = m_wake.wait_for(lock, kIdleWait, [this] {
-      return GetState() == kWorkStts_StopReq || GetPendingBytes() >= m_wakeBytes || m_spaceWaiters.load() > 0;
-    });
-    m_writerIdle.store(false);
-    m_wakeSent.store(false);
+    // Lines written: 10 ms of quiet hands them to the system. None: asleep until a line comes,
+    // with no time-out.
+    m_writerWait.store(toCommit ? kWriterQuiet : kWriterAsleep, std::memory_order_seq_cst);
+    if (m_waitHook) m_waitHook(toCommit);
+    bool woken = true;
+    if (toCommit) {
+      woken = m_wake.wait_for(lock, kIdleWait, [this] {
+        return GetState() == kWorkStts_StopReq || GetPendingBytes() >= m_wakeBytes || m_spaceWaiters.load() > 0;
+      });
+    } else {
+      m_wake.wait(lock, [this] {
+        return GetState() == kWorkStts_StopReq || m_spaceWaiters.load() > 0 ||
+               m_head.load(std::memory_order_seq_cst) != m_tail.load(std::memory_order_relaxed) ||
+               m_lines.load(std::memory_order_acquire) != m_linesWritten;
+      });
+    }
+    m_writerWait.store(kWriterBusy, std::memory_order_seq_cst);
     lock.unlock();
-    if (!woken) file->Commit();  // quiet for 10 ms: hand the lines to the system
+    if (!woken) {
+      file->Commit();  // quiet for 10 ms: hand the lines to the system
+      toCommit = false;
+    }
   }
   if (file) file->Commit();
   std::lock_guard<std::mutex> lock(m_stateMutex);

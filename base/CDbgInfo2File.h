@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -77,6 +78,9 @@ class CDbgInfo2File {
   // Bytes in the ring not written yet.
   size_t GetPendingBytes() const;
   size_t GetRingSize() const { return m_ringSize; }
+  // Called by the writer thread before each of its waits: timed (lines written wait for 10 ms
+  // of quiet) or not (nothing to write). Set before Start (tests).
+  void SetWaitHook(std::function<void(bool timed)> hook) { m_waitHook = std::move(hook); }
 
  private:
   int aStart(const char* logFile, std::unique_ptr<IFile> file);
@@ -85,6 +89,8 @@ class CDbgInfo2File {
   // Room for one line at the head, waiting while the ring is full; null when lines are not taken.
   char* Reserve(std::unique_lock<std::mutex>& lock);
   void Commit(size_t length);
+  // Wakes the writer from its wait, once per wait; asleepOnly: only from a wait without a time-out.
+  void WakeWriter(bool asleepOnly);
   // Writes what the ring holds and applies the flush rule per line; the bytes written.
   size_t WriteAvailable(IFile* file);
   void WakeSpaceWaiters();
@@ -107,10 +113,12 @@ class CDbgInfo2File {
   uint64_t m_linesWritten = 0;
   alignas(64) std::atomic<int> m_spaceWaiters{0};
   alignas(64) std::atomic<int> m_state{0};  // EnWorkStts
-  std::atomic<bool> m_writerIdle{false};
-  std::atomic<bool> m_wakeSent{false};
-  std::mutex m_stateMutex;  // changes of the state; the writer's idle wait
+  // What the writer is doing: busy, waiting for quiet, asleep, or woken from a wait.
+  enum { kWriterBusy, kWriterQuiet, kWriterAsleep, kWriterWoken };
+  std::atomic<int> m_writerWait{kWriterBusy};
+  std::mutex m_stateMutex;  // changes of the state; the writer's wait
   std::condition_variable m_wake;
+  std::function<void(bool timed)> m_waitHook;
 };
 
 }  // namespace NmDbg

@@ -9,8 +9,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -418,6 +421,147 @@ TEST(LogRingTest, PendingBytesNeverExceedTheRingWhileLinesFlow) {
   writer.Stop();
   EXPECT_LE(most, kRing);
   EXPECT_EQ(writer.GetPendingBytes(), 0u);
+}
+
+// A log file in memory: the bytes written, and how many of them each hand-over to the system
+// had.
+class CMemLogFile : public IFile {
+ public:
+  int Open(const char*) override { return -1; }
+  int Close() override { return 0; }
+  bool IsOpen() override { return true; }
+  int Write(const char* line) override { return Write(line, std::strlen(line)); }
+  int Write(const char* line, size_t length) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_written.append(line, length);
+    return 0;
+  }
+  int Flush() override { return 0; }
+  int Commit() override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_commits.push_back(m_written.size());
+    return 0;
+  }
+  double ElapsedUs() override { return 0.0; }
+  int FlushAt(double) override { return 0; }
+
+  std::string Written() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_written;
+  }
+  std::vector<size_t> Commits() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_commits;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::string m_written;
+  std::vector<size_t> m_commits;
+};
+
+// The writer's waits as its hook tells them: true for a timed one.
+class CWriterWaits {
+ public:
+  void Add(bool timed) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waits.push_back(timed);
+    m_changed.notify_all();
+  }
+  std::vector<bool> Waits() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waits;
+  }
+  // The waits once there are n of them; the bound only ends a test whose writer never waits.
+  std::vector<bool> WaitFor(size_t n) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_waits.size() >= n; });
+    return m_waits;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<bool> m_waits;
+};
+
+// At rest the writer waits without a time-out: a line wakes it, it waits once for quiet, hands
+// the line to the system and waits again without one; over a held stretch with nothing logged
+// it makes no wait at all. A stop still writes everything taken.
+TEST(LogWriterTest, WriterAtRestWaitsWithoutATimeOutAndEachLineIsHandedOver) {
+  CDbgInfo2File writer(8192);
+  auto* file = new CMemLogFile;
+  CWriterWaits waits;
+  writer.SetWaitHook([&waits](bool timed) { waits.Add(timed); });
+  writer.Start(std::unique_ptr<IFile>(file));
+  const std::vector<bool> asleep = {false};
+  EXPECT_EQ(waits.WaitFor(1), asleep);
+  std::vector<bool> expected = asleep;
+  std::string lines;
+  for (const char* line : {"first\n", "second\n"}) {
+    WriteLine(writer, 2, 0, nullptr, "%s", line);
+    lines += line;
+    expected.push_back(true);
+    expected.push_back(false);
+    EXPECT_EQ(waits.WaitFor(expected.size()), expected) << line;
+    EXPECT_EQ(file->Written(), lines);
+    ASSERT_FALSE(file->Commits().empty());
+    EXPECT_EQ(file->Commits().back(), lines.size());
+    // Held with nothing to write: not woken once.
+    const size_t commits = file->Commits().size();
+    NmPlatform::SleepMs(300);
+    EXPECT_EQ(waits.Waits().size(), expected.size()) << line;
+    EXPECT_EQ(file->Commits().size(), commits);
+  }
+  for (int i = 0; i < 500; ++i) {
+    WriteLine(writer, 2, 0, nullptr, "l%d\n", i);
+    lines += "l" + std::to_string(i) + "\n";
+  }
+  writer.Stop();
+  EXPECT_EQ(file->Written(), lines);
+  EXPECT_EQ(file->Commits().back(), lines.size());
+  EXPECT_EQ(writer.GetPendingBytes(), 0u);
+}
+
+// Threads logging a line each at the moment the writer goes to sleep: no line is left unwritten
+// in a writer asleep, round after round.
+TEST(LogWriterTest, LinesAtTheWritersSleepAlwaysWakeIt) {
+  CDbgInfo2File writer(8192);
+  auto* file = new CMemLogFile;
+  CWriterWaits waits;
+  writer.SetWaitHook([&waits](bool timed) { waits.Add(timed); });
+  writer.Start(std::unique_ptr<IFile>(file));
+  size_t bytes = 0;
+  // Whether the writer comes to wait without a time-out with every byte handed over, within a
+  // hundred waits; a writer asleep with a line unwritten makes no further wait.
+  auto asleepWithAll = [&] {
+    std::vector<bool> seen = waits.WaitFor(1);
+    for (const size_t first = seen.size(); seen.size() < first + 100;) {
+      const std::vector<size_t> commits = file->Commits();
+      if (!seen.back() && (commits.empty() ? 0 : commits.back()) == bytes) return true;
+      const std::vector<bool> next = waits.WaitFor(seen.size() + 1);
+      if (next.size() == seen.size()) return false;
+      seen = next;
+    }
+    return false;
+  };
+  for (int round = 0; round < 100; ++round) {
+    ASSERT_TRUE(asleepWithAll()) << "round " << round;
+    ASSERT_EQ(file->Written().size(), bytes) << "round " << round;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+      threads.emplace_back([&, t] {
+        ++ready;
+        while (ready.load() < 3) std::this_thread::yield();
+        WriteLine(writer, 2, 0, nullptr, "r%d t%d\n", round, t);
+      });
+    for (std::thread& th : threads) th.join();
+    bytes += 3 * (std::to_string(round).size() + 5);
+  }
+  EXPECT_TRUE(asleepWithAll());
+  EXPECT_EQ(file->Written().size(), bytes);
+  writer.Stop();
 }
 
 TEST(LogLineTest, StatementFormatInPlaceCutsLikeTheRecordFormat) {
