@@ -119,6 +119,89 @@ void BM_HoverLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverLookup)->Unit(benchmark::kMicrosecond);
 
+// Bytes the reads of this process have taken so far (rchar of /proc/self/io).
+long long BytesReadSoFar() {
+  std::FILE* f = std::fopen("/proc/self/io", "r");
+  long long bytes = -1;
+  if (f) {
+    if (std::fscanf(f, "rchar: %lld", &bytes) != 1) bytes = -1;
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// A dictionary of one headword with 60 articles of 16 MiB each, all over one 16 MiB plain data
+// file, in a program folder of its own.
+const fs::path& ManyLongArticles() {
+  static const fs::path dir = [] {
+    const fs::path appDir = fs::temp_directory_path() / ("bench_dict_long_" + std::to_string(::getpid()));
+    std::string data;
+    const uint64_t kBytes = 16u << 20;
+    data.reserve(kBytes);
+    std::mt19937 gen(11);
+    while (data.size() < kBytes) data += Word(gen) + (data.size() % 70 < 10 ? "\n" : " ");
+    data.resize(kBytes);
+    std::string index;
+    for (int i = 0; i < 60; ++i)
+      index += "house\t" + NmDictTest::Base64Number(0) + "\t" + NmDictTest::Base64Number(kBytes) + "\n";
+    fs::create_directories(appDir / "dict");
+    NmDictTest::WriteFile((appDir / "dict/eng-deu.index").string(), index);
+    NmDictTest::WriteFile((appDir / "dict/eng-deu.dict").string(), data);
+    return appDir;
+  }();
+  return dir;
+}
+
+// A hover over that headword, until the bounded text stands in the pop-up; read_KB: the bytes
+// read per hover.
+void BM_HoverManyLongArticles(benchmark::State& state) {
+  const SDictIntf* intf = Intf();
+  if (!intf) {
+    state.SkipWithError("Dict.so not loaded");
+    return;
+  }
+  static CAppDirs dirs(QString::fromStdString(ManyLongArticles().string()));
+  intf->InitDll(&dirs, nullptr);
+  IDict* dict = intf->GetDict();
+  dict->iEnablePopDict();
+  dict->HoverLookup("the mouse", 5, "en");  // opens the dictionary
+  long long read = 0;
+  size_t chars = 0;
+  for (auto _ : state) {
+    dict->HoverReset();
+    const long long before = BytesReadSoFar();
+    dict->HoverLookup("the house", 5, "en");
+    read += BytesReadSoFar() - before;
+    QLabel* label = PopupLabel();
+    if (!label) {
+      state.SkipWithError("no pop-up");
+      break;
+    }
+    chars += size_t(label->text().size());
+  }
+  benchmark::DoNotOptimize(chars);
+  state.counters["read_KB"] = benchmark::Counter(double(read) / 1024, benchmark::Counter::kAvgIterations);
+  dict->iDisablePopDict();
+}
+BENCHMARK(BM_HoverManyLongArticles)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The reader alone on that headword, with the bound of a hover.
+void BM_ReaderManyLongArticles(benchmark::State& state) {
+  NmDict::CDictCatalog catalog;
+  catalog.SetFolders({(ManyLongArticles() / "dict").string()});
+  catalog.Lookup("mouse", "en");
+  size_t chars = 0;
+  for (auto _ : state) {
+    NmDict::SReadBound bound;
+    bound.article = 64 * 1024;
+    bound.left = bound.article + 1024;
+    const NmDict::SLookupResult r = catalog.Lookup("house", "en", &bound);
+    chars += r.articles.size() + r.leftOut;
+  }
+  benchmark::DoNotOptimize(chars);
+}
+BENCHMARK(BM_ReaderManyLongArticles)->Unit(benchmark::kMicrosecond);
+
 void BM_ReaderLookup(benchmark::State& state) {
   const SBenchDict& d = Dictionary();
   NmDict::CDictCatalog catalog;
@@ -217,5 +300,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (Intf()) Intf()->UninitDll();
   fs::remove_all(Dictionary().appDir);
+  fs::remove_all(ManyLongArticles());
   return 0;
 }

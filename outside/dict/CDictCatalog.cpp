@@ -83,16 +83,18 @@ std::vector<CDictdDictionary*> CDictCatalog::DictionariesFor(const std::string& 
   return out;
 }
 
-SLookupResult CDictCatalog::Lookup(const QString& word, const std::string& langCode) {
+SLookupResult CDictCatalog::Lookup(const QString& word, const std::string& langCode, SReadBound* bound) {
   SLookupResult r;
   const std::vector<CDictdDictionary*> dicts = DictionariesFor(langCode);
   r.damaged = dicts.empty() && !NamesFor(langCode).empty();
   for (CDictdDictionary* dict : dicts) {
     r.haveDictionary = true;
-    std::vector<SArticle> found = dict->Lookup(word);
+    std::vector<SArticle> found = dict->Lookup(word, bound);
     for (SArticle& a : found)
       r.articles.push_back(std::move(a));
   }
+  if (bound)
+    r.leftOut = bound->leftOut;
   return r;
 }
 

@@ -16,6 +16,7 @@ struct SLookupResult {
   bool haveDictionary = false;  // some dictionary of the language could be opened
   bool damaged = false;         // the language has dictionaries, but none of them opens
   std::vector<SArticle> articles;
+  size_t leftOut = 0;  // articles past the look-up's bound, not read
 };
 
 class CDictCatalog {
@@ -31,7 +32,9 @@ class CDictCatalog {
   // The open dictionaries of a language; one that cannot be opened is logged once and left out.
   std::vector<CDictdDictionary*> DictionariesFor(const std::string& langCode);
 
-  SLookupResult Lookup(const QString& word, const std::string& langCode);
+  // The articles of the word in every dictionary of the language, in turn; with a bound, only as
+  // much as it leaves (see CDictdDictionary::Lookup), the rest counted in leftOut.
+  SLookupResult Lookup(const QString& word, const std::string& langCode, SReadBound* bound = nullptr);
 
  private:
   struct SFound {

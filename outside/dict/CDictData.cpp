@@ -27,8 +27,7 @@ uint64_t CDictData::Size() const {
   return m_Compressed ? m_Zip.Size() : m_pSource->Size();
 }
 
-bool CDictData::Read(uint64_t offset, uint64_t length, std::string* out, std::string* err) {
-  out->clear();
+bool CDictData::Holds(uint64_t offset, uint64_t length, std::string* err) const {
   if (!m_pSource) {
     if (err) *err = "no data open";
     return false;
@@ -44,6 +43,15 @@ bool CDictData::Read(uint64_t offset, uint64_t length, std::string* out, std::st
     if (err) *err = "entry of " + std::to_string(length) + " bytes is too long for an article";
     return false;
   }
+  return true;
+}
+
+bool CDictData::Read(uint64_t offset, uint64_t length, std::string* out, std::string* err, uint64_t most) {
+  out->clear();
+  if (!Holds(offset, length, err))
+    return false;
+  if (most < length)
+    length = most;
   if (m_Compressed)
     return m_Zip.Read(offset, length, out, err);
   out->resize(size_t(length));

@@ -23,8 +23,12 @@ class CDictData {
   bool IsOpen() const { return m_pSource != nullptr; }
   // Size of the uncompressed data.
   uint64_t Size() const;
-  // The bytes of one article; false with the reason when the range does not lie in the data.
-  bool Read(uint64_t offset, uint64_t length, std::string* out, std::string* err);
+  // Whether an entry's range lies in the data and is not too long for an article; the reason when
+  // it does not.
+  bool Holds(uint64_t offset, uint64_t length, std::string* err = nullptr) const;
+  // The bytes of one article, or only its first most bytes; false with the reason when its range
+  // does not lie in the data (see Holds) or cannot be read.
+  bool Read(uint64_t offset, uint64_t length, std::string* out, std::string* err, uint64_t most = UINT64_MAX);
 
  private:
   std::unique_ptr<IByteSource> m_pSource;

@@ -76,7 +76,7 @@ void CDictLookup::HoverLookup(const QString& text, int position, const char* lan
   else if (r.articles.empty())
     HidePopup();
   else
-    ShowPopup(ArticlesText(r.articles), word);
+    ShowPopup(ArticlesText(r.articles, r.leftOut), word);
 }
 
 QString CDictLookup::PopupTitle(const QString& word) {

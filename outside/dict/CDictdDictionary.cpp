@@ -1,5 +1,6 @@
 #include "outside/dict/CDictdDictionary.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/DbgGlobal.h"
@@ -7,11 +8,19 @@
 namespace NmDict {
 namespace {
 
-// The same file as when it was read: inode, size and modification time.
-bool SameFile(const NmPlatform::SEntryId& a, const NmPlatform::SEntryId& b) {
-  if (a.there != b.there) return false;
-  return !a.there || (a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.times[0] == b.times[0] &&
-                      a.times[1] == b.times[1]);
+// The same file as when it was read: inode, size, mode, modification and change time (no rewrite
+// sets the change time back, as cp -p or rsync set the modification time back).
+bool SameFile(const NmPlatform::SEntryId& a, const NmPlatform::SEntryId& b) { return a == b; }
+
+// Bytes read cut short end before a character the cut split.
+void DropSplitCharacter(std::string* bytes) {
+  const size_t size = bytes->size();
+  size_t lead = size;
+  while (lead > 0 && size - lead < 4 && (static_cast<unsigned char>((*bytes)[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return;
+  const unsigned char c = static_cast<unsigned char>((*bytes)[--lead]);
+  const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (lead + need > size) bytes->resize(lead);
 }
 
 }  // namespace
@@ -84,7 +93,7 @@ void CDictdDictionary::TellChange() {
            "the dictionary changed; it is read again\n");
 }
 
-std::vector<SArticle> CDictdDictionary::Lookup(const QString& word) {
+std::vector<SArticle> CDictdDictionary::Lookup(const QString& word, SReadBound* bound) {
   std::vector<SArticle> out;
   if (FilesChanged()) {
     TellChange();
@@ -104,14 +113,26 @@ std::vector<SArticle> CDictdDictionary::Lookup(const QString& word) {
   if (!m_bUsable) return out;
   for (const SIndexEntry& entry : m_Index.Find(word)) {
     const SIndexEntry* e = &entry;
+    uint64_t most = e->length;
+    if (bound) {
+      if (bound->left == 0) {
+        // past the bound: counted as an article when the data holds its range, not read
+        if (m_Data.Holds(e->offset, e->length)) ++bound->leftOut;
+        continue;
+      }
+      most = std::min({most, bound->article, bound->left});
+    }
     std::string bytes, why;
-    if (!m_Data.Read(e->offset, e->length, &bytes, &why)) {
+    if (!m_Data.Read(e->offset, e->length, &bytes, &why, most)) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Dic, 1, "NmDict::CDictdDictionary::Lookup",
              "%s: \"%.*s\": %s; no article.\n", m_Name.c_str(), int(e->headword.size()), e->headword.data(),
              why.c_str());
       continue;
     }
     SArticle a;
+    a.cut = most < e->length;
+    if (bound) bound->left -= bytes.size();
+    if (a.cut) DropSplitCharacter(&bytes);
     a.dictName = QString::fromStdString(m_Name);
     a.headword = QString::fromUtf8(e->headword.data(), int(e->headword.size()));
     a.text = QString::fromUtf8(bytes.data(), int(bytes.size())).trimmed();

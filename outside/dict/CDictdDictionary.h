@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ struct SArticle {
   QString dictName;
   QString headword;
   QString text;
+  bool cut = false;  // the text is the start of a longer article
+};
+
+// How much of the articles one look-up reads: each article at most `article` bytes, all of them
+// at most `left` bytes; the entries past that are counted from the index, not read.
+struct SReadBound {
+  uint64_t article = UINT64_MAX;
+  uint64_t left = UINT64_MAX;  // bytes still to be read
+  size_t leftOut = 0;          // articles not read
 };
 
 class CDictdDictionary {
@@ -35,8 +45,10 @@ class CDictdDictionary {
   CDictdIndex& Index() { return m_Index; }
 
   // Every article of the word; an entry that does not lie in the data gives none and one log line.
-  // Files written over since they were read (another size, time or inode) are read again first.
-  std::vector<SArticle> Lookup(const QString& word);
+  // With a bound, only as much as it leaves is read: an article longer than its share is read cut
+  // at a character, and one past the bound's end is only counted there. Files written over since
+  // they were read (another size, change time or inode) are read again first.
+  std::vector<SArticle> Lookup(const QString& word, SReadBound* bound = nullptr);
 
  private:
   // Reads both files; the identities are taken before the reads.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "outside/dict/CDictLookup.h"
@@ -57,7 +58,10 @@ QString CDictState::UnavailableText(const SLookupResult& r, const QString& langC
 SLookupResult LookupWord(CDictCatalog& catalog, const QString& word, const std::string& langCode) {
   SLookupResult result;
   for (const QString& form : LookupForms(word)) {
-    result = catalog.Lookup(form, langCode);
+    SReadBound bound;
+    bound.article = kMaxShownArticleBytes;
+    bound.left = kMaxShownTextBytes;
+    result = catalog.Lookup(form, langCode, &bound);
     if (!result.haveDictionary || !result.articles.empty())
       break;
   }
@@ -68,15 +72,16 @@ namespace {
 // Room kept at the end for the line on articles left out.
 constexpr int kLeftOutRoom = 128;
 
-// At most maxBytes of text in UTF-8; a longer one is cut and ends in "…".
-QString ShownPart(const QString& text, int maxBytes) {
+// At most maxBytes of text in UTF-8; a longer one, or the start of a longer article (cut), is cut
+// and ends in "…".
+QString ShownPart(const QString& text, int maxBytes, bool cut) {
   QByteArray utf8 = text.toUtf8();
   if (utf8.size() <= maxBytes)
-    return text;
-  int cut = maxBytes;
-  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
-    --cut;  // not inside a character
-  utf8.truncate(cut);
+    return cut ? text + QChar(0x2026) : text;
+  int at = maxBytes;
+  while (at > 0 && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80)
+    --at;  // not inside a character
+  utf8.truncate(at);
   return QString::fromUtf8(utf8) + QChar(0x2026);
 }
 
@@ -86,7 +91,7 @@ QString LeftOutText(int n) {
 }
 }  // namespace
 
-QString ArticlesText(const std::vector<SArticle>& articles) {
+QString ArticlesText(const std::vector<SArticle>& articles, size_t leftOut) {
   static_assert(kMaxShownTextBytes > kMaxShownArticleBytes + kLeftOutRoom, "room for a name and the last line");
   const QString ellipsis(QChar(0x2026));
   const int ellipsisBytes = ellipsis.toUtf8().size();
@@ -101,12 +106,13 @@ QString ArticlesText(const std::vector<SArticle>& articles) {
     const int room = kMaxShownTextBytes - kLeftOutRoom - bytes - headBytes - ellipsisBytes;
     if (room < kLeftOutRoom)
       break;  // no slice of a few characters
-    const QString part = ShownPart(a.text, std::min(kMaxShownArticleBytes, room));
+    const QString part = ShownPart(a.text, std::min(kMaxShownArticleBytes, room), a.cut);
     text += head + part;
     bytes += headBytes + part.toUtf8().size();
   }
-  if (shown < articles.size())
-    text += (text.isEmpty() ? QString() : QString("\n\n")) + LeftOutText(int(articles.size() - shown));
+  leftOut += articles.size() - shown;
+  if (leftOut)
+    text += (text.isEmpty() ? QString() : QString("\n\n")) + LeftOutText(int(std::min<size_t>(leftOut, INT_MAX)));
   return text;
 }
 

@@ -46,6 +46,8 @@ class CDictState {
 };
 
 // The look-up of a word for display: every form of the word in turn until one has an article.
+// Each reads at most kMaxShownTextBytes of articles, each article at most kMaxShownArticleBytes;
+// the articles past that are only counted.
 SLookupResult LookupWord(CDictCatalog& catalog, const QString& word, const std::string& langCode);
 
 // Most of one article that is shown, in UTF-8 bytes; a longer one is cut and ends in "…".
@@ -56,8 +58,8 @@ constexpr int kMaxShownArticleBytes = 64 * 1024;
 constexpr int kMaxShownTextBytes = kMaxShownArticleBytes + 1024;
 
 // Articles as plain text for a label or a text view: each under its dictionary's name, in all at
-// most kMaxShownTextBytes; the article at the bound is cut there, and a last line says how many
-// more were left out.
-QString ArticlesText(const std::vector<SArticle>& articles);
+// most kMaxShownTextBytes; the article at the bound, or one read cut, is cut there, and a last
+// line says how many more were left out, leftOut not read among them.
+QString ArticlesText(const std::vector<SArticle>& articles, size_t leftOut = 0);
 
 }  // namespace NmDict

@@ -36,7 +36,7 @@ void WArticleView::ShowLookup(const QString& word, const QString& langCode) {
   else if (r.articles.empty())
     ShowMessage(tr("No article for \"%1\".").arg(w));
   else
-    m_pText->setPlainText(ArticlesText(r.articles));
+    m_pText->setPlainText(ArticlesText(r.articles, r.leftOut));
 }
 
 void WArticleView::ShowMessage(const QString& text) { m_pText->setPlainText(text); }
