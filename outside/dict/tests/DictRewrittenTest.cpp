@@ -223,6 +223,46 @@ TEST_F(DictRewritten, DataShorterThanTheIndexSaysFailsOnlyThoseLookups) {
   }
 }
 
+// Both files written over with the same sizes and their modification times put back, as cp -p,
+// rsync or an unpacked archive leave them: the change time still tells the new content, whose
+// index places the articles elsewhere.
+TEST_F(DictRewritten, RewriteOfTheSameSizeWithItsModificationTimePutBackIsReadAgain) {
+  const SDictdFiles old = MakeDictd({{"house", "house\n   Haus\n"}, {"mouse", "mouse\n   Maus\n"}});
+  const SDictdFiles now = MakeDictd({{"mouse", "mouse\n   Maus\n"}, {"house", "house\n   Heim\n"}});
+  ASSERT_EQ(old.index.size(), now.index.size());
+  ASSERT_EQ(old.data.size(), now.data.size());
+  ASSERT_NE(old.index, now.index);
+  WriteDictd(m_Dir.string(), "eng-deu", old, false);
+  NmTest::CScopedRecordingLog log;
+  CDictdDictionary dict;
+  std::string err;
+  ASSERT_TRUE(dict.Open("eng-deu", IndexPath(), DataPath(false), &err)) << err;
+  EXPECT_EQ(Article(dict, "house"), "house\n   Haus");
+  dict.Index().WaitChecked();
+  for (const auto& file : {std::make_pair(DataPath(false), now.data), std::make_pair(IndexPath(), now.index)}) {
+    struct stat before, after;
+    ASSERT_EQ(::stat(file.first.c_str(), &before), 0);
+    WriteOver(file.first, file.second);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    // the change time moves on with the clock's tick, which may not have passed yet
+    for (int i = 0; i < 10000; ++i) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, file.first.c_str(), times, 0), 0);
+      ASSERT_EQ(::stat(file.first.c_str(), &after), 0);
+      if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) break;
+      ::usleep(1000);
+    }
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    ASSERT_TRUE(after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec);
+  }
+  EXPECT_EQ(Article(dict, "house"), "house\n   Heim");
+  EXPECT_EQ(Article(dict, "mouse"), "mouse\n   Maus");
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Wrn, kChanged), 1);
+  EXPECT_EQ(log->Count(NmDbg::kDbgLvl_Err, ""), 0);
+}
+
 // Two dictionaries of one language, one of them written over: only that one is read again, the
 // other keeps what it had read; then the other one, and each change is told once.
 TEST_F(DictRewritten, TwoDictionariesEachReadAgainOnItsOwn) {
