@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,12 +20,14 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 #include "base/tests/RecordingLog.h"
 #include "outside/Dict.h"
 #include "outside/dict/DictState.h"
 #include "outside/dict/tests/DictdFixture.h"
 #include "platform/PlatformLibrary.h"
+#include "platform/tests/FifoGuard.h"
 
 using namespace NiDll::NiDict;
 using namespace NmDictTest;
@@ -393,6 +396,59 @@ class DictLibTest : public QObject {
         QVERIFY(articles[i].startsWith(a.chopped(1)));
       }
     }
+  }
+
+  // A hover over a headword of hundreds of long articles over a large data file reads at most
+  // the bound of its text: the first articles up to it, the rest only counted from the index.
+  void hoverOverManyLongArticlesReadsAtMostTheBound() {
+    const int kEntries = 300;
+    const qint64 kData = 16 << 20;
+    const qint64 kLong = 256 * 1024;
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("dict"));
+    const std::string folder = (dir.path() + "/dict").toStdString();
+    // zeros but for the start of each article; the first spans the whole file
+    std::vector<std::pair<qint64, qint64>> places = {{0, kData}};
+    const qint64 step = (kData - 128 * 1024 - kLong) / kEntries;
+    for (int i = 1; i < kEntries; ++i) places.emplace_back(128 * 1024 + i * step, kLong);
+    std::string index = "cat\t" + Base64Number(100 * 1024) + "\tJ\n";
+    for (const auto& p : places)
+      index += "house\t" + Base64Number(uint64_t(p.first)) + "\t" + Base64Number(uint64_t(p.second)) + "\n";
+    WriteFile(folder + "/eng-deu.index", index);
+    QFile data(QString::fromStdString(folder + "/eng-deu.dict"));
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    QVERIFY(data.resize(kData));
+    for (int i = 0; i < kEntries; ++i) {
+      QByteArray start = "house " + QByteArray::number(i) + ":";
+      while (start.size() < (i ? 2048 : 80 * 1024)) start += " Haus {n}";
+      QVERIFY(data.seek(places[size_t(i)].first));
+      QCOMPARE(data.write(start), qint64(start.size()));
+    }
+    QVERIFY(data.seek(100 * 1024));
+    QCOMPARE(data.write("cat Katze"), qint64(9));
+    data.close();
+    CAppDirs appDirs(dir.path());
+    QCOMPARE(m_pIntf->InitDll(&appDirs, nullptr), 0);
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    Dict()->HoverLookup("the cat", 5, "en");  // opens the dictionary
+    QVERIFY(PopupShown());
+    QCOMPARE(PopupText(), QString("eng-deu\ncat Katze"));
+    const long long before = NmTestVictims::BytesReadSoFar();
+    QVERIFY(before >= 0);
+    Dict()->HoverLookup("the house is", 5, "en");
+    const long long read = NmTestVictims::BytesReadSoFar() - before;
+    QVERIFY(PopupShown());
+    const QString shown = PopupText();
+    Dict()->iDisablePopDict();
+    // and the one read of the counter itself
+    QVERIFY2(read <= NmDict::kMaxShownTextBytes + 512, qPrintable(QString::number(read)));
+    QVERIFY2(shown.toUtf8().size() <= NmDict::kMaxShownTextBytes, qPrintable(QString::number(shown.toUtf8().size())));
+    const QStringList parts = shown.split("\n\n");
+    QVERIFY(parts.size() >= 2);
+    QVERIFY2(parts[0].startsWith("eng-deu\nhouse 0: Haus {n}"), qPrintable(parts[0].left(40)));
+    QVERIFY(parts[0].endsWith(QChar(0x2026)));
+    QCOMPARE(parts.last(), QString("%1 more articles were left out.").arg(kEntries - (parts.size() - 1)));
   }
 
   void popupStaysOnTheScreen_data() {
