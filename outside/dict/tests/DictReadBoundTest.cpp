@@ -119,7 +119,9 @@ TEST_F(DictReadBound, LookupReadsAtMostTheBoundAndCountsTheRestFromTheIndex) {
       textBytes += uint64_t(a.text.toUtf8().size());
     }
     EXPECT_EQ(r.articles[0].text.toUtf8().size(), int(kArticleBound));
-    if (r.articles.size() <= 2) EXPECT_LE(textBytes, kTextBound);
+    if (r.articles.size() <= 2) {
+      EXPECT_LE(textBytes, kTextBound);
+    }
   }
 }
 
