@@ -331,7 +331,15 @@ void VStudyMain::aSaveCw() {
   if (m_bCwReadOnly) return;
   const QString name = QString::fromStdWString(aGetCwDirBaseName());
   NiCwIfo::ICwIfo* cw = m_pCwIfo;
-  const int code = uLoadAside([cw] { return cw->iUpdateToFiles(); }, SavingText(name));
+  // A save with room writes what was kept of coursewares left after failed saves too; one that
+  // still fails stays kept, its failure told before.
+  const int code = uLoadAside(
+      [cw] {
+        const int r = cw->iUpdateToFiles();
+        if (r == 0) NiCwIfo::SaveKeptLearning(cw);
+        return r;
+      },
+      SavingText(name));
   // Told once per run of failures, whoever asked the saves: every later switch away from it fails
   // the same way. The next failure after a save that succeeded starts a new run.
   const bool first = NiCwIfo::LearningSaveFailureFirstOfRun(code, cw);
@@ -867,30 +875,8 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
   NiCwIfo::ICwIfo* cw = m_pCwIfo;
   const QString name = QString::fromStdWString(aGetCwDirBaseName());
   int code = loaded ? NiCwIfo::LearningSaveFailedLast(cw) : 0;
-  // The learning that unloads kept after failed saves of coursewares left since: each loaded on
-  // the worker (the load takes it in) and saved there. One that fails stays loaded to be asked
-  // about with the open one; its object's unload keeps the learning again.
-  struct SLeft {
-    std::unique_ptr<NiCwIfo::ICwIfo> cw;
-    QString name;
-    int code;
-  };
-  std::vector<std::wstring> bases;
-  const wchar_t* kept = nullptr;
-  for (int i = 0; cw->iGetKeptLearning(i, &kept) == 0 && kept; ++i) bases.push_back(kept);
-  std::vector<SLeft> left;
-  for (const std::wstring& base : bases) {
-    SLeft one{std::unique_ptr<NiCwIfo::ICwIfo>(NewCwIfo()), QString::fromStdWString(base), 0};
-    NiCwIfo::ICwIfo* other = one.cw.get();
-    if (!other) continue;
-    one.code = uLoadAside(
-        [other, base] {
-          const int r = other->iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn);
-          return other->iGetIsLoaded() ? other->iUpdateToFiles() : r;
-        },
-        SavingText(one.name));
-    left.push_back(std::move(one));
-  }
+  // One that fails stays loaded to be asked about with the open one.
+  std::vector<SLeftCw> left = uSaveKeptLearning();
   for (;;) {
     // Every courseware whose learning is still not saved, in one box.
     QStringList texts;
@@ -903,8 +889,8 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
       return true;
     };
     const bool openFailed = loaded && add(code, cw);
-    std::vector<SLeft*> failed;
-    for (SLeft& one : left)
+    std::vector<SLeftCw*> failed;
+    for (SLeftCw& one : left)
       if (add(one.code, one.cw.get())) failed.push_back(&one);
     if (texts.isEmpty()) return true;
     NmPrompt::SBoxRequest ask;
@@ -928,7 +914,7 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
     if (answer != QMessageBox::Retry) {
       QStringList names;
       if (openFailed) names << name;
-      for (const SLeft* one : failed) names << one->name;
+      for (const SLeftCw* one : failed) names << one->name;
       for (const QString& n : names)
         NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aQuitDespiteFailedSave",
                "Quit without saving the learning: %s\n", n.toUtf8().constData());
@@ -938,7 +924,7 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
       code = uLoadAside([cw] { return cw->iUpdateToFiles(); }, SavingText(name));
       NiCwIfo::LearningSaveFailureFirstOfRun(code, cw);
     }
-    for (SLeft* one : failed) {
+    for (SLeftCw* one : failed) {
       NiCwIfo::ICwIfo* other = one->cw.get();
       one->code = other->iGetIsLoaded()
                       ? uLoadAside([other] { return other->iUpdateToFiles(); }, SavingText(one->name))
@@ -950,6 +936,29 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
                             SavingText(one->name));
     }
   }
+}
+
+std::vector<VStudyMain::SLeftCw> VStudyMain::uSaveKeptLearning() {
+  // The learning that unloads kept after failed saves of coursewares left since: each loaded on
+  // the worker (the load takes it in) and saved there. The unload of one whose save fails keeps
+  // its learning again.
+  std::vector<std::wstring> bases;
+  const wchar_t* kept = nullptr;
+  for (int i = 0; m_pCwIfo->iGetKeptLearning(i, &kept) == 0 && kept; ++i) bases.push_back(kept);
+  std::vector<SLeftCw> left;
+  for (const std::wstring& base : bases) {
+    SLeftCw one{std::unique_ptr<NiCwIfo::ICwIfo>(NewCwIfo()), QString::fromStdWString(base), 0};
+    NiCwIfo::ICwIfo* other = one.cw.get();
+    if (!other) continue;
+    one.code = uLoadAside(
+        [other, base] {
+          const int r = other->iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn);
+          return other->iGetIsLoaded() ? other->iUpdateToFiles() : r;
+        },
+        SavingText(one.name));
+    left.push_back(std::move(one));
+  }
+  return left;
 }
 
 void VStudyMain::uDropKeptLearning() {

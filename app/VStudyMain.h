@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,14 @@ class VStudyMain : public QWidget {
   // one box, naming each, to try again, to stay or to quit without saving; false when the learner
   // stays.
   bool aQuitDespiteFailedSave(bool loaded);
+  // A courseware left after a failed learning save, loaded to write its kept learning, and the
+  // code of that load's save.
+  struct SLeftCw {
+    std::unique_ptr<NiCwIfo::ICwIfo> cw;
+    QString name;
+    int code;
+  };
+  std::vector<SLeftCw> uSaveKeptLearning();
   // The learning still kept after the quit's saves dropped, each logged.
   void uDropKeptLearning();
   int aAskPlainTextMode();

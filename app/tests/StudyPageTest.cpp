@@ -1963,6 +1963,41 @@ class StudyPageTest : public QObject {
     m_Prompt->Clear();
   }
 
+  // A courseware left after its save failed on a full disk: a later save of another courseware
+  // with room writes its learning too. While its own disk is still full it stays kept and nothing
+  // is asked again.
+  void keptLearningIsWrittenByTheNextSaveWithRoom() {
+    const QString a = m_Root + "/Lib/cwA";
+    auto w = Window("\\Lib\\cwA", 1);
+    QVERIFY(IsOpen(Frame(w.get())));
+    const auto set = StudyInTurn(w.get(), {a}, 1, m_Root + "/Lib/cwB");
+    QCOMPARE(set.size(), size_t(1));
+    UIMain::VStudyMain* page = w->StudyPage();
+    NiCwIfo::ICwIfo* cw = page->Courseware();
+    const auto Kept = [cw] {
+      QStringList out;
+      const wchar_t* kept = nullptr;
+      for (int i = 0; cw->iGetKeptLearning(i, &kept) == 0; ++i) out << QString::fromWCharArray(kept);
+      return out;
+    };
+    QCOMPARE(Kept(), QStringList{a});
+    for (const bool room : {false, true}) {
+      m_Prompt->Clear();
+      if (!room) setenv("TELLIMOR_FS_FAULT", ("write:1+:enospc:" + a + ".mh1").toUtf8().constData(), 1);
+      page->mBttnLrnMode_Click(room ? 1 : 0);
+      unsetenv("TELLIMOR_FS_FAULT");
+      QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+      QCOMPARE(Kept(), room ? QStringList() : QStringList{a});
+      QCOMPARE(SavedLevel(a, set[0].second) == set[0].first, room);
+    }
+    // Nothing left to write or to ask at the quit.
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    m_Prompt->Clear();
+    QVERIFY(w->close());
+    QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+  }
+
   // The quit's box as the learner sees it, answered with the keyboard and the mouse: Escape stays,
   // a click on "Try Again" after room was made saves every courseware it named and quits.
   void quitBoxOfKeptLearningAnswersKeysAndClicks() {
