@@ -8,11 +8,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <cerrno>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "AppCwIfo.h"
 #include "app/HeldResizes.h"
@@ -329,7 +331,15 @@ void VStudyMain::aSaveCw() {
   if (m_bCwReadOnly) return;
   const QString name = QString::fromStdWString(aGetCwDirBaseName());
   NiCwIfo::ICwIfo* cw = m_pCwIfo;
-  const int code = uLoadAside([cw] { return cw->iUpdateToFiles(); }, SavingText(name));
+  // A save with room writes what was kept of coursewares left after failed saves too; one that
+  // still fails stays kept, its failure told before.
+  const int code = uLoadAside(
+      [cw] {
+        const int r = cw->iUpdateToFiles();
+        if (r == 0) NiCwIfo::SaveKeptLearning(cw);
+        return r;
+      },
+      SavingText(name));
   // Told once per run of failures, whoever asked the saves: every later switch away from it fails
   // the same way. The next failure after a save that succeeded starts a new run.
   const bool first = NiCwIfo::LearningSaveFailureFirstOfRun(code, cw);
@@ -849,27 +859,45 @@ int VStudyMain::aCloseUI() {
   NiCwIfo::LearningSaveFailuresUntold(true);
   if (frame) uFrameStep([frame] { frame->iDeActivate(); });
   NiCwIfo::LearningSaveFailuresUntold(false);
-  if (loaded && !aQuitDespiteFailedSave()) {
+  if (!aQuitDespiteFailedSave(loaded)) {
     // Staying: the frame opens the courseware again, its learning still held.
     if (frame) frame->iActivate();
     return 1;
   }
   if (loaded) m_pCwIfo->iUnload();
+  uDropKeptLearning();
+  // Every run of failures ends with the quit.
+  NiCwIfo::LearningSaveFailureRunsEnd();
   return 0;
 }
 
-bool VStudyMain::aQuitDespiteFailedSave() {
+bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
   NiCwIfo::ICwIfo* cw = m_pCwIfo;
   const QString name = QString::fromStdWString(aGetCwDirBaseName());
-  int code = NiCwIfo::LearningSaveFailedLast(cw);
-  while (NiCwIfo::LearningSaveFailureToTell(code, cw)) {
-    const int err = cw->iGetSaveError(nullptr);
-    const bool full = err == ENOSPC || err == EDQUOT;
+  int code = loaded ? NiCwIfo::LearningSaveFailedLast(cw) : 0;
+  // One that fails stays loaded to be asked about with the open one.
+  std::vector<SLeftCw> left = uSaveKeptLearning();
+  for (;;) {
+    // Every courseware whose learning is still not saved, in one box.
+    QStringList texts;
+    bool full = false;
+    const auto add = [&](int saved, NiCwIfo::ICwIfo* of) {
+      if (!NiCwIfo::LearningSaveFailureToTell(saved, of)) return false;
+      texts << NiCwIfo::LearningSaveFailureText(saved, of);
+      const int err = of->iGetSaveError(nullptr);
+      full = full || err == ENOSPC || err == EDQUOT;
+      return true;
+    };
+    const bool openFailed = loaded && add(code, cw);
+    std::vector<SLeftCw*> failed;
+    for (SLeftCw& one : left)
+      if (add(one.code, one.cw.get())) failed.push_back(&one);
+    if (texts.isEmpty()) return true;
     NmPrompt::SBoxRequest ask;
     ask.parent = this;
     ask.kind = QMessageBox::Warning;
     ask.title = QCoreApplication::translate("QtAppBase", "Warning");
-    ask.text = NiCwIfo::LearningSaveFailureText(code, cw) + QLatin1String("\n\n") +
+    ask.text = texts.join(QLatin1String("\n\n")) + QLatin1String("\n\n") +
                (full ? QCoreApplication::translate(
                            "WFormMain", "Make room on its disk and try again, stay in Tellimor, or quit without "
                                         "saving the learning.")
@@ -884,14 +912,63 @@ bool VStudyMain::aQuitDespiteFailedSave() {
     const QMessageBox::StandardButton answer = NmPrompt::ShowBox(ask);
     if (answer == QMessageBox::Cancel) return false;
     if (answer != QMessageBox::Retry) {
-      NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aQuitDespiteFailedSave",
-             "Quit without saving the learning: %s\n", name.toUtf8().constData());
+      QStringList names;
+      if (openFailed) names << name;
+      for (const SLeftCw* one : failed) names << one->name;
+      for (const QString& n : names)
+        NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Mai, 1, "UIMain::VStudyMain::aQuitDespiteFailedSave",
+               "Quit without saving the learning: %s\n", n.toUtf8().constData());
       return true;
     }
-    code = uLoadAside([cw] { return cw->iUpdateToFiles(); }, SavingText(name));
-    NiCwIfo::LearningSaveFailureFirstOfRun(code, cw);
+    if (openFailed) {
+      code = uLoadAside([cw] { return cw->iUpdateToFiles(); }, SavingText(name));
+      NiCwIfo::LearningSaveFailureFirstOfRun(code, cw);
+    }
+    for (SLeftCw* one : failed) {
+      NiCwIfo::ICwIfo* other = one->cw.get();
+      one->code = other->iGetIsLoaded()
+                      ? uLoadAside([other] { return other->iUpdateToFiles(); }, SavingText(one->name))
+                      : uLoadAside(
+                            [other, base = one->name.toStdWString()] {
+                              const int r = other->iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn);
+                              return other->iGetIsLoaded() ? other->iUpdateToFiles() : r;
+                            },
+                            SavingText(one->name));
+    }
   }
-  return true;
+}
+
+std::vector<VStudyMain::SLeftCw> VStudyMain::uSaveKeptLearning() {
+  // The learning that unloads kept after failed saves of coursewares left since: each loaded on
+  // the worker (the load takes it in) and saved there. The unload of one whose save fails keeps
+  // its learning again.
+  std::vector<std::wstring> bases;
+  const wchar_t* kept = nullptr;
+  for (int i = 0; m_pCwIfo->iGetKeptLearning(i, &kept) == 0 && kept; ++i) bases.push_back(kept);
+  std::vector<SLeftCw> left;
+  for (const std::wstring& base : bases) {
+    SLeftCw one{std::unique_ptr<NiCwIfo::ICwIfo>(NewCwIfo()), QString::fromStdWString(base), 0};
+    NiCwIfo::ICwIfo* other = one.cw.get();
+    if (!other) continue;
+    one.code = uLoadAside(
+        [other, base] {
+          const int r = other->iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn);
+          return other->iGetIsLoaded() ? other->iUpdateToFiles() : r;
+        },
+        SavingText(one.name));
+    left.push_back(std::move(one));
+  }
+  return left;
+}
+
+void VStudyMain::uDropKeptLearning() {
+  // Quitting: what is still kept (its save refused, or a history this user cannot write) goes,
+  // each history logged.
+  const wchar_t* kept = nullptr;
+  while (m_pCwIfo->iGetKeptLearning(0, &kept) == 0 && kept) {
+    const std::wstring base = kept;
+    if (!m_pCwIfo->iDropKeptLearning(base.c_str())) break;
+  }
 }
 
 }  // namespace UIMain

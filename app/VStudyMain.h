@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,21 @@ class VStudyMain : public QWidget {
   void vCwEnded();
   void aSaveAndUnloadCw();
   void aSaveCw();
-  // After the quit's failed learning save: asks to try again, to stay or to quit without saving;
-  // false when the learner stays.
-  bool aQuitDespiteFailedSave();
+  // At the quit, after the open courseware's save (loaded: one is open): writes the learning kept
+  // for coursewares left after failed saves; where the open one's or any of those fails, asks in
+  // one box, naming each, to try again, to stay or to quit without saving; false when the learner
+  // stays.
+  bool aQuitDespiteFailedSave(bool loaded);
+  // A courseware left after a failed learning save, loaded to write its kept learning, and the
+  // code of that load's save.
+  struct SLeftCw {
+    std::unique_ptr<NiCwIfo::ICwIfo> cw;
+    QString name;
+    int code;
+  };
+  std::vector<SLeftCw> uSaveKeptLearning();
+  // The learning still kept after the quit's saves dropped, each logged.
+  void uDropKeptLearning();
   int aAskPlainTextMode();
   int aFindOrCreateLrnMode(int mode);
   int aSwitchCw(const QString& dirBaseName);

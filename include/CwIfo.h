@@ -233,6 +233,14 @@ class ICwIfo {
   // beside it under ".bad" and began a new, empty history; *path (when path is given) that copy,
   // else "".
   virtual bool iGetPrivKeptAsBad(const wchar_t** path) = 0;
+  // The learning that unloads of any opening kept after saves that did not land: *dirBaseName the
+  // i-th courseware (from 0) it is kept for, the name a learning load opens it by (valid until the
+  // next call on this object); -1 past the last. A learning load of that name takes it, and the
+  // next save of that load writes it.
+  virtual int iGetKeptLearning(int i, const wchar_t** dirBaseName) = 0;
+  // Drops the learning kept for the courseware of dirBaseName, logging each history's; false when
+  // none was kept.
+  virtual bool iDropKeptLearning(const wchar_t* dirBaseName) = 0;
 };
 
 // Creators of new courseware files.

@@ -163,7 +163,9 @@
   X(S, T, int, iLoadForStudyFromFiles, (const wchar_t* dirBaseName, const wchar_t* trgt,   \
                                         const wchar_t* natv, const wchar_t* priv),         \
     (dirBaseName, trgt, natv, priv))                                                        \
-  X(S, T, bool, iGetPrivKeptAsBad, (const wchar_t** path), (path))
+  X(S, T, bool, iGetPrivKeptAsBad, (const wchar_t** path), (path))                         \
+  X(S, T, int, iGetKeptLearning, (int i, const wchar_t** dirBaseName), (i, dirBaseName))   \
+  X(S, T, bool, iDropKeptLearning, (const wchar_t* dirBaseName), (dirBaseName))
 
 #define NM_SLOTS_CW_CREATE_TRGT(X, T)                                                        \
   X(F, T, int, iCreateTrgtFile, (const wchar_t* dirBaseName, int prgpCount, int dilgCount,   \

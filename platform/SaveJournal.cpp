@@ -215,10 +215,13 @@ std::set<std::string> NamesIn(const std::string& folder, const std::vector<std::
 
 // The temporary files and second names in dir of the files of bases that no journal names any
 // more.
-bool RemoveLeftovers(const CFolder& dir, const std::set<std::string>& bases) {
+bool RemoveLeftovers(const CFolder& dir, const std::set<std::string>& bases, int* err) {
   // A listing that fails part way is no end of the folder: nothing is removed on a guess.
   std::vector<std::string> names;
-  if (ListFolderAt(dir.Fd(), ".", &names) != 0) return false;
+  if (const int listed = ListFolderAt(dir.Fd(), ".", &names)) {
+    *err = listed;
+    return false;
+  }
   std::vector<std::pair<std::string, std::string>> found;
   for (const std::string& entry : names) {
     std::string name = entry;
@@ -267,11 +270,19 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
   return ok;
 }
 
+// The error of a step that failed, where the step told none: the system's last, else EIO.
+bool Failed(int* err, int known = 0) {
+  if (err && *err == 0) *err = known ? known : errno ? errno : EIO;
+  return false;
+}
+
 // files null: a journal that may name any file of the key's folder, and no search for others;
-// leftovers false: no search for others either.
+// leftovers false: no search for others either. *err (when given): the error of the first step
+// that failed.
 bool RecoverFrom(const std::string& key, const std::vector<std::string>* files, CSaveJournal::SForeign* foreign,
-                 bool leftovers = true) {
+                 bool leftovers = true, int* err = nullptr) {
   if (foreign) *foreign = CSaveJournal::SForeign();
+  if (err) *err = 0;
   const std::string folder = FolderOf(key);
   const std::string journal = BaseName(CSaveJournal::JournalPath(key));
   // The names that each folder's search for leftovers looks for.
@@ -282,11 +293,12 @@ bool RecoverFrom(const std::string& key, const std::vector<std::string>* files, 
       bases[FolderOf(p)].insert(BaseName(p));
     }
   const CFolder dir(folder);
-  if (!dir.Ok()) return dir.Error() == ENOENT;
+  if (!dir.Ok()) return dir.Error() == ENOENT || Failed(err, dir.Error());
   const std::set<std::string> names = files ? NamesIn(folder, *files) : std::set<std::string>();
   bool failed = false;
+  errno = 0;
   const CSaveJournal::SContent c = ReadChecked(dir, key, files ? &names : nullptr, &failed);
-  if (failed) return false;
+  if (failed) return Failed(err);
   if (c.state == CSaveJournal::kForeign) {
     // Nothing of it is done, nor is anything it might name removed.
     const std::string aside = dir.SetAside(journal);
@@ -297,19 +309,25 @@ bool RecoverFrom(const std::string& key, const std::vector<std::string>* files, 
     }
     return true;
   }
-  if (c.state != CSaveJournal::kNone && !Settle(c, dir)) return false;
+  errno = 0;
+  if (c.state != CSaveJournal::kNone && !Settle(c, dir)) return Failed(err);
   bool ok = true;
+  int first = 0;
   for (const auto& b : bases) {
+    int listed = 0;
+    errno = 0;
     if (b.first == folder) {
-      ok = RemoveLeftovers(dir, b.second) && ok;
+      if (!RemoveLeftovers(dir, b.second, &listed)) ok = Failed(&first, listed);
       continue;
     }
     const CFolder other(b.first);
-    ok = (other.Ok() ? RemoveLeftovers(other, b.second) : other.Error() == ENOENT) && ok;
+    if (!(other.Ok() ? RemoveLeftovers(other, b.second, &listed) : other.Error() == ENOENT))
+      ok = Failed(&first, other.Ok() ? listed : other.Error());
   }
-  if (!ok) return false;
+  if (!ok) return Failed(err, first);
   if (c.state == CSaveJournal::kNone) return true;
-  return dir.Remove(journal) && dir.Sync();
+  errno = 0;
+  return (dir.Remove(journal) && dir.Sync()) || Failed(err);
 }
 
 }  // namespace
@@ -393,10 +411,12 @@ CSaveJournal::SContent CSaveJournal::Parse(const std::string& text) {
   return c;
 }
 
-bool CSaveJournal::Recover(const CSaveLock& lock, const std::vector<std::string>& files, SForeign* foreign) {
+bool CSaveJournal::Recover(const CSaveLock& lock, const std::vector<std::string>& files, SForeign* foreign,
+                           int* err) {
   if (foreign) *foreign = SForeign();
-  if (!lock.Held()) return false;
-  return RecoverFrom(lock.Key(), &files, foreign);
+  if (err) *err = 0;
+  if (!lock.Held()) return Failed(err, lock.Error());
+  return RecoverFrom(lock.Key(), &files, foreign, true, err);
 }
 
 bool CSaveJournal::RecoverJournaled(const CSaveLock& lock, const std::string& key, const std::vector<std::string>& files,

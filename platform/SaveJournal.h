@@ -62,9 +62,9 @@ class CSaveJournal {
   // it is kept as "<file>.bak" ("<file>.bak.N" when that is taken), never removed. The journal
   // may name only those of files that lie in key's folder. A foreign
   // journal is set aside instead and told in foreign; nothing else is done then. False when a
-  // step failed; the journal then stays for the next try.
+  // step failed (*err, when given, its error); the journal then stays for the next try.
   static bool Recover(const CSaveLock& lock, const std::vector<std::string>& files,
-                      SForeign* foreign = nullptr);
+                      SForeign* foreign = nullptr, int* err = nullptr);
   // With the lock on files held: the journal at key (the lock's own, or another in its folder) of
   // a save of files, settled as Recover does, but only what that journal names is touched: no
   // search for other temporary files or second names, none kept as a backup.

@@ -262,6 +262,13 @@ bool CICwIfo::iGetPrivKeptAsBad(const wchar_t** path) {
   if (path) *path = L"";
   return m_pLib && m_pLib->iGetPrivKeptAsBad(path);
 }
+int CICwIfo::iGetKeptLearning(int i, const wchar_t** dirBaseName) {
+  if (dirBaseName) *dirBaseName = L"";
+  return m_pLib ? m_pLib->iGetKeptLearning(i, dirBaseName) : -1;
+}
+bool CICwIfo::iDropKeptLearning(const wchar_t* dirBaseName) {
+  return m_pLib && m_pLib->iDropKeptLearning(dirBaseName);
+}
 
 // The reader.
 

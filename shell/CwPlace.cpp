@@ -3,7 +3,12 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "shell/CAsideStep.h"
+#include "shell/CwIfoDlls.h"
 #include "shell/SaveErrorText.h"
 
 namespace NiCwIfo {
@@ -79,7 +84,26 @@ int SaveLearningAside(ICwIfo* cw, QWidget* parent) {
   if (!cw) return kCwErr_NotLoaded;
   const wchar_t* dir = cw->iGetDirBaseName();
   const QString text = SavingWaitText(QString::fromWCharArray(dir ? dir : L""));
-  return CAsideStep::Run([cw] { return cw->iUpdateToFiles(); }, text, parent);
+  return CAsideStep::Run(
+      [cw] {
+        const int r = cw->iUpdateToFiles();
+        if (r == 0) SaveKeptLearning(cw);
+        return r;
+      },
+      text, parent);
+}
+
+void SaveKeptLearning(ICwIfo* cw) {
+  if (!cw) return;
+  std::vector<std::wstring> bases;
+  const wchar_t* kept = nullptr;
+  for (int i = 0; cw->iGetKeptLearning(i, &kept) == 0 && kept; ++i) bases.push_back(kept);
+  for (const std::wstring& base : bases) {
+    std::unique_ptr<ICwIfo> other(NewCwIfo());
+    if (!other) return;
+    other->iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn);
+    if (other->iGetIsLoaded()) other->iUpdateToFiles();
+  }
 }
 
 }  // namespace NiCwIfo

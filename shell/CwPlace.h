@@ -34,7 +34,13 @@ QString LearningSaveFailureText(int saved, ICwIfo* cw);
 QString SavingWaitText(const QString& name);
 
 // A learning save of cw run off the GUI thread (CAsideStep), a busy box over parent after half
-// a second; its result.
+// a second; its result. One that succeeds writes the learning kept for other coursewares too
+// (SaveKeptLearning).
 int SaveLearningAside(ICwIfo* cw, QWidget* parent);
+
+// The learning that unloads kept after failed saves of coursewares left since (cw: any courseware
+// object of the library), each loaded for learning, which takes it in, and saved; the unload of
+// one whose save fails keeps it again. Off the GUI thread, after a save that had room.
+void SaveKeptLearning(ICwIfo* cw);
 
 }  // namespace NiCwIfo

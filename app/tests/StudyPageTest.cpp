@@ -1,11 +1,13 @@
 // The main window and the study page in this process, over the real courseware data library and
 // courseware manager, the network and dictionary stand-ins and the listen and extension frames on
 // the audio library's silent output.
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
@@ -45,6 +47,7 @@
 #include "shell/CAsideStep.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CwIfoDlls.h"
+#include "shell/CwPlace.h"
 #include "shell/TMessageBox.h"
 #include "shell/VStatusBar.h"
 #include "app/AppMain.h"
@@ -1617,6 +1620,7 @@ class StudyPageTest : public QObject {
     QTest::addColumn<QString>("reason");
     QTest::newRow("disk full") << "write:1+:enospc:/Lib/cwA.mh1" << "disk is full";
     QTest::newRow("flush fails") << "sync:1+:eio:/Lib/cwA.mh1" << "input/output error";
+    QTest::newRow("status query fails") << "stat:1+:eio:/Lib/cwA.mh1" << "input/output error";
   }
   void failedHistorySaveTellsTheReason() {
     QFETCH(QString, rules);
@@ -1650,6 +1654,39 @@ class StudyPageTest : public QObject {
                  qPrintable(QString("step %1: %2").arg(i).arg(box.text)));
     }
     m_Prompt->Clear();
+  }
+
+  // A learning save refused at any step: its box names the system's reason.
+  void failedSaveBoxNamesTheSystemsReason_data() {
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("status query of the history") << "stat:1:eio:.mh1" << "input/output error";
+    QTest::newRow("status query refused") << "stat:1+:eacces:.mh1" << "no right to write";
+    QTest::newRow("folder listing") << "list:1:eio" << "input/output error";
+    QTest::newRow("folder listing refused") << "list:1+:eacces" << "no right to write";
+    QTest::newRow("lock") << "lock:1+:eio" << "input/output error";
+    QTest::newRow("disk full") << "write:1+:enospc" << "disk is full";
+  }
+  void failedSaveBoxNamesTheSystemsReason() {
+    QFETCH(QString, rules);
+    QFETCH(QString, reason);
+    const QString base = m_Root + "/Lib/cwB";
+    std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+    QCOMPARE(cw->iLoadFromDirBaseName(base.toStdWString().c_str(), kCwLoad_Lrn), 0);
+    const auto set = SetLastLevel(cw.get());
+    setenv("TELLIMOR_FS_FAULT", rules.toUtf8().constData(), 1);
+    const int code = cw->iUpdateToFiles();
+    unsetenv("TELLIMOR_FS_FAULT");
+    QVERIFY(code != 0);
+    QVERIFY(cw->iGetSaveError(nullptr) != 0);
+    QVERIFY(NiCwIfo::LearningSaveFailureToTell(code, cw.get()));
+    const QString text = NiCwIfo::LearningSaveFailureText(code, cw.get());
+    QVERIFY2(text.startsWith("The learning history of \"" + base + "\" was not saved.") &&
+                 text.contains(reason, Qt::CaseInsensitive),
+             qPrintable(text));
+    // Held, and written by the next save with room.
+    QCOMPARE(cw->iUpdateToFiles(), 0);
+    QCOMPARE(SavedLevel(base, set.second), set.first);
   }
 
   // A mark made while the disk is full: the saves of the mode changes and of the page shown again
@@ -1774,6 +1811,244 @@ class StudyPageTest : public QObject {
     }
     g_pOption->iSetBool("App/Ask Before Exit", true);
     m_Prompt->Clear();
+  }
+
+  // The level of the dialogue that begins at beginMs in the history of base on disk; -1 without.
+  static int SavedLevel(const QString& base, int beginMs) {
+    std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+    if (!get || get->iLoadFromDirBaseName(base.toStdWString().c_str()) != 0 || !get->iGetPrivExist()) return -1;
+    NiCwIfo::ICwGetPriv* p = get->getIntfPrivGet();
+    for (int i = 0; i < p->iGetDilgCount(); ++i)
+      if (p->iGetDilgBeginMs(i) == beginMs) return int(p->iGetDilgDiff(i, kDilgDiff_Ls));
+    return -1;
+  }
+  // A level set on the last dialogue of the open courseware, other than the one it has: the level
+  // and where that dialogue begins.
+  static std::pair<int, int> SetLastLevel(NiCwIfo::ICwIfo* cw) {
+    const int dilg = cw->getIntfDilg()->iGetDilgCount() - 1;
+    if (dilg < 0) return {-1, -1};
+    const uint8_t level = static_cast<uint8_t>(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, dilg) == 4 ? 3 : 4);
+    cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, dilg, level);
+    return {int(level), cw->getIntfDilg()->iGetDilgBeginMs(dilg)};
+  }
+  // The learner studies each of bases in turn, setting a level, and moves on from the list to the
+  // next (the last moves on to then) while the saves of the first failing ones fail on a full disk:
+  // each tells its box at the switch. The level set in each, and where its dialogue begins.
+  std::vector<std::pair<int, int>> StudyInTurn(UIMain::WFormMain* w, const QStringList& bases, int failing,
+                                               const QString& then) {
+    std::vector<std::pair<int, int>> set;
+    UIMain::VStudyMain* page = w->StudyPage();
+    for (int i = 0; i < bases.size(); ++i) {
+      if (QString::fromStdWString(page->aGetCwDirBaseName()) != bases[i]) w->mListCwAll_sigOpenNewCw(bases[i]);
+      NiCwIfo::ICwIfo* cw = page->Courseware();
+      if (!cw || !cw->iGetIsLoaded()) return {};
+      set.push_back(SetLastLevel(cw));
+      m_Prompt->Clear();
+      m_Prompt->QueueButton(QMessageBox::Ok);
+      if (i < failing) setenv("TELLIMOR_FS_FAULT", ("write:1+:enospc:" + bases[i] + ".mh1").toUtf8().constData(), 1);
+      w->mListCwAll_sigOpenNewCw(i + 1 < bases.size() ? bases[i + 1] : then);
+      unsetenv("TELLIMOR_FS_FAULT");
+      const auto boxes = m_Prompt->Boxes();
+      if (boxes.size() != size_t(i < failing ? 1 : 0)) return {};
+      if (i < failing && !boxes[0].text.contains(bases[i] + ".mh1")) return {};
+    }
+    m_Prompt->Clear();
+    return set;
+  }
+
+  // Coursewares left after their saves failed on a full disk, their learning kept: the quit
+  // writes it once there is room. Where a save still fails, one box names every courseware whose
+  // learning is not saved: try again writes it once room is made, stay keeps it for the next quit,
+  // quit without saving logs each one dropped.
+  void keptLearningOfLeftCoursewaresIsSavedAtTheQuit_data() {
+    QTest::addColumn<int>("left");       // how many coursewares were left after failed saves
+    QTest::addColumn<QString>("atQuit");  // the fault at the quit: "" for room
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("named");  // the coursewares the box names
+    const QString none;
+    QTest::newRow("one left, room at the quit") << 1 << none << 0 << QStringList();
+    QTest::newRow("two left in a row, room at the quit") << 2 << none << 0 << QStringList();
+    QTest::newRow("one left, still full: try again after room")
+        << 1 << "write:1+:enospc:/Lib/cwA.mh1" << int(QMessageBox::Retry) << QStringList{"cwA"};
+    QTest::newRow("one left and the open one full: quit without saving")
+        << 1 << "write:1+:enospc:.mh1" << int(QMessageBox::Discard) << QStringList{"cwB", "cwA"};
+    QTest::newRow("two left and the open one full: stay")
+        << 2 << "write:1+:enospc:.mh1" << int(QMessageBox::Cancel) << QStringList{"cwC", "cwA", "cwB"};
+    QTest::newRow("two left, both still full: try again after room")
+        << 2 << "write:1+:enospc:/Lib/cw" << int(QMessageBox::Retry) << QStringList{"cwA", "cwB"};
+  }
+  void keptLearningOfLeftCoursewaresIsSavedAtTheQuit() {
+    QFETCH(int, left);
+    QFETCH(QString, atQuit);
+    QFETCH(int, answer);
+    QFETCH(QStringList, named);
+    const QStringList bases = QStringList{m_Root + "/Lib/cwA", m_Root + "/Lib/cwB"}.mid(0, left);
+    const QString open = left == 1 ? m_Root + "/Lib/cwB" : m_Root + "/Lib/Sub/cwC";
+    const auto ReadAll = [](const QString& path) {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = Window("\\Lib\\cwA", 1);
+    w->show();
+    QVERIFY(IsOpen(Frame(w.get())));
+    const auto set = StudyInTurn(w.get(), bases, left, open);
+    QCOMPARE(int(set.size()), left);
+    QByteArray before[2];
+    for (int i = 0; i < left; ++i) {
+      before[i] = ReadAll(bases[i] + ".mh1");
+      QVERIFY(SavedLevel(bases[i], set[size_t(i)].second) != set[size_t(i)].first);
+    }
+    UIMain::VStudyMain* page = w->StudyPage();
+    QCOMPARE(QString::fromStdWString(page->aGetCwDirBaseName()), open);
+    NiCwIfo::ICwIfo* cw = page->Courseware();
+    const auto openSet = SetLastLevel(cw);
+
+    NmTest::CScopedRecordingLog log;
+    m_Prompt->Clear();
+    if (!named.isEmpty()) m_Prompt->QueueButton(QMessageBox::StandardButton(answer));
+    if (!atQuit.isEmpty()) setenv("TELLIMOR_FS_FAULT", atQuit.toUtf8().constData(), 1);
+    bool closed = false;
+    {
+      CBeforeBox room([answer] {
+        if (answer == QMessageBox::Retry) unsetenv("TELLIMOR_FS_FAULT");
+      });
+      closed = w->close();
+    }
+    unsetenv("TELLIMOR_FS_FAULT");
+    const auto boxes = m_Prompt->Boxes();
+    QCOMPARE(m_Prompt->Pending(), size_t(0));
+    QCOMPARE(boxes.size(), size_t(named.isEmpty() ? 0 : 1));
+    const bool stays = answer == QMessageBox::Cancel;
+    QCOMPARE(closed, !stays);
+    if (!named.isEmpty()) {
+      const QString& text = boxes[0].text;
+      QCOMPARE(int(boxes[0].buttons), int(QMessageBox::Retry | QMessageBox::Cancel | QMessageBox::Discard));
+      for (const QString& n : QStringList{"cwA", "cwB", "cwC"}) {
+        const QString path = (n == "cwC" ? m_Root + "/Lib/Sub/" : m_Root + "/Lib/") + n;
+        QCOMPARE(text.count("The learning history of \"" + path + "\" was not saved."), named.contains(n) ? 1 : 0);
+      }
+      QVERIFY2(text.contains("disk is full", Qt::CaseInsensitive) &&
+                   text.endsWith("Make room on its disk and try again, stay in Tellimor, or quit without saving "
+                                 "the learning."),
+               qPrintable(text));
+    }
+    const bool discarded = answer == QMessageBox::Discard;
+    for (int i = 0; i < left; ++i) {
+      if (discarded || stays) QCOMPARE(ReadAll(bases[i] + ".mh1"), before[i]);
+      else QCOMPARE(SavedLevel(bases[i], set[size_t(i)].second), set[size_t(i)].first);
+    }
+    if (!stays && !discarded) QCOMPARE(SavedLevel(open, openSet.second), openSet.first);
+    // Each courseware quit without saving is logged.
+    for (const QString& n : named) {
+      const QString path = (n == "cwC" ? m_Root + "/Lib/Sub/" : m_Root + "/Lib/") + n;
+      QCOMPARE(log->Has("UIMain::VStudyMain::aQuitDespiteFailedSave",
+                        ("Quit without saving the learning: " + path + "\n").toStdString()),
+               discarded);
+    }
+    if (stays) {
+      // Still studying, every learning held: the next quit, with room, saves each and asks nothing.
+      QVERIFY(w->isVisible());
+      QVERIFY(IsOpen(Frame(w.get())));
+      m_Prompt->Clear();
+      QVERIFY(w->close());
+      QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+      for (int i = 0; i < left; ++i) QCOMPARE(SavedLevel(bases[i], set[size_t(i)].second), set[size_t(i)].first);
+      QCOMPARE(SavedLevel(open, openSet.second), openSet.first);
+    }
+    // Nothing stays kept for a later window of this run.
+    const wchar_t* kept = nullptr;
+    QCOMPARE(cw->iGetKeptLearning(0, &kept), -1);
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
+  }
+
+  // A courseware left after its save failed on a full disk: a later save of another courseware
+  // with room writes its learning too. While its own disk is still full it stays kept and nothing
+  // is asked again.
+  void keptLearningIsWrittenByTheNextSaveWithRoom() {
+    const QString a = m_Root + "/Lib/cwA";
+    auto w = Window("\\Lib\\cwA", 1);
+    QVERIFY(IsOpen(Frame(w.get())));
+    const auto set = StudyInTurn(w.get(), {a}, 1, m_Root + "/Lib/cwB");
+    QCOMPARE(set.size(), size_t(1));
+    UIMain::VStudyMain* page = w->StudyPage();
+    NiCwIfo::ICwIfo* cw = page->Courseware();
+    const auto Kept = [cw] {
+      QStringList out;
+      const wchar_t* kept = nullptr;
+      for (int i = 0; cw->iGetKeptLearning(i, &kept) == 0; ++i) out << QString::fromWCharArray(kept);
+      return out;
+    };
+    QCOMPARE(Kept(), QStringList{a});
+    for (const bool room : {false, true}) {
+      m_Prompt->Clear();
+      if (!room) setenv("TELLIMOR_FS_FAULT", ("write:1+:enospc:" + a + ".mh1").toUtf8().constData(), 1);
+      page->mBttnLrnMode_Click(room ? 1 : 0);
+      unsetenv("TELLIMOR_FS_FAULT");
+      QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+      QCOMPARE(Kept(), room ? QStringList() : QStringList{a});
+      QCOMPARE(SavedLevel(a, set[0].second) == set[0].first, room);
+    }
+    // Nothing left to write or to ask at the quit.
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    m_Prompt->Clear();
+    QVERIFY(w->close());
+    QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+  }
+
+  // The quit's box as the learner sees it, answered with the keyboard and the mouse: Escape stays,
+  // a click on "Try Again" after room was made saves every courseware it named and quits.
+  void quitBoxOfKeptLearningAnswersKeysAndClicks() {
+    const QStringList bases{m_Root + "/Lib/cwA", m_Root + "/Lib/cwB"};
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = Window("\\Lib\\cwA", 1);
+    w->show();
+    QVERIFY(IsOpen(Frame(w.get())));
+    const auto set = StudyInTurn(w.get(), bases, 2, m_Root + "/Lib/Sub/cwC");
+    QCOMPARE(set.size(), size_t(2));
+    NmPrompt::IPromptService* scripted = NmPrompt::SetPromptService(NmPrompt::QtPromptService());
+    struct SBack {
+      NmPrompt::IPromptService* to;
+      ~SBack() {
+        NmPrompt::SetPromptService(to);
+        unsetenv("TELLIMOR_FS_FAULT");
+      }
+    } back{scripted};
+    // Answers the next box shown with act; what it said.
+    QStringList shown;
+    const auto answerWith = [&](std::function<void(QMessageBox*)> act) {
+      auto* timer = new QTimer(w.get());
+      timer->setInterval(20);
+      QObject::connect(timer, &QTimer::timeout, w.get(), [&shown, timer, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        shown << box->text();
+        act(box);
+      });
+      timer->start();
+    };
+    setenv("TELLIMOR_FS_FAULT", "write:1+:enospc:/Lib/cw", 1);
+    answerWith([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    QVERIFY(!w->close());
+    QCOMPARE(shown.size(), 1);
+    for (const QString& b : bases) QVERIFY2(shown[0].contains("The learning history of \"" + b + "\""), qPrintable(shown[0]));
+    QVERIFY(w->isVisible());
+    answerWith([](QMessageBox* box) {
+      unsetenv("TELLIMOR_FS_FAULT");
+      QAbstractButton* again = nullptr;
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == "Try Again") again = b;
+      if (again) QTest::mouseClick(again, Qt::LeftButton);
+      else box->done(QMessageBox::Cancel);
+    });
+    QVERIFY(w->close());
+    QCOMPARE(shown.size(), 2);
+    for (size_t i = 0; i < 2; ++i) QCOMPARE(SavedLevel(bases[int(i)], set[i].second), set[i].first);
+    g_pOption->iSetBool("App/Ask Before Exit", true);
   }
 
   void unboundDialoguesAskForThePlainTextEditor() {

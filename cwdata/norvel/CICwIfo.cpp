@@ -58,7 +58,7 @@ CICwIfo::~CICwIfo() { iUnload(); }
 int CICwIfo::iUnload() {
   // Learning that no save landed goes into the next load of these files.
   if (m_bLoaded && m_Mode == kCwLoad_Lrn && m_Lrn.aGetUnsaved() && m_bPrivUsed && !m_bPrivReadOnly)
-    m_Lrn.aKeep(m_Priv, m_pDilgMgr.get(), m_Trgt.aGetMainHdr().Hash, kFuncUnload);
+    m_Lrn.aKeep(m_Priv, m_pDilgMgr.get(), m_Trgt.aGetMainHdr().Hash, m_DirBaseName, kFuncUnload);
   m_Lrn.aReset();
   // Edits refer to the courseware that goes away.
   m_PartModi.aInit(nullptr, nullptr, nullptr, nullptr);
@@ -407,8 +407,10 @@ int CICwIfo::uTakeBackKeptHistory(const std::wstring& path) {
 }
 
 void CICwIfo::uNotePrivOnDisk() {
-  m_bPrivOnDiskKnown = m_bPrivUsed && !m_bPrivReadOnly &&
-                       NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(m_PrivPath), &m_PrivOnDisk) == 0;
+  m_nPrivOnDiskErr = m_bPrivUsed && !m_bPrivReadOnly
+                         ? NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(m_PrivPath), &m_PrivOnDisk)
+                         : 0;
+  m_bPrivOnDiskKnown = m_bPrivUsed && !m_bPrivReadOnly && m_nPrivOnDiskErr == 0;
   m_bPrivLandedKnown = false;
   m_bTrgtOnDiskKnown = !m_TrgtPath.empty() &&
                        NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(m_TrgtPath), &m_TrgtOnDisk) == 0;
@@ -420,6 +422,8 @@ int CICwIfo::uCheckPrivOnDisk(bool* changed) {
   NmPlatform::SEntryId now;
   const int err = NmPlatform::EntryIdOf(path, &now);
   if (err != 0 || !m_bPrivOnDiskKnown) {
+    // The error of the look now, or of the one when it was read.
+    m_nSaveErr = err ? err : m_nPrivOnDiskErr;
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
            "Cannot write %s: it cannot be told whether it is still the history read (%s).\n",
            path.c_str(), err ? NmPlatform::SystemErrorText(err).c_str() : "not looked at when read");
@@ -514,6 +518,19 @@ bool CICwIfo::iGetPrivKeptAsBad(const wchar_t** path) {
   return !m_PrivBadPath.empty();
 }
 
+int CICwIfo::iGetKeptLearning(int i, const wchar_t** dirBaseName) {
+  if (dirBaseName) *dirBaseName = L"";
+  const std::vector<std::wstring> bases = CLrnChanges::aKeptBases();
+  if (i < 0 || static_cast<size_t>(i) >= bases.size()) return -1;
+  m_KeptBase = bases[static_cast<size_t>(i)];
+  if (dirBaseName) *dirBaseName = m_KeptBase.c_str();
+  return 0;
+}
+
+bool CICwIfo::iDropKeptLearning(const wchar_t* dirBaseName) {
+  return dirBaseName && CLrnChanges::aDrop(dirBaseName, "NiiNorvel::CICwIfo::iDropKeptLearning");
+}
+
 bool CICwIfo::uNatvEdited() {
   return m_PartModi.aGetNatvEditCount() > 0 || m_Natv.aGetBodyHdr().aGetIsChanged();
 }
@@ -579,7 +596,10 @@ int CICwIfo::uUpdateToFiles(int* err, bool* trgtLeft) {
   }
   if (checkPriv) {
     bool changed = false;
-    if (const int r = uCheckPrivOnDisk(&changed)) return r;
+    if (const int r = uCheckPrivOnDisk(&changed)) {
+      *err = m_nSaveErr;
+      return r;
+    }
     if (changed) {
       if (const int r = uMergePrivFromDisk()) {
         *err = m_nSaveErr;

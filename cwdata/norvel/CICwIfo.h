@@ -191,6 +191,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   int iLoadForStudyFromFiles(const wchar_t* dirBaseName, const wchar_t* trgt, const wchar_t* natv,
                              const wchar_t* priv) override;
   bool iGetPrivKeptAsBad(const wchar_t** path) override;
+  int iGetKeptLearning(int i, const wchar_t** dirBaseName) override;
+  bool iDropKeptLearning(const wchar_t* dirBaseName) override;
 
   // The folder-and-base load under its older name.
   int uLoadFromFiles(const std::wstring& dirBaseName, int mode) {
@@ -284,6 +286,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // changed since takes the one on disk in first.
   NmPlatform::SEntryId m_PrivOnDisk;
   bool m_bPrivOnDiskKnown = false;
+  // Why it is not known: the error of the look when the history was read.
+  int m_nPrivOnDiskErr = 0;
   // The history a failed save of this object may have left in place (part of its set landed).
   NmPlatform::SEntryId m_PrivLanded;
   bool m_bPrivLandedKnown = false;
@@ -305,6 +309,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // The last failed save: its system error and the file its code names.
   int m_nSaveErr = 0;
   std::wstring m_SaveErrPath;
+  // The last courseware iGetKeptLearning named.
+  std::wstring m_KeptBase;
 };
 
 }  // namespace NiiNorvel

@@ -14,10 +14,12 @@ namespace NiiNorvel {
 
 namespace {
 
-// A history's learning that no save wrote, and the hash name of its courseware.
+// A history's learning that no save wrote, the hash name of its courseware and the name a load
+// opens it by.
 struct SKept {
   std::unique_ptr<NmCwFileV3::CCwIfoPriv> priv;
   std::string hash;
+  std::wstring base;
 };
 
 // Every opening of this library keeps into the same slots, one per history path.
@@ -61,7 +63,7 @@ void CLrnChanges::aMerge(NmCwFileV3::CCwIfoPriv& priv, NmCwFileV3::CCwIfoPriv& d
 }
 
 void CLrnChanges::aKeep(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr, const std::string& hash,
-                        const char* func) {
+                        const std::wstring& base, const char* func) {
   if (mgr) mgr->iSaveDilgs();
   if (!priv.aHasChangeSet()) return;
   const std::wstring path = priv.aGetPath();
@@ -86,9 +88,36 @@ void CLrnChanges::aKeep(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr
     }
     store.slots.erase(it);
   }
-  store.slots[path] = SKept{std::move(kept), hash};
+  store.slots[path] = SKept{std::move(kept), hash, base};
   NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, func,
          "The learning of %s that no save wrote is kept for its next load.\n", name.c_str());
+}
+
+std::vector<std::wstring> CLrnChanges::aKeptBases() {
+  SKeptStore& store = Store();
+  std::lock_guard<std::mutex> hold(store.lock);
+  std::vector<std::wstring> out;
+  for (const auto& slot : store.slots)
+    if (!slot.second.base.empty()) out.push_back(slot.second.base);
+  return out;
+}
+
+bool CLrnChanges::aDrop(const std::wstring& base, const char* func) {
+  SKeptStore& store = Store();
+  std::lock_guard<std::mutex> hold(store.lock);
+  bool dropped = false;
+  for (auto it = store.slots.begin(); it != store.slots.end();) {
+    if (it->second.base != base) {
+      ++it;
+      continue;
+    }
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
+           "The learning of %s that no save wrote is dropped: the learner quit without saving it.\n",
+           NmPlatform::WideToUtf8(it->first).c_str());
+    it = store.slots.erase(it);
+    dropped = true;
+  }
+  return dropped;
 }
 
 bool CLrnChanges::aTake(NmCwFileV3::CCwIfoPriv& priv, const std::wstring& path, bool privLoaded,

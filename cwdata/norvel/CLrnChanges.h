@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace NmCwFileV3 {
 class CCwIfoPriv;
@@ -32,9 +33,16 @@ class CLrnChanges {
   // stay over it.
   void aMerge(NmCwFileV3::CCwIfoPriv& priv, NmCwFileV3::CCwIfoPriv& disk, NmMtrlIfoV3::IDilgMgr* mgr);
   // At an unload, after a save that did not land: the changes of priv kept for the next load of
-  // its history (hash: its courseware). func names the caller in the log.
+  // its history (hash: its courseware, base: the name a load opens it by). func names the caller
+  // in the log.
   void aKeep(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr, const std::string& hash,
-             const char* func);
+             const std::wstring& base, const char* func);
+  // The coursewares (the names a load opens them by) whose learning is kept, in the order of
+  // their histories' paths.
+  static std::vector<std::wstring> aKeptBases();
+  // The learning kept for the courseware of base dropped, each history's logged: the learner quit
+  // without saving it. False when none was kept.
+  static bool aDrop(const std::wstring& base, const char* func);
   // At the end of a learning load of path: the changes kept for it taken into priv (the history
   // just read, privLoaded when one was). A courseware of another hash name drops them (logged);
   // a history that cannot be written leaves them kept. True when they were taken.

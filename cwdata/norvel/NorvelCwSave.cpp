@@ -20,7 +20,8 @@ bool EndsWith(const std::string& s, const char* tail) {
 }  // namespace
 
 int SettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const std::vector<std::string>& files,
-                         const char* func, bool load) {
+                         const char* func, bool load, int* err) {
+  if (err) *err = lock.Held() ? 0 : lock.Error();
   if (!lock.Held()) {
     if (load && lock.Error() == EWOULDBLOCK) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
@@ -40,9 +41,12 @@ int SettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const std::vector<st
     NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, func,
            "Waited %d ms for a save of %s to end before reading it.\n", lock.WaitedMs(), lock.Key().c_str());
   NmPlatform::CSaveJournal::SForeign foreign;
-  if (!NmPlatform::CSaveJournal::Recover(lock, files, &foreign)) {
+  int recovered = 0;
+  if (!NmPlatform::CSaveJournal::Recover(lock, files, &foreign, &recovered)) {
+    if (err) *err = recovered;
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
-           "Cannot finish the unfinished save of %s!\n", lock.Key().c_str());
+           "Cannot finish the unfinished save of %s (%s)!\n", lock.Key().c_str(),
+           NmPlatform::SystemErrorText(recovered).c_str());
     return kCwErr_TrgtSave;
   }
   // A journal that names other files came with the folder: nothing of it is done.
@@ -74,10 +78,7 @@ std::vector<std::string> CCwSave::uPaths() const {
   return out;
 }
 
-int CCwSave::Settle() {
-  m_Err = m_Lock.Held() ? 0 : m_Lock.Error();
-  return SettleUnfinishedSave(m_Lock, uPaths(), m_Func);
-}
+int CCwSave::Settle() { return SettleUnfinishedSave(m_Lock, uPaths(), m_Func, false, &m_Err); }
 
 int CCwSave::SettleForLoad() {
   if (!m_Lock.Held() && m_Lock.Error() != EWOULDBLOCK) return 0;

@@ -11,10 +11,11 @@ namespace NiiNorvel {
 
 // With lock held: finishes or takes back a save of files that was cut off, and tells of a
 // foreign journal set aside. 0, or kCwErr_TrgtSave (logged under func) when the lock is not held
-// or the unfinished save could not be settled. For a load, one that waited says so, and a lock
-// that did not come in time gives kCwErr_TrgtUnreadable.
+// or the unfinished save could not be settled (*err, when given, the system's error of the step
+// that failed). For a load, one that waited says so, and a lock that did not come in time gives
+// kCwErr_TrgtUnreadable.
 int SettleUnfinishedSave(const NmPlatform::CSaveLock& lock, const std::vector<std::string>& files,
-                         const char* func, bool load = false);
+                         const char* func, bool load = false, int* err = nullptr);
 
 // A save of a courseware's files, the one way each of its writers goes: the courseware's lock,
 // keyed on its target script, is taken when the object is made and held while it lives; Settle

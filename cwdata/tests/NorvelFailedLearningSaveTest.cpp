@@ -7,10 +7,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NorvelTestSupport.h"
 #include "base/DbgGlobal.h"
@@ -368,6 +370,100 @@ TEST(NorvelFailedLearningSave, ATargetSkippedForAnotherEditIsNeverWrittenLater) 
     cw.reset();
     EXPECT_EQ(Learned(base), "3 4 0 for 90 s");
   }
+}
+
+// A learning save refused at any step, before anything was written or while writing, carries the
+// system's error of that step and names the file it counts against.
+TEST(NorvelFailedLearningSave, EveryRefusedSaveCarriesTheSystemsError) {
+  ASSERT_NE(Table(), nullptr);
+  const struct {
+    const char* rules;
+    int err;
+  } cases[] = {
+      {"stat:1:eio:.mh1", EIO},       {"stat:1+:eacces:.mh1", EACCES}, {"list:1:eio", EIO},
+      {"list:1+:eacces", EACCES},     {"lock:1+:eio", EIO},            {"open:1+:enospc:.lock", ENOSPC},
+      {"write:1+:enospc", ENOSPC},    {"sync:1:eio", EIO},             {"open:1+:edquot:.mh1", EDQUOT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules);
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    Learn(cw.get(), 0, 3, 100, 60);
+    EXPECT_NE(SaveWith(cw.get(), c.rules), 0);
+    const wchar_t* path = nullptr;
+    EXPECT_EQ(cw->iGetSaveError(&path), c.err);
+    ASSERT_NE(path, nullptr);
+    EXPECT_NE(std::wstring(path), L"");
+    // Nothing was lost: the next save with room writes it.
+    EXPECT_EQ(cw->iUpdateToFiles(), 0);
+    EXPECT_EQ(cw->iGetSaveError(nullptr), 0);
+    cw.reset();
+    EXPECT_EQ(Learned(base), "3 0 0 for 60 s");
+  }
+}
+
+// The coursewares under folder whose learning is kept, as the library lists them.
+std::vector<std::string> KeptUnder(ICwIfo* cw, const std::string& folder) {
+  std::vector<std::string> out;
+  const wchar_t* base = nullptr;
+  for (int i = 0; cw->iGetKeptLearning(i, &base) == 0; ++i) {
+    std::string b;
+    for (const wchar_t* c = base; *c; ++c) b += static_cast<char>(*c);
+    if (b.compare(0, folder.size(), folder) == 0) out.push_back(b.substr(folder.size()));
+  }
+  return out;
+}
+
+// Two coursewares left in a row after failed saves, each failing twice: each is listed once as
+// kept, by the name its load opens it by, until a load takes its learning; a drop removes only
+// its own, logged, and a load after it finds nothing; the other is still written whole.
+TEST(NorvelFailedLearningSave, KeptLearningIsListedAndDroppedPerCourseware) {
+  ASSERT_NE(Table(), nullptr);
+  STempDir dir;
+  const std::string folder = dir.path + "/T/";
+  const std::string a = folder + "a", b = folder + "b";
+  ASSERT_TRUE(MakeCw(a, true, true));
+  ASSERT_TRUE(MakeCw(b, true, true));
+  const std::string aBefore = Learned(a);
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  EXPECT_TRUE(KeptUnder(cw.get(), folder).empty());
+  const wchar_t* past = nullptr;
+  EXPECT_EQ(cw->iGetKeptLearning(-1, &past), -1);
+  ASSERT_NE(past, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 2; ++i) {
+      const std::string& base = i ? b : a;
+      ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+      // Taken by the load: no longer listed while it is open.
+      EXPECT_EQ(KeptUnder(cw.get(), folder).size(), size_t(round ? 1 : i));
+      Learn(cw.get(), round, static_cast<uint8_t>(3 + i), 100 * (round + 1), 10 * (i + 1));
+      ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
+      ASSERT_EQ(cw->iUnload(), 0);
+    }
+    EXPECT_EQ(KeptUnder(cw.get(), folder), (std::vector<std::string>{"a", "b"}));
+  }
+  CErrorLog log(-1, false);
+  Table()->InitDll(&log);
+  EXPECT_TRUE(cw->iDropKeptLearning(W(a).c_str()));
+  EXPECT_FALSE(cw->iDropKeptLearning(W(a).c_str()));
+  EXPECT_FALSE(cw->iDropKeptLearning(nullptr));
+  Table()->InitDll(nullptr);
+  EXPECT_TRUE(log.Has("The learning of " + a + ".mh1 that no save wrote is dropped: the learner quit without "
+                      "saving it."));
+  EXPECT_FALSE(log.Has(b + ".mh1 that no save wrote is dropped"));
+  EXPECT_EQ(KeptUnder(cw.get(), folder), std::vector<std::string>{"b"});
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(a).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_EQ(cw->getIntfPriv()->iGetLrnTotalS(1), 0);
+  ASSERT_EQ(cw->iUnload(), 0);
+  ASSERT_EQ(cw->iLoadFromDirBaseName(W(b).c_str(), kCwLoad_Lrn), 0);
+  EXPECT_TRUE(KeptUnder(cw.get(), folder).empty());
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  cw.reset();
+  EXPECT_EQ(Learned(a), aBefore);
+  EXPECT_EQ(Learned(b), "4 4 0 for 40 s");
 }
 
 }  // namespace

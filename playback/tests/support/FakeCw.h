@@ -377,6 +377,11 @@ class FakeCw : public NiCwIfo::ICwIfo {
     if (path) *path = L"";
     return false;
   }
+  int iGetKeptLearning(int, const wchar_t** dirBaseName) override {
+    if (dirBaseName) *dirBaseName = L"";
+    return -1;
+  }
+  bool iDropKeptLearning(const wchar_t*) override { return false; }
 
  private:
   friend class FakeCwGlbl;
