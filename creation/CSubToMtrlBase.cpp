@@ -72,8 +72,13 @@ QString CSubToMtrlBase::aStageScript(NmUtils::CFilesAside* aside, bool target, Q
   return staged.left(staged.size() - (script.size() - m_DirBaseName.size()));
 }
 
-void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString& audioPath, int n,
-                                      const char* func,
+int CSubToMtrlBase::aAudioLenMs(const QString& audioPath, const char* func) const {
+  const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
+  if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, func, "Cannot get the length of audio file \n");
+  return len;
+}
+
+void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, int len, int n, const char* func,
                                       const std::function<void(NiCwIfo::ICwCreateTrgt*, int)>& fill,
                                       QString& errText) {
   NiCwIfo::ICwCreateTrgt* trgt = creator->getIntfTrgtCreate();
@@ -82,8 +87,6 @@ void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "m_pICwIfoCreate->getIntfTrgtCreate\terror");
     throw SRunFailure{-1};
   }
-  const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
-  if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, func, "Cannot get the length of audio file \n");
   NmUtils::CFilesAside aside;
   const QString base = aStageScript(&aside, true, errText);
   trgt->iCreateTrgtFile(NmUtils::QStrToStdWStr(base).c_str(), 0, n, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);

@@ -46,12 +46,14 @@ class CSubToMtrlBase : public ISubToMtrl {
   QString aStageScript(NmUtils::CFilesAside* aside, bool target, QString& errText) const;
   // The courseware's own base name, for texts: a staged one as its run's record names it.
   QString aOwnBase(bool target) const;
-  // Writes the target script of n dialogues through the creator; fill adds what follows the
-  // header, given the audio's length in ms (-1 unknown). An old script waits aside while the new
+  // The length of the audio file in ms, -1 when it cannot be measured (logged under func).
+  int aAudioLenMs(const QString& audioPath, const char* func) const;
+  // Writes the target script of n dialogues through the creator, for audio of len ms (-1
+  // unknown); fill adds what follows the header, given len. An old script waits aside while the new
   // one is written under a staged name, comes back when the save fails and goes when it
   // succeeds; a staged name given by the page is the page's run's. Throws SRunFailure with the
   // text in errText, which names the courseware's own files.
-  void aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString& audioPath, int n, const char* func,
+  void aWriteTrgtScript(NiCwIfo::ICwCreate* creator, int len, int n, const char* func,
                         const std::function<void(NiCwIfo::ICwCreateTrgt*, int)>& fill, QString& errText);
   // The same for the native script.
   void aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const char* func,

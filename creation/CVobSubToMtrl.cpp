@@ -203,7 +203,7 @@ void CVobSubToMtrl::uCreateTrgtFile(const QString& audioPath, int langIdx, QStri
     return;
   }
   const SPaletteBytes pal = PaletteBytes(m_pOrigPalette, m_pCustomPalette);
-  aWriteTrgtScript(m_pCreator, audioPath, n, kTrgtFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int) {
+  aWriteTrgtScript(m_pCreator, aAudioLenMs(audioPath, kTrgtFunc), n, kTrgtFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int) {
     trgt->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
     WriteDialogues(m_pVobSubLoader, trgt, n);
   }, errText);
@@ -213,7 +213,7 @@ void CVobSubToMtrl::uCreateTrgtFile(const QString& audioPath, int langIdx, QStri
 void CVobSubToMtrl::uCreateTrgtFileBlank(const QString& audioPath, QString& errText) {
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "++++\n");
   const SPaletteBytes pal = PaletteBytes(m_pOrigPalette, m_pCustomPalette);
-  aWriteTrgtScript(m_pCreator, audioPath, 0, kBlankFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int) {
+  aWriteTrgtScript(m_pCreator, aAudioLenMs(audioPath, kBlankFunc), 0, kBlankFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int) {
     trgt->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
   }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "----\n");
