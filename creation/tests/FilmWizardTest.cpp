@@ -303,7 +303,12 @@ class FilmWizardTest : public QObject {
     QCOMPARE(QString(cw->getIntfTrgtGet()->iGetLang()), QString("ru"));
     QCOMPARE(QString(cw->getIntfNatvGet()->iGetLang()), QString("en"));
     QVERIFY(w.buttonText(QWizard::FinishButton).contains('&'));
-    QVERIFY(w.ConclusionPage()->TextLabel()->text().endsWith("\n\n  Click Finish to exit."));
+    // The cues at 4 and 5 s lie past the film of 3 s.
+    const QString text = w.ConclusionPage()->TextLabel()->text();
+    QVERIFY2(text.endsWith("\n\n  Click Finish to exit.\n\n  \"" + m_Trgt +
+                           "\": 2 lines lie past the end of the recording.\n  \"" + m_Natv +
+                           "\": 2 lines lie past the end of the recording."),
+             qPrintable(text));
     QVERIFY(w.button(QWizard::FinishButton)->isVisible());
     QCOMPARE(prompt.Pending(), size_t(0));
   }
@@ -363,7 +368,7 @@ class FilmWizardTest : public QObject {
     QTest::newRow("a good file with two broken blocks")
         << "twobroken.srt"
         << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:0x,000 --> 00:00:03,000\nBad\n\n"
-                      "3\n00:00:04,000 --> 00:00:05,000\nThree\n\nstray\n\n")
+                      "3\n00:00:02,000 --> 00:00:02,500\nThree\n\nstray\n\n")
         << 2;
   }
   void filesWithoutALineAndLinesNotRead() {
@@ -379,7 +384,7 @@ class FilmWizardTest : public QObject {
     const QString natv = m_Src + "/notes.lrc";
     QFile n(natv);
     QVERIFY(n.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    n.write("[ar:A]\n[00:01.00]One\n[0x:02.00]Two\n[00:04.00]Four\n");
+    n.write("[ar:A]\n[00:01.00]One\n[0x:02.00]Two\n[00:02.50]Four\n");
     n.close();
     NmFilmTest::CFilmPrompt prompt(Fail);
     WSingle2SubsWizard w;
