@@ -41,25 +41,16 @@ void WriteLines(IScribaLoader* loader, const std::vector<int>& order, int len, T
     const int from = order[i];
     const int b = loader->iGetDilgBeginMs(from);
     create->iSetDilgBeginMs(i, b);
-    int e = loader->iGetDilgEndMs(from);
-    if (e < b) e = b + 100;
-    if (len != -1 && e > len) e = len;
-    create->iSetDilgEndMs(i, e);
+    create->iSetDilgEndMs(i, EndInside(b, loader->iGetDilgEndMs(from), len));
     const wchar_t* text = loader->iGetDilgTxt(from);
     (create->*setText)(i, (text ? QString::fromWCharArray(text) : QString()).toUtf8().constData());
   }
 }
 
 // The loader's lines in the order of their begins (file order for equal ones), without those
-// that begin at or past the end of audio of len ms (len -1: none); *past counts those.
+// that begin at or past the end of audio of len ms; *past counts those.
 std::vector<int> LinesInside(IScribaLoader* loader, int n, int len, int* past) {
-  std::vector<int> order = TimeOrder(n, [loader](int i) { return loader->iGetDilgBeginMs(i); });
-  size_t inside = order.size();
-  if (len != -1)
-    while (inside > 0 && loader->iGetDilgBeginMs(order[inside - 1]) >= len) --inside;
-  *past = static_cast<int>(order.size() - inside);
-  order.resize(inside);
-  return order;
+  return TimeOrderInside(n, len, [loader](int i) { return loader->iGetDilgBeginMs(i); }, past);
 }
 
 QString Tr(const char* text) { return QCoreApplication::translate("CreateCw", text); }
@@ -75,17 +66,6 @@ std::string OptionText(const char* key, const char* fallback) {
 QString UnreadLinesText(const QString& path, int n) {
   if (n == 1) return Tr("\"%1\": 1 line could not be read.").arg(path);
   return Tr("\"%1\": %2 lines could not be read.").arg(path).arg(n);
-}
-
-QString PastTheEndText(const QString& path, int n) {
-  if (n == 1) return Tr("\"%1\": 1 line lies past the end of the recording.").arg(path);
-  return Tr("\"%1\": %2 lines lie past the end of the recording.").arg(path).arg(n);
-}
-
-QStringList CScribaToMtrl::iTakeNotes() {
-  QStringList notes;
-  notes.swap(m_Notes);
-  return notes;
 }
 
 CScribaToMtrl::~CScribaToMtrl() {

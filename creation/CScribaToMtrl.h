@@ -20,8 +20,6 @@ namespace NsSub2Mtrl {
 
 // The note of a file from which n lines could not be read.
 QString UnreadLinesText(const QString& path, int n);
-// The note of a file of which n lines begin at or past the end of the recording.
-QString PastTheEndText(const QString& path, int n);
 
 class CScribaToMtrl : public CSubToMtrlBase {
  public:
@@ -39,7 +37,6 @@ class CScribaToMtrl : public CSubToMtrlBase {
   // are left out and noted; no line ends past it, nor before it begins.
   int iCreateMtrl2Sub(const QString& trgtSubPath, const QString& trgtCharset, const QString& natvSubPath,
                       const QString& natvCharset, const QString& dirBaseName, QString& errText) override;
-  QStringList iTakeNotes() override;
 
  private:
   void uCreateTrgtFile(const QString& subPath, const QString& charset, QString& errText);
@@ -54,7 +51,6 @@ class CScribaToMtrl : public CSubToMtrlBase {
   NiDll::NiScribasLoader::IScribaLoader* m_pTrgtLoader = nullptr;
   NiDll::NiScribasLoader::IScribaLoader* m_pNatvLoader = nullptr;
   NiCwIfo::ICwCreate* m_pCreator = nullptr;
-  QStringList m_Notes;
   int m_AudioLenMs = -1;  // the run's audio, -1 when its length is not known
 };
 

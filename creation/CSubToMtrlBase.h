@@ -28,6 +28,9 @@ class CSubToMtrlBase : public ISubToMtrl {
   int iCreateMtrl2Sub(const QString& trgtSubPath, const QString& trgtCharset, const QString& natvSubPath,
                       const QString& natvCharset, const QString& dirBaseName, QString& errText) override;
 
+  // What the runs since the last take noted, per file: lines not read, lines past the audio.
+  QStringList iTakeNotes() override;
+
   const QString& AudioSuffix() const { return m_AudioSuffix; }
 
   // A failed step of a run: its text is already in errText.
@@ -65,6 +68,7 @@ class CSubToMtrlBase : public ISubToMtrl {
   std::string m_NatvLang{"--"};
   std::wstring m_DirBaseNameW;
   QString m_DirBaseName;
+  QStringList m_Notes;
 };
 
 // The data library's message for a failed save of the courseware at dirBaseName (its path
@@ -72,6 +76,14 @@ class CSubToMtrlBase : public ISubToMtrl {
 QString SaveFailure(int code, int err, const QString& dirBaseName);
 // The indices 0 to n - 1 in the order of begin(i), equal begins in index order.
 std::vector<int> TimeOrder(int n, const std::function<int(int)>& begin);
+// The same without the indices that begin at or past len, the audio's length in ms (-1 unknown:
+// none); *past counts those.
+std::vector<int> TimeOrderInside(int n, int len, const std::function<int(int)>& begin, int* past);
+// The end of a dialogue from b to e in audio of len ms: after b (an end before it becomes b + 100),
+// and not past len when it is known.
+int EndInside(int b, int e, int len);
+// The note of a file of which n lines begin at or past the end of the recording.
+QString PastTheEndText(const QString& path, int n);
 // "Internal error! lack of memory!", translated.
 QString LackOfMemory();
 
