@@ -33,24 +33,24 @@ const char kNatvFunc[] = "NmCwCreate::NsSub2Mtrl::CScribaToMtrl::uCreateNatvFile
 
 #define CWC_LOG(level, func, ...) NM_LOG((level), NmDbg::kDbgMod_CwC, 1, (func), __VA_ARGS__)
 
-// The loader's lines into a script in the order of their begins (file order for equal ones):
-// times (an end before its begin becomes begin + 100) and texts.
+// The loader's lines into a script in the order given: times (an end before its begin becomes
+// begin + 100; with the audio's length len known, no end lies past it) and texts.
 template <typename TCreate, typename TSetText>
-void WriteLines(IScribaLoader* loader, const std::vector<int>& order, TCreate* create, TSetText setText) {
+void WriteLines(IScribaLoader* loader, const std::vector<int>& order, int len, TCreate* create, TSetText setText) {
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
     const int from = order[i];
     const int b = loader->iGetDilgBeginMs(from);
     create->iSetDilgBeginMs(i, b);
-    int e = loader->iGetDilgEndMs(from);
-    if (e < b) e = b + 100;
-    create->iSetDilgEndMs(i, e);
+    create->iSetDilgEndMs(i, EndInside(b, loader->iGetDilgEndMs(from), len));
     const wchar_t* text = loader->iGetDilgTxt(from);
     (create->*setText)(i, (text ? QString::fromWCharArray(text) : QString()).toUtf8().constData());
   }
 }
 
-std::vector<int> LoaderTimeOrder(IScribaLoader* loader, int n) {
-  return TimeOrder(n, [loader](int i) { return loader->iGetDilgBeginMs(i); });
+// The loader's lines in the order of their begins (file order for equal ones), without those
+// that begin at or past the end of audio of len ms; *past counts those.
+std::vector<int> LinesInside(IScribaLoader* loader, int n, int len, int* past) {
+  return TimeOrderInside(n, len, [loader](int i) { return loader->iGetDilgBeginMs(i); }, past);
 }
 
 QString Tr(const char* text) { return QCoreApplication::translate("CreateCw", text); }
@@ -66,12 +66,6 @@ std::string OptionText(const char* key, const char* fallback) {
 QString UnreadLinesText(const QString& path, int n) {
   if (n == 1) return Tr("\"%1\": 1 line could not be read.").arg(path);
   return Tr("\"%1\": %2 lines could not be read.").arg(path).arg(n);
-}
-
-QStringList CScribaToMtrl::iTakeNotes() {
-  QStringList notes;
-  notes.swap(m_Notes);
-  return notes;
 }
 
 CScribaToMtrl::~CScribaToMtrl() {
@@ -113,13 +107,13 @@ int CScribaToMtrl::iCreateMtrl2Sub(const QString& trgtSubPath, const QString& tr
       CWC_LOG(NmDbg::kDbgLvl_Err, kRunFunc, "new NiCwIfo::IMtrlInfoFixedCreate;  error");
       throw SRunFailure{-1};
     }
-    const QString audioPath = aBeginCw(dirBaseName);
+    m_AudioLenMs = aAudioLenMs(aBeginCw(dirBaseName), kRunFunc);
     m_TrgtLang = OptionText("Lang/Target Language", "--");
     m_NatvLang = OptionText("Lang/Native Language", "--");
     if (!trgtSubPath.isEmpty())
-      uCreateTrgtFile(audioPath, trgtSubPath, trgtCharset, errText);
+      uCreateTrgtFile(trgtSubPath, trgtCharset, errText);
     else
-      uCreateTrgtFileBlank(audioPath, errText);
+      uCreateTrgtFileBlank(errText);
     if (!natvSubPath.isEmpty()) uCreateNatvFile(natvSubPath, natvCharset, errText);
     uDeleteCreator();
     // Without native lines there is nothing to pair, and a save in the editing mode would add
@@ -166,8 +160,7 @@ void CScribaToMtrl::uLoad(IScribaLoader* loader, const QString& subPath, const Q
   if (loader->iGetReadLineCount() > 0 && unread > 0) m_Notes.append(UnreadLinesText(subPath, unread));
 }
 
-void CScribaToMtrl::uCreateTrgtFile(const QString& audioPath, const QString& subPath, const QString& charset,
-                                    QString& errText) {
+void CScribaToMtrl::uCreateTrgtFile(const QString& subPath, const QString& charset, QString& errText) {
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "+++\n");
   // The file is found and loaded before the old script is moved aside.
   uLoad(m_pTrgtLoader, subPath, charset, "Cannot find the target language subtitle file:", kTrgtFunc, errText);
@@ -177,21 +170,26 @@ void CScribaToMtrl::uCreateTrgtFile(const QString& audioPath, const QString& sub
     errText = NiDll::NiScribasLoader::NoSubtitleLineText(subPath);
     throw SRunFailure{-1};
   }
-  const int n = m_pTrgtLoader->iGetDilgCount();
-  const std::vector<int> order = LoaderTimeOrder(m_pTrgtLoader, n);
-  aWriteTrgtScript(m_pCreator, audioPath, n, kTrgtFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int len) {
-    WriteLines(m_pTrgtLoader, order, trgt, &NiCwIfo::ICwCreateTrgt::iSetDilgOrigTxt);
-    // The last line in time without an end ends with the audio.
-    const int last = n > 0 ? order[n - 1] : -1;
-    if (n >= 2 && len != -1 && m_pTrgtLoader->iGetDilgBeginMs(last) > 0 && m_pTrgtLoader->iGetDilgEndMs(last) <= 0)
-      trgt->iSetDilgEndMs(n - 1, len);
+  int past = 0;
+  const std::vector<int> order = LinesInside(m_pTrgtLoader, m_pTrgtLoader->iGetDilgCount(), m_AudioLenMs, &past);
+  if (past > 0) m_Notes.append(PastTheEndText(subPath, past));
+  const int n = static_cast<int>(order.size());
+  aWriteTrgtScript(m_pCreator, m_AudioLenMs, n, kTrgtFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int len) {
+    WriteLines(m_pTrgtLoader, order, len, trgt, &NiCwIfo::ICwCreateTrgt::iSetDilgOrigTxt);
+    // The last lines in time without an end (all of one begin) end with the audio.
+    for (int i = n - 1; n >= 2 && len != -1 && i >= 0; --i) {
+      const int from = order[i];
+      if (m_pTrgtLoader->iGetDilgBeginMs(from) != m_pTrgtLoader->iGetDilgBeginMs(order[n - 1])) break;
+      if (m_pTrgtLoader->iGetDilgBeginMs(from) > 0 && m_pTrgtLoader->iGetDilgEndMs(from) <= 0)
+        trgt->iSetDilgEndMs(i, len);
+    }
   }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "----\n");
 }
 
-void CScribaToMtrl::uCreateTrgtFileBlank(const QString& audioPath, QString& errText) {
+void CScribaToMtrl::uCreateTrgtFileBlank(QString& errText) {
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "+++\n");
-  aWriteTrgtScript(m_pCreator, audioPath, 0, kBlankFunc, nullptr, errText);
+  aWriteTrgtScript(m_pCreator, m_AudioLenMs, 0, kBlankFunc, nullptr, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "----\n");
 }
 
@@ -199,10 +197,14 @@ void CScribaToMtrl::uCreateNatvFile(const QString& subPath, const QString& chars
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kNatvFunc, "++++\n");
   uLoad(m_pNatvLoader, subPath, charset, "Cannot find the native language subtitle file:", kNatvFunc, errText);
   // A file without a line (its stand-in line too) leaves the earlier native script.
-  const int n = m_pNatvLoader->iGetReadLineCount() > 0 ? m_pNatvLoader->iGetDilgCount() : 0;
+  int past = 0;
+  const std::vector<int> order = LinesInside(
+      m_pNatvLoader, m_pNatvLoader->iGetReadLineCount() > 0 ? m_pNatvLoader->iGetDilgCount() : 0, m_AudioLenMs, &past);
+  if (past > 0) m_Notes.append(PastTheEndText(subPath, past));
+  const int n = static_cast<int>(order.size());
   if (n <= 0) return;
   aWriteNatvScript(m_pCreator, n, kNatvFunc, [&](NiCwIfo::ICwCreateNatv* natv) {
-    WriteLines(m_pNatvLoader, LoaderTimeOrder(m_pNatvLoader, n), natv, &NiCwIfo::ICwCreateNatv::iSetDilgTranTxt);
+    WriteLines(m_pNatvLoader, order, m_AudioLenMs, natv, &NiCwIfo::ICwCreateNatv::iSetDilgTranTxt);
   }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kNatvFunc, "----\n");
 }

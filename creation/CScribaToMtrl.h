@@ -33,14 +33,14 @@ class CScribaToMtrl : public CSubToMtrlBase {
   // 0, or -1 with a message for the user in errText. Nothing earlier is lost: a script is set aside
   // only after its subtitle file has loaded, and comes back when its write fails. A target file
   // that gives no line fails the run, a native one leaves the earlier native script; a file with
-  // lines that could not be read leaves a note.
+  // lines that could not be read leaves a note. Lines that begin at or past the end of the audio
+  // are left out and noted; no line ends past it, nor before it begins.
   int iCreateMtrl2Sub(const QString& trgtSubPath, const QString& trgtCharset, const QString& natvSubPath,
                       const QString& natvCharset, const QString& dirBaseName, QString& errText) override;
-  QStringList iTakeNotes() override;
 
  private:
-  void uCreateTrgtFile(const QString& audioPath, const QString& subPath, const QString& charset, QString& errText);
-  void uCreateTrgtFileBlank(const QString& audioPath, QString& errText);
+  void uCreateTrgtFile(const QString& subPath, const QString& charset, QString& errText);
+  void uCreateTrgtFileBlank(QString& errText);
   void uCreateNatvFile(const QString& subPath, const QString& charset, QString& errText);
   // Loads a subtitle file or fails with the file's message.
   void uLoad(NiDll::NiScribasLoader::IScribaLoader* loader, const QString& subPath, const QString& charset,
@@ -51,7 +51,7 @@ class CScribaToMtrl : public CSubToMtrlBase {
   NiDll::NiScribasLoader::IScribaLoader* m_pTrgtLoader = nullptr;
   NiDll::NiScribasLoader::IScribaLoader* m_pNatvLoader = nullptr;
   NiCwIfo::ICwCreate* m_pCreator = nullptr;
-  QStringList m_Notes;
+  int m_AudioLenMs = -1;  // the run's audio, -1 when its length is not known
 };
 
 }  // namespace NsSub2Mtrl

@@ -18,6 +18,12 @@
 namespace NmCwCreate {
 namespace NsSub2Mtrl {
 
+QStringList CSubToMtrlBase::iTakeNotes() {
+  QStringList notes;
+  notes.swap(m_Notes);
+  return notes;
+}
+
 int CSubToMtrlBase::iSetAudioSuffix(const QString& suffix) {
   m_AudioSuffix = suffix;
   return 0;
@@ -72,8 +78,13 @@ QString CSubToMtrlBase::aStageScript(NmUtils::CFilesAside* aside, bool target, Q
   return staged.left(staged.size() - (script.size() - m_DirBaseName.size()));
 }
 
-void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString& audioPath, int n,
-                                      const char* func,
+int CSubToMtrlBase::aAudioLenMs(const QString& audioPath, const char* func) const {
+  const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
+  if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, func, "Cannot get the length of audio file \n");
+  return len;
+}
+
+void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, int len, int n, const char* func,
                                       const std::function<void(NiCwIfo::ICwCreateTrgt*, int)>& fill,
                                       QString& errText) {
   NiCwIfo::ICwCreateTrgt* trgt = creator->getIntfTrgtCreate();
@@ -82,8 +93,6 @@ void CSubToMtrlBase::aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString
     CWC_LOG(NmDbg::kDbgLvl_Err, func, "m_pICwIfoCreate->getIntfTrgtCreate\terror");
     throw SRunFailure{-1};
   }
-  const int len = NiDll::NiAudioDll::GetAudioLenMs(NmUtils::QStrToStdWStr(audioPath).c_str());
-  if (len == -1) CWC_LOG(NmDbg::kDbgLvl_Wrn, func, "Cannot get the length of audio file \n");
   NmUtils::CFilesAside aside;
   const QString base = aStageScript(&aside, true, errText);
   trgt->iCreateTrgtFile(NmUtils::QStrToStdWStr(base).c_str(), 0, n, NmUtils::QStrToStdStr(m_AudioSuffix).c_str(), len);
@@ -143,6 +152,27 @@ std::vector<int> TimeOrder(int n, const std::function<int(int)>& begin) {
   order.reserve(keyed.size());
   for (const auto& k : keyed) order.push_back(k.second);
   return order;
+}
+
+std::vector<int> TimeOrderInside(int n, int len, const std::function<int(int)>& begin, int* past) {
+  std::vector<int> order = TimeOrder(n, begin);
+  size_t inside = order.size();
+  if (len != -1)
+    while (inside > 0 && begin(order[inside - 1]) >= len) --inside;
+  *past = static_cast<int>(order.size() - inside);
+  order.resize(inside);
+  return order;
+}
+
+int EndInside(int b, int e, int len) {
+  if (e < b) e = b + 100;
+  if (len != -1 && e > len) e = len;
+  return e;
+}
+
+QString PastTheEndText(const QString& path, int n) {
+  if (n == 1) return QCoreApplication::translate("CreateCw", "\"%1\": 1 line lies past the end of the recording.").arg(path);
+  return QCoreApplication::translate("CreateCw", "\"%1\": %2 lines lie past the end of the recording.").arg(path).arg(n);
 }
 
 QString LackOfMemory() { return QCoreApplication::translate("CreateCw", "Internal error! lack of memory!\n"); }

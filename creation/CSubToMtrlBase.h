@@ -28,6 +28,9 @@ class CSubToMtrlBase : public ISubToMtrl {
   int iCreateMtrl2Sub(const QString& trgtSubPath, const QString& trgtCharset, const QString& natvSubPath,
                       const QString& natvCharset, const QString& dirBaseName, QString& errText) override;
 
+  // What the runs since the last take noted, per file: lines not read, lines past the audio.
+  QStringList iTakeNotes() override;
+
   const QString& AudioSuffix() const { return m_AudioSuffix; }
 
   // A failed step of a run: its text is already in errText.
@@ -46,12 +49,14 @@ class CSubToMtrlBase : public ISubToMtrl {
   QString aStageScript(NmUtils::CFilesAside* aside, bool target, QString& errText) const;
   // The courseware's own base name, for texts: a staged one as its run's record names it.
   QString aOwnBase(bool target) const;
-  // Writes the target script of n dialogues through the creator; fill adds what follows the
-  // header, given the audio's length in ms (-1 unknown). An old script waits aside while the new
+  // The length of the audio file in ms, -1 when it cannot be measured (logged under func).
+  int aAudioLenMs(const QString& audioPath, const char* func) const;
+  // Writes the target script of n dialogues through the creator, for audio of len ms (-1
+  // unknown); fill adds what follows the header, given len. An old script waits aside while the new
   // one is written under a staged name, comes back when the save fails and goes when it
   // succeeds; a staged name given by the page is the page's run's. Throws SRunFailure with the
   // text in errText, which names the courseware's own files.
-  void aWriteTrgtScript(NiCwIfo::ICwCreate* creator, const QString& audioPath, int n, const char* func,
+  void aWriteTrgtScript(NiCwIfo::ICwCreate* creator, int len, int n, const char* func,
                         const std::function<void(NiCwIfo::ICwCreateTrgt*, int)>& fill, QString& errText);
   // The same for the native script.
   void aWriteNatvScript(NiCwIfo::ICwCreate* creator, int n, const char* func,
@@ -63,6 +68,7 @@ class CSubToMtrlBase : public ISubToMtrl {
   std::string m_NatvLang{"--"};
   std::wstring m_DirBaseNameW;
   QString m_DirBaseName;
+  QStringList m_Notes;
 };
 
 // The data library's message for a failed save of the courseware at dirBaseName (its path
@@ -70,6 +76,14 @@ class CSubToMtrlBase : public ISubToMtrl {
 QString SaveFailure(int code, int err, const QString& dirBaseName);
 // The indices 0 to n - 1 in the order of begin(i), equal begins in index order.
 std::vector<int> TimeOrder(int n, const std::function<int(int)>& begin);
+// The same without the indices that begin at or past len, the audio's length in ms (-1 unknown:
+// none); *past counts those.
+std::vector<int> TimeOrderInside(int n, int len, const std::function<int(int)>& begin, int* past);
+// The end of a dialogue from b to e in audio of len ms: after b (an end before it becomes b + 100),
+// and not past len when it is known.
+int EndInside(int b, int e, int len);
+// The note of a file of which n lines begin at or past the end of the recording.
+QString PastTheEndText(const QString& path, int n);
 // "Internal error! lack of memory!", translated.
 QString LackOfMemory();
 

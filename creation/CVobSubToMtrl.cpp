@@ -59,15 +59,16 @@ SPaletteBytes PaletteBytes(const unsigned int* orig, const unsigned int* custom)
   return pal;
 }
 
-// Writes the pictures of the selected stream into a script's creator, in the order of their
-// begins (the stream's order for equal ones).
+// Writes the pictures of the selected stream that begin inside audio of len ms (-1 unknown: all)
+// into a script's creator, in the order of their begins (the stream's order for equal ones); each
+// ends after it begins and not past the audio.
 template <typename TCreate>
-void WriteDialogues(IVobSubLoader* loader, TCreate* create, int n) {
-  const std::vector<int> order = TimeOrder(n, [loader](int i) { return loader->iGetDilgBeginMs(i); });
-  for (int i = 0; i < n; ++i) {
+void WriteDialogues(IVobSubLoader* loader, TCreate* create, const std::vector<int>& order, int len) {
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) {
     const int from = order[i];
-    create->iSetDilgBeginMs(i, loader->iGetDilgBeginMs(from));
-    create->iSetDilgEndMs(i, loader->iGetDilgEndMs(from));
+    const int b = loader->iGetDilgBeginMs(from);
+    create->iSetDilgBeginMs(i, b);
+    create->iSetDilgEndMs(i, EndInside(b, loader->iGetDilgEndMs(from), len));
     const unsigned char* bytes = nullptr;
     int packetLen = 0, dataLen = 0;
     loader->iGetDilgPacket(from, &bytes, &packetLen, &dataLen);
@@ -144,6 +145,7 @@ int CVobSubToMtrl::iMakeMtrl1Sub(const QString& idxPathNoExt, int trgtLangIdx, i
     }
 
     const QString audioPath = aBeginCw(dirBaseName);
+    m_AudioLenMs = aAudioLenMs(audioPath, kRunFunc);
 
     m_pOrigPalette = m_pVobSubLoader->iGetPalette();
     m_bCustomColours = false;
@@ -162,9 +164,9 @@ int CVobSubToMtrl::iMakeMtrl1Sub(const QString& idxPathNoExt, int trgtLangIdx, i
     if (natvLangIdx != -1) m_NatvLang = streamLang(natvLangIdx, "Lang/Native Language", m_NatvLang);
 
     if (trgtLangIdx != -1)
-      uCreateTrgtFile(audioPath, trgtLangIdx, errText);
+      uCreateTrgtFile(trgtLangIdx, errText);
     else
-      uCreateTrgtFileBlank(audioPath, errText);
+      uCreateTrgtFileBlank(errText);
     if (natvLangIdx != -1) uCreateNatvFile(natvLangIdx, errText);
   } catch (const SRunFailure& failure) {
     result = failure.code;
@@ -193,27 +195,38 @@ int CVobSubToMtrl::uSelectStream(int langIdx, const char* func, QString& errText
   return m_pVobSubLoader->iGetDilgCount();
 }
 
-void CVobSubToMtrl::uCreateTrgtFile(const QString& audioPath, int langIdx, QString& errText) {
+std::vector<int> CVobSubToMtrl::uPicturesInside(int n, int langIdx) {
+  int past = 0;
+  std::vector<int> order =
+      TimeOrderInside(n, m_AudioLenMs, [this](int i) { return m_pVobSubLoader->iGetDilgBeginMs(i); }, &past);
+  if (past > 0) m_Notes.append(PastTheEndText(Tr("%1.idx, stream %2").arg(m_IdxPathNoExt).arg(langIdx), past));
+  return order;
+}
+
+void CVobSubToMtrl::uCreateTrgtFile(int langIdx, QString& errText) {
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "++++\n");
   const int n = uSelectStream(langIdx, kTrgtFunc, errText);
   if (n <= 0) {
     // A stream without pictures still leaves the courseware a target script.
     CWC_LOG(NmDbg::kDbgLvl_Wrn, kTrgtFunc, "The target language subtitle has no picture.\n");
-    uCreateTrgtFileBlank(audioPath, errText);
+    uCreateTrgtFileBlank(errText);
     return;
   }
+  const std::vector<int> order = uPicturesInside(n, langIdx);
   const SPaletteBytes pal = PaletteBytes(m_pOrigPalette, m_pCustomPalette);
-  aWriteTrgtScript(m_pCreator, audioPath, n, kTrgtFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int) {
-    trgt->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
-    WriteDialogues(m_pVobSubLoader, trgt, n);
-  }, errText);
+  aWriteTrgtScript(m_pCreator, m_AudioLenMs, static_cast<int>(order.size()), kTrgtFunc,
+                   [&](NiCwIfo::ICwCreateTrgt* trgt, int len) {
+                     trgt->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
+                     WriteDialogues(m_pVobSubLoader, trgt, order, len);
+                   },
+                   errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "----\n");
 }
 
-void CVobSubToMtrl::uCreateTrgtFileBlank(const QString& audioPath, QString& errText) {
+void CVobSubToMtrl::uCreateTrgtFileBlank(QString& errText) {
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "++++\n");
   const SPaletteBytes pal = PaletteBytes(m_pOrigPalette, m_pCustomPalette);
-  aWriteTrgtScript(m_pCreator, audioPath, 0, kBlankFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int) {
+  aWriteTrgtScript(m_pCreator, m_AudioLenMs, 0, kBlankFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int) {
     trgt->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
   }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kBlankFunc, "----\n");
@@ -226,10 +239,12 @@ void CVobSubToMtrl::uCreateNatvFile(int langIdx, QString& errText) {
     CWC_LOG(NmDbg::kDbgLvl_Wrn, kNatvFunc, "The native language subtitle has no picture.\n");
     return;
   }
+  const std::vector<int> order = uPicturesInside(n, langIdx);
+  if (order.empty()) return;
   const SPaletteBytes pal = PaletteBytes(m_pOrigPalette, m_pCustomPalette);
-  aWriteNatvScript(m_pCreator, n, kNatvFunc, [&](NiCwIfo::ICwCreateNatv* natv) {
+  aWriteNatvScript(m_pCreator, static_cast<int>(order.size()), kNatvFunc, [&](NiCwIfo::ICwCreateNatv* natv) {
     natv->iSetVobSubHdr(m_bCustomColours, pal.orig, pal.custom);
-    WriteDialogues(m_pVobSubLoader, natv, n);
+    WriteDialogues(m_pVobSubLoader, natv, order, m_AudioLenMs);
   }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kNatvFunc, "----\n");
 }

@@ -30,7 +30,8 @@ class CVobSubToMtrl : public CSubToMtrlBase {
   // 0, or -1 with a message for the user in errText. A stream index outside 0 .. count-1 means
   // none: no target stream gives a blank target script, no native stream no native script. A
   // stream the loader refuses fails the run; an old script is set aside only once its stream
-  // is selected, and comes back when its write fails.
+  // is selected, and comes back when its write fails. Pictures that begin at or past the end of
+  // the audio are left out and noted; no picture ends past it, nor before it begins.
   int iMakeMtrl1Sub(const QString& idxPathNoExt, int trgtLangIdx, int natvLangIdx, const QString& dirBaseName,
                     QString& errText) override;
 
@@ -38,9 +39,11 @@ class CVobSubToMtrl : public CSubToMtrlBase {
   void AdoptSubLoader(NiDll::NiVobSubDll::IVobSubLoader* loader);
 
  private:
-  void uCreateTrgtFile(const QString& audioPath, int langIdx, QString& errText);
-  void uCreateTrgtFileBlank(const QString& audioPath, QString& errText);
+  void uCreateTrgtFile(int langIdx, QString& errText);
+  void uCreateTrgtFileBlank(QString& errText);
   void uCreateNatvFile(int langIdx, QString& errText);
+  // The selected stream's n pictures in time order that begin inside the audio; notes the others.
+  std::vector<int> uPicturesInside(int n, int langIdx);
   // Selects the stream and answers its picture count, or fails with the loader's message.
   int uSelectStream(int langIdx, const char* func, QString& errText);
   void uDeleteCreator();
@@ -51,6 +54,7 @@ class CVobSubToMtrl : public CSubToMtrlBase {
   const unsigned int* m_pCustomPalette = nullptr;
   bool m_bCustomColours = false;
   QString m_IdxPathNoExt;
+  int m_AudioLenMs = -1;  // the run's audio, -1 when its length is not known
 };
 
 }  // namespace NsSub2Mtrl

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <wx/regex.h>
-
 #include "subtitles/AssDialogue.h"
 #include "subtitles/ScribaCommon.h"
 #include "subtitles/TextLineReader.h"
@@ -14,19 +12,15 @@ using namespace NmScriba;
 
 namespace {
 
-wxRegEx& WordTimeExpr() {
-  static wxRegEx expr(wxT("([[:space:]]*)[\\<][0-9]+[\\:][0-9]{1,2}([\\.][0-9]{0,3})?[\\>]([[:space:]]*)"),
-                      wxRE_ADVANCED);
-  return expr;
-}
-
-// A time tag "[m:s]", "[m:s.f]" at pos: minutes of any digits, seconds of one or two, a fraction
-// of up to three digits read as its value. Moves pos behind the tag.
-bool ReadTimeTag(const std::wstring& s, size_t* pos, int* ms) {
+// A time tag "[m:s]", "[m:s.f]" at pos, or with the given brackets: minutes of any digits, seconds
+// of one or two, a fraction of up to three digits read as its value. Moves pos behind the tag. A
+// time past the largest int sets *overflow and is none.
+bool ReadTimeTag(const std::wstring& s, size_t* pos, int* ms, bool* overflow, wchar_t open = L'[',
+                 wchar_t close = L']') {
   size_t p = *pos;
-  if (p >= s.size() || s[p] != L'[') return false;
+  if (p >= s.size() || s[p] != open) return false;
   ++p;
-  int minutes = 0, seconds = 0, fraction = 0;
+  long long minutes = 0, seconds = 0, fraction = 0;
   size_t n = ReadDigits(s, p, std::wstring::npos, &minutes);
   if (n == 0) return false;
   p += n;
@@ -41,10 +35,39 @@ bool ReadTimeTag(const std::wstring& s, size_t* pos, int* ms) {
     p += n;
     for (; n < 3; ++n) fraction *= 10;
   }
-  if (p >= s.size() || s[p] != L']') return false;
+  if (p >= s.size() || s[p] != close) return false;
+  if (!TimeMs(0, minutes, seconds, fraction, ms)) {
+    *overflow = true;
+    return false;
+  }
   *pos = p + 1;
-  *ms = WrapAdd(WrapAdd(WrapMul(minutes, 60000), WrapMul(seconds, 1000)), fraction);
   return true;
+}
+
+// The text with every word time ("<m:s.f>" or "[m:s.f]") and the white space on both sides of it
+// as one blank.
+std::wstring DropWordTimes(const std::wstring& s) {
+  std::wstring out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t j = i;
+    while (j < s.size() && IsAsciiSpace(s[j])) ++j;
+    size_t k = j;
+    int ms = 0;
+    bool overflow = false;
+    if (ReadTimeTag(s, &k, &ms, &overflow, L'<', L'>') || ReadTimeTag(s, &k, &ms, &overflow)) {
+      while (k < s.size() && IsAsciiSpace(s[k])) ++k;
+      out += L' ';
+      i = k;
+    } else if (j > i) {
+      out.append(s, i, j - i);
+      i = j;
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
 }
 
 // A line of tags such as "[ar:Someone][ti:A song]": each a key of letters (or "#") and a colon.
@@ -77,19 +100,19 @@ void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
     std::vector<int> starts;
     size_t pos = 0;
     int ms = 0;
-    while (ReadTimeTag(line, &pos, &ms)) starts.push_back(ms);
-    if (starts.empty()) {
-      // a line without a time that is no tag line could not be read
-      if (!line.empty() && !IsTagLine(line)) ++tally.unread;
+    bool overflow = false;
+    while (ReadTimeTag(line, &pos, &ms, &overflow)) starts.push_back(ms);
+    if (starts.empty() || overflow) {
+      // a line without a time that is no tag line could not be read, nor one of a time too large
+      if (overflow || (!line.empty() && !IsTagLine(line))) ++tally.unread;
       continue;
     }
-    wxString text(line.substr(pos));
-    if (text.find(wxT('<')) != wxString::npos) WordTimeExpr().ReplaceAll(&text, wxT(" "));
+    const std::wstring text = DropWordTimes(line.substr(pos));
     for (int startMs : starts) {
       auto* d = new AssDialogue();
       d->start.SetMilliseconds(startMs);
       d->end.SetMilliseconds(-1);
-      d->text = text.ToStdWstring();
+      d->text = text;
       d->SetGroup(L"[Events]");
       d->style = L"Default";
       d->comment = false;
@@ -97,18 +120,22 @@ void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
       m_lines->emplace_back(d);
     }
   }
-  // A line ends where the next one in time begins, whatever the file's order; an empty line
-  // only ends the one before it and goes. The lines stay in the file's order.
+  // A line ends where the next later time begins, whatever the file's order: lines of one time
+  // (a line and its translation, a repeated tag) all end there. An empty line only marks that
+  // time and goes. The lines stay in the file's order.
   std::vector<AssDialogue*> byTime;
   for (auto& entry : *m_lines)
     if (AssDialogue* d = AsDialogue(entry.get())) byTime.push_back(d);
   std::stable_sort(byTime.begin(), byTime.end(), [](const AssDialogue* a, const AssDialogue* b) {
     return a->start.GetMilliseconds() < b->start.GetMilliseconds();
   });
-  AssDialogue* previous = nullptr;
-  for (AssDialogue* d : byTime) {
-    if (previous) previous->end = d->start;
-    previous = d->text.empty() ? nullptr : d;
+  for (size_t i = 0; i < byTime.size();) {
+    size_t next = i;
+    while (next < byTime.size() && byTime[next]->start.GetMilliseconds() == byTime[i]->start.GetMilliseconds())
+      ++next;
+    if (next < byTime.size())
+      for (size_t k = i; k < next; ++k) byTime[k]->end = byTime[next]->start;
+    i = next;
   }
   for (auto it = m_lines->begin(); it != m_lines->end();) {
     const AssDialogue* d = AsDialogue(it->get());

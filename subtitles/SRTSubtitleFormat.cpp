@@ -13,10 +13,11 @@ namespace {
 
 // A time "h:mm:ss,mmm" at pos: hours of any digits, minutes and seconds of one or two, the
 // milliseconds after ',' or '.' missing or of fewer digits, read as a fraction (",5" is 500 ms);
-// digits past the third are cut. Moves pos behind it.
-bool ReadTime(const std::wstring& s, size_t* pos, int* ms) {
+// digits past the third are cut. Moves pos behind it. A time past the largest int is none, and
+// sets *overflow.
+bool ReadTime(const std::wstring& s, size_t* pos, int* ms, bool* overflow) {
   size_t p = *pos;
-  int field[3] = {0, 0, 0};
+  long long field[3] = {0, 0, 0};
   for (int k = 0; k < 3; ++k) {
     if (k > 0) {
       if (p >= s.size() || s[p] != L':') return false;
@@ -26,7 +27,7 @@ bool ReadTime(const std::wstring& s, size_t* pos, int* ms) {
     if (n == 0) return false;
     p += n;
   }
-  int fraction = 0;
+  long long fraction = 0;
   if (p < s.size() && (s[p] == L',' || s[p] == L'.')) {
     ++p;
     size_t n = ReadDigits(s, p, 3, &fraction);
@@ -34,24 +35,27 @@ bool ReadTime(const std::wstring& s, size_t* pos, int* ms) {
     for (; n < 3; ++n) fraction *= 10;
     while (p < s.size() && s[p] >= L'0' && s[p] <= L'9') ++p;
   }
+  if (!TimeMs(field[0], field[1], field[2], fraction, ms)) {
+    *overflow = true;
+    return false;
+  }
   *pos = p;
-  *ms = WrapAdd(WrapAdd(WrapAdd(WrapMul(field[0], 3600000), WrapMul(field[1], 60000)), WrapMul(field[2], 1000)),
-                fraction);
   return true;
 }
 
 // "start --> end" with any blanks around the arrow; what follows the end time is not read, and
-// an end that is no time reads as 0.
+// an end that is no time reads as 0. A time too large for the script leaves the line unread.
 bool ReadTimeLine(const std::wstring& line, int* startMs, int* endMs) {
   const size_t arrow = line.find(L"-->");
   if (arrow == std::wstring::npos) return false;
   const std::wstring head = TrimRight(line.substr(0, arrow));
   size_t pos = 0;
-  if (!ReadTime(head, &pos, startMs) || pos != head.size()) return false;
+  bool overflow = false;
+  if (!ReadTime(head, &pos, startMs, &overflow) || pos != head.size()) return false;
   const std::wstring tail = TrimLeft(line.substr(arrow + 3));
   pos = 0;
-  if (!ReadTime(tail, &pos, endMs)) *endMs = 0;
-  return true;
+  if (!ReadTime(tail, &pos, endMs, &overflow)) *endMs = 0;
+  return !overflow;
 }
 
 }  // namespace
@@ -74,15 +78,21 @@ void SRTSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
   while (reader.HasMoreLines()) {
     const std::wstring text = reader.ReadLine();
     bool appendedNow = false;
+    int startMs = 0, endMs = 0;
     switch (state) {
       case kExpectNumber:
         if (!text.empty() && IsSignedNumber(text)) {
           line.reset(new AssDialogue());
           state = kExpectTime;
+        } else if (!blockOpen && ReadTimeLine(text, &startMs, &endMs)) {
+          // a block without its number begins with the time line
+          line.reset(new AssDialogue());
+          line->start.SetMilliseconds(startMs);
+          line->end.SetMilliseconds(endMs);
+          state = kExpectText;
         }
         break;
-      case kExpectTime: {
-        int startMs = 0, endMs = 0;
+      case kExpectTime:
         if (ReadTimeLine(text, &startMs, &endMs)) {
           line->start.SetMilliseconds(startMs);
           line->end.SetMilliseconds(endMs);
@@ -93,7 +103,6 @@ void SRTSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
           state = kExpectNumber;
         }
         break;
-      }
       case kExpectText:
         if (!text.empty()) {
           if (!line->text.empty()) line->text += L' ';

@@ -1,6 +1,7 @@
 // Small helpers shared by the subtitle loader: the library lock, its log lines and text operations.
 #pragma once
 
+#include <climits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -62,17 +63,28 @@ std::wstring Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 inline int WrapAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 inline int WrapMul(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
 
-// The decimal digits of s from pos, at most `most` of them: how many, and their value in *value
-// (wrapping).
-inline size_t ReadDigits(const std::wstring& s, size_t pos, size_t most, int* value) {
+// The decimal digits of s from pos, at most `most` of them: how many, and their value in *value,
+// held at one past the largest int when larger.
+inline size_t ReadDigits(const std::wstring& s, size_t pos, size_t most, long long* value) {
+  const long long cap = static_cast<long long>(INT_MAX) + 1;
   size_t n = 0;
-  int v = 0;
+  long long v = 0;
   while (pos + n < s.size() && n < most && s[pos + n] >= L'0' && s[pos + n] <= L'9') {
-    v = WrapAdd(WrapMul(v, 10), s[pos + n] - L'0');
+    v = v * 10 + (s[pos + n] - L'0');
+    if (v > cap) v = cap;
     ++n;
   }
   *value = v;
   return n;
+}
+
+// hours:minutes:seconds and milliseconds in ms; false when the time passes the largest int (a
+// time of a file that cannot be read, not one to wrap).
+inline bool TimeMs(long long hours, long long minutes, long long seconds, long long ms, int* out) {
+  const long long v = hours * 3600000 + minutes * 60000 + seconds * 1000 + ms;
+  if (v > INT_MAX) return false;
+  *out = static_cast<int>(v);
+  return true;
 }
 
 }  // namespace NmScriba

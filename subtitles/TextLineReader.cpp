@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include <wx/string.h>
 #include <wx/strconv.h>
@@ -176,6 +175,14 @@ bool TextLineReader::Fill() {
   return true;
 }
 
+int TextLineReader::PeekUnit() {
+  if (m_bufPos >= m_bufLen && !Fill()) return -1;
+  // a unit split by a read is not looked at
+  if (m_bufLen - m_bufPos < 2) return -1;
+  const unsigned b0 = m_buf[m_bufPos], b1 = m_buf[m_bufPos + 1];
+  return static_cast<int>(m_swap ? (b0 << 8 | b1) : (b1 << 8 | b0));
+}
+
 int TextLineReader::GetByte() {
   if (m_bufPos >= m_bufLen && !Fill()) {
     m_eof = true;
@@ -203,6 +210,14 @@ std::wstring TextLineReader::ReadLine() {
                                    : (static_cast<unsigned>(b1) << 8 | static_cast<unsigned>(b0));
       AppendUtf16(line, unit, pendingHigh);
       if (unit == 0x000A) break;
+      if (unit == 0x000D) {
+        // a lone CR ends the line as CR LF does
+        if (PeekUnit() == 0x000A) {
+          m_bufPos += 2;
+          AppendUtf16(line, 0x000A, pendingHigh);
+        }
+        break;
+      }
     }
     if (pendingHigh) line += static_cast<wchar_t>(0xFFFD);
     m_lastWasEnd = !any && m_eof;
@@ -217,11 +232,21 @@ std::wstring TextLineReader::ReadLine() {
       }
       const unsigned char* begin = m_buf.data() + m_bufPos;
       const unsigned char* end = m_buf.data() + m_bufLen;
-      const unsigned char* lf = static_cast<const unsigned char*>(std::memchr(begin, '\n', end - begin));
+      const unsigned char* lf = begin;
+      while (lf < end && *lf != '\n' && *lf != '\r') ++lf;
       any = true;
-      if (lf) {
+      if (lf < end && *lf == '\n') {
         bytes.append(reinterpret_cast<const char*>(begin), lf - begin);
         m_bufPos += (lf - begin) + 1;
+        break;
+      }
+      if (lf < end) {
+        // a CR ends the line, alone or with the LF after it; the CR stays as in CR LF
+        bytes.append(reinterpret_cast<const char*>(begin), lf - begin + 1);
+        m_bufPos += (lf - begin) + 1;
+        if (m_bufPos < m_bufLen || Fill()) {
+          if (m_buf[m_bufPos] == '\n') ++m_bufPos;
+        }
         break;
       }
       bytes.append(reinterpret_cast<const char*>(begin), end - begin);

@@ -35,6 +35,8 @@ class TextLineReader {
  private:
   bool Fill();
   int GetByte();
+  // The next 16-bit unit, not taken; -1 at the end.
+  int PeekUnit();
   void Open();
   void SetupConversion();
   // Converts one line with the iconv converter, flushing it at the end; every undecodable

@@ -303,7 +303,12 @@ class FilmWizardTest : public QObject {
     QCOMPARE(QString(cw->getIntfTrgtGet()->iGetLang()), QString("ru"));
     QCOMPARE(QString(cw->getIntfNatvGet()->iGetLang()), QString("en"));
     QVERIFY(w.buttonText(QWizard::FinishButton).contains('&'));
-    QVERIFY(w.ConclusionPage()->TextLabel()->text().endsWith("\n\n  Click Finish to exit."));
+    // The cues at 4 and 5 s lie past the film of 3 s.
+    const QString text = w.ConclusionPage()->TextLabel()->text();
+    QVERIFY2(text.endsWith("\n\n  Click Finish to exit.\n\n  \"" + m_Trgt +
+                           "\": 2 lines lie past the end of the recording.\n  \"" + m_Natv +
+                           "\": 2 lines lie past the end of the recording."),
+             qPrintable(text));
     QVERIFY(w.button(QWizard::FinishButton)->isVisible());
     QCOMPARE(prompt.Pending(), size_t(0));
   }
@@ -363,7 +368,7 @@ class FilmWizardTest : public QObject {
     QTest::newRow("a good file with two broken blocks")
         << "twobroken.srt"
         << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:0x,000 --> 00:00:03,000\nBad\n\n"
-                      "3\n00:00:04,000 --> 00:00:05,000\nThree\n\nstray\n\n")
+                      "3\n00:00:02,000 --> 00:00:02,500\nThree\n\nstray\n\n")
         << 2;
   }
   void filesWithoutALineAndLinesNotRead() {
@@ -379,7 +384,7 @@ class FilmWizardTest : public QObject {
     const QString natv = m_Src + "/notes.lrc";
     QFile n(natv);
     QVERIFY(n.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    n.write("[ar:A]\n[00:01.00]One\n[0x:02.00]Two\n[00:04.00]Four\n");
+    n.write("[ar:A]\n[00:01.00]One\n[0x:02.00]Two\n[00:02.50]Four\n");
     n.close();
     NmFilmTest::CFilmPrompt prompt(Fail);
     WSingle2SubsWizard w;
@@ -410,6 +415,59 @@ class FilmWizardTest : public QObject {
     QVERIFY2(text.endsWith("Click Finish to exit.\n\n  \"" + path + "\": " + QString::number(unread) +
                            " lines could not be read.\n  \"" + natv + "\": 1 line could not be read."),
              qPrintable(text));
+    QCOMPARE(prompt.Boxes().size(), size_t(0));
+    QCOMPARE(prompt.Pending(), size_t(0));
+  }
+
+  // Lines that begin past the end of the recording are left out and the last page tells how
+  // many per file; every dialogue made lies inside the recording and ends after it begins.
+  void linesPastTheEndOfTheRecordingAreTold() {
+    const QString trgt = m_Src + "/past.srt", natv = m_Src + "/past.lrc";
+    QFile t(trgt);
+    QVERIFY(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    t.write("00:00:00,500 --> 00:00:01,000\nOne\n\n2\n00:00:02,500 --> 00:00:09,000\nRuns past\n\n"
+            "3\n01:02:20,000 --> 01:02:21,000\nLate\n");
+    t.close();
+    QFile n(natv);
+    QVERIFY(n.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    n.write("[00:00.50]Eins\n[00:00.50]One again\n[00:02.50]Zwei\n[202:30]Spaet\n[99999:00.00]Zu gross\n");
+    n.close();
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    prompt.m_Charsets = {{trgt, "UTF-8"}, {natv, "UTF-8"}};
+    WSingle2SubsWizard w;
+    w.show();
+    QCOMPARE(w.InputPage()->MediaInput()->oInputOneFile(m_Wav), 0);
+    w.InputPage()->TrgtInput()->oInputOneFile(trgt);
+    w.InputPage()->NatvInput()->oInputOneFile(natv);
+    QCOMPARE(w.InputPage()->TrgtInput()->aGetFile(), trgt);
+    QCOMPARE(w.InputPage()->NatvInput()->aGetFile(), natv);
+    w.next();
+    Type(w.NamePage()->NameField(), " past");
+    w.next();
+    w.next();
+    QCOMPARE(w.currentId(), 3);
+    QSignalSpy state(w.ConvertSinglePage(), &NmConvert::VPageConvertBase::sigConvertingStateChanged);
+    w.ConvertSinglePage()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 60000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QCOMPARE(w.currentId(), 4);
+    const QString text = w.ConclusionPage()->TextLabel()->text();
+    QVERIFY2(text.endsWith("Click Finish to exit.\n\n  \"" + trgt + "\": 1 line lies past the end of the recording.\n  \"" +
+                           natv + "\": 1 line could not be read.\n  \"" + natv +
+                           "\": 1 line lies past the end of the recording."),
+             qPrintable(text));
+    std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+    QCOMPARE(cw->iLoadFromDirBaseName((m_Root + "/tone3s past").toStdWString().c_str()), 0);
+    NiCwIfo::ICwGetTrgt* got = cw->getIntfTrgtGet();
+    const int len = got->iGetAuLenMs();
+    QVERIFY(len > 2500 && len < 3100);
+    QCOMPARE(got->iGetDilgCount(), 2);
+    QCOMPARE(QString(got->iGetDilgOrigTxt(1)), QString("Runs past"));
+    QCOMPARE(got->iGetDilgEndMs(1), len);
+    for (int i = 0; i < got->iGetDilgCount(); ++i) {
+      QVERIFY(got->iGetDilgBeginMs(i) < got->iGetDilgEndMs(i));
+      QVERIFY(got->iGetDilgEndMs(i) <= len);
+    }
     QCOMPARE(prompt.Boxes().size(), size_t(0));
     QCOMPARE(prompt.Pending(), size_t(0));
   }

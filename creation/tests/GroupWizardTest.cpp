@@ -12,8 +12,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 #include <type_traits>
 
+#include "AppCwIfo.h"
 #include "creation/CRawSttfGroup.h"
 #include "creation/TInputAudio.h"
 #include "creation/TInputScriba.h"
@@ -27,6 +29,7 @@
 #include "creation/tests/LangsNoteCheck.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "outside/testmedia/TestMedia.h"
+#include "shell/CwIfoDlls.h"
 
 using namespace NmCwCreate;
 using namespace NmCreationTest;
@@ -620,6 +623,51 @@ class GroupWizardTest : public QObject {
     QVERIFY(StavikTest::WaitUntil(
         [&] { return StavikTest::XmlOutline(m_P.root + "/Stavik.dat").contains("Name=a)"); }));
     for (const QString& f : made) QFile::remove(m_P.lib + "/" + f);
+  }
+
+  // A bilingual lyrics file with word times in brackets and lines past the song: each line and
+  // its translation play to the next time, no tag stays in a text, and the last page tells the
+  // lines left out and the one whose time is too large.
+  void songLyricsOfTwoTonguesPastTheEnd() {
+    NmFilmTest::CFilmPrompt prompt(Fail);
+    const QString dir = m_Src + "/c" + QString::number(++m_Case);
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(MakeSongMp3(dir + "/duet.mp3", 3));
+    const QString lrc = dir + "/duet.lrc";
+    QFile f(lrc);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[ti:Duet]\n[00:00.50]Hello [00:01.00] there\n[00:00.50]Hallo <00:01.00> da\n[00:02.00]Bye\n"
+            "[00:02.00]Tschuess\n[202:30]Far past\n[99999:00.00]Too large\n");
+    f.close();
+    prompt.m_Charsets[lrc] = "UTF-8";
+    WWizardGroupMusic w;
+    w.show();
+    w.InputPage()->MusicInput()->oAddFileList({dir + "/duet.mp3"});
+    w.InputPage()->LyricsInput()->oAddFileList({lrc});
+    w.next();
+    w.next();
+    QVERIFY(ChooseLibraryAndGoOn(w, m_P.lib));
+    QCOMPARE(w.currentId(), 3);
+    QSignalSpy state(w.ConvertGroupPage(), &NmConvert::VPageConvertBase::sigConvertingStateChanged);
+    w.ConvertGroupPage()->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 120000));
+    QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Finished);
+    QCOMPARE(w.currentId(), 4);
+    const QString text = w.ConclusionPage()->TextLabel()->text();
+    QVERIFY2(text.endsWith("\n\n  \"" + lrc + "\": 1 line could not be read.\n  \"" + lrc +
+                           "\": 1 line lies past the end of the recording."),
+             qPrintable(text));
+    std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+    QCOMPARE(cw->iLoadFromDirBaseName((m_P.lib + "/duet").toStdWString().c_str()), 0);
+    NiCwIfo::ICwGetTrgt* got = cw->getIntfTrgtGet();
+    const int len = got->iGetAuLenMs();
+    QVERIFY(len > 2500 && len < 3500);
+    QStringList lines;
+    for (int i = 0; i < got->iGetDilgCount(); ++i)
+      lines << QString("%1-%2:%3").arg(got->iGetDilgBeginMs(i)).arg(got->iGetDilgEndMs(i)).arg(got->iGetDilgOrigTxt(i));
+    QCOMPARE(lines, QStringList({"500-2000:Hello there", "500-2000:Hallo da", QString("2000-%1:Bye").arg(len),
+                                 QString("2000-%1:Tschuess").arg(len)}));
+    for (const QString& made : Listing(m_P.lib)) QFile::remove(m_P.lib + "/" + made);
   }
 };
 

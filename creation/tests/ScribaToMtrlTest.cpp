@@ -242,6 +242,69 @@ TEST_F(ScribaToMtrlTest, FilesWithoutALineFailAndLinesNotReadAreNoted) {
   EXPECT_EQ(2, get->getIntfTrgtGet()->iGetDilgCount());
 }
 
+// Over a recording of 5 minutes: a line that begins at or past its end is left out and noted per
+// file, one that runs past it ends at it, and no dialogue ends before it begins; lines of one
+// time (a bilingual lyrics file) each last to the next time; a time too large is a line not read.
+TEST_F(ScribaToMtrlTest, LinesPastTheEndOfTheRecordingAreLeftOutAndNoted) {
+  const QString audio = m_Base + ".ogg";
+  ASSERT_TRUE(NmTestMedia::RunQuiet("sox -n -r 8000 -c 1 " + NmTestMedia::ShellQuote(audio.toStdString()) +
+                                    " synth 300 sine 440"));
+  ASSERT_EQ(300000, NiDll::NiAudioDll::GetAudioLenMs(W(audio).c_str()));
+  struct SCase {
+    const char* name;
+    QByteArray trgt, natv;  // the native file empty: none
+    const char *trgtLines, *natvLines;
+    std::vector<std::pair<bool, const char*>> notes;  // native or target file, what follows its name
+  } cases[] = {
+      {"bilingual lyrics",
+       "[ti:Two tongues]\n[00:06.87]Hello\n[00:06.87]Hallo\n[04:59.95]Last\n[04:59.95]Letzte\n"
+       "[05:00.00]At the end\n[202:30]Far\n[99999:00.00]Too large\n",
+       "", "6870-299950:Hello;6870-299950:Hallo;299950-300000:Last;299950-300000:Letzte;", "",
+       {{false, ": 1 line could not be read."}, {false, ": 2 lines lie past the end of the recording."}}},
+      {"lyrics whose last lines of one time have no end", "[00:01]a\n[04:00]b\n[04:00]c\n",
+       "", "1000-240000:a;240000-300000:b;240000-300000:c;", "", {}},
+      {"subtitles past the end",
+       "1\n00:04:50,000 --> 00:05:10,000\nRuns past\n\n2\n01:02:20,000 --> 01:02:21,000\nLate\n\n"
+       "00:00:01,000 --> 00:00:02,000\nFirst\n\n00:04:59,950 --> 00:04:00,000\nEnds before\n\n"
+       "00:05:00,000 --> 00:05:01,000\nAt the end\n",
+       "1\n00:00:01,000 --> 00:00:02,000\nErste\n\n2\n00:04:55,000 --> 00:05:20,000\nLang\n\n"
+       "3\n00:06:00,000 --> 00:06:01,000\nSpaet\n\n4\n99999999:00:00,000 --> 99999999:00:01,000\nZu gross\n",
+       // the native line that runs past the end takes the times of the target line it pairs with
+       "1000-2000:First;290000-300000:Runs past;299950-300000:Ends before;", "1000-2000:Erste;290000-300000:Lang;",
+       {{false, ": 2 lines lie past the end of the recording."}, {true, ": 1 line could not be read."},
+        {true, ": 1 line lies past the end of the recording."}}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString trgt = m_Dir.path() + "/past.en" + (c.trgt.startsWith('[') ? ".lrc" : ".srt");
+    const QString natv = c.natv.isEmpty() ? QString() : m_Dir.path() + "/past.ru.srt";
+    WriteBytes(trgt, c.trgt);
+    if (!natv.isEmpty()) WriteBytes(natv, c.natv);
+    QString err;
+    ASSERT_EQ(0, Run(trgt, natv, err)) << err.toStdString();
+    QStringList expected;
+    for (const auto& note : c.notes) expected << "\"" + (note.first ? natv : trgt) + "\"" + note.second;
+    EXPECT_EQ(expected.join('|').toStdString(), m_Writer.iTakeNotes().join('|').toStdString());
+    std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+    ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
+    NiCwIfo::ICwGetTrgt* t = get->getIntfTrgtGet();
+    std::string lines;
+    for (int i = 0; i < t->iGetDilgCount(); ++i) {
+      EXPECT_GT(t->iGetDilgEndMs(i), t->iGetDilgBeginMs(i)) << i;
+      lines += std::to_string(t->iGetDilgBeginMs(i)) + "-" + std::to_string(t->iGetDilgEndMs(i)) + ":" +
+               t->iGetDilgOrigTxt(i) + ";";
+    }
+    EXPECT_EQ(c.trgtLines, lines);
+    if (natv.isEmpty()) continue;
+    NiCwIfo::ICwGetNatv* n = get->getIntfNatvGet();
+    lines.clear();
+    for (int i = 0; i < n->iGetDilgCount(); ++i)
+      lines += std::to_string(n->iGetDilgBeginMs(i)) + "-" + std::to_string(n->iGetDilgEndMs(i)) + ":" +
+               n->iGetDilgTranTxt(i) + ";";
+    EXPECT_EQ(c.natvLines, lines);
+  }
+}
+
 TEST_F(ScribaToMtrlTest, EmptyTargetPathWritesABlankScript) {
   QString err;
   ASSERT_EQ(0, Run(QString(), QString(), err)) << err.toStdString();

@@ -50,7 +50,9 @@ QByteArray ReadBytes(const QString& path) {
 // The real loader with faults put in: a refused selection, or one picture's packet broken.
 class CFaultyLoader : public IVobSubLoader {
  public:
-  enum EnFault { kNone, kRefuseSelect, kDataPastEnd, kNoBytes };
+  // kTimes: picture `at` begins at 20 s, the first ends before it begins, the last (when not
+  // `at`) at 30 s.
+  enum EnFault { kNone, kRefuseSelect, kDataPastEnd, kNoBytes, kTimes };
   CFaultyLoader(IVobSubLoader* real, EnFault fault, int at = 1) : m_Real(real), m_Fault(fault), m_At(at) {}
   int iLoad(const wchar_t* p) override { return m_Real->iLoad(p); }
   int iClear() override { return m_Real->iClear(); }
@@ -68,8 +70,14 @@ class CFaultyLoader : public IVobSubLoader {
   int iGetDilgImage(int i, int* l, int* t, int* r, int* b, const unsigned int** p) override {
     return m_Real->iGetDilgImage(i, l, t, r, b, p);
   }
-  int iGetDilgBeginMs(int i) override { return m_Real->iGetDilgBeginMs(i); }
-  int iGetDilgEndMs(int i) override { return m_Real->iGetDilgEndMs(i); }
+  int iGetDilgBeginMs(int i) override {
+    return m_Fault == kTimes && i == m_At ? 20000 : m_Real->iGetDilgBeginMs(i);
+  }
+  int iGetDilgEndMs(int i) override {
+    if (m_Fault == kTimes && i == 0) return iGetDilgBeginMs(i) - 500;
+    if (m_Fault == kTimes && i != m_At && i == iGetDilgCount() - 1) return 30000;
+    return m_Real->iGetDilgEndMs(i);
+  }
   int iGetDilgPacket(int i, const unsigned char** d, int* pl, int* dl) override {
     const int r = m_Real->iGetDilgPacket(i, d, pl, dl);
     if (i == m_At && m_Fault == kDataPastEnd) *dl = *pl + 1;
@@ -342,6 +350,35 @@ TEST_F(VobSubToMtrlTest, BrokenPacketsLeaveTheirDialoguesWithoutPicture) {
 
 // The loader's text comes back for the page to show; the writer, run off the GUI thread as the
 // page runs it, asks no box.
+// Over audio of 12 s: a picture that begins past its end is left out and noted per stream, one
+// that runs past it ends at it, one that ends before it begins lasts 100 ms.
+TEST_F(VobSubToMtrlTest, PicturesPastTheEndOfTheAudioAreLeftOutAndNoted) {
+  CVobSubToMtrl writer;
+  writer.AdoptSubLoader(new CFaultyLoader(CVobSubLoaderDllWrapper::NewVobSubLoader(), CFaultyLoader::kTimes, 1));
+  QString err;
+  ASSERT_EQ(0, Run(writer, 0, 1, err)) << err.toStdString();
+  EXPECT_EQ(QStringList({"\"" + m_Pair + ".idx, stream 0\": 1 line lies past the end of the recording.",
+                         "\"" + m_Pair + ".idx, stream 1\": 1 line lies past the end of the recording."})
+                .join('|')
+                .toStdString(),
+            writer.iTakeNotes().join('|').toStdString());
+  std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+  ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
+  NiCwIfo::ICwGetTrgt* t = get->getIntfTrgtGet();
+  const int len = t->iGetAuLenMs();
+  ASSERT_NEAR(len, 12000, 50);
+  ASSERT_EQ(2, t->iGetDilgCount());
+  EXPECT_EQ(1000, t->iGetDilgBeginMs(0));
+  EXPECT_EQ(1100, t->iGetDilgEndMs(0));
+  EXPECT_EQ(8000, t->iGetDilgBeginMs(1));
+  EXPECT_EQ(len, t->iGetDilgEndMs(1));
+  ASSERT_TRUE(get->iGetNatvExist());
+  NiCwIfo::ICwGetNatv* n = get->getIntfNatvGet();
+  ASSERT_EQ(1, n->iGetDilgCount());
+  EXPECT_EQ(1500, n->iGetDilgBeginMs(0));
+  EXPECT_EQ(1600, n->iGetDilgEndMs(0));
+}
+
 TEST_F(VobSubToMtrlTest, UnreadablePairShowsTheLoaderTextAndWritesNothing) {
   WriteBytes(m_Base + ".mt1", "earlier target script");
   CVobSubToMtrl writer;

@@ -91,6 +91,21 @@ TEST(ScribaReader, LineEndsMarksAndEnd) {
   EXPECT_EQ((std::vector<std::wstring>{L"A ", L"\U0001F600"}), ReadAll(u16be, L"UTF-16BE", false));
   const std::wstring u8 = dir.Write("c.txt", "A\r\nB\r\n");
   EXPECT_EQ((std::vector<std::wstring>{L"A ", L"B ", L""}), ReadAll(u8, L"UTF-8", false));
+  // a lone CR ends a line as LF and CR LF do, in both modes and across the reads of the file
+  const std::wstring cr = dir.Write("cr.txt", "A\rB\r\nC\n\rD\r");
+  EXPECT_EQ((std::vector<std::wstring>{L"A ", L"B ", L"C", L" ", L"D ", L""}), ReadAll(cr, L"UTF-8", false));
+  EXPECT_EQ((std::vector<std::wstring>{L"A", L"B", L"C", L"", L"D", L""}), ReadAll(cr, L"UTF-8", true));
+  const std::wstring cr16 = dir.Write("cr16.txt", std::string("\xFF\xFE" "A\0\r\0B\0\r\0\n\0C\0\r\0", 16));
+  EXPECT_EQ((std::vector<std::wstring>{L"A ", L"B  ", L"C ", L""}), ReadAll(cr16, L"UTF-16LE", false));
+  const std::wstring cr16be = dir.Write("cr16be.txt", std::string("\0A\0\r\0B", 6));
+  EXPECT_EQ((std::vector<std::wstring>{L"A ", L"B"}), ReadAll(cr16be, L"UTF-16BE", false));
+  // the first read ends between a CR and its LF (byte 65,535 is a CR)
+  std::string longLines = "x\n";
+  for (int i = 0; i < 30000; ++i) longLines += i % 2 ? "b\r\n" : "a\r";
+  ASSERT_EQ("\r\n", longLines.substr(65535, 2));
+  const std::vector<std::wstring> many = ReadAll(dir.Write("long.txt", longLines), L"UTF-8", true);
+  ASSERT_EQ(30002u, many.size());
+  for (size_t i = 0; i < 30000; ++i) ASSERT_EQ(i % 2 ? L"b" : L"a", many[i + 1]) << i;
   const std::wstring bom = dir.Write("d.txt", "\xEF\xBB\xBFhello\nlast");
   EXPECT_EQ((std::vector<std::wstring>{L"hello", L"last"}), ReadAll(bom, L"UTF-8", true));
   // with no charset the mark settles it
@@ -447,6 +462,24 @@ TEST(ScribaFormats, SrtTimeLineForms) {
        "1\nfoo --> bar\nx\n\n2\n00:00:01,000 -> 00:00:02,000\nx\n\n3\n00:00:01,000 x --> 00:00:02,000\nx\n\n"
        "4\n00:01,000 --> 00:02,000\nx\n\n5\n00:00:05,000 --> 00:00:06,000\nok\n",
        L"5000-6000:ok;"},
+      {"no cue numbers", "00:00:01,000 --> 00:00:02,000\nA\nB\n\n00:00:03,000 --> 00:00:04,000\nC\n\n\n"
+                         "3\n00:00:05,000 --> 00:00:06,000\nD\n\n00:00:07,000 --> 00:00:08,000\nE\n",
+       L"1000-2000:A B;3000-4000:C;5000-6000:D;7000-8000:E;"},
+      {"no cue numbers, a mark and CR LF", "\xEF\xBB\xBF" "00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n"
+                                           "00:00:03,000 --> 00:00:04,000\r\nB\r\n",
+       L"1000-2000:A;3000-4000:B;"},
+      {"lone CR line ends", "1\r00:00:01,000 --> 00:00:02,000\rA\rB\r\r2\r00:00:03,000 --> 00:00:04,000\rC\r",
+       L"1000-2000:A B;3000-4000:C;"},
+      {"lone CR line ends without numbers", "00:00:01,000 --> 00:00:02,000\rA\r\r00:00:03,500 --> 00:00:04,000\rB",
+       L"1000-2000:A;3500-4000:B;"},
+      {"a time line behind a line that is no number", "x\n00:00:01,000 --> 00:00:02,000\nA\n\n"
+                                                     "00:00:03,000 --> 00:00:04,000\nB\n",
+       L"3000-4000:B;"},
+      {"the largest times", "1\n596:31:23,647 --> 596:31:23,647\nA\n\n01:02:20,000 --> 01:02:21,000\nB\n",
+       L"2147483647-2147483647:A;3740000-3741000:B;"},
+      {"times too large", "1\n596:31:23,648 --> 596:31:24,000\nA\n\n00:00:01,000 --> 99999999:00:00,000\nB\n\n"
+                          "99999999:00:00,000 --> 00:00:02,000\nC\n\n00:00:03,000 --> 00:00:04,000\nD\n",
+       L"3000-4000:D;"},
   };
   CScribaTempDir dir;
   for (const auto& c : cases) {
@@ -466,13 +499,12 @@ TEST(ScribaFormats, LrcReading) {
       "[00:123.45]no\n[120:00.00]<00:01.00>Hi\n[00:01.00]Chorus\n");
   ASSERT_EQ(0, f.aLoad(p, L"UTF-8", false));
   std::vector<AssDialogue*> d = Dialogues(f);
-  // The lines stay in the file's order; each ends where the next one in time begins: "Hello"
-  // at "Chorus" of the same time (first in the file, first in time), "Chorus" at the empty line,
-  // the last in time (" Hi") without an end.
+  // The lines stay in the file's order; each ends where the next later time begins: "Hello"
+  // and "Chorus" of the same time at the empty line, the last in time (" Hi") without an end.
   ASSERT_EQ(5u, d.size());
   EXPECT_EQ(L"Hello world", d[0]->text);
   EXPECT_EQ(1000, d[0]->start.GetMilliseconds());
-  EXPECT_EQ(1000, d[0]->end.GetMilliseconds());
+  EXPECT_EQ(2000, d[0]->end.GetMilliseconds());
   EXPECT_EQ(5000, d[1]->start.GetMilliseconds());
   EXPECT_EQ(12340, d[1]->end.GetMilliseconds());
   EXPECT_EQ(12340, d[2]->start.GetMilliseconds());
@@ -499,7 +531,7 @@ TEST(ScribaFormats, LrcTimeTagForms) {
       {"three-digit fraction", "[00:10.531]a\n[00:11.000]b\n", L"10531-11000:a;11000--1:b;"},
       {"two-digit fraction", "[00:12.53]a\n", L"12530--1:a;"},
       {"one-digit fraction", "[02:11.4]a\n", L"131400--1:a;"},
-      {"no fraction", "[01:44]a\n[01:44.]b\n", L"104000-104000:a;104000--1:b;"},
+      {"no fraction", "[01:44]a\n[01:44.]b\n", L"104000--1:a;104000--1:b;"},
       {"one-digit minutes and seconds", "[0:1.730]a\n[0:01]b\n", L"1730--1:a;1000-1730:b;"},
       {"many minute digits", "[120:00.00]a\n", L"7200000--1:a;"},
       {"three tags",
@@ -507,12 +539,19 @@ TEST(ScribaFormats, LrcTimeTagForms) {
        L"8310-20000:Chorus;68310-80000:Chorus;128310--1:Chorus;20000-68310:Verse;80000-128310:Verse 2;"},
       {"empty line with two tags", "[00:01]a\n[00:02][00:06]\n[00:05]b\n", L"1000-2000:a;5000-6000:b;"},
       {"word times", "[00:01.5]Hello <00:01.531>world <0:2>!\n", L"1500--1:Hello world !;"},
+      {"word times in brackets", "[00:05.000] hello [00:06.000] world\n[00:07]a [00:07.5]b[0:8] c [00:09]\n",
+       L"5000-7000: hello world;7000--1:a b c ;"},
+      {"word times of both forms and no times", "[00:01]x<00:01.5>[00:02]y [ar:z] [1:2:3] <00:03\n",
+       L"1000--1:x  y [ar:z] [1:2:3] <00:03;"},
       {"tags that are no times",
        "[ar:Someone]\n[ti:Title]\n[offset:+500]\n[00:1:00]x\n[00:123]x\n[00:12.3456]x\n[:12.34]x\n[00:]x\n"
        "[00:12.34\n[00:03.00]ok\n",
        L"3000--1:ok;"},
       {"mark and CR LF", "\xEF\xBB\xBF[ar:x]\r\n[00:01.5]a\r\n[00:02][00:04]b\r\n",
        L"1500-2000:a;2000-4000:b;4000--1:b;"},
+      {"lone CR line ends", "[ar:x]\r[00:01.5]a\r[00:02]b\r\r[00:03]c", L"1500-2000:a;2000-3000:b;3000--1:c;"},
+      {"the largest times and times too large", "[35791:23.647]a\n[35791:23.648]b\n[99999:00.00]c\n[202:30]d\n",
+       L"2147483647--1:a;12150000-2147483647:d;"},
   };
   CScribaTempDir dir;
   for (const auto& c : cases) {
@@ -520,6 +559,40 @@ TEST(ScribaFormats, LrcTimeTagForms) {
     AssFile f;
     ASSERT_EQ(0, f.aLoad(dir.Write("t.lrc", c.file), L"", false));
     EXPECT_EQ(c.lines, DumpTimed(f));
+  }
+}
+
+// Lines of one time (a line and its translation under the same tag, a tag repeated, times that
+// differ below the script's 10 ms) all end where the next later time begins, an empty line of
+// that time marking nothing; no line ends where it begins.
+TEST(ScribaFormats, LrcLinesOfOneTime) {
+  struct {
+    const char* name;
+    const char* file;
+    const wchar_t* lines;
+  } cases[] = {
+      {"a line and its translation",
+       "[ti:Song]\n[00:06.87]Hello there\n[00:06.87]Hallo da\n[00:09.12]Good night\n[00:09.12]Gute Nacht\n"
+       "[00:11.00]\n",
+       L"6870-9120:Hello there;6870-9120:Hallo da;9120-11000:Good night;9120-11000:Gute Nacht;"},
+      {"a tag repeated, the file out of order", "[00:04]b\n[00:02]a\n[00:02]a again\n[00:02]\n[00:06]c\n",
+       L"4000-6000:b;2000-4000:a;2000-4000:a again;6000--1:c;"},
+      {"one time in hundredths", "[00:10.531]a\n[00:10.535]b\n[00:11]c\n", L"10531-11000:a;10535-11000:b;11000--1:c;"},
+      {"the last time", "[00:01]a\n[00:03]b\n[00:03]c\n", L"1000-3000:a;3000--1:b;3000--1:c;"},
+      {"a head of two tags and a line of one", "[00:01][00:05]x\n[00:01]y\n[00:05]\n[00:08]z\n",
+       L"1000-5000:x;5000-8000:x;1000-5000:y;8000--1:z;"},
+  };
+  CScribaTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AssFile f;
+    ASSERT_EQ(0, f.aLoad(dir.Write("t.lrc", c.file), L"", false));
+    EXPECT_EQ(c.lines, DumpTimed(f));
+    for (AssDialogue* d : Dialogues(f)) {
+      if (d->end.GetRawMilliseconds() != -1) {
+        EXPECT_GT(d->end.GetMilliseconds(), d->start.GetMilliseconds());
+      }
+    }
   }
 }
 

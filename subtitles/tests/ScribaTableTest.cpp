@@ -443,6 +443,12 @@ TEST_F(ScribaTable, LinesReadAndNotRead) {
       {"broken.lrc", "[ar:A]\n[00:01.00]One\n[0x:02.00]Two\nplain words\n\n[00:03.00]Three\n[00:04.00]\n", 0, 2, 2},
       {"outside.ass", "[Script Info]\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Lost\n", 0, 0, 1},
       {"good.txt", "a\n\nb\n", 0, 2, 0},
+      {"too large.srt", "1\n99999999:00:00,000 --> 99999999:00:01,000\nA\n\n00:00:01,000 --> 596:31:23,648\nB\n\n" +
+                            std::string(kGoodSrt), 0, 1, 2},
+      {"too large.lrc", "[99999:00.00]a\n[00:01]b\n[35791:23.648][00:02]c\n[99999:00]\n", 0, 1, 3},
+      {"no numbers.srt", "00:00:01,000 --> 00:00:02,000\nA\n\n00:00:03,000 --> 00:00:04,000\nB\n", 0, 2, 0},
+      {"lone CR.srt", "1\r00:00:01,000 --> 00:00:02,000\rA\r\r2\r00:00:03,000 --> 00:00:04,000\rB\r", 0, 2, 0},
+      {"lone CR.lrc", "[ar:A]\r[00:01]a\r[00:02]b\r", 0, 2, 0},
       {"unknown.sub", kGoodSrt, 0x40002, 0, 0},
   };
   CScribaTempDir dir;
