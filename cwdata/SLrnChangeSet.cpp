@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "xmlstore/CXmlItemUtils.h"
+
 namespace NmCwFileV3 {
 
 namespace {
@@ -27,9 +29,16 @@ bool SLrnChangeSet::aGetAnyMode() const {
 
 bool SLrnChangeSet::aGetAny() const { return SettingPending != 0 || !Levels.empty() || aGetAnyMode(); }
 
+std::string SLrnChangeSet::aIdentityOf(const std::string& nm, int bms, int ems) {
+  std::string written = CXmlItemUtils::WrittenText(nm.c_str());
+  if (!written.empty()) return "n" + written;
+  return "t" + std::to_string(bms) + "-" + std::to_string(ems);
+}
+
 const SLrnChangeSet::SLevels* SLrnChangeSet::aFindLevels(const std::string& nm, int bms, int ems) const {
+  const std::string id = aIdentityOf(nm, bms, ems);
   for (const SLevels& l : Levels) {
-    if (!nm.empty() ? l.Nm == nm : (l.Nm.empty() && l.BMs == bms && l.EMs == ems)) return &l;
+    if (aIdentityOf(l.Nm, l.BMs, l.EMs) == id) return &l;
   }
   return nullptr;
 }
