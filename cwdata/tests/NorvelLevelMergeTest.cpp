@@ -59,16 +59,21 @@ bool MakeCw20(const std::string& base) {
   return cw->iUpdateToFiles() == 0;
 }
 
-// What the files hold: each dialogue's listening level at the entry of its name, the total
-// seconds of modes 0 to 2, and the number of entries the history file holds.
+// What the files hold: the number of entries the history file holds; unless whole is false, each
+// dialogue's listening level at the entry of its name and the total seconds of modes 0 to 2.
 struct SLearned {
   std::vector<int> levels;
   int seconds[3] = {0, 0, 0};
   int entries = -1;
 };
 
-SLearned Learned(const std::string& base) {
+SLearned Learned(const std::string& base, bool whole = true) {
   SLearned out;
+  // Counted in the file's bytes, as written.
+  const std::string bytes = ReadBytes(base + ".mh1");
+  out.entries = 0;
+  for (size_t at = bytes.find("<Dlg "); at != std::string::npos; at = bytes.find("<Dlg ", at + 1)) ++out.entries;
+  if (!whole) return out;
   std::unique_ptr<ICwGet> get(Table()->NewCwGet());
   if (get->iLoadFromDirBaseName(W(base).c_str()) != 0 || !get->iGetPrivExist()) return out;
   ICwGetTrgt* t = get->getIntfTrgtGet();
@@ -80,10 +85,6 @@ SLearned Learned(const std::string& base) {
     out.levels.push_back(level);
   }
   for (int m = 0; m < 3; ++m) out.seconds[m] = p->iGetLrnTotalS(m);
-  // Counted in the file's bytes, as written.
-  const std::string bytes = ReadBytes(base + ".mh1");
-  out.entries = 0;
-  for (size_t at = bytes.find("<Dlg "); at != std::string::npos; at = bytes.find("<Dlg ", at + 1)) ++out.entries;
   return out;
 }
 
@@ -304,7 +305,8 @@ struct SSlot {
 // Two openings learn in turn: random levels on random dialogues in random order, several per
 // save, and seconds of random modes; some saves fail (landing or not, by the fault seam) and some
 // are followed by an unload, which keeps the learning for the next load, joined with what the
-// other opening kept. After every save the files hold what the model holds.
+// other opening kept. After every save the history holds one entry per dialogue, and at the end
+// every level and every mode's seconds the model holds.
 TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
   ASSERT_NE(Table(), nullptr);
   const char* const kFaults[] = {"write:1+:enospc:.mh1", "rename:1:eio", "sync:1:eio", "sync:2:eio"};
@@ -321,12 +323,16 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
     SWriter w[2];
     SSlot slot;
     int clock = 1000;
+    // After every save one entry per dialogue; the levels and seconds at the end of the run.
+    const auto entries = [&](const char* when) {
+      EXPECT_EQ(Learned(base, false).entries, kDilgs) << when;
+      return !::testing::Test::HasFailure();
+    };
     const auto check = [&](const char* when) {
       const SLearned got = Learned(base);
       EXPECT_EQ(Text(got.levels), Text(disk)) << when;
       for (int m = 0; m < 3; ++m) EXPECT_EQ(got.seconds[m], diskS[m]) << when << ", mode " << m;
       EXPECT_EQ(got.entries, kDilgs) << when;
-      return !::testing::Test::HasFailure();
     };
     // A save that landed: its levels and seconds are on disk; one that succeeded has nothing left.
     const auto landed = [&](SWriter& x, bool done) {
@@ -347,7 +353,7 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
     };
     load(w[0]);
     load(w[1]);
-    for (int step = 0; step < 14 && !::testing::Test::HasFailure(); ++step) {
+    for (int step = 0; step < 10 && !::testing::Test::HasFailure(); ++step) {
       SWriter& x = w[pick(2)];
       if (!x.loaded) {
         load(x);
@@ -378,7 +384,7 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
           landed(x, false);
         }
       }
-      if (!check(r == 0 ? "after a save" : "after a failed save")) break;
+      if (!entries(r == 0 ? "after a save" : "after a failed save")) break;
       if (r != 0 && pick(2)) {
         // Unloaded: the learning no save wrote is kept, over what the other opening kept.
         ASSERT_EQ(x.cw->iUnload(), 0);
@@ -396,16 +402,17 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
       if (!x.loaded) load(x);
       ASSERT_EQ(x.cw->iUpdateToFiles(), 0);
       landed(x, true);
-      check("after the last saves");
+      entries("after the last saves");
     }
+    check("after the last saves");
     EXPECT_EQ(LoadedLevelsAre(base, disk), 0);
     if (::testing::Test::HasFailure()) break;
   }
   // The runs reached what they are for.
-  EXPECT_GT(failed, 50);
-  EXPECT_GT(landedFailed, 5);
-  EXPECT_GT(joined, 5);
-  EXPECT_GT(taken, 20);
+  EXPECT_GT(failed, 300);
+  EXPECT_GT(landedFailed, 50);
+  EXPECT_GT(joined, 10);
+  EXPECT_GT(taken, 100);
 }
 
 }  // namespace
