@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 #include "xmlstore/CXmlItemUtils.h"
 
@@ -60,8 +61,10 @@ void SLrnChangeSet::aMerge(const SLrnChangeSet& other) {
     AddedS[m] = Held(static_cast<long long>(AddedS[m]) + other.AddedS[m]);
   }
   SettingPending |= other.SettingPending;
+  std::unordered_set<std::string> mine;
+  for (const SLevels& l : Levels) mine.insert(aIdentityOf(l.Nm, l.BMs, l.EMs));
   for (const SLevels& l : other.Levels)
-    if (!aFindLevels(l.Nm, l.BMs, l.EMs)) Levels.push_back(l);
+    if (mine.insert(aIdentityOf(l.Nm, l.BMs, l.EMs)).second) Levels.push_back(l);
 }
 
 void SLrnChangeSet::aClearModes() {
