@@ -5,12 +5,18 @@
 #include <unordered_set>
 
 #include "xmlstore/CXmlItemUtils.h"
+#include "xmlstore/CXmlWriter.h"
 
 namespace NmCwFileV3 {
 
 namespace {
 
 int Held(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
+
+// nm as a history file keeps it: nm itself where nothing changes, else *buf.
+const std::string& Written(const std::string& nm, std::string* buf) {
+  return NmXml::CXmlWriter::CleanText(nm.data(), nm.size(), buf) ? *buf : nm;
+}
 
 }  // namespace
 
@@ -37,9 +43,11 @@ std::string SLrnChangeSet::aIdentityOf(const std::string& nm, int bms, int ems) 
 }
 
 const SLrnChangeSet::SLevels* SLrnChangeSet::aFindLevels(const std::string& nm, int bms, int ems) const {
-  const std::string id = aIdentityOf(nm, bms, ems);
+  std::string want, other;
+  const std::string& w = Written(nm, &want);
   for (const SLevels& l : Levels) {
-    if (aIdentityOf(l.Nm, l.BMs, l.EMs) == id) return &l;
+    const std::string& o = Written(l.Nm, &other);
+    if (!w.empty() ? o == w : (o.empty() && l.BMs == bms && l.EMs == ems)) return &l;
   }
   return nullptr;
 }
