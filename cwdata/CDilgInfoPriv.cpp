@@ -1,10 +1,10 @@
 #include "cwdata/CDilgInfoPriv.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/DbgGlobal.h"
 #include "base/RandomName.h"
-#include "cwdata/HistLink.h"
 #include "CwErr.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
@@ -110,6 +110,12 @@ int CDilgInfoPriv::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
         throw "Load dilg info from xml elem error!\n";
       }
     }
+    if (const int doubles = uJoinDoubles(m_List)) {
+      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
+             "%d history entries stand for a dialogue another entry stands for: the later one is kept.\n",
+             doubles);
+    }
+    m_Count = static_cast<int>(m_List.size());
   } catch (const char* text) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
     // Nothing half read stays.
@@ -243,40 +249,57 @@ SLrnChangeSet::SLevels CDilgInfoPriv::aGetLevels(int i) const {
   return l;
 }
 
+int CDilgInfoPriv::uJoinDoubles(std::vector<SDilgInfoPriv>& list) {
+  std::unordered_map<std::string, size_t> last;
+  std::vector<std::string> ids(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    SDilgInfoPriv& e = list[i];
+    e.Nm = CXmlItemUtils::WrittenText(e.Nm.c_str());
+    ids[i] = SLrnChangeSet::aIdentityOf(e.Nm, e.BMs, e.EMs);
+    last[ids[i]] = i;
+  }
+  if (last.size() == list.size()) return 0;
+  std::vector<SDilgInfoPriv> kept;
+  kept.reserve(last.size());
+  for (size_t i = 0; i < list.size(); ++i)
+    if (last[ids[i]] == i) kept.push_back(std::move(list[i]));
+  const int doubles = static_cast<int>(list.size() - kept.size());
+  list.swap(kept);
+  return doubles;
+}
+
 void CDilgInfoPriv::aMergeFrom(const CDilgInfoPriv& disk, const std::vector<SLrnChangeSet::SLevels>& mine) {
   std::vector<SDilgInfoPriv> out(disk.m_List.begin(), disk.m_List.begin() + disk.m_Count);
-  if (!mine.empty()) {
-    NmMtrlIfoV3::TDilgMatchInList lines;
-    for (size_t i = 0; i < mine.size(); ++i) {
-      NmMtrlIfoV3::SDilgMatchIn in;
-      in.index = static_cast<int>(i);
-      in.name = mine[i].Nm;
-      in.beginMs = mine[i].BMs;
-      in.endMs = mine[i].EMs;
-      lines.push_back(in);
-    }
-    const std::vector<int> partner = NmMtrlIfoV3::LinkHistory(lines, disk);
-    std::vector<SDilgInfoPriv> alone;
-    for (size_t i = 0; i < mine.size(); ++i) {
-      SDilgInfoPriv* e = nullptr;
-      if (partner[i] >= 0) {
-        e = &out[static_cast<size_t>(partner[i])];
-      } else {
+  uJoinDoubles(out);
+  std::unordered_map<std::string, size_t> entryOf;
+  for (size_t i = 0; i < out.size(); ++i)
+    entryOf[SLrnChangeSet::aIdentityOf(out[i].Nm, out[i].BMs, out[i].EMs)] = i;
+  std::vector<SDilgInfoPriv> alone;
+  std::unordered_map<std::string, size_t> aloneOf;
+  for (const SLrnChangeSet::SLevels& l : mine) {
+    const std::string id = SLrnChangeSet::aIdentityOf(l.Nm, l.BMs, l.EMs);
+    SDilgInfoPriv* e = nullptr;
+    const auto has = entryOf.find(id);
+    if (has != entryOf.end()) {
+      e = &out[has->second];
+    } else {
+      const auto added = aloneOf.emplace(id, alone.size());
+      if (added.second) {
         alone.emplace_back();
-        e = &alone.back();
-        e->Nm = mine[i].Nm;
-        e->BMs = mine[i].BMs;
-        e->EMs = mine[i].EMs;
+        alone.back().Nm = CXmlItemUtils::WrittenText(l.Nm.c_str());
+        alone.back().BMs = l.BMs;
+        alone.back().EMs = l.EMs;
       }
-      e->Im = mine[i].Im;
-      e->Ls = mine[i].Ls;
-      e->Pr = mine[i].Pr;
+      e = &alone[added.first->second];
     }
-    for (const SDilgInfoPriv& e : alone) {
-      auto at = std::find_if(out.begin(), out.end(),
-                             [&](const SDilgInfoPriv& d) { return d.BMs > e.BMs; });
-      out.insert(at, e);
-    }
+    e->Im = l.Im;
+    e->Ls = l.Ls;
+    e->Pr = l.Pr;
+  }
+  for (const SDilgInfoPriv& e : alone) {
+    auto at = std::find_if(out.begin(), out.end(),
+                           [&](const SDilgInfoPriv& d) { return d.BMs > e.BMs; });
+    out.insert(at, e);
   }
   m_List.swap(out);
   m_Count = static_cast<int>(m_List.size());

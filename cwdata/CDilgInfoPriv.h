@@ -59,9 +59,10 @@ class CDilgInfoPriv {
   SLrnChangeSet* aGetMarks() const { return m_pMarks; }
   // Entry i's line and saved levels, as the change set keeps them.
   SLrnChangeSet::SLevels aGetLevels(int i) const;
-  // The entries of disk (another copy of this history) with the levels of mine (those this
-  // opening set) over them: an entry matched by name (by times where the name is missing) takes
-  // them, one without a partner is added at its place in time.
+  // The entries of disk (another copy of this history, one entry per dialogue made of its
+  // doubles) with the levels of mine (those this opening set) over them: each finds the entry of
+  // its dialogue (SLrnChangeSet::aIdentityOf), in whatever order they were set; one of a dialogue
+  // without an entry is added at its place in time.
   void aMergeFrom(const CDilgInfoPriv& disk, const std::vector<SLrnChangeSet::SLevels>& mine);
 
   bool aGetIsLoaded() const { return m_bLoaded; }
@@ -71,6 +72,9 @@ class CDilgInfoPriv {
  private:
   bool uCheck(int i, const char* func) const;
   static int* uLevel(SDilgInfoPriv& e, int kind);
+  // The names as the file keeps them, and one entry per dialogue: of two entries of one, the
+  // later stands (the later save's). The number of entries left out.
+  static int uJoinDoubles(std::vector<SDilgInfoPriv>& list);
 
   int m_Count = 0;
   std::vector<SDilgInfoPriv> m_List;

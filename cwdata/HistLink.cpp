@@ -4,6 +4,7 @@
 
 #include "cwdata/CDilgInfoPriv.h"
 #include "cwdata/CDilgMatchV2Simple.h"
+#include "xmlstore/CXmlItemUtils.h"
 
 namespace NmMtrlIfoV3 {
 
@@ -21,8 +22,11 @@ std::vector<int> LinkHistory(const TDilgMatchInList& lines, const NmCwFileV3::CD
     in.endMs = hist.aGetDilgEndMs(h);
     histList.push_back(in);
   }
+  // The lines' names as the file keeps them, as the entries have theirs.
+  TDilgMatchInList written(lines);
+  for (SDilgMatchIn& in : written) in.name = CXmlItemUtils::WrittenText(in.name.c_str());
   CDilgMatchV2Simple simple;
-  simple.aMatch(lines, std::move(histList));
+  simple.aMatch(std::move(written), std::move(histList));
   for (int k = 0; k < simple.uGetMergCount(); ++k) {
     int kind = 0, tpos = -1, hpos = -1;
     simple.uGetMergInfo(k, &kind, &tpos, &hpos);

@@ -1,5 +1,6 @@
-// The join of dialogue lines with the entries of a history: by name and time, else by name (an
-// empty name joins an entry without a name at the same times), as the learning view joins them.
+// The join of dialogue lines with the entries of a history: by name (as the file keeps it) and time,
+// else by name (an empty name joins an entry without a name at the same times), as the learning
+// view joins them.
 #pragma once
 
 #include <vector>

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
+
+#include "xmlstore/CXmlItemUtils.h"
+#include "xmlstore/CXmlWriter.h"
 
 namespace NmCwFileV3 {
 
 namespace {
 
 int Held(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
+
+// nm as a history file keeps it: nm itself where nothing changes, else *buf.
+const std::string& Written(const std::string& nm, std::string* buf) {
+  return NmXml::CXmlWriter::CleanText(nm.data(), nm.size(), buf) ? *buf : nm;
+}
 
 }  // namespace
 
@@ -27,9 +36,18 @@ bool SLrnChangeSet::aGetAnyMode() const {
 
 bool SLrnChangeSet::aGetAny() const { return SettingPending != 0 || !Levels.empty() || aGetAnyMode(); }
 
+std::string SLrnChangeSet::aIdentityOf(const std::string& nm, int bms, int ems) {
+  std::string written = CXmlItemUtils::WrittenText(nm.c_str());
+  if (!written.empty()) return "n" + written;
+  return "t" + std::to_string(bms) + "-" + std::to_string(ems);
+}
+
 const SLrnChangeSet::SLevels* SLrnChangeSet::aFindLevels(const std::string& nm, int bms, int ems) const {
+  std::string want, other;
+  const std::string& w = Written(nm, &want);
   for (const SLevels& l : Levels) {
-    if (!nm.empty() ? l.Nm == nm : (l.Nm.empty() && l.BMs == bms && l.EMs == ems)) return &l;
+    const std::string& o = Written(l.Nm, &other);
+    if (!w.empty() ? o == w : (o.empty() && l.BMs == bms && l.EMs == ems)) return &l;
   }
   return nullptr;
 }
@@ -51,8 +69,10 @@ void SLrnChangeSet::aMerge(const SLrnChangeSet& other) {
     AddedS[m] = Held(static_cast<long long>(AddedS[m]) + other.AddedS[m]);
   }
   SettingPending |= other.SettingPending;
+  std::unordered_set<std::string> mine;
+  for (const SLevels& l : Levels) mine.insert(aIdentityOf(l.Nm, l.BMs, l.EMs));
   for (const SLevels& l : other.Levels)
-    if (!aFindLevels(l.Nm, l.BMs, l.EMs)) Levels.push_back(l);
+    if (mine.insert(aIdentityOf(l.Nm, l.BMs, l.EMs)).second) Levels.push_back(l);
 }
 
 void SLrnChangeSet::aClearModes() {

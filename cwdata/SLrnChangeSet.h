@@ -34,6 +34,9 @@ struct SLrnChangeSet {
   bool aGetAny() const;
   bool aGetAnyMode() const;
 
+  // The dialogue a line or an entry stands for: its name as a history file keeps it (control
+  // characters left out), or its times where it has none.
+  static std::string aIdentityOf(const std::string& nm, int bms, int ems);
   // The dialogue's entry: same name, or same times where the name is missing.
   SLevels* aFindLevels(const std::string& nm, int bms, int ems);
   const SLevels* aFindLevels(const std::string& nm, int bms, int ems) const;

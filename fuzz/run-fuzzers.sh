@@ -29,7 +29,8 @@ corpus_of() {
 # rather than kept in git.
 is_xml() {
   case $1 in
-    xmlstore_load|norvel_mt1|norvel_mn1|norvel_mh1|norvel_learning_save|settings_file|stavik_index|pellory)
+    xmlstore_load|norvel_mt1|norvel_mn1|norvel_mh1|norvel_learning_save|norvel_history_merge|settings_file|stavik_index|\
+    pellory)
       return 0 ;;
     *) return 1 ;;
   esac
@@ -48,6 +49,8 @@ deep_seeds() {  # deep_seeds TARGET FOLDER
         nested 100000; } > "$d/deep.mf2mha" ;;
     norvel_learning_save)  # its plan and learning bytes, then the history
       { printf '\000\023<?xml version="1.0" encoding="UTF-8"?>\r\n<Tellimor>'; nested 100000; } > "$d/deep.bin" ;;
+    norvel_history_merge)  # its plan, no levels, then the history
+      { printf '\000\000<?xml version="1.0" encoding="UTF-8"?>\r\n<Tellimor>'; nested 100000; } > "$d/deep.bin" ;;
     *)
       { printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Tellimor>'; nested 100000; } > "$d/deep.xml" ;;
   esac

@@ -3,9 +3,13 @@
 
 #include <climits>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "CwTestSupport.h"
 #include "cwdata/CCwIfoPriv.h"
+#include "cwdata/CDilgInfoPriv.h"
 #include "cwdata/SLrnChangeSet.h"
 #include "CwErr.h"
 
@@ -204,4 +208,74 @@ TEST(LrnChangeSet, LevelsOfBothStayThisSetsWhereBothSetOne) {
   EXPECT_FALSE(joined.aGetAny());
   taken.aClear();
   EXPECT_FALSE(taken.aGetAny());
+}
+
+namespace {
+
+// A history's entries: name (with its control characters) and level, at 1 s steps.
+CDilgInfoPriv Entries(const std::vector<std::pair<std::string, int>>& entries) {
+  CDilgInfoPriv d;
+  d.aInitDilgs(static_cast<int>(entries.size()));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int at = static_cast<int>(i);
+    d.aSetDilgName(at, entries[i].first.c_str());
+    d.aSetDilgBeginMs(at, 1000 * at);
+    d.aSetDilgEndMs(at, 1000 * at + 1000);
+    d.aSetDiff(at, 2, static_cast<uint8_t>(entries[i].second));
+  }
+  return d;
+}
+
+std::string Text(const CDilgInfoPriv& d) {
+  std::string out;
+  for (int i = 0; i < d.aGetDilgCount(); ++i)
+    out += std::string(d.aGetDilgName(i)) + "=" + std::to_string(d.aGetDiff(i, 2)) + " ";
+  return out;
+}
+
+}  // namespace
+
+// A name and the same name as the file keeps it (control characters left out) stand for one
+// dialogue: set again it replaces, joined it stays once.
+TEST(LrnChangeSet, ANameAndItsWrittenFormAreOneDialogue) {
+  SLrnChangeSet a, b;
+  a.aSetLevels(Lv("AB\x01" "CD", 0, 3));
+  a.aSetLevels(Lv("ABCD", 0, 4));
+  b.aSetLevels(Lv("ABCD\x02", 0, 5));
+  b.aSetLevels(Lv("\x03", 2000, 1));  // no name left: its times
+  b.aSetLevels(Lv("", 2000, 2));
+  SLrnChangeSet want;
+  want.Levels = {Lv("ABCD", 0, 4), Lv("", 2000, 2)};
+  a.aMerge(b);
+  ExpectSame(a, want);
+}
+
+// The levels set, in any order, onto another copy of the history: each at its dialogue's entry
+// (by its name as the file keeps it; by its times where it has none), one entry per dialogue,
+// the later of two entries of one dialogue on disk standing.
+TEST(LrnChangeSet, LevelsSetInAnyOrderFindTheirDialoguesEntries) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, int>> disk;
+    std::vector<SLrnChangeSet::SLevels> mine;
+    const char* merged;
+  } cases[] = {
+      {"out of order", {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 1}},
+       {Lv("D", 3000, 4), Lv("B", 1000, 2), Lv("C", 2000, 3), Lv("A", 0, 1)}, "A=1 B=2 C=3 D=4 E=1 "},
+      {"a dialogue without an entry", {{"A", 0}, {"C", 0}}, {Lv("C", 1000, 3), Lv("B", 500, 2)},
+       "A=0 B=2 C=3 "},
+      {"two entries of one name on disk", {{"A", 1}, {"B", 2}, {"B", 3}, {"C", 0}}, {Lv("C", 3000, 5)},
+       "A=1 B=3 C=5 "},
+      {"two of one name, one set", {{"B", 2}, {"A", 0}, {"B", 3}}, {Lv("B", 0, 6), Lv("A", 1000, 1)},
+       "A=1 B=6 "},
+      {"a name the writer changes", {{"A", 0}, {"B", 0}}, {Lv("B\x01", 1000, 4), Lv("A", 0, 2)}, "A=2 B=4 "},
+      {"no names: by times", {{"", 0}, {"", 0}, {"", 0}}, {Lv("", 2000, 3), Lv("", 0, 1)}, "=1 =0 =3 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CDilgInfoPriv disk = Entries(c.disk);
+    CDilgInfoPriv merged;
+    merged.aMergeFrom(disk, c.mine);
+    EXPECT_EQ(Text(merged), c.merged);
+  }
 }

@@ -1,0 +1,425 @@
+// Levels of many dialogues set in one opening, in any order, while another learner saves the
+// history: every level set stands at its dialogue's entry, the history holds one entry per
+// dialogue, and where both set one dialogue the later save's level stands. Also over the learning
+// a failed save kept, two openings' kept learning joined, and a history on disk that holds two
+// entries of one name or a name its writer would change.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "NorvelTestSupport.h"
+
+using namespace NiCwIfo::NiV3;
+using namespace NorvelTest;
+
+namespace {
+
+const int kDilgs = 20;
+
+// A folder of its own, on a memory file system where there is one: the model runs many saves.
+struct SFastDir {
+  SFastDir() {
+    char tmpl[] = "/dev/shm/norvel-merge-XXXXXX";
+    char tmpl2[] = "/tmp/norvel-merge-XXXXXX";
+    const char* made = access("/dev/shm", W_OK) == 0 ? mkdtemp(tmpl) : nullptr;
+    if (!made) made = mkdtemp(tmpl2);
+    path = made ? made : "";
+  }
+  ~SFastDir() {
+    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+  }
+  std::string path;
+};
+
+// A courseware of kDilgs dialogues (1 s each, 2 s apart) and its history with one entry per
+// dialogue, every level 0.
+bool MakeCw20(const std::string& base) {
+  std::unique_ptr<ICwCreate> cr(Table()->NewCwCreate());
+  ICwCreateTrgt* t = cr->getIntfTrgtCreate();
+  if (t->iCreateTrgtFile(W(base).c_str(), 1, kDilgs, "ogg", 2000 * kDilgs + 1000) != 0) return false;
+  t->iSetHash(kHash);
+  t->iSetLang("en");
+  for (int i = 0; i < kDilgs; ++i) {
+    t->iSetDilgBeginMs(i, 1000 + 2000 * i);
+    t->iSetDilgEndMs(i, 2000 + 2000 * i);
+    t->iSetDilgOrigTxt(i, ("target " + std::to_string(i)).c_str());
+  }
+  if (t->iUpdateTrgtFile() != 0) return false;
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return false;
+  for (int i = 0; i < kDilgs; ++i) cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, i, 0);
+  return cw->iUpdateToFiles() == 0;
+}
+
+// What the files hold: the number of entries the history file holds; unless whole is false, each
+// dialogue's listening level at the entry of its name and the total seconds of modes 0 to 2.
+struct SLearned {
+  std::vector<int> levels;
+  int seconds[3] = {0, 0, 0};
+  int entries = -1;
+};
+
+SLearned Learned(const std::string& base, bool whole = true) {
+  SLearned out;
+  // Counted in the file's bytes, as written.
+  const std::string bytes = ReadBytes(base + ".mh1");
+  out.entries = 0;
+  for (size_t at = bytes.find("<Dlg "); at != std::string::npos; at = bytes.find("<Dlg ", at + 1)) ++out.entries;
+  if (!whole) return out;
+  std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+  if (get->iLoadFromDirBaseName(W(base).c_str()) != 0 || !get->iGetPrivExist()) return out;
+  ICwGetTrgt* t = get->getIntfTrgtGet();
+  ICwGetPriv* p = get->getIntfPrivGet();
+  for (int d = 0; d < t->iGetDilgCount(); ++d) {
+    int level = -1;
+    for (int h = 0; h < p->iGetDilgCount(); ++h)
+      if (std::string(p->iGetDilgName(h)) == t->iGetDilgName(d)) level = p->iGetDilgDiff(h, kDilgDiff_Ls);
+    out.levels.push_back(level);
+  }
+  for (int m = 0; m < 3; ++m) out.seconds[m] = p->iGetLrnTotalS(m);
+  return out;
+}
+
+std::string Text(const std::vector<int>& levels);
+
+// The levels a learning load of base links to its dialogues, in a process of its own (a load
+// here would take the learning this process kept): 0 when they are want.
+int LoadedLevelsAre(const std::string& base, const std::vector<int>& want) {
+  return ExitCode(Fork(60, [&] {
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 101;
+    std::vector<int> got;
+    for (int d = 0; d < cw->getIntfDilg()->iGetDilgCount(); ++d)
+      got.push_back(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, d));
+    if (got == want) return 0;
+    fprintf(stderr, "loaded as %s\n", Text(got).c_str());
+    return 1;
+  }));
+}
+
+std::string Text(const std::vector<int>& levels) {
+  std::string s;
+  for (int l : levels) s += std::to_string(l) + " ";
+  return s;
+}
+
+// The levels as given: dialogue d at levels[d].
+std::vector<int> Levels(std::initializer_list<std::pair<int, int>> set) {
+  std::vector<int> out(kDilgs, 0);
+  for (const auto& s : set) out[static_cast<size_t>(s.first)] = s.second;
+  return out;
+}
+
+int SaveWith(ICwIfo* cw, const char* rules) {
+  if (rules) setenv("TELLIMOR_FS_FAULT", rules, 1);
+  const int r = cw->iUpdateToFiles();
+  unsetenv("TELLIMOR_FS_FAULT");
+  return r;
+}
+
+// Levels set on several dialogues out of their order in one opening while another process saves
+// a level of its own: every level stands, one entry per dialogue.
+TEST(NorvelLevelMerge, LevelsSetInAnyOrderAllStandOverAnothersSave) {
+  ASSERT_NE(Table(), nullptr);
+  const struct {
+    std::vector<int> order;  // the dialogues A sets, in this order
+    int other;               // the dialogue the other process sets
+  } cases[] = {
+      {{7, 4, 6, 2, 9}, 11},
+      {{19, 0, 10}, 5},
+      {{3, 2, 1, 0}, 0},  // one dialogue both set: A's save is the later
+      {{12, 13, 8}, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Text(c.order) + "other " + std::to_string(c.other));
+    SFastDir dir;
+    const std::string base = dir.path + "/cw";
+    ASSERT_TRUE(MakeCw20(base));
+    std::unique_ptr<ICwIfo> a(Table()->NewCwIfo());
+    ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    std::vector<int> want(kDilgs, 0);
+    want[static_cast<size_t>(c.other)] = 5;
+    int level = 1;
+    for (int d : c.order) {
+      a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, d, static_cast<uint8_t>(level));
+      want[static_cast<size_t>(d)] = level++;
+    }
+    const pid_t other = Fork(60, [&] {
+      std::unique_ptr<ICwIfo> b(Table()->NewCwIfo());
+      if (b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 101;
+      b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, c.other, 5);
+      return b->iUpdateToFiles() == 0 ? 0 : 102;
+    });
+    ASSERT_EQ(ExitCode(other), 0);
+    ASSERT_EQ(a->iUpdateToFiles(), 0);
+    SLearned got = Learned(base);
+    EXPECT_EQ(Text(got.levels), Text(want));
+    EXPECT_EQ(got.entries, kDilgs);
+    EXPECT_EQ(LoadedLevelsAre(base, want), 0);
+    // And at the next save of the same opening, with the other's history taken in.
+    a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, c.order.front(), 7);
+    want[static_cast<size_t>(c.order.front())] = 7;
+    ASSERT_EQ(a->iUpdateToFiles(), 0);
+    got = Learned(base);
+    EXPECT_EQ(Text(got.levels), Text(want));
+    EXPECT_EQ(got.entries, kDilgs);
+    EXPECT_EQ(LoadedLevelsAre(base, want), 0);
+  }
+}
+
+// Two openings of one courseware in one run: A's save lands before the flush of its folder fails,
+// B's save fails, both are unloaded; the opening that takes their joined learning writes it onto
+// A's landed history, one entry per dialogue.
+TEST(NorvelLevelMerge, TwoOpeningsKeptLearningJoinedOntoALandedSave) {
+  ASSERT_NE(Table(), nullptr);
+  SFastDir dir;
+  const std::string base = dir.path + "/cw";
+  ASSERT_TRUE(MakeCw20(base));
+  std::unique_ptr<ICwIfo> a(Table()->NewCwIfo()), b(Table()->NewCwIfo());
+  ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  for (int d : {11, 3}) a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, d, static_cast<uint8_t>(d % 5 + 1));
+  for (int d : {7, 4, 6, 2, 9, 3}) b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, d, static_cast<uint8_t>(d % 4 + 2));
+  a->getIntfPriv()->iBeginLrn(1, 100);
+  a->getIntfPriv()->iEndLrn(1, 160);
+  b->getIntfPriv()->iBeginLrn(1, 200);
+  b->getIntfPriv()->iEndLrn(1, 230);
+  ASSERT_NE(SaveWith(a.get(), "sync:2:eio"), 0);
+  ASSERT_EQ(Learned(base).entries, kDilgs) << "A's save did not land";
+  ASSERT_NE(SaveWith(b.get(), "write:1+:enospc:.mh1"), 0);
+  ASSERT_EQ(a->iUnload(), 0);
+  ASSERT_EQ(b->iUnload(), 0);
+  std::unique_ptr<ICwIfo> c(Table()->NewCwIfo());
+  ASSERT_EQ(c->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+  ASSERT_EQ(c->iUpdateToFiles(), 0);
+  const SLearned got = Learned(base);
+  // B's save failed after A's: its level of dialogue 3 stands.
+  const std::vector<int> want = Levels({{11, 2}, {3, 5}, {7, 5}, {4, 2}, {6, 4}, {2, 4}, {9, 3}});
+  EXPECT_EQ(Text(got.levels), Text(want));
+  EXPECT_EQ(got.seconds[1], 90);
+  EXPECT_EQ(got.entries, kDilgs);
+  EXPECT_EQ(LoadedLevelsAre(base, want), 0);
+}
+
+// bytes with one more entry counted in the history's header.
+std::string OneMore(std::string bytes) {
+  const size_t at = bytes.find("<DlgCnt>20<");
+  return at == std::string::npos ? bytes : bytes.replace(at, 11, "<DlgCnt>21<");
+}
+
+// The <Dlg ...> element of the history entry named nm in bytes, with its level block.
+std::string EntryOf(const std::string& bytes, const std::string& nm) {
+  const size_t at = bytes.find("<Dlg Nm=\"" + nm + "\"");
+  const size_t end = at == std::string::npos ? at : bytes.find("</Dlg>", at);
+  return end == std::string::npos ? std::string() : bytes.substr(at, end + 6 - at);
+}
+
+// A history saved elsewhere that holds two entries of one dialogue's name (the later one of the
+// later save), or an entry whose name holds a character its writer leaves out: a save that takes
+// it in, and a load of it, see one entry per dialogue, the later entry's level standing.
+TEST(NorvelLevelMerge, DoubledOrDamagedNamesOnDiskBecomeOneEntryPerDialogue) {
+  ASSERT_NE(Table(), nullptr);
+  const struct {
+    const char* name;
+    // The history's bytes after the other's save, the name of dialogue 5 and its entry given.
+    std::string (*damage)(const std::string& bytes, const std::string& nm, const std::string& entry);
+    int level5;  // the level of dialogue 5 the damaged history gives
+  } cases[] = {
+      {"a second entry of one name after the first",
+       [](const std::string& b, const std::string&, const std::string& e) {
+         std::string twice = e;
+         twice.replace(twice.find("Ls=\"4\""), 6, "Ls=\"6\"");
+         return OneMore(std::string(b).replace(b.find(e), e.size(), e + "\n  " + twice));
+       },
+       6},
+      {"a name with a control character",
+       [](const std::string& b, const std::string& nm, const std::string& e) {
+         std::string bad = e;
+         bad.replace(bad.find(nm), nm.size(), nm.substr(0, 3) + "&#1;" + nm.substr(3));
+         return std::string(b).replace(b.find(e), e.size(), bad);
+       },
+       4},
+      {"a doubled name with a control character",
+       [](const std::string& b, const std::string& nm, const std::string& e) {
+         std::string bad = e;
+         bad.replace(bad.find(nm), nm.size(), nm + "&#2;");
+         bad.replace(bad.find("Ls=\"4\""), 6, "Ls=\"3\"");
+         return OneMore(std::string(b).replace(b.find(e), e.size(), e + "\n  " + bad));
+       },
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SFastDir dir;
+    const std::string base = dir.path + "/cw", hist = base + ".mh1";
+    ASSERT_TRUE(MakeCw20(base));
+    std::unique_ptr<ICwIfo> a(Table()->NewCwIfo()), b(Table()->NewCwIfo());
+    ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 5, 4);
+    ASSERT_EQ(b->iUpdateToFiles(), 0);
+    std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+    ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+    const std::string nm = get->getIntfTrgtGet()->iGetDilgName(5);
+    const std::string bytes = ReadBytes(hist), entry = EntryOf(bytes, nm);
+    ASSERT_FALSE(entry.empty()) << bytes;
+    WriteBytes(hist, c.damage(bytes, nm, entry));
+    // A load of the damaged history.
+    std::vector<int> want = Levels({{5, c.level5}});
+    EXPECT_EQ(LoadedLevelsAre(base, want), 0);
+    // A save that takes it in: A's levels, set out of order, over it.
+    for (int d : {12, 5, 2}) a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, d, static_cast<uint8_t>(d % 5 + 1));
+    a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 4, 2);
+    ASSERT_EQ(a->iUpdateToFiles(), 0);
+    want = Levels({{12, 3}, {5, 1}, {2, 3}, {4, 2}});
+    const SLearned got = Learned(base);
+    EXPECT_EQ(Text(got.levels), Text(want));
+    EXPECT_EQ(got.entries, kDilgs);
+    EXPECT_EQ(LoadedLevelsAre(base, want), 0);
+  }
+}
+
+// Writer w of the model: what it set and studied that no save wrote yet.
+struct SWriter {
+  std::unique_ptr<ICwIfo> cw;
+  bool loaded = false;
+  std::map<int, int> levels;
+  int seconds[3] = {0, 0, 0};
+};
+
+// The learning an unload kept: the later kept set's levels stand where both set a dialogue.
+struct SSlot {
+  bool has = false;
+  std::map<int, int> levels;
+  int seconds[3] = {0, 0, 0};
+};
+
+// Two openings learn in turn: random levels on random dialogues in random order, several per
+// save, and seconds of random modes; some saves fail (landing or not, by the fault seam) and some
+// are followed by an unload, which keeps the learning for the next load, joined with what the
+// other opening kept. After every save the history holds one entry per dialogue, and at the end
+// every level and every mode's seconds the model holds.
+TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
+  ASSERT_NE(Table(), nullptr);
+  const char* const kFaults[] = {"write:1+:enospc:.mh1", "rename:1:eio", "sync:1:eio", "sync:2:eio"};
+  int failed = 0, landedFailed = 0, joined = 0, taken = 0;
+  SFastDir made;
+  ASSERT_TRUE(MakeCw20(made.path + "/cw"));
+  const std::string files[2] = {ReadBytes(made.path + "/cw.mt1"), ReadBytes(made.path + "/cw.mh1")};
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    SFastDir dir;
+    const std::string base = dir.path + "/cw", hist = base + ".mh1";
+    WriteBytes(base + ".mt1", files[0]);
+    WriteBytes(hist, files[1]);
+    std::vector<int> disk(kDilgs, 0);
+    int diskS[3] = {0, 0, 0};
+    SWriter w[2];
+    SSlot slot;
+    int clock = 1000;
+    // After every save one entry per dialogue; the levels and seconds at the end of the run.
+    const auto entries = [&](const char* when) {
+      EXPECT_EQ(Learned(base, false).entries, kDilgs) << when;
+      return !::testing::Test::HasFailure();
+    };
+    const auto check = [&](const char* when) {
+      const SLearned got = Learned(base);
+      EXPECT_EQ(Text(got.levels), Text(disk)) << when;
+      for (int m = 0; m < 3; ++m) EXPECT_EQ(got.seconds[m], diskS[m]) << when << ", mode " << m;
+      EXPECT_EQ(got.entries, kDilgs) << when;
+    };
+    // A save that landed: its levels and seconds are on disk; one that succeeded has nothing left.
+    const auto landed = [&](SWriter& x, bool done) {
+      for (const auto& l : x.levels) disk[static_cast<size_t>(l.first)] = l.second;
+      for (int m = 0; m < 3; ++m) diskS[m] += x.seconds[m], x.seconds[m] = 0;
+      if (done) x.levels.clear();
+    };
+    const auto load = [&](SWriter& x) {
+      x.cw.reset(Table()->NewCwIfo());
+      ASSERT_EQ(x.cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+      x.loaded = true;
+      if (slot.has) {
+        x.levels = slot.levels;
+        for (int m = 0; m < 3; ++m) x.seconds[m] = slot.seconds[m];
+        slot = SSlot();
+        ++taken;
+      }
+    };
+    load(w[0]);
+    load(w[1]);
+    for (int step = 0; step < 8 && !::testing::Test::HasFailure(); ++step) {
+      SWriter& x = w[pick(2)];
+      if (!x.loaded) {
+        load(x);
+        continue;
+      }
+      for (int k = 1 + pick(5); k > 0; --k) {
+        const int d = pick(kDilgs), level = 1 + pick(6);
+        x.cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, d, static_cast<uint8_t>(level));
+        x.levels[d] = level;
+      }
+      if (pick(2)) {
+        const int mode = pick(3), s = 1 + pick(50);
+        ASSERT_EQ(x.cw->getIntfPriv()->iBeginLrn(mode, clock), 0);
+        ASSERT_EQ(x.cw->getIntfPriv()->iEndLrn(mode, clock + s), 0);
+        clock += s + 1;
+        x.seconds[mode] += s;
+      }
+      const bool fault = pick(3) == 0;
+      const std::string before = ReadBytes(hist);
+      const int r = SaveWith(x.cw.get(), fault ? kFaults[pick(4)] : nullptr);
+      if (r == 0) {
+        landed(x, true);
+      } else {
+        ASSERT_TRUE(fault) << "a save without a fault failed: " << r;
+        ++failed;
+        if (ReadBytes(hist) != before) {
+          ++landedFailed;
+          landed(x, false);
+        }
+      }
+      if (!entries(r == 0 ? "after a save" : "after a failed save")) break;
+      if (r != 0 && pick(2)) {
+        // Unloaded: the learning no save wrote is kept, over what the other opening kept.
+        ASSERT_EQ(x.cw->iUnload(), 0);
+        x.loaded = false;
+        if (slot.has) ++joined;
+        for (const auto& l : x.levels) slot.levels[l.first] = l.second;
+        for (int m = 0; m < 3; ++m) slot.seconds[m] += x.seconds[m], x.seconds[m] = 0;
+        slot.has = slot.has || !x.levels.empty() || slot.seconds[0] + slot.seconds[1] + slot.seconds[2] > 0;
+        x.levels.clear();
+      }
+    }
+    // Each opening's last save has room.
+    for (SWriter& x : w) {
+      if (::testing::Test::HasFailure()) break;
+      if (!x.loaded) load(x);
+      ASSERT_EQ(x.cw->iUpdateToFiles(), 0);
+      landed(x, true);
+      entries("after the last saves");
+    }
+    check("after the last saves");
+    // A learning load links the same (a process each: a few of the runs).
+    if (seed % 10 == 0) {
+      EXPECT_EQ(LoadedLevelsAre(base, disk), 0);
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  // The runs reached what they are for.
+  EXPECT_GT(failed, 300);
+  EXPECT_GT(landedFailed, 50);
+  EXPECT_GT(joined, 10);
+  EXPECT_GT(taken, 100);
+}
+
+}  // namespace
