@@ -7,6 +7,8 @@
 // TELLIMOR_PROBE_PRINT_SHOWN=1 prints "shown <ns since the epoch>" once the window is shown, and
 // "ready <ns>" once the start's open has ended.
 // TELLIMOR_PROBE_REJECT_OPTIONS=1: the option start-up reads the file and then reports a failure.
+// TELLIMOR_PROBE_HOLD_START=1: the steps on the worker wait until a box has shown (20 s at most),
+// so that the start's box comes while the start waits for its reading of the library.
 // TELLIMOR_PROBE_STATE=1: once shown, the report gets "state<TAB>page<TAB>open courseware<TAB>status
 // text", "geometry<TAB>x,y,w,h" of the window and "screen<TAB>x,y,w,h" of the available area.
 // TELLIMOR_PROBE_OPEN lists courseware (relative to the courseware folder) opened from the list
@@ -25,7 +27,8 @@
 // TELLIMOR_PROBE_STEPS lists steps taken after the opens and the session, in order: "about", "help",
 // "mode=N" (learning mode), "open=REL" (the courseware REL of the courseware folder opened from the
 // list), "courseware" and "study" (the top bar's buttons), "expand" (every shown
-// tree opened), "play", "translate"
+// tree opened), "click=courseware" and "click=study" (a real click on the top bar's button, giving
+// "clicked<TAB>name<TAB>page before<TAB>page after"), "play", "translate"
 // (the translation timer's timeout, with the window active), "wait=MS", "shot=NAME" (the screen
 // as NAME.png), and reports: "title" gives "title<TAB>window title", "icon" gives "icon<TAB>sizes
 // of the window icon", "export-button" gives "export-button<TAB>visible|cut<TAB>x,y,w,h in the
@@ -81,12 +84,15 @@
 #include <QTextLayout>
 #include <QTreeView>
 #include <QWidget>
+#include <QtTest>
 #include <dlfcn.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "base/PromptService.h"
 #include "options/IOption.h"
@@ -102,6 +108,7 @@
 #include "export/RuleEditDilg.h"
 #include "export/WWizardExptGroup.h"
 #include "playback/AudioPlayerFactory.h"
+#include "shell/CAsideStep.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/VStatusBar.h"
 #include "StavikIntf.h"
@@ -115,6 +122,37 @@
 namespace {
 
 QString Env(const char* name) { return QString::fromLocal8Bit(std::getenv(name)); }
+
+// Whether a box has shown (TELLIMOR_PROBE_HOLD_START), for the steps that wait for it.
+std::mutex g_ShownMutex;
+std::condition_variable g_ShownCv;
+bool g_bBoxShown = false;
+
+void BoxShown() {
+  std::lock_guard<std::mutex> lock(g_ShownMutex);
+  g_bBoxShown = true;
+  g_ShownCv.notify_all();
+}
+
+void WaitForABox(const QString&) {
+  std::unique_lock<std::mutex> lock(g_ShownMutex);
+  g_ShownCv.wait_for(lock, std::chrono::seconds(20), [] { return g_bBoxShown; });
+}
+
+QString ButtonName(QMessageBox::StandardButton b) {
+  switch (b) {
+    case QMessageBox::Ok:
+      return "Ok";
+    case QMessageBox::Yes:
+      return "Yes";
+    case QMessageBox::No:
+      return "No";
+    case QMessageBox::Cancel:
+      return "Cancel";
+    default:
+      return QString::number(b);
+  }
+}
 
 void Wait(int ms);
 
@@ -252,6 +290,8 @@ class CProbePrompt : public NmPrompt::IPromptService {
   }
   QMessageBox::StandardButton Box(const NmPrompt::SBoxRequest& r) override {
     aWrite("box\t" + r.title + "\t" + QString(r.text).replace('\n', "\\n"));
+    const QString how = m_Answers.isEmpty() || m_bPlacingSteps ? QString() : m_Answers.first();
+    if (how == "Return" || how == "Escape" || how == "Click") return aAnswerForReal(r, aNext());
     {
       QMessageBox box(r.kind, r.title, r.text, r.buttons, r.parent);
       if (!r.informativeText.isEmpty()) box.setInformativeText(r.informativeText);
@@ -299,6 +339,7 @@ class CProbePrompt : public NmPrompt::IPromptService {
  private:
   // Starts the export of the window's time page and waits for its end (a minute at most).
   int aExport(QDialog* dialog);
+  QMessageBox::StandardButton aAnswerForReal(const NmPrompt::SBoxRequest& r, const QString& how);
   QString aFile() {
     aWrite("fail\tfile chooser");
     return QString();
@@ -313,6 +354,34 @@ class CProbePrompt : public NmPrompt::IPromptService {
   QFile m_Report;
   bool m_bPlacingSteps = false;
 };
+
+// The box run by the program's own prompt service; once shown, a real key press or click on its
+// window, as a learner gives it.
+QMessageBox::StandardButton CProbePrompt::aAnswerForReal(const NmPrompt::SBoxRequest& r, const QString& how) {
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+    watch.stop();
+    BoxShown();
+    QWindow* window = box->windowHandle();
+    if (how == "Click") {
+      QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+      if (button)
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, button->mapTo(box, button->rect().center()));
+    } else {
+      QTest::keyClick(window, how == "Return" ? Qt::Key_Return : Qt::Key_Escape);
+    }
+    if (box->isVisible()) {
+      aWrite("fail\tthe box stayed open after " + how);
+      box->done(QMessageBox::Ok);
+    }
+  });
+  watch.start(10);
+  const QMessageBox::StandardButton answer = NmPrompt::QtPromptService()->Box(r);
+  aWrite("answered\t" + how + "\t" + ButtonName(answer));
+  return answer;
+}
 
 int CProbePrompt::aExport(QDialog* dialog) {
   auto* window = qobject_cast<NmExptMp3::NsExptSingle::WExptSnglCw*>(dialog);
@@ -458,6 +527,18 @@ void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& ste
     window->mBttnCourseware_clicked();
   } else if (name == "study") {
     window->mBttnStudy_clicked();
+  } else if (name == "click") {
+    QToolButton* button = arg == "courseware" ? window->CoursewareButton()
+                          : arg == "study"    ? window->StudyButton()
+                                              : nullptr;
+    if (!button || !button->isVisible()) {
+      prompt->Write("fail\tno button for " + step);
+      return;
+    }
+    const int before = window->CurrentPage();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(window, button->rect().center()));
+    prompt->Write(QString("clicked\t%1\t%2\t%3").arg(arg).arg(before).arg(window->CurrentPage()));
   } else if (name == "play") {
     if (frame) frame->iCtrlPlay(false);
   } else if (name == "translate") {
@@ -607,6 +688,7 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
   if (!window) {
     static CProbePrompt prompt;
     NmPrompt::SetPromptService(&prompt);
+    if (!Env("TELLIMOR_PROBE_HOLD_START").isEmpty()) NiCwIfo::CAsideStep::SetStepHook(&WaitForABox);
     return;
   }
   if (!Env("TELLIMOR_PROBE_AUDIO").isEmpty())

@@ -211,6 +211,34 @@ TEST_F(ProgramRun, DamagedOptionsAreKeptAndTold) {
   EXPECT_EQ(Read("Usr/CfgApp.bad").toUtf8(), damaged);
 }
 
+// The same box run as the program runs it, at a start that waits for its reading of the library
+// until the box shows (so that the box comes during that wait, as on a slow disk): a real Return,
+// Escape or click on it closes it, the start ends, and the window takes real clicks. An option
+// file cut short as a torn write leaves it, and one of bytes that are no text.
+TEST_F(ProgramRun, DamagedOptionsBoxTakesRealKeysAndClicks) {
+  const QString told = "box\tWarning\tThe option file " + m_App +
+                       "Usr/CfgApp was damaged. It was kept as \"CfgApp.bad\", and Tellimor uses the default "
+                       "options.";
+  const QByteArray files[] = {"{\"App\":{\"Ask Before Ex", QByteArray::fromHex("8f03d1ff7e00c4e1295b0d")};
+  for (const QByteArray& damaged : files) {
+    for (const char* how : {"Return", "Escape", "Click"}) {
+      SCOPED_TRACE(damaged.toHex().toStdString() + " " + how);
+      Write("Usr/CfgApp", damaged);
+      QFile::remove(m_App + "Usr/CfgApp.bad");
+      SRun run = Run(QString(how) + ",D1", false, QString(),
+                     {{"TELLIMOR_PROBE_HOLD_START", "1"}, {"TELLIMOR_PROBE_STEPS", "click=study,click=courseware"}});
+      EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+      // The start with no courseware ends on the library's page.
+      const QStringList expected = {told, "answered\t" + QString(how) + "\tOk", "clicked\tstudy\t1\t2",
+                                    "clicked\tcourseware\t2\t1", "dialog\tUIBase::TMessageBox"};
+      EXPECT_EQ(run.report.join('\n').toStdString(), expected.join('\n').toStdString());
+      QFile bad(m_App + "Usr/CfgApp.bad");
+      ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+      EXPECT_EQ(bad.readAll(), damaged);
+    }
+  }
+}
+
 class ProgramRunNoStavik : public ProgramRun {
  protected:
   void SetUp() override {
