@@ -178,7 +178,8 @@ void CAsideStep::Start(std::function<int()> step, const QString& busyText) {
     std::lock_guard<std::mutex> lock(state->mutex);
     state->result = result;
     state->done = true;
-    if (state->loop) QMetaObject::invokeMethod(state->loop, [state] { state->ended(); }, Qt::QueuedConnection);
+    if (state->loop)
+      QMetaObject::invokeMethod(state->loop, [state] { if (state->ended) state->ended(); }, Qt::QueuedConnection);
   });
 }
 
