@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -27,14 +28,26 @@ QPointer<QWidget> g_BusyBox;
 // window system's queue, but a window made meanwhile (the busy box) hands that queue out at once
 // on some platforms: it is kept here instead and posted again once no step waits, so that it
 // reaches what has the focus after the step, as if it had waited in the queue.
+// A modal window shown since the innermost step began, no busy box, is a box that something the
+// wait's loop ran has opened (the start's warning, a worker's box): it takes its input, as do the
+// windows it opens, since the wait cannot end before it is answered.
 class CHeldInput : public QObject {
  public:
   void Enter() {
-    if (m_nDepth++ == 0) qApp->installEventFilter(this);
+    if (m_Shown.empty()) qApp->installEventFilter(this);
+    m_Shown.emplace_back();
   }
   void Leave() {
-    if (--m_nDepth > 0) return;
+    std::vector<QPointer<QWindow>> inner;
+    inner.swap(m_Shown.back());
+    m_Shown.pop_back();
+    if (!m_Shown.empty()) {
+      // Shown since the outer step began as well.
+      m_Shown.back().insert(m_Shown.back().end(), inner.begin(), inner.end());
+      return;
+    }
     qApp->removeEventFilter(this);
+    m_Busy.clear();
     // Posted: they come after what the step's end asks for, and a later step holds them again.
     std::vector<std::pair<QPointer<QWindow>, QEvent*>> held;
     held.swap(m_Held);
@@ -45,11 +58,16 @@ class CHeldInput : public QObject {
         delete h.second;
     }
   }
+  void AddBusyBox(QWidget* box) { m_Busy.emplace_back(box); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
+      case QEvent::Show:
+        if (watched->isWindowType() && !m_Shown.empty()) m_Shown.back().emplace_back(static_cast<QWindow*>(watched));
+        return false;
       case QEvent::ShortcutOverride:
+        if (TakesInput(WindowOf(watched))) return false;
         // Taken as the focus's own key: no shortcut runs now, and the key press follows.
         event->accept();
         return true;
@@ -64,11 +82,38 @@ class CHeldInput : public QObject {
         return false;
     }
     if (!watched->isWindowType()) return false;
-    m_Held.emplace_back(static_cast<QWindow*>(watched), Copy(event));
+    auto* window = static_cast<QWindow*>(watched);
+    if (TakesInput(window)) return false;
+    m_Held.emplace_back(window, Copy(event));
     return true;
   }
 
  private:
+  static QWindow* WindowOf(QObject* o) {
+    if (o->isWindowType()) return static_cast<QWindow*>(o);
+    if (o->isWidgetType()) return static_cast<QWidget*>(o)->window()->windowHandle();
+    return nullptr;
+  }
+  bool ShownInStep(QWindow* w) const {
+    if (m_Shown.empty()) return false;
+    for (const QPointer<QWindow>& s : m_Shown.back())
+      if (s == w) return true;
+    return false;
+  }
+  bool IsBusyBox(QWindow* w) const {
+    for (const QPointer<QWidget>& b : m_Busy)
+      if (b && b->windowHandle() == w) return true;
+    return false;
+  }
+  // The modal window on top shown since the innermost step began, or a window of it shown since.
+  bool TakesInput(QWindow* w) const {
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!w || !modal || !ShownInStep(modal) || IsBusyBox(modal) || !ShownInStep(w)) return false;
+    for (QWindow* p = w; p; p = p->transientParent())
+      if (p == modal) return true;
+    return false;
+  }
+
   static QEvent* Copy(QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       // Made anew, so that its press is tried as a shortcut again when it is handed out.
@@ -80,7 +125,9 @@ class CHeldInput : public QObject {
     return new QMouseEvent(*static_cast<QMouseEvent*>(event));
   }
 
-  int m_nDepth = 0;
+  // Per step that waits, innermost last: the windows shown since it began.
+  std::vector<std::vector<QPointer<QWindow>>> m_Shown;
+  std::vector<QPointer<QWidget>> m_Busy;
   std::vector<std::pair<QPointer<QWindow>, QEvent*>> m_Held;
 };
 
@@ -97,6 +144,8 @@ struct CAsideStep::SState {
   int result = -1;
   // The loop that waits, to be woken from the worker; null while none waits.
   QEventLoop* loop = nullptr;
+  // Run on the GUI thread at the step's end while the loop waits.
+  std::function<void()> ended;
   bool started = false;
   uint64_t ticket = 0;
   QString busyText;
@@ -129,7 +178,8 @@ void CAsideStep::Start(std::function<int()> step, const QString& busyText) {
     std::lock_guard<std::mutex> lock(state->mutex);
     state->result = result;
     state->done = true;
-    if (state->loop) QMetaObject::invokeMethod(state->loop, "quit", Qt::QueuedConnection);
+    if (state->loop)
+      QMetaObject::invokeMethod(state->loop, [state] { if (state->ended) state->ended(); }, Qt::QueuedConnection);
   });
 }
 
@@ -149,7 +199,15 @@ int CAsideStep::Finish(QWidget* parent) {
     box->setMinimumDuration(0);
     box->show();
     g_BusyBox = box.get();
+    HeldInput().AddBusyBox(box.get());
   });
+  // A box opened meanwhile may still keep the loop from returning: the busy box goes at once.
+  state->ended = [&] {
+    busy.stop();
+    if (box) box->hide();
+    if (g_BusyBox == box.get()) g_BusyBox = nullptr;
+    loop.quit();
+  };
   bool wait = false;
   {
     std::lock_guard<std::mutex> lock(state->mutex);
@@ -164,6 +222,7 @@ int CAsideStep::Finish(QWidget* parent) {
     std::lock_guard<std::mutex> lock(state->mutex);
     state->loop = nullptr;
   }
+  state->ended = nullptr;
   // The job has ended or is about to: only its last lines are left.
   NmUtils::NmThread::CKeptWorker::Shared().Wait(state->ticket);
   state->started = false;

@@ -17,3 +17,7 @@ tellimor_gtest(test_shell_services
 tellimor_qttest(test_shell_services_gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ServicesGuiTest.cpp
   LIBS shell tellimor_test_prompt)
+
+tellimor_qttest(test_shell_aside_step
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/AsideStepTest.cpp
+  LIBS shell)

@@ -2,11 +2,19 @@
 // dialogs in order ("Ok", "Yes", "No", "Cancel", "D0", "D1"); TELLIMOR_PROBE_REPORT names a file
 // that receives one line per box or dialog ("box<TAB>title<TAB>text" or "dialog<TAB>class") and
 // "fail<TAB>message" for a call the script did not expect. The main window is closed once shown.
+// A box's answer may also be "Return", "Escape" or "Click": the box is run as the program runs it
+// and, once shown, gets a real key press or a real click on its default button; the report gets
+// "answered<TAB>how<TAB>button", or "fail<TAB>..." when the box stayed open, which then closes it.
+// "Outside": once shown, the report gets "box-button<TAB>x,y" (its default button's centre on the
+// screen) and the box waits for input from the window system, 20 s at most.
 // TELLIMOR_PROBE_PAGES lists pages to switch to before the close ("5,2"); after them the report
 // gets "page<TAB>current<TAB>previous<TAB>pages made".
 // TELLIMOR_PROBE_PRINT_SHOWN=1 prints "shown <ns since the epoch>" once the window is shown, and
 // "ready <ns>" once the start's open has ended.
 // TELLIMOR_PROBE_REJECT_OPTIONS=1: the option start-up reads the file and then reports a failure.
+// TELLIMOR_PROBE_HOLD_START=1: the steps on the worker wait until a box has shown (20 s at most),
+// so that the start's box comes while the start waits for its reading of the library;
+// "answered": until a box has been answered, so that the busy box shows behind it.
 // TELLIMOR_PROBE_STATE=1: once shown, the report gets "state<TAB>page<TAB>open courseware<TAB>status
 // text", "geometry<TAB>x,y,w,h" of the window and "screen<TAB>x,y,w,h" of the available area.
 // TELLIMOR_PROBE_OPEN lists courseware (relative to the courseware folder) opened from the list
@@ -25,7 +33,10 @@
 // TELLIMOR_PROBE_STEPS lists steps taken after the opens and the session, in order: "about", "help",
 // "mode=N" (learning mode), "open=REL" (the courseware REL of the courseware folder opened from the
 // list), "courseware" and "study" (the top bar's buttons), "expand" (every shown
-// tree opened), "play", "translate"
+// tree opened), "click=courseware" and "click=study" (a real click on the top bar's button, giving
+// "clicked<TAB>name<TAB>page before<TAB>page after"), "await-click=courseware" and
+// "await-click=study" (the same once the button, given as "button<TAB>name<TAB>x,y" on the screen,
+// is clicked from outside, 20 s at most), "play", "translate"
 // (the translation timer's timeout, with the window active), "wait=MS", "shot=NAME" (the screen
 // as NAME.png), and reports: "title" gives "title<TAB>window title", "icon" gives "icon<TAB>sizes
 // of the window icon", "export-button" gives "export-button<TAB>visible|cut<TAB>x,y,w,h in the
@@ -81,12 +92,15 @@
 #include <QTextLayout>
 #include <QTreeView>
 #include <QWidget>
+#include <QtTest>
 #include <dlfcn.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "base/PromptService.h"
 #include "options/IOption.h"
@@ -102,6 +116,7 @@
 #include "export/RuleEditDilg.h"
 #include "export/WWizardExptGroup.h"
 #include "playback/AudioPlayerFactory.h"
+#include "shell/CAsideStep.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/VStatusBar.h"
 #include "StavikIntf.h"
@@ -115,6 +130,38 @@
 namespace {
 
 QString Env(const char* name) { return QString::fromLocal8Bit(std::getenv(name)); }
+
+// Whether a box has shown or been answered (TELLIMOR_PROBE_HOLD_START), for the steps that wait.
+std::mutex g_ShownMutex;
+std::condition_variable g_ShownCv;
+bool g_bBoxShown = false;
+
+void BoxShown(bool answered) {
+  if (answered != (Env("TELLIMOR_PROBE_HOLD_START") == "answered")) return;
+  std::lock_guard<std::mutex> lock(g_ShownMutex);
+  g_bBoxShown = true;
+  g_ShownCv.notify_all();
+}
+
+void WaitForABox(const QString&) {
+  std::unique_lock<std::mutex> lock(g_ShownMutex);
+  g_ShownCv.wait_for(lock, std::chrono::seconds(20), [] { return g_bBoxShown; });
+}
+
+QString ButtonName(QMessageBox::StandardButton b) {
+  switch (b) {
+    case QMessageBox::Ok:
+      return "Ok";
+    case QMessageBox::Yes:
+      return "Yes";
+    case QMessageBox::No:
+      return "No";
+    case QMessageBox::Cancel:
+      return "Cancel";
+    default:
+      return QString::number(b);
+  }
+}
 
 void Wait(int ms);
 
@@ -252,6 +299,8 @@ class CProbePrompt : public NmPrompt::IPromptService {
   }
   QMessageBox::StandardButton Box(const NmPrompt::SBoxRequest& r) override {
     aWrite("box\t" + r.title + "\t" + QString(r.text).replace('\n', "\\n"));
+    const QString how = m_Answers.isEmpty() || m_bPlacingSteps ? QString() : m_Answers.first();
+    if (how == "Return" || how == "Escape" || how == "Click" || how == "Outside") return aAnswerForReal(r, aNext());
     {
       QMessageBox box(r.kind, r.title, r.text, r.buttons, r.parent);
       if (!r.informativeText.isEmpty()) box.setInformativeText(r.informativeText);
@@ -299,6 +348,7 @@ class CProbePrompt : public NmPrompt::IPromptService {
  private:
   // Starts the export of the window's time page and waits for its end (a minute at most).
   int aExport(QDialog* dialog);
+  QMessageBox::StandardButton aAnswerForReal(const NmPrompt::SBoxRequest& r, const QString& how);
   QString aFile() {
     aWrite("fail\tfile chooser");
     return QString();
@@ -313,6 +363,51 @@ class CProbePrompt : public NmPrompt::IPromptService {
   QFile m_Report;
   bool m_bPlacingSteps = false;
 };
+
+// The box run by the program's own prompt service; once shown, a real key press or click on its
+// window, as a learner gives it.
+QMessageBox::StandardButton CProbePrompt::aAnswerForReal(const NmPrompt::SBoxRequest& r, const QString& how) {
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+    watch.stop();
+    BoxShown(false);
+    const QString dir = Env("TELLIMOR_PROBE_SHOT_DIR");
+    if (!dir.isEmpty() && !Env("TELLIMOR_PROBE_SHOW_BOXES").isEmpty()) {
+      Wait(700);
+      GrabScreen(dir + "/" + Env("TELLIMOR_PROBE_BOX_PREFIX") + "start_box.png");
+    }
+    QWindow* window = box->windowHandle();
+    if (how == "Outside") {
+      Wait(300);
+      QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+      const QPoint at = button ? button->mapToGlobal(button->rect().center()) : QPoint();
+      aWrite(QString("box-button\t%1,%2").arg(at.x()).arg(at.y()));
+      QTimer::singleShot(20000, box, [this, box] {
+        aWrite("fail\tthe box stayed open");
+        box->done(QMessageBox::Ok);
+      });
+      return;
+    }
+    if (how == "Click") {
+      QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+      if (button)
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, button->mapTo(box, button->rect().center()));
+    } else {
+      QTest::keyClick(window, how == "Return" ? Qt::Key_Return : Qt::Key_Escape);
+    }
+    if (box->isVisible()) {
+      aWrite("fail\tthe box stayed open after " + how);
+      box->done(QMessageBox::Ok);
+    }
+  });
+  watch.start(10);
+  const QMessageBox::StandardButton answer = NmPrompt::QtPromptService()->Box(r);
+  aWrite("answered\t" + how + "\t" + ButtonName(answer));
+  BoxShown(true);
+  return answer;
+}
 
 int CProbePrompt::aExport(QDialog* dialog) {
   auto* window = qobject_cast<NmExptMp3::NsExptSingle::WExptSnglCw*>(dialog);
@@ -458,6 +553,24 @@ void RunStep(UIMain::WFormMain* window, CProbePrompt* prompt, const QString& ste
     window->mBttnCourseware_clicked();
   } else if (name == "study") {
     window->mBttnStudy_clicked();
+  } else if (name == "click" || name == "await-click") {
+    QToolButton* button = arg == "courseware" ? window->CoursewareButton()
+                          : arg == "study"    ? window->StudyButton()
+                                              : nullptr;
+    if (!button || !button->isVisible()) {
+      prompt->Write("fail\tno button for " + step);
+      return;
+    }
+    const int before = window->CurrentPage();
+    if (name == "click") {
+      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        button->mapTo(window, button->rect().center()));
+    } else {
+      const QPoint at = button->mapToGlobal(button->rect().center());
+      prompt->Write(QString("button\t%1\t%2,%3").arg(arg).arg(at.x()).arg(at.y()));
+      for (int i = 0; i < 400 && window->CurrentPage() == before; ++i) Wait(50);
+    }
+    prompt->Write(QString("clicked\t%1\t%2\t%3").arg(arg).arg(before).arg(window->CurrentPage()));
   } else if (name == "play") {
     if (frame) frame->iCtrlPlay(false);
   } else if (name == "translate") {
@@ -607,6 +720,7 @@ void ProbeHook(QApplication*, UIMain::WFormMain* window) {
   if (!window) {
     static CProbePrompt prompt;
     NmPrompt::SetPromptService(&prompt);
+    if (!Env("TELLIMOR_PROBE_HOLD_START").isEmpty()) NiCwIfo::CAsideStep::SetStepHook(&WaitForABox);
     return;
   }
   if (!Env("TELLIMOR_PROBE_AUDIO").isEmpty())

@@ -211,6 +211,77 @@ TEST_F(ProgramRun, DamagedOptionsAreKeptAndTold) {
   EXPECT_EQ(Read("Usr/CfgApp.bad").toUtf8(), damaged);
 }
 
+// The same box run as the program runs it, at a start that waits for its reading of the library
+// until the box shows (so that the box comes during that wait, as on a slow disk): a real Return,
+// Escape or click on it closes it, the start ends, and the window takes real clicks. An option
+// file cut short as a torn write leaves it, and one of bytes that are no text.
+TEST_F(ProgramRun, DamagedOptionsBoxTakesRealKeysAndClicks) {
+  const QString told = "box\tWarning\tThe option file " + m_App +
+                       "Usr/CfgApp was damaged. It was kept as \"CfgApp.bad\", and Tellimor uses the default "
+                       "options.";
+  const QByteArray files[] = {"{\"App\":{\"Ask Before Ex", QByteArray::fromHex("8f03d1ff7e00c4e1295b0d")};
+  for (const QByteArray& damaged : files) {
+    for (const char* how : {"Return", "Escape", "Click"}) {
+      SCOPED_TRACE(damaged.toHex().toStdString() + " " + how);
+      Write("Usr/CfgApp", damaged);
+      QFile::remove(m_App + "Usr/CfgApp.bad");
+      SRun run = Run(QString(how) + ",D1", false, QString(),
+                     {{"TELLIMOR_PROBE_HOLD_START", "1"}, {"TELLIMOR_PROBE_STEPS", "click=study,click=courseware"}});
+      EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+      // The start with no courseware ends on the library's page.
+      const QStringList expected = {told, "answered\t" + QString(how) + "\tOk", "clicked\tstudy\t1\t2",
+                                    "clicked\tcourseware\t2\t1", "dialog\tUIBase::TMessageBox"};
+      EXPECT_EQ(run.report.join('\n').toStdString(), expected.join('\n').toStdString());
+      QFile bad(m_App + "Usr/CfgApp.bad");
+      ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+      EXPECT_EQ(bad.readAll(), damaged);
+    }
+  }
+}
+
+// Under a real X server with a window manager, the start's box on a damaged option file (the
+// start's reading held until it shows) closes with a Return and with a click on its button from
+// the window system, and the window then takes a click on its top bar.
+TEST_F(ProgramRun, DamagedOptionsBoxClosesUnderARealXServer) {
+  for (const char* tool : {"xvfb-run", "openbox", "xprop", "xdotool"})
+    if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is missing";
+  // The probe starts once the window manager has taken the screen; each line awaited for 20 s
+  // at most (the probe gives up on the box after as long).
+  const QString session =
+      "openbox --sm-disable >/dev/null 2>&1 & i=0; "
+      "until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do "
+      "i=$((i+1)); [ $i -le 200 ] || exit 77; sleep 0.05; done; "
+      "\"$0\" & app=$!; "
+      "at() { i=0; until grep -q \"^$1\" \"$TELLIMOR_PROBE_REPORT\" 2>/dev/null; do "
+      "i=$((i+1)); [ $i -le 400 ] || return 1; sleep 0.05; done; "
+      "grep \"^$1\" \"$TELLIMOR_PROBE_REPORT\" | head -n 1 | awk -F '\\t' '{print $NF}' | tr , ' '; }; "
+      "if xy=$(at box-button); then "
+      "if [ \"$TELLIMOR_TEST_HOW\" = key ]; then xdotool key Return; else xdotool mousemove $xy click 1; fi; fi; "
+      "if xy=$(at \"button.study\"); then xdotool mousemove $xy click 1; fi; "
+      "wait $app";
+  const QString told = "box\tWarning\tThe option file " + m_App +
+                       "Usr/CfgApp was damaged. It was kept as \"CfgApp.bad\", and Tellimor uses the default "
+                       "options.";
+  for (const char* how : {"key", "click"}) {
+    SCOPED_TRACE(how);
+    Write("Usr/CfgApp", "{\"App\":{\"Ask Before Ex");
+    SRun run = Run("Outside,D1", false, QString(),
+                   {{"QT_QPA_PLATFORM", "xcb"},
+                    {"TELLIMOR_PROBE_HOLD_START", "1"},
+                    {"TELLIMOR_PROBE_STEPS", "await-click=study"},
+                    {"TELLIMOR_TEST_HOW", how},
+                    {"LSAN_OPTIONS", "suppressions=" TELLIMOR_SOURCE_DIR "/cmake/qt-offscreen-leaks.supp"}},
+                   {"xvfb-run", "-a", "-s", "-screen 0 1366x768x24", "sh", "-c", session});
+    ASSERT_NE(run.exitCode, 77) << "the window manager did not start";
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.report.filter(QRegExp("^box-button\t\\d+,\\d+$")).size(), 1) << run.report.join('\n').toStdString();
+    EXPECT_EQ(run.report.filter(QRegExp("^button\tstudy\t\\d+,\\d+$")).size(), 1) << run.report.join('\n').toStdString();
+    const QStringList expected = {told, "answered\tOutside\tOk", "clicked\tstudy\t1\t2", "dialog\tUIBase::TMessageBox"};
+    EXPECT_EQ(run.report.filter(QRegExp("^(?!box-button|button)")).join('\n').toStdString(),
+              expected.join('\n').toStdString());
+  }
+}
+
 class ProgramRunNoStavik : public ProgramRun {
  protected:
   void SetUp() override {

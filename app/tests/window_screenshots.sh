@@ -19,7 +19,11 @@
 #                                ended without its close (killed); the next start opens Roh
 #   modify, modify_refused       Modify on a courseware in a folder the learner cannot write (as
 #                                root the learner is the user nobody): the box, the page after it
-# "first-hour" as the argument takes only these.
+# "first-hour" as the argument takes only these; and, on a 1366 x 768 screen, of a start on an
+# option file cut short (the start's reading of the library held until its box is answered):
+#   start_box                    the box that tells of the damaged file, over the window
+#   start_box_answered           the window once the box took a real Return
+# "start-box" as the argument takes only these.
 # (and the other boxes met on the way, such as the exit question). It prints what the window
 # reported (title, icon sizes, the ExportMp3 button's place, the play buttons) and what xprop reads
 # of the window: its _NET_WM_NAME and whether _NET_WM_ICON is present, with its sizes.
@@ -113,6 +117,17 @@ run() {
 dash=$(printf '\xe2\x80\x93')
 cfg=
 runas=
+
+# The start on a damaged option file: a screen of 1366 x 768.
+printf '{"App":{"Ask Before Ex' >"$work/damaged.json"
+cfg="$work/damaged.json"
+run 1306x688 damaged "" "Return,D1" TELLIMOR_PROBE_HOLD_START=answered TELLIMOR_PROBE_BOX_PREFIX=window_1366x768_ \
+  TELLIMOR_PROBE_STEPS="shot=window_1366x768_start_box_answered"
+cfg=
+if [ "${1:-}" = start-box ]; then
+  ls "$out"/window_1366x768_*.png
+  exit 0
+fi
 
 # The first hour. The same folder for both starts: the second reads what the first left.
 size=912x540
