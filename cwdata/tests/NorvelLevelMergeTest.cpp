@@ -538,7 +538,13 @@ class CLearnerProcess {
     m_ans = ans[0];
     if (m_pid < 0) why = "fork of " + name + " failed";
   }
-  ~CLearnerProcess() { End(); }
+  // A child left running (the test gave up on the seed) is ended; one that does not end is told.
+  ~CLearnerProcess() {
+    if (m_pid <= 0) return;
+    const std::string before = why;
+    End();
+    if (why != before) ADD_FAILURE() << why;
+  }
   bool ok() const { return m_pid > 0 && why.empty(); }
   std::vector<int> fds() const { return {m_cmd, m_ans}; }
 
