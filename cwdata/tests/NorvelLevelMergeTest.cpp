@@ -1,21 +1,28 @@
 // Levels of many dialogues set in one opening, in any order, while another learner saves the
 // history: every level set stands at its dialogue's entry, the history holds one entry per
 // dialogue, and where both set one dialogue the later save's level stands. Also over the learning
-// a failed save kept, two openings' kept learning joined, and a history on disk that holds two
-// entries of one name or a name its writer would change.
+// a failed save kept, two openings' kept learning joined, a history on disk that holds two
+// entries of one name or a name its writer would change, and two learners' processes interleaved.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "NorvelTestSupport.h"
+#include "base/tests/TimeLimit.h"
+#include "platform/tests/BlockedThread.h"
 
 using namespace NiCwIfo::NiV3;
 using namespace NorvelTest;
@@ -420,6 +427,347 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
   EXPECT_GT(landedFailed, 50);
   EXPECT_GT(joined, 10);
   EXPECT_GT(taken, 100);
+}
+
+// A line to fd: false when it could not be written whole.
+bool WriteLine(int fd, const std::string& line) {
+  const std::string text = line + "\n";
+  for (size_t at = 0; at < text.size();) {
+    const ssize_t n = write(fd, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The next line from fd, waiting at most timeoutMs for each byte (-1: no bound): false at its end,
+// on an error or after the bound.
+bool ReadLine(int fd, int timeoutMs, std::string* line) {
+  line->clear();
+  for (;;) {
+    pollfd p = {fd, POLLIN, 0};
+    const int ready = poll(&p, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    char c = 0;
+    const ssize_t n = read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (c == '\n') return true;
+    line->push_back(c);
+  }
+}
+
+// A learner's process: one opening of base for learning, driven a line at a time.
+//   load                 a learning load (which takes the learning this process kept)
+//   unload               an unload (which keeps the learning no save wrote)
+//   step F M S C N d l.. levels l set on dialogues d in this order, S seconds of mode M from
+//                        clock C (none when S is 0), and a save under the fault rules F (- none)
+//   quit                 the end
+// Each but the last is answered with its result.
+int ServeLearner(const std::string& base, int in, int out) {
+  std::unique_ptr<ICwIfo> cw;
+  std::string line;
+  while (ReadLine(in, -1, &line)) {
+    std::istringstream s(line);
+    std::string what;
+    s >> what;
+    int r = 0;
+    if (what == "quit") return 0;
+    if (what == "load") {
+      cw.reset(Table()->NewCwIfo());
+      r = cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn);
+    } else if (what == "unload" && cw) {
+      r = cw->iUnload();
+      cw.reset();
+    } else if (what == "step" && cw) {
+      std::string rules;
+      int mode = 0, seconds = 0, clock = 0, n = 0;
+      s >> rules >> mode >> seconds >> clock >> n;
+      for (int k = 0; k < n; ++k) {
+        int d = 0, level = 0;
+        s >> d >> level;
+        cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, d, static_cast<uint8_t>(level));
+      }
+      if (seconds > 0 && (cw->getIntfPriv()->iBeginLrn(mode, clock) != 0 ||
+                          cw->getIntfPriv()->iEndLrn(mode, clock + seconds) != 0))
+        r = 201;
+      if (r == 0) {
+        if (rules != "-") setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
+        r = cw->iUpdateToFiles();
+        unsetenv("TELLIMOR_FS_FAULT");
+      }
+    } else {
+      r = 202;
+    }
+    if (!WriteLine(out, std::to_string(r))) return 203;
+  }
+  return 204;
+}
+
+// A learner's process started once this one has no other thread, and ended at the latest by its
+// alarm or, when the test gives up on it, by a kill; every wait for it has a bound.
+class CLearnerProcess {
+ public:
+  // others: descriptors of this process the child is to close (other learners' pipes).
+  CLearnerProcess(const std::string& base, const std::string& name, const std::vector<int>& others) : m_name(name) {
+    if (!NmTestVictims::WaitThreadCountAtMost(1)) {
+      why = std::to_string(NmTestVictims::ThreadCount()) + " threads still alive after 20 s, before the fork of " + name;
+      return;
+    }
+    int cmd[2], ans[2];
+    if (pipe(cmd) != 0) {
+      why = "no pipe";
+      return;
+    }
+    if (pipe(ans) != 0) {
+      close(cmd[0]), close(cmd[1]);
+      why = "no pipe";
+      return;
+    }
+    m_pid = Fork(120, [&] {
+      for (int fd : others) close(fd);
+      close(cmd[1]);
+      close(ans[0]);
+      return ServeLearner(base, cmd[0], ans[1]);
+    });
+    close(cmd[0]);
+    close(ans[1]);
+    m_cmd = cmd[1];
+    m_ans = ans[0];
+    if (m_pid < 0) why = "fork of " + name + " failed";
+  }
+  // A child left running (the test gave up on the seed) is ended; one that does not end is told.
+  ~CLearnerProcess() {
+    if (m_pid <= 0) return;
+    const std::string before = why;
+    End();
+    if (why != before) ADD_FAILURE() << why;
+  }
+  bool ok() const { return m_pid > 0 && why.empty(); }
+  std::vector<int> fds() const { return {m_cmd, m_ans}; }
+
+  // The answer to line, within 60 s; -1000 with why when none came.
+  int Ask(const std::string& line) {
+    std::string answer;
+    if (!WriteLine(m_cmd, line)) {
+      why = m_name + " took no command: " + line;
+      return -1000;
+    }
+    if (!ReadLine(m_ans, 60000, &answer)) {
+      why = m_name + " gave no answer within 60 s to: " + line;
+      return -1000;
+    }
+    return std::atoi(answer.c_str());
+  }
+
+  // Asks the child to end and waits for its exit (the end of its answers within 30 s, its exit
+  // within 3 s after): its exit code, or -1 (and why) when it did not end by itself, then killed.
+  int End() {
+    const pid_t pid = m_pid;
+    m_pid = -1;
+    if (m_cmd >= 0) {
+      WriteLine(m_cmd, "quit");
+      close(m_cmd);
+    }
+    bool ended = false;
+    for (char buf[64]; m_ans >= 0;) {
+      pollfd p = {m_ans, POLLIN, 0};
+      const int ready = poll(&p, 1, 30000);
+      if (ready < 0 && errno == EINTR) continue;
+      const ssize_t n = ready > 0 ? read(m_ans, buf, sizeof buf) : -1;
+      if (n < 0 && errno == EINTR) continue;
+      ended = n == 0;
+      if (n <= 0) break;
+    }
+    if (m_ans >= 0) close(m_ans);
+    m_cmd = m_ans = -1;
+    if (pid <= 0) return -1;
+    int status = 0;
+    pid_t r = 0;
+    for (int tries = 0; tries < 3000 && (r = waitpid(pid, &status, WNOHANG)) == 0; ++tries) usleep(1000);
+    if (r == pid && WIFEXITED(status)) return WEXITSTATUS(status);
+    if (r == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      why = m_name + (ended ? " had not ended 3 s after its answers ended" : " had not ended its answers within 30 s") +
+            " and was killed";
+    } else {
+      why = m_name + (r == pid ? " ended by signal " + std::to_string(WTERMSIG(status)) : " could not be waited for");
+    }
+    return -1;
+  }
+
+  std::string why;
+
+ private:
+  std::string m_name;
+  pid_t m_pid = -1;
+  int m_cmd = -1, m_ans = -1;
+};
+
+// The levels a learning load of base links to its dialogues, in this process (which keeps no
+// learning: it saves nothing).
+std::vector<int> LoadedLevels(const std::string& base) {
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  std::vector<int> got;
+  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return got;
+  for (int d = 0; d < cw->getIntfDilg()->iGetDilgCount(); ++d)
+    got.push_back(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, d));
+  return got;
+}
+
+// Two learners' processes hold an opening of one courseware each and learn in a random
+// interleaving, a step at a time: several random levels on random dialogues in random order and
+// seconds of a random mode, then a save; some saves fail by the fault seam in that process (landing
+// or not) and what they did not write waits for a later save of the same process, over an unload
+// and a load of its own at times. After every step the files hold the model's levels (the later
+// landed save's where both set a dialogue), every mode's seconds and one entry per dialogue, and
+// a learning load links the same.
+TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheModel) {
+  ASSERT_NE(Table(), nullptr);
+#if defined(TELLIMOR_TEST_SLOW_BUILD)
+  const unsigned kSeeds = 100;
+#else
+  const unsigned kSeeds = 300;
+#endif
+  const char* const kFaults[] = {"write:1+:enospc:.mh1", "rename:1:eio", "sync:1:eio", "sync:2:eio"};
+  // A command to a learner whose process ended fails as a write, not by a signal.
+  struct SNoPipeSignal {
+    SNoPipeSignal() : old(signal(SIGPIPE, SIG_IGN)) {}
+    ~SNoPipeSignal() { signal(SIGPIPE, old); }
+    void (*old)(int);
+  } noPipeSignal;
+  int failed = 0, landedFailed = 0, reloaded = 0, crossed = 0, rulesMade = 0;
+  SFastDir made;
+  ASSERT_TRUE(MakeCw20(made.path + "/cw"));
+  const std::string files[2] = {ReadBytes(made.path + "/cw.mt1"), ReadBytes(made.path + "/cw.mh1")};
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    SFastDir dir;
+    const std::string base = dir.path + "/cw", hist = base + ".mh1";
+    WriteBytes(base + ".mt1", files[0]);
+    WriteBytes(hist, files[1]);
+    std::vector<int> disk(kDilgs, 0);
+    int diskS[3] = {0, 0, 0};
+    // What a learner set and studied that no save wrote yet, kept in its process over a failed save.
+    struct SLearner {
+      std::unique_ptr<CLearnerProcess> p;
+      bool loaded = false;
+      std::map<int, int> levels;
+      int seconds[3] = {0, 0, 0};
+    } w[2];
+    w[0].p.reset(new CLearnerProcess(base, "learner A", {}));
+    ASSERT_TRUE(w[0].p->ok()) << w[0].p->why;
+    w[1].p.reset(new CLearnerProcess(base, "learner B", w[0].p->fds()));
+    ASSERT_TRUE(w[1].p->ok()) << w[1].p->why;
+    const auto ask = [&](SLearner& x, const std::string& line) {
+      const int r = x.p->Ask(line);
+      EXPECT_EQ(x.p->why, "");
+      return r;
+    };
+    const auto check = [&](const std::string& when) {
+      const SLearned got = Learned(base);
+      EXPECT_EQ(got.entries, kDilgs) << when;
+      EXPECT_EQ(Text(got.levels), Text(disk)) << when;
+      for (int m = 0; m < 3; ++m) EXPECT_EQ(got.seconds[m], diskS[m]) << when << ", mode " << m;
+      EXPECT_EQ(Text(LoadedLevels(base)), Text(disk)) << when << ", as a learning load links them";
+      return !::testing::Test::HasFailure();
+    };
+    // A save that landed: its levels and seconds are on disk; one that succeeded has nothing left.
+    std::vector<int> by(kDilgs, -1);  // the learner whose save landed each dialogue's level
+    const auto landed = [&](int who, bool done) {
+      SLearner& x = w[who];
+      for (const auto& l : x.levels) {
+        const size_t d = static_cast<size_t>(l.first);
+        if (by[d] == 1 - who) ++crossed;
+        disk[d] = l.second, by[d] = who;
+      }
+      for (int m = 0; m < 3; ++m) diskS[m] += x.seconds[m], x.seconds[m] = 0;
+      if (done) x.levels.clear();
+    };
+    for (SLearner& x : w) {
+      ASSERT_EQ(ask(x, "load"), 0);
+      x.loaded = true;
+    }
+    int clock = 1000;
+    for (int step = 0; step < 10; ++step) {
+      const int who = pick(2);
+      SLearner& x = w[who];
+      const std::string name = who ? "B" : "A", when = "step " + std::to_string(step) + " of " + name;
+      if (!x.loaded) {
+        // The load takes the learning this process kept at its unload.
+        ASSERT_EQ(ask(x, "load"), 0) << when;
+        x.loaded = true;
+        ++reloaded;
+        if (!check(when + ", a load")) break;
+        continue;
+      }
+      std::ostringstream levels;
+      const int n = 1 + pick(5);
+      for (int k = 0; k < n; ++k) {
+        const int d = pick(kDilgs), level = 1 + pick(6);
+        levels << ' ' << d << ' ' << level;
+        x.levels[d] = level;
+      }
+      int mode = 0, seconds = 0;
+      if (pick(2)) {
+        mode = pick(3), seconds = 1 + pick(50);
+        x.seconds[mode] += seconds;
+      }
+      // A rule no call meets makes every save's rules new, so that each counts its calls afresh.
+      const bool fault = pick(3) == 0;
+      const std::string rules =
+          fault ? std::string(kFaults[pick(4)]) + ";open:1:eio:#" + std::to_string(++rulesMade) : "-";
+      const std::string before = ReadBytes(hist);
+      const int r = ask(x, "step " + rules + " " + std::to_string(mode) + " " + std::to_string(seconds) + " " +
+                               std::to_string(clock) + " " + std::to_string(n) + levels.str());
+      clock += seconds + 1;
+      ASSERT_NE(r, -1000) << when;
+      ASSERT_NE(r, 201) << when << ": the seconds were refused";
+      if (r == 0) {
+        landed(who, true);
+      } else {
+        ASSERT_TRUE(fault) << when << ": a save without a fault failed: " << r;
+        ++failed;
+        if (ReadBytes(hist) != before) {
+          ++landedFailed;
+          landed(who, false);
+        }
+        if (pick(2)) {
+          // Unloaded: the learning no save wrote is kept in the process for its next load.
+          ASSERT_EQ(ask(x, "unload"), 0) << when;
+          x.loaded = false;
+        }
+      }
+      if (!check(when + (r == 0 ? ", a save" : ", a failed save: " + rules))) break;
+    }
+    // Each learner's last save has room.
+    for (int who = 0; who < 2 && !::testing::Test::HasFailure(); ++who) {
+      SLearner& x = w[who];
+      const std::string when = std::string("the last save of ") + (who ? "B" : "A");
+      if (!x.loaded) {
+        ASSERT_EQ(ask(x, "load"), 0) << when;
+      }
+      ASSERT_EQ(ask(x, "step - 0 0 0 0"), 0) << when;
+      landed(who, true);
+      check(when);
+    }
+    for (SLearner& x : w) {
+      EXPECT_EQ(x.p->End(), 0) << x.p->why;
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  // The runs reached what they are for.
+  if (::testing::Test::HasFailure()) return;
+  const int seeds = static_cast<int>(kSeeds);
+  EXPECT_GT(failed, 2 * seeds);
+  EXPECT_GT(landedFailed, seeds / 3);
+  EXPECT_GT(reloaded, seeds / 2);
+  EXPECT_GT(crossed, 2 * seeds);
 }
 
 }  // namespace
