@@ -8,8 +8,8 @@
 
 #include "outside/Dict.h"
 
-class QLabel;
 class QFrame;
+class QPlainTextEdit;
 
 namespace NmDict {
 
@@ -47,7 +47,7 @@ class CDictLookup : public QObject, public NiDll::NiDict::IDict {
   QString m_LastLang;
   bool m_bLastShown = false;
   QPointer<QFrame> m_pPopup;
-  QLabel* m_pPopupText = nullptr;
+  QPlainTextEdit* m_pPopupText = nullptr;
 };
 
 }  // namespace NmDict

@@ -11,12 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
@@ -80,9 +83,17 @@ class DictLibTest : public QObject {
     return nullptr;
   }
   bool PopupShown() { return Popup() && Popup()->isVisible(); }
+  QPlainTextEdit* PopupTextView() { return Popup() ? Popup()->findChild<QPlainTextEdit*>("dictPopupText") : nullptr; }
   QString PopupText() {
-    QLabel* l = Popup() ? Popup()->findChild<QLabel*>("dictPopupText") : nullptr;
-    return l ? l->text() : QString();
+    QPlainTextEdit* t = PopupTextView();
+    return t ? t->toPlainText() : QString();
+  }
+  // Where the end of the pop-up's text stands in its view.
+  QRect PopupTextEnd() {
+    QPlainTextEdit* t = PopupTextView();
+    QTextCursor end(t->document());
+    end.movePosition(QTextCursor::End);
+    return t->cursorRect(end);
   }
   QPointer<QWidget> m_Main;
   NmTest::CRecordingLog m_Log;  // outlives every use the library makes of it
@@ -314,8 +325,7 @@ class DictLibTest : public QObject {
     QVERIFY(PopupShown());
     QApplication::processEvents();
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QLabel* label = Popup()->findChild<QLabel*>("dictPopupText");
-    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY(PopupTextView());  // plain text
     const QString shown = PopupText();
     QVERIFY(shown.startsWith("eng-deu\nHouse\n<b>Haus</b> {n} &amp; \u00e4"));
     QVERIFY(shown.endsWith(QChar(0x2026)));
@@ -451,6 +461,68 @@ class DictLibTest : public QObject {
     QCOMPARE(parts.last(), QString("%1 more articles were left out.").arg(kEntries - (parts.size() - 1)));
   }
 
+  void popupLaysOutWhatItShows_data() {
+    QTest::addColumn<double>("at");  // the pointer's height, as a part of the screen's
+    QTest::addColumn<int>("count");  // articles of "house", each of lines of about 60 characters
+    QTest::newRow("hundreds of long articles at a word near the top") << 0.1 << 300;
+    QTest::newRow("hundreds of long articles at a word in the lower third") << 0.8 << 300;
+    QTest::newRow("one long article at a word in the middle") << 0.5 << 1;
+  }
+  // A hover over a headword of hundreds of long articles shows the whole bounded text in a pop-up
+  // within the screen's available area, and lays out of it no more than the lines it shows: the
+  // start in view, the end reached by scrolling, the lines between never laid out.
+  void popupLaysOutWhatItShows() {
+    QFETCH(double, at);
+    QFETCH(int, count);
+    std::vector<SFixtureEntry> entries;
+    for (int i = 1; i <= count; ++i) {
+      std::string a = "house " + std::to_string(i) + "\n";
+      for (int line = 1; int(a.size()) < (count == 1 ? 200 : 2) * 1024; ++line)
+        a += "   " + std::to_string(line) + ". Haus {n}; Geb\xc3\xa4ude {n}; Heim {n}; Wohnung {f}\n";
+      entries.push_back({"house", a});
+    }
+    const SProgramFolder dict(MakeDictd(entries), false);
+    QCOMPARE(m_pIntf->InitDll(dict.appDirs.get(), nullptr), 0);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QRect area = screen->availableGeometry();
+    const QPoint pointer(area.left() + area.width() / 3, area.top() + int(area.height() * at));
+    QCursor::setPos(pointer);
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    Dict()->HoverLookup("the house is", 5, "en");
+    QVERIFY(PopupShown());
+    QPlainTextEdit* text = PopupTextView();
+    QVERIFY(text);
+    Popup()->grab();  // drawn
+    QApplication::processEvents();
+    const QRect shown = Popup()->frameGeometry();
+    QVERIFY2(area.contains(shown), qPrintable(QString("%1,%2 %3x%4").arg(shown.x()).arg(shown.y())
+                                                  .arg(shown.width()).arg(shown.height())));
+    const QString whole = PopupText();
+    QVERIFY(whole.startsWith("eng-deu\nhouse 1\n"));
+    QVERIFY(whole.toUtf8().size() > 60 * 1024);
+    QVERIFY(whole.toUtf8().size() <= NmDict::kMaxShownTextBytes);
+    // the lines laid out: those in view, and those a view's height from the end that set the
+    // scroll range
+    auto laidOut = [&] {
+      int lines = 0;
+      for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next()) lines += b.layout()->lineCount();
+      return lines;
+    };
+    const int viewLines = text->viewport()->height() / QFontMetrics(text->font()).lineSpacing() + 2;
+    const int textLines = whole.count('\n') + 1;
+    QVERIFY2(laidOut() <= 2 * viewLines && 4 * viewLines < textLines,
+             qPrintable(QString("%1 of %2 lines laid out, %3 in view").arg(laidOut()).arg(textLines).arg(viewLines)));
+    QVERIFY(text->verticalScrollBar()->isVisible());
+    text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+    text->viewport()->grab();
+    QApplication::processEvents();
+    QVERIFY(text->viewport()->rect().contains(PopupTextEnd()));
+    QVERIFY(laidOut() <= 3 * viewLines);
+    Dict()->iDisablePopDict();
+  }
+
   void popupStaysOnTheScreen_data() {
     QTest::addColumn<double>("at");       // the pointer's height, as a part of the screen's
     QTest::addColumn<int>("lines");       // of the article
@@ -489,20 +561,18 @@ class DictLibTest : public QObject {
                               .arg(area.width()).arg(area.height()).arg(pointer.y());
     QVERIFY2(area.contains(shown), qPrintable(where));
     QVERIFY2(shown.bottom() < pointer.y() || shown.top() > pointer.y(), qPrintable(where));
-    auto* scroll = Popup()->findChild<QScrollArea*>("dictPopupScroll");
-    QVERIFY(scroll);
-    QVERIFY2(scroll->verticalScrollBar()->isVisible() == scrolls, qPrintable(where));
-    QLabel* label = Popup()->findChild<QLabel*>("dictPopupText");
+    QPlainTextEdit* text = PopupTextView();
+    QVERIFY(text);
+    QVERIFY2(text->verticalScrollBar()->isVisible() == scrolls, qPrintable(where));
     if (scrolls) {
       // The end of the article is reached by scrolling.
-      scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+      text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
       QApplication::processEvents();
-      const QPoint end = label->mapTo(scroll->viewport(), QPoint(0, label->height() - 1));
-      QVERIFY(scroll->viewport()->rect().contains(end));
     } else {
       // Whole: no line of it is cut.
-      QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(where));
+      QCOMPARE(text->verticalScrollBar()->maximum(), 0);
     }
+    QVERIFY2(text->viewport()->rect().contains(PopupTextEnd()), qPrintable(where));
     Dict()->iDisablePopDict();
   }
 
