@@ -145,6 +145,7 @@ void CDictLookup::ShowPopup(const QString& text, const QString& word) {
     colours.setColor(QPalette::Text, colours.color(QPalette::ToolTipText));
     m_pPopupText->setPalette(colours);
     m_pPopupText->viewport()->setAutoFillBackground(false);
+    m_pPopupText->viewport()->setCursor(Qt::ArrowCursor);
     layout->addWidget(m_pPopupText);
     m_pPopup = popup;
   }
