@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFrame>
 #include <QPixmap>
-#include <QPlainTextEdit>
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,9 +86,9 @@ const SDictIntf* Intf() {
   return intf;
 }
 
-QPlainTextEdit* PopupText() {
+QAbstractScrollArea* PopupText() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "dictPopup") return w->findChild<QPlainTextEdit*>("dictPopupText");
+    if (w->objectName() == "dictPopup") return w->findChild<QAbstractScrollArea*>("dictPopupText");
   return nullptr;
 }
 
@@ -108,12 +108,12 @@ void BM_HoverLookup(benchmark::State& state) {
   for (auto _ : state) {
     const QString text = "see " + QString::fromStdString(d.words[i++ % d.words.size()]) + " here";
     dict->HoverLookup(text, 6, "en");
-    QPlainTextEdit* shown = PopupText();
+    QAbstractScrollArea* shown = PopupText();
     if (!shown) {
       state.SkipWithError("no pop-up");
       break;
     }
-    chars += size_t(shown->document()->characterCount());
+    chars += size_t(shown->property("text").toString().size());
   }
   benchmark::DoNotOptimize(chars);
   dict->iDisablePopDict();
@@ -179,12 +179,12 @@ void HoverManyLongArticles(benchmark::State& state, bool drawn) {
     const long long before = BytesReadSoFar();
     dict->HoverLookup("the house", 5, "en");
     read += BytesReadSoFar() - before;
-    QPlainTextEdit* text = PopupText();
+    QAbstractScrollArea* text = PopupText();
     if (!text) {
       state.SkipWithError("no pop-up");
       break;
     }
-    chars += size_t(text->document()->characterCount());
+    chars += size_t(text->property("text").toString().size());
     if (drawn) chars += size_t(Popup()->grab().width());
   }
   benchmark::DoNotOptimize(chars);

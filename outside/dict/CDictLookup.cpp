@@ -1,23 +1,19 @@
 #include "outside/dict/CDictLookup.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "outside/dict/DictState.h"
 #include "outside/dict/HoverWord.h"
 #include "outside/dict/PopupPlace.h"
+#include "outside/dict/WPopupText.h"
 
 namespace NmDict {
 
@@ -25,30 +21,6 @@ namespace {
 const int kTextWidth = 420;     // an article's lines wrap at this width
 const int kNoScreenRoom = 1000;  // the height measured when no screen is known
 
-// The size of doc's text laid out as a plain text view lays it out at width: the widest line and
-// the height, with a pixel to spare. The blocks are measured only until the height passes room.
-QSize TextSize(const QTextDocument& doc, int width, int room) {
-  qreal height = 0, widest = 0;
-  for (QTextBlock block = doc.begin(); block.isValid() && height <= room; block = block.next()) {
-    QTextLayout layout(block.text(), doc.defaultFont());
-    layout.setTextOption(doc.defaultTextOption());
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && height + y <= room; line = layout.createLine()) {
-      line.setLeadingIncluded(true);
-      line.setLineWidth(width);
-      line.setPosition(QPointF(0, y));
-      y += line.height();
-      if (line.leading() < 0)
-        y += std::ceil(line.leading());
-      widest = std::max(widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    // a block takes the height of its lines' box, the last line whole
-    height += layout.boundingRect().height();
-  }
-  return QSize(int(std::ceil(widest)), int(std::ceil(height)) + 1);
-}
 }  // namespace
 
 CDictLookup::CDictLookup() = default;
@@ -126,31 +98,16 @@ void CDictLookup::ShowPopup(const QString& text, const QString& word) {
     popup->setBackgroundRole(QPalette::ToolTipBase);
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(6, 4, 6, 4);
-    // Plain text laid out as it is shown: a long article costs no more than the lines in view,
-    // is cut to the room beside the word and scrolls there.
-    m_pPopupText = new QPlainTextEdit(popup);
+    // Laid out as far as it is shown: a long article costs no more than the lines in view, is
+    // cut to the room beside the word and scrolls there.
+    m_pPopupText = new WPopupText(popup);
     m_pPopupText->setObjectName("dictPopupText");
-    m_pPopupText->setFrameShape(QFrame::NoFrame);
-    m_pPopupText->setReadOnly(true);
-    m_pPopupText->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_pPopupText->setFocusPolicy(Qt::NoFocus);
-    m_pPopupText->setContextMenuPolicy(Qt::NoContextMenu);
-    m_pPopupText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pPopupText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_pPopupText->setForegroundRole(QPalette::ToolTipText);
     m_pPopupText->setMinimumSize(1, 1);
-    m_pPopupText->document()->setDocumentMargin(0);
-    m_pPopupText->document()->setUndoRedoEnabled(false);
-    QPalette colours = m_pPopupText->palette();
-    colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
-    colours.setColor(QPalette::Text, colours.color(QPalette::ToolTipText));
-    m_pPopupText->setPalette(colours);
-    m_pPopupText->viewport()->setAutoFillBackground(false);
-    m_pPopupText->viewport()->setCursor(Qt::ArrowCursor);
     layout->addWidget(m_pPopupText);
     m_pPopup = popup;
   }
-  m_pPopupText->setPlainText(text);
-  m_pPopupText->verticalScrollBar()->setValue(0);
+  m_pPopupText->SetText(text, kTextWidth);
   // A window of its own: its title says what it is (a window list or a screen reader shows it).
   m_pPopup->setWindowTitle(PopupTitle(word));
   // beside the word under the pointer, on its screen, never over it
@@ -166,9 +123,8 @@ void CDictLookup::ShowPopup(const QString& text, const QString& word) {
   // The text's size wrapped at the text width, measured no further than the screen's height; a
   // text taller than that keeps the whole width, as its lines further on are not measured.
   const int room = std::max(1, (measuredOn ? measuredOn->availableGeometry().height() : kNoScreenRoom) - extraHeight);
-  const QSize measured = TextSize(*m_pPopupText->document(), kTextWidth, room);
-  const int textWidth =
-      measured.height() > room ? kTextWidth : std::max(1, std::min(kTextWidth, measured.width() + 2));
+  const QSize measured = m_pPopupText->Measure(room + 1);
+  const int textWidth = measured.height() > room ? kTextWidth : std::max(1, std::min(kTextWidth, measured.width() + 2));
   const QSize whole(textWidth + margins.left() + margins.right() + frame, measured.height() + extraHeight);
   QRect place(QPoint(cursor.x(), rows.bottom() + 5), whole);
   if (screen) {

@@ -11,17 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
-#include <QTextBlock>
 #include <QTextBrowser>
-#include <QTextCursor>
 #include <QTextLayout>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -83,17 +81,17 @@ class DictLibTest : public QObject {
     return nullptr;
   }
   bool PopupShown() { return Popup() && Popup()->isVisible(); }
-  QPlainTextEdit* PopupTextView() { return Popup() ? Popup()->findChild<QPlainTextEdit*>("dictPopupText") : nullptr; }
-  QString PopupText() {
-    QPlainTextEdit* t = PopupTextView();
-    return t ? t->toPlainText() : QString();
+  // The pop-up's text view: its properties text, laidOutWhole, laidOutChars and laidOutHeight.
+  QAbstractScrollArea* PopupTextView() {
+    return Popup() ? Popup()->findChild<QAbstractScrollArea*>("dictPopupText") : nullptr;
   }
-  // Where the end of the pop-up's text stands in its view.
-  QRect PopupTextEnd() {
-    QPlainTextEdit* t = PopupTextView();
-    QTextCursor end(t->document());
-    end.movePosition(QTextCursor::End);
-    return t->cursorRect(end);
+  QString PopupText() {
+    QAbstractScrollArea* t = PopupTextView();
+    return t ? t->property("text").toString() : QString();
+  }
+  // Lets the pop-up lay the rest of its text out while idle.
+  static void LayOutWhole(QAbstractScrollArea* text) {
+    for (int i = 0; i < 10000 && !text->property("laidOutWhole").toBool(); ++i) QApplication::processEvents();
   }
   QPointer<QWidget> m_Main;
   NmTest::CRecordingLog m_Log;  // outlives every use the library makes of it
@@ -325,7 +323,7 @@ class DictLibTest : public QObject {
     QVERIFY(PopupShown());
     QApplication::processEvents();
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(PopupTextView());  // plain text
+    QVERIFY(PopupTextView());
     const QString shown = PopupText();
     QVERIFY(shown.startsWith("eng-deu\nHouse\n<b>Haus</b> {n} &amp; \u00e4"));
     QVERIFY(shown.endsWith(QChar(0x2026)));
@@ -463,10 +461,11 @@ class DictLibTest : public QObject {
 
   void popupLaysOutWhatItShows_data() {
     QTest::addColumn<double>("at");  // the pointer's height, as a part of the screen's
-    QTest::addColumn<int>("count");  // articles of "house", each of lines of about 60 characters
+    QTest::addColumn<int>("count");  // articles of "house", each of lines of about 60 characters; -1: one of one line
     QTest::newRow("hundreds of long articles at a word near the top") << 0.1 << 300;
     QTest::newRow("hundreds of long articles at a word in the lower third") << 0.8 << 300;
     QTest::newRow("one long article at a word in the middle") << 0.5 << 1;
+    QTest::newRow("one long article in one line") << 0.5 << -1;
   }
   // A hover over a headword of hundreds of long articles shows the whole bounded text in a pop-up
   // within the screen's available area, and lays out of it no more than the lines it shows: the
@@ -475,10 +474,10 @@ class DictLibTest : public QObject {
     QFETCH(double, at);
     QFETCH(int, count);
     std::vector<SFixtureEntry> entries;
-    for (int i = 1; i <= count; ++i) {
-      std::string a = "house " + std::to_string(i) + "\n";
-      for (int line = 1; int(a.size()) < (count == 1 ? 200 : 2) * 1024; ++line)
-        a += "   " + std::to_string(line) + ". Haus {n}; Geb\xc3\xa4ude {n}; Heim {n}; Wohnung {f}\n";
+    for (int i = 1; i <= std::abs(count); ++i) {
+      std::string a = "house " + std::to_string(i) + (count < 0 ? ":" : "\n");
+      for (int line = 1; int(a.size()) < (count < 2 ? 200 : 2) * 1024; ++line)
+        a += "   " + std::to_string(line) + ". Haus {n}; Geb\xc3\xa4ude {n}; Heim {n}; Wohnung {f}" + (count < 0 ? ";" : "\n");
       entries.push_back({"house", a});
     }
     const SProgramFolder dict(MakeDictd(entries), false);
@@ -492,34 +491,42 @@ class DictLibTest : public QObject {
     Dict()->HoverReset();
     Dict()->HoverLookup("the house is", 5, "en");
     QVERIFY(PopupShown());
-    QPlainTextEdit* text = PopupTextView();
+    QAbstractScrollArea* text = PopupTextView();
     QVERIFY(text);
     Popup()->grab();  // drawn
-    QApplication::processEvents();
     const QRect shown = Popup()->frameGeometry();
     QVERIFY2(area.contains(shown), qPrintable(QString("%1,%2 %3x%4").arg(shown.x()).arg(shown.y())
                                                   .arg(shown.width()).arg(shown.height())));
     const QString whole = PopupText();
-    QVERIFY(whole.startsWith("eng-deu\nhouse 1\n"));
+    QVERIFY(whole.startsWith("eng-deu\nhouse 1"));
     QVERIFY(whole.toUtf8().size() > 60 * 1024);
     QVERIFY(whole.toUtf8().size() <= NmDict::kMaxShownTextBytes);
-    // the lines laid out: those in view, and those a view's height from the end that set the
-    // scroll range
-    auto laidOut = [&] {
-      int lines = 0;
-      for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next()) lines += b.layout()->lineCount();
-      return lines;
-    };
-    const int viewLines = text->viewport()->height() / QFontMetrics(text->font()).lineSpacing() + 2;
-    const int textLines = whole.count('\n') + 1;
-    QVERIFY2(laidOut() <= 2 * viewLines && 4 * viewLines < textLines,
-             qPrintable(QString("%1 of %2 lines laid out, %3 in view").arg(laidOut()).arg(textLines).arg(viewLines)));
+    // of it laid out: what the screen's height takes, and a little more
+    QVERIFY(text->property("laidOutChars").isValid());
+    const int laidOut = text->property("laidOutChars").toInt();
+    QVERIFY2(laidOut < whole.size() / 4, qPrintable(QString("%1 of %2 characters laid out").arg(laidOut).arg(whole.size())));
     QVERIFY(text->verticalScrollBar()->isVisible());
+    // the rest when idle, the end reached by scrolling
+    LayOutWhole(text);
+    QVERIFY(text->property("laidOutWhole").toBool());
     text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+    QCOMPARE(text->verticalScrollBar()->value() + text->viewport()->height(), text->property("laidOutHeight").toInt());
     text->viewport()->grab();
-    QApplication::processEvents();
-    QVERIFY(text->viewport()->rect().contains(PopupTextEnd()));
-    QVERIFY(laidOut() <= 3 * viewLines);
+    // laid out in parts, its lines are those of each paragraph laid out whole at the view's width
+    qreal height = 0;
+    for (const QString& paragraph : whole.split('\n')) {
+      QTextLayout layout(paragraph, text->font());
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(text->viewport()->width());
+        height += line.height();
+      }
+      layout.endLayout();
+    }
+    QCOMPARE(text->property("laidOutHeight").toInt(), int(std::ceil(height)));
     Dict()->iDisablePopDict();
   }
 
@@ -561,9 +568,11 @@ class DictLibTest : public QObject {
                               .arg(area.width()).arg(area.height()).arg(pointer.y());
     QVERIFY2(area.contains(shown), qPrintable(where));
     QVERIFY2(shown.bottom() < pointer.y() || shown.top() > pointer.y(), qPrintable(where));
-    QPlainTextEdit* text = PopupTextView();
+    QAbstractScrollArea* text = PopupTextView();
     QVERIFY(text);
     QVERIFY2(text->verticalScrollBar()->isVisible() == scrolls, qPrintable(where));
+    LayOutWhole(text);
+    QVERIFY(text->property("laidOutWhole").toBool());
     if (scrolls) {
       // The end of the article is reached by scrolling.
       text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
@@ -572,7 +581,8 @@ class DictLibTest : public QObject {
       // Whole: no line of it is cut.
       QCOMPARE(text->verticalScrollBar()->maximum(), 0);
     }
-    QVERIFY2(text->viewport()->rect().contains(PopupTextEnd()), qPrintable(where));
+    QVERIFY2(text->verticalScrollBar()->value() + text->viewport()->height() >= text->property("laidOutHeight").toInt(),
+             qPrintable(where));
     Dict()->iDisablePopDict();
   }
 
