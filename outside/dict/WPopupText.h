@@ -15,6 +15,7 @@ namespace NmDict {
 
 class WPopupText : public QAbstractScrollArea {
   Q_OBJECT
+  // for the program's tests, which reach the library only through its table
   Q_PROPERTY(QString text READ Text)
   Q_PROPERTY(bool laidOutWhole READ LaidOutWhole)
   Q_PROPERTY(int laidOutChars READ LaidOutChars)
