@@ -4,9 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFrame>
-#include <QLabel>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +86,9 @@ const SDictIntf* Intf() {
   return intf;
 }
 
-QLabel* PopupLabel() {
+QAbstractScrollArea* PopupText() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "dictPopup") return w->findChild<QLabel*>("dictPopupText");
+    if (w->objectName() == "dictPopup") return w->findChild<QAbstractScrollArea*>("dictPopupText");
   return nullptr;
 }
 
@@ -107,12 +108,12 @@ void BM_HoverLookup(benchmark::State& state) {
   for (auto _ : state) {
     const QString text = "see " + QString::fromStdString(d.words[i++ % d.words.size()]) + " here";
     dict->HoverLookup(text, 6, "en");
-    QLabel* label = PopupLabel();
-    if (!label) {
+    QAbstractScrollArea* shown = PopupText();
+    if (!shown) {
       state.SkipWithError("no pop-up");
       break;
     }
-    chars += size_t(label->text().size());
+    chars += size_t(shown->property("text").toString().size());
   }
   benchmark::DoNotOptimize(chars);
   dict->iDisablePopDict();
@@ -152,9 +153,15 @@ const fs::path& ManyLongArticles() {
   return dir;
 }
 
-// A hover over that headword, until the bounded text stands in the pop-up; read_KB: the bytes
-// read per hover.
-void BM_HoverManyLongArticles(benchmark::State& state) {
+QWidget* Popup() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "dictPopup") return w;
+  return nullptr;
+}
+
+// A hover over that headword, until the bounded text stands in the pop-up (drawn: and the pop-up
+// is drawn); read_KB: the bytes read per hover.
+void HoverManyLongArticles(benchmark::State& state, bool drawn) {
   const SDictIntf* intf = Intf();
   if (!intf) {
     state.SkipWithError("Dict.so not loaded");
@@ -172,18 +179,24 @@ void BM_HoverManyLongArticles(benchmark::State& state) {
     const long long before = BytesReadSoFar();
     dict->HoverLookup("the house", 5, "en");
     read += BytesReadSoFar() - before;
-    QLabel* label = PopupLabel();
-    if (!label) {
+    QAbstractScrollArea* text = PopupText();
+    if (!text) {
       state.SkipWithError("no pop-up");
       break;
     }
-    chars += size_t(label->text().size());
+    chars += size_t(text->property("text").toString().size());
+    if (drawn) chars += size_t(Popup()->grab().width());
   }
   benchmark::DoNotOptimize(chars);
   state.counters["read_KB"] = benchmark::Counter(double(read) / 1024, benchmark::Counter::kAvgIterations);
   dict->iDisablePopDict();
 }
+
+void BM_HoverManyLongArticles(benchmark::State& state) { HoverManyLongArticles(state, false); }
 BENCHMARK(BM_HoverManyLongArticles)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HoverManyLongArticlesDrawn(benchmark::State& state) { HoverManyLongArticles(state, true); }
+BENCHMARK(BM_HoverManyLongArticlesDrawn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The reader alone on that headword, with the bound of a hover.
 void BM_ReaderManyLongArticles(benchmark::State& state) {

@@ -521,7 +521,7 @@ void PointAtWord(NmLrnMode::WLrnModeBaseV2* frame, CProbePrompt* prompt, const Q
       Wait(100);
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() != "dictPopup" || !w->isVisible()) continue;
-        auto* scroll = w->findChild<QScrollArea*>();
+        auto* scroll = w->findChild<QAbstractScrollArea*>();
         prompt->Write(QString("dict-scroll\t%1")
                           .arg(scroll && scroll->verticalScrollBar()->isVisible() ? "on" : "off"));
         prompt->Write(PlacedLine(w, "dict popup " + word));

@@ -6,20 +6,21 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QLabel>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "outside/dict/DictState.h"
 #include "outside/dict/HoverWord.h"
 #include "outside/dict/PopupPlace.h"
+#include "outside/dict/WPopupText.h"
 
 namespace NmDict {
 
 namespace {
-const int kTextWidth = 420;  // an article's lines wrap at this width
+const int kTextWidth = 420;     // an article's lines wrap at this width
+const int kNoScreenRoom = 1000;  // the height measured when no screen is known
+
 }  // namespace
 
 CDictLookup::CDictLookup() = default;
@@ -97,59 +98,47 @@ void CDictLookup::ShowPopup(const QString& text, const QString& word) {
     popup->setBackgroundRole(QPalette::ToolTipBase);
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(6, 4, 6, 4);
-    // A long article is cut to the room beside the word and scrolls there.
-    auto* scroll = new QScrollArea(popup);
-    scroll->setObjectName("dictPopupScroll");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_pPopupText = new QLabel(scroll);
+    // Laid out as far as it is shown: a long article costs no more than the lines in view, is
+    // cut to the room beside the word and scrolls there.
+    m_pPopupText = new WPopupText(popup);
     m_pPopupText->setObjectName("dictPopupText");
-    m_pPopupText->setTextFormat(Qt::PlainText);
-    m_pPopupText->setWordWrap(true);
-    m_pPopupText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pPopupText->setForegroundRole(QPalette::ToolTipText);
-    m_pPopupText->setMaximumWidth(kTextWidth);
-    // Its height follows its width: the scroll area asks no more than that (a wrapped label's
-    // own minimum is its height at its narrowest).
     m_pPopupText->setMinimumSize(1, 1);
-    scroll->setWidget(m_pPopupText);
-    layout->addWidget(scroll);
+    layout->addWidget(m_pPopupText);
     m_pPopup = popup;
   }
-  m_pPopupText->setText(text);
+  m_pPopupText->SetText(text, kTextWidth);
   // A window of its own: its title says what it is (a window list or a screen reader shows it).
   m_pPopup->setWindowTitle(PopupTitle(word));
-  // The whole text's size, wrapped at the text width; the pop-up is cut from it.
-  const QRect natural = QFontMetrics(m_pPopupText->font())
-                            .boundingRect(QRect(0, 0, kTextWidth, 1 << 20), Qt::TextWordWrap, text);
-  const int textWidth = std::max(1, std::min(kTextWidth, natural.width() + 2));
-  const int textHeight = m_pPopupText->heightForWidth(textWidth);
-  const QMargins margins = m_pPopup->layout()->contentsMargins();
-  const int frame = 2 * m_pPopup->frameWidth();
-  const QSize whole(textWidth + margins.left() + margins.right() + frame,
-                    (textHeight > 0 ? textHeight : m_pPopupText->sizeHint().height()) + margins.top() +
-                        margins.bottom() + frame);
   // beside the word under the pointer, on its screen, never over it
   const QPoint cursor = QCursor::pos();
   // A line of the study view's text may be up to twice the application's.
   const QRect rows = WordRowsAt(cursor, 2 * QFontMetrics(QApplication::font()).height());
+  QScreen* screen = QGuiApplication::screenAt(cursor);
+  const QScreen* measuredOn = screen ? screen : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect();
+  const QMargins margins = m_pPopup->layout()->contentsMargins();
+  const int frame = 2 * m_pPopup->frameWidth();
+  const int extraHeight = margins.top() + margins.bottom() + frame;
+  // The text's size wrapped at the text width, measured no further than the screen's height; a
+  // text taller than that keeps the whole width, as its lines further on are not measured.
+  const int room = std::max(1, (measuredOn ? measuredOn->availableGeometry().height() : kNoScreenRoom) - extraHeight);
+  const QSize measured = m_pPopupText->Measure(room + 1);
+  const int textWidth = measured.height() > room ? kTextWidth : std::max(1, std::min(kTextWidth, measured.width() + 2));
+  const QSize whole(textWidth + margins.left() + margins.right() + frame, measured.height() + extraHeight);
   QRect place(QPoint(cursor.x(), rows.bottom() + 5), whole);
-  auto* scroll = m_pPopup->findChild<QScrollArea*>("dictPopupScroll");
-  if (QScreen* screen = QGuiApplication::screenAt(cursor)) {
-    place = PopupPlace(whole, rows, screen->availableGeometry());
+  if (screen) {
+    place = PopupPlace(whole, rows, area);
     // Cut: the scroll bar takes its room beside the text.
     if (place.height() < whole.height()) {
-      const int bar = scroll ? scroll->verticalScrollBar()->sizeHint().width() : 0;
-      place = PopupPlace(QSize(whole.width() + bar, whole.height()), rows, screen->availableGeometry());
+      const int bar = m_pPopupText->verticalScrollBar()->sizeHint().width();
+      place = PopupPlace(QSize(whole.width() + bar, whole.height()), rows, area);
     }
   }
   // Decided here: a bar shown as needed may stay from an earlier size, taking the width the text
   // was measured for.
-  if (scroll)
-    scroll->setVerticalScrollBarPolicy(place.height() < whole.height() ? Qt::ScrollBarAlwaysOn
-                                                                      : Qt::ScrollBarAlwaysOff);
+  m_pPopupText->setVerticalScrollBarPolicy(place.height() < whole.height() ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAlwaysOff);
   m_pPopup->setGeometry(place);
   m_pPopup->show();
 }

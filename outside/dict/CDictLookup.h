@@ -8,10 +8,11 @@
 
 #include "outside/Dict.h"
 
-class QLabel;
 class QFrame;
 
 namespace NmDict {
+
+class WPopupText;
 
 class CDictLookup : public QObject, public NiDll::NiDict::IDict {
   Q_OBJECT
@@ -47,7 +48,7 @@ class CDictLookup : public QObject, public NiDll::NiDict::IDict {
   QString m_LastLang;
   bool m_bLastShown = false;
   QPointer<QFrame> m_pPopup;
-  QLabel* m_pPopupText = nullptr;
+  WPopupText* m_pPopupText = nullptr;
 };
 
 }  // namespace NmDict

@@ -11,14 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -80,9 +81,17 @@ class DictLibTest : public QObject {
     return nullptr;
   }
   bool PopupShown() { return Popup() && Popup()->isVisible(); }
+  // The pop-up's text view: its properties text, laidOutWhole, laidOutChars and laidOutHeight.
+  QAbstractScrollArea* PopupTextView() {
+    return Popup() ? Popup()->findChild<QAbstractScrollArea*>("dictPopupText") : nullptr;
+  }
   QString PopupText() {
-    QLabel* l = Popup() ? Popup()->findChild<QLabel*>("dictPopupText") : nullptr;
-    return l ? l->text() : QString();
+    QAbstractScrollArea* t = PopupTextView();
+    return t ? t->property("text").toString() : QString();
+  }
+  // Lets the pop-up lay the rest of its text out while idle.
+  static void LayOutWhole(QAbstractScrollArea* text) {
+    for (int i = 0; i < 10000 && !text->property("laidOutWhole").toBool(); ++i) QApplication::processEvents();
   }
   QPointer<QWidget> m_Main;
   NmTest::CRecordingLog m_Log;  // outlives every use the library makes of it
@@ -314,8 +323,7 @@ class DictLibTest : public QObject {
     QVERIFY(PopupShown());
     QApplication::processEvents();
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QLabel* label = Popup()->findChild<QLabel*>("dictPopupText");
-    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY(PopupTextView());
     const QString shown = PopupText();
     QVERIFY(shown.startsWith("eng-deu\nHouse\n<b>Haus</b> {n} &amp; \u00e4"));
     QVERIFY(shown.endsWith(QChar(0x2026)));
@@ -451,6 +459,77 @@ class DictLibTest : public QObject {
     QCOMPARE(parts.last(), QString("%1 more articles were left out.").arg(kEntries - (parts.size() - 1)));
   }
 
+  void popupLaysOutWhatItShows_data() {
+    QTest::addColumn<double>("at");  // the pointer's height, as a part of the screen's
+    QTest::addColumn<int>("count");  // articles of "house", each of lines of about 60 characters; -1: one of one line
+    QTest::newRow("hundreds of long articles at a word near the top") << 0.1 << 300;
+    QTest::newRow("hundreds of long articles at a word in the lower third") << 0.8 << 300;
+    QTest::newRow("one long article at a word in the middle") << 0.5 << 1;
+    QTest::newRow("one long article in one line") << 0.5 << -1;
+  }
+  // A hover over a headword of hundreds of long articles shows the whole bounded text in a pop-up
+  // within the screen's available area, and lays out of it no more than the lines it shows: the
+  // start in view, the end reached by scrolling, the lines between never laid out.
+  void popupLaysOutWhatItShows() {
+    QFETCH(double, at);
+    QFETCH(int, count);
+    std::vector<SFixtureEntry> entries;
+    for (int i = 1; i <= std::abs(count); ++i) {
+      std::string a = "house " + std::to_string(i) + (count < 0 ? ":" : "\n");
+      for (int line = 1; int(a.size()) < (count < 2 ? 200 : 2) * 1024; ++line)
+        a += "   " + std::to_string(line) + ". Haus {n}; Geb\xc3\xa4ude {n}; Heim {n}; Wohnung {f}" + (count < 0 ? ";" : "\n");
+      entries.push_back({"house", a});
+    }
+    const SProgramFolder dict(MakeDictd(entries), false);
+    QCOMPARE(m_pIntf->InitDll(dict.appDirs.get(), nullptr), 0);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QRect area = screen->availableGeometry();
+    const QPoint pointer(area.left() + area.width() / 3, area.top() + int(area.height() * at));
+    QCursor::setPos(pointer);
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    Dict()->HoverLookup("the house is", 5, "en");
+    QVERIFY(PopupShown());
+    QAbstractScrollArea* text = PopupTextView();
+    QVERIFY(text);
+    Popup()->grab();  // drawn
+    const QRect shown = Popup()->frameGeometry();
+    QVERIFY2(area.contains(shown), qPrintable(QString("%1,%2 %3x%4").arg(shown.x()).arg(shown.y())
+                                                  .arg(shown.width()).arg(shown.height())));
+    const QString whole = PopupText();
+    QVERIFY(whole.startsWith("eng-deu\nhouse 1"));
+    QVERIFY(whole.toUtf8().size() > 60 * 1024);
+    QVERIFY(whole.toUtf8().size() <= NmDict::kMaxShownTextBytes);
+    // of it laid out: what the screen's height takes, and a little more
+    QVERIFY(text->property("laidOutChars").isValid());
+    const int laidOut = text->property("laidOutChars").toInt();
+    QVERIFY2(laidOut < whole.size() / 4, qPrintable(QString("%1 of %2 characters laid out").arg(laidOut).arg(whole.size())));
+    QVERIFY(text->verticalScrollBar()->isVisible());
+    // the rest when idle, the end reached by scrolling
+    LayOutWhole(text);
+    QVERIFY(text->property("laidOutWhole").toBool());
+    text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+    QCOMPARE(text->verticalScrollBar()->value() + text->viewport()->height(), text->property("laidOutHeight").toInt());
+    text->viewport()->grab();
+    // laid out in parts, its lines are those of each paragraph laid out whole at the view's width
+    qreal height = 0;
+    for (const QString& paragraph : whole.split('\n')) {
+      QTextLayout layout(paragraph, text->font());
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(text->viewport()->width());
+        height += line.height();
+      }
+      layout.endLayout();
+    }
+    QCOMPARE(text->property("laidOutHeight").toInt(), int(std::ceil(height)));
+    Dict()->iDisablePopDict();
+  }
+
   void popupStaysOnTheScreen_data() {
     QTest::addColumn<double>("at");       // the pointer's height, as a part of the screen's
     QTest::addColumn<int>("lines");       // of the article
@@ -489,20 +568,21 @@ class DictLibTest : public QObject {
                               .arg(area.width()).arg(area.height()).arg(pointer.y());
     QVERIFY2(area.contains(shown), qPrintable(where));
     QVERIFY2(shown.bottom() < pointer.y() || shown.top() > pointer.y(), qPrintable(where));
-    auto* scroll = Popup()->findChild<QScrollArea*>("dictPopupScroll");
-    QVERIFY(scroll);
-    QVERIFY2(scroll->verticalScrollBar()->isVisible() == scrolls, qPrintable(where));
-    QLabel* label = Popup()->findChild<QLabel*>("dictPopupText");
+    QAbstractScrollArea* text = PopupTextView();
+    QVERIFY(text);
+    QVERIFY2(text->verticalScrollBar()->isVisible() == scrolls, qPrintable(where));
+    LayOutWhole(text);
+    QVERIFY(text->property("laidOutWhole").toBool());
     if (scrolls) {
       // The end of the article is reached by scrolling.
-      scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+      text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
       QApplication::processEvents();
-      const QPoint end = label->mapTo(scroll->viewport(), QPoint(0, label->height() - 1));
-      QVERIFY(scroll->viewport()->rect().contains(end));
     } else {
       // Whole: no line of it is cut.
-      QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(where));
+      QCOMPARE(text->verticalScrollBar()->maximum(), 0);
     }
+    QVERIFY2(text->verticalScrollBar()->value() + text->viewport()->height() >= text->property("laidOutHeight").toInt(),
+             qPrintable(where));
     Dict()->iDisablePopDict();
   }
 
