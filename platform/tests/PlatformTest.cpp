@@ -325,8 +325,10 @@ TEST(PlatformFile, ReplaceFileSetRefusesATargetItCouldNotWriteInPlace) {
 // to finish a save, and names only files that read whole, by their bare names.
 TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
   std::vector<CSaveJournal::SEntry> entries(2);
-  entries[0] = {true, "a\tb\\c\nd.mt1", "a\tb\\c\nd.mt1.tmpAb12Cd"};
-  entries[1] = {false, "cw.mh1", "cw.mh1.tmp000000"};
+  entries[0] = {true, "a\tb\\c\nd.mt1", "a\tb\\c\nd.mt1.tmpAb12Cd",
+                {true, 2049, 18446744073709551615u, 7, 1700000000, 999999999}};
+  // A journal of an older version identifies no file made.
+  entries[1] = {false, "cw.mh1", "cw.mh1.tmp000000", {}};
   const std::string text = CSaveJournal::Format(entries);
   CSaveJournal::SContent c = CSaveJournal::Parse(text);
   ASSERT_EQ(c.state, CSaveJournal::kForward);
@@ -335,6 +337,8 @@ TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
     EXPECT_EQ(c.entries[i].existed, entries[i].existed);
     EXPECT_EQ(c.entries[i].target, entries[i].target);
     EXPECT_EQ(c.entries[i].tmp, entries[i].tmp);
+    EXPECT_EQ(c.entries[i].made.known, entries[i].made.known);
+    EXPECT_TRUE(!entries[i].made.known || c.entries[i].made == entries[i].made) << i;
   }
   EXPECT_EQ(CSaveJournal::Parse(text + "back\n").state, CSaveJournal::kBack);
   for (size_t n = 0; n < text.size(); ++n) {
@@ -367,6 +371,12 @@ TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
       {"bad escape", head + "0\ta\\x\ta\\x.tmpAAAAAA\nend 1\n", kForeign, 0},
       {"an empty name", head + "0\t\t.tmpAAAAAA\nend 1\n", kForeign, 0},
       {"a cut-off journal naming a path", head + "0\t../h/n.txt\t../h/n.txt.tmpAbC123\n", kForeign, 0},
+      {"the file made identified", head + "0\ta\ta.tmpAAAAAA\t1 2 3 4 5\nend 1\n", CSaveJournal::kForward, 1},
+      {"an identity short of a field", head + "0\ta\ta.tmpAAAAAA\t1 2 3 4\nend 1\n", kForeign, 0},
+      {"an identity past 64 bits", head + "0\ta\ta.tmpAAAAAA\t1 18446744073709551616 3 4 5\nend 1\n", kForeign, 0},
+      {"an identity with a sign", head + "0\ta\ta.tmpAAAAAA\t1 2 3 -4 5\nend 1\n", kForeign, 0},
+      {"an empty identity", head + "0\ta\ta.tmpAAAAAA\t\nend 1\n", kForeign, 0},
+      {"a field after the identity", head + "0\ta\ta.tmpAAAAAA\t1 2 3 4 5\tx\nend 1\n", kForeign, 0},
   };
   for (const auto& d : damaged) {
     c = CSaveJournal::Parse(d.text);
