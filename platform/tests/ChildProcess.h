@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -35,11 +36,19 @@ inline std::string ThreadNames() {
   return out;
 }
 
-// fork() once this process has one thread, with the output buffers flushed: the child's pid, 0 in
-// the child, or -1 (and why) when another thread was still alive after `seconds` or the fork
-// failed.
+// Threads of this process that take no lock from their start-up on (a loop of system calls, as a
+// test's FIFO guard runs): a fork beside them is safe. Such a thread counts itself in here once its
+// start-up is over, and out before it is joined.
+inline std::atomic<int>& ForkSafeThreads() {
+  static std::atomic<int> s_Count{0};
+  return s_Count;
+}
+
+// fork() once this process has one thread besides those of ForkSafeThreads, with the output
+// buffers flushed: the child's pid, 0 in the child, or -1 (and why) when another thread was still
+// alive after `seconds` or the fork failed.
 inline pid_t ForkAlone(std::string* why = nullptr, double seconds = 30.0) {
-  if (!NmTestVictims::WaitThreadCountAtMost(1, seconds)) {
+  if (!NmTestVictims::WaitThreadCountAtMost(1 + ForkSafeThreads().load(), seconds)) {
     if (why) *why = "threads still alive after " + std::to_string(int(seconds)) + " s: " + ThreadNames();
     return -1;
   }
@@ -65,6 +74,34 @@ inline bool WaitChild(pid_t pid, int* status, double seconds, const std::string&
       while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
       }
       if (why) *why = what + " had not ended after " + std::to_string(int(seconds)) + " s and was killed";
+      return false;
+    }
+    if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Waits at most `seconds` for the child pid to stop itself (SIGSTOP): true once it has. False
+// when it ended instead, had not stopped by then (it is then killed and reaped) or the wait
+// failed; why then tells what was waited for.
+inline bool WaitStopped(pid_t pid, double seconds, const std::string& what, std::string* why = nullptr) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (r == pid && WIFSTOPPED(status)) return true;
+    if (r == pid) {
+      if (why) *why = what + " ended before it stopped";
+      return false;
+    }
+    if (r < 0 && errno != EINTR) {
+      if (why) *why = "the wait for " + what + " failed: errno " + std::to_string(errno);
+      return false;
+    }
+    if (r == 0 && std::chrono::steady_clock::now() > until) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (why) *why = what + " had not stopped after " + std::to_string(int(seconds)) + " s and was killed";
       return false;
     }
     if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));

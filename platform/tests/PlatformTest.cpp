@@ -29,6 +29,7 @@
 #include "platform/PlatformText.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NmPlatform;
 
@@ -72,14 +73,20 @@ size_t EntryCount(const std::string& dir) {
 
 // Runs step in a child process that has dropped root; its result, or -100.
 int RunUnprivileged(const std::function<int()>& step) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -100;
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    ADD_FAILURE() << why;
+    return -100;
+  }
   if (pid == 0) {
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
     ::_exit(step() & 0xff);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (!NmTestChild::WaitChild(pid, &status, 120, "the step without root", &why)) {
+    ADD_FAILURE() << why;
+    return -100;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -100;
 }
@@ -405,8 +412,9 @@ TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
       std::string a = made + "/cw.mt1", b = made + "/cw.mn1", c = made + "/cw.mh1";
       ASSERT_TRUE(WriteFileReplace(a, "old", 3));
       ASSERT_TRUE(WriteFileReplace(b, "old", 3));
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
+      std::string why;
+      const pid_t pid = NmTestChild::ForkAlone(&why);
+      ASSERT_GE(pid, 0) << why;
       if (pid == 0) {
         ::setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", std::to_string(back ? 3 : ended ? 4 : k).c_str(), 1);
         CSaveLock lock(a);
@@ -419,10 +427,7 @@ TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
         set.Commit();
         ::_exit(0);
       }
-      int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-      ASSERT_TRUE(WIFEXITED(status));
-      ASSERT_EQ(WEXITSTATUS(status), 86);
+      ASSERT_EQ(NmTestChild::ExitCodeOf(pid, 60, "the set cut off at a rename", &why), 86) << why;
       const std::string journal = ReadAll(CSaveJournal::JournalPath(a));
       EXPECT_EQ(journal.find('/'), std::string::npos) << journal;
       EXPECT_EQ(CSaveJournal::Parse(journal).entries.size(), 3u);
@@ -666,8 +671,9 @@ TEST(PlatformMemory, AFreedMiddleBlockIsReusedWithoutFreshPages) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator has no such limits";
 #else
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(pid, 0) << why;
   if (pid == 0) {
     if (!KeepFreedMemory()) _exit(101);
     const size_t size = 3u << 20;
@@ -686,10 +692,8 @@ TEST(PlatformMemory, AFreedMiddleBlockIsReusedWithoutFreshPages) {
     }
     _exit(second < 64 ? 0 : 102);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "101: refused, 102: fresh pages on the second round";
+  EXPECT_EQ(NmTestChild::ExitCodeOf(pid, 60, "the child that frees and takes memory", &why), 0)
+      << why << "; 101: refused, 102: fresh pages on the second round";
 #endif
 }
 

@@ -19,6 +19,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
@@ -49,14 +50,20 @@ std::vector<std::string> NamesWith(const std::string& folder, const std::string&
 // Runs step in a child that an alarm ends after a few seconds: step's result, -1 for a child
 // that did not end by itself (a step that blocked).
 int RunBounded(const std::function<int()>& step) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -2;
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    ADD_FAILURE() << why;
+    return -2;
+  }
   if (pid == 0) {
     ::alarm(5);
     ::_exit(step() & 0xff);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (!NmTestChild::WaitChild(pid, &status, 60, "the bounded step", &why)) {
+    ADD_FAILURE() << why;
+    return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
