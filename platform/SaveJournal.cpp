@@ -271,21 +271,16 @@ bool RemoveLeftovers(const CFolder& dir, const std::set<std::string>& bases) {
   return ok;
 }
 
-// Whether the target of e is the file the save made: the journal identifies it, and what stands
-// at its name is still that file.
-bool IsMade(const CFolder& dir, const CSaveJournal::SEntry& e) {
-  struct stat st;
-  return e.made.known && dir.Stat(e.target, &st) && S_ISREG(st.st_mode) && CSaveJournal::MadeOf(st) == e.made;
-}
-
 // Whether taking the rename of e back may give up what stands at its target: nothing stands there,
-// it is still the old file (the second name's own), or it is the file the save made.
-bool MayTakeBack(const CFolder& dir, const CSaveJournal::SEntry& e) {
+// it is still the old file (the second name's own), or it is the file the save made (kYes);
+// another file (kNo); or the look failed (kUnknown), which tells neither.
+enum EnTakeBack { kYes, kNo, kUnknown };
+EnTakeBack MayTakeBack(const CFolder& dir, const CSaveJournal::SEntry& e) {
   struct stat target, old;
-  if (!dir.Stat(e.target, &target)) return errno == ENOENT;
+  if (!dir.Stat(e.target, &target)) return errno == ENOENT ? kYes : kUnknown;
   if (e.existed && dir.Stat(e.Backup(), &old) && old.st_dev == target.st_dev && old.st_ino == target.st_ino)
-    return true;
-  return IsMade(dir, e);
+    return kYes;
+  return e.made.known && S_ISREG(target.st_mode) && CSaveJournal::MadeOf(target) == e.made ? kYes : kNo;
 }
 
 // Finishes or takes back what c names in dir; true when every step succeeded.
@@ -296,8 +291,9 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
     if (c.state == CSaveJournal::kForward) {
       if (tmpThere && !dir.Rename(e.tmp, e.target)) ok = false;
     } else if (e.existed && dir.Exists(e.Backup())) {
-      if (MayTakeBack(dir, e)) {
-        if (!dir.Rename(e.Backup(), e.target)) ok = false;
+      const EnTakeBack may = MayTakeBack(dir, e);
+      if (may != kNo) {
+        if (may == kUnknown || !dir.Rename(e.Backup(), e.target)) ok = false;
         continue;
       }
       // Another file took the name meanwhile: it stays, and so does the old content.
@@ -310,11 +306,11 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
            dir.PathOf(bak));
     } else if (c.state == CSaveJournal::kBack && !e.existed && !tmpThere && dir.Exists(e.target)) {
       // A new file already renamed into place goes; another file at its name stays.
-      if (MayTakeBack(dir, e)) {
-        if (!dir.Remove(e.target)) ok = false;
-      } else {
+      const EnTakeBack may = MayTakeBack(dir, e);
+      if (may == kNo)
         Note(dir.PathOf(e.target) + " is not the file a cut-off save made and stays");
-      }
+      else if (may == kUnknown || !dir.Remove(e.target))
+        ok = false;
     }
   }
   // What the journal names goes only once the renames are on the disk.
@@ -547,8 +543,8 @@ std::string CSaveJournal::ReadPath(const std::string& key, const std::string& fi
     const bool tmpThere = dir.Exists(e.tmp);
     if (c.state == kForward) return tmpThere ? dir.PathOf(e.tmp) : file;
     // What the settle will give the name: another file that took it meanwhile stays.
-    if (e.existed) return dir.Exists(e.Backup()) && MayTakeBack(dir, e) ? dir.PathOf(e.Backup()) : file;
-    if (c.state == kBack && !tmpThere && MayTakeBack(dir, e)) return dir.PathOf(e.tmp);
+    if (e.existed) return dir.Exists(e.Backup()) && MayTakeBack(dir, e) != kNo ? dir.PathOf(e.Backup()) : file;
+    if (c.state == kBack && !tmpThere && MayTakeBack(dir, e) != kNo) return dir.PathOf(e.tmp);
     return file;
   }
   return file;

@@ -110,13 +110,13 @@ QByteArray ReadAll(const QString& path) {
 
 // Runs the step in a child that is the user "nobody" when the tests run as root; the step's
 // result, or -100 when the child did not end normally.
+// Forked beside the split dialog's worker, which lives as long as the dialog, as every fork of
+// these tests is: none waits for the process to have one thread.
 int RunUnprivileged(const std::function<int()>& step) {
+  std::fflush(nullptr);
   std::string why;
-  const pid_t pid = NmTestChild::ForkAlone(&why);
-  if (pid < 0) {
-    qWarning("%s", why.c_str());
-    return -100;
-  }
+  const pid_t pid = ::fork();
+  if (pid < 0) return -100;
   if (pid == 0) {
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
     const int r = step();
@@ -1325,9 +1325,11 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
   auto d = Open(base);
   std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
   QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+  // Forked beside the split dialog's worker (see RunUnprivileged).
+  std::fflush(nullptr);
   std::string why;
-  const pid_t pid = NmTestChild::ForkAlone(&why);
-  QVERIFY2(pid >= 0, why.c_str());
+  const pid_t pid = ::fork();
+  QVERIFY(pid >= 0);
   if (pid == 0) {
     NmSplitter::CCwSplitWriter w;
     w.iSetCwGet(cw.get());
@@ -1420,9 +1422,11 @@ void SplitterTest::splitCutOffAtEachCallLeavesOneWholeCourseware() {
         auto d = Open(base);
         std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
         QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+        // Forked beside the split dialog's worker, as above.
+        std::fflush(nullptr);
         std::string childWhy;
-        const pid_t pid = NmTestChild::ForkAlone(&childWhy);
-        QVERIFY2(pid >= 0, childWhy.c_str());
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
         if (pid == 0) {
           if (own) {
             NmPlatform::SetFaultRules(rule.toStdString());
