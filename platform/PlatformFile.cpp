@@ -578,6 +578,14 @@ bool CReplaceFileSet::Land() {
         m_journal.clear();
         return false;
       }
+      // The file the save makes, as its rename keeps it: a settle takes back only that file.
+      if (sys::fstatat(dir.fd, e.tmp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        m_failed = static_cast<int>(entries.size());
+        m_failedErr = errno;
+        m_journal.clear();
+        return false;
+      }
+      e.made = CSaveJournal::MadeOf(st);
       entries.push_back(e);
     }
     const std::string text = CSaveJournal::Format(entries);

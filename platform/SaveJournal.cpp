@@ -59,6 +59,30 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// "<dev> <ino> <size> <seconds> <nanoseconds>", each a plain decimal number.
+bool ParseMade(const std::string& s, CSaveJournal::SMade* made) {
+  uint64_t v[5] = {0, 0, 0, 0, 0};
+  size_t pos = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (i && (pos >= s.size() || s[pos++] != ' ')) return false;
+    const size_t begin = pos;
+    for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos) {
+      const uint64_t d = static_cast<uint64_t>(s[pos] - '0');
+      if (v[i] > (UINT64_MAX - d) / 10) return false;
+      v[i] = v[i] * 10 + d;
+    }
+    if (pos == begin) return false;
+  }
+  if (pos != s.size() || v[2] > INT64_MAX || v[3] > INT64_MAX || v[4] >= 1000000000) return false;
+  made->known = true;
+  made->dev = v[0];
+  made->ino = v[1];
+  made->size = static_cast<int64_t>(v[2]);
+  made->mtimeSec = static_cast<int64_t>(v[3]);
+  made->mtimeNsec = static_cast<int64_t>(v[4]);
+  return true;
+}
+
 CSaveJournal::SContent Foreign() {
   CSaveJournal::SContent c;
   c.state = CSaveJournal::kForeign;
@@ -250,6 +274,18 @@ bool RemoveLeftovers(const CFolder& dir, const std::set<std::string>& bases, int
   return ok;
 }
 
+// Whether taking the rename of e back may give up what stands at its target: nothing stands there,
+// it is still the old file (the second name's own), or it is the file the save made (kYes);
+// another file (kNo); or the look failed (kUnknown), which tells neither.
+enum EnTakeBack { kYes, kNo, kUnknown };
+EnTakeBack MayTakeBack(const CFolder& dir, const CSaveJournal::SEntry& e) {
+  struct stat target, old;
+  if (!dir.Stat(e.target, &target)) return errno == ENOENT ? kYes : kUnknown;
+  if (e.existed && dir.Stat(e.Backup(), &old) && old.st_dev == target.st_dev && old.st_ino == target.st_ino)
+    return kYes;
+  return e.made.known && S_ISREG(target.st_mode) && CSaveJournal::MadeOf(target) == e.made ? kYes : kNo;
+}
+
 // Finishes or takes back what c names in dir; true when every step succeeded.
 bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
   bool ok = true;
@@ -258,10 +294,26 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
     if (c.state == CSaveJournal::kForward) {
       if (tmpThere && !dir.Rename(e.tmp, e.target)) ok = false;
     } else if (e.existed && dir.Exists(e.Backup())) {
-      if (!dir.Rename(e.Backup(), e.target)) ok = false;
-    } else if (c.state == CSaveJournal::kBack && !e.existed && !tmpThere) {
-      // A new file already renamed into place.
-      if (!dir.Remove(e.target)) ok = false;
+      const EnTakeBack may = MayTakeBack(dir, e);
+      if (may != kNo) {
+        if (may == kUnknown || !dir.Rename(e.Backup(), e.target)) ok = false;
+        continue;
+      }
+      // Another file took the name meanwhile: it stays, and so does the old content.
+      const std::string bak = dir.KeepAside(e.Backup(), CSaveJournal::TempHead(e.target) + ".bak");
+      if (bak.empty()) {
+        ok = false;
+        continue;
+      }
+      Note(dir.PathOf(e.target) + " is not the file a cut-off save made and stays; the old one is kept as " +
+           dir.PathOf(bak));
+    } else if (c.state == CSaveJournal::kBack && !e.existed && !tmpThere && dir.Exists(e.target)) {
+      // A new file already renamed into place goes; another file at its name stays.
+      const EnTakeBack may = MayTakeBack(dir, e);
+      if (may == kNo)
+        Note(dir.PathOf(e.target) + " is not the file a cut-off save made and stays");
+      else if (may == kUnknown || !dir.Remove(e.target))
+        ok = false;
     }
   }
   // What the journal names goes only once the renames are on the disk.
@@ -334,10 +386,26 @@ bool RecoverFrom(const std::string& key, const std::vector<std::string>* files, 
 
 std::string CSaveJournal::Format(const std::vector<SEntry>& entries) {
   std::string out = std::string(kHeader) + "\n";
-  for (const SEntry& e : entries)
-    out += std::string(e.existed ? "1" : "0") + "\t" + Escape(e.target) + "\t" + Escape(e.tmp) + "\n";
+  for (const SEntry& e : entries) {
+    out += std::string(e.existed ? "1" : "0") + "\t" + Escape(e.target) + "\t" + Escape(e.tmp);
+    if (e.made.known)
+      out += "\t" + std::to_string(e.made.dev) + " " + std::to_string(e.made.ino) + " " + std::to_string(e.made.size) +
+             " " + std::to_string(e.made.mtimeSec) + " " + std::to_string(e.made.mtimeNsec);
+    out += "\n";
+  }
   out += "end " + std::to_string(entries.size()) + "\n";
   return out;
+}
+
+CSaveJournal::SMade CSaveJournal::MadeOf(const struct stat& st) {
+  SMade m;
+  m.known = true;
+  m.dev = static_cast<uint64_t>(st.st_dev);
+  m.ino = static_cast<uint64_t>(st.st_ino);
+  m.size = static_cast<int64_t>(st.st_size);
+  m.mtimeSec = static_cast<int64_t>(st.st_mtim.tv_sec);
+  m.mtimeNsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return m;
 }
 
 std::string CSaveJournal::TempHead(const std::string& name) {
@@ -399,11 +467,15 @@ CSaveJournal::SContent CSaveJournal::Parse(const std::string& text) {
     }
     const size_t t1 = line.find('\t');
     const size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+    // The identity of the file made is a last field of its own; a journal of an older version has none.
+    const size_t t3 = t2 == std::string::npos ? t2 : line.find('\t', t2 + 1);
     SEntry e;
-    if (t2 == std::string::npos || line.find('\t', t2 + 1) != std::string::npos ||
+    if (t2 == std::string::npos || (t3 != std::string::npos && line.find('\t', t3 + 1) != std::string::npos) ||
         (line.substr(0, t1) != "0" && line.substr(0, t1) != "1") ||
-        !Unescape(line.substr(t1 + 1, t2 - t1 - 1), &e.target) || !Unescape(line.substr(t2 + 1), &e.tmp) ||
-        !IsBareName(e.target) || !IsTempName(e.tmp, e.target))
+        !Unescape(line.substr(t1 + 1, t2 - t1 - 1), &e.target) ||
+        !Unescape(line.substr(t2 + 1, t3 == std::string::npos ? std::string::npos : t3 - t2 - 1), &e.tmp) ||
+        !IsBareName(e.target) || !IsTempName(e.tmp, e.target) ||
+        (t3 != std::string::npos && !ParseMade(line.substr(t3 + 1), &e.made)))
       return Foreign();
     e.existed = line[0] == '1';
     c.entries.push_back(e);
@@ -490,8 +562,9 @@ std::string CSaveJournal::ReadPath(const std::string& key, const std::string& fi
     if (e.target != name) continue;
     const bool tmpThere = dir.Exists(e.tmp);
     if (c.state == kForward) return tmpThere ? dir.PathOf(e.tmp) : file;
-    if (e.existed) return dir.Exists(e.Backup()) ? dir.PathOf(e.Backup()) : file;
-    if (c.state == kBack && !tmpThere) return dir.PathOf(e.tmp);
+    // What the settle will give the name: another file that took it meanwhile stays.
+    if (e.existed) return dir.Exists(e.Backup()) && MayTakeBack(dir, e) != kNo ? dir.PathOf(e.Backup()) : file;
+    if (c.state == kBack && !tmpThere && MayTakeBack(dir, e) != kNo) return dir.PathOf(e.tmp);
     return file;
   }
   return file;

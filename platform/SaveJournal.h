@@ -2,8 +2,11 @@
 // save that was cut off.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+struct stat;
 
 namespace NmPlatform {
 
@@ -11,22 +14,38 @@ class CSaveLock;
 
 // "<key>.journal", written and flushed before the first rename of a set and removed after the
 // last. Text lines: a header, one line per file ("1" or "0" for whether the file existed before,
-// its name and the name of its temporary file, separated by tabs, "\\", tab, CR and LF escaped),
-// then "end <count>". Names are bare: every file of a journal lies in the journal's folder and is
-// found there only, whatever the folder is called now. A journal without its end line was cut
-// off while it was written: no file was renamed yet. A line "back" after the end line: the
-// renames are being taken back. The second name of a file's old content is its temporary name
-// with ".old".
+// its name, the name of its temporary file and what identifies the file the save made, separated
+// by tabs, "\\", tab, CR and LF escaped), then "end <count>". Names are bare: every file of a
+// journal lies in the journal's folder and is found there only, whatever the folder is called
+// now. A journal without its end line was cut off while it was written: no file was renamed yet.
+// A line "back" after the end line: the renames are being taken back. The second name of a
+// file's old content is its temporary name with ".old". The file a save made is identified by
+// the device, inode, size and modification time of its temporary file, which its rename keeps
+// ("<dev> <ino> <size> <seconds> <nanoseconds>"); a journal of an older version has no such
+// field. Taking a rename back removes or replaces a target only while it is the file the save
+// made: another file at that name (a learner's, put there since) stays, as does any target of a
+// journal that does not identify it; its old content is then kept as "<target>.bak"
+// ("<target>.bak.N"), and each is told through Note.
 // A journal that names anything else (a path, a file not of the save, a temporary of another
 // name, something not a regular file where a file is to be renamed), that does not read as one,
 // or is itself no regular file of at most 1 MiB was not written by a save of these files: it is
 // set aside as "<key>.journal.foreign-XXXXXX" and nothing of it is done.
 class CSaveJournal {
  public:
+  struct SMade {
+    bool known = false;
+    uint64_t dev = 0, ino = 0;
+    int64_t size = 0, mtimeSec = 0, mtimeNsec = 0;
+    bool operator==(const SMade& o) const {
+      return known && o.known && dev == o.dev && ino == o.ino && size == o.size && mtimeSec == o.mtimeSec &&
+             mtimeNsec == o.mtimeNsec;
+    }
+  };
   struct SEntry {
     bool existed = false;
     std::string target;
     std::string tmp;
+    SMade made;  // the temporary file, as the journal was written
     std::string Backup() const { return tmp + ".old"; }
   };
   enum EnState {
@@ -47,6 +66,9 @@ class CSaveJournal {
   };
 
   enum { kMaxBytes = 1 << 20 };
+
+  // What identifies the file of st (a status of it).
+  static SMade MadeOf(const struct stat& st);
 
   static std::string JournalPath(const std::string& key) { return key + ".journal"; }
   static std::string Format(const std::vector<SEntry>& entries);

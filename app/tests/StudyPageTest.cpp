@@ -56,6 +56,7 @@
 #include "platform/tests/HeldCalls.h"
 #include "app/WindowPlace.h"
 #include "base/tests/RecordingLog.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/Privileges.h"
 #include "playback/EnPlayStts.h"
 #include "study/EnPlayBttn.h"
@@ -117,16 +118,20 @@ bool MakeCw(const QString& base, bool unbound = false, int dilgs = 2) {
 // save does: it takes the lock and stops itself. Its pid, or -1.
 pid_t HoldLockStopped(const QString& base) {
   const QByteArray lock = (base + ".mt1.lock").toLocal8Bit();
-  const pid_t pid = fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) qWarning("%s", why.c_str());
   if (pid == 0) {
     const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
     ::raise(SIGSTOP);
     _exit(0);
   }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, WUNTRACED) != pid) return -1;
-  if (!WIFSTOPPED(status)) return -1;
+  if (pid < 0) return -1;
+  if (!NmTestChild::WaitStopped(pid, 60, "the lock's holder", &why)) {
+    qWarning("%s", why.c_str());
+    return -1;
+  }
   return pid;
 }
 
@@ -134,7 +139,7 @@ void EndHolder(pid_t pid) {
   if (pid <= 0) return;
   ::kill(pid, SIGKILL);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  NmTestChild::WaitChild(pid, &status, 60, "the lock's holder, killed");
 }
 
 QString IndicatorText(UIMain::WFormMain* w) {

@@ -13,6 +13,7 @@
 #include "base/PathUtils.h"
 #include "base/TextSplit.h"
 #include "base/tests/RecordingLog.h"
+#include "platform/tests/ChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -106,8 +107,9 @@ TEST_F(AppDirsTest, EnsureDirFailsInAReadOnlyFolderAndSetAppDirsReportsIt) {
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
+  std::string childWhy;
+  const pid_t pid = NmTestChild::ForkAlone(&childWhy);
+  ASSERT_GE(pid, 0) << childWhy;
   if (pid == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
     NmTest::CScopedRecordingLog log;
@@ -124,7 +126,7 @@ TEST_F(AppDirsTest, EnsureDirFailsInAReadOnlyFolderAndSetAppDirsReportsIt) {
     ::_exit(0);
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(NmTestChild::WaitChild(pid, &status, 300, "the start-up as nobody", &childWhy)) << childWhy;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -20,6 +20,7 @@
 #include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/CrashStates.h"
 
 using NmUtils::CFilesAside;
@@ -200,9 +201,9 @@ TEST_F(FilesAsideFaultTest, RecoverLeavesNothingOfASaveCutOffInsideARun) {
     SCOPED_TRACE(rename);
     files.MakeOld();
     WritePlain(before, "older target");
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    std::string childWhy;
+    const pid_t child = NmTestChild::ForkAlone(&childWhy);
+    ASSERT_GE(child, 0) << childWhy;
     if (child == 0) {
       CFilesAside aside;
       if (!aside.SetAside(files.a) || !aside.AddNew(files.a) || !aside.AddNew(files.fresh)) ::_exit(1);
@@ -219,7 +220,7 @@ TEST_F(FilesAsideFaultTest, RecoverLeavesNothingOfASaveCutOffInsideARun) {
       ::_exit(5);
     }
     int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the run in a child", &childWhy)) << childWhy;
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), int(NmPlatform::kCrashExitCode));
     const QStringList cutOff = Entries(files.dir);
@@ -243,9 +244,9 @@ TEST_F(FilesAsideFaultTest, RecoverLeavesNothingOfASaveCutOffInsideARun) {
 // under their aside names, a half new file and a writer's temporary file.
 void KillARun(const SRunFiles& files) {
   files.MakeOld();
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  std::string childWhy;
+  const pid_t child = NmTestChild::ForkAlone(&childWhy);
+  ASSERT_GE(child, 0) << childWhy;
   if (child == 0) {
     CFilesAside aside;
     if (!aside.SetAside(files.a) || !aside.SetAside(files.b) || !aside.AddNew(files.a) || !aside.AddNew(files.fresh))
@@ -254,7 +255,7 @@ void KillARun(const SRunFiles& files) {
     ::_exit(0);
   }
   int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the run in a child", &childWhy)) << childWhy;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(Records(files.dir).size(), 1);
 }
@@ -350,15 +351,15 @@ TEST_F(FilesAsideFaultTest, RecoverLeavesAHeldLockAlone) {
   files.MakeOld();
   const NmPlatform::CSaveLock held(S(files.fresh));
   ASSERT_TRUE(held.Held());
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  std::string childWhy;
+  const pid_t child = NmTestChild::ForkAlone(&childWhy);
+  ASSERT_GE(child, 0) << childWhy;
   if (child == 0) {
     CFilesAside aside;
     ::_exit(aside.AddNew(files.fresh) ? 0 : 1);
   }
   int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the run in a child", &childWhy)) << childWhy;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // The destructor of the run gave it up: its record is gone; a killed one is left to Recover.
   EXPECT_TRUE(CFilesAside::Recover(files.dir));

@@ -22,6 +22,7 @@
 #include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
 #include "platform/FsCall.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/Privileges.h"
 #include "platform/tests/VictimFiles.h"
 
@@ -140,8 +141,9 @@ TEST_F(FilesAsideTest, RecoverFinishesARunKilledAtAnyStep) {
     Write(a, "old target\r\n");
     Write(b, QByteArray("old\0audio", 9));
     Write(b + ".old", "older");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    std::string childWhy;
+    const pid_t child = NmTestChild::ForkAlone(&childWhy);
+    ASSERT_GE(child, 0) << childWhy;
     if (child == 0) {
       CFilesAside aside;
       const auto at = [&](int step) {
@@ -177,7 +179,7 @@ TEST_F(FilesAsideTest, RecoverFinishesARunKilledAtAnyStep) {
       ::_exit(0);
     }
     int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the run in a child", &childWhy)) << childWhy;
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     QString why;
@@ -209,9 +211,12 @@ void StopAtStep() {
 // child's exit code: 0 killed, 1 failed, 2 committed; -1 when it did not end on its own.
 int KilledRun(int stop, const QString& a, const QString& b, const QString& c,
               const std::function<bool(const QString& file, const QString& staged)>& writeOne) {
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
+  std::string childWhy;
+  const pid_t child = NmTestChild::ForkAlone(&childWhy);
+  if (child < 0) {
+    ADD_FAILURE() << childWhy;
+    return -1;
+  }
   if (child == 0) {
     g_Steps = 0;
     g_StopAt = stop;
@@ -223,8 +228,11 @@ int KilledRun(int stop, const QString& a, const QString& b, const QString& c,
     ::_exit(aside.Commit() ? 2 : 1);
   }
   int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (!NmTestChild::WaitChild(child, &status, 300, "the run killed at step " + std::to_string(stop), &childWhy)) {
+    ADD_FAILURE() << childWhy;
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A run that replaces cw.mt1 and cw.ogg and adds cw.mn1 through staged files, killed at each of
@@ -329,9 +337,9 @@ TEST_F(FilesAsideTest, AFolderThatCannotBeWrittenShowsWhatItsRecordsStandFor) {
       for (const QString& e : before)
         ASSERT_EQ(::lchown(S(m_Dir.path() + "/" + e).c_str(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
     }
-    std::fflush(nullptr);
-    const pid_t viewer = ::fork();
-    ASSERT_GE(viewer, 0);
+    std::string childWhy;
+    const pid_t viewer = NmTestChild::ForkAlone(&childWhy);
+    ASSERT_GE(viewer, 0) << childWhy;
     int status = 0;
     if (viewer == 0) {
       if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 ||
@@ -339,7 +347,7 @@ TEST_F(FilesAsideTest, AFolderThatCannotBeWrittenShowsWhatItsRecordsStandFor) {
         ::_exit(9);
       ::_exit(ReadOnlyView(m_Dir.path(), names, before));
     }
-    ASSERT_EQ(viewer, ::waitpid(viewer, &status, 0));
+    ASSERT_TRUE(NmTestChild::WaitChild(viewer, &status, 300, "the run in a child", &childWhy)) << childWhy;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << S(before.join(' '));
     ASSERT_EQ(::chmod(S(m_Dir.path()).c_str(), 0700), 0);
@@ -361,8 +369,9 @@ TEST_F(FilesAsideTest, RecoverKeepsAnOldFileThatChangedAfterItWasSetAside) {
     SCOPED_TRACE(changed);
     Write(a, "old target\r\n");
     Write(b, QByteArray("old\0audio", 9));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    std::string childWhy;
+    const pid_t child = NmTestChild::ForkAlone(&childWhy);
+    ASSERT_GE(child, 0) << childWhy;
     if (child == 0) {
       CFilesAside aside;
       if (!aside.SetAside(a) || !aside.SetAside(b) || !aside.AddNew(a) || !aside.AddNew(b)) ::_exit(1);
@@ -376,7 +385,7 @@ TEST_F(FilesAsideTest, RecoverKeepsAnOldFileThatChangedAfterItWasSetAside) {
       ::_exit(1);
     }
     int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the run in a child", &childWhy)) << childWhy;
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     ASSERT_EQ(Read(b + ".old"), QByteArray("old\0audio", 9));
@@ -470,9 +479,9 @@ TEST_F(FilesAsideTest, AnOldFileWhoseTimesARenameMovedIsRetiredUnlessItChanged) 
         return ok;
       };
       if (killed) {
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
+        std::string childWhy;
+        const pid_t child = NmTestChild::ForkAlone(&childWhy);
+        ASSERT_GE(child, 0) << childWhy;
         if (child == 0) {
           CFilesAside aside;
           if (!setAside(aside)) ::_exit(1);
@@ -484,7 +493,7 @@ TEST_F(FilesAsideTest, AnOldFileWhoseTimesARenameMovedIsRetiredUnlessItChanged) 
           ::_exit(1);
         }
         int status = 0;
-        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the run in a child", &childWhy)) << childWhy;
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
         touch();
@@ -586,8 +595,9 @@ TEST_F(FilesAsideTest, RecoverRemovesTheShortenedTemporaryOfALongName) {
       ASSERT_TRUE(dir.isValid());
       const QString path = dir.path() + "/" + name;
       Write(path, "old audio");
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
+      std::string childWhy;
+      const pid_t child = NmTestChild::ForkAlone(&childWhy);
+      ASSERT_GE(child, 0) << childWhy;
       if (child == 0) {
         CFilesAside aside;
         if (!aside.SetAside(path) || !aside.AddNew(path)) ::_exit(1);
@@ -598,7 +608,7 @@ TEST_F(FilesAsideTest, RecoverRemovesTheShortenedTemporaryOfALongName) {
         ::_exit(2);
       }
       int status = 0;
-      ASSERT_EQ(child, ::waitpid(child, &status, 0));
+      ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the run in a child", &childWhy)) << childWhy;
       ASSERT_TRUE(WIFEXITED(status));
       ASSERT_EQ(WEXITSTATUS(status), 0);
       QString why;
@@ -673,7 +683,12 @@ TEST_F(FilesAsideTest, ARollBackRemovesOnlyWhatItsOwnRunMade) {
 // How a claim of the name "cw" comes out in another process: 0 refused as held by another run,
 // with a text that says so; 1 taken; 2 refused otherwise; 3 another name refused.
 int ClaimInAnotherProcess(const QString& dir) {
-  const pid_t child = ::fork();
+  std::string childWhy;
+  const pid_t child = NmTestChild::ForkAlone(&childWhy);
+  if (child < 0) {
+    ADD_FAILURE() << childWhy;
+    return -1;
+  }
   if (child == 0) {
     CFilesAside run;
     int code = run.Claim(dir + "/cw") ? 1 : 2;
@@ -682,7 +697,10 @@ int ClaimInAnotherProcess(const QString& dir) {
     ::_exit(code);
   }
   int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  if (!NmTestChild::WaitChild(child, &status, 120, "the claim in another process", &childWhy)) {
+    ADD_FAILURE() << childWhy;
+    return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -829,8 +847,9 @@ TEST_F(FilesAsideTest, ARecordHoldsFilesOfItsOwnFolderOnly) {
 TEST_F(FilesAsideTest, RecoverReadsEscapedNames) {
   const QString odd = m_Dir.path() + QString::fromUtf8("/Чужая песня 100%.mt1");
   Write(odd, "old");
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  std::string childWhy;
+  const pid_t child = NmTestChild::ForkAlone(&childWhy);
+  ASSERT_GE(child, 0) << childWhy;
   if (child == 0) {
     CFilesAside aside;
     if (!aside.SetAside(odd) || !aside.AddNew(odd)) ::_exit(1);
@@ -839,7 +858,7 @@ TEST_F(FilesAsideTest, RecoverReadsEscapedNames) {
     ::_exit(0);
   }
   int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the run in a child", &childWhy)) << childWhy;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(Read(odd + ".old"), QByteArray("old"));
   EXPECT_TRUE(CFilesAside::Recover(m_Dir.path()));
@@ -850,14 +869,22 @@ TEST_F(FilesAsideTest, RecoverReadsEscapedNames) {
 // Runs step in a child that an alarm ends; its exit code, or 128 + the signal that ended it.
 template <typename F>
 int Bounded(F step, unsigned seconds = 10) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
+  std::string childWhy;
+  const pid_t child = NmTestChild::ForkAlone(&childWhy);
+  if (child < 0) {
+    ADD_FAILURE() << childWhy;
+    return -1;
+  }
   if (child == 0) {
     ::alarm(seconds);
     ::_exit(step());
   }
   int status = 0;
-  if (::waitpid(child, &status, 0) != child) return -1;
+  // The child's alarm ends it first.
+  if (!NmTestChild::WaitChild(child, &status, seconds + 60, "the bounded step", &childWhy)) {
+    ADD_FAILURE() << childWhy;
+    return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

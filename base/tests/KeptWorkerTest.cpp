@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "base/CKeptWorker.h"
+#include "platform/tests/ChildProcess.h"
 
 using NmUtils::NmThread::CKeptWorker;
 
@@ -78,6 +79,8 @@ TEST(KeptWorker, AForkedChildGetsAWorkerOfItsOwn) {
     letGo.wait();
   });
   forked.get_future().wait();  // the job runs: the fork comes while it does
+  // The one fork made with another thread alive on purpose: the worker's own fork handling is
+  // what is tested.
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -88,10 +91,11 @@ TEST(KeptWorker, AForkedChildGetsAWorkerOfItsOwn) {
     ::_exit(ran ? 0 : 3);
   }
   int status = 0;
-  const pid_t waited = ::waitpid(pid, &status, 0);
+  std::string why;
+  const bool waited = NmTestChild::WaitChild(pid, &status, 60, "the child forked beside a running job", &why);
   childEnded.set_value();
   w.Wait(busy);
-  ASSERT_EQ(waited, pid);
+  ASSERT_TRUE(waited) << why;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 

@@ -52,6 +52,7 @@
 #include "options/IOption.h"
 #include "outside/Vandrel.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/HeldCalls.h"
 #include "platform/tests/Privileges.h"
 #include "shell/AppSetting.h"
@@ -505,18 +506,16 @@ class ConvertPageTest : public QObject {
       QCOMPARE(check(), 0);
     } else {
       // Open is root's: nobody may not write there either, so the child sees it refused too.
-      const pid_t pid = ::fork();
-      QVERIFY(pid >= 0);
+      std::string why;
+      const pid_t pid = NmTestChild::ForkAlone(&why);
+      QVERIFY2(pid >= 0, why.c_str());
       if (pid == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 ||
             ::setuid(NmTestPriv::kNobody) != 0)
           ::_exit(9);
         ::_exit(check());
       }
-      int status = 0;
-      QCOMPARE(::waitpid(pid, &status, 0), pid);
-      QVERIFY(WIFEXITED(status));
-      QCOMPARE(WEXITSTATUS(status), 0);
+      QCOMPARE(NmTestChild::ExitCodeOf(pid, 120, "the check as nobody", &why), 0);
       // Root may write there: taken.
       page->OutDirEdit()->setText(shut);
       QVERIFY(page->isComplete());
@@ -752,9 +751,9 @@ class ConvertPageTest : public QObject {
       QVERIFY(!old.isEmpty());
       // The last run's add to the library has ended before the fork.
       NmCreationTest::QuietLibrary();
-      std::fflush(nullptr);
-      const pid_t child = ::fork();
-      QVERIFY(child >= 0);
+      std::string why;
+      const pid_t child = NmTestChild::ForkAlone(&why);
+      QVERIFY2(child >= 0, why.c_str());
       if (child == 0) {
         g_StopAt = stop;
         NmUtils::CFilesAside::SetStepHook(StopAtStep);
@@ -762,7 +761,8 @@ class ConvertPageTest : public QObject {
         ::_exit(r == kConvStts_Finished ? 3 : 4);
       }
       int status = 0;
-      QCOMPARE(::waitpid(child, &status, 0), child);
+      QVERIFY2(NmTestChild::WaitChild(child, &status, 300, "the run stopped at step " + std::to_string(stop), &why),
+               why.c_str());
       QVERIFY(WIFEXITED(status));
       QVERIFY2(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3, qPrintable(QString::number(stop)));
       ranThrough = WEXITSTATUS(status) == 3;

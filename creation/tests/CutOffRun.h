@@ -29,6 +29,7 @@
 #include "creation/VPageConvertRuns.h"
 #include "platform/FsCall.h"
 #include "platform/tests/BlockedThread.h"
+#include "platform/tests/ChildProcess.h"
 #include "shell/CStavikDllWrapper.h"
 
 namespace NmCreationTest {
@@ -67,15 +68,20 @@ enum { kCutKilled = 0, kCutCommitted = 3, kCutFailed = 4, kCutLost = -1 };
 // Runs the page in a child after arm(); how the child ended.
 inline int RunCutOff(NmCwCreate::NmConvert::VPageConvertSingle* page, const std::function<void()>& arm) {
   QuietLibrary();
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return kCutLost;
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return kCutLost;
+  }
   if (pid == 0) {
     arm();
     ::_exit(StepToOneEnd(page) == NmCwCreate::NmConvert::kConvStep_OneDone ? kCutCommitted : kCutFailed);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (!NmTestChild::WaitChild(pid, &status, 300, "the run cut off at a step", &why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return kCutLost;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : kCutLost;
 }

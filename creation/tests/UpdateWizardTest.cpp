@@ -43,6 +43,7 @@
 #include "creation/tests/FileSizeLimit.h"
 #include "manager/tests/StavikTestSupport.h"
 #include "outside/testmedia/TestMedia.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/VictimFiles.h"
 #include "shell/CPelloryDllWrapper.h"
 #include "shell/CStavikDllWrapper.h"
@@ -560,9 +561,9 @@ class UpdateWizardTest : public QObject {
       w.next();
       QCOMPARE(w.currentId(), 3);
       VPageUpdateConvert* page = w.ConvertPage();
-      std::fflush(nullptr);
-      const pid_t pid = ::fork();
-      QVERIFY(pid >= 0);
+      std::string why;
+      const pid_t pid = NmTestChild::ForkAlone(&why);
+      QVERIFY2(pid >= 0, why.c_str());
       if (pid == 0) {
         prompt.QueueButton(QMessageBox::Yes);
         static int s_Left;
@@ -576,9 +577,10 @@ class UpdateWizardTest : public QObject {
         ::_exit(page->RunState() == 4 ? 1 : 2);
       }
       int status = 0;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
+      const bool ended =
+          NmTestChild::WaitChild(pid, &status, 300, "the update killed at step " + std::to_string(step), &why);
       VPageUpdateConvert::SetUpdater(previous);
+      QVERIFY2(ended, why.c_str());
       QVERIFY(WIFEXITED(status));
       QVERIFY2(WEXITSTATUS(status) != 2, qPrintable(QString::number(step)));
       finished = WEXITSTATUS(status) == 1;

@@ -24,6 +24,7 @@
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CVobSubLoaderDllWrapper.h"
 #include "shell/CwIfoDlls.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/Privileges.h"
 #include "shell/TVobSubLoader.h"
 
@@ -406,19 +407,18 @@ TEST_F(VobSubToMtrlTest, UnwritableFolderFailsAndKeepsTheOldScript) {
   writer.iSetAudioSuffix("ogg");
   // The folder is root's, written by a child without root, or this user's own of mode 0555.
   ASSERT_EQ(0, chmod(m_Dir.path().toUtf8().constData(), asNobody ? 0755 : 0555));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  std::string why;
+  const pid_t child = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(child, 0) << why;
   if (child == 0) {
     if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     QString childErr;
     const int r = writer.iMakeMtrl1Sub(m_Pair, 0, 1, m_Base, childErr);
     _exit(r == -1 && !childErr.isEmpty() ? 0 : 1);
   }
-  int status = 0;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
+  const int code = NmTestChild::ExitCodeOf(child, 120, "the write into a read-only folder", &why);
   chmod(m_Dir.path().toUtf8().constData(), 0755);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ(0, code) << why;
   EXPECT_EQ(ReadBytes(m_Base + ".mt1"), QByteArray("earlier target script"));
   EXPECT_FALSE(QFileInfo::exists(m_Base + ".mn1"));
 }

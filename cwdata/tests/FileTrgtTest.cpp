@@ -23,6 +23,7 @@
 #include "cwdata/CCwIfoTrgt.h"
 #include "CwErr.h"
 #include "platform/PlatformRandom.h"
+#include "platform/tests/ChildProcess.h"
 #include "xmlstore/IXmlParser.h"
 
 using namespace NmCwFileV3;
@@ -514,8 +515,9 @@ TEST(FileTrgt, FailedWriteKeepsChangesAndTheOldFile) {
     ASSERT_EQ(trgt.aUpdateForced(), 0);
   }
   const std::string before = ReadBytes(dir.File("old.mt1"));
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(pid, 0) << why;
   if (pid == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     CCwIfoTrgt trgt;
@@ -528,10 +530,7 @@ TEST(FileTrgt, FailedWriteKeepsChangesAndTheOldFile) {
     if (!trgt.aGetDilgs().aGetIsChanged()) _exit(13);
     _exit(0);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(NmTestChild::ExitCodeOf(pid, 120, "the update past the size limit", &why), 0) << why;
   EXPECT_EQ(ReadBytes(dir.File("old.mt1")), before);
   CCwIfoTrgt trgt;
   EXPECT_EQ(trgt.aLoadFromMtrlTrgtFile(path), 0);
@@ -595,8 +594,9 @@ TEST(FileTrgt, AccessOfReadAndWriteLoadsAsAnotherUser) {
         ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
       }
     }
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    std::string why;
+    const pid_t pid = NmTestChild::ForkAlone(&why);
+    ASSERT_GE(pid, 0) << why;
     if (pid == 0) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(255);
       CCwIfoTrgt trgt;
@@ -607,10 +607,7 @@ TEST(FileTrgt, AccessOfReadAndWriteLoadsAsAnotherUser) {
         _exit(11);
       _exit(0);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(NmTestChild::ExitCodeOf(pid, 120, "the load as nobody", &why), 0) << why;
     if (c.modeAfter >= 0) {
       struct stat st {};
       ASSERT_EQ(::stat(file.c_str(), &st), 0);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "NorvelTestSupport.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NiCwIfo::NiV3;
@@ -63,7 +64,14 @@ SStep RunStep(bool asNobody, const std::function<int()>& load, const std::functi
   int fds[2];
   SStep out;
   if (::pipe(fds) != 0) return out;
-  const pid_t pid = ::fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    ADD_FAILURE() << why;
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return out;
+  }
   if (pid == 0) {
     ::close(fds[0]);
     ::alarm(kStepSeconds);
@@ -96,7 +104,8 @@ SStep RunStep(bool asNobody, const std::function<int()>& load, const std::functi
   }
   ::close(fds[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  // The child's alarm ends it first.
+  if (!NmTestChild::WaitChild(pid, &status, kStepSeconds + 60, "the load in a child", &why)) ADD_FAILURE() << why;
   if (WIFSIGNALED(status)) {
     out.how = WTERMSIG(status) == SIGALRM ? "did not end in time" : std::string("died of ") + strsignal(WTERMSIG(status));
     return out;

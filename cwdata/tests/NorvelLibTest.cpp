@@ -15,6 +15,7 @@
 #include "NorvelIntf.h"
 #include "base/DbgGlobal.h"
 #include "cwdata/tests/NorvelTestSupport.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NiCwIfo::NiV3;
 
@@ -263,8 +264,9 @@ TEST(Norvel, WriteBackReportsTheFirstFailure) {
   }
   for (const char* ext : {".mt1", ".mn1"}) ASSERT_EQ(chmod((base + ext).c_str(), 0666), 0);
   const std::string before = ReadBytes(base + ".mt1");
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(pid, 0) << why;
   if (pid == 0) {
     if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
     std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
@@ -274,10 +276,7 @@ TEST(Norvel, WriteBackReportsTheFirstFailure) {
     const int r = cw->iUpdateToFiles();
     _exit(r == kCwErr_TrgtSave ? 0 : (r == 0 ? 12 : 13));
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(NmTestChild::ExitCodeOf(pid, 120, "the save into a folder made read-only", &why), 0) << why;
   EXPECT_EQ(ReadBytes(base + ".mt1"), before);
   EXPECT_FALSE(Exists(base + ".mh1"));
 }

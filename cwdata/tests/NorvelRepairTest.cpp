@@ -8,6 +8,7 @@
 #include <string>
 
 #include "NorvelTestSupport.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NiCwIfo::NiV3;
 using namespace NorvelTest;
@@ -63,18 +64,16 @@ TEST(NorvelRepair, ResaveReportsAFailedWrite) {
   if (!asNobody) {
     ASSERT_EQ(chmod((dir.path + "/T").c_str(), 0555), 0);
   }
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(pid, 0) << why;
   if (pid == 0) {
     if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
     std::unique_ptr<ICwModiFmt_CwHash> r = Repair();
     const int code = r->iResaveFiles(W(base).c_str());
     _exit(code == kCwErr_TrgtSave ? 0 : (code == 0 ? 12 : 13));
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(NmTestChild::ExitCodeOf(pid, 120, "the repair's resave", &why), 0) << why;
   for (int k = 0; k < 3; ++k) EXPECT_EQ(ReadBytes(base + kExts[k]), before[k]) << kExts[k];
   chmod((dir.path + "/T").c_str(), 0755);
 }

@@ -19,6 +19,7 @@
 
 #include "NorvelTestSupport.h"
 #include "base/DbgGlobal.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NiCwIfo::NiV3;
 using namespace NorvelTest;
@@ -87,15 +88,15 @@ TEST(NorvelSave, TwoSaversAtOnceLeaveOneOfThemWhole) {
   STempDir dir;
   const std::string folder = dir.path + "/T", base = folder + "/cw";
   ASSERT_TRUE(MakeCw(base, true, false));
-  const pid_t first = fork();
-  ASSERT_GE(first, 0);
+  std::string why;
+  const pid_t first = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(first, 0) << why;
   if (first == 0) {
     setenv("TELLIMOR_SAVE_PAUSE_AT_RENAME", "2", 1);
     _exit(EditAndSave(base, "first"));
   }
   int status = 0;
-  ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
-  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_TRUE(NmTestChild::WaitStopped(first, 60, "the first save, at its second rename", &why)) << why;
   const pid_t second = Fork(0, [&] { return EditAndSave(base, "second"); });
   // The second saver is given a second to land its files while the first one stands still
   // (within the time a saver waits for another), then the first one goes on.

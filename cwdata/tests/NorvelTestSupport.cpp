@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NiCwIfo::NiV3;
@@ -74,15 +75,22 @@ std::vector<std::string> Names(const std::string& folder) {
 }
 
 pid_t Fork(int alarmS, const std::function<int()>& body) {
-  const pid_t pid = fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) std::fprintf(stderr, "%s\n", why.c_str());
   if (pid != 0) return pid;
   if (alarmS > 0) alarm(static_cast<unsigned>(alarmS));
   _exit(body());
 }
 
 int ExitCode(pid_t pid) {
+  if (pid < 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  std::string why;
+  if (!NmTestChild::WaitChild(pid, &status, 300, "child " + std::to_string(pid), &why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -211,16 +219,23 @@ bool SFileState::operator==(const SFileState& o) const {
 }
 
 int RunAsNobody(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return -1;
+  }
   if (pid == 0) {
     if (NmTestPriv::CanActAsAnotherUser() && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       _exit(100);
     _exit(body());
   }
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (!NmTestChild::WaitChild(pid, &status, 120, "the step as nobody", &why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int CErrorLog::Log(int level, int module, int indent, const char* func, const char* fmt, ...) {

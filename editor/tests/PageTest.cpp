@@ -63,6 +63,7 @@
 #include <functional>
 #include "shell/TPickCharset.h"
 #include "shell/tests/PickHold.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/FifoGuard.h"
 
 using NmModify::WModiContainerV2;
@@ -1441,8 +1442,9 @@ void PageTest::sizeLimitedSave() {
   QCOMPARE(before.size(), size_t(3));
   auto page = Open(base, 1);
   Edit(page.get(), "too big to write");
-  const pid_t pid = fork();
-  QVERIFY(pid >= 0);
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  QVERIFY2(pid >= 0, why.c_str());
   if (pid == 0) {
     // A file may not grow beyond 16 bytes here; the write fails instead of killing the child.
     signal(SIGXFSZ, SIG_IGN);
@@ -1456,10 +1458,7 @@ void PageTest::sizeLimitedSave() {
     if (!page->IsChanged()) code |= 8;
     _exit(code);
   }
-  int status = 0;
-  QCOMPARE(waitpid(pid, &status, 0), pid);
-  QVERIFY(WIFEXITED(status));
-  QCOMPARE(WEXITSTATUS(status), 0);
+  QCOMPARE(NmTestChild::ExitCodeOf(pid, 120, "the save past the size limit", &why), 0);
   const auto after = CwFiles(base);
   QCOMPARE(after.size(), before.size());
   for (const auto& f : before) QVERIFY2(after.at(f.first) == f.second, qPrintable(f.first));
@@ -1478,8 +1477,9 @@ void PageTest::killedDuringSave() {
   QCOMPARE(before.size(), size_t(3));
   auto page = Open(base, 1);
   Edit(page.get(), "never written");
-  const pid_t pid = fork();
-  QVERIFY(pid >= 0);
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  QVERIFY2(pid >= 0, why.c_str());
   if (pid == 0) {
     signal(SIGXFSZ, KillSelf);
     rlimit lim{16, 16};
@@ -1488,7 +1488,7 @@ void PageTest::killedDuringSave() {
     _exit(3);
   }
   int status = 0;
-  QCOMPARE(waitpid(pid, &status, 0), pid);
+  QVERIFY2(NmTestChild::WaitChild(pid, &status, 120, "the save killed at the size limit", &why), why.c_str());
   QVERIFY(WIFSIGNALED(status));
   QCOMPARE(WTERMSIG(status), SIGKILL);
   const auto after = CwFiles(base);

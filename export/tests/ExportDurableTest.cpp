@@ -24,6 +24,8 @@
 #include "platform/FsCall.h"
 #include "platform/PlatformRandom.h"
 #include "platform/SaveLock.h"
+#include "platform/SaveJournal.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/CrashStates.h"
 #include "shell/CLameDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
@@ -426,16 +428,16 @@ TEST_F(ExportDurable, TheFolderSettleTouchesOnlyWhatAnExportsJournalNames) {
     const NmPlatform::CSaveLock held(out.dir + "/held.mp3", 0);
     ASSERT_TRUE(held.Held());
     if (c.crash) {
-      const pid_t pid = ::fork();
+      std::string why;
+      const pid_t pid = NmTestChild::ForkAlone(&why);
+      ASSERT_GE(pid, 0) << why;
       if (pid == 0) {
         ::setenv("TELLIMOR_FS_FAULT", "write:1:crash:song.mp3.tmp", 1);
         Export(out.base, true);
         ::_exit(0);
       }
-      int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-      ASSERT_TRUE(WIFEXITED(status));
-      ASSERT_EQ(WEXITSTATUS(status), NmPlatform::kCrashExitCode) << "the export was not cut off";
+      ASSERT_EQ(NmTestChild::ExitCodeOf(pid, 120, "the export's child", &why), NmPlatform::kCrashExitCode)
+          << why << "; the export was not cut off";
       // Its temporary files stand beside the learner's.
       ASSERT_GT(Entries(out.dir).size(), learners.size() + 5) << Joined(Entries(out.dir));
     }
@@ -444,6 +446,83 @@ TEST_F(ExportDurable, TheFolderSettleTouchesOnlyWhatAnExportsJournalNames) {
     EXPECT_EQ(Joined(notes), "");
     EXPECT_EQ(out.Pair(), "old");
     expectLearners({"held.mp3.lock", "song.lrc", "song.mp3"});
+  }
+}
+
+// An export to names where nothing stood, cut off while it took its renames back (its second
+// rename failed, and the process ended before the first one was undone): the folder's settle, as
+// the export window runs it on the folder, removes the export's own file. A file that the
+// learner put at that name since, or one that a journal of an older version names (which does
+// not identify the file the export made), stays as it is, told in the log.
+TEST_F(ExportDurable, TheFolderSettleTakesBackOnlyTheFileTheExportMade) {
+  SOut out(true);
+  const struct {
+    const char* what;
+    bool learners;  // the learner's file put at the name
+    bool older;     // the journal without the identity of what the export made
+  } cases[] = {
+      {"the export's own file", false, false},
+      {"a learner's file at its name", true, false},
+      {"a journal of an older version", false, true},
+  };
+  const std::string journal = ExportKeyOf(out.base + ".mp3") + ".journal";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : Entries(out.dir)) fs::remove(out.dir + "/" + name);
+    std::string why;
+    const pid_t pid = NmTestChild::ForkAlone(&why);
+    ASSERT_GE(pid, 0) << why;
+    if (pid == 0) {
+      // The second rename fails; the removal of the first file renamed (the second removal of the
+      // export's names, after the run journal's clearing) is not made.
+      ::setenv("TELLIMOR_FS_FAULT", "rename:2:eio:.tmp;remove:2:crash:song.", 1);
+      Export(out.base, true);
+      ::_exit(0);
+    }
+    ASSERT_EQ(NmTestChild::ExitCodeOf(pid, 120, "the export's child", &why), NmPlatform::kCrashExitCode)
+        << why << "; the export was not cut off";
+    // The journal takes the renames back; one file is in place, its temporary gone.
+    const NmPlatform::CSaveJournal::SContent j = NmPlatform::CSaveJournal::Parse(Slurp(journal));
+    ASSERT_EQ(j.state, NmPlatform::CSaveJournal::kBack) << Joined(Entries(out.dir));
+    std::string placed;
+    for (const NmPlatform::CSaveJournal::SEntry& e : j.entries) {
+      EXPECT_FALSE(e.existed);
+      EXPECT_TRUE(e.made.known);
+      if (fs::exists(out.dir + "/" + e.target) && !fs::exists(out.dir + "/" + e.tmp)) placed = e.target;
+    }
+    ASSERT_NE(placed, "") << Joined(Entries(out.dir));
+    const std::string target = out.dir + "/" + placed;
+    std::string bytes = Slurp(target);
+    if (c.learners) {
+      // Copied in after the export was cut off: another file at the name.
+      fs::remove(target);
+      bytes = "the learner's lesson";
+      Put(target, bytes);
+    }
+    if (c.older) {
+      std::string text = Slurp(journal), older;
+      for (size_t pos = 0; pos < text.size();) {
+        const size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl - pos);
+        const size_t t3 = line.find('\t', line.find('\t', line.find('\t') + 1) + 1);
+        if (t3 != std::string::npos) line.resize(t3);
+        older += line + "\n";
+        pos = nl + 1;
+      }
+      Put(journal, older);
+    }
+    Log().Clear();
+    std::vector<std::string> notes;
+    EXPECT_EQ(SettleExportFolder(out.dir, &notes), 0);
+    EXPECT_EQ(Joined(notes), "");
+    if (!c.learners && !c.older) {
+      EXPECT_EQ(Joined(Entries(out.dir)), "");
+      EXPECT_FALSE(Log().Has("a cut-off save made"));
+    } else {
+      EXPECT_EQ(Joined(Entries(out.dir)), placed);
+      EXPECT_EQ(Slurp(target), bytes);
+      EXPECT_TRUE(Log().Has(target + " is not the file a cut-off save made and stays"));
+    }
   }
 }
 

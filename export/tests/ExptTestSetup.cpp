@@ -13,6 +13,7 @@
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
 #include "shell/DiffColor.h"
+#include "platform/tests/ChildProcess.h"
 
 namespace NmExptTest {
 
@@ -61,7 +62,9 @@ SFsizeLimit::~SFsizeLimit() {
 CStoppedLockHolder::CStoppedLockHolder(const QString& dirBaseName) {
   // The courseware's lock is the one its target script's saves take.
   const QByteArray lock = (dirBaseName + ".mt1.lock").toLocal8Bit();
-  const pid_t pid = ::fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) std::fprintf(stderr, "%s\n", why.c_str());
   if (pid == 0) {
     const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
@@ -69,12 +72,8 @@ CStoppedLockHolder::CStoppedLockHolder(const QString& dirBaseName) {
     ::_exit(0);
   }
   if (pid < 0) return;
-  int status = 0;
-  if (::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) {
-    if (::waitpid(pid, &status, WNOHANG) == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-    }
+  if (!NmTestChild::WaitStopped(pid, 60, "the lock's holder", &why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
     return;
   }
   m_Pid = pid;

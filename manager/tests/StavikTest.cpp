@@ -33,6 +33,7 @@
 #include "manager/tests/StavikTestSupport.h"
 #include "platform/FsCall.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/HeldCalls.h"
 #include "platform/tests/Privileges.h"
 #include "xmlstore/IXmlParser.h"
@@ -44,13 +45,18 @@ using NiDll::NiStavik::IStavik;
 namespace {
 
 // The exit code of step run in a forked child (as user nobody when asNobody; 9 when the rights
-// could not be dropped), or -1 when the child did not end by itself.
-// kChildHung: the child had not ended after waitMs (then it is killed); 0 waits without a bound.
+// could not be dropped), or -1 when the child did not end by itself. The fork waits until this
+// process has no other thread (a worker of an earlier round may still be ending). kChildHung:
+// the child had not ended after waitMs (then it is killed), told as a failure naming what.
 constexpr int kChildHung = -2;
-int ExitOfChild(const std::function<int()>& step, bool asNobody = false, int waitMs = 0) {
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
+int ExitOfChild(const std::function<int()>& step, bool asNobody = false, int waitMs = 120000,
+                const char* what = "the test's child") {
+  std::string why;
+  const pid_t child = NmTestChild::ForkAlone(&why);
+  if (child < 0) {
+    ADD_FAILURE() << "no child for " << what << ": " << why;
+    return -1;
+  }
   if (child == 0) {
     if (asNobody &&
         (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 || ::setuid(NmTestPriv::kNobody) != 0))
@@ -58,17 +64,9 @@ int ExitOfChild(const std::function<int()>& step, bool asNobody = false, int wai
     ::_exit(step());
   }
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  for (;;) {
-    const pid_t r = ::waitpid(child, &status, waitMs > 0 ? WNOHANG : 0);
-    if (r == child) break;
-    if (r < 0 && errno != EINTR) return -1;
-    if (r == 0 && std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return kChildHung;
-    }
-    if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!NmTestChild::WaitChild(child, &status, waitMs / 1000.0, what, &why)) {
+    ADD_FAILURE() << why;
+    return kChildHung;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -294,7 +292,7 @@ TEST_F(StavikLib, ScanOfAFolderThatCannotBeWrittenListsTheCoursewareItsRecordSho
     if (!WaitUntil([&] { return Q(Rel("\\Lib\\cwA")->iGetHash()) == HashOf(0xA); }, 10000)) return 3;
     return entries() == before ? 0 : 2;
   };
-  const int result = asNobody ? ExitOfChild(scan, true) : scan();
+  const int result = asNobody ? ExitOfChild(scan, true, 120000, "the scan as another user") : scan();
   ::chmod((R + "/Lib").toUtf8().constData(), 0755);
   EXPECT_EQ(result, 0);
 }
@@ -1226,12 +1224,10 @@ TEST_F(StavikLib, ReadingAfterACutOffIndexSaveLeavesNothingOfIt) {
   };
   bool ended = false;
   int cuts = 0;
-  int hung = 0;
   for (int n = 1; n < 80 && !ended; ++n) {
     SCOPED_TRACE(n);
-    // 0: the save ran to its end; kCrashExitCode: cut off at call n; else a step failed. A child
-    // forked from this test's threads can hang in a lock one of them held at the fork (seen under
-    // the sanitizers on a loaded machine): it is killed and the same cut made again.
+    // 0: the save ran to its end; kCrashExitCode: cut off at call n; else a step failed. The child
+    // is forked once the readers of the round before have ended.
     const int exit = ExitOfChild([&]() -> int {
       const int threads = ThreadCount();
       if (Table()->InitDll(&m_Dirs, &m_Log, Norvel()) != 0) return 1;
@@ -1245,12 +1241,7 @@ TEST_F(StavikLib, ReadingAfterACutOffIndexSaveLeavesNothingOfIt) {
       setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
       stavik->iSave();
       ::_exit(0);
-    }, false, 60000);
-    // 4: its workers did not end in time on a loaded machine; also made again.
-    if ((exit == kChildHung || exit == 4) && ++hung <= 3) {
-      --n;
-      continue;
-    }
+    }, false, 120000, "the index save cut off at call n");
     ASSERT_TRUE(exit == 0 || exit == NmPlatform::kCrashExitCode) << exit;
     ended = exit == 0;
     if (!ended) ++cuts;
@@ -1280,9 +1271,9 @@ TEST_F(StavikLib, ReadingLeavesTheIndexSaveOfAnotherProcessAlone) {
   int toParent[2], toChild[2];
   ASSERT_EQ(::pipe(toParent), 0);
   ASSERT_EQ(::pipe(toChild), 0);
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  std::string why;
+  const pid_t child = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(child, 0) << why;
   if (child == 0) {
     int code = 1;
     {
@@ -1311,9 +1302,7 @@ TEST_F(StavikLib, ReadingLeavesTheIndexSaveOfAnotherProcessAlone) {
   EXPECT_TRUE(QFile::exists(R + "/Stavik.dat.lock"));
   EXPECT_TRUE(QFile::exists(tmp));
   ASSERT_EQ(::write(toChild[1], &b, 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(NmTestChild::ExitCodeOf(child, 120, "the child holding the index's lock", &why), 0) << why;
   for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
   QFile::remove(tmp);
 }
@@ -1379,7 +1368,7 @@ TEST_P(StavikIndexRights, IndexIsLeftAsItIsAndTheLibraryListed) {
     Table()->UninitDll();
     return 0;
   };
-  const int result = asNobody ? ExitOfChild(session, true) : session();
+  const int result = asNobody ? ExitOfChild(session, true, 120000, "the session as another user") : session();
   EXPECT_EQ(result, 0);
   ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
   struct stat after;

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/PlatformText.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/Privileges.h"
 
 namespace Mf2Test {
@@ -194,15 +195,21 @@ inline bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
 // could not drop root, -1 when it did not exit.
 inline int RunAsNobody(const std::function<int()>& step) {
   const bool drop = NmTestPriv::CanActAsAnotherUser();
-  const pid_t pid = ::fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) ADD_FAILURE() << why;
   if (pid == 0) {
     if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
       ::_exit(255);
     ::_exit(step() & 0xff);
   }
+  if (pid < 0) return -1;
   int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (!NmTestChild::WaitChild(pid, &status, 120, "the step as nobody", &why)) {
+    ADD_FAILURE() << why;
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Makes a file the own of the child of RunAsNobody: gives it to nobody where the child becomes

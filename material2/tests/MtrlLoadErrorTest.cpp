@@ -14,6 +14,7 @@
 #include "material2/CMtrlInfoFixedV2.h"
 #include "material2/MtrlErrV2.h"
 #include "material2/tests/Mf2TestSupport.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NmPellory;
 using Mf2Test::CBytes;
@@ -215,8 +216,9 @@ TEST(MtrlLoadError, NonRegularFilesAreRefusedUnopened) {
   CTempDir dir;
   ASSERT_EQ(::mkfifo(dir.Path("fifo.mf2").c_str(), 0644), 0);
   ASSERT_EQ(::mkdir(dir.Path("folder.mf2").c_str(), 0755), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  std::string why;
+  const pid_t child = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(child, 0) << why;
   if (child == 0) {
     int bad = 0;
     for (const char* name : {"fifo.mf2", "folder.mf2"}) {
@@ -228,16 +230,8 @@ TEST(MtrlLoadError, NonRegularFilesAreRefusedUnopened) {
     ::_exit(bad);
   }
   int status = 0;
-  pid_t done = 0;
-  for (int i = 0; i < 300 && done == 0; ++i) {
-    done = ::waitpid(child, &status, WNOHANG);
-    if (done == 0) ::usleep(100 * 1000);
-  }
-  if (done == 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    FAIL() << "a load blocked on the FIFO";
-  }
+  ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 30, "the loads of a FIFO and a folder", &why))
+      << why << ": a load blocked on the FIFO";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

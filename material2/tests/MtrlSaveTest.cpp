@@ -17,6 +17,7 @@
 #include "material2/CMtrlInfoFixedV2.h"
 #include "material2/MtrlErrV2.h"
 #include "material2/tests/Mf2TestSupport.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NmPellory;
 using Mf2Test::CTempDir;
@@ -178,7 +179,9 @@ TEST(MtrlSave, KilledSaveLeavesTheOldFile) {
   const int watch = ::inotify_init1(IN_CLOEXEC);
   ASSERT_GE(watch, 0);
   ASSERT_GE(::inotify_add_watch(watch, dir.Dir().c_str(), IN_CREATE), 0);
-  const pid_t pid = ::fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(pid, 0) << why;
   if (pid == 0) {
     if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(Mf2Test::kNobody) != 0 ||
                  ::setuid(Mf2Test::kNobody) != 0))
@@ -196,7 +199,7 @@ TEST(MtrlSave, KilledSaveLeavesTheOldFile) {
   const ssize_t got = ::poll(&ready, 1, 60000) == 1 ? ::read(watch, events, sizeof events) : -1;
   ::kill(pid, SIGKILL);
   int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(NmTestChild::WaitChild(pid, &status, 60, "the save, killed", &why)) << why;
   ::close(watch);
   ASSERT_GT(got, 0);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/tests/ChildProcess.h"
+
 namespace NmTest {
 
 // A new folder under the system's temporary folder, readable by everyone, removed at the end.
@@ -73,9 +75,12 @@ inline std::vector<std::string> EntriesOf(const std::string& folder) {
 // Runs the step in a child process; when the tests run as root the child first becomes the
 // user "nobody" (65534). Returns the step's result, or -100 when the child did not end normally.
 inline int RunUnprivileged(const std::function<int()>& step) {
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return -100;
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return -100;
+  }
   if (pid == 0) {
     if (::geteuid() == 0) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
@@ -85,7 +90,9 @@ inline int RunUnprivileged(const std::function<int()>& step) {
     ::_exit(r & 0xff);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (!NmTestChild::WaitChild(pid, &status, 120, "the step without root", &why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return -100;
   }
   if (!WIFEXITED(status)) return -100;
   const int code = WEXITSTATUS(status);

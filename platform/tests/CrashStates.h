@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "platform/FsCall.h"
+#include "platform/tests/ChildProcess.h"
 
 namespace NmTestCrash {
 
@@ -260,6 +262,7 @@ class CSnapshot {
       RemoveTree(m_trees[i]);
       CopyTree(m_dir + "/" + std::to_string(i), m_trees[i], nullptr, &made);
     }
+    KeepIdentities();
   }
   // Cuts the files of data back to their flushed size, found by the names they had.
   void Drop(const std::vector<SData>& data) const {
@@ -273,6 +276,43 @@ class CSnapshot {
   }
 
  private:
+  // A power cut keeps a file's device and inode: where a journal of a save names a file by them
+  // ("\t<dev> <ino> "), the copy's are put in.
+  void KeepIdentities() const {
+    std::vector<std::pair<std::string, std::string>> ids;
+    std::vector<std::string> journals;
+    for (const SCopied& f : m_files) {
+      struct stat st;
+      if (::lstat(f.path.c_str(), &st) != 0) continue;
+      ids.emplace_back("\t" + std::to_string(f.dev) + " " + std::to_string(f.ino) + " ",
+                       "\t" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + " " +
+                           std::to_string(static_cast<unsigned long long>(st.st_ino)) + " ");
+      const std::string tail = ".journal";
+      if (f.path.size() > tail.size() && f.path.compare(f.path.size() - tail.size(), tail.size(), tail) == 0)
+        journals.push_back(f.path);
+    }
+    for (const std::string& j : journals) {
+      std::string text;
+      {
+        std::ifstream in(j, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+      std::string out;
+      for (size_t pos = 0; pos < text.size();) {
+        bool swapped = false;
+        for (const auto& id : ids)
+          if (text.compare(pos, id.first.size(), id.first) == 0) {
+            out += id.second;
+            pos += id.first.size();
+            swapped = true;
+            break;
+          }
+        if (!swapped) out += text[pos++];
+      }
+      if (out != text) std::ofstream(j, std::ios::binary | std::ios::trunc) << out;
+    }
+  }
+
   std::string m_dir;
   std::vector<std::string> m_trees;
   std::vector<SCopied> m_files;
@@ -294,7 +334,9 @@ enum EnRun { kRunCut, kRunSucceeded, kRunFailed, kRunBroken };
 inline EnRun RunCutOff(const std::string& work, const std::function<bool()>& action, int call, const std::string& kind,
                        const std::string& faults) {
   const std::string log = work + "/crash.log";
-  const pid_t pid = ::fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) ADD_FAILURE() << why;
   if (pid == 0) {
     ::setenv("TELLIMOR_FS_CRASH_LOG", log.c_str(), 1);
     ::setenv("TELLIMOR_FS_CRASH_STASH", (work + "/stash").c_str(), 1);
@@ -304,7 +346,12 @@ inline EnRun RunCutOff(const std::string& work, const std::function<bool()>& act
     ::_exit(action() ? 0 : 1);
   }
   int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return kRunBroken;
+  if (pid < 0) return kRunBroken;
+  if (!NmTestChild::WaitChild(pid, &status, 300, "the action cut off before call " + std::to_string(call), &why)) {
+    ADD_FAILURE() << why;
+    return kRunBroken;
+  }
+  if (!WIFEXITED(status)) return kRunBroken;
   switch (WEXITSTATUS(status)) {
     case NmPlatform::kCrashExitCode: return kRunCut;
     case 0: return kRunSucceeded;

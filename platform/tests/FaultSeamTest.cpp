@@ -26,6 +26,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/HeldCalls.h"
 #include "platform/tests/VictimFiles.h"
 
@@ -251,7 +252,9 @@ TEST(FaultSeam, ShortWriteWritesHalfAndShortReadEndsEarly) {
 // A child that creates a file, writes it twice and renames it, under rules: its exit code.
 // A child that makes dir/w/new, writes "first" and "second" to it and renames it to dir/w/moved.
 pid_t SeamChild(const std::string& dir, const std::string& rules, bool withLog) {
-  const pid_t pid = ::fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) ADD_FAILURE() << why;
   if (pid == 0) {
     ::alarm(20);
     if (withLog) ::setenv("TELLIMOR_FS_CRASH_LOG", (dir + "/log").c_str(), 1);
@@ -268,9 +271,11 @@ pid_t SeamChild(const std::string& dir, const std::string& rules, bool withLog) 
 
 int CrashChild(const std::string& dir, const std::string& rules, bool withLog) {
   const pid_t pid = SeamChild(dir, rules, withLog);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (pid < 0) return -1;
+  std::string why;
+  const int code = NmTestChild::ExitCodeOf(pid, 60, "the seam's child under " + rules, &why);
+  if (code < 0 && !why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+  return code;
 }
 
 // A "stop" rule stops the process before the call; continued, it makes the call and goes on.
@@ -328,7 +333,9 @@ TEST(FaultSeam, StopHoldsTheProcessBeforeTheCallUntilItIsContinued) {
     SeamDir dir;
     ASSERT_EQ(::mkdir((dir.path + "/w").c_str(), 0755), 0);
     const pid_t pid = SeamChild(dir.path, c.rules, false);
+    ASSERT_GT(pid, 0);
     int status = 0;
+    // The child's alarm bounds this wait.
     ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
     EXPECT_TRUE(WIFSTOPPED(status));
     const std::vector<std::string> entries = SortedNames(dir.path + "/w");
@@ -337,8 +344,8 @@ TEST(FaultSeam, StopHoldsTheProcessBeforeTheCallUntilItIsContinued) {
       EXPECT_EQ(Slurp(dir.path + "/w/" + entries[0]), c.bytes);
     }
     ::kill(pid, SIGCONT);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string why;
+    EXPECT_EQ(NmTestChild::ExitCodeOf(pid, 60, "the seam's child, continued", &why), 0) << why;
     EXPECT_EQ(SortedNames(dir.path + "/w"), std::vector<std::string>{"moved"});
     EXPECT_EQ(Slurp(dir.path + "/w/moved"), "firstsecond");
   }
@@ -577,16 +584,17 @@ namespace {
 // A save of the set cut off before its third rename: a journal to finish, two files new.
 void CutOffSet(const std::string& folder) {
   for (const char* n : kSetNames) Put(folder + "/" + n, std::string("old of ") + n);
-  const pid_t pid = ::fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(pid, 0) << why;
   if (pid == 0) {
     ::setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", "3", 1);
     int err = 0, index = 0;
     SaveSet(folder, "new", &err, &index);
     ::_exit(0);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 86) << "the save was not cut off";
+  ASSERT_EQ(NmTestChild::ExitCodeOf(pid, 60, "the save cut off before its third rename", &why), 86)
+      << why << "; the save was not cut off";
   ASSERT_TRUE(EntryExists(folder + "/cw.mt1.journal"));
 }
 

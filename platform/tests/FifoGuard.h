@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/tests/ChildProcess.h"
+
 namespace NmTestVictims {
 
 class CFifoGuard {
@@ -51,12 +53,17 @@ class CFifoGuard {
       }
     });
     // A test may fork next: the new thread's start-up (which allocates) must be over by then, or
-    // the child can inherit a lock that no thread of its own will ever let go.
+    // the child can inherit a lock that no thread of its own will ever let go. From then on it
+    // takes no lock.
     while (!m_running.load()) std::this_thread::yield();
+    ++NmTestChild::ForkSafeThreads();
   }
   ~CFifoGuard() {
     m_stop = true;
-    if (m_thread.joinable()) m_thread.join();
+    if (m_thread.joinable()) {
+      --NmTestChild::ForkSafeThreads();
+      m_thread.join();
+    }
   }
   CFifoGuard(const CFifoGuard&) = delete;
   CFifoGuard& operator=(const CFifoGuard&) = delete;

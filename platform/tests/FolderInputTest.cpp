@@ -17,6 +17,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
@@ -270,7 +271,9 @@ TEST_F(FolderInput, ACopyToANewNameWaitsForNoRunOnAMountWithoutNoReplace) {
   int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(done), 0);
-  const pid_t run = ::fork();
+  std::string why;
+  const pid_t run = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(run, 0) << why;
   if (run == 0) {
     CSaveLock lock(m_Dir + "/.files-run.to", 0);
     const char c = lock.Held() ? 'y' : 'n';
@@ -295,9 +298,7 @@ TEST_F(FolderInput, ACopyToANewNameWaitsForNoRunOnAMountWithoutNoReplace) {
   SetFaultRules("");
   EXPECT_EQ(NmTestVictims::ReadBytes(P("other.ogg")), "copied");
   ASSERT_EQ(::write(done[1], "x", 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(run, &status, 0), run);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(NmTestChild::ExitCodeOf(run, 60, "the run holding the lock", &why), 0) << why;
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
   SetFaultRules("noreplace:1+:einval;link:1+:eperm");
   EXPECT_EQ(CopyNew(P("src"), P("to.ogg")), 0);

@@ -29,6 +29,7 @@
 #include "platform/PlatformText.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NmPlatform;
 
@@ -72,14 +73,20 @@ size_t EntryCount(const std::string& dir) {
 
 // Runs step in a child process that has dropped root; its result, or -100.
 int RunUnprivileged(const std::function<int()>& step) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -100;
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    ADD_FAILURE() << why;
+    return -100;
+  }
   if (pid == 0) {
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
     ::_exit(step() & 0xff);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (!NmTestChild::WaitChild(pid, &status, 120, "the step without root", &why)) {
+    ADD_FAILURE() << why;
+    return -100;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -100;
 }
@@ -325,8 +332,10 @@ TEST(PlatformFile, ReplaceFileSetRefusesATargetItCouldNotWriteInPlace) {
 // to finish a save, and names only files that read whole, by their bare names.
 TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
   std::vector<CSaveJournal::SEntry> entries(2);
-  entries[0] = {true, "a\tb\\c\nd.mt1", "a\tb\\c\nd.mt1.tmpAb12Cd"};
-  entries[1] = {false, "cw.mh1", "cw.mh1.tmp000000"};
+  entries[0] = {true, "a\tb\\c\nd.mt1", "a\tb\\c\nd.mt1.tmpAb12Cd",
+                {true, 2049, 18446744073709551615u, 7, 1700000000, 999999999}};
+  // A journal of an older version identifies no file made.
+  entries[1] = {false, "cw.mh1", "cw.mh1.tmp000000", {}};
   const std::string text = CSaveJournal::Format(entries);
   CSaveJournal::SContent c = CSaveJournal::Parse(text);
   ASSERT_EQ(c.state, CSaveJournal::kForward);
@@ -335,6 +344,8 @@ TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
     EXPECT_EQ(c.entries[i].existed, entries[i].existed);
     EXPECT_EQ(c.entries[i].target, entries[i].target);
     EXPECT_EQ(c.entries[i].tmp, entries[i].tmp);
+    EXPECT_EQ(c.entries[i].made.known, entries[i].made.known);
+    EXPECT_TRUE(!entries[i].made.known || c.entries[i].made == entries[i].made) << i;
   }
   EXPECT_EQ(CSaveJournal::Parse(text + "back\n").state, CSaveJournal::kBack);
   for (size_t n = 0; n < text.size(); ++n) {
@@ -367,6 +378,12 @@ TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
       {"bad escape", head + "0\ta\\x\ta\\x.tmpAAAAAA\nend 1\n", kForeign, 0},
       {"an empty name", head + "0\t\t.tmpAAAAAA\nend 1\n", kForeign, 0},
       {"a cut-off journal naming a path", head + "0\t../h/n.txt\t../h/n.txt.tmpAbC123\n", kForeign, 0},
+      {"the file made identified", head + "0\ta\ta.tmpAAAAAA\t1 2 3 4 5\nend 1\n", CSaveJournal::kForward, 1},
+      {"an identity short of a field", head + "0\ta\ta.tmpAAAAAA\t1 2 3 4\nend 1\n", kForeign, 0},
+      {"an identity past 64 bits", head + "0\ta\ta.tmpAAAAAA\t1 18446744073709551616 3 4 5\nend 1\n", kForeign, 0},
+      {"an identity with a sign", head + "0\ta\ta.tmpAAAAAA\t1 2 3 -4 5\nend 1\n", kForeign, 0},
+      {"an empty identity", head + "0\ta\ta.tmpAAAAAA\t\nend 1\n", kForeign, 0},
+      {"a field after the identity", head + "0\ta\ta.tmpAAAAAA\t1 2 3 4 5\tx\nend 1\n", kForeign, 0},
   };
   for (const auto& d : damaged) {
     c = CSaveJournal::Parse(d.text);
@@ -395,8 +412,9 @@ TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
       std::string a = made + "/cw.mt1", b = made + "/cw.mn1", c = made + "/cw.mh1";
       ASSERT_TRUE(WriteFileReplace(a, "old", 3));
       ASSERT_TRUE(WriteFileReplace(b, "old", 3));
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
+      std::string why;
+      const pid_t pid = NmTestChild::ForkAlone(&why);
+      ASSERT_GE(pid, 0) << why;
       if (pid == 0) {
         ::setenv("TELLIMOR_SAVE_EXIT_AT_RENAME", std::to_string(back ? 3 : ended ? 4 : k).c_str(), 1);
         CSaveLock lock(a);
@@ -409,10 +427,7 @@ TEST(SaveJournal, SetKilledAtEachRenameIsReadWholeAndSettled) {
         set.Commit();
         ::_exit(0);
       }
-      int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-      ASSERT_TRUE(WIFEXITED(status));
-      ASSERT_EQ(WEXITSTATUS(status), 86);
+      ASSERT_EQ(NmTestChild::ExitCodeOf(pid, 60, "the set cut off at a rename", &why), 86) << why;
       const std::string journal = ReadAll(CSaveJournal::JournalPath(a));
       EXPECT_EQ(journal.find('/'), std::string::npos) << journal;
       EXPECT_EQ(CSaveJournal::Parse(journal).entries.size(), 3u);
@@ -656,8 +671,9 @@ TEST(PlatformMemory, AFreedMiddleBlockIsReusedWithoutFreshPages) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator has no such limits";
 #else
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(pid, 0) << why;
   if (pid == 0) {
     if (!KeepFreedMemory()) _exit(101);
     const size_t size = 3u << 20;
@@ -676,10 +692,8 @@ TEST(PlatformMemory, AFreedMiddleBlockIsReusedWithoutFreshPages) {
     }
     _exit(second < 64 ? 0 : 102);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "101: refused, 102: fresh pages on the second round";
+  EXPECT_EQ(NmTestChild::ExitCodeOf(pid, 60, "the child that frees and takes memory", &why), 0)
+      << why << "; 101: refused, 102: fresh pages on the second round";
 #endif
 }
 

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "platform/tests/ChildProcess.h"
+
 namespace NmTestPriv {
 
 constexpr uid_t kNobody = 65534;
@@ -52,13 +54,16 @@ inline bool CanMountTmpfs() {
 inline bool CanDropToNobody() {
   static const bool can = [] {
     if (::geteuid() == kNobody) return false;
+    // The child makes only system calls, which no lock of another thread can hold: it may be
+    // forked beside threads.
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
       ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? 0 : 1);
     }
     int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return NmTestChild::WaitChild(pid, &status, 60, "the probe of another user") && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
   }();
   return can;
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
@@ -49,14 +51,20 @@ std::vector<std::string> NamesWith(const std::string& folder, const std::string&
 // Runs step in a child that an alarm ends after a few seconds: step's result, -1 for a child
 // that did not end by itself (a step that blocked).
 int RunBounded(const std::function<int()>& step) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -2;
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    ADD_FAILURE() << why;
+    return -2;
+  }
   if (pid == 0) {
     ::alarm(5);
     ::_exit(step() & 0xff);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (!NmTestChild::WaitChild(pid, &status, 60, "the bounded step", &why)) {
+    ADD_FAILURE() << why;
+    return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -438,4 +446,88 @@ TEST(SaveLock, AFileWithContentAtTheLocksNameStays) {
     CSaveLock after(key, 0);
     EXPECT_TRUE(after.Held());
   }
+}
+
+namespace {
+std::string g_journalNotes;
+void KeepJournalNote(const std::string& text) { g_journalNotes += text + "\n"; }
+}  // namespace
+
+// A journal that takes back the rename of one file, found after a cut-off save: the target is
+// removed or gets its old content back only while it is the file the save made. A file put at
+// its name since (copied in, its bytes those of the save's file or not) stays, as does a target
+// of a journal of an older version that does not identify the file made; the old content is then
+// kept as "<name>.bak", and the note names the file that stayed. The reader is told what the
+// settle will leave.
+TEST(SaveJournal, TakingARenameBackLeavesAFileTheSaveDidNotMake) {
+  enum EnAt { kMade, kOther, kCopy };
+  const struct {
+    const char* what;
+    bool existed;
+    EnAt at;  // what stands at the target: the save's file, another file, a copy of the save's
+    bool identified;
+    const char* after;  // the target's bytes after the settle; empty: none there
+    bool bak;           // the old content kept as cw.mn1.bak
+  } cases[] = {
+      {"a new file the save made", false, kMade, true, "", false},
+      {"another file at a new file's name", false, kOther, true, "the learner's", false},
+      {"a copy of the save's new file", false, kCopy, true, "new", false},
+      {"a new file of an older journal", false, kMade, false, "new", false},
+      {"an old file replaced by the save", true, kMade, true, "old", false},
+      {"another file at an old file's name", true, kOther, true, "the learner's", true},
+      {"an old file of an older journal", true, kMade, false, "new", true},
+  };
+  SetNoteSink(KeepJournalNote);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_journalNotes.clear();
+    JournalTempDir t;
+    const std::string folder = t.path, target = folder + "/cw.mn1";
+    CSaveJournal::SEntry e;
+    e.existed = c.existed;
+    e.target = "cw.mn1";
+    e.tmp = "cw.mn1.tmpAbC123";
+    const std::string tmp = folder + "/" + e.tmp;
+    WriteBytes(tmp, "new");
+    struct stat st;
+    ASSERT_EQ(::stat(tmp.c_str(), &st), 0);
+    if (c.identified) e.made = CSaveJournal::MadeOf(st);
+    if (c.existed) {
+      WriteBytes(target, "old");
+      ASSERT_EQ(::link(target.c_str(), (folder + "/" + e.Backup()).c_str()), 0);
+    }
+    ASSERT_EQ(::rename(tmp.c_str(), target.c_str()), 0);
+    if (c.at != kMade) {
+      // Copied in over the save's file after the cut-off.
+      ASSERT_EQ(::unlink(target.c_str()), 0);
+      WriteBytes(target, c.at == kOther ? "the learner's" : "new");
+      // Made a second later, whatever the clock's grain: its inode may be the one just freed.
+      const struct timespec times[2] = {{st.st_mtim.tv_sec + 1, 0}, {st.st_mtim.tv_sec + 1, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+    }
+    WriteBytes(folder + "/cw.mt1.journal", CSaveJournal::Format({e}) + "back\n");
+    const std::string read = CSaveJournal::ReadPath(folder + "/cw.mt1", target);
+    EXPECT_EQ(EntryExists(read) ? ReadBytes(read) : std::string(), c.after) << read;
+    {
+      CSaveLock lock(folder + "/cw.mt1");
+      ASSERT_TRUE(lock.Held());
+      EXPECT_TRUE(CSaveJournal::Recover(lock, {folder + "/cw.mt1", target}));
+    }
+    EXPECT_EQ(EntryExists(target) ? ReadBytes(target) : std::string(), c.after);
+    // Nothing else stays but the lock's file, if the lock leaves it.
+    std::vector<std::string> want;
+    if (*c.after) want.push_back("cw.mn1");
+    if (c.bak) want.push_back("cw.mn1.bak");
+    std::vector<std::string> names = SortedNames(folder);
+    names.erase(std::remove(names.begin(), names.end(), "cw.mt1.lock"), names.end());
+    EXPECT_EQ(names, want);
+    if (c.bak) {
+      EXPECT_EQ(ReadBytes(folder + "/cw.mn1.bak"), "old");
+    }
+    const bool stays = c.at != kMade || !c.identified;
+    EXPECT_EQ(g_journalNotes.find(target + " is not the file a cut-off save made and stays") != std::string::npos,
+              stays)
+        << g_journalNotes;
+  }
+  SetNoteSink(nullptr);
 }

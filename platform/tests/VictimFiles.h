@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/ChildProcess.h"
+
 namespace NmTestVictims {
 
 struct SEntryState {
@@ -154,8 +156,12 @@ inline bool MakeSparse(const std::string& p, off_t size) {
 // Runs step in a child process that an alarm ends after seconds: its result (0 to 255), or -1
 // when it did not end on its own (the alarm, a crash, an exception).
 inline int RunBoundedChild(unsigned seconds, const std::function<int()>& step) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return -1;
+  }
   if (pid == 0) {
     ::alarm(seconds);
     int r = 255;
@@ -167,7 +173,10 @@ inline int RunBoundedChild(unsigned seconds, const std::function<int()>& step) {
     ::_exit(r & 0xff);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
+  // The child's alarm ends it first.
+  if (!NmTestChild::WaitChild(pid, &status, seconds + 60, "the bounded step", &why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return -1;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
 }

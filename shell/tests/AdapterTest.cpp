@@ -23,6 +23,7 @@
 #include "base/CFilesAside.h"
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/Privileges.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/CICwIfo.h"
@@ -244,9 +245,9 @@ TEST_F(AdapterFixture, PartGettersHandOutOnePointerAcrossLoads) {
 // the study load brings the old courseware back first and reads it whole.
 TEST_F(AdapterFixture, StudyLoadReadsTheOldCoursewareOfAKilledRunWhole) {
   const QString cw = QString::fromStdString(base);
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  std::string childWhy;
+  const pid_t child = NmTestChild::ForkAlone(&childWhy);
+  ASSERT_GE(child, 0) << childWhy;
   if (child == 0) {
     NmUtils::CFilesAside aside;
     for (const char* ext : {".mt1", ".mn1", ".mh1"})
@@ -257,7 +258,7 @@ TEST_F(AdapterFixture, StudyLoadReadsTheOldCoursewareOfAKilledRunWhole) {
     ::_exit(0);
   }
   int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the test's child", &childWhy)) << childWhy;
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
   std::unique_ptr<NiCwIfo::ICwIfo> loaded(NewCwIfo());
@@ -278,9 +279,9 @@ TEST_F(AdapterFixture, LoadInAFolderWhoseRunsCannotBeListedTellsTheFolderAndWhy)
   const std::string folder = app.path;
   std::unique_ptr<NiCwIfo::ICwIfo> loaded(NewCwIfo());
   ASSERT_EQ(loaded->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  std::string childWhy;
+  const pid_t child = NmTestChild::ForkAlone(&childWhy);
+  ASSERT_GE(child, 0) << childWhy;
   if (child == 0) {
     NmUtils::CFilesAside aside;
     for (const char* ext : {".mt1", ".mn1", ".mh1"})
@@ -291,7 +292,7 @@ TEST_F(AdapterFixture, LoadInAFolderWhoseRunsCannotBeListedTellsTheFolderAndWhy)
     ::_exit(0);
   }
   int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the test's child", &childWhy)) << childWhy;
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
   const struct {
@@ -413,9 +414,9 @@ TEST_F(AdapterFixture, StudyLoadInAFolderThatCannotBeWrittenReadsWhatItsRecordsS
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     for (const std::string& e : exts) ASSERT_TRUE(WriteAll(cwBase + e, ReadAll(oldBase + e)));
     ASSERT_TRUE(WriteAll(cwBase + ".ogg", "old audio"));
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    std::string childWhy;
+    const pid_t child = NmTestChild::ForkAlone(&childWhy);
+    ASSERT_GE(child, 0) << childWhy;
     if (child == 0) {
       g_Steps = 0;
       g_StopAt = stop;
@@ -431,7 +432,7 @@ TEST_F(AdapterFixture, StudyLoadInAFolderThatCannotBeWrittenReadsWhatItsRecordsS
       ::_exit(aside.Commit() ? 2 : 1);
     }
     int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the test's child", &childWhy)) << childWhy;
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_NE(WEXITSTATUS(status), 1);
     finished = WEXITSTATUS(status) == 2;
@@ -443,16 +444,15 @@ TEST_F(AdapterFixture, StudyLoadInAFolderThatCannotBeWrittenReadsWhatItsRecordsS
         ASSERT_EQ(::lchown((folder + "/" + e.toStdString()).c_str(), NmTestPriv::kNobody, NmTestPriv::kNobody), 0);
     }
     const std::string before = FolderState(folder);
-    std::fflush(nullptr);
-    const pid_t reader = ::fork();
-    ASSERT_GE(reader, 0);
+    const pid_t reader = NmTestChild::ForkAlone(&childWhy);
+    ASSERT_GE(reader, 0) << childWhy;
     if (reader == 0) {
       if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(NmTestPriv::kNobody) != 0 ||
                        ::setuid(NmTestPriv::kNobody) != 0))
         ::_exit(9);
       ::_exit(StudyAsReader(cwBase));
     }
-    ASSERT_EQ(reader, ::waitpid(reader, &status, 0));
+    ASSERT_TRUE(NmTestChild::WaitChild(reader, &status, 300, "the test's child", &childWhy)) << childWhy;
     ASSERT_TRUE(WIFEXITED(status));
     const int r = WEXITSTATUS(status);
     EXPECT_TRUE(r == 0 || r == 1) << r << ": 9 not nobody, 10 no load, 11-15 not one whole courseware, 16-17 "
@@ -510,12 +510,12 @@ TEST_F(AdapterFixture, LoadWhileARunMakesTheCoursewareAnewIsBusy) {
     std::unique_ptr<NmUtils::CFilesAside> own;
     int ready[2], go[2];
     pid_t child = -1;
+    std::string childWhy;
     if (c.inChild) {
       ASSERT_EQ(::pipe(ready), 0);
       ASSERT_EQ(::pipe(go), 0);
-      std::fflush(nullptr);
-      child = ::fork();
-      ASSERT_GE(child, 0);
+      child = NmTestChild::ForkAlone(&childWhy);
+      ASSERT_GE(child, 0) << childWhy;
       if (child == 0) {
         NmUtils::CFilesAside aside;
         const char done = run(&aside) ? 'r' : 'f';
@@ -541,7 +541,7 @@ TEST_F(AdapterFixture, LoadWhileARunMakesTheCoursewareAnewIsBusy) {
     if (c.inChild) {
       ASSERT_EQ(::write(go[1], "g", 1), 1);
       int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the test's child", &childWhy)) << childWhy;
       ASSERT_TRUE(WIFEXITED(status));
       ASSERT_EQ(WEXITSTATUS(status), 0);
       for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);

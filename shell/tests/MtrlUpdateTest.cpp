@@ -30,6 +30,7 @@
 #include "shell/CMtrlV2ErrorProcessing.h"
 #include "shell/CPelloryDllWrapper.h"
 #include "shell/CwIfoDlls.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace BindingTest;
 using MtrlV2Fixture::SMaterial;
@@ -359,8 +360,9 @@ TEST_F(MtrlUpdateFixture, FullDiskAfterTheTargetScriptKeepsTheOldCourseware) {
       {".mt1", "old target\r\n"}, {".mn1", "old native\r\n"}, {".mh1", "old history\r\n"}};
   for (const auto& f : old) std::ofstream(Dst() + f.first, std::ios::binary) << f.second;
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  std::string why;
+  const pid_t child = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(child, 0) << why;
   if (child == 0) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit lim{};
@@ -371,10 +373,8 @@ TEST_F(MtrlUpdateFixture, FullDiskAfterTheTargetScriptKeepsTheOldCourseware) {
     const int r = Update(MtrlV2Fixture::kFull.name, &childErr);
     _exit(r == -1 && !childErr.isEmpty() ? 0 : 1);
   }
-  int status = 0;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "the update did not fail";
+  EXPECT_EQ(NmTestChild::ExitCodeOf(child, 120, "the update past the size limit", &why), 0)
+      << why << "; the update did not fail";
   for (const auto& f : old) {
     EXPECT_EQ(ReadAll(Dst() + f.first), f.second) << f.first;
     EXPECT_FALSE(Exists(Dst() + f.first + ".old")) << f.first;

@@ -33,6 +33,7 @@
 #include "base/tests/RecordingLog.h"
 #include "base/tests/ScriptedPrompt.h"
 #include "platform/PlatformText.h"
+#include "platform/tests/ChildProcess.h"
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CwIfoDlls.h"
 #include "views/CwSplitWriter.h"
@@ -109,8 +110,11 @@ QByteArray ReadAll(const QString& path) {
 
 // Runs the step in a child that is the user "nobody" when the tests run as root; the step's
 // result, or -100 when the child did not end normally.
+// Forked beside the split dialog's worker, which lives as long as the dialog, as every fork of
+// these tests is: none waits for the process to have one thread.
 int RunUnprivileged(const std::function<int()>& step) {
   std::fflush(nullptr);
+  std::string why;
   const pid_t pid = ::fork();
   if (pid < 0) return -100;
   if (pid == 0) {
@@ -120,7 +124,9 @@ int RunUnprivileged(const std::function<int()>& step) {
     ::_exit(r & 0xff);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (!NmTestChild::WaitChild(pid, &status, 120, "the step without root", &why)) {
+    qWarning("%s", why.c_str());
+    return -100;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -100;
 }
@@ -1319,7 +1325,9 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
   auto d = Open(base);
   std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
   QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+  // Forked beside the split dialog's worker (see RunUnprivileged).
   std::fflush(nullptr);
+  std::string why;
   const pid_t pid = ::fork();
   QVERIFY(pid >= 0);
   if (pid == 0) {
@@ -1331,11 +1339,7 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
     w.iSplit(d->jEditer(), base);
     ::_exit(1);
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  QVERIFY(WIFEXITED(status));
-  QCOMPARE(WEXITSTATUS(status), 0);
+  QCOMPARE(NmTestChild::ExitCodeOf(pid, 120, "the split ended at a step", &why), 0);
   // Nothing of the killed split stands at a name a library lists or a learner opens: Song_1 had
   // no courseware before it.
   QCOMPARE(QDir(dir).entryList({"Song_1*"}, QDir::AllEntries | QDir::System), QStringList());
@@ -1418,7 +1422,9 @@ void SplitterTest::splitCutOffAtEachCallLeavesOneWholeCourseware() {
         auto d = Open(base);
         std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
         QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
+        // Forked beside the split dialog's worker, as above.
         std::fflush(nullptr);
+        std::string childWhy;
         const pid_t pid = ::fork();
         QVERIFY(pid >= 0);
         if (pid == 0) {
@@ -1434,8 +1440,8 @@ void SplitterTest::splitCutOffAtEachCallLeavesOneWholeCourseware() {
           ::_exit(w.iSplit(d->jEditer(), base) == 0 ? 3 : 4);
         }
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        QVERIFY2(NmTestChild::WaitChild(pid, &status, 120, "the split cut off by " + rule.toStdString(), &childWhy),
+                 childWhy.c_str());
         QVERIFY(WIFEXITED(status));
         QVERIFY2(WEXITSTATUS(status) == NmPlatform::kCrashExitCode || WEXITSTATUS(status) == 3,
                  qPrintable(QString("%1: exit %2").arg(rule).arg(WEXITSTATUS(status))));

@@ -1,4 +1,5 @@
 #include "XmlTestSupport.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/Privileges.h"
 
 #include <sys/wait.h>
@@ -139,17 +140,15 @@ TEST_F(XmlDocument, FailedSaveLeavesOldFileAndNoTemporary) {
   WriteBytes(Path("ro/old.xml"), "old");
   ASSERT_EQ(::chmod(Path("ro").c_str(), 0555), 0);
   ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(pid, 0) << why;
   if (pid == 0) {
     if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     const bool saved = doc->SaveFile(WPath("ro/old.xml").c_str());
     ::_exit(saved ? 1 : 0);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(NmTestChild::ExitCodeOf(pid, 120, "the save into a read-only folder", &why), 0) << why;
   EXPECT_EQ(ReadBytes(Path("ro/old.xml")), "old");
   EXPECT_EQ(std::system(("test \"$(ls -A '" + m_dir + "/ro')\" = old.xml").c_str()), 0);
   ::chmod(Path("ro").c_str(), 0755);  // for the clean-up without root

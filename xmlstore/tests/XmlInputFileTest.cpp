@@ -11,6 +11,7 @@
 #include "XmlTestSupport.h"
 #include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/tests/HostileInputs.h"
 
 namespace {
@@ -30,7 +31,12 @@ long MaxRssKb() {
 // it loaded, 2 when it grew, 3 when something was left in the document, 4 when it threw, 5 when
 // it failed with another error; -1 when the child did not end on its own.
 int LoadInChild(const std::wstring& path, int expected) {
-  const pid_t pid = ::fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    ADD_FAILURE() << why;
+    return -1;
+  }
   if (pid == 0) {
     ::alarm(10);
     // Nothing may leave the child but its exit: the test framework would go on in it.
@@ -48,7 +54,11 @@ int LoadInChild(const std::wstring& path, int expected) {
     }
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  // The child's alarm ends it first.
+  if (!NmTestChild::WaitChild(pid, &status, 60, "the load in a child", &why)) {
+    ADD_FAILURE() << why;
+    return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

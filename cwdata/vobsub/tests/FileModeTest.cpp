@@ -16,6 +16,7 @@
 #include "cwdata/vobsub/CFileMode.h"
 #include "cwdata/vobsub/tests/CaptureLog.h"
 #include "platform/PlatformText.h"
+#include "platform/tests/ChildProcess.h"
 
 using NmMtrlCommon::NmBaseFileOper::CFileMode;
 using VobSubTest::CCaptureLog;
@@ -56,16 +57,19 @@ class FileModeTest : public ::testing::Test {
   // Runs the step in a child process, as user nobody when the test runs as root; its result
   // (0 to 255) is the child's exit code, 255 when the child could not drop root.
   static int RunInChild(const std::function<int()>& step) {
-    const pid_t pid = ::fork();
+    std::string why;
+    const pid_t pid = NmTestChild::ForkAlone(&why);
+    if (pid < 0) ADD_FAILURE() << why;
     if (pid == 0) {
       if (::geteuid() == 0 &&
           (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
         ::_exit(255);
       ::_exit(step() & 0xff);
     }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (pid < 0) return -1;
+    const int code = NmTestChild::ExitCodeOf(pid, 120, "the step in a child", &why);
+    if (code < 0) ADD_FAILURE() << why;
+    return code;
   }
 
   std::string m_dir;

@@ -23,6 +23,7 @@
 #include "outside/testmedia/ServerTiming.h"
 #include "outside/testmedia/TestMedia.h"
 #include "outside/testmedia/TestSoundServer.h"
+#include "platform/tests/ChildProcess.h"
 
 extern char** environ;
 
@@ -433,6 +434,8 @@ namespace {
 // and lets it go on.
 void HoldThisProcess(int ms) {
   const pid_t self = getpid();
+  // The child makes only system calls, which no lock of the player's threads can hold: it is
+  // forked beside them.
   const pid_t child = fork();
   if (child == 0) {
     kill(self, SIGSTOP);
@@ -443,7 +446,9 @@ void HoldThisProcess(int ms) {
   }
   ASSERT_GT(child, 0);
   int status = 0;
-  waitpid(child, &status, 0);
+  std::string why;
+  ASSERT_TRUE(NmTestChild::WaitChild(child, &status, ms / 1000.0 + 60, "the child that holds this process", &why))
+      << why;
 }
 
 // The rising edges of the bursts in what was recorded.

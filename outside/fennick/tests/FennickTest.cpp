@@ -25,6 +25,7 @@
 #include "outside/Fennick.h"
 #include "outside/fennick/ZipEntryName.h"
 #include "platform/PlatformLibrary.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NiDll::NiFennick;
 namespace fs = std::filesystem;
@@ -273,10 +274,18 @@ TEST_F(FennickTest, ArchivesThatCannotBeRead) {
 
 // Runs body in a child process; its exit code (or 100 + signal).
 int InChild(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
+  std::string why;
+  const pid_t pid = NmTestChild::ForkAlone(&why);
+  if (pid < 0) {
+    ADD_FAILURE() << why;
+    return -1;
+  }
   if (pid == 0) ::_exit(body());
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  if (!NmTestChild::WaitChild(pid, &status, 300, "the step in a child", &why)) {
+    ADD_FAILURE() << why;
+    return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 

@@ -20,6 +20,7 @@
 #include "outside/vobsub/tests/VobSubPairWriter.h"
 #include "platform/PlatformLibrary.h"
 #include "platform/PlatformText.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NiDll::NiVobSubDll;
 using SpuTest::BuildPacket;
@@ -608,8 +609,9 @@ TEST_F(VobSubLoaderTest, ManySharedPicturesUnderAMemoryLimitDoNotEndTheProcess) 
   WritePair(m_dir + "/h", SBuiltPair{shape.idx, shape.sub, {}, {}});
   const long long vm = PeakRssBytes("VmSize:");
   ASSERT_GT(vm, 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  std::string why;
+  const pid_t child = NmTestChild::ForkAlone(&why);
+  ASSERT_GE(child, 0) << why;
   if (child == 0) {
     const rlimit lim{rlim_t(vm + (1536ll << 20)), rlim_t(vm + (1536ll << 20))};
     setrlimit(RLIMIT_AS, &lim);
@@ -623,7 +625,7 @@ TEST_F(VobSubLoaderTest, ManySharedPicturesUnderAMemoryLimitDoNotEndTheProcess) 
     _exit(code);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(NmTestChild::WaitChild(child, &status, 300, "the load under a memory limit", &why)) << why;
   ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
   EXPECT_LE(WEXITSTATUS(status), 1);
 #endif
