@@ -88,5 +88,15 @@ void CKeptWorker::Wait(uint64_t ticket) {
   s->ended.wait(lock, [s, ticket] { return s->done >= ticket; });
 }
 
+bool CKeptWorker::WhileAsleep(const std::function<void()>& f) {
+  SState* s = m_pState.load(std::memory_order_acquire);
+  if (!s || s->pid != NmPlatform::CurrentProcessId()) return false;
+  std::unique_lock<std::mutex> lock(s->mutex);
+  // Run has taken the lock once and every ticket has ended: the worker waits for a job.
+  if (s->worker == std::thread::id() || !s->jobs.empty() || s->done != s->next) return false;
+  f();
+  return true;
+}
+
 }  // namespace NmThread
 }  // namespace NmUtils

@@ -21,6 +21,10 @@ class CKeptWorker {
   uint64_t Post(std::function<void()> job);
   // Blocks until the job of the ticket has ended.
   void Wait(uint64_t ticket);
+  // Runs f while this process's worker sleeps with nothing queued, its lock held so that it stays
+  // asleep (a fork made in f copies no lock the worker holds); false, f not run, while it is at a
+  // job, not yet started, or not made.
+  bool WhileAsleep(const std::function<void()>& f);
 
  private:
   struct SState;

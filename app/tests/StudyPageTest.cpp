@@ -119,7 +119,7 @@ bool MakeCw(const QString& base, bool unbound = false, int dilgs = 2) {
 pid_t HoldLockStopped(const QString& base) {
   const QByteArray lock = (base + ".mt1.lock").toLocal8Bit();
   std::string why;
-  const pid_t pid = NmTestChild::ForkAlone(&why);
+  const pid_t pid = NmTestChild::ForkForSystemCalls(&why);
   if (pid < 0) qWarning("%s", why.c_str());
   if (pid == 0) {
     const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -456,6 +456,7 @@ class StudyPageTest : public QObject {
 
  private slots:
   void initTestCase() {
+    NmTestChild::TakeFrameworkThreads();  // before any thread of the test
     setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
     QVERIFY(m_Tmp.isValid());
     const QString app = m_Tmp.path() + "/app/";

@@ -251,6 +251,7 @@ class ConvertPageTest : public QObject {
 
  private slots:
   void initTestCase() {
+    NmTestChild::TakeFrameworkThreads();  // before any thread of the test
     setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
     QVERIFY(m_App.isValid());
     QCOMPARE(NmAppBase::SetAppDirs(m_App.path()), 0);

@@ -43,6 +43,7 @@
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CVobSubLoaderDllWrapper.h"
 #include "shell/CwIfoDlls.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NmCwCreate;
 
@@ -89,6 +90,7 @@ class DVDWizardEndToEndTest : public QObject {
 
  private slots:
   void initTestCase() {
+    NmTestChild::TakeFrameworkThreads();  // before any thread of the test
     setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
     QVERIFY(m_App.isValid() && m_Work.isValid());
     m_Missing = VobSubTest::MissingDvdTool();

@@ -177,6 +177,7 @@ class UpdateWizardTest : public QObject {
 
  private slots:
   void initTestCase() {
+    NmTestChild::TakeFrameworkThreads();  // before any thread of the test
     qRegisterMetaType<NmCwCreate::EuConvertStatus>();
     QVERIFY(NmCreationTest::SetUpProgramFolder(m_App.path(), &m_P));
     NiDll::NiPelloryDll::CPelloryDllWrapper::SetDll(QString(TELLIMOR_APP_DIR "/Pellory.dll").toStdWString().c_str(),

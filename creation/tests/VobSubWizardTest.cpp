@@ -53,6 +53,7 @@
 #include "shell/CVobSubLoaderDllWrapper.h"
 #include "shell/CwIfoDlls.h"
 #include "shell/TVobSubLoader.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NmCwCreate;
 using NiDll::NiVobSubDll::CVobSubLoaderDllWrapper;
@@ -231,6 +232,7 @@ class VobSubWizardTest : public QObject {
 
  private slots:
   void initTestCase() {
+    NmTestChild::TakeFrameworkThreads();  // before any thread of the test
     setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);
     QVERIFY(m_App.isValid());
     QCOMPARE(NmAppBase::SetAppDirs(m_App.path()), 0);

@@ -63,6 +63,7 @@
 #include <functional>
 #include "shell/TPickCharset.h"
 #include "shell/tests/PickHold.h"
+#include "base/tests/ForkBesideKeptWorker.h"
 #include "platform/tests/ChildProcess.h"
 #include "platform/tests/FifoGuard.h"
 
@@ -337,6 +338,7 @@ class PageTest : public QObject {
 };
 
 void PageTest::initTestCase() {
+  NmTestChild::TakeFrameworkThreads();  // before any thread of the test
   NmAppBase::InitGlobalHotKey();
   NmGlblDef::RegisterMetaTypes();
   QVERIFY(m_AppDir.isValid());
@@ -1443,7 +1445,7 @@ void PageTest::sizeLimitedSave() {
   auto page = Open(base, 1);
   Edit(page.get(), "too big to write");
   std::string why;
-  const pid_t pid = NmTestChild::ForkAlone(&why);
+  const pid_t pid = NmTestChild::ForkBesideKeptWorker(&why);
   QVERIFY2(pid >= 0, why.c_str());
   if (pid == 0) {
     // A file may not grow beyond 16 bytes here; the write fails instead of killing the child.
@@ -1478,7 +1480,7 @@ void PageTest::killedDuringSave() {
   auto page = Open(base, 1);
   Edit(page.get(), "never written");
   std::string why;
-  const pid_t pid = NmTestChild::ForkAlone(&why);
+  const pid_t pid = NmTestChild::ForkBesideKeptWorker(&why);
   QVERIFY2(pid >= 0, why.c_str());
   if (pid == 0) {
     signal(SIGXFSZ, KillSelf);

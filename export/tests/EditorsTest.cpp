@@ -41,6 +41,7 @@
 #include "playback/VPlayRepeatRuleEditor.h"
 #include "settings/ISetting.h"
 #include "shell/AppSetting.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NmExptMp3;
 using namespace NmExptMp3::NsRuleEdit;
@@ -179,6 +180,7 @@ class EditorsTest : public QObject {
 };
 
 void EditorsTest::initTestCase() {
+  NmTestChild::TakeFrameworkThreads();  // before any thread of the test
   QVERIFY(m_Tmp.isValid());
   // The schemes: a settings file written with the defaults, then loaded as the program does.
   QCOMPARE(NmExptTest::SetUpAppAndSettings(m_Tmp.path() + "/app/", m_Tmp.path() + "/appSetting"), std::string());

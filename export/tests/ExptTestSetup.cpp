@@ -13,6 +13,7 @@
 #include "shell/CAudioDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
 #include "shell/DiffColor.h"
+#include "base/tests/ForkBesideKeptWorker.h"
 #include "platform/tests/ChildProcess.h"
 
 namespace NmExptTest {
@@ -63,7 +64,7 @@ CStoppedLockHolder::CStoppedLockHolder(const QString& dirBaseName) {
   // The courseware's lock is the one its target script's saves take.
   const QByteArray lock = (dirBaseName + ".mt1.lock").toLocal8Bit();
   std::string why;
-  const pid_t pid = NmTestChild::ForkAlone(&why);
+  const pid_t pid = NmTestChild::ForkBesideKeptWorker(&why);
   if (pid < 0) std::fprintf(stderr, "%s\n", why.c_str());
   if (pid == 0) {
     const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);

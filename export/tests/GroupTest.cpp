@@ -50,6 +50,7 @@
 #include "shell/CLameDllWrapper.h"
 #include "shell/CStavikDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NmExptMp3::NsExptGroup;
 using NmExptTest::SFsizeLimit;
@@ -229,6 +230,7 @@ class GroupTest : public QObject {
 };
 
 void GroupTest::initTestCase() {
+  NmTestChild::TakeFrameworkThreads();  // before any thread of the test
   QVERIFY(m_Tmp.isValid());
   NmDbg::g_pDbgLog.store(&Log());
   qputenv("TELLIMOR_AUDIO_DRIVER", "null");

@@ -50,6 +50,7 @@
 #include "shell/CAsideStep.h"
 #include "shell/CErrorProcessing.h"
 #include "shell/CZemlinDllWrapper.h"
+#include "platform/tests/ChildProcess.h"
 
 using namespace NmExptMp3::NsExptSingle;
 using NmExptTest::SFsizeLimit;
@@ -193,6 +194,7 @@ class WindowsTest : public QObject {
 };
 
 void WindowsTest::initTestCase() {
+  NmTestChild::TakeFrameworkThreads();  // before any thread of the test
   QVERIFY(m_Tmp.isValid());
   NmDbg::g_pDbgLog.store(&Log());
   setenv("TELLIMOR_AUDIO_DRIVER", "null", 1);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -44,14 +45,57 @@ inline std::atomic<int>& ForkSafeThreads() {
   return s_Count;
 }
 
-// fork() once this process has one thread besides those of ForkSafeThreads, with the output
-// buffers flushed: the child's pid, 0 in the child, or -1 (and why) when another thread was still
-// alive after `seconds` or the fork failed.
-inline pid_t ForkAlone(std::string* why = nullptr, double seconds = 30.0) {
-  if (!NmTestVictims::WaitThreadCountAtMost(1 + ForkSafeThreads().load(), seconds)) {
-    if (why) *why = "threads still alive after " + std::to_string(int(seconds)) + " s: " + ThreadNames();
-    return -1;
+// Threads of the test framework itself, by id: QtTest's watchdog, which from before the first test
+// function to after the last waits on its condition but at each function's start and end, so that
+// a fork in a function's body is safe beside it. A QtTest program that forks takes it in at its
+// initTestCase, while no thread of its own is alive.
+inline std::set<std::string>& FrameworkThreads() {
+  static std::set<std::string> s_Ids;
+  return s_Ids;
+}
+
+inline void TakeFrameworkThreads() {
+  const std::string self = std::to_string(::getpid());
+  std::error_code e;
+  for (std::filesystem::directory_iterator it("/proc/self/task", e), end; !e && it != end; it.increment(e)) {
+    std::string name;
+    std::ifstream in(it->path() / "comm");
+    std::getline(in, name);
+    const std::string id = it->path().filename().string();
+    if (id != self && name == "QThread") FrameworkThreads().insert(id);
   }
+}
+
+// Threads of this process now, less the framework's.
+inline int OwnThreadCount() {
+  int n = 0;
+  std::error_code e;
+  for (std::filesystem::directory_iterator it("/proc/self/task", e), end; !e && it != end; it.increment(e))
+    if (!FrameworkThreads().count(it->path().filename().string())) ++n;
+  return n;
+}
+
+// fork() once this process has one thread besides those of ForkSafeThreads and the framework's,
+// with the output buffers flushed: the child's pid, 0 in the child, or -1 (and why) when another
+// thread was still alive after `seconds` or the fork failed.
+inline pid_t ForkAlone(std::string* why = nullptr, double seconds = 30.0) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (OwnThreadCount() > 1 + ForkSafeThreads().load()) {
+    if (std::chrono::steady_clock::now() > until) {
+      if (why) *why = "threads still alive after " + std::to_string(int(seconds)) + " s: " + ThreadNames();
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0 && why) *why = "fork failed: errno " + std::to_string(errno);
+  return pid;
+}
+
+// fork() for a child that makes only system calls (open, flock, raise, _exit, exec) and ends: it
+// takes no lock another thread may have held at the fork, so other threads may stay alive.
+inline pid_t ForkForSystemCalls(std::string* why = nullptr) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0 && why) *why = "fork failed: errno " + std::to_string(errno);
