@@ -1,11 +1,14 @@
 // Tests that run a step in a forked child. The fork is made only once this process has no other
 // thread: one alive at the fork (a worker that was joined but has not yet left, running its
 // thread-local destructors) may hold a lock of the allocator or of a library, which the child,
-// with no thread to let it go, then waits for without end. Every wait for a child has a bound,
-// after which the child is killed and the caller is told what it waited for.
+// with no thread to let it go, then waits for without end. A test that cannot end its other
+// threads (QtTest's watchdog lives as long as the run) starts this program again instead, which
+// takes no lock between the fork and the new program. Every wait for a child has a bound, after
+// which the child is killed and the caller is told what it waited for.
 #pragma once
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/tests/BlockedThread.h"
 
@@ -99,6 +103,32 @@ inline pid_t ForkForSystemCalls(std::string* why = nullptr) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0 && why) *why = "fork failed: errno " + std::to_string(errno);
+  return pid;
+}
+
+// Starts this program again, with the arguments after its name and this environment, beside any
+// thread: the child's pid, or -1 (and why).
+inline pid_t SpawnSelf(const std::vector<std::string>& args, std::string* why = nullptr) {
+  static const char kSelf[] = "/proc/self/exe";
+  std::vector<char*> argv{const_cast<char*>(kSelf)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::fflush(nullptr);
+  pid_t pid = -1;
+  const int e = ::posix_spawn(&pid, kSelf, nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  if (e != 0) {
+    if (why) *why = "spawn failed: errno " + std::to_string(e);
+    return -1;
+  }
   return pid;
 }
 

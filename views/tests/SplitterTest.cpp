@@ -13,7 +13,6 @@
 #include <QtTest>
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +23,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/AppDirs.h"
 #include "base/CFilesAside.h"
@@ -108,27 +109,72 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs the step in a child that is the user "nobody" when the tests run as root; the step's
-// result, or -100 when the child did not end normally.
-// Forked beside the split dialog's worker, which lives as long as the dialog, as every fork of
-// these tests is: none waits for the process to have one thread.
-int RunUnprivileged(const std::function<int()>& step) {
-  std::fflush(nullptr);
-  std::string why;
-  const pid_t pid = ::fork();
-  if (pid < 0) return -100;
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
-    const int r = step();
+// A split run in a child: this program started again (see main) with kChildFlag, the step's
+// name, the app's folder, the courseware and the step's own arguments. Spawned rather than forked,
+// as QtTest's watchdog thread lives as long as the run.
+const char kChildFlag[] = "--split-child";
+
+// The child's exit code, or -1 with why when it did not exit by itself within the bound.
+int RunChild(const std::vector<std::string>& args, const std::string& what, std::string* why) {
+  std::vector<std::string> all{kChildFlag};
+  all.insert(all.end(), args.begin(), args.end());
+  const pid_t pid = NmTestChild::SpawnSelf(all, why);
+  return pid < 0 ? -1 : NmTestChild::ExitCodeOf(pid, 120, what, why);
+}
+
+// The child's side: opens the dialog on the courseware as the tests do and splits it as the step
+// says; its exit code. "unprivileged": as the user "nobody" when run as root, into a folder that
+// cannot be written; "killed <step>": ended at the writer's step; "cutoff <rule> <copy>": cut off
+// by the rule of the file layer's copy ("program", or the libraries' through the environment).
+int RunChildStep(const std::vector<std::string>& a) {
+  if (a.size() < 3) return 90;
+  const std::string& step = a[0];
+  const QString base = QString::fromStdString(a[2]);
+  if (NmAppBase::SetAppDirs(QString::fromStdString(a[1]) + "/") != 0) return 91;
+  NmTest::CScriptedPrompt prompt([](const std::string& m) {
+    std::fprintf(stderr, "%s\n", m.c_str());
     std::fflush(nullptr);
-    ::_exit(r & 0xff);
+    ::_exit(92);
+  });
+  NmSplitTest::BindCwLibrary(TELLIMOR_APP_DIR);
+  if (NiDll::NiAudioDll::CAudioDllWrapper::SetDll(TELLIMOR_APP_DIR "/Audio.dll", true) != 0) return 93;
+  WCwSplitter d;
+  d.resize(800, 260);
+  d.show();
+  if (d.iOpenCw(W(base).c_str()) != 0) return 94;
+  std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
+  if (cw->iLoadFromDirBaseName(W(base).c_str()) != 0) return 95;
+  NmSplitter::CCwSplitWriter w;
+  w.iSetCwGet(cw.get());
+  if (step == "unprivileged") {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) return 99;
+    if (w.iSplit(d.jEditer(), base) != -1) return 1;
+    const QString want = QString("The folder %1 cannot be written.").arg(QFileInfo(base).path());
+    if (w.jError() != want) {
+      std::fprintf(stderr, "%s\n", qPrintable(w.jError()));
+      return 2;
+    }
+    return 0;
   }
-  int status = 0;
-  if (!NmTestChild::WaitChild(pid, &status, 120, "the step without root", &why)) {
-    qWarning("%s", why.c_str());
-    return -100;
+  if (step == "killed" && a.size() == 4) {
+    const int at = std::atoi(a[3].c_str());
+    w.SetStepHook([at](int now) {
+      if (now == at) ::_exit(0);
+    });
+    w.iSplit(d.jEditer(), base);
+    return 1;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -100;
+  if (step == "cutoff" && a.size() == 5) {
+    if (a[4] == "program") {
+      NmPlatform::SetFaultRules(a[3]);
+    } else {
+      // None in this copy, where the environment's rules would count too.
+      NmPlatform::SetFaultRules(";");
+      ::setenv("TELLIMOR_FS_FAULT", a[3].c_str(), 1);
+    }
+    return w.iSplit(d.jEditer(), base) == 0 ? 3 : 4;
+  }
+  return 96;
 }
 
 bool AllBackground(const QPixmap& shown) {
@@ -1323,23 +1369,10 @@ void SplitterTest::killedSplitLeavesTheOtherCoursewareWhole() {
   std::map<QString, QByteArray> before;
   for (const QString& f : olds) before[f] = ReadAll(dir + "/" + f);
   auto d = Open(base);
-  std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
-  QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
-  // Forked beside the split dialog's worker (see RunUnprivileged).
-  std::fflush(nullptr);
   std::string why;
-  const pid_t pid = ::fork();
-  QVERIFY(pid >= 0);
-  if (pid == 0) {
-    NmSplitter::CCwSplitWriter w;
-    w.iSetCwGet(cw.get());
-    w.SetStepHook([step](int at) {
-      if (at == step) ::_exit(0);
-    });
-    w.iSplit(d->jEditer(), base);
-    ::_exit(1);
-  }
-  QCOMPARE(NmTestChild::ExitCodeOf(pid, 120, "the split ended at a step", &why), 0);
+  const int code = RunChild({"killed", m_AppDir.path().toStdString(), base.toStdString(), std::to_string(step)},
+                            "the split ended at step " + std::to_string(step), &why);
+  QVERIFY2(code == 0, qPrintable(QString("exit %1 %2").arg(code).arg(why.c_str())));
   // Nothing of the killed split stands at a name a library lists or a learner opens: Song_1 had
   // no courseware before it.
   QCOMPARE(QDir(dir).entryList({"Song_1*"}, QDir::AllEntries | QDir::System), QStringList());
@@ -1420,32 +1453,13 @@ void SplitterTest::splitCutOffAtEachCallLeavesOneWholeCourseware() {
           QVERIFY(QFile::copy(from + "/" + f, dir + "/" + f));
         const QString rule = QString("%1:%2:crash").arg(kind).arg(cuts + 1) + (own ? "" : QString(":") + copy.match);
         auto d = Open(base);
-        std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
-        QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
-        // Forked beside the split dialog's worker, as above.
-        std::fflush(nullptr);
         std::string childWhy;
-        const pid_t pid = ::fork();
-        QVERIFY(pid >= 0);
-        if (pid == 0) {
-          if (own) {
-            NmPlatform::SetFaultRules(rule.toStdString());
-          } else {
-            // None in this copy, where the environment's rules would count too.
-            NmPlatform::SetFaultRules(";");
-            ::setenv("TELLIMOR_FS_FAULT", qPrintable(rule), 1);
-          }
-          NmSplitter::CCwSplitWriter w;
-          w.iSetCwGet(cw.get());
-          ::_exit(w.iSplit(d->jEditer(), base) == 0 ? 3 : 4);
-        }
-        int status = 0;
-        QVERIFY2(NmTestChild::WaitChild(pid, &status, 120, "the split cut off by " + rule.toStdString(), &childWhy),
-                 childWhy.c_str());
-        QVERIFY(WIFEXITED(status));
-        QVERIFY2(WEXITSTATUS(status) == NmPlatform::kCrashExitCode || WEXITSTATUS(status) == 3,
-                 qPrintable(QString("%1: exit %2").arg(rule).arg(WEXITSTATUS(status))));
-        through = WEXITSTATUS(status) == 3;
+        const int code = RunChild({"cutoff", m_AppDir.path().toStdString(), base.toStdString(), rule.toStdString(),
+                                   own ? "program" : "libraries"},
+                                  "the split cut off by " + rule.toStdString(), &childWhy);
+        QVERIFY2(code == NmPlatform::kCrashExitCode || code == 3,
+                 qPrintable(QString("%1: exit %2 %3").arg(rule).arg(code).arg(childWhy.c_str())));
+        through = code == 3;
         if (!through) ++cuts;
         QVERIFY2(cuts < 300, qPrintable(rule));
         // What the library's scan does first.
@@ -1541,22 +1555,11 @@ void SplitterTest::unwritableFolderIsNamed() {
   // rights.
   const bool root = ::geteuid() == 0;
   QVERIFY(::chmod(QFile::encodeName(dir).constData(), root ? 0755 : 0555) == 0);
-  auto d = Open(base);
-  std::unique_ptr<NiCwIfo::ICwGet> cw(NewCwGet());
-  QCOMPARE(cw->iLoadFromDirBaseName(W(base).c_str()), 0);
-  const QString want = QString("The folder %1 cannot be written.").arg(dir);
-  const int r = RunUnprivileged([&] {
-    NmSplitter::CCwSplitWriter w;
-    w.iSetCwGet(cw.get());
-    if (w.iSplit(d->jEditer(), base) != -1) return 1;
-    if (w.jError() != want) {
-      std::fprintf(stderr, "%s\n", qPrintable(w.jError()));
-      return 2;
-    }
-    return 0;
-  });
+  std::string why;
+  const int r = RunChild({"unprivileged", m_AppDir.path().toStdString(), base.toStdString()},
+                         "the split without root", &why);
   QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0755) == 0);
-  QCOMPARE(r, 0);
+  QVERIFY2(r == 0, qPrintable(QString("exit %1 %2").arg(r).arg(why.c_str())));
   QCOMPARE(SegFiles(dir), QStringList());
 }
 
@@ -1702,5 +1705,15 @@ void SplitterTest::namesNearTheLimitSplitOrSayWhy() {
   }
 }
 
-QTEST_MAIN(SplitterTest)
+int main(int argc, char* argv[]) {
+  if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0) {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    const int code = RunChildStep(args);
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+  QTEST_MAIN_IMPL(SplitterTest)
+}
 #include "SplitterTest.moc"
