@@ -20,6 +20,7 @@
 #include <string>
 
 #include "CwIfo.h"
+#include "fuzz/FuzzFiles.h"
 #include "cwdata/norvel/CICwCreate.h"
 #include "cwdata/norvel/CICwIfo.h"
 #include "cwdata/norvel/NorvelInit.h"
@@ -27,6 +28,9 @@
 #include "platform/PlatformText.h"
 
 namespace {
+
+using NmFuzz::ReadAll;
+using NmFuzz::WriteAll;
 
 const int kDilgs = 8;
 const char* const kHash = "HASH0123456789ABCDEF0123456789AB";
@@ -41,25 +45,6 @@ enum : uint8_t {
 };
 
 const char* Fault(bool lands) { return lands ? "sync:2:eio" : "write:1+:enospc:.mh1"; }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WriteAll(const std::string& path, const uint8_t* data, size_t size) {
-  const std::string to = path + ".other";
-  const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < size;) {
-    const ssize_t n = write(fd, data + done, size - done);
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = close(fd) == 0 && ok;
-  return ok && std::rename(to.c_str(), path.c_str()) == 0;
-}
 
 struct SPlace {
   std::string dir, base, trgt, hist;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "CwIfo.h"
+#include "fuzz/FuzzFiles.h"
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/norvel/CICwIfo.h"
 #include "cwdata/norvel/NorvelInit.h"
@@ -23,6 +24,9 @@
 #include "platform/PlatformText.h"
 
 namespace {
+
+using NmFuzz::ReadAll;
+using NmFuzz::WriteAll;
 
 const char* const kExtensions[] = {"mt1", "mn1", "mh1"};
 
@@ -38,25 +42,6 @@ enum : uint8_t {
 // Faults of a learning save, which writes the history alone: it does not land, or it lands and
 // the flush of its folder fails.
 const char* const kFaults[] = {"write:1+:enospc:.mh1", "rename:1:eio", "sync:1:eio", "sync:2:eio"};
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WriteAll(const std::string& path, const uint8_t* data, size_t size, bool inPlace) {
-  const std::string to = inPlace ? path : path + ".other";
-  const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < size;) {
-    const ssize_t n = write(fd, data + done, size - done);
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = close(fd) == 0 && ok;
-  return ok && (inPlace || std::rename(to.c_str(), path.c_str()) == 0);
-}
 
 struct SPlace {
   std::string dir, base;
