@@ -286,6 +286,7 @@ bool CReplaceFile::Write(const void* data, size_t size) {
       m_err = n < 0 ? static_cast<int>(-n) : EIO;
       break;
     }
+    m_sha.Update(p, static_cast<size_t>(n));
     p += n;
     size -= static_cast<size_t>(n);
   }
@@ -320,7 +321,7 @@ bool CReplaceFile::Commit() {
   if (set) {
     // The set renames it, together with the others.
     if (!m_ok) sys::unlink(m_tmp.c_str());
-    set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok, m_err);
+    set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok, m_err, m_ok ? m_sha.HexDigest() : std::string());
     return m_ok;
   }
   if (m_ok) {
@@ -436,9 +437,11 @@ const std::string& CReplaceFileSet::FailedTarget() const {
   return m_failed >= 0 && m_failed < Count() ? m_items[static_cast<size_t>(m_failed)].target : kNone;
 }
 
-void CReplaceFileSet::Add(const std::string& tmp, const std::string& target, bool ok, int err) {
+void CReplaceFileSet::Add(const std::string& tmp, const std::string& target, bool ok, int err,
+                          const std::string& digest) {
   SItem item;
   item.tmp = tmp;
+  item.digest = digest;
   item.target = target;
   m_items.push_back(item);
   if (!ok && m_failed < 0) {
@@ -447,13 +450,15 @@ void CReplaceFileSet::Add(const std::string& tmp, const std::string& target, boo
   }
 }
 
-void CReplaceFileSet::Discard() {
+bool CReplaceFileSet::Discard() {
+  bool ok = true;
   for (SItem& item : m_items) {
-    if (!item.tmp.empty()) sys::unlink(item.tmp.c_str());
+    if (!item.tmp.empty() && sys::unlink(item.tmp.c_str()) != 0 && errno != ENOENT) ok = false;
     item.tmp.clear();
-    if (!item.backup.empty()) sys::unlink(item.backup.c_str());
+    if (!item.backup.empty() && sys::unlink(item.backup.c_str()) != 0 && errno != ENOENT) ok = false;
     item.backup.clear();
   }
+  return ok;
 }
 
 // A second name of the old target (a hard link, else a copy), from which a rename that follows
@@ -509,15 +514,16 @@ void TestStopAtRename(int k) {
 }  // namespace
 
 // Takes back the renames of the first renamed files, newest first; an old file that cannot be
-// put back keeps its second name. False when one could not be put back.
+// put back keeps its second name. False when a step failed: an old file not put back, a new one
+// not removed.
 bool CReplaceFileSet::TakeBack(int renamed) {
   bool ok = true;
   for (int j = renamed - 1; j >= 0; --j) {
     SItem& done = m_items[static_cast<size_t>(j)];
     if (done.existed) {
       if (sys::rename(done.backup.c_str(), done.target.c_str()) != 0) ok = false;
-    } else {
-      sys::unlink(done.target.c_str());
+    } else if (sys::unlink(done.target.c_str()) != 0 && errno != ENOENT) {
+      ok = false;
     }
     done.backup.clear();
   }
@@ -585,7 +591,7 @@ bool CReplaceFileSet::Land() {
         m_journal.clear();
         return false;
       }
-      e.made = CSaveJournal::MadeOf(st);
+      e.made = CSaveJournal::MadeOf(st, item.digest);
       entries.push_back(e);
     }
     const std::string text = CSaveJournal::Format(entries);
@@ -637,15 +643,17 @@ bool CReplaceFileSet::Land() {
   m_landed = m_failed < 0 ? kLandedAll : (keepJournal ? kLandedSome : kLandedNone);
   for (const std::string& f : folders)
     if (const int err = SyncFolderError(f)) {
-      // The renames may not be on the disk: a failed save, whose journal stays for the next settle.
+      // The renames, or their taking back, may not be on the disk: the journal stays for the next
+      // settle.
       if (m_failed < 0) {
         m_failed = 0;
         m_failedErr = err;
-        keepJournal = true;
       }
+      keepJournal = true;
     }
   if (m_failed < 0) TestStopAtRename(n + 1);
-  Discard();
+  // A temporary or second name that stays is removed by the settle of the journal that names it.
+  if (!Discard()) keepJournal = true;
   // The second names are gone from the disk before the journal that names them: a second name
   // that no journal names is kept as a backup by the next settle.
   if (!m_journal.empty() && !keepJournal && sys::fsync(dir.fd) == 0) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Sha256.h"
+
 struct stat;
 
 namespace NmPlatform {
@@ -130,6 +132,7 @@ class CReplaceFile {
   int m_mode = -1;  // -1: the replaced file's
   bool m_ok = false;
   bool m_committed = false;
+  CSha256 m_sha;  // of the bytes written: what a set's journal knows the file by
 };
 
 class CSaveLock;
@@ -178,11 +181,14 @@ class CReplaceFileSet {
     std::string tmp;     // empty when the file failed before its rename
     std::string target;
     std::string backup;  // a second name of the old file while the renames run
+    std::string digest;  // SHA-256 of the bytes written to tmp
     bool existed = false;
   };
   static CReplaceFileSet* Current();
-  void Add(const std::string& tmp, const std::string& target, bool ok, int err = 0);
-  void Discard();
+  void Add(const std::string& tmp, const std::string& target, bool ok, int err = 0,
+           const std::string& digest = std::string());
+  // Removes the temporary files and second names: false when one could not be removed.
+  bool Discard();
   bool KeepOld(SItem& item);
   static int MayReplace(const std::string& target);
   bool Land();

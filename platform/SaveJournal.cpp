@@ -4,16 +4,19 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRead.h"
 #include "platform/FsSys.h"
 #include "platform/SaveLock.h"
+#include "platform/Sha256.h"
 
 namespace NmPlatform {
 
@@ -59,7 +62,8 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// "<dev> <ino> <size> <seconds> <nanoseconds>", each a plain decimal number.
+// "<dev> <ino> <size> <seconds> <nanoseconds>", each a plain decimal number, then " <sha256>" (64
+// lower-case hex digits) unless an earlier version wrote it.
 bool ParseMade(const std::string& s, CSaveJournal::SMade* made) {
   uint64_t v[5] = {0, 0, 0, 0, 0};
   size_t pos = 0;
@@ -73,13 +77,21 @@ bool ParseMade(const std::string& s, CSaveJournal::SMade* made) {
     }
     if (pos == begin) return false;
   }
-  if (pos != s.size() || v[2] > INT64_MAX || v[3] > INT64_MAX || v[4] >= 1000000000) return false;
+  std::string digest;
+  if (pos < s.size()) {
+    if (s[pos] != ' ' || s.size() - pos - 1 != 64) return false;
+    digest = s.substr(pos + 1);
+    for (const char c : digest)
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  if (v[2] > INT64_MAX || v[3] > INT64_MAX || v[4] >= 1000000000) return false;
   made->known = true;
   made->dev = v[0];
   made->ino = v[1];
   made->size = static_cast<int64_t>(v[2]);
   made->mtimeSec = static_cast<int64_t>(v[3]);
   made->mtimeNsec = static_cast<int64_t>(v[4]);
+  made->digest = digest;
   return true;
 }
 
@@ -129,6 +141,32 @@ class CFolder {
     return errno == EISDIR || (Stat(name, &st) && S_ISDIR(st.st_mode));
   }
   bool Sync() const { return sys::fsync(m_fd) == 0; }
+
+  enum EnSame { kSame, kDiffer, kLookFailed };
+  // Whether the regular file at name holds size bytes of the SHA-256 digest (hex).
+  EnSame HasDigest(const std::string& name, int64_t size, const std::string& digest) const {
+    CSha256 sha;
+    const EnSame r = ReadBytes(name, size, [&](const char* p, size_t n) {
+      sha.Update(p, n);
+      return true;
+    });
+    return r != kSame ? r : sha.HexDigest() == digest ? kSame : kDiffer;
+  }
+  // Whether the regular files at a and b, of size bytes each, hold the same bytes.
+  EnSame SameBytes(const std::string& a, const std::string& b, int64_t size) const {
+    const int fd = OpenRegular(b, size);
+    if (fd < 0) return fd == -2 ? kDiffer : kLookFailed;
+    std::vector<char> other;
+    bool readFailed = false;
+    const EnSame r = ReadBytes(a, size, [&](const char* p, size_t n) {
+      other.resize(n);
+      const int err = FsReadFull(fd, other.data(), n);
+      if (err) readFailed = true;
+      return !err && std::memcmp(p, other.data(), n) == 0;
+    });
+    sys::close(fd);
+    return readFailed ? kLookFailed : r;
+  }
 
   enum EnRead { kReadNone, kReadText, kReadForeign, kReadFailed };
   // The whole of the journal at name, read without blocking: none, its text, or foreign for
@@ -190,6 +228,52 @@ class CFolder {
   }
 
  private:
+  // The regular file at name, opened without blocking or following a link, when it has size
+  // bytes: its descriptor; -2 for anything else there, -1 when the look failed.
+  int OpenRegular(const std::string& name, int64_t size) const {
+    const int fd = sys::openat(m_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP || errno == ENOENT ? -2 : -1;
+    struct stat st;
+    int r = fd;
+    if (sys::fstat(fd, &st) != 0)
+      r = -1;
+    else if (!S_ISREG(st.st_mode) || st.st_size != size)
+      r = -2;
+    if (r < 0) sys::close(fd);
+    return r;
+  }
+  // The size bytes of the regular file at name, handed to take a part at a time; kDiffer as soon
+  // as take answers false or something else stands there, kLookFailed when a read fails or the
+  // file ends early.
+  template <typename Take>
+  EnSame ReadBytes(const std::string& name, int64_t size, Take take) const {
+    const int fd = OpenRegular(name, size);
+    if (fd < 0) return fd == -2 ? kDiffer : kLookFailed;
+    static const size_t kPart = 64 * 1024;
+    std::vector<char> buf(kPart);
+    EnSame r = kSame;
+    for (int64_t left = size; left > 0 && r == kSame;) {
+      const size_t n = left < int64_t(kPart) ? size_t(left) : kPart;
+      if (FsReadFull(fd, buf.data(), n) != 0)
+        r = kLookFailed;
+      else if (!take(buf.data(), n))
+        r = kDiffer;
+      left -= static_cast<int64_t>(n);
+    }
+    sys::close(fd);
+    return r;
+  }
+  // n bytes read into p: 0, or the error (EIO for an end before them).
+  static int FsReadFull(int fd, char* p, size_t n) {
+    while (n > 0) {
+      const ssize_t got = FsRead(fd, p, n);
+      if (got <= 0) return got < 0 ? static_cast<int>(-got) : EIO;
+      p += got;
+      n -= static_cast<size_t>(got);
+    }
+    return 0;
+  }
+
   // Renames name to to without replacing what stands there: 0, or errno (EEXIST when taken).
   int MoveNoReplace(const std::string& name, const std::string& to) const {
     return MoveNoReplaceAt(m_fd, name, m_fd, to);
@@ -274,16 +358,42 @@ bool RemoveLeftovers(const CFolder& dir, const std::set<std::string>& bases, int
   return ok;
 }
 
-// Whether taking the rename of e back may give up what stands at its target: nothing stands there,
-// it is still the old file (the second name's own), or it is the file the save made (kYes);
-// another file (kNo); or the look failed (kUnknown), which tells neither.
-enum EnTakeBack { kYes, kNo, kUnknown };
-EnTakeBack MayTakeBack(const CFolder& dir, const CSaveJournal::SEntry& e) {
+// What stands at the target of e, for taking its rename back: nothing (kNothing); the old content
+// still (kOld: the second name's file, or its bytes where the second name is a copy); the file the
+// save made (kMade: its size and digest); a regular file that a journal of an earlier version
+// cannot tell (kUnproven); another file (kOther); or the look failed (kUnknown), which tells none.
+enum EnAtTarget { kNothing, kOld, kMade, kUnproven, kOther, kUnknown };
+EnAtTarget AtTarget(const CFolder& dir, const CSaveJournal::SEntry& e) {
   struct stat target, old;
-  if (!dir.Stat(e.target, &target)) return errno == ENOENT ? kYes : kUnknown;
-  if (e.existed && dir.Stat(e.Backup(), &old) && old.st_dev == target.st_dev && old.st_ino == target.st_ino)
-    return kYes;
-  return e.made.known && S_ISREG(target.st_mode) && CSaveJournal::MadeOf(target) == e.made ? kYes : kNo;
+  if (!dir.Stat(e.target, &target)) return errno == ENOENT ? kNothing : kUnknown;
+  if (!S_ISREG(target.st_mode)) return kOther;
+  if (e.existed && dir.Stat(e.Backup(), &old)) {
+    if (old.st_dev == target.st_dev && old.st_ino == target.st_ino) return kOld;
+    if (S_ISREG(old.st_mode) && old.st_size == target.st_size) {
+      const CFolder::EnSame same = dir.SameBytes(e.target, e.Backup(), target.st_size);
+      if (same == CFolder::kSame) return kOld;
+      if (same == CFolder::kLookFailed) return kUnknown;
+    }
+  } else if (e.existed && errno != ENOENT) {
+    return kUnknown;
+  }
+  if (e.made.digest.empty()) return kUnproven;
+  // The size is the quick look: a file of another size is not the save's.
+  if (target.st_size != e.made.size) return kOther;
+  switch (dir.HasDigest(e.target, e.made.size, e.made.digest)) {
+    case CFolder::kSame: return kMade;
+    case CFolder::kDiffer: return kOther;
+    case CFolder::kLookFailed: break;
+  }
+  return kUnknown;
+}
+
+// Whether e is a new file that the settle of c removes where the save made it: a journal taken
+// back, or one whose end line a save that could not add "back" cut away (only then is a file it
+// identifies renamed, its temporary gone).
+bool TakesNewBack(const CSaveJournal::SContent& c, const CSaveJournal::SEntry& e, bool tmpThere) {
+  return !e.existed && !tmpThere &&
+         (c.state == CSaveJournal::kBack || (c.state == CSaveJournal::kCutOff && !e.made.digest.empty()));
 }
 
 // Finishes or takes back what c names in dir; true when every step succeeded.
@@ -293,13 +403,22 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
     const bool tmpThere = dir.Exists(e.tmp);
     if (c.state == CSaveJournal::kForward) {
       if (tmpThere && !dir.Rename(e.tmp, e.target)) ok = false;
-    } else if (e.existed && dir.Exists(e.Backup())) {
-      const EnTakeBack may = MayTakeBack(dir, e);
-      if (may != kNo) {
-        if (may == kUnknown || !dir.Rename(e.Backup(), e.target)) ok = false;
+      continue;
+    }
+    // Taken back: an old file from its second name; a new file already renamed into place goes.
+    const bool oldThere = e.existed && dir.Exists(e.Backup());
+    if (!oldThere && !TakesNewBack(c, e, tmpThere)) continue;
+    const EnAtTarget at = AtTarget(dir, e);
+    if (at == kUnknown) {
+      ok = false;
+      continue;
+    }
+    if (at == kOther) {
+      // Another file took the name meanwhile: it stays, and so does the old content.
+      if (!oldThere) {
+        Note(dir.PathOf(e.target) + " is not the file a cut-off save made and stays");
         continue;
       }
-      // Another file took the name meanwhile: it stays, and so does the old content.
       const std::string bak = dir.KeepAside(e.Backup(), CSaveJournal::TempHead(e.target) + ".bak");
       if (bak.empty()) {
         ok = false;
@@ -307,13 +426,22 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
       }
       Note(dir.PathOf(e.target) + " is not the file a cut-off save made and stays; the old one is kept as " +
            dir.PathOf(bak));
-    } else if (c.state == CSaveJournal::kBack && !e.existed && !tmpThere && dir.Exists(e.target)) {
-      // A new file already renamed into place goes; another file at its name stays.
-      const EnTakeBack may = MayTakeBack(dir, e);
-      if (may == kNo)
-        Note(dir.PathOf(e.target) + " is not the file a cut-off save made and stays");
-      else if (may == kUnknown || !dir.Remove(e.target))
+      continue;
+    }
+    if (at == kUnproven) {
+      // The old set comes back whole; what stood at the name is kept beside it.
+      const std::string bak = dir.KeepAside(e.target, CSaveJournal::TempHead(e.target) + ".bak");
+      if (bak.empty()) {
         ok = false;
+        continue;
+      }
+      Note(dir.PathOf(e.target) + " cannot be shown to be the file a cut-off save made; it is kept as " +
+           dir.PathOf(bak));
+    }
+    if (oldThere) {
+      if (!dir.Rename(e.Backup(), e.target)) ok = false;
+    } else if (at == kMade && !dir.Remove(e.target)) {
+      ok = false;
     }
   }
   // What the journal names goes only once the renames are on the disk.
@@ -390,15 +518,17 @@ std::string CSaveJournal::Format(const std::vector<SEntry>& entries) {
     out += std::string(e.existed ? "1" : "0") + "\t" + Escape(e.target) + "\t" + Escape(e.tmp);
     if (e.made.known)
       out += "\t" + std::to_string(e.made.dev) + " " + std::to_string(e.made.ino) + " " + std::to_string(e.made.size) +
-             " " + std::to_string(e.made.mtimeSec) + " " + std::to_string(e.made.mtimeNsec);
+             " " + std::to_string(e.made.mtimeSec) + " " + std::to_string(e.made.mtimeNsec) +
+             (e.made.digest.empty() ? std::string() : " " + e.made.digest);
     out += "\n";
   }
   out += "end " + std::to_string(entries.size()) + "\n";
   return out;
 }
 
-CSaveJournal::SMade CSaveJournal::MadeOf(const struct stat& st) {
+CSaveJournal::SMade CSaveJournal::MadeOf(const struct stat& st, const std::string& digest) {
   SMade m;
+  m.digest = digest;
   m.known = true;
   m.dev = static_cast<uint64_t>(st.st_dev);
   m.ino = static_cast<uint64_t>(st.st_ino);
@@ -563,8 +693,8 @@ std::string CSaveJournal::ReadPath(const std::string& key, const std::string& fi
     const bool tmpThere = dir.Exists(e.tmp);
     if (c.state == kForward) return tmpThere ? dir.PathOf(e.tmp) : file;
     // What the settle will give the name: another file that took it meanwhile stays.
-    if (e.existed) return dir.Exists(e.Backup()) && MayTakeBack(dir, e) != kNo ? dir.PathOf(e.Backup()) : file;
-    if (c.state == kBack && !tmpThere && MayTakeBack(dir, e) != kNo) return dir.PathOf(e.tmp);
+    if (e.existed) return dir.Exists(e.Backup()) && AtTarget(dir, e) != kOther ? dir.PathOf(e.Backup()) : file;
+    if (TakesNewBack(c, e, tmpThere) && AtTarget(dir, e) != kOther) return dir.PathOf(e.tmp);
     return file;
   }
   return file;

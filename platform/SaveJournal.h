@@ -19,13 +19,18 @@ class CSaveLock;
 // journal lies in the journal's folder and is found there only, whatever the folder is called
 // now. A journal without its end line was cut off while it was written: no file was renamed yet.
 // A line "back" after the end line: the renames are being taken back. The second name of a
-// file's old content is its temporary name with ".old". The file a save made is identified by
-// the device, inode, size and modification time of its temporary file, which its rename keeps
-// ("<dev> <ino> <size> <seconds> <nanoseconds>"); a journal of an older version has no such
-// field. Taking a rename back removes or replaces a target only while it is the file the save
-// made: another file at that name (a learner's, put there since) stays, as does any target of a
-// journal that does not identify it; its old content is then kept as "<target>.bak"
-// ("<target>.bak.N"), and each is told through Note.
+// file's old content is its temporary name with ".old". The file a save made is known by the size
+// and the SHA-256 of the bytes it wrote, which survive every medium (a stick mounted again hands
+// out other inode and device numbers; a FAT mount has no links, so the second name is a copy):
+// "<dev> <ino> <size> <seconds> <nanoseconds> <sha256>"; the numbers are a look at the temporary
+// file as the journal was written, the size the only one a settle goes by. A journal of an
+// earlier version has no digest, or no such field at all.
+// Taking a rename back removes or replaces a target only while it is the file the save made or
+// holds the old content still: another file at that name (a learner's, put there since) stays and
+// its old content is kept as "<target>.bak" ("<target>.bak.N"). A target that a journal of an
+// earlier version cannot show to be the save's is moved aside to that name instead, and the old
+// content put back: the whole old set, as that version meant, and nothing lost. Each is told
+// through Note.
 // A journal that names anything else (a path, a file not of the save, a temporary of another
 // name, something not a regular file where a file is to be renamed), that does not read as one,
 // or is itself no regular file of at most 1 MiB was not written by a save of these files: it is
@@ -36,9 +41,10 @@ class CSaveJournal {
     bool known = false;
     uint64_t dev = 0, ino = 0;
     int64_t size = 0, mtimeSec = 0, mtimeNsec = 0;
+    std::string digest;  // SHA-256 of the file's bytes in hex; empty in an earlier version's journal
     bool operator==(const SMade& o) const {
-      return known && o.known && dev == o.dev && ino == o.ino && size == o.size && mtimeSec == o.mtimeSec &&
-             mtimeNsec == o.mtimeNsec;
+      return known == o.known && dev == o.dev && ino == o.ino && size == o.size && mtimeSec == o.mtimeSec &&
+             mtimeNsec == o.mtimeNsec && digest == o.digest;
     }
   };
   struct SEntry {
@@ -67,8 +73,8 @@ class CSaveJournal {
 
   enum { kMaxBytes = 1 << 20 };
 
-  // What identifies the file of st (a status of it).
-  static SMade MadeOf(const struct stat& st);
+  // What identifies the file of st (a status of it) whose bytes have the SHA-256 digest.
+  static SMade MadeOf(const struct stat& st, const std::string& digest = std::string());
 
   static std::string JournalPath(const std::string& key) { return key + ".journal"; }
   static std::string Format(const std::vector<SEntry>& entries);

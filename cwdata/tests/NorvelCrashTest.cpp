@@ -138,6 +138,39 @@ TEST(NorvelCrash, ASaveCutOffAtEachCallReadsOneWholeVersionInTheNextLearningLoad
   }
 }
 
+// An editing save whose native script's rename fails, and whose taking back fails as well, cut
+// off at each call: every state is rebuilt as a copy (other inode numbers, as a stick mounted
+// again shows its files). The reader sees one whole version before anything settles, the next
+// learning load settles to that one, and nothing is left beside the scripts, no ".bak" either.
+TEST(NorvelCrash, AFailingSaveCutOffAtEachCallSettlesWholeOnFilesOfOtherInodes) {
+  ASSERT_NE(Table(), nullptr);
+  SCrashDir dir;
+  const CCoursewareCopy made(dir.path);
+  ASSERT_TRUE(made.Ok());
+  const std::string folder = dir.path + "/T", base = folder + "/cw";
+  const std::pair<std::string, std::string> oldTexts{"target 0", "native 0"}, newTexts{"saved", "saved"};
+  for (const char* faults : {"rename:2:eio", "rename:2:eio;rename:3+:eio"}) {
+    SCOPED_TRACE(faults);
+    std::set<std::string> seen;
+    int calls = 0;
+    NmTestCrash::ForEachCrashState(
+        dir.path + "/work", folder, [&] { made.Into(folder); }, [&] { return EditAndSave(base, "saved") == 0; },
+        [&](const NmTestCrash::SCrashState& st) {
+          calls = std::max(calls, st.call);
+          const std::pair<std::string, std::string> read = ReadTexts(base);
+          EXPECT_TRUE(read == oldTexts || read == newTexts) << read.first << "|" << read.second << "; " << st.Describe();
+          const std::string view = LearningView(base);
+          EXPECT_EQ(view, read == newTexts ? "|0|saved|saved" : kOldView) << st.Describe();
+          seen.insert(view);
+          EXPECT_EQ(ReadTexts(base), read) << st.Describe();
+          EXPECT_EQ(Others(folder), std::vector<std::string>()) << st.Describe();
+        },
+        "any", 5000, faults);
+    EXPECT_GT(calls, 20);
+    EXPECT_EQ(seen.count(kOldView), 1u);
+  }
+}
+
 // Whether a save of base reaches its n-th flush: a child cut off there.
 bool HasFlush(const std::string& base, const SSave& s, int n) {
   const pid_t pid = Fork(30, [&] {

@@ -345,6 +345,46 @@ TEST_F(ExportDurable, AFailedRenameLeavesTheOlderPair) {
 }
 
 
+// An export whose LRC file's rename fails, with one more call failing once while the MP3 file's
+// rename is taken back (putting the older file back, removing the new one where none stood,
+// flushing the folder), or anywhere else: the export fails with its reason; a new file left in
+// place keeps the journal that names it, and the folder's settle then leaves the older pair
+// whole, or nothing where none stood.
+TEST_F(ExportDurable, AFailedStepOfTakingBackLeavesItsJournalForTheSettle) {
+  SOut out(true);
+  for (const bool older : {true, false}) {
+    int journals = 0;
+    for (const char* kind : {"rename", "remove", "sync"})
+      for (int n = 1; n <= 10; ++n) {
+        const std::string rule = "rename:1:eio:song.lrc.tmp;" + std::string(kind) + ":" + std::to_string(n) + ":eio";
+        SCOPED_TRACE(std::string(older ? "over the older pair, " : "no older pair, ") + rule);
+        out.SetUpOld();
+        if (!older)
+          for (const std::string& name : Entries(out.dir)) fs::remove(out.dir + "/" + name);
+        NmPlatform::SetFaultRules(rule);
+        const std::string err = Export(out.base, true);
+        NmPlatform::SetFaultRules("");
+        EXPECT_NE(err, "");
+        const std::string journal = ExportKeyOf(out.base + ".mp3") + ".journal";
+        const bool kept = fs::exists(journal);
+        journals += kept;
+        bool mp3There = false;
+        const std::string mp3 = Slurp(out.base + ".mp3", &mp3There);
+        if (mp3There && mp3 == out.newMp3) {
+          EXPECT_TRUE(kept) << "the new MP3 file stands without its journal: " << Joined(Entries(out.dir));
+        }
+        std::vector<std::string> notes;
+        EXPECT_EQ(SettleExportFolder(out.dir, &notes), 0);
+        EXPECT_EQ(Joined(notes), "");
+        if (older) {
+          EXPECT_EQ(out.Pair(), "old");
+        }
+        EXPECT_EQ(Joined(Entries(out.dir)), older ? "song.lrc, song.mp3" : "") << err;
+      }
+    EXPECT_GE(journals, 2) << "no run failed while it took the rename back";
+  }
+}
+
 // An export to a name whose older pair is there, cut off by a power cut at each call of the file
 // layer, between its renames among them (the entries not yet flushed put back or not): the folder's settle, as the export window runs it
 // on the folder, leaves the pair whole, old or new, removes every file of the run, and leaves the
@@ -452,8 +492,9 @@ TEST_F(ExportDurable, TheFolderSettleTouchesOnlyWhatAnExportsJournalNames) {
 // An export to names where nothing stood, cut off while it took its renames back (its second
 // rename failed, and the process ended before the first one was undone): the folder's settle, as
 // the export window runs it on the folder, removes the export's own file. A file that the
-// learner put at that name since, or one that a journal of an older version names (which does
-// not identify the file the export made), stays as it is, told in the log.
+// learner put at that name since stays as it is, told in the log; one that a journal of an older
+// version names (which does not identify the file the export made) is kept beside as
+// "<name>.bak", so that no new file stands without its pair, and told in the log.
 TEST_F(ExportDurable, TheFolderSettleTakesBackOnlyTheFileTheExportMade) {
   SOut out(true);
   const struct {
@@ -518,6 +559,11 @@ TEST_F(ExportDurable, TheFolderSettleTakesBackOnlyTheFileTheExportMade) {
     if (!c.learners && !c.older) {
       EXPECT_EQ(Joined(Entries(out.dir)), "");
       EXPECT_FALSE(Log().Has("a cut-off save made"));
+    } else if (c.older) {
+      EXPECT_EQ(Joined(Entries(out.dir)), placed + ".bak");
+      EXPECT_EQ(Slurp(target + ".bak"), bytes);
+      EXPECT_TRUE(Log().Has(target + " cannot be shown to be the file a cut-off save made; it is kept as " + target +
+                            ".bak"));
     } else {
       EXPECT_EQ(Joined(Entries(out.dir)), placed);
       EXPECT_EQ(Slurp(target), bytes);

@@ -256,13 +256,14 @@ class CSnapshot {
     std::map<std::pair<unsigned long long, unsigned long long>, std::string> made;
     for (size_t i = 0; i < m_trees.size(); ++i) CopyTree(m_trees[i], m_dir + "/" + std::to_string(i), &m_files, &made);
   }
+  // Each state is a copy: its files have other inode numbers than the run left, as a remount
+  // hands them out, and nothing in them is rewritten.
   void PutBack() const {
     std::map<std::pair<unsigned long long, unsigned long long>, std::string> made;
     for (size_t i = 0; i < m_trees.size(); ++i) {
       RemoveTree(m_trees[i]);
       CopyTree(m_dir + "/" + std::to_string(i), m_trees[i], nullptr, &made);
     }
-    KeepIdentities();
   }
   // Cuts the files of data back to their flushed size, found by the names they had.
   void Drop(const std::vector<SData>& data) const {
@@ -276,43 +277,6 @@ class CSnapshot {
   }
 
  private:
-  // A power cut keeps a file's device and inode: where a journal of a save names a file by them
-  // ("\t<dev> <ino> "), the copy's are put in.
-  void KeepIdentities() const {
-    std::vector<std::pair<std::string, std::string>> ids;
-    std::vector<std::string> journals;
-    for (const SCopied& f : m_files) {
-      struct stat st;
-      if (::lstat(f.path.c_str(), &st) != 0) continue;
-      ids.emplace_back("\t" + std::to_string(f.dev) + " " + std::to_string(f.ino) + " ",
-                       "\t" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + " " +
-                           std::to_string(static_cast<unsigned long long>(st.st_ino)) + " ");
-      const std::string tail = ".journal";
-      if (f.path.size() > tail.size() && f.path.compare(f.path.size() - tail.size(), tail.size(), tail) == 0)
-        journals.push_back(f.path);
-    }
-    for (const std::string& j : journals) {
-      std::string text;
-      {
-        std::ifstream in(j, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      }
-      std::string out;
-      for (size_t pos = 0; pos < text.size();) {
-        bool swapped = false;
-        for (const auto& id : ids)
-          if (text.compare(pos, id.first.size(), id.first) == 0) {
-            out += id.second;
-            pos += id.first.size();
-            swapped = true;
-            break;
-          }
-        if (!swapped) out += text[pos++];
-      }
-      if (out != text) std::ofstream(j, std::ios::binary | std::ios::trunc) << out;
-    }
-  }
-
   std::string m_dir;
   std::vector<std::string> m_trees;
   std::vector<SCopied> m_files;

@@ -28,6 +28,7 @@
 #include "platform/PlatformRandom.h"
 #include "platform/PlatformText.h"
 #include "platform/SaveJournal.h"
+#include "platform/Sha256.h"
 #include "platform/SaveLock.h"
 #include "platform/tests/ChildProcess.h"
 
@@ -331,16 +332,23 @@ TEST(PlatformFile, ReplaceFileSetRefusesATargetItCouldNotWriteInPlace) {
 // The journal reads back as written; a journal cut off anywhere, damaged or foreign never tells
 // to finish a save, and names only files that read whole, by their bare names.
 TEST(SaveJournal, CutOffOrDamagedJournalNeverFinishesASave) {
-  std::vector<CSaveJournal::SEntry> entries(2);
+  std::vector<CSaveJournal::SEntry> entries(3);
   entries[0] = {true, "a\tb\\c\nd.mt1", "a\tb\\c\nd.mt1.tmpAb12Cd",
-                {true, 2049, 18446744073709551615u, 7, 1700000000, 999999999}};
-  // A journal of an older version identifies no file made.
+                {true, 2049, 18446744073709551615u, 7, 1700000000, 999999999, std::string(64, 'f')}};
+  // Journals of earlier versions: no file made identified, or without its digest.
   entries[1] = {false, "cw.mh1", "cw.mh1.tmp000000", {}};
+  entries[2] = {false, "cw.mn1", "cw.mn1.tmp000000", {true, 1, 2, 3, 4, 5, std::string()}};
   const std::string text = CSaveJournal::Format(entries);
   CSaveJournal::SContent c = CSaveJournal::Parse(text);
   ASSERT_EQ(c.state, CSaveJournal::kForward);
-  ASSERT_EQ(c.entries.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
+  ASSERT_EQ(c.entries.size(), 3u);
+  // A digest that is not 64 lower-case hex digits is no journal of a save.
+  for (const std::string& bad : {std::string(64, 'F'), std::string("0123"), std::string(63, 'a') + "g", std::string()}) {
+    std::string t = text;
+    t.replace(t.find(std::string(64, 'f')), 64, bad);
+    EXPECT_EQ(CSaveJournal::Parse(t).state, CSaveJournal::kForeign) << bad;
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
     EXPECT_EQ(c.entries[i].existed, entries[i].existed);
     EXPECT_EQ(c.entries[i].target, entries[i].target);
     EXPECT_EQ(c.entries[i].tmp, entries[i].tmp);
@@ -702,4 +710,24 @@ TEST(PlatformClock, CounterRisesWithSleep) {
   SleepMs(20);
   const int64_t b = PerfCounter();
   EXPECT_GE((b - a) * 1000 / PerfFrequency(), 19);
+}
+
+// The digest a journal knows a file by, handed its bytes in parts of any size.
+TEST(Sha256, KnownDigestsWhateverTheParts) {
+  const struct {
+    std::string bytes;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases)
+    for (const size_t part : {size_t(1), size_t(63), size_t(64), size_t(65), size_t(4096)}) {
+      CSha256 sha;
+      for (size_t at = 0; at < c.bytes.size(); at += part) sha.Update(c.bytes.data() + at, std::min(part, c.bytes.size() - at));
+      EXPECT_EQ(sha.HexDigest(), c.digest) << c.bytes.size() << " bytes in parts of " << part;
+    }
 }

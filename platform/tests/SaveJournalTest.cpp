@@ -20,6 +20,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/SaveJournal.h"
 #include "platform/SaveLock.h"
+#include "platform/Sha256.h"
 #include "platform/tests/ChildProcess.h"
 #include "platform/tests/VictimFiles.h"
 
@@ -454,32 +455,43 @@ void KeepJournalNote(const std::string& text) { g_journalNotes += text + "\n"; }
 }  // namespace
 
 // A journal that takes back the rename of one file, found after a cut-off save: the target is
-// removed or gets its old content back only while it is the file the save made. A file put at
-// its name since (copied in, its bytes those of the save's file or not) stays, as does a target
-// of a journal of an older version that does not identify the file made; the old content is then
-// kept as "<name>.bak", and the note names the file that stayed. The reader is told what the
-// settle will leave.
+// removed or gets its old content back only while it is the file the save made (its size and
+// digest, whatever its inode: a copy, as a stick mounted again shows it) or holds the old content
+// still (a copy of it, as a mount without links keeps it). Another file put at its name since, of
+// the same size and time or not, stays; the old content is then kept as "<name>.bak", and the
+// note names the file that stayed. A journal of an earlier version, which cannot show the file to
+// be the save's, gets the old version back and keeps what stood at the name as "<name>.bak". The
+// reader is told what the settle will leave.
 TEST(SaveJournal, TakingARenameBackLeavesAFileTheSaveDidNotMake) {
-  enum EnAt { kMade, kOther, kCopy };
+  enum EnAt { kMade, kCopy, kOther, kSameSize, kOldStill };
+  enum EnKnows { kDigest, kNoDigest, kNoField };
   const struct {
-    const char* what;
     bool existed;
-    EnAt at;  // what stands at the target: the save's file, another file, a copy of the save's
-    bool identified;
+    EnAt at;  // what stands at the target: the save's file, a copy of it, another file, another
+              // of its size and time, a copy of the old file
+    EnKnows knows;
     const char* after;  // the target's bytes after the settle; empty: none there
-    bool bak;           // the old content kept as cw.mn1.bak
+    const char* bak;    // what cw.mn1.bak holds; empty: none there
   } cases[] = {
-      {"a new file the save made", false, kMade, true, "", false},
-      {"another file at a new file's name", false, kOther, true, "the learner's", false},
-      {"a copy of the save's new file", false, kCopy, true, "new", false},
-      {"a new file of an older journal", false, kMade, false, "new", false},
-      {"an old file replaced by the save", true, kMade, true, "old", false},
-      {"another file at an old file's name", true, kOther, true, "the learner's", true},
-      {"an old file of an older journal", true, kMade, false, "new", true},
+      {false, kMade, kDigest, "", ""},
+      {false, kCopy, kDigest, "", ""},
+      {false, kOther, kDigest, "the learner's", ""},
+      {false, kSameSize, kDigest, "NEW", ""},
+      {false, kMade, kNoDigest, "", "new"},
+      {false, kCopy, kNoField, "", "new"},
+      {true, kMade, kDigest, "old", ""},
+      {true, kCopy, kDigest, "old", ""},
+      {true, kOther, kDigest, "the learner's", "old"},
+      {true, kSameSize, kDigest, "NEW", "old"},
+      {true, kOldStill, kDigest, "old", ""},
+      {true, kMade, kNoDigest, "old", "new"},
+      {true, kCopy, kNoField, "old", "new"},
+      {true, kOldStill, kNoField, "old", ""},
   };
   SetNoteSink(KeepJournalNote);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.existed ? "over an old file" : "a new file") + ", at " + std::to_string(c.at) +
+                 ", journal " + std::to_string(c.knows));
     g_journalNotes.clear();
     JournalTempDir t;
     const std::string folder = t.path, target = folder + "/cw.mn1";
@@ -487,24 +499,33 @@ TEST(SaveJournal, TakingARenameBackLeavesAFileTheSaveDidNotMake) {
     e.existed = c.existed;
     e.target = "cw.mn1";
     e.tmp = "cw.mn1.tmpAbC123";
-    const std::string tmp = folder + "/" + e.tmp;
+    const std::string tmp = folder + "/" + e.tmp, backup = folder + "/" + e.Backup();
     WriteBytes(tmp, "new");
     struct stat st;
     ASSERT_EQ(::stat(tmp.c_str(), &st), 0);
-    if (c.identified) e.made = CSaveJournal::MadeOf(st);
+    CSha256 sha;
+    sha.Update("new", 3);
+    if (c.knows != kNoField) e.made = CSaveJournal::MadeOf(st, c.knows == kDigest ? sha.HexDigest() : std::string());
     if (c.existed) {
       WriteBytes(target, "old");
-      ASSERT_EQ(::link(target.c_str(), (folder + "/" + e.Backup()).c_str()), 0);
+      // A second name, or where the mount has no links, a copy.
+      if (c.at == kOldStill) {
+        WriteBytes(backup, "old");
+      } else {
+        ASSERT_EQ(::link(target.c_str(), backup.c_str()), 0);
+      }
     }
-    ASSERT_EQ(::rename(tmp.c_str(), target.c_str()), 0);
-    if (c.at != kMade) {
-      // Copied in over the save's file after the cut-off.
+    if (c.at != kOldStill) {
+      ASSERT_EQ(::rename(tmp.c_str(), target.c_str()), 0);
+    }
+    if (c.at == kCopy || c.at == kOther || c.at == kSameSize) {
+      // Copied in over the save's file after the cut-off; the same size and time need not tell it.
       ASSERT_EQ(::unlink(target.c_str()), 0);
-      WriteBytes(target, c.at == kOther ? "the learner's" : "new");
-      // Made a second later, whatever the clock's grain: its inode may be the one just freed.
-      const struct timespec times[2] = {{st.st_mtim.tv_sec + 1, 0}, {st.st_mtim.tv_sec + 1, 0}};
+      WriteBytes(target, c.at == kOther ? "the learner's" : c.at == kSameSize ? "NEW" : "new");
+      const struct timespec times[2] = {st.st_mtim, st.st_mtim};
       ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
     }
+    if (c.at == kOldStill) ::unlink(tmp.c_str());
     WriteBytes(folder + "/cw.mt1.journal", CSaveJournal::Format({e}) + "back\n");
     const std::string read = CSaveJournal::ReadPath(folder + "/cw.mt1", target);
     EXPECT_EQ(EntryExists(read) ? ReadBytes(read) : std::string(), c.after) << read;
@@ -517,17 +538,89 @@ TEST(SaveJournal, TakingARenameBackLeavesAFileTheSaveDidNotMake) {
     // Nothing else stays but the lock's file, if the lock leaves it.
     std::vector<std::string> want;
     if (*c.after) want.push_back("cw.mn1");
-    if (c.bak) want.push_back("cw.mn1.bak");
+    if (*c.bak) want.push_back("cw.mn1.bak");
     std::vector<std::string> names = SortedNames(folder);
     names.erase(std::remove(names.begin(), names.end(), "cw.mt1.lock"), names.end());
     EXPECT_EQ(names, want);
-    if (c.bak) {
-      EXPECT_EQ(ReadBytes(folder + "/cw.mn1.bak"), "old");
+    if (*c.bak) {
+      EXPECT_EQ(ReadBytes(folder + "/cw.mn1.bak"), c.bak);
     }
-    const bool stays = c.at != kMade || !c.identified;
+    const bool stays = c.at == kOther || c.at == kSameSize;
     EXPECT_EQ(g_journalNotes.find(target + " is not the file a cut-off save made and stays") != std::string::npos,
               stays)
         << g_journalNotes;
+    const bool keptAside = *c.bak && !stays;
+    EXPECT_EQ(g_journalNotes.find(target + " cannot be shown to be the file a cut-off save made; it is kept as " +
+                                  folder + "/cw.mn1.bak") != std::string::npos,
+              keptAside)
+        << g_journalNotes;
   }
   SetNoteSink(nullptr);
+}
+
+namespace {
+
+// A set of three files saved under a lock whose second rename fails, with one more call of kind
+// failing once while the first rename is taken back (or anywhere else): what the save left, once
+// the next settle ran, is the old set whole (or nothing, where nothing stood), and nothing beside
+// it. *leftJournal: whether the failed save left its journal.
+bool FailingSaveSettlesWhole(const std::string& folder, bool existed, const std::string& extra, bool* leftJournal) {
+  const std::vector<std::string> names = {"cw.mt1", "cw.mn1", "cw.mh1"};
+  std::vector<std::string> paths;
+  for (const std::string& n : names) {
+    paths.push_back(folder + "/" + n);
+    if (existed) WriteBytes(folder + "/" + n, "old " + n);
+  }
+  {
+    CSaveLock lock(folder + "/cw.mt1");
+    EXPECT_TRUE(lock.Held());
+    SetFaultRules("rename:2:eio;" + extra);
+    CReplaceFileSet set(lock);
+    for (const std::string& p : paths) {
+      CReplaceFile f(p);
+      f.Write("new", 3);
+      f.Commit();
+    }
+    EXPECT_FALSE(set.Commit()) << extra;
+    SetFaultRules("");
+    const bool journal = EntryExists(folder + "/cw.mt1.journal");
+    *leftJournal = journal;
+    // A new file that stands where the save failed is named by a journal.
+    for (const std::string& p : paths)
+      if (EntryExists(p) && ReadBytes(p) == "new") {
+        EXPECT_TRUE(journal) << p << " without a journal; " << extra;
+      }
+    EXPECT_TRUE(CSaveJournal::Recover(lock, paths)) << extra;
+  }
+  bool whole = true;
+  for (const std::string& n : names) {
+    const std::string p = folder + "/" + n;
+    whole = whole && (existed ? EntryExists(p) && ReadBytes(p) == "old " + n : !EntryExists(p));
+  }
+  std::vector<std::string> left = SortedNames(folder);
+  left.erase(std::remove(left.begin(), left.end(), "cw.mt1.lock"), left.end());
+  EXPECT_EQ(left.size(), existed ? names.size() : 0u) << extra;
+  return whole;
+}
+
+}  // namespace
+
+// Each step of taking a failed save's renames back failing once (putting an old file back, removing
+// a new one, flushing the folder): the journal stays, and the next settle finishes the taking back,
+// over old files and where none stood, as a courseware's first save or an export to new names.
+TEST(SaveJournal, AFailedStepOfTakingBackKeepsTheJournalForTheNextSettle) {
+  for (const bool existed : {true, false}) {
+    int journals = 0;
+    for (const char* kind : {"rename", "remove", "sync"})
+      for (int n = 1; n <= 12; ++n) {
+        const std::string extra = std::string(kind) + ":" + std::to_string(n) + ":eio";
+        SCOPED_TRACE(std::string(existed ? "over old files, " : "no old files, ") + extra);
+        JournalTempDir t;
+        bool journal = false;
+        EXPECT_TRUE(FailingSaveSettlesWhole(t.path, existed, extra, &journal));
+        journals += journal;
+      }
+    // The taking back failed part way in some runs.
+    EXPECT_GE(journals, 3) << existed;
+  }
 }
