@@ -129,6 +129,63 @@ def sound_server_starts():
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def _run(argv, **kw):
+    try:
+        return subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=30, **kw)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+
+
+def images_mount():
+    """FAT32 and exFAT images mount through FUSE and an ext4 image through a loop device, as
+    the tests of a stick mounted again mount theirs (root: loop devices)."""
+    tools = ["mkfs.vfat", "mkfs.exfat", "mkfs.ext4", "fusefat", "mount.exfat-fuse", "fusermount",
+             "losetup", "mount", "umount"]
+    if os.geteuid() != 0 or any(shutil.which(t) is None for t in tools):
+        return False
+    if not os.access("/dev/fuse", os.R_OK | os.W_OK):
+        return False
+    folder = _probe_folder()
+    image, point = os.path.join(folder, "img"), os.path.join(folder, "mnt")
+    os.mkdir(point)
+    loop = None
+    try:
+        r = _run(["truncate", "-s", "48M", image])
+        r = r and r.returncode == 0 and _run(["mkfs.ext4", "-q", "-F", image])
+        r = r and r.returncode == 0 and _run(["losetup", "-f", "--show", image])
+        if not r or r.returncode != 0:
+            return False
+        loop = r.stdout.decode().strip()
+        r = _run(["mount", "-t", "ext4", loop, point])
+        if not r or r.returncode != 0:
+            return False
+        _run(["umount", point])
+        r = _run(["mkfs.vfat", "-F", "32", image])
+        if not r or r.returncode != 0:
+            return False
+        driver = subprocess.Popen(["fusefat", "-f", "-o", "rw+", image, point], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and driver.poll() is None:
+                if os.path.ismount(point):
+                    return True
+                time.sleep(0.02)
+            return False
+        finally:
+            _run(["fusermount", "-u", point])
+            try:
+                driver.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                driver.kill()
+                driver.wait()
+    finally:
+        if loop:
+            _run(["losetup", "-d", loop])
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def normal_priority():
     return os.getpriority(os.PRIO_PROCESS, 0) == 0
 
@@ -140,6 +197,8 @@ CONDITIONS = {
     "user": ("the tests run as an ordinary user", lambda opts: os.geteuid() != 0),
     "sanitizer": ("the build is the sanitizer build", lambda opts: opts.sanitizer),
     "no-mount": ("no tmpfs can be mounted here", lambda opts: not can_mount_tmpfs()),
+    "no-image-mount": ("no FAT32, exFAT or ext4 image can be mounted here (FUSE, loop devices, root)",
+                       lambda opts: not images_mount()),
     "no-other-user": ("files cannot be given to nobody or no child can run as nobody",
                       lambda opts: not can_act_as_another_user()),
     "modes-do-not-bind": ("a folder of mode 0555 does not refuse this user",

@@ -20,6 +20,7 @@ PACKAGES=(
   imagemagick x11-apps x11-utils xdotool openbox
   clang libclang-rt-14-dev lld
   libass-dev
+  fuse3 fusefat exfat-fuse dosfstools exfatprogs e2fsprogs
 )
 
 missing=()

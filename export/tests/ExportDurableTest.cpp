@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/SaveJournal.h"
 #include "platform/tests/ChildProcess.h"
 #include "platform/tests/CrashStates.h"
+#include "platform/tests/RemountedImage.h"
 #include "shell/CLameDllWrapper.h"
 #include "shell/CZemlinDllWrapper.h"
 #include "shell/tests/FakeAudioDecoder.h"
@@ -383,6 +385,65 @@ TEST_F(ExportDurable, AFailedStepOfTakingBackLeavesItsJournalForTheSettle) {
       }
     EXPECT_GE(journals, 2) << "no run failed while it took the rename back";
   }
+}
+
+// An export whose LRC file's rename fails (and, in a second round, whose taking back fails too),
+// cut off at each of its steps on a stick that is then unmounted and mounted again: the
+// folder's settle leaves the older pair whole, or the new one, or nothing where none stood;
+// never the new MP3 file beside the older lines or alone, and no ".bak" of what is in place.
+void ExportsCutOffSettleWholeAfterAMountAgain(NmTestMedium::EnKind kind) {
+  SOut out(true);
+  NmTestMedium::CImage medium(out.root + "/stick", kind);
+  if (!medium.Ok()) GTEST_SKIP() << NmTestMedium::KindName(kind) << ": " << medium.Why();
+  out.dir = medium.Path() + "/out";
+  out.base = out.dir + "/song";
+  int states = 0;
+  std::set<std::string> seen;
+  for (const bool older : {true, false})
+    for (const char* faults : {"rename:1:eio:song.lrc.tmp", "rename:1:eio:song.lrc.tmp;rename:1+:eio:.old;remove:1+:eio:/song.mp3"})
+      for (const char* step : {"rename", "link", "remove", "sync"})
+        for (int n = 1; n < 40; ++n) {
+          SCOPED_TRACE(std::string(older ? "over the older pair, " : "no older pair, ") + faults + "; cut off before " +
+                       step + " " + std::to_string(n));
+          ASSERT_TRUE(medium.Fresh()) << medium.Why();
+          fs::create_directory(out.dir);
+          if (older) out.SetUpOld();
+          std::string why;
+          const pid_t pid = NmTestChild::ForkAlone(&why);
+          ASSERT_GE(pid, 0) << why;
+          if (pid == 0) {
+            ::setenv("TELLIMOR_FS_FAULT", (std::string(faults) + ";" + step + ":" + std::to_string(n) + ":crash").c_str(), 1);
+            ::_exit(Export(out.base, true).empty() ? 0 : 1);
+          }
+          const int code = NmTestChild::ExitCodeOf(pid, 120, "the export's child", &why);
+          ASSERT_TRUE(code == 0 || code == 1 || code == NmPlatform::kCrashExitCode) << code << " " << why;
+          ASSERT_TRUE(medium.Remount()) << medium.Why();
+          std::vector<std::string> notes;
+          EXPECT_EQ(SettleExportFolder(out.dir, &notes), 0);
+          EXPECT_EQ(Joined(notes), "");
+          const std::vector<std::string> entries = Entries(out.dir);
+          const std::string pair = entries.empty() ? std::string("none") : out.Pair();
+          EXPECT_TRUE(pair == "new" || pair == (older ? "old" : "none")) << pair << "; " << Joined(entries);
+          EXPECT_TRUE(entries.empty() || entries == (std::vector<std::string>{"song.lrc", "song.mp3"})) << Joined(entries);
+          seen.insert(pair);
+          ++states;
+          if (code != NmPlatform::kCrashExitCode) break;
+        }
+  EXPECT_GT(states, 40);
+  EXPECT_EQ(seen, (std::set<std::string>{"old", "new", "none"}));
+  ::testing::Test::RecordProperty("states", states);
+}
+
+TEST_F(ExportDurable, ACutOffExportOnFat32SettlesWholeAfterAMountAgain) {
+  ExportsCutOffSettleWholeAfterAMountAgain(NmTestMedium::kFat32);
+}
+
+TEST_F(ExportDurable, ACutOffExportOnExfatSettlesWholeAfterAMountAgain) {
+  ExportsCutOffSettleWholeAfterAMountAgain(NmTestMedium::kExfat);
+}
+
+TEST_F(ExportDurable, ACutOffExportOnExt4SettlesWholeOnAnotherDevice) {
+  ExportsCutOffSettleWholeAfterAMountAgain(NmTestMedium::kExt4OtherDevice);
 }
 
 // An export to a name whose older pair is there, cut off by a power cut at each call of the file
