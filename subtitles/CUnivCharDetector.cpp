@@ -12,6 +12,7 @@
 #include "platform/PlatformReader.h"
 #include "subtitles/HandlePool.h"
 #include "subtitles/ScribaCommon.h"
+#include "subtitles/Utf8Scan.h"
 
 using namespace NmScriba;
 
@@ -100,11 +101,16 @@ std::wstring CUnivCharDetector::SystemCodePageName() {
 
 std::vector<SCharsetCandidate> CUnivCharDetector::BuildList(const std::wstring& verdict,
                                                             const std::vector<SCharsetCandidate>& probers,
-                                                            const std::wstring& systemName) {
+                                                            const std::wstring& systemName, bool utf8First) {
+  // Valid multi-byte sequences are rare in other charsets: such data is proposed as UTF-8 first.
+  const wchar_t* const kUtf8 = L"UTF-8";
   std::vector<SCharsetCandidate> list;
-  if (!verdict.empty()) list.push_back(SCharsetCandidate{1.0f, verdict});
+  if (utf8First) list.push_back(SCharsetCandidate{1.0f, kUtf8});
+  if (!verdict.empty() && !(utf8First && EqualsNoCase(verdict, kUtf8)))
+    list.push_back(SCharsetCandidate{1.0f, verdict});
   bool seen = false;
   for (const SCharsetCandidate& c : probers) {
+    if (utf8First && EqualsNoCase(c.name, kUtf8)) continue;
     const bool isSystem = c.name == systemName;
     if (c.confidence > 0.01f || isSystem) {
       list.push_back(c);
@@ -124,6 +130,7 @@ std::wstring CUnivCharDetector::Detect(const std::wstring& path, bool probers) {
   uchardet_t ud = static_cast<uchardet_t>(m_detector);
   uchardet_reset(ud);
   std::string head;
+  CUtf8Scan utf8;
   unsigned char mark[4] = {1, 1, 1, 1};
   size_t markLen = 0;
   // A guess from what can be read: the reader that follows tells a file that cannot be read.
@@ -150,6 +157,7 @@ std::wstring CUnivCharDetector::Detect(const std::wstring& path, bool probers) {
           ++markLen;
         }
         uchardet_handle_data(ud, buf, n);
+        utf8.Add(buf, n);
         if (probers && head.size() < kProberLimit) head.append(buf, std::min(n, kProberLimit - head.size()));
       }
       if (n < kBlock) break;
@@ -167,7 +175,7 @@ std::wstring CUnivCharDetector::Detect(const std::wstring& path, bool probers) {
     if (mark[0] == 0 && mark[1] == 0 && mark[2] == 0xFE && mark[3] == 0xFF) m_verdict = L"UTF-32BE";
   }
   m_candidates = BuildList(m_verdict, probers ? ProberCandidates(head) : std::vector<SCharsetCandidate>(),
-                           SystemCodePageName());
+                           SystemCodePageName(), utf8.IsUtf8Text());
   return m_candidates.front().name;
 }
 

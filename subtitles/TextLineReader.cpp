@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include <wx/string.h>
 #include <wx/strconv.h>
@@ -162,25 +163,47 @@ void TextLineReader::EnsureSupported(const std::wstring& charset) {
 
 bool TextLineReader::Fill() {
   if (!m_file) return false;
+  const size_t keep = m_bufLen - m_bufPos;
+  if (keep > 0 && m_bufPos > 0) std::memmove(m_buf.data(), m_buf.data() + m_bufPos, keep);
   m_bufPos = 0;
-  m_bufLen = 0;
+  m_bufLen = keep;
   // No further than the size found at the open; a file that ends before it fails the read.
   const int64_t left = m_file->Size() - m_filePos;
-  const size_t want = left < static_cast<int64_t>(m_buf.size()) ? static_cast<size_t>(left) : m_buf.size();
+  const size_t room = m_buf.size() - keep;
+  const size_t want = left < static_cast<int64_t>(room) ? static_cast<size_t>(left) : room;
   if (want == 0) return false;
-  if (const int err = m_file->ReadAt(m_filePos, m_buf.data(), want))
+  if (const int err = m_file->ReadAt(m_filePos, m_buf.data() + keep, want))
     throw NmUtils::CExeption("Failed reading file. (" + NmPlatform::SystemErrorText(err) + ")", 0x40002);
   m_filePos += static_cast<int64_t>(want);
-  m_bufLen = want;
+  m_bufLen = keep + want;
   return true;
 }
 
 int TextLineReader::PeekUnit() {
-  if (m_bufPos >= m_bufLen && !Fill()) return -1;
-  // a unit split by a read is not looked at
-  if (m_bufLen - m_bufPos < 2) return -1;
+  const size_t width = m_is16 ? 2 : 1;
+  // a unit that the buffer's end cuts is completed by the next read
+  if (m_bufLen - m_bufPos < width && !Fill()) return -1;
+  if (m_bufLen - m_bufPos < width) return -1;  // a half unit at the end
+  if (!m_is16) return m_buf[m_bufPos];
   const unsigned b0 = m_buf[m_bufPos], b1 = m_buf[m_bufPos + 1];
   return static_cast<int>(m_swap ? (b0 << 8 | b1) : (b1 << 8 | b0));
+}
+
+bool TextLineReader::TakeCrRun() {
+  const size_t width = m_is16 ? 2 : 1;
+  size_t crs = 0;
+  for (;;) {
+    const int unit = PeekUnit();
+    if (unit == '\n') {
+      m_bufPos += width;
+      return true;
+    }
+    if (unit != '\r') break;
+    m_bufPos += width;
+    ++crs;
+  }
+  m_crLines = crs;
+  return false;
 }
 
 int TextLineReader::GetByte() {
@@ -196,7 +219,10 @@ std::wstring TextLineReader::ReadLine() {
   std::wstring line;
   m_lastWasEnd = false;
   ++m_lineNo;
-  if (m_is16) {
+  if (m_crLines > 0) {
+    --m_crLines;
+    line = L"\r";  // a CR that TakeCrRun took ends this empty line
+  } else if (m_is16) {
     line.reserve(1024);
     unsigned pendingHigh = 0;
     bool any = false;
@@ -211,11 +237,7 @@ std::wstring TextLineReader::ReadLine() {
       AppendUtf16(line, unit, pendingHigh);
       if (unit == 0x000A) break;
       if (unit == 0x000D) {
-        // a lone CR ends the line as CR LF does
-        if (PeekUnit() == 0x000A) {
-          m_bufPos += 2;
-          AppendUtf16(line, 0x000A, pendingHigh);
-        }
+        if (TakeCrRun()) AppendUtf16(line, 0x000A, pendingHigh);
         break;
       }
     }
@@ -241,12 +263,10 @@ std::wstring TextLineReader::ReadLine() {
         break;
       }
       if (lf < end) {
-        // a CR ends the line, alone or with the LF after it; the CR stays as in CR LF
+        // one CR stays, as in CR LF
         bytes.append(reinterpret_cast<const char*>(begin), lf - begin + 1);
         m_bufPos += (lf - begin) + 1;
-        if (m_bufPos < m_bufLen || Fill()) {
-          if (m_buf[m_bufPos] == '\n') ++m_bufPos;
-        }
+        TakeCrRun();
         break;
       }
       bytes.append(reinterpret_cast<const char*>(begin), end - begin);

@@ -33,10 +33,14 @@ class TextLineReader {
   static void EnsureSupported(const std::wstring& charset);
 
  private:
+  // Reads on; what is not taken yet moves to the front of the buffer.
   bool Fill();
   int GetByte();
-  // The next 16-bit unit, not taken; -1 at the end.
+  // The next unit (a byte, or a 16-bit unit in 16-bit mode), not taken; -1 at the end.
   int PeekUnit();
+  // After a CR: takes the run of CRs after it and the LF that ends the run. True when an LF
+  // ended it (the line ends as with CR LF); otherwise each further CR ends an empty line.
+  bool TakeCrRun();
   void Open();
   void SetupConversion();
   // Converts one line with the iconv converter, flushing it at the end; every undecodable
@@ -60,6 +64,7 @@ class TextLineReader {
   size_t m_bufPos = 0;
   size_t m_bufLen = 0;
   size_t m_lineNo = 0;
+  size_t m_crLines = 0;  // empty lines that CRs taken by TakeCrRun still end
   std::string m_bytes;
   std::vector<wchar_t> m_wide;
 };

@@ -14,10 +14,10 @@ namespace NmCharsetDet {
 std::wstring UUnivCharDetector::GetEncoding(const std::wstring& path) {
   try {
     CUnivCharDetector det;
-    // The verdict stands first at 1.0 and nothing rates higher, so when there is one the
-    // probers cannot change the answer and are not asked.
+    // The verdict (or UTF-8 for data that reads as UTF-8) stands first at 1.0 and nothing rates
+    // higher, so when there is one the probers cannot change the answer and are not asked.
     det.Detect(path, false);
-    if (!det.GetVerdict().empty()) return Upper(det.GetVerdict());
+    if (det.GetCandidates().front().confidence >= 1.0f) return Upper(det.GetCandidates().front().name);
     det.Detect(path, true);
     std::vector<SCharsetCandidate> result;
     for (const SCharsetCandidate& c : det.GetCandidates()) {
