@@ -47,6 +47,17 @@ void WriteLines(IScribaLoader* loader, const std::vector<int>& order, int len, T
   }
 }
 
+// The loader's lines of the last begin that have no end (one at or before 0: the last lyrics
+// lines, whatever their number, and every line of untimed lyrics) last to the end of audio of
+// len ms; with len unknown, 100 ms, as an end before its begin does.
+template <typename TCreate>
+void EndLastLines(IScribaLoader* loader, const std::vector<int>& order, int len, TCreate* create) {
+  if (order.empty()) return;
+  const int last = loader->iGetDilgBeginMs(order.back());
+  for (int i = static_cast<int>(order.size()) - 1; i >= 0 && loader->iGetDilgBeginMs(order[i]) == last; --i)
+    if (loader->iGetDilgEndMs(order[i]) <= 0) create->iSetDilgEndMs(i, len != -1 ? len : last + 100);
+}
+
 // The loader's lines in the order of their begins (file order for equal ones), without those
 // that begin at or past the end of audio of len ms; *past counts those.
 std::vector<int> LinesInside(IScribaLoader* loader, int n, int len, int* past) {
@@ -176,13 +187,7 @@ void CScribaToMtrl::uCreateTrgtFile(const QString& subPath, const QString& chars
   const int n = static_cast<int>(order.size());
   aWriteTrgtScript(m_pCreator, m_AudioLenMs, n, kTrgtFunc, [&](NiCwIfo::ICwCreateTrgt* trgt, int len) {
     WriteLines(m_pTrgtLoader, order, len, trgt, &NiCwIfo::ICwCreateTrgt::iSetDilgOrigTxt);
-    // The last lines in time without an end (all of one begin) end with the audio.
-    for (int i = n - 1; n >= 2 && len != -1 && i >= 0; --i) {
-      const int from = order[i];
-      if (m_pTrgtLoader->iGetDilgBeginMs(from) != m_pTrgtLoader->iGetDilgBeginMs(order[n - 1])) break;
-      if (m_pTrgtLoader->iGetDilgBeginMs(from) > 0 && m_pTrgtLoader->iGetDilgEndMs(from) <= 0)
-        trgt->iSetDilgEndMs(i, len);
-    }
+    EndLastLines(m_pTrgtLoader, order, len, trgt);
   }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kTrgtFunc, "----\n");
 }
@@ -205,6 +210,7 @@ void CScribaToMtrl::uCreateNatvFile(const QString& subPath, const QString& chars
   if (n <= 0) return;
   aWriteNatvScript(m_pCreator, n, kNatvFunc, [&](NiCwIfo::ICwCreateNatv* natv) {
     WriteLines(m_pNatvLoader, order, m_AudioLenMs, natv, &NiCwIfo::ICwCreateNatv::iSetDilgTranTxt);
+    EndLastLines(m_pNatvLoader, order, m_AudioLenMs, natv);
   }, errText);
   CWC_LOG(NmDbg::kDbgLvl_Dbg, kNatvFunc, "----\n");
 }

@@ -103,7 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NmSubsLoaderImp::CScribasLoader loader;
     const int r = loader.iLoad(wpath.c_str(), charset);
     for (int i = 0; i < loader.iGetDilgCount(); ++i) {
-      loader.iGetDilgTxt(i);
+      // a text is one line: no break or hard-space code stays in it
+      const std::wstring text = loader.iGetDilgTxt(i);
+      for (const wchar_t* code : {L"\\N", L"\\n", L"\\h"})
+        if (text.find(code) != std::wstring::npos) __builtin_trap();
       loader.iGetDilgBeginMs(i);
     }
     // every line read is a dialogue of the list; a failed load counts none

@@ -2,6 +2,7 @@
 
 #include "subtitles/AssDialogue.h"
 #include "subtitles/ScribaCommon.h"
+#include "subtitles/SubtitleFormat.h"
 
 using namespace NmScriba;
 
@@ -39,7 +40,8 @@ int CScribasLoader::iLoad(const wchar_t* path, const wchar_t* charset) {
       rec->comment = d->comment;
       rec->layer = d->layer;
       rec->actor = d->actor;
-      rec->text = d->GetTextWithoutTags();
+      // the text as one line, as the study page and the dictionary read it
+      rec->text = SubtitleFormat::OneLineText(d->GetTextWithoutTags());
       rec->style = d->style;
       rec->effect = d->effect;
       m_records.push_back(std::move(rec));

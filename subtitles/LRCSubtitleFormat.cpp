@@ -1,6 +1,7 @@
 #include "subtitles/LRCSubtitleFormat.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "subtitles/AssDialogue.h"
@@ -14,7 +15,7 @@ namespace {
 
 // A time tag "[m:s]", "[m:s.f]" at pos, or with the given brackets: minutes of any digits, seconds
 // of one or two, a fraction of up to three digits read as its value. Moves pos behind the tag. A
-// time past the largest int sets *overflow and is none.
+// time past the largest int sets *overflow and is none (pos moved behind its tag too).
 bool ReadTimeTag(const std::wstring& s, size_t* pos, int* ms, bool* overflow, wchar_t open = L'[',
                  wchar_t close = L']') {
   size_t p = *pos;
@@ -38,25 +39,53 @@ bool ReadTimeTag(const std::wstring& s, size_t* pos, int* ms, bool* overflow, wc
   if (p >= s.size() || s[p] != close) return false;
   if (!TimeMs(0, minutes, seconds, fraction, ms)) {
     *overflow = true;
+    *pos = p + 1;
     return false;
   }
   *pos = p + 1;
   return true;
 }
 
-// The text with every word time ("<m:s.f>" or "[m:s.f]") and the white space on both sides of it
-// as one blank.
-std::wstring DropWordTimes(const std::wstring& s) {
+// The time from one line's time tag to the next later one's, both ends included, at the script's
+// 10 ms; the last time's lines run to the recording's end, which the reader does not know.
+struct SSpan {
+  int from, to;
+  bool Holds(int ms) const { return ms / 10 >= from / 10 && ms / 10 <= to / 10; }
+};
+
+// A word time at pos, moving pos behind it: one in angle brackets always (also one too large to
+// read), one in brackets where it falls inside a span of its line; other bracketed times are text.
+bool ReadWordTime(const std::wstring& s, size_t* pos, const std::vector<SSpan>& spans) {
+  size_t p = *pos;
+  int ms = 0;
+  bool overflow = false;
+  if (ReadTimeTag(s, &p, &ms, &overflow, L'<', L'>') || overflow) {
+    *pos = p;
+    return true;
+  }
+  p = *pos;
+  overflow = false;
+  if (!ReadTimeTag(s, &p, &ms, &overflow)) return false;
+  for (const SSpan& span : spans)
+    if (span.Holds(ms)) {
+      *pos = p;
+      return true;
+    }
+  return false;
+}
+
+// The text with every word time and the white space on both sides of it as one blank; a text
+// of word times only is empty.
+std::wstring DropWordTimes(const std::wstring& s, const std::vector<SSpan>& spans) {
   std::wstring out;
   out.reserve(s.size());
+  bool words = false;
   size_t i = 0;
   while (i < s.size()) {
     size_t j = i;
     while (j < s.size() && IsAsciiSpace(s[j])) ++j;
     size_t k = j;
-    int ms = 0;
-    bool overflow = false;
-    if (ReadTimeTag(s, &k, &ms, &overflow, L'<', L'>') || ReadTimeTag(s, &k, &ms, &overflow)) {
+    if (ReadWordTime(s, &k, spans)) {
       while (k < s.size() && IsAsciiSpace(s[k])) ++k;
       out += L' ';
       i = k;
@@ -65,9 +94,10 @@ std::wstring DropWordTimes(const std::wstring& s) {
       i = j;
     } else {
       out += s[i++];
+      words = true;
     }
   }
-  return out;
+  return words ? out : std::wstring();
 }
 
 // A line of tags such as "[ar:Someone][ti:A song]": each a key of letters (or "#") and a colon.
@@ -94,6 +124,12 @@ bool LRCSubtitleFormat::CanReadFile(const std::wstring& fileName) const { return
 void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstring& charset) {
   TextLineReader reader(fileName, charset, true);
   SLineTally& tally = TargetTally();
+  // each timed line of the file: its text behind the head and the lines placed at its times
+  struct SRead {
+    std::wstring text;
+    std::vector<AssDialogue*> placed;
+  };
+  std::vector<SRead> read;
   while (reader.HasMoreLines()) {
     const std::wstring line = reader.ReadLine();
     // every time tag at the head of the line places its text once
@@ -107,12 +143,13 @@ void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
       if (overflow || (!line.empty() && !IsTagLine(line))) ++tally.unread;
       continue;
     }
-    const std::wstring text = DropWordTimes(line.substr(pos));
+    // its text waits for the spans of its times, known once every line is read
+    read.push_back({line.substr(pos), {}});
     for (int startMs : starts) {
       auto* d = new AssDialogue();
       d->start.SetMilliseconds(startMs);
       d->end.SetMilliseconds(-1);
-      d->text = text;
+      read.back().placed.push_back(d);
       d->SetGroup(L"[Events]");
       d->style = L"Default";
       d->comment = false;
@@ -136,6 +173,17 @@ void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstrin
     if (next < byTime.size())
       for (size_t k = i; k < next; ++k) byTime[k]->end = byTime[next]->start;
     i = next;
+  }
+  // A bracketed time of a text that falls inside the span of any of its line's times is a word
+  // time; the copies of a line of several times keep one text.
+  for (const SRead& r : read) {
+    std::vector<SSpan> spans;
+    for (const AssDialogue* d : r.placed) {
+      const int end = d->end.GetRawMilliseconds();
+      spans.push_back({d->start.GetRawMilliseconds(), end < 0 ? INT_MAX : end});
+    }
+    const std::wstring text = DropWordTimes(r.text, spans);
+    for (AssDialogue* d : r.placed) d->text = text;
   }
   for (auto it = m_lines->begin(); it != m_lines->end();) {
     const AssDialogue* d = AsDialogue(it->get());

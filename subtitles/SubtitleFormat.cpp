@@ -99,15 +99,40 @@ void SubtitleFormat::ConvertLineTags(int mode, const std::wstring& lineEnd) {
       d->StripOverrideBlocks();
     else if (mode == 2)
       d->ConvertTagsToHtml();
-    ReplaceAll(d->text, L"\\h", L" ");
-    ReplaceAll(d->text, L"\\n", lineEnd);
-    ReplaceAll(d->text, L"\\N", lineEnd);
-    if (!lineEnd.empty()) {
-      const std::wstring twice = lineEnd + lineEnd;
-      while (ReplaceAll(d->text, twice, lineEnd) > 0) {
-      }
+    ConvertBreakCodes(d->text, lineEnd);
+  }
+}
+
+void SubtitleFormat::ConvertBreakCodes(std::wstring& text, const std::wstring& lineEnd) {
+  ReplaceAll(text, L"\\h", L" ");
+  ReplaceAll(text, L"\\n", lineEnd);
+  ReplaceAll(text, L"\\N", lineEnd);
+  if (!lineEnd.empty()) {
+    const std::wstring twice = lineEnd + lineEnd;
+    while (ReplaceAll(text, twice, lineEnd) > 0) {
     }
   }
+}
+
+std::wstring SubtitleFormat::OneLineText(const std::wstring& text) {
+  // A line end of the text reader's: no line of a file holds one.
+  const wchar_t kBreak = L'\n';
+  std::wstring t = text;
+  ConvertBreakCodes(t, std::wstring(1, kBreak));
+  if (t.find(kBreak) == std::wstring::npos) return t;
+  // Joined as an SRT cue's lines are: one blank between two lines with text, the blanks beside
+  // a break taken into it.
+  const std::vector<std::wstring> pieces = SplitKeepEmpty(t, kBreak);
+  std::wstring out;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    std::wstring piece = pieces[i];
+    if (i > 0) piece = TrimLeft(piece);
+    if (i + 1 < pieces.size()) piece = TrimRight(piece);
+    if (piece.empty()) continue;
+    if (!out.empty()) out += L' ';
+    out += piece;
+  }
+  return out;
 }
 
 void SubtitleFormat::DropCommentLines() {

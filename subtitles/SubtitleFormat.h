@@ -39,6 +39,12 @@ class SubtitleFormat {
 
   void SortLinesByStart();
   void ConvertLineTags(int mode, const std::wstring& lineEnd);
+  // The break codes of a dialogue's text: "\h" as a blank, "\n" and "\N" as lineEnd, line ends
+  // in a row as one.
+  static void ConvertBreakCodes(std::wstring& text, const std::wstring& lineEnd);
+  // The text as one line: each break as the blank that joins an SRT cue's lines, none at the
+  // text's head or end, beside another blank or for breaks in a row.
+  static std::wstring OneLineText(const std::wstring& text);
   void DropCommentLines();
   void SplitOverlaps();
   void InsertByStart(AssLineList::iterator position, AssDialogue* line);

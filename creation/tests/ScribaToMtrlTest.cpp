@@ -52,6 +52,19 @@ QByteArray ReadBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// "begin-end:text;" per line of a courseware's target or native script, each line checked to end
+// after it begins.
+template <typename TScript, typename TText>
+std::string ScriptLines(TScript* script, TText text) {
+  std::string lines;
+  for (int i = 0; i < script->iGetDilgCount(); ++i) {
+    EXPECT_GT(script->iGetDilgEndMs(i), script->iGetDilgBeginMs(i)) << i;
+    lines += std::to_string(script->iGetDilgBeginMs(i)) + "-" + std::to_string(script->iGetDilgEndMs(i)) + ":" +
+             (script->*text)(i) + ";";
+  }
+  return lines;
+}
+
 // Three cues, CR LF: cue 2 ends before it begins, the last one ends at 0.
 const char kTargetSrt[] =
     "1\r\n00:00:00,500 --> 00:00:01,000\r\nFirst line\r\n\r\n"
@@ -288,21 +301,9 @@ TEST_F(ScribaToMtrlTest, LinesPastTheEndOfTheRecordingAreLeftOutAndNoted) {
     EXPECT_EQ(expected.join('|').toStdString(), m_Writer.iTakeNotes().join('|').toStdString());
     std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
     ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
-    NiCwIfo::ICwGetTrgt* t = get->getIntfTrgtGet();
-    std::string lines;
-    for (int i = 0; i < t->iGetDilgCount(); ++i) {
-      EXPECT_GT(t->iGetDilgEndMs(i), t->iGetDilgBeginMs(i)) << i;
-      lines += std::to_string(t->iGetDilgBeginMs(i)) + "-" + std::to_string(t->iGetDilgEndMs(i)) + ":" +
-               t->iGetDilgOrigTxt(i) + ";";
-    }
-    EXPECT_EQ(c.trgtLines, lines);
+    EXPECT_EQ(c.trgtLines, ScriptLines(get->getIntfTrgtGet(), &NiCwIfo::ICwGetTrgt::iGetDilgOrigTxt));
     if (natv.isEmpty()) continue;
-    NiCwIfo::ICwGetNatv* n = get->getIntfNatvGet();
-    lines.clear();
-    for (int i = 0; i < n->iGetDilgCount(); ++i)
-      lines += std::to_string(n->iGetDilgBeginMs(i)) + "-" + std::to_string(n->iGetDilgEndMs(i)) + ":" +
-               n->iGetDilgTranTxt(i) + ";";
-    EXPECT_EQ(c.natvLines, lines);
+    EXPECT_EQ(c.natvLines, ScriptLines(get->getIntfNatvGet(), &NiCwIfo::ICwGetNatv::iGetDilgTranTxt));
   }
 }
 
@@ -444,6 +445,65 @@ TEST_F(ScribaToMtrlTest, LyricsOutOfOrderEndAtTheNextLineInTime) {
     }
     EXPECT_EQ("L" + std::to_string(i + 1), std::string(dilg->iGetDilgTrgtTxt(i)));
     EXPECT_EQ("N" + std::to_string(i + 1), std::string(dilg->iGetDilgNatvTxt(i)));
+  }
+}
+
+// The lyrics lines of the last time last to the end of the recording whatever their number: a
+// file of one line, and untimed lyrics (every line at 0, as lyrics sites give them), whose lines
+// each take the whole recording, in both scripts. Every dialogue made is playable and inside the
+// recording; where the recording's length cannot be measured, such a line lasts 100 ms.
+TEST_F(ScribaToMtrlTest, LastLyricsLinesLastToTheEndWhateverTheirNumber) {
+  const int len = NiDll::NiAudioDll::GetAudioLenMs(W(m_Base + ".ogg").c_str());
+  ASSERT_GT(len, 2000);
+  const std::string L = std::to_string(len);
+  struct SCase {
+    const char* name;
+    QByteArray trgt, natv;  // the native file empty: none
+    std::string trgtLines, natvLines;
+    const char* dialogues;  // "target|native;" per dialogue
+    bool measured;
+  } cases[] = {
+      {"untimed lyrics", "[ti:Song]\n[00:00.00]First\n[00:00.00]Second\n[00:00.00]Third\n", "",
+       "0-" + L + ":First;0-" + L + ":Second;0-" + L + ":Third;", "", "First|;Second|;Third|;", true},
+      {"one line", "[ar:Someone]\n[00:01.20]Only line\n", "", "1200-" + L + ":Only line;", "", "Only line|;", true},
+      {"one line at the start", "[00:00.00]Zero\n", "", "0-" + L + ":Zero;", "", "Zero|;", true},
+      {"untimed lyrics and their translation", "[00:00.00]First\n[00:00.00]Second\n",
+       "[00:00.00]Erste\n[00:00.00]Zweite\n", "0-" + L + ":First;0-" + L + ":Second;",
+       "0-" + L + ":Erste;0-" + L + ":Zweite;", "First|Erste;Second|Zweite;", true},
+      {"one line and its translation", "[00:01.20]Only\n", "[00:01.20]Einzig\n", "1200-" + L + ":Only;",
+       "1200-" + L + ":Einzig;", "Only|Einzig;", true},
+      {"untimed lyrics, a recording that cannot be measured", "[00:00.00]First\n[00:00.00]Second\n", "",
+       "0-100:First;0-100:Second;", "", "First|;Second|;", false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.measured) WriteBytes(m_Base + ".ogg", "no sound here");
+    QFile::remove(m_Base + ".mn1");  // no native lines of an earlier case
+    const QString trgt = m_Dir.path() + "/song.en.lrc";
+    const QString natv = c.natv.isEmpty() ? QString() : m_Dir.path() + "/song.de.lrc";
+    WriteBytes(trgt, c.trgt);
+    if (!natv.isEmpty()) WriteBytes(natv, c.natv);
+    QString err;
+    ASSERT_EQ(0, m_Writer.iCreateMtrl2Sub(trgt, "UTF-8", natv, "UTF-8", m_Base, err)) << err.toStdString();
+    std::unique_ptr<NiCwIfo::ICwGet> get(NewCwGet());
+    ASSERT_EQ(0, get->iLoadFromDirBaseName(W(m_Base).c_str()));
+    EXPECT_EQ(c.trgtLines, ScriptLines(get->getIntfTrgtGet(), &NiCwIfo::ICwGetTrgt::iGetDilgOrigTxt));
+    if (!natv.isEmpty()) {
+      EXPECT_EQ(c.natvLines, ScriptLines(get->getIntfNatvGet(), &NiCwIfo::ICwGetNatv::iGetDilgTranTxt));
+    }
+    get.reset();
+    // the dialogues the study page plays
+    std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+    ASSERT_EQ(0, cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi));
+    NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+    std::string texts;
+    for (int i = 0; i < dilg->iGetDilgCount(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_GT(dilg->iGetDilgEndMs(i), dilg->iGetDilgBeginMs(i));
+      EXPECT_LE(dilg->iGetDilgEndMs(i), c.measured ? len : 100);
+      texts += std::string(dilg->iGetDilgTrgtTxt(i)) + "|" + dilg->iGetDilgNatvTxt(i) + ";";
+    }
+    EXPECT_EQ(c.dialogues, texts);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <vector>
 
 #include "ScribaTestUtil.h"
@@ -50,6 +51,26 @@ std::wstring DumpTimed(AssFile& f) {
     s += std::to_wstring(d->start.GetRawMilliseconds()) + L"-" + std::to_wstring(d->end.GetRawMilliseconds()) + L":" +
          d->text + L";";
   return s;
+}
+
+// A file of a table and the dialogue lines it gives ("start-end:text;", DumpTimed).
+struct STimedCase {
+  const char* name;
+  const char* file;
+  const wchar_t* lines;
+};
+
+// Each case's file read under fileName; more checks the script further.
+void ExpectTimedLines(const std::string& fileName, const std::vector<STimedCase>& cases,
+                      const std::function<void(AssFile&)>& more = nullptr) {
+  CScribaTempDir dir;
+  for (const STimedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AssFile f;
+    ASSERT_EQ(0, f.aLoad(dir.Write(fileName, c.file), L"", false));
+    EXPECT_EQ(c.lines, DumpTimed(f));
+    if (more) more(f);
+  }
 }
 
 std::vector<std::wstring> Texts(AssFile& f) {
@@ -442,11 +463,7 @@ TEST(ScribaFormats, SrtReading) {
 // fraction of a second) after ',' or '.', any blanks around the arrow; a line that is no time
 // line still drops its block.
 TEST(ScribaFormats, SrtTimeLineForms) {
-  struct {
-    const char* name;
-    const char* file;
-    const wchar_t* lines;
-  } cases[] = {
+  const std::vector<STimedCase> cases = {
       {"one-digit hours", "1\n0:00:01,000 --> 0:00:02,200\nA\n", L"1000-2200:A;"},
       {"many hour digits", "1\n100:00:00,000 --> 100:00:01,000\nA\n", L"360000000-360001000:A;"},
       {"no milliseconds", "1\n00:00:01 --> 00:00:10\nA\n", L"1000-10000:A;"},
@@ -481,13 +498,7 @@ TEST(ScribaFormats, SrtTimeLineForms) {
                           "99999999:00:00,000 --> 00:00:02,000\nC\n\n00:00:03,000 --> 00:00:04,000\nD\n",
        L"3000-4000:D;"},
   };
-  CScribaTempDir dir;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    AssFile f;
-    ASSERT_EQ(0, f.aLoad(dir.Write("t.srt", c.file), L"", false));
-    EXPECT_EQ(c.lines, DumpTimed(f));
-  }
+  ExpectTimedLines("t.srt", cases);
 }
 
 TEST(ScribaFormats, LrcReading) {
@@ -523,11 +534,7 @@ TEST(ScribaFormats, LrcReading) {
 // digits (".5" is 500 ms), one-digit minutes or seconds; a line with several tags is placed at
 // each of its times, with no tag in its text. Tags that are no times are skipped.
 TEST(ScribaFormats, LrcTimeTagForms) {
-  struct {
-    const char* name;
-    const char* file;
-    const wchar_t* lines;
-  } cases[] = {
+  const std::vector<STimedCase> cases = {
       {"three-digit fraction", "[00:10.531]a\n[00:11.000]b\n", L"10531-11000:a;11000--1:b;"},
       {"two-digit fraction", "[00:12.53]a\n", L"12530--1:a;"},
       {"one-digit fraction", "[02:11.4]a\n", L"131400--1:a;"},
@@ -553,24 +560,14 @@ TEST(ScribaFormats, LrcTimeTagForms) {
       {"the largest times and times too large", "[35791:23.647]a\n[35791:23.648]b\n[99999:00.00]c\n[202:30]d\n",
        L"2147483647--1:a;12150000-2147483647:d;"},
   };
-  CScribaTempDir dir;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    AssFile f;
-    ASSERT_EQ(0, f.aLoad(dir.Write("t.lrc", c.file), L"", false));
-    EXPECT_EQ(c.lines, DumpTimed(f));
-  }
+  ExpectTimedLines("t.lrc", cases);
 }
 
 // Lines of one time (a line and its translation under the same tag, a tag repeated, times that
 // differ below the script's 10 ms) all end where the next later time begins, an empty line of
 // that time marking nothing; no line ends where it begins.
 TEST(ScribaFormats, LrcLinesOfOneTime) {
-  struct {
-    const char* name;
-    const char* file;
-    const wchar_t* lines;
-  } cases[] = {
+  const std::vector<STimedCase> cases = {
       {"a line and its translation",
        "[ti:Song]\n[00:06.87]Hello there\n[00:06.87]Hallo da\n[00:09.12]Good night\n[00:09.12]Gute Nacht\n"
        "[00:11.00]\n",
@@ -582,18 +579,43 @@ TEST(ScribaFormats, LrcLinesOfOneTime) {
       {"a head of two tags and a line of one", "[00:01][00:05]x\n[00:01]y\n[00:05]\n[00:08]z\n",
        L"1000-5000:x;5000-8000:x;1000-5000:y;8000--1:z;"},
   };
-  CScribaTempDir dir;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    AssFile f;
-    ASSERT_EQ(0, f.aLoad(dir.Write("t.lrc", c.file), L"", false));
-    EXPECT_EQ(c.lines, DumpTimed(f));
+  ExpectTimedLines("t.lrc", cases, [](AssFile& f) {
     for (AssDialogue* d : Dialogues(f)) {
       if (d->end.GetRawMilliseconds() != -1) {
         EXPECT_GT(d->end.GetMilliseconds(), d->start.GetMilliseconds());
       }
     }
-  }
+  });
+}
+
+// A bracketed time behind a line's head is a word time only inside the line's span, from its own
+// time to the next later one, both included (the last time's lines run to the recording's end,
+// unknown here, so up to any later time); elsewhere it is text. A time in angle brackets is a
+// word time wherever it falls, also one too large to read. A line of word times only is empty:
+// it marks its time and goes.
+TEST(ScribaFormats, LrcBracketedTimesInsideTheLineSpan) {
+  const std::vector<STimedCase> cases = {
+      {"a time of the lyric, past the span", "[00:04.00]Meet at [10:30] sharp\n[00:08.00]Next\n",
+       L"4000-8000:Meet at [10:30] sharp;8000--1:Next;"},
+      {"a time before the line's own", "[00:04.00]Back at [00:02.00] again\n[00:08.00]Next\n",
+       L"4000-8000:Back at [00:02.00] again;8000--1:Next;"},
+      {"the span's bounds included", "[00:04.00]a [00:04.00]b [00:08.00]\n[00:08.00]c\n", L"4000-8000:a b ;8000--1:c;"},
+      {"just past the next time", "[00:04.00]a [00:08.01]b\n[00:08.00]c\n", L"4000-8000:a [00:08.01]b;8000--1:c;"},
+      {"the next later time, the file out of order", "[00:08.00]c\n[00:04.00]a [00:06.00]b [00:07.00]\n[00:06.00]x\n",
+       L"8000--1:c;4000-6000:a b [00:07.00];6000-8000:x;"},
+      {"the last line runs on", "[00:04.00]a\n[00:08.00]Good [00:09.00]night [10:30]\n", L"4000-8000:a;8000--1:Good night ;"},
+      {"inside the span of another of the line's times",
+       "[00:10.00][01:30.00]Chorus [01:31.00]la\n[00:20.00]Verse\n[01:40.00]End\n",
+       L"10000-20000:Chorus la;90000-100000:Chorus la;20000-90000:Verse;100000--1:End;"},
+      {"outside every span of the line's times", "[00:10.00][01:30.00]At [00:50.00] noon\n[00:20.00]x\n[01:40.00]y\n",
+       L"10000-20000:At [00:50.00] noon;90000-100000:At [00:50.00] noon;20000-90000:x;100000--1:y;"},
+      {"word times only", "[00:01.00]a\n[00:02.00]<00:02.50> <00:03.00>\n[00:03.00] [00:03.50]\n[00:05.00]b\n",
+       L"1000-2000:a;5000--1:b;"},
+      {"an angle time too large to read", "[00:01.00]Sing <99999999:00.00> on\n", L"1000--1:Sing on;"},
+      {"a bracketed time too large to read", "[00:01.00]Year [99999999:00.00] one\n",
+       L"1000--1:Year [99999999:00.00] one;"},
+  };
+  ExpectTimedLines("t.lrc", cases);
 }
 
 TEST(ScribaFormats, AssReading) {

@@ -170,8 +170,9 @@ TEST_F(ScribaTable, ShiftJisKeepsBackslash) {
   for (const wchar_t* charset : {L"", L"SHIFT_JIS", L"Shift_JIS", L"SJIS", L"MS_KANJI", L"csShiftJIS"}) {
     const std::string name = NmPlatform::WideToUtf8(charset);
     ASSERT_EQ(0, m_loader->iLoad(ass.c_str(), charset)) << name;
-    EXPECT_EQ((std::vector<std::wstring>{L"日本語の勉強はとても楽しいです。\\N毎日少しずつ練習します。",
-                                         L"東京の桜はもうすぐ咲きますか？\\N来週には満開になるでしょう。"}),
+    // the break "\N" read as a blank: a yen sign in place of the backslash would stay
+    EXPECT_EQ((std::vector<std::wstring>{L"日本語の勉強はとても楽しいです。 毎日少しずつ練習します。",
+                                         L"東京の桜はもうすぐ咲きますか？ 来週には満開になるでしょう。"}),
               AllTexts())
         << name;
   }
@@ -374,6 +375,53 @@ TEST_F(ScribaTable, HostileInputsStayFinite) {
   const std::wstring font = dir.WPath("font.srt");
   ASSERT_EQ(0, m_loader->iLoad(font.c_str(), L""));
   EXPECT_STREQ(L"a <font color=\"#FF0000\" b", m_loader->iGetDilgTxt(0));
+}
+
+// The line breaks of a dialogue's text ("\N", "\n") read as the blank that joins an SRT cue's
+// lines, a hard space ("\h") as a blank; a break at the head or end, beside a blank or after
+// another adds none. In every format, since each keeps its texts in the ASS form.
+TEST_F(ScribaTable, LineBreaksAndHardSpacesReadAsBlanks) {
+  struct SCase {
+    const char* ext;
+    const char* text;
+    const wchar_t* read;
+  } cases[] = {
+      {".ass", "that the image formed on\\Nthe Retina should be inverted?",
+       L"that the image formed on the Retina should be inverted?"},
+      {".ass", "{\\pos(400,570)}where they belong\\Nwhen it ends", L"where they belong when it ends"},
+      {".ssa", "MAN:\\nHow did we end up here?", L"MAN: How did we end up here?"},
+      {".ass", "a hard\\hspace", L"a hard space"},
+      {".ass", "\\NAt the head", L"At the head"},
+      {".ass", "At the end\\N", L"At the end"},
+      {".ass", "Two\\N\\Nbreaks\\n\\Nmixed", L"Two breaks mixed"},
+      {".ass", "Blanks beside \\N the break", L"Blanks beside the break"},
+      {".ass", "{\\i1}Tags{\\i0}\\N{\\b1}between{\\b0}\\N", L"Tags between"},
+      {".ass", "Breaks\\N\\h\\Naround a hard space", L"Breaks around a hard space"},
+      {".ass", "\\N", L""},
+      {".ass", "no  break  keeps\\Tits  blanks", L"no  break  keeps\\Tits  blanks"},
+      {".srt", "A cue\\Nwith a break\nand a second line", L"A cue with a break and a second line"},
+      {".lrc", "A lyric\\Nline", L"A lyric line"},
+  };
+  CScribaTempDir dir;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.ext) + " " + c.text);
+    const std::string ext = c.ext;
+    std::string file;
+    if (ext == ".ass")
+      file = std::string("[Events]\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,") + c.text + "\n";
+    else if (ext == ".ssa")
+      file = std::string("[Events]\nDialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0000,0000,0000,,") + c.text +
+             "\n";
+    else if (ext == ".srt")
+      file = std::string("1\n00:00:01,000 --> 00:00:02,000\n") + c.text + "\n";
+    else
+      file = std::string("[00:01.00]") + c.text + "\n";
+    const std::wstring path = dir.Write("breaks" + ext, file);
+    ASSERT_EQ(0, m_loader->iLoad(path.c_str(), L"UTF-8"));
+    ASSERT_EQ(1, m_loader->iGetDilgCount());
+    EXPECT_EQ(1000, m_loader->iGetDilgBeginMs(0));
+    EXPECT_STREQ(c.read, m_loader->iGetDilgTxt(0));
+  }
 }
 
 // What a load read and could not read: the stand-in line of a file without any line is no line
