@@ -1,6 +1,8 @@
 // Dict.so's hover look-up in a generated dictd dictionary of 100,000 headwords with dictzip data:
 // from HoverLookup to the article text in the pop-up, the reader's look-up alone, the first open
-// of the index, and zcat of the whole data file (what the random-access header spares).
+// of the index, and zcat of the whole data file (what the random-access header spares); and the
+// hover over headwords of many articles, long ones or tens of thousands of one byte each, with
+// what it reads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,7 +20,10 @@
 
 #include "outside/Dict.h"
 #include "outside/dict/CDictCatalog.h"
+#include "outside/dict/CDictdDictionary.h"
 #include "outside/dict/CDictdIndex.h"
+#include "outside/dict/DictState.h"
+#include "outside/dict/tests/CountingByteSource.h"
 #include "outside/dict/tests/DictdFixture.h"
 #include "platform/PlatformLibrary.h"
 
@@ -120,15 +125,20 @@ void BM_HoverLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverLookup)->Unit(benchmark::kMicrosecond);
 
-// Bytes the reads of this process have taken so far (rchar of /proc/self/io).
-long long BytesReadSoFar() {
-  std::FILE* f = std::fopen("/proc/self/io", "r");
+// What the reads of this process have taken so far: bytes (rchar of /proc/self/io) and calls
+// (syscr), -1 when unknown.
+struct SReadSoFar {
   long long bytes = -1;
+  long long calls = -1;
+};
+SReadSoFar ReadSoFar() {
+  SReadSoFar r;
+  std::FILE* f = std::fopen("/proc/self/io", "r");
   if (f) {
-    if (std::fscanf(f, "rchar: %lld", &bytes) != 1) bytes = -1;
+    if (std::fscanf(f, "rchar: %lld wchar: %*lld syscr: %lld", &r.bytes, &r.calls) != 2) r = SReadSoFar();
     std::fclose(f);
   }
-  return bytes;
+  return r;
 }
 
 // A dictionary of one headword with 60 articles of 16 MiB each, all over one 16 MiB plain data
@@ -159,26 +169,28 @@ QWidget* Popup() {
   return nullptr;
 }
 
-// A hover over that headword, until the bounded text stands in the pop-up (drawn: and the pop-up
-// is drawn); read_KB: the bytes read per hover.
-void HoverManyLongArticles(benchmark::State& state, bool drawn) {
+// A hover over "house" in the dictionaries of a program folder, until the bounded text stands in
+// the pop-up (drawn: and the pop-up is drawn); read_KB and reads: the bytes and the read calls of
+// the process per hover (its own read of the counters among them).
+void HoverHouse(benchmark::State& state, CAppDirs* dirs, bool drawn) {
   const SDictIntf* intf = Intf();
   if (!intf) {
     state.SkipWithError("Dict.so not loaded");
     return;
   }
-  static CAppDirs dirs(QString::fromStdString(ManyLongArticles().string()));
-  intf->InitDll(&dirs, nullptr);
+  intf->InitDll(dirs, nullptr);
   IDict* dict = intf->GetDict();
   dict->iEnablePopDict();
   dict->HoverLookup("the mouse", 5, "en");  // opens the dictionary
-  long long read = 0;
+  long long bytes = 0, calls = 0;
   size_t chars = 0;
   for (auto _ : state) {
     dict->HoverReset();
-    const long long before = BytesReadSoFar();
+    const SReadSoFar before = ReadSoFar();
     dict->HoverLookup("the house", 5, "en");
-    read += BytesReadSoFar() - before;
+    const SReadSoFar after = ReadSoFar();
+    bytes += after.bytes - before.bytes;
+    calls += after.calls - before.calls;
     QAbstractScrollArea* text = PopupText();
     if (!text) {
       state.SkipWithError("no pop-up");
@@ -188,8 +200,14 @@ void HoverManyLongArticles(benchmark::State& state, bool drawn) {
     if (drawn) chars += size_t(Popup()->grab().width());
   }
   benchmark::DoNotOptimize(chars);
-  state.counters["read_KB"] = benchmark::Counter(double(read) / 1024, benchmark::Counter::kAvgIterations);
+  state.counters["read_KB"] = benchmark::Counter(double(bytes) / 1024, benchmark::Counter::kAvgIterations);
+  state.counters["reads"] = benchmark::Counter(double(calls), benchmark::Counter::kAvgIterations);
   dict->iDisablePopDict();
+}
+
+void HoverManyLongArticles(benchmark::State& state, bool drawn) {
+  static CAppDirs dirs(QString::fromStdString(ManyLongArticles().string()));
+  HoverHouse(state, &dirs, drawn);
 }
 
 void BM_HoverManyLongArticles(benchmark::State& state) { HoverManyLongArticles(state, false); }
@@ -214,6 +232,62 @@ void BM_ReaderManyLongArticles(benchmark::State& state) {
   benchmark::DoNotOptimize(chars);
 }
 BENCHMARK(BM_ReaderManyLongArticles)->Unit(benchmark::kMicrosecond);
+
+// A dictionary of one headword with 70,000 articles of one byte each, at places at random over
+// 900,000 bytes of random letters, dictzip data in chunks of 65,535 bytes (about 0.5 MB packed),
+// an index of about 0.9 MB.
+const int kOneWordArticles = 70000;
+const NmDictTest::SDictdFiles& OneWordFiles() {
+  static const NmDictTest::SDictdFiles files = NmDictTest::OneWordManyArticles("house", kOneWordArticles, 900000, 13);
+  return files;
+}
+const unsigned kOneWordChunk = 65535;
+
+fs::path g_OneWordDir;  // made on first use
+const fs::path& OneWordManyArticlesDir() {
+  if (g_OneWordDir.empty()) {
+    const fs::path appDir = fs::temp_directory_path() / ("bench_dict_one_word_" + std::to_string(::getpid()));
+    NmDictTest::WriteDictd((appDir / "dict").string(), "eng-deu", OneWordFiles(), true, kOneWordChunk);
+    g_OneWordDir = appDir;
+  }
+  return g_OneWordDir;
+}
+
+// A hover over that headword through Dict.so (see HoverHouse).
+void BM_HoverOneWordManyArticles(benchmark::State& state) {
+  static CAppDirs dirs(QString::fromStdString(OneWordManyArticlesDir().string()));
+  HoverHouse(state, &dirs, false);
+}
+BENCHMARK(BM_HoverOneWordManyArticles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reader alone on that headword, with a hover's bound, over the data in memory through a
+// source that counts: reads (each a chunk inflated) and read_KB per look-up.
+void BM_ReaderOneWordManyArticles(benchmark::State& state) {
+  const std::string packed = NmDictTest::DictZip(OneWordFiles().data, kOneWordChunk);
+  NmDictTest::SReadTally tally;
+  NmDict::CDictdDictionary dict;
+  std::string err;
+  auto source = std::make_unique<NmDictTest::CCountingByteSource>(
+      std::make_unique<NmDict::CMemoryByteSource>(packed.data(), packed.size()), &tally);
+  if (!dict.OpenMemory("eng-deu", OneWordFiles().index, std::move(source), true, &err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  tally.Reset();
+  size_t articles = 0;
+  for (auto _ : state) {
+    NmDict::SReadBound bound;
+    bound.article = NmDict::kMaxShownArticleBytes;
+    bound.left = NmDict::kMaxShownTextBytes;
+    bound.reads = NmDict::kMaxReadArticles;
+    bound.work = NmDict::kMaxLookupWork;
+    articles += dict.Lookup("house", &bound).size();
+  }
+  benchmark::DoNotOptimize(articles);
+  state.counters["reads"] = benchmark::Counter(double(tally.reads), benchmark::Counter::kAvgIterations);
+  state.counters["read_KB"] = benchmark::Counter(double(tally.bytes) / 1024, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ReaderOneWordManyArticles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReaderLookup(benchmark::State& state) {
   const SBenchDict& d = Dictionary();
@@ -314,5 +388,6 @@ int main(int argc, char** argv) {
   if (Intf()) Intf()->UninitDll();
   fs::remove_all(Dictionary().appDir);
   fs::remove_all(ManyLongArticles());
+  if (!g_OneWordDir.empty()) fs::remove_all(g_OneWordDir);
   return 0;
 }

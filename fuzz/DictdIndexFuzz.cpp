@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the dictd index reader, then looks up every headword it kept (and a few
 // words of its own) against 4 KiB of article data, so that offsets and lengths from the index meet
-// the bounds checks of the data; then searches the same text in place.
+// the bounds checks of the data, also under a small bound of a look-up's reads; then searches the
+// same text in place.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const char* w : {"", "a", "house", "\xc3\x84rger"})
     sink = sink + dict.Lookup(QString::fromUtf8(w)).size();
+  // under a small bound of articles, text and work, the rest counted
+  for (size_t i = 0; i < n && i < 16; ++i) {
+    const auto& e = dict.Index().At(i);
+    NmDict::SReadBound bound;
+    bound.article = 100;
+    bound.left = 300;
+    bound.reads = 3;
+    bound.work = 250;
+    sink = sink + dict.Lookup(QString::fromUtf8(e.headword.data(), int(e.headword.size())), &bound).size() +
+           bound.leftOut;
+  }
   // the search over the text itself, in order or not
   NmDict::CDictdIndex inPlace;
   inPlace.AttachInPlace(index.data(), index.size());

@@ -1,5 +1,7 @@
 #include "outside/dict/CDictData.h"
 
+#include <algorithm>
+
 namespace NmDict {
 
 bool CDictData::Open(std::unique_ptr<IByteSource> source, bool compressed, std::string* err) {
@@ -61,6 +63,16 @@ bool CDictData::Read(uint64_t offset, uint64_t length, std::string* out, std::st
     return false;
   }
   return true;
+}
+
+void CDictData::Hold(bool on) {
+  if (m_Compressed) m_Zip.Hold(on);
+}
+
+uint64_t CDictData::Affordable(uint64_t offset, uint64_t length, uint64_t budget, uint64_t* cost) const {
+  if (m_Compressed) return m_Zip.Affordable(offset, length, budget, cost);
+  *cost = std::min(length, budget);
+  return *cost;
 }
 
 }  // namespace NmDict

@@ -30,6 +30,13 @@ class CDictData {
   // does not lie in the data (see Holds) or cannot be read.
   bool Read(uint64_t offset, uint64_t length, std::string* out, std::string* err, uint64_t most = UINT64_MAX);
 
+  // One look-up's reads: while held, no chunk of dictzip data is read and inflated twice.
+  void Hold(bool on);
+  // How much of an entry's range, which the data holds, a read can take within budget bytes of
+  // work (the bytes read from the file, and for dictzip the bytes inflated): the bytes that fit,
+  // and in *cost their work. Dictzip data is taken in whole chunks from the start.
+  uint64_t Affordable(uint64_t offset, uint64_t length, uint64_t budget, uint64_t* cost) const;
+
  private:
   std::unique_ptr<IByteSource> m_pSource;
   bool m_Compressed = false;

@@ -71,10 +71,11 @@ void CDictLookup::HoverLookup(const QString& text, int position, const char* lan
   m_LastWord = word;
   m_LastLang = langCode;
   const SLookupResult r = LookupWord(CDictState::Get().Catalog(), word, langCode.toStdString());
-  m_bLastShown = !r.haveDictionary || !r.articles.empty();
+  // articles only counted (none could be read within the bound) are still said
+  m_bLastShown = !r.haveDictionary || !r.articles.empty() || r.leftOut;
   if (!r.haveDictionary)
     ShowPopup(CDictState::UnavailableText(r, langCode), word);
-  else if (r.articles.empty())
+  else if (r.articles.empty() && !r.leftOut)
     HidePopup();
   else
     ShowPopup(ArticlesText(r.articles, r.leftOut), word);

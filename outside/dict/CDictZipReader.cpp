@@ -42,6 +42,8 @@ bool SkipZeroTerminated(IByteSource* src, uint64_t* pos) {
 bool CDictZipReader::Open(IByteSource* source, std::string* err) {
   m_pSource = source;
   m_Cache.clear();
+  m_Where.clear();
+  m_CachedBytes = 0;
   m_ChunkStart.clear();
   if (!source || !ParseHeader(err)) {
     m_pSource = nullptr;
@@ -189,20 +191,27 @@ bool CDictZipReader::ParseHeader(std::string* err) {
 }
 
 const std::string* CDictZipReader::Chunk(size_t index, std::string* err) {
-  for (auto it = m_Cache.begin(); it != m_Cache.end(); ++it) {
-    if (it->index == index) {
-      m_Cache.splice(m_Cache.begin(), m_Cache, it);
-      return &m_Cache.front().bytes;
+  const auto where = m_Where.find(index);
+  if (where != m_Where.end()) {
+    m_Cache.splice(m_Cache.begin(), m_Cache, where->second);
+    const SCached& kept = m_Cache.front();
+    if (kept.failed) {
+      SetErr(err, kept.why);
+      return nullptr;
     }
+    return &kept.bytes;
   }
+  const auto fail = [&](const std::string& why) -> const std::string* {
+    if (m_bHeld) Keep(index, std::string(), true, why);
+    SetErr(err, why);
+    return nullptr;
+  };
   const uint64_t begin = m_ChunkStart[index];
   const size_t packed = size_t(m_ChunkStart[index + 1] - begin);
   std::vector<uint8_t> in(packed);
-  if (!m_pSource->ReadAt(begin, packed, in.data())) {
-    SetErr(err, "chunk unreadable");
-    return nullptr;
-  }
-  const size_t expect = index + 1 == ChunkCount() ? m_LastChunkLen : m_ChunkLen;
+  if (!m_pSource->ReadAt(begin, packed, in.data()))
+    return fail("chunk unreadable");
+  const size_t expect = InflatedSize(index);
   std::string out(expect, '\0');
 
   z_stream zs;
@@ -220,14 +229,64 @@ const std::string* CDictZipReader::Chunk(size_t index, std::string* err) {
     rc = inflate(&zs, Z_SYNC_FLUSH);
   const size_t produced = expect - zs.avail_out;
   inflateEnd(&zs);
-  if ((rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) || produced != expect) {
-    SetErr(err, "chunk " + std::to_string(index) + " does not inflate to its size");
-    return nullptr;
-  }
-  if (m_Cache.size() >= kCacheChunks)
-    m_Cache.pop_back();
-  m_Cache.push_front(SCached{index, std::move(out)});
+  if ((rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) || produced != expect)
+    return fail("chunk " + std::to_string(index) + " does not inflate to its size");
+  Keep(index, std::move(out), false, std::string());
   return &m_Cache.front().bytes;
+}
+
+void CDictZipReader::Keep(size_t index, std::string bytes, bool failed, std::string why) {
+  const uint64_t size = bytes.size();
+  // room for it: the last few chunks, or while held as many as the bound of held bytes leaves
+  if (m_bHeld)
+    TrimTo(SIZE_MAX, kMaxHeldBytes - std::min(size, kMaxHeldBytes));
+  else
+    TrimTo(kCacheChunks - 1, UINT64_MAX);
+  m_Cache.push_front(SCached{index, std::move(bytes), failed, std::move(why)});
+  m_Where[index] = m_Cache.begin();
+  m_CachedBytes += size;
+}
+
+void CDictZipReader::TrimTo(size_t chunks, uint64_t bytes) {
+  while (!m_Cache.empty() && (m_Cache.size() > chunks || m_CachedBytes > bytes)) {
+    m_CachedBytes -= m_Cache.back().bytes.size();
+    m_Where.erase(m_Cache.back().index);
+    m_Cache.pop_back();
+  }
+}
+
+void CDictZipReader::Hold(bool on) {
+  m_bHeld = on;
+  if (on) return;
+  // a chunk that failed is tried again by the next look-up
+  for (auto it = m_Cache.begin(); it != m_Cache.end();) {
+    if (!it->failed) {
+      ++it;
+      continue;
+    }
+    m_Where.erase(it->index);
+    it = m_Cache.erase(it);
+  }
+  TrimTo(kCacheChunks, UINT64_MAX);
+}
+
+uint64_t CDictZipReader::Affordable(uint64_t offset, uint64_t length, uint64_t budget, uint64_t* cost) const {
+  *cost = 0;
+  if (!m_pSource || offset > m_Size || length > m_Size - offset)
+    return 0;
+  uint64_t at = offset;
+  const uint64_t end = offset + length;
+  while (at < end) {
+    const size_t index = size_t(at / m_ChunkLen);
+    if (!m_Where.count(index)) {
+      const uint64_t work = (m_ChunkStart[index + 1] - m_ChunkStart[index]) + InflatedSize(index);
+      if (work > budget - *cost)
+        break;
+      *cost += work;
+    }
+    at = std::min(end, uint64_t(index + 1) * m_ChunkLen);
+  }
+  return at - offset;
 }
 
 bool CDictZipReader::Read(uint64_t offset, uint64_t length, std::string* out, std::string* err) {

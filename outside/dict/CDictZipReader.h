@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "outside/dict/CByteSource.h"
@@ -25,9 +26,22 @@ class CDictZipReader {
   // the data or a chunk does not inflate to its size.
   bool Read(uint64_t offset, uint64_t length, std::string* out, std::string* err);
 
+  // While held (one look-up), every chunk inflated is kept, and one that failed is not read again:
+  // no chunk is read and inflated twice, whatever order the reads come in (up to kMaxHeldBytes of
+  // chunks). Let go, the cache keeps the last few chunks.
+  void Hold(bool on);
+  // How much of the range [offset, offset + length), which lies in the data, a read can take
+  // within budget bytes of work: the packed bytes of each chunk not kept, and the bytes it
+  // inflates to. Whole chunks from the start: the bytes that fit, and in *cost their work.
+  uint64_t Affordable(uint64_t offset, uint64_t length, uint64_t budget, uint64_t* cost) const;
+
  private:
   bool ParseHeader(std::string* err);
   const std::string* Chunk(size_t index, std::string* err);
+  size_t InflatedSize(size_t index) const { return index + 1 == ChunkCount() ? m_LastChunkLen : m_ChunkLen; }
+  void Keep(size_t index, std::string bytes, bool failed, std::string why);
+  // Drops the oldest chunks until at most `chunks` of at most `bytes` in all are left.
+  void TrimTo(size_t chunks, uint64_t bytes);
 
   IByteSource* m_pSource = nullptr;
   uint32_t m_ChunkLen = 0;
@@ -39,9 +53,15 @@ class CDictZipReader {
   struct SCached {
     size_t index;
     std::string bytes;
+    bool failed;      // kept only while held: why, and not read again
+    std::string why;
   };
   std::list<SCached> m_Cache;  // most recent first
+  std::unordered_map<size_t, std::list<SCached>::iterator> m_Where;
+  uint64_t m_CachedBytes = 0;
+  bool m_bHeld = false;
   static constexpr size_t kCacheChunks = 4;
+  static constexpr uint64_t kMaxHeldBytes = 16u << 20;
 };
 
 }  // namespace NmDict

@@ -111,19 +111,38 @@ std::vector<SArticle> CDictdDictionary::Lookup(const QString& word, SReadBound* 
     }
   }
   if (!m_bUsable) return out;
+  // the chunks inflated stay until the end of the look-up
+  struct SHold {
+    CDictData& data;
+    explicit SHold(CDictData& d) : data(d) { data.Hold(true); }
+    ~SHold() { data.Hold(false); }
+  } hold(m_Data);
   for (const SIndexEntry& entry : m_Index.Find(word)) {
     const SIndexEntry* e = &entry;
     uint64_t most = e->length;
-    if (bound) {
-      if (bound->left == 0) {
-        // past the bound: counted as an article when the data holds its range, not read
-        if (m_Data.Holds(e->offset, e->length)) ++bound->leftOut;
+    std::string bytes, why;
+    const bool inData = m_Data.Holds(e->offset, e->length, &why);
+    if (bound && (bound->left == 0 || bound->reads == 0)) {
+      // past the bound: counted as an article when the data holds its range, not read
+      if (inData) ++bound->leftOut;
+      continue;
+    }
+    // tried: read, or logged as lying outside the data
+    if (bound) --bound->reads;
+    if (bound && inData) {
+      most = std::min({most, bound->article, bound->left});
+      uint64_t cost = 0;
+      const uint64_t fits = m_Data.Affordable(e->offset, most, bound->work, &cost);
+      if (fits == 0 && most > 0) {
+        // the work is done: this one and the rest are counted
+        bound->reads = 0;
+        ++bound->leftOut;
         continue;
       }
-      most = std::min({most, bound->article, bound->left});
+      most = fits;
+      bound->work -= cost;
     }
-    std::string bytes, why;
-    if (!m_Data.Read(e->offset, e->length, &bytes, &why, most)) {
+    if (!inData || !m_Data.Read(e->offset, e->length, &bytes, &why, most)) {
       NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Dic, 1, "NmDict::CDictdDictionary::Lookup",
              "%s: \"%.*s\": %s; no article.\n", m_Name.c_str(), int(e->headword.size()), e->headword.data(),
              why.c_str());

@@ -22,10 +22,13 @@ struct SArticle {
 };
 
 // How much of the articles one look-up reads: each article at most `article` bytes, all of them
-// at most `left` bytes; the entries past that are counted from the index, not read.
+// at most `left` bytes, at most `reads` articles, for at most `work` bytes read from the data file
+// and inflated; the entries past that are counted from the index, not read.
 struct SReadBound {
   uint64_t article = UINT64_MAX;
   uint64_t left = UINT64_MAX;  // bytes still to be read
+  size_t reads = SIZE_MAX;     // entries still to be tried (one outside the data, or whose read fails, counts)
+  uint64_t work = UINT64_MAX;  // work still to be done
   size_t leftOut = 0;          // articles not read
 };
 
@@ -44,10 +47,11 @@ class CDictdDictionary {
   const CDictdIndex& Index() const { return m_Index; }
   CDictdIndex& Index() { return m_Index; }
 
-  // Every article of the word; an entry that does not lie in the data gives none and one log line.
-  // With a bound, only as much as it leaves is read: an article longer than its share is read cut
-  // at a character, and one past the bound's end is only counted there. Files written over since
-  // they were read (another size, change time or inode) are read again first.
+  // Every article of the word, in index order; an entry that does not lie in the data gives none
+  // and one log line. No chunk of dictzip data is inflated twice in one look-up. With a bound, only
+  // as much as it leaves is read: an article longer than its share (or than the work left) is read
+  // cut, and once one is past the bound's end it and the rest are only counted there. Files written
+  // over since they were read (another size, change time or inode) are read again first.
   std::vector<SArticle> Lookup(const QString& word, SReadBound* bound = nullptr);
 
  private:

@@ -57,13 +57,19 @@ QString CDictState::UnavailableText(const SLookupResult& r, const QString& langC
 
 SLookupResult LookupWord(CDictCatalog& catalog, const QString& word, const std::string& langCode) {
   SLookupResult result;
+  size_t reads = kMaxReadArticles;
+  uint64_t work = kMaxLookupWork;
   for (const QString& form : LookupForms(word)) {
     SReadBound bound;
     bound.article = kMaxShownArticleBytes;
     bound.left = kMaxShownTextBytes;
+    bound.reads = reads;
+    bound.work = work;
     result = catalog.Lookup(form, langCode, &bound);
-    if (!result.haveDictionary || !result.articles.empty())
+    if (!result.haveDictionary || !result.articles.empty() || result.leftOut)
       break;
+    reads = bound.reads;
+    work = bound.work;
   }
   return result;
 }

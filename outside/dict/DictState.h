@@ -47,8 +47,16 @@ class CDictState {
 
 // The look-up of a word for display: every form of the word in turn until one has an article.
 // Each reads at most kMaxShownTextBytes of articles, each article at most kMaxShownArticleBytes;
-// the articles past that are only counted.
+// all forms together read at most kMaxReadArticles articles for kMaxLookupWork bytes of work. The
+// articles past that are only counted.
 SLookupResult LookupWord(CDictCatalog& catalog, const QString& word, const std::string& langCode);
+
+// Most articles one look-up reads: more than a pop-up's text can show of any real headword.
+constexpr size_t kMaxReadArticles = 256;
+
+// Most work of one look-up's reads, the bytes read from the data files and inflated: a hover over
+// a headword of tens of thousands of entries reads a few MB at most.
+constexpr uint64_t kMaxLookupWork = 4u << 20;
 
 // Most of one article that is shown, in UTF-8 bytes; a longer one is cut and ends in "…".
 constexpr int kMaxShownArticleBytes = 64 * 1024;

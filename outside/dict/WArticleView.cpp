@@ -33,7 +33,7 @@ void WArticleView::ShowLookup(const QString& word, const QString& langCode) {
   const SLookupResult r = LookupWord(catalog, w, langCode.toStdString());
   if (!r.haveDictionary)
     ShowMessage(CDictState::UnavailableText(r, langCode));
-  else if (r.articles.empty())
+  else if (r.articles.empty() && !r.leftOut)
     ShowMessage(tr("No article for \"%1\".").arg(w));
   else
     m_pText->setPlainText(ArticlesText(r.articles, r.leftOut));

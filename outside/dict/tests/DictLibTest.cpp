@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,23 @@ SDictdFiles Fixture() {
   SDictdFiles f = MakeDictd(SmallEngDeu());
   f.index += "broken\t" + Base64Number(f.data.size() + 100) + "\tK\n";
   return f;
+}
+
+// What the reads of this process have taken so far (rchar and syscr of /proc/self/io); -1 when
+// unknown.
+struct SReadsSoFar {
+  qint64 bytes = -1;
+  qint64 calls = -1;
+};
+SReadsSoFar ReadsSoFar() {
+  QFile io("/proc/self/io");
+  SReadsSoFar r;
+  if (!io.open(QIODevice::ReadOnly)) return r;
+  for (const QByteArray& line : io.readAll().split('\n')) {
+    if (line.startsWith("rchar: ")) r.bytes = line.mid(7).toLongLong();
+    if (line.startsWith("syscr: ")) r.calls = line.mid(7).toLongLong();
+  }
+  return r;
 }
 
 }  // namespace
@@ -457,6 +475,75 @@ class DictLibTest : public QObject {
     QVERIFY2(parts[0].startsWith("eng-deu\nhouse 0: Haus {n}"), qPrintable(parts[0].left(40)));
     QVERIFY(parts[0].endsWith(QChar(0x2026)));
     QCOMPARE(parts.last(), QString("%1 more articles were left out.").arg(kEntries - (parts.size() - 1)));
+  }
+
+  // A hover over a headword of 30,000 one-byte articles spread over the chunks of dictzip data
+  // reads each chunk at most once, in all less than the data file, in a bounded number of reads;
+  // it shows the first articles in index order and counts the rest from the index.
+  void hoverOverOneWordOfManyArticlesDoesBoundedReads() {
+    const size_t kEntries = 30000;
+    const unsigned kChunk = 16 * 1024;
+    const size_t kChunks = 30;
+    SDictdFiles files = OneWordManyArticles("house", kEntries, kChunks * kChunk, 9);
+    files.index.insert(0, "cat\tA\tB\n");
+    QTemporaryDir dir;
+    WriteDictd((dir.path() + "/dict").toStdString(), "eng-deu", files, true, kChunk);
+    const qint64 dataFile = QFileInfo(dir.path() + "/dict/eng-deu.dict.dz").size();
+    QVERIFY(dataFile > 0);
+    CAppDirs appDirs(dir.path());
+    QCOMPARE(m_pIntf->InitDll(&appDirs, nullptr), 0);
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    Dict()->HoverLookup("the cat", 5, "en");  // opens the dictionary, shows the pop-up
+    QVERIFY(PopupShown());
+    QCOMPARE(PopupText(), QString::fromStdString("eng-deu\n" + files.data.substr(0, 1)));
+    const SReadsSoFar before = ReadsSoFar();
+    QVERIFY(before.calls >= 0);
+    Dict()->HoverLookup("the house is", 5, "en");
+    const SReadsSoFar after = ReadsSoFar();
+    QVERIFY(PopupShown());
+    const QString shown = PopupText();
+    Dict()->iDisablePopDict();
+    // and the reads of the counter itself
+    QVERIFY2(after.bytes - before.bytes <= dataFile + 1024, qPrintable(QString::number(after.bytes - before.bytes)));
+    QVERIFY2(after.calls - before.calls <= qint64(kChunks) + 4, qPrintable(QString::number(after.calls - before.calls)));
+    const QStringList parts = shown.split("\n\n");
+    const int read = parts.size() - 1;
+    QCOMPARE(read, int(NmDict::kMaxReadArticles));
+    for (int i = 0; i < read; ++i)
+      QCOMPARE(parts[i], QString::fromStdString("eng-deu\n" + files.data.substr(size_t(files.places[size_t(i)].first), 1)));
+    QCOMPARE(parts.last(), QString("%1 more articles were left out.").arg(int(kEntries) - read));
+  }
+
+  // A headword whose first entries all lie in a chunk that does not inflate: the bound of
+  // articles read is spent on them, and the pop-up and the page say how many were left out.
+  void articlesOnlyCountedAreSaid() {
+    const size_t kBad = NmDict::kMaxReadArticles, kGood = 44;
+    std::string index;
+    for (size_t i = 0; i < kBad + kGood; ++i) index += "house\t" + Base64Number(i < kBad ? 0 : 64 + i - kBad) + "\tB\n";
+    std::string dz = DictZip(std::string(128, 'x'), 64);
+    const size_t firstChunk = 12 + 14;  // past the header and its random-access field of two chunks
+    const size_t packed = size_t(uint8_t(dz[22])) | size_t(uint8_t(dz[23])) << 8;
+    dz.replace(firstChunk, packed, packed, char(0xff));
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("dict"));
+    WriteFile((dir.path() + "/dict/eng-deu.index").toStdString(), index);
+    WriteFile((dir.path() + "/dict/eng-deu.dict.dz").toStdString(), dz);
+    CAppDirs appDirs(dir.path());
+    QCOMPARE(m_pIntf->InitDll(&appDirs, nullptr), 0);
+    Dict()->iEnablePopDict();
+    Dict()->HoverReset();
+    Dict()->HoverLookup("the house", 5, "en");
+    QVERIFY(PopupShown());
+    const QString said = QString("%1 more articles were left out.").arg(kGood);
+    QCOMPARE(PopupText(), said);
+    Dict()->iDisablePopDict();
+    QWidget host;
+    IWDictMain* page = m_pIntf->NewWDictMain(&host);
+    auto* word = page->findChild<QLineEdit*>("editWord");
+    word->setText("house");
+    QTest::keyClick(word, Qt::Key_Return);
+    QCOMPARE(page->findChild<QTextBrowser*>("articleText")->toPlainText(), said);
   }
 
   void popupLaysOutWhatItShows_data() {

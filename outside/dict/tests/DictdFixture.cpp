@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace NmDictTest {
@@ -96,6 +97,19 @@ std::string DictZip(const std::string& data, unsigned chunkLen, bool withName) {
   PutLe32(&gz, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()))));
   PutLe32(&gz, uint32_t(data.size()));
   return gz;
+}
+
+SDictdFiles OneWordManyArticles(const std::string& headword, size_t count, size_t dataBytes, unsigned seed) {
+  SDictdFiles f;
+  std::mt19937 gen(seed);
+  f.data.resize(dataBytes);
+  for (char& c : f.data) c = char('a' + gen() % 26);
+  std::uniform_int_distribution<uint64_t> place(0, dataBytes - 1);
+  for (size_t i = 0; i < count; ++i) {
+    f.places.emplace_back(place(gen), 1);
+    f.index += headword + "\t" + Base64Number(f.places.back().first) + "\tB\n";
+  }
+  return f;
 }
 
 std::vector<SFixtureEntry> SmallEngDeu() {

@@ -26,6 +26,10 @@ SDictdFiles MakeDictd(const std::vector<SFixtureEntry>& entries);
 // dictzip: gzip with the "RA" extra field, chunks of chunkLen bytes each flushed on their own.
 std::string DictZip(const std::string& data, unsigned chunkLen, bool withName = false);
 
+// count articles of one byte each under one headword, at places drawn at random (seeded) over
+// dataBytes of random letters: a look-up of the word meets every chunk of the data again and again.
+SDictdFiles OneWordManyArticles(const std::string& headword, size_t count, size_t dataBytes, unsigned seed);
+
 // "cat", "house", "run": a small English-German dictionary.
 std::vector<SFixtureEntry> SmallEngDeu();
 
