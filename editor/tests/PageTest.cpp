@@ -1147,7 +1147,7 @@ void PageTest::plainImportViaButton() {
   {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("Alpha line, caf\xC3\xA9.\nBeta line.\n");
+    f.write("Alpha line, tr\xE8s \xA4.\nBeta line.\n");
   }
   // Cancel in the file dialog: nothing.
   m_pEnv->prompt.QueueFile(QString());
@@ -1157,7 +1157,7 @@ void PageTest::plainImportViaButton() {
   m_pEnv->prompt.QueueFile(path);
   m_pEnv->prompt.QueueDialog(int(QDialog::Rejected));
   plain->OpenButton()->click();
-  // A short text with one letter beyond ASCII: no certain UTF set, and the candidates read it
+  // A short text with one letter of an 8-bit set: no certain set, and the candidates read it
   // differently: the picker asks.
   QCOMPARE(m_pEnv->prompt.Count(EnPromptCall::Dialog), 1);
   QVERIFY(!plain->OpenTimer()->isActive());
@@ -1187,7 +1187,8 @@ void PageTest::plainImportDeclinedLeavesTimedDilgs() {
   {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("Alpha line, caf\xC3\xA9.\nBeta line.\n");
+    // An 8-bit set: the picker asks.
+    f.write("Alpha line, tr\xE8s \xA4.\nBeta line.\n");
   }
   const std::string timed = State(page->Cw());
   // Through the Open button: the question comes once the file is read; No changes nothing.
