@@ -3,18 +3,21 @@
 // folder's last flush, any set is then put back (newest first) in which every later entry that
 // touches a name of a put-back one is put back too: the orders a disk may keep them in. The
 // data written since a file's last flush is dropped or kept, file by file. Each state is rebuilt
-// from a copy of what the run left and handed to a check.
+// from a copy of what the run left (other inode numbers; on a tmpfs of its own, another device
+// number, where this process may mount one), nothing in it rewritten, and handed to a check.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -135,12 +138,29 @@ inline void ReadLogs(const std::string& log, std::vector<SNameOp>* names, std::v
   std::stable_sort(data->begin(), data->end(), [](const SData& x, const SData& y) { return x.at < y.at; });
 }
 
+// Moves from to to; where they lie on two file systems (a state rebuilt on a mount of its own),
+// a copy of the bytes and times takes the rename's place.
+inline void MoveBack(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0 || errno != EXDEV) return;
+  struct stat st;
+  if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+  }
+  ::chmod(to.c_str(), st.st_mode & 07777);
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  ::unlink(from.c_str());
+}
+
 inline void Undo(const SNameOp& op) {
   if (op.op == "rename") {
     ::rename(op.b.c_str(), op.a.c_str());
-    if (!op.stash.empty()) ::rename(op.stash.c_str(), op.b.c_str());
+    if (!op.stash.empty()) MoveBack(op.stash, op.b);
   } else if (op.op == "remove") {
-    if (!op.stash.empty()) ::rename(op.stash.c_str(), op.a.c_str());
+    if (!op.stash.empty()) MoveBack(op.stash, op.a);
   } else if (op.op == "create" || op.op == "link") {
     ::unlink((op.op == "link" ? op.b : op.a).c_str());
   } else if (op.op == "mkdir") {
@@ -232,10 +252,15 @@ inline void CopyTree(const std::string& from, const std::string& to, std::vector
     const auto key = std::make_pair(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
     auto it = made->find(key);
     if (it != made->end()) {
-      if (::link(it->second.c_str(), to.c_str()) != 0) ADD_FAILURE() << "cannot copy " << from;
-      return;
+      // Names of one file stay one file; on two file systems (a state on a mount of its own), two.
+      if (::link(it->second.c_str(), to.c_str()) == 0) return;
+      if (errno != EXDEV) {
+        ADD_FAILURE() << "cannot copy " << from;
+        return;
+      }
+    } else {
+      (*made)[key] = to;
     }
-    (*made)[key] = to;
     std::ifstream in(from, std::ios::binary);
     std::ofstream out(to, std::ios::binary);
     out << in.rdbuf();
@@ -246,6 +271,38 @@ inline void CopyTree(const std::string& from, const std::string& to, std::vector
     ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
   }
 }
+
+// Where this process may mount a tmpfs (root with the right to mount), each state is rebuilt on a
+// fresh one mounted at the folder whose files the run wrote: another device number, and other
+// inode numbers, as a stick plugged in again shows its files. Elsewhere the states are copies on
+// the same file system (other inode numbers only).
+class CFreshMount {
+ public:
+  static bool Possible(const std::string& work) {
+    const std::string probe = work + "/mount-probe";
+    ::mkdir(probe.c_str(), 0755);
+    const bool ok = ::mount("tmpfs", probe.c_str(), "tmpfs", 0, "size=1m") == 0;
+    if (ok) ::umount2(probe.c_str(), MNT_DETACH);
+    ::rmdir(probe.c_str());
+    return ok;
+  }
+  // A new tmpfs at path (an empty folder made first).
+  bool Mount(const std::string& path) {
+    Unmount();
+    ::mkdir(path.c_str(), 0755);
+    if (::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=512m") != 0) return false;
+    m_path = path;
+    return true;
+  }
+  void Unmount() {
+    if (!m_path.empty()) ::umount2(m_path.c_str(), MNT_DETACH);
+    m_path.clear();
+  }
+  ~CFreshMount() { Unmount(); }
+
+ private:
+  std::string m_path;
+};
 
 // The state a first run left, kept to put back for each state rebuilt from it.
 class CSnapshot {
@@ -258,10 +315,12 @@ class CSnapshot {
   }
   // Each state is a copy: its files have other inode numbers than the run left, as a remount
   // hands them out, and nothing in them is rewritten.
-  void PutBack() const {
+  // With fresh, the first tree is rebuilt on a new tmpfs mounted there.
+  void PutBack(CFreshMount* fresh = nullptr) const {
     std::map<std::pair<unsigned long long, unsigned long long>, std::string> made;
     for (size_t i = 0; i < m_trees.size(); ++i) {
       RemoveTree(m_trees[i]);
+      if (i == 0 && fresh && !fresh->Mount(m_trees[i])) ADD_FAILURE() << "cannot mount a tmpfs at " << m_trees[i];
       CopyTree(m_dir + "/" + std::to_string(i), m_trees[i], nullptr, &made);
     }
   }
@@ -337,6 +396,7 @@ inline int ForEachCrashState(const std::string& work, const std::string& root, c
   ::mkdir(work.c_str(), 0755);
   ::mkdir((work + "/stash").c_str(), 0755);
   int states = 0;
+  const bool fresh = CFreshMount::Possible(work);
   for (int call = 1; call <= maxCalls + 1; ++call) {
     const int cut = call > maxCalls ? 0 : call;
     // A first run tells which entries and data the cut leaves unflushed.
@@ -362,9 +422,13 @@ inline int ForEachCrashState(const std::string& work, const std::string& root, c
     // Each state is rebuilt from what the run left: its entries and data, and the stash.
     const CSnapshot snapshot(work, {root, work + "/stash"});
     bool first = true;
+    CFreshMount mount;
     for (const unsigned undo : lost) {
       for (const unsigned drop : drops) {
-        if (!first) snapshot.PutBack();
+        if (fresh)
+          snapshot.PutBack(&mount);
+        else if (!first)
+          snapshot.PutBack();
         first = false;
         std::vector<SData> dropped;
         for (size_t i = 0; i < data.size(); ++i)
@@ -380,6 +444,8 @@ inline int ForEachCrashState(const std::string& work, const std::string& root, c
         st.dropped = drop == ~0u ? dirty : __builtin_popcount(drop);
         st.dirty = dirty;
         check(st);
+        // The next run writes on the folder's own file system again.
+        mount.Unmount();
         ++states;
       }
     }
