@@ -291,7 +291,10 @@ TEST_F(CwTranslate, ACutReplyLeavesTheFilesAsTheyWere) {
   });
   const QByteArray before = Files();
   EXPECT_EQ(translator->iTranslateCw(given.get(), "de"), 0);
-  EXPECT_EQ(service.Seen().size(), 1);
+  // Qt's HTTP layer sends a GET once more when the connection closes before it took in any of the
+  // reply (a race of its own events): the same cut reply then.
+  EXPECT_GE(service.Seen().size(), 1u);
+  EXPECT_LE(service.Seen().size(), 2u);
   EXPECT_EQ(done, 0);
   EXPECT_EQ(Files(), before);
   ExpectAllCallsHere();
