@@ -171,6 +171,38 @@ TEST(NorvelCrash, AFailingSaveCutOffAtEachCallSettlesWholeOnFilesOfOtherInodes) 
   }
 }
 
+// An editing save whose native script's rename fails, with one more call failing once (each
+// rename, remove and flush from the first to the twelfth: putting the target script back among
+// them): the save fails, and a script it left in place keeps the journal that names it, so that
+// the next learning load reads the old version whole with nothing beside it.
+TEST(NorvelCrash, AFailedStepOfTakingBackLeavesTheJournalForTheNextLoad) {
+  ASSERT_NE(Table(), nullptr);
+  SCrashDir dir;
+  const CCoursewareCopy made(dir.path);
+  ASSERT_TRUE(made.Ok());
+  const std::string folder = dir.path + "/T", base = folder + "/cw";
+  int journals = 0;
+  for (const char* kind : {"rename", "remove", "sync"})
+    for (int n = 1; n <= 12; ++n) {
+      const std::string faults = "rename:2:eio;" + std::string(kind) + ":" + std::to_string(n) + ":eio";
+      SCOPED_TRACE(faults);
+      made.Into(folder);
+      const pid_t pid = Fork(60, [&] {
+        ::setenv("TELLIMOR_FS_FAULT", faults.c_str(), 1);
+        return EditAndSave(base, "saved") == 0 ? 0 : 1;
+      });
+      EXPECT_EQ(ExitCode(pid), 1);
+      const bool journal = Exists(folder + "/cw.mt1.journal");
+      journals += journal;
+      if (ReadTexts(base).first == "saved") {
+        EXPECT_TRUE(journal) << "the new target script stands without its journal";
+      }
+      EXPECT_EQ(LearningView(base), kOldView);
+      EXPECT_EQ(Others(folder), std::vector<std::string>());
+    }
+  EXPECT_GE(journals, 2);
+}
+
 // Whether a save of base reaches its n-th flush: a child cut off there.
 bool HasFlush(const std::string& base, const SSave& s, int n) {
   const pid_t pid = Fork(30, [&] {
