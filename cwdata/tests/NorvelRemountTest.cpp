@@ -49,7 +49,7 @@ std::string Shown(const std::pair<std::string, std::string>& t) { return t.first
 std::vector<std::string> Others(const std::string& folder) {
   std::vector<std::string> out;
   for (const std::string& n : Names(folder))
-    if (n != "cw.mt1" && n != "cw.mn1" && n != "cw.mh1") out.push_back(n);
+    if (n != "cw.mt1" && n != "cw.mn1" && n != "cw.mh1" && !NmTestMedium::IsDriversOwn(n)) out.push_back(n);
   return out;
 }
 

@@ -421,7 +421,8 @@ void ExportsCutOffSettleWholeAfterAMountAgain(NmTestMedium::EnKind kind) {
           std::vector<std::string> notes;
           EXPECT_EQ(SettleExportFolder(out.dir, &notes), 0);
           EXPECT_EQ(Joined(notes), "");
-          const std::vector<std::string> entries = Entries(out.dir);
+          std::vector<std::string> entries = Entries(out.dir);
+          entries.erase(std::remove_if(entries.begin(), entries.end(), NmTestMedium::IsDriversOwn), entries.end());
           const std::string pair = entries.empty() ? std::string("none") : out.Pair();
           EXPECT_TRUE(pair == "new" || pair == (older ? "old" : "none")) << pair << "; " << Joined(entries);
           EXPECT_TRUE(entries.empty() || entries == (std::vector<std::string>{"song.lrc", "song.mp3"})) << Joined(entries);

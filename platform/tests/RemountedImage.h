@@ -82,6 +82,10 @@ inline bool IsMountPoint(const std::string& path) {
   return false;
 }
 
+// Whether name is the FUSE library's own: a file removed while a process held it open, which the
+// library keeps under such a name until it is closed (a child cut off may end before that).
+inline bool IsDriversOwn(const std::string& name) { return name.compare(0, 12, ".fuse_hidden") == 0; }
+
 class CImage {
  public:
   CImage(const std::string& work, EnKind kind) : m_kind(kind), m_image(work + "/medium.img"), m_mount(work + "/medium") {
