@@ -556,6 +556,17 @@ int FsWriteAll(int fd, const void* data, size_t size) {
   return 0;
 }
 
+int FsReadAll(int fd, void* data, size_t size) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t r = FsRead(fd, p, size);
+    if (r <= 0) return r < 0 ? static_cast<int>(-r) : EIO;
+    p += r;
+    size -= static_cast<size_t>(r);
+  }
+  return 0;
+}
+
 int FsSync(int fd) {
   const SVerdict v = CheckFd(kCallSync, fd);
   if (v.err) return Fail(v.err);

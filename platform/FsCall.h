@@ -26,6 +26,8 @@ ssize_t FsPread(int fd, void* buf, size_t size, off_t at);
 ssize_t FsWrite(int fd, const void* buf, size_t size);
 // Every byte of data written to fd, a write at a time: 0, or the error (EIO for a write of none).
 int FsWriteAll(int fd, const void* data, size_t size);
+// size bytes read from fd into data, a read at a time: 0, or the error (EIO for an end before them).
+int FsReadAll(int fd, void* data, size_t size);
 int FsSync(int fd);
 int FsClose(int fd);
 int FsRenameAt(int fromDir, const char* from, int toDir, const char* to);

@@ -160,7 +160,7 @@ class CFolder {
     bool readFailed = false;
     const EnSame r = ReadBytes(a, size, [&](const char* p, size_t n) {
       other.resize(n);
-      const int err = FsReadFull(fd, other.data(), n);
+      const int err = FsReadAll(fd, other.data(), n);
       if (err) readFailed = true;
       return !err && std::memcmp(p, other.data(), n) == 0;
     });
@@ -254,7 +254,7 @@ class CFolder {
     EnSame r = kSame;
     for (int64_t left = size; left > 0 && r == kSame;) {
       const size_t n = left < int64_t(kPart) ? size_t(left) : kPart;
-      if (FsReadFull(fd, buf.data(), n) != 0)
+      if (FsReadAll(fd, buf.data(), n) != 0)
         r = kLookFailed;
       else if (!take(buf.data(), n))
         r = kDiffer;
@@ -263,17 +263,6 @@ class CFolder {
     sys::close(fd);
     return r;
   }
-  // n bytes read into p: 0, or the error (EIO for an end before them).
-  static int FsReadFull(int fd, char* p, size_t n) {
-    while (n > 0) {
-      const ssize_t got = FsRead(fd, p, n);
-      if (got <= 0) return got < 0 ? static_cast<int>(-got) : EIO;
-      p += got;
-      n -= static_cast<size_t>(got);
-    }
-    return 0;
-  }
-
   // Renames name to to without replacing what stands there: 0, or errno (EEXIST when taken).
   int MoveNoReplace(const std::string& name, const std::string& to) const {
     return MoveNoReplaceAt(m_fd, name, m_fd, to);
