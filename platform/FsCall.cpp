@@ -656,6 +656,14 @@ int FsFstat(int fd, struct stat* st) {
   return ::fstat(fd, st) != 0 ? Fail(errno) : 0;
 }
 
+off_t FsFirstHole(int fd) {
+  const SVerdict v = CheckFd(kCallStat, fd);
+  if (v.err) return Fail(v.err);
+  const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+  if (hole < 0) return Fail(errno);
+  return ::lseek(fd, 0, SEEK_SET) < 0 ? Fail(errno) : hole;
+}
+
 int FsAccessAt(int dir, const char* path, int mode, int flags) {
   const SVerdict v = Check(kCallStat, path);
   if (v.err) return Fail(v.err);

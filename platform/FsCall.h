@@ -39,6 +39,9 @@ int FsChmodAt(int dir, const char* path, unsigned mode, int flags);
 int FsMkdirAt(int dir, const char* path, unsigned mode);
 int FsStatAt(int dir, const char* path, struct stat* st, int flags);
 int FsFstat(int fd, struct stat* st);
+// Where the first hole of the regular file open at fd begins, its size where it has none, the
+// descriptor's offset put back to 0 (a "stat" call): the offset, or minus the error.
+off_t FsFirstHole(int fd);
 int FsAccessAt(int dir, const char* path, int mode, int flags);
 int FsTruncate(int fd, off_t size);
 int FsLock(int fd, int op);

@@ -229,7 +229,8 @@ class CFolder {
 
  private:
   // The regular file at name, opened without blocking or following a link, when it has size
-  // bytes: its descriptor; -2 for anything else there, -1 when the look failed.
+  // bytes and no hole (a save writes every byte: a sparse file's emptiness is never read): its
+  // descriptor; -2 for anything else there, -1 when the look failed.
   int OpenRegular(const std::string& name, int64_t size) const {
     const int fd = sys::openat(m_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ELOOP || errno == ENOENT ? -2 : -1;
@@ -238,6 +239,8 @@ class CFolder {
     if (sys::fstat(fd, &st) != 0)
       r = -1;
     else if (!S_ISREG(st.st_mode) || st.st_size != size)
+      r = -2;
+    else if (const off_t hole = FsFirstHole(fd); hole >= 0 && hole < size)
       r = -2;
     if (r < 0) sys::close(fd);
     return r;

@@ -624,3 +624,43 @@ TEST(SaveJournal, AFailedStepOfTakingBackKeepsTheJournalForTheNextSettle) {
     EXPECT_GE(journals, 3) << existed;
   }
 }
+
+// A journal from a download that takes back a rename onto a huge sparse file at the target's
+// name, its size the one the journal gives: the settle reads none of it (any read of it ends the
+// child), keeps it, and keeps the old content beside it, over an old file and where none stood.
+TEST(SaveJournalHostile, AHugeSparseFileAtATargetIsNotRead) {
+  const int64_t huge = int64_t(1) << 40;
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "over an old file" : "a new file");
+    JournalTempDir t;
+    const std::string folder = t.path, target = folder + "/cw.mn1";
+    CSaveJournal::SEntry e = Entry(existed, "cw.mn1");
+    e.made.known = true;
+    e.made.size = huge;
+    e.made.digest = std::string(64, 'a');
+    if (existed) WriteBytes(folder + "/" + e.Backup(), "old");
+    {
+      const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      ASSERT_GE(fd, 0);
+      if (::ftruncate(fd, huge) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "this file system holds no sparse file of 1 TiB";
+      }
+      ::close(fd);
+    }
+    WriteBytes(folder + "/cw.mt1.journal", CSaveJournal::Format({e}) + "back\n");
+    const int r = RunBounded([&] {
+      SetFaultRules("read:1+:crash:cw.mn1");
+      CSaveLock lock(folder + "/cw.mt1");
+      return lock.Held() && CSaveJournal::Recover(lock, {folder + "/cw.mt1", target}) ? 0 : 1;
+    });
+    EXPECT_EQ(r, 0) << (r == kCrashExitCode ? "the sparse file was read" : "the settle failed");
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, huge);
+    if (existed) {
+      EXPECT_EQ(ReadBytes(folder + "/cw.mn1.bak"), "old");
+    }
+    EXPECT_FALSE(EntryExists(folder + "/cw.mt1.journal"));
+  }
+}
