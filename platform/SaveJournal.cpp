@@ -161,7 +161,10 @@ class CFolder {
     const EnSame r = ReadBytes(a, size, [&](const char* p, size_t n) {
       other.resize(n);
       const int err = FsReadAll(fd, other.data(), n);
-      if (err) readFailed = true;
+      if (err) {
+        readFailed = true;
+        errno = err;
+      }
       return !err && std::memcmp(p, other.data(), n) == 0;
     });
     sys::close(fd);
@@ -193,15 +196,19 @@ class CFolder {
   }
 
   // Moves name to keep, or to "<keep>.N" when keep is taken; never over another entry. The
-  // new name, or empty when it could not be moved.
+  // new name, or empty (errno set) when it could not be moved.
   std::string KeepAside(const std::string& name, const std::string& keep) const {
     for (int n = 0; n < 1000; ++n) {
       const std::string to = n ? keep + "." + std::to_string(n) : keep;
       if (Exists(to)) continue;
       const int err = MoveNoReplace(name, to);
       if (err == 0) return to;
-      if (err != EEXIST) return std::string();
+      if (err != EEXIST) {
+        errno = err;
+        return std::string();
+      }
     }
+    errno = EEXIST;
     return std::string();
   }
 
@@ -257,8 +264,10 @@ class CFolder {
     EnSame r = kSame;
     for (int64_t left = size; left > 0 && r == kSame;) {
       const size_t n = left < int64_t(kPart) ? size_t(left) : kPart;
-      if (FsReadAll(fd, buf.data(), n) != 0)
+      if (const int err = FsReadAll(fd, buf.data(), n)) {
+        errno = err;
         r = kLookFailed;
+      }
       else if (!take(buf.data(), n))
         r = kDiffer;
       left -= static_cast<int64_t>(n);
@@ -388,13 +397,19 @@ bool TakesNewBack(const CSaveJournal::SContent& c, const CSaveJournal::SEntry& e
          (c.state == CSaveJournal::kBack || (c.state == CSaveJournal::kCutOff && !e.made.digest.empty()));
 }
 
-// Finishes or takes back what c names in dir; true when every step succeeded.
-bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
+// Finishes or takes back what c names in dir; true when every step succeeded, else *err the error
+// of the first step that failed (a later look does not write over it).
+bool Settle(const CSaveJournal::SContent& c, const CFolder& dir, int* err) {
   bool ok = true;
+  *err = 0;
+  const auto failed = [&] {
+    if (ok) *err = errno ? errno : EIO;
+    ok = false;
+  };
   for (const CSaveJournal::SEntry& e : c.entries) {
     const bool tmpThere = dir.Exists(e.tmp);
     if (c.state == CSaveJournal::kForward) {
-      if (tmpThere && !dir.Rename(e.tmp, e.target)) ok = false;
+      if (tmpThere && !dir.Rename(e.tmp, e.target)) failed();
       continue;
     }
     // Taken back: an old file from its second name; a new file already renamed into place goes.
@@ -402,7 +417,7 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
     if (!oldThere && !TakesNewBack(c, e, tmpThere)) continue;
     const EnAtTarget at = AtTarget(dir, e);
     if (at == kUnknown) {
-      ok = false;
+      failed();
       continue;
     }
     if (at == kOther) {
@@ -413,7 +428,7 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
       }
       const std::string bak = dir.KeepAside(e.Backup(), CSaveJournal::TempHead(e.target) + ".bak");
       if (bak.empty()) {
-        ok = false;
+        failed();
         continue;
       }
       Note(dir.PathOf(e.target) + " is not the file a cut-off save made and stays; the old one is kept as " +
@@ -424,21 +439,26 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir) {
       // The old set comes back whole; what stood at the name is kept beside it.
       const std::string bak = dir.KeepAside(e.target, CSaveJournal::TempHead(e.target) + ".bak");
       if (bak.empty()) {
-        ok = false;
+        failed();
         continue;
       }
       Note(dir.PathOf(e.target) + " cannot be shown to be the file a cut-off save made; it is kept as " +
            dir.PathOf(bak));
     }
     if (oldThere) {
-      if (!dir.Rename(e.Backup(), e.target)) ok = false;
+      if (!dir.Rename(e.Backup(), e.target)) failed();
     } else if (at == kMade && !dir.Remove(e.target)) {
-      ok = false;
+      failed();
     }
   }
   // What the journal names goes only once the renames are on the disk.
-  if (!ok || !dir.Sync()) return false;
-  for (const CSaveJournal::SEntry& e : c.entries) ok = dir.Remove(e.tmp) && dir.Remove(e.Backup()) && ok;
+  if (!ok) return false;
+  if (!dir.Sync()) {
+    failed();
+    return false;
+  }
+  for (const CSaveJournal::SEntry& e : c.entries)
+    if (!dir.Remove(e.tmp) || !dir.Remove(e.Backup())) failed();
   return ok;
 }
 
@@ -482,7 +502,8 @@ bool RecoverFrom(const std::string& key, const std::vector<std::string>* files, 
     return true;
   }
   errno = 0;
-  if (c.state != CSaveJournal::kNone && !Settle(c, dir)) return Failed(err);
+  int settled = 0;
+  if (c.state != CSaveJournal::kNone && !Settle(c, dir, &settled)) return Failed(err, settled);
   bool ok = true;
   int first = 0;
   for (const auto& b : bases) {

@@ -664,3 +664,44 @@ TEST(SaveJournalHostile, AHugeSparseFileAtATargetIsNotRead) {
     EXPECT_FALSE(EntryExists(folder + "/cw.mt1.journal"));
   }
 }
+
+// A read that fails while the settle tells whether a target is the save's (by its digest, or
+// against the old content's copy) is no answer: the settle fails and moves nothing, the journal
+// stays, and the next settle, with the disk well, takes the rename back.
+TEST(SaveJournal, AReadErrorWhileTellingATargetIsNoAnswer) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "over an old file" : "a new file");
+    JournalTempDir t;
+    const std::string folder = t.path, target = folder + "/cw.mn1";
+    CSaveJournal::SEntry e = Entry(existed, "cw.mn1");
+    // The old content kept as a copy of the same size: its bytes are compared first.
+    if (existed) WriteBytes(folder + "/" + e.Backup(), "old");
+    WriteBytes(target, "new");
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    CSha256 sha;
+    sha.Update("new", 3);
+    e.made = CSaveJournal::MadeOf(st, sha.HexDigest());
+    WriteBytes(folder + "/cw.mt1.journal", CSaveJournal::Format({e}) + "back\n");
+    const std::vector<std::string> files = {folder + "/cw.mt1", target};
+    {
+      CSaveLock lock(folder + "/cw.mt1");
+      ASSERT_TRUE(lock.Held());
+      SetFaultRules("read:1+:eio:cw.mn1");
+      int err = 0;
+      EXPECT_FALSE(CSaveJournal::Recover(lock, files, nullptr, &err));
+      SetFaultRules("");
+      EXPECT_EQ(err, EIO);
+    }
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_TRUE(EntryExists(folder + "/cw.mt1.journal"));
+    {
+      CSaveLock lock(folder + "/cw.mt1");
+      EXPECT_TRUE(CSaveJournal::Recover(lock, files));
+    }
+    EXPECT_EQ(EntryExists(target) ? ReadBytes(target) : std::string(), existed ? "old" : "");
+    std::vector<std::string> names = SortedNames(folder);
+    names.erase(std::remove(names.begin(), names.end(), "cw.mt1.lock"), names.end());
+    EXPECT_EQ(names, existed ? std::vector<std::string>{"cw.mn1"} : std::vector<std::string>());
+  }
+}
