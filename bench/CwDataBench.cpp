@@ -50,12 +50,12 @@ const int kDilgs = NmBench::kLargeCwDilgs;
 // The generated courseware, written once per run into a temporary folder.
 class CBenchCourseware {
  public:
-  explicit CBenchCourseware(bool natvNamesListed = true) {
+  explicit CBenchCourseware(bool natvNamesListed = true, int dilgs = kDilgs) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "cwbench-XXXXXX").string();
     if (!mkdtemp(&tmpl[0])) std::abort();
     m_Dir = tmpl;
     m_Base = m_Dir + "/film";
-    if (!NmBench::WriteLargeCourseware(m_Base, kDilgs, natvNamesListed)) std::abort();
+    if (!NmBench::WriteLargeCourseware(m_Base, dilgs, natvNamesListed)) std::abort();
   }
   ~CBenchCourseware() {
     std::error_code ec;
@@ -132,20 +132,52 @@ void BM_CwLoadForEditNatvUnlisted(benchmark::State& state) {
 }
 BENCHMARK(BM_CwLoadForEditNatvUnlisted)->Unit(benchmark::kMillisecond);
 
+// The courseware of state.range(0) dialogues (5,000 or 50,000).
+CBenchCourseware& CwOf(int dilgs) {
+  if (dilgs == kDilgs) return Cw();
+  static CBenchCourseware cw(true, dilgs);
+  return cw;
+}
+
 // The save of a courseware open for study after a level changed, as at its close: the history
-// alone is written (temporary file, fsync, rename).
-void BM_CwSaveForStudy(benchmark::State& state) {
-  CBenchCourseware& cw = Cw();
+// alone is written (temporary file, fsync, rename). Merging: another opening saved a level of
+// another dialogue before it (untimed), so each save reads that history and merges it in.
+void CwSaveForStudy(benchmark::State& state, bool merging) {
+  const int dilgs = static_cast<int>(state.range(0));
+  CBenchCourseware& cw = CwOf(dilgs);
   NiiNorvel::CICwIfo c;
+  NiiNorvel::CICwIfo other;
   if (c.uLoadFromFiles(cw.Base(), 1) != 0) return state.SkipWithError("load failed");
+  if (merging && other.uLoadFromFiles(cw.Base(), 1) != 0) return state.SkipWithError("load failed");
   int n = 0;
   for (auto _ : state) {
-    c.aGetDilgMgr()->iSetDilgDiff(2, n % kDilgs, static_cast<uint8_t>(1 + n % 4));
+    if (merging) {
+      state.PauseTiming();
+      other.aGetDilgMgr()->iSetDilgDiff(1, (n + dilgs / 2) % dilgs, static_cast<uint8_t>(1 + n % 4));
+      const int r = other.iUpdateToFiles();
+      state.ResumeTiming();
+      if (r != 0) state.SkipWithError("save failed");
+    }
+    c.aGetDilgMgr()->iSetDilgDiff(2, n % dilgs, static_cast<uint8_t>(1 + n % 4));
     ++n;
     if (c.iUpdateToFiles() != 0) state.SkipWithError("save failed");
   }
 }
-BENCHMARK(BM_CwSaveForStudy)->Unit(benchmark::kMillisecond);
+void BM_CwSaveForStudy(benchmark::State& state) { CwSaveForStudy(state, false); }
+BENCHMARK(BM_CwSaveForStudy)->Arg(kDilgs)->Arg(50000)->Unit(benchmark::kMillisecond);
+void BM_CwSaveForStudyMerging(benchmark::State& state) { CwSaveForStudy(state, true); }
+BENCHMARK(BM_CwSaveForStudyMerging)->Arg(kDilgs)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The history alone read, as a merging save reads the other's: the part of it no merge avoids.
+void BM_CwHistLoad(benchmark::State& state) {
+  CBenchCourseware& cw = CwOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    NmCwFileV3::CCwIfoPriv priv;
+    if (priv.aLoadFromCwHistFile(cw.W(".mh1")) != 0) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(priv.aGetDilgs().aGetDilgCount());
+  }
+}
+BENCHMARK(BM_CwHistLoad)->Arg(kDilgs)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_TinyXmlParse(benchmark::State& state) {
   CBenchCourseware& cw = Cw();

@@ -105,7 +105,7 @@ void CCwIfoPriv::aJoin(CCwIfoPriv& other) {
   m_Changes.aMerge(other.m_Changes);
   m_Changes.SettingPending = mine | theirs;
   if (m_Changes.SettingPending) m_bSettingUnsaved = true;
-  // Onto the other's entries: its levels stand there, this one's go over them.
+  // Onto the other's entries: of each kind, the level set last goes over them.
   m_Dilgs.aMergeFrom(other.m_Dilgs, m_Changes.Levels);
   m_bLoaded = true;
 }

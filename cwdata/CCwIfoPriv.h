@@ -60,10 +60,12 @@ class CCwIfoPriv {
   // The defaults of a history just made count as no change of the learner's.
   void aStartChangeSet();
   // Takes disk (another copy of this history, read since) in: what the learner changed here
-  // stays, everything else is disk's. The header stays this object's.
+  // stays, everything else is disk's (its entries are taken from it). The header stays this
+  // object's.
   void aMergeFrom(CCwIfoPriv& disk);
-  // Joins other (a copy of this history that another opening changed, none of it saved): both
-  // change sets stay, this one's where both changed the same.
+  // Joins other (a copy of this history that another opening changed, none of it saved; its
+  // entries are taken from it): both change sets stay, this one's setting blocks where both
+  // changed one, and of each kind of level of a dialogue the one set last.
   void aJoin(CCwIfoPriv& other);
   // Everything other holds, its change set and file name included, taken over; other's setting
   // blocks count as unmodified afterwards.

@@ -6,6 +6,7 @@
 #include "base/DbgGlobal.h"
 #include "base/RandomName.h"
 #include "CwErr.h"
+#include "cwdata/CDilgId.h"
 #include "xmlstore/CXmlItemUtils.h"
 #include "xmlstore/IXmlParser.h"
 
@@ -70,6 +71,7 @@ bool CDilgInfoPriv::uCheck(int i, const char* func) const {
 int CDilgInfoPriv::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
   m_bChanged = false;
   m_bLoaded = false;
+  m_bJoined = false;
   int code = kCwErr_PrivFormat;
   try {
     NmXml::IXmlElement* hdr = elem->FirstChildElement("Hdr");
@@ -110,7 +112,9 @@ int CDilgInfoPriv::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
         throw "Load dilg info from xml elem error!\n";
       }
     }
-    if (const int doubles = uJoinDoubles(m_List)) {
+    const int doubles = uJoinDoubles(m_List);
+    m_bJoined = true;
+    if (doubles) {
       NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, kFuncLoad,
              "%d history entries stand for a dialogue another entry stands for: the later one is kept.\n",
              doubles);
@@ -146,6 +150,7 @@ int CDilgInfoPriv::aInitDilgs(int n) {
   m_Count = static_cast<int>(m_List.size());
   m_bChanged = true;
   m_bLoaded = true;
+  m_bJoined = false;
   return 0;
 }
 
@@ -155,6 +160,7 @@ void CDilgInfoPriv::aClear() {
   m_Count = 0;
   m_bChanged = false;
   m_bLoaded = false;
+  m_bJoined = false;
 }
 
 const char* CDilgInfoPriv::aGetDilgName(int i) const {
@@ -164,6 +170,7 @@ const char* CDilgInfoPriv::aGetDilgName(int i) const {
 
 int CDilgInfoPriv::aSetDilgName(int i, const char* name) {
   if (!uCheck(i, "NmCwFileV3::CDilgInfoPriv::aSetDilgName")) return -1;
+  m_bJoined = false;
   m_List[i].Nm = CXmlItemUtils::WrittenText(name);
   m_bChanged = true;
   return 0;
@@ -176,6 +183,7 @@ int CDilgInfoPriv::aGetDilgBeginMs(int i) const {
 
 int CDilgInfoPriv::aSetDilgBeginMs(int i, int ms) {
   if (!uCheck(i, "NmCwFileV3::CDilgInfoPriv::aSetDilgBeginMs")) return -1;
+  m_bJoined = false;
   m_List[i].BMs = ms;
   m_bChanged = true;
   return 0;
@@ -188,6 +196,7 @@ int CDilgInfoPriv::aGetDilgEndMs(int i) const {
 
 int CDilgInfoPriv::aSetDilgEndMs(int i, int ms) {
   if (!uCheck(i, "NmCwFileV3::CDilgInfoPriv::aSetDilgEndMs")) return -1;
+  m_bJoined = false;
   m_List[i].EMs = ms;
   m_bChanged = true;
   return 0;
@@ -225,7 +234,11 @@ int CDilgInfoPriv::aSetDiff(int i, int kind, uint8_t value) {
 }
 
 CDilgInfoPriv::CDilgInfoPriv(const CDilgInfoPriv& other)
-    : m_Count(other.m_Count), m_List(other.m_List), m_bChanged(other.m_bChanged), m_bLoaded(other.m_bLoaded) {}
+    : m_Count(other.m_Count),
+      m_List(other.m_List),
+      m_bChanged(other.m_bChanged),
+      m_bLoaded(other.m_bLoaded),
+      m_bJoined(other.m_bJoined) {}
 
 CDilgInfoPriv& CDilgInfoPriv::operator=(const CDilgInfoPriv& other) {
   if (&other == this) return *this;
@@ -233,30 +246,20 @@ CDilgInfoPriv& CDilgInfoPriv::operator=(const CDilgInfoPriv& other) {
   m_List = other.m_List;
   m_bChanged = other.m_bChanged;
   m_bLoaded = other.m_bLoaded;
+  m_bJoined = other.m_bJoined;
   return *this;
 }
 
-SLrnChangeSet::SLevels CDilgInfoPriv::aGetLevels(int i) const {
-  SLrnChangeSet::SLevels l;
-  if (i < 0 || i >= m_Count) return l;
-  const SDilgInfoPriv& e = m_List[static_cast<size_t>(i)];
-  l.Nm = e.Nm;
-  l.BMs = e.BMs;
-  l.EMs = e.EMs;
-  l.Im = e.Im;
-  l.Ls = e.Ls;
-  l.Pr = e.Pr;
-  return l;
-}
-
 int CDilgInfoPriv::uJoinDoubles(std::vector<SDilgInfoPriv>& list) {
-  std::unordered_map<std::string, size_t> last;
-  std::vector<std::string> ids(list.size());
+  std::unordered_map<CDilgId, size_t, CDilgId::SHash> last;
+  last.reserve(list.size());
+  std::vector<CDilgId> ids;
+  ids.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     SDilgInfoPriv& e = list[i];
-    e.Nm = CXmlItemUtils::WrittenText(e.Nm.c_str());
-    ids[i] = SLrnChangeSet::aIdentityOf(e.Nm, e.BMs, e.EMs);
-    last[ids[i]] = i;
+    ids.emplace_back(e.Nm, e.BMs, e.EMs);
+    e.Nm = ids.back().aGetName();
+    last[ids.back()] = i;
   }
   if (last.size() == list.size()) return 0;
   std::vector<SDilgInfoPriv> kept;
@@ -268,16 +271,21 @@ int CDilgInfoPriv::uJoinDoubles(std::vector<SDilgInfoPriv>& list) {
   return doubles;
 }
 
-void CDilgInfoPriv::aMergeFrom(const CDilgInfoPriv& disk, const std::vector<SLrnChangeSet::SLevels>& mine) {
-  std::vector<SDilgInfoPriv> out(disk.m_List.begin(), disk.m_List.begin() + disk.m_Count);
-  uJoinDoubles(out);
-  std::unordered_map<std::string, size_t> entryOf;
-  for (size_t i = 0; i < out.size(); ++i)
-    entryOf[SLrnChangeSet::aIdentityOf(out[i].Nm, out[i].BMs, out[i].EMs)] = i;
+void CDilgInfoPriv::aMergeFrom(CDilgInfoPriv& disk, const std::vector<SLrnChangeSet::SLevels>& mine) {
+  std::vector<SDilgInfoPriv> out;
+  out.swap(disk.m_List);
+  out.resize(static_cast<size_t>(std::min<int>(disk.m_Count, static_cast<int>(out.size()))));
+  if (!disk.m_bJoined) uJoinDoubles(out);
+  disk.aClear();
+  std::unordered_map<CDilgId, size_t, CDilgId::SHash> entryOf;
+  if (!mine.empty()) {
+    entryOf.reserve(out.size());
+    for (size_t i = 0; i < out.size(); ++i) entryOf[CDilgId(out[i].Nm, out[i].BMs, out[i].EMs)] = i;
+  }
   std::vector<SDilgInfoPriv> alone;
-  std::unordered_map<std::string, size_t> aloneOf;
+  std::unordered_map<CDilgId, size_t, CDilgId::SHash> aloneOf;
   for (const SLrnChangeSet::SLevels& l : mine) {
-    const std::string id = SLrnChangeSet::aIdentityOf(l.Nm, l.BMs, l.EMs);
+    const CDilgId id = l.aId();
     SDilgInfoPriv* e = nullptr;
     const auto has = entryOf.find(id);
     if (has != entryOf.end()) {
@@ -286,15 +294,15 @@ void CDilgInfoPriv::aMergeFrom(const CDilgInfoPriv& disk, const std::vector<SLrn
       const auto added = aloneOf.emplace(id, alone.size());
       if (added.second) {
         alone.emplace_back();
-        alone.back().Nm = CXmlItemUtils::WrittenText(l.Nm.c_str());
+        alone.back().Nm = CDilgId::aWrittenName(l.Nm);
         alone.back().BMs = l.BMs;
         alone.back().EMs = l.EMs;
       }
       e = &alone[added.first->second];
     }
-    e->Im = l.Im;
-    e->Ls = l.Ls;
-    e->Pr = l.Pr;
+    int* const level[SLrnChangeSet::kKinds] = {&e->Im, &e->Ls, &e->Pr};
+    for (int k = 0; k < SLrnChangeSet::kKinds; ++k)
+      if (l.aIsSet(k)) *level[k] = l.Level[k];
   }
   for (const SDilgInfoPriv& e : alone) {
     auto at = std::find_if(out.begin(), out.end(),
@@ -305,6 +313,7 @@ void CDilgInfoPriv::aMergeFrom(const CDilgInfoPriv& disk, const std::vector<SLrn
   m_Count = static_cast<int>(m_List.size());
   m_bChanged = true;
   m_bLoaded = true;
+  m_bJoined = true;
 }
 
 }  // namespace NmCwFileV3

@@ -57,13 +57,11 @@ class CDilgInfoPriv {
   // The change set the levels a learner sets are marked in (none: not marked).
   void aBindMarks(SLrnChangeSet* marks) { m_pMarks = marks; }
   SLrnChangeSet* aGetMarks() const { return m_pMarks; }
-  // Entry i's line and saved levels, as the change set keeps them.
-  SLrnChangeSet::SLevels aGetLevels(int i) const;
-  // The entries of disk (another copy of this history, one entry per dialogue made of its
-  // doubles) with the levels of mine (those this opening set) over them: each finds the entry of
-  // its dialogue (SLrnChangeSet::aIdentityOf), in whatever order they were set; one of a dialogue
-  // without an entry is added at its place in time.
-  void aMergeFrom(const CDilgInfoPriv& disk, const std::vector<SLrnChangeSet::SLevels>& mine);
+  // The entries of disk (another copy of this history), taken (disk is left clear), with the
+  // levels of mine over them: of each dialogue (CDilgId), in whatever order they were set, the
+  // kinds set stand and the others stay disk's; one of a dialogue without an entry is added at
+  // its place in time. Disk's doubles are joined unless its load joined them.
+  void aMergeFrom(CDilgInfoPriv& disk, const std::vector<SLrnChangeSet::SLevels>& mine);
 
   bool aGetIsLoaded() const { return m_bLoaded; }
   bool aGetIsChanged() const { return m_bChanged; }
@@ -75,11 +73,14 @@ class CDilgInfoPriv {
   // The names as the file keeps them, and one entry per dialogue: of two entries of one, the
   // later stands (the later save's). The number of entries left out.
   static int uJoinDoubles(std::vector<SDilgInfoPriv>& list);
+  // The entries hold one per dialogue, names as written (a load or a merge made them).
+  void uSetJoined(bool joined) { m_bJoined = joined; }
 
   int m_Count = 0;
   std::vector<SDilgInfoPriv> m_List;
   bool m_bChanged = false;
   bool m_bLoaded = false;
+  bool m_bJoined = false;
   SLrnChangeSet* m_pMarks = nullptr;
 };
 

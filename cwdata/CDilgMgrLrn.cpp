@@ -225,7 +225,7 @@ NmCwFileV3::SLrnChangeSet* CDilgMgrLrn::uMarks() const { return m_pPriv ? m_pPri
 void CDilgMgrLrn::uSetTimes(int i, int beginMs, int endMs) {
   SLrnDilg& rec = *m_Dilgs[static_cast<size_t>(i)];
   NmCwFileV3::SLrnChangeSet* marks = uMarks();
-  if (NmCwFileV3::SLrnChangeSet::SLevels* set = marks ? marks->aFindLevels(rec.name, rec.beginMs, rec.endMs) : nullptr) {
+  if (NmCwFileV3::SLrnChangeSet::SLevels* set = marks ? marks->aFindLevels(NmCwFileV3::CDilgId(rec.name, rec.beginMs, rec.endMs)) : nullptr) {
     set->BMs = beginMs;
     set->EMs = endMs;
   }
@@ -334,17 +334,10 @@ int CDilgMgrLrn::iSetDilgDiff(int kind, int i, uint8_t value) {
   const int slot = uLevelSlot(kind);
   if (slot >= 0) m_Dilgs[i]->levels[slot] = value;
   NmCwFileV3::SLrnChangeSet* marks = uMarks();
-  if (slot >= 0 && slot < 3 && marks) {
-    // A saved level: the change set keeps it until a save lands.
+  if (slot >= 0 && slot < NmCwFileV3::SLrnChangeSet::kKinds && marks) {
+    // A saved level: the change set keeps that kind until a save lands.
     const SLrnDilg& rec = *m_Dilgs[i];
-    NmCwFileV3::SLrnChangeSet::SLevels set;
-    set.Nm = rec.name;
-    set.BMs = rec.beginMs;
-    set.EMs = rec.endMs;
-    set.Im = rec.levels[0];
-    set.Ls = rec.levels[1];
-    set.Pr = rec.levels[2];
-    marks->aSetLevels(set);
+    marks->aSetLevel(rec.name, rec.beginMs, rec.endMs, slot, rec.levels[slot]);
   }
   return 0;
 }

@@ -67,21 +67,21 @@ bool CDilgTrgt::uCheckShort(int i, const char* func) const {
 
 void CDilgTrgt::uMakeNameUnique(CDilgTrgtItem* item) {
   char buf[9];
-  while (m_Names.count(item->Nm)) {
+  while (aHasName(item->Nm)) {
     MakeRandomName(buf, sizeof(buf));
     item->Nm = buf;
   }
-  m_Names.emplace(item->Nm, item);
+  m_Names.emplace(CDilgId::aWrittenName(item->Nm), item);
 }
 
-// A line whose name an earlier line has gets one derived from that name and its place among
-// the lines of it, so its levels are found under it at the next load; never one a line of the
-// file has.
+// A line whose name an earlier line has, or one of the same written form, gets one derived from
+// that name and its place among the lines of it, so its levels are found under it at the next
+// load; never one a line of the file has.
 void CDilgTrgt::uNameRepeats() {
   std::map<std::string, int> repeats;
   for (const auto& p : m_List) {
     CDilgTrgtItem* item = p.get();
-    if (m_Names.find(item->Nm)->second == item) continue;
+    if (m_Names.find(CDilgId::aWrittenName(item->Nm))->second == item) continue;
     CDerivedName names(item->Nm, ++repeats[item->Nm]);
     std::string name = names.Next();
     while (m_Names.count(name)) name = names.Next();
@@ -91,7 +91,7 @@ void CDilgTrgt::uNameRepeats() {
 }
 
 void CDilgTrgt::uForgetName(const CDilgTrgtItem* item) {
-  auto it = m_Names.find(item->Nm);
+  auto it = m_Names.find(CDilgId::aWrittenName(item->Nm));
   if (it != m_Names.end() && it->second == item) m_Names.erase(it);
 }
 
@@ -126,7 +126,7 @@ int CDilgTrgt::aLoadFromXmlElem(NmXml::IXmlElement* elem) {
         NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
         throw "Load dilg info from xml elem error!\n";
       }
-      m_Names.emplace(item->Nm, item);
+      m_Names.emplace(CDilgId::aWrittenName(item->Nm), item);
     }
   } catch (const char* text) {
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncLoad, "%s\n", text);
@@ -254,7 +254,7 @@ void CDilgTrgt::aPutDilgs(const std::vector<int>& indices,
   size_t next = 0, old = 0;
   while (old < m_List.size() || next < count) {
     if (next < count && (indices[next] <= static_cast<int>(merged.size()) || old == m_List.size())) {
-      m_Names.emplace(items[next]->Nm, items[next].get());
+      m_Names.emplace(CDilgId::aWrittenName(items[next]->Nm), items[next].get());
       merged.push_back(std::move(items[next++]));
     } else {
       merged.push_back(std::move(m_List[old++]));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cwdata/CDilgId.h"
+
 #include "cwdata/CDilgTrgtItem.h"
 #include "cwdata/SDilgSetHdr.h"
 
@@ -84,7 +86,8 @@ class CDilgTrgt {
   // The dialogue itself, for readers that need every field; null for a bad index.
   const CDilgTrgtItem* aGetDilgItem(int i) const;
 
-  bool aHasName(const std::string& name) const { return m_Names.count(name) != 0; }
+  // A line has a name of name's written form (CDilgId: one dialogue to the history).
+  bool aHasName(const std::string& name) const { return m_Names.count(CDilgId::aWrittenName(name)) != 0; }
 
  private:
   bool uIndxOk(int i) const { return m_bLoaded && i >= 0 && i < aGetDilgCount(); }
@@ -96,6 +99,7 @@ class CDilgTrgt {
 
   STrgtDilgInfoHdr m_Hdr;
   std::vector<std::unique_ptr<CDilgTrgtItem>> m_List;
+  // Each line by its name's written form: two names of one form would share a history entry.
   std::map<std::string, CDilgTrgtItem*> m_Names;
   bool m_bChanged = false;
   bool m_bLoaded = false;

@@ -1,6 +1,5 @@
-// The join of dialogue lines with the entries of a history: by name (as the file keeps it) and time,
-// else by name (an empty name joins an entry without a name at the same times), as the learning
-// view joins them.
+// The join of dialogue lines with the entries of a history: each line to the entry of its
+// dialogue (CDilgId: its name as the file keeps it, its times where it has none).
 #pragma once
 
 #include <vector>
@@ -14,6 +13,7 @@ class CDilgInfoPriv;
 namespace NmMtrlIfoV3 {
 
 // Per position of lines (flagged lines only take part), the index of its history entry, or -1.
+// Of two entries of one dialogue the later stands, as at a load.
 std::vector<int> LinkHistory(const TDilgMatchInList& lines, const NmCwFileV3::CDilgInfoPriv& hist);
 
 }  // namespace NmMtrlIfoV3

@@ -1,22 +1,15 @@
 #include "cwdata/SLrnChangeSet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
-#include <unordered_set>
-
-#include "xmlstore/CXmlItemUtils.h"
-#include "xmlstore/CXmlWriter.h"
+#include <unordered_map>
 
 namespace NmCwFileV3 {
 
 namespace {
 
 int Held(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
-
-// nm as a history file keeps it: nm itself where nothing changes, else *buf.
-const std::string& Written(const std::string& nm, std::string* buf) {
-  return NmXml::CXmlWriter::CleanText(nm.data(), nm.size(), buf) ? *buf : nm;
-}
 
 }  // namespace
 
@@ -36,43 +29,54 @@ bool SLrnChangeSet::aGetAnyMode() const {
 
 bool SLrnChangeSet::aGetAny() const { return SettingPending != 0 || !Levels.empty() || aGetAnyMode(); }
 
-std::string SLrnChangeSet::aIdentityOf(const std::string& nm, int bms, int ems) {
-  std::string written = CXmlItemUtils::WrittenText(nm.c_str());
-  if (!written.empty()) return "n" + written;
-  return "t" + std::to_string(bms) + "-" + std::to_string(ems);
-}
-
-const SLrnChangeSet::SLevels* SLrnChangeSet::aFindLevels(const std::string& nm, int bms, int ems) const {
-  std::string want, other;
-  const std::string& w = Written(nm, &want);
-  for (const SLevels& l : Levels) {
-    const std::string& o = Written(l.Nm, &other);
-    if (!w.empty() ? o == w : (o.empty() && l.BMs == bms && l.EMs == ems)) return &l;
-  }
+const SLrnChangeSet::SLevels* SLrnChangeSet::aFindLevels(const CDilgId& id) const {
+  for (const SLevels& l : Levels)
+    if (l.aId() == id) return &l;
   return nullptr;
 }
 
-SLrnChangeSet::SLevels* SLrnChangeSet::aFindLevels(const std::string& nm, int bms, int ems) {
-  return const_cast<SLevels*>(static_cast<const SLrnChangeSet*>(this)->aFindLevels(nm, bms, ems));
+SLrnChangeSet::SLevels* SLrnChangeSet::aFindLevels(const CDilgId& id) {
+  return const_cast<SLevels*>(static_cast<const SLrnChangeSet*>(this)->aFindLevels(id));
 }
 
-void SLrnChangeSet::aSetLevels(const SLevels& levels) {
-  if (SLevels* had = aFindLevels(levels.Nm, levels.BMs, levels.EMs))
-    *had = levels;
-  else
-    Levels.push_back(levels);
+void SLrnChangeSet::aSetLevel(const std::string& nm, int bms, int ems, int slot, int value) {
+  if (slot < 0 || slot >= kKinds) return;
+  // One order for every opening of this run: the join of two openings' sets keeps the later.
+  static std::atomic<unsigned long long> clock{0};
+  SLevels* l = aFindLevels(CDilgId(nm, bms, ems));
+  if (!l) {
+    Levels.emplace_back();
+    l = &Levels.back();
+    l->Nm = nm;
+    l->BMs = bms;
+    l->EMs = ems;
+  }
+  l->Level[slot] = value;
+  l->SetAt[slot] = ++clock;
 }
 
 void SLrnChangeSet::aMerge(const SLrnChangeSet& other) {
+  if (&other == this) return;
   for (int m = 0; m < kModes; ++m) {
     Studied[m] = Studied[m] || other.Studied[m];
     AddedS[m] = Held(static_cast<long long>(AddedS[m]) + other.AddedS[m]);
   }
   SettingPending |= other.SettingPending;
-  std::unordered_set<std::string> mine;
-  for (const SLevels& l : Levels) mine.insert(aIdentityOf(l.Nm, l.BMs, l.EMs));
-  for (const SLevels& l : other.Levels)
-    if (mine.insert(aIdentityOf(l.Nm, l.BMs, l.EMs)).second) Levels.push_back(l);
+  std::unordered_map<CDilgId, size_t, CDilgId::SHash> mine;
+  for (size_t i = 0; i < Levels.size(); ++i) mine.emplace(Levels[i].aId(), i);
+  for (const SLevels& l : other.Levels) {
+    const auto at = mine.emplace(l.aId(), Levels.size());
+    if (at.second) {
+      Levels.push_back(l);
+      continue;
+    }
+    SLevels& had = Levels[at.first->second];
+    for (int k = 0; k < kKinds; ++k) {
+      if (l.SetAt[k] <= had.SetAt[k]) continue;
+      had.Level[k] = l.Level[k];
+      had.SetAt[k] = l.SetAt[k];
+    }
+  }
 }
 
 void SLrnChangeSet::aClearModes() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cwdata/CDilgId.h"
+
 namespace NmCwFileV3 {
 
 struct SLrnChangeSet {
@@ -15,14 +17,19 @@ struct SLrnChangeSet {
   int AddedS[kModes] = {0, 0, 0, 0};
   unsigned SettingPending = 0;  // one bit per setting block
 
-  // The saved levels of one dialogue as the learner set them, and the line they belong to.
+  // The saved kinds of level (1 importance, 2 listening, 3 speaking), at slots 0 to 2.
+  static const int kKinds = 3;
+
+  // One dialogue's levels that the learner set, each kind on its own: a kind not set is no
+  // change (the value an opening only shows is never one). SetAt orders the sets of this run.
   struct SLevels {
     std::string Nm;
     int BMs = 0;
     int EMs = 0;
-    int Im = 0;
-    int Ls = 0;
-    int Pr = 0;
+    int Level[kKinds] = {0, 0, 0};
+    unsigned long long SetAt[kKinds] = {0, 0, 0};  // 0: not set
+    bool aIsSet(int slot) const { return SetAt[slot] != 0; }
+    CDilgId aId() const { return CDilgId(Nm, BMs, EMs); }
   };
   std::vector<SLevels> Levels;  // one per dialogue
 
@@ -34,17 +41,14 @@ struct SLrnChangeSet {
   bool aGetAny() const;
   bool aGetAnyMode() const;
 
-  // The dialogue a line or an entry stands for: its name as a history file keeps it (control
-  // characters left out), or its times where it has none.
-  static std::string aIdentityOf(const std::string& nm, int bms, int ems);
-  // The dialogue's entry: same name, or same times where the name is missing.
-  SLevels* aFindLevels(const std::string& nm, int bms, int ems);
-  const SLevels* aFindLevels(const std::string& nm, int bms, int ems) const;
-  // The levels of one dialogue set: they replace those set before for it.
-  void aSetLevels(const SLevels& levels);
+  // The dialogue's levels, or none.
+  SLevels* aFindLevels(const CDilgId& id);
+  const SLevels* aFindLevels(const CDilgId& id) const;
+  // The learner set kind slot of the dialogue to value, now: it stands over every set before.
+  void aSetLevel(const std::string& nm, int bms, int ems, int slot, int value);
 
   // Both sets' changes stay: the modes studied and the blocks of either, the seconds of both, the
-  // levels of either (this set's where both set a dialogue's).
+  // levels of either (of each kind of a dialogue, the one set last).
   void aMerge(const SLrnChangeSet& other);
   void aClear() { *this = SLrnChangeSet(); }
   // The modes' marks only; the setting blocks and the levels stay.

@@ -1,11 +1,13 @@
-// Two openings of one courseware set levels on dialogues in any order and save while the disk
-// fails (a save that lands before its folder's flush fails, or one that does not land); both are
-// unloaded, so the learning each kept is joined, and a third opening takes the joined learning
-// onto a history another program saved meanwhile: the input's bytes after its first two (perhaps
-// with two entries of one name, or names its writer would change). After a save that succeeds,
-// the history holds no two entries of one dialogue, and every level set stands at its dialogue.
+// Two openings of one courseware set levels of two kinds on dialogues in any order, one after the
+// other or in turns, and save while the disk fails (a save that lands before its folder's flush
+// fails, or one that does not land); both are unloaded, so the learning each kept is joined, and
+// a third opening takes the joined learning onto a history another program saved meanwhile: the
+// input's bytes after its first two (perhaps with two entries of one name, names its writer would
+// change, another version or damage). A load that refuses that history is an answer. After a save
+// that succeeds, what it wrote holds no two entries of one dialogue, and of each kind of level
+// of a dialogue the one set last stands. Each input starts with no learning kept.
 //   byte 0: the plan (kPlan* bits), byte 1: how many levels each opening sets, then the levels
-//   (one byte each: dialogue and level), then the other program's history.
+//   (one byte each: dialogue, kind and level), then the other program's history.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CwIfo.h"
 #include "fuzz/FuzzFiles.h"
@@ -42,6 +46,7 @@ enum : uint8_t {
   kPlanNoOther = 8,     // no other program saves
   kPlanBFirst = 16,     // B is unloaded before A
   kPlanAReloads = 32,   // A loads again and takes the joined learning, not a third opening
+  kPlanInTurns = 64,    // A and B set their levels in turns, not A's first
 };
 
 const char* Fault(bool lands) { return lands ? "sync:2:eio" : "write:1+:enospc:.mh1"; }
@@ -100,6 +105,21 @@ int SaveWithFault(NiiNorvel::CICwIfo& cw, const char* rules) {
   return r;
 }
 
+// The learning this process kept, of every courseware, dropped.
+void DropKeptLearning() {
+  NiiNorvel::CICwIfo cw;
+  const wchar_t* kept = nullptr;
+  while (cw.iGetKeptLearning(0, &kept) == 0 && kept) {
+    const std::wstring base = kept;
+    if (!cw.iDropKeptLearning(base.c_str())) __builtin_trap();
+  }
+}
+
+// A refusal of the history the other program saved (its version, its damage): an answer.
+bool RefusesHistory(int r) {
+  return r == kCwErr_PrivVersion || r == kCwErr_PrivFormat || r == kCwErr_PrivUnreadable || r == kCwErr_PrivChanged;
+}
+
 // The names of the entries the history file holds, as written; a name twice traps.
 void CheckNoDoubles(const std::string& bytes) {
   std::set<std::string> names;
@@ -124,50 +144,68 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* other = levels + nA + nB;
   const size_t otherSize = size - 2 - nA - nB;
   place.Fresh();
+  DropKeptLearning();
   const std::wstring base = NmPlatform::Utf8ToWide(place.base);
-  std::map<int, int> want;  // the levels set, of the opening unloaded last where both set one
-  std::map<int, int> set[2];
+  const int kinds[2] = {kDilgDiff_Ls, kDilgDiff_Im};
+  // Of each dialogue and kind, the level set last by an opening whose save failed.
+  std::map<std::pair<int, int>, int> want;
   {
     NiiNorvel::CICwIfo a, b;
     NiiNorvel::CICwIfo* cw[2] = {&a, &b};
     for (int k = 0; k < 2; ++k)
       if (cw[k]->iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn) != 0) __builtin_trap();
+    struct SSet {
+      int opening, dilg, kind, level;
+    };
+    std::vector<SSet> sets;
+    const size_t count[2] = {nA, nB};
+    size_t taken[2] = {0, 0};
     for (size_t i = 0; i < nA + nB; ++i) {
-      const int k = i < nA ? 0 : 1;
-      const int d = (levels[i] & 0x0f) % kDilgs, level = 1 + (levels[i] >> 4) % 7;
-      cw[k]->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, d, static_cast<uint8_t>(level));
-      set[k][d] = level;
+      int k = i < nA ? 0 : 1;
+      if (plan & kPlanInTurns) {
+        k = static_cast<int>(i % 2);
+        if (taken[k] == count[k]) k = 1 - k;
+      }
+      const uint8_t v = levels[(k ? nA : 0) + taken[k]++];
+      const SSet one = {k, v & 7, kinds[(v >> 3) & 1], 1 + (v >> 4) % 7};
+      cw[k]->getIntfDilg()->iSetDilgDiff(one.kind, one.dilg, static_cast<uint8_t>(one.level));
+      sets.push_back(one);
     }
     const bool otherSaves = !(plan & kPlanNoOther);
     if (otherSaves && (plan & kPlanOtherFirst)) WriteAll(place.hist, other, otherSize);
-    const bool aFailed = SaveWithFault(a, Fault(plan & kPlanALands)) != 0;
-    const bool bFailed = SaveWithFault(b, Fault(plan & kPlanBLands)) != 0;
+    const bool failed[2] = {SaveWithFault(a, Fault(plan & kPlanALands)) != 0,
+                            SaveWithFault(b, Fault(plan & kPlanBLands)) != 0};
     if (otherSaves && !(plan & kPlanOtherFirst)) WriteAll(place.hist, other, otherSize);
-    // A save that did not fail left nothing of its own to keep.
-    if (!aFailed) set[0].clear();
-    if (!bFailed) set[1].clear();
+    // A save that did not fail left nothing of its own to keep; the taker's save is the later
+    // one, so what was kept stands, whichever opening is unloaded last.
+    for (const SSet& one : sets)
+      if (failed[one.opening]) want[{one.dilg, one.kind}] = one.level;
     const int first = (plan & kPlanBFirst) ? 1 : 0;
-    for (const auto& l : set[first]) want[l.first] = l.second;
-    for (const auto& l : set[1 - first]) want[l.first] = l.second;
     cw[first]->iUnload();
     cw[1 - first]->iUnload();
     // A learning load takes the joined learning in, onto the history on disk.
     NiiNorvel::CICwIfo third;
     NiiNorvel::CICwIfo& taker = (plan & kPlanAReloads) ? a : third;
-    if (taker.iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn) != 0) __builtin_trap();
+    const int loaded = taker.iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn);
+    if (loaded != 0) {
+      if (!RefusesHistory(loaded)) __builtin_trap();
+      return 0;
+    }
+    const std::string before = ReadAll(place.hist);
     const int saved = taker.iUpdateToFiles();
     if (saved != 0) return 0;  // a history of another courseware, or one that cannot be written
     const std::string bytes = ReadAll(place.hist);
-    CheckNoDoubles(bytes);
-    // A later load finds every level set at its dialogue, and a save with nothing changed
+    if (bytes != before) CheckNoDoubles(bytes);
+    // A later load finds every level kept at its dialogue, and a save with nothing changed
     // elsewhere succeeds.
     NiiNorvel::CICwIfo check;
     if (check.iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn) != 0) __builtin_trap();
     if (check.getIntfDilg()->iGetDilgCount() != kDilgs) __builtin_trap();
     for (const auto& l : want)
-      if (check.getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, l.first) != l.second) __builtin_trap();
+      if (check.getIntfDilg()->iGetDilgDiff(l.first.second, l.first.first) != l.second) __builtin_trap();
     if (check.iUpdateToFiles() != 0) __builtin_trap();
-    CheckNoDoubles(ReadAll(place.hist));
+    const std::string after = ReadAll(place.hist);
+    if (after != bytes) CheckNoDoubles(after);
   }
   return 0;
 }

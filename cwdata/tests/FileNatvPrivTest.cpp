@@ -403,13 +403,13 @@ TEST(FileHist, JoinKeepsBothOpeningsChanges) {
   ASSERT_EQ(a.aGetLrnMode().iBeginLrn(kLrnMode_Listen, 1000), 0);
   ASSERT_EQ(a.aGetLrnMode().iEndLrn(kLrnMode_Listen, 1060), 0);
   a.aGetDilgs().aSetDiff(0, 2, 3);
-  a.aGetDilgs().aGetMarks()->aSetLevels(a.aGetDilgs().aGetLevels(0));
+  a.aGetDilgs().aGetMarks()->aSetLevel(kLines[0].name, kLines[0].beginMs, kLines[0].endMs, 1, 3);
   a.aGetSetting().getIntfExtn()->getIntfDrawDilg()->iSetShowTarget(!showTarget);
   ASSERT_EQ(b.aGetLrnMode().iBeginLrn(kLrnMode_Listen, 5000), 0);
   ASSERT_EQ(b.aGetLrnMode().iEndLrn(kLrnMode_Listen, 5030), 0);
   ASSERT_EQ(b.aGetLrnMode().iSetLrnPos(kLrnMode_Extn, 4), 0);
   b.aGetDilgs().aSetDiff(1, 2, 4);
-  b.aGetDilgs().aGetMarks()->aSetLevels(b.aGetDilgs().aGetLevels(1));
+  b.aGetDilgs().aGetMarks()->aSetLevel(kLines[1].name, kLines[1].beginMs, kLines[1].endMs, 1, 4);
   b.aGetSetting().getIntfImitate()->getIntfDictionary()->iSetPopDict(!popDict);
 
   a.aJoin(b);
@@ -428,10 +428,13 @@ TEST(FileHist, JoinKeepsBothOpeningsChanges) {
     EXPECT_EQ(p.aGetDilgs().aGetDiff(0, 2), 3);
     EXPECT_EQ(p.aGetDilgs().aGetDiff(1, 2), 4);
     for (int i = 0; i < 2; ++i) {
-      const SLrnChangeSet::SLevels l = p.aGetDilgs().aGetLevels(i);
-      const SLrnChangeSet::SLevels* set = p.aGetChanges().aFindLevels(l.Nm, l.BMs, l.EMs);
+      const CDilgInfoPriv& d = p.aGetDilgs();
+      const SLrnChangeSet::SLevels* set =
+          p.aGetChanges().aFindLevels(CDilgId(d.aGetDilgName(i), d.aGetDilgBeginMs(i), d.aGetDilgEndMs(i)));
       ASSERT_NE(set, nullptr) << "entry " << i;
-      EXPECT_EQ(set->Ls, l.Ls);
+      EXPECT_TRUE(set->aIsSet(1));
+      EXPECT_FALSE(set->aIsSet(0) || set->aIsSet(2));
+      EXPECT_EQ(set->Level[1], d.aGetDiff(i, 2));
     }
     EXPECT_EQ(p.aGetChanges().Levels.size(), 2u);
     EXPECT_EQ(p.aGetSetting().getIntfExtn()->getIntfDrawDilg()->iGetShowTarget(), !showTarget);

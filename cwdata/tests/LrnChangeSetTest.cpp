@@ -34,22 +34,29 @@ void ExpectSame(const SLrnChangeSet& got, const SLrnChangeSet& want) {
   EXPECT_EQ(got.SettingPending, want.SettingPending);
   ASSERT_EQ(got.Levels.size(), want.Levels.size());
   for (const SLrnChangeSet::SLevels& w : want.Levels) {
-    const SLrnChangeSet::SLevels* g = got.aFindLevels(w.Nm, w.BMs, w.EMs);
+    const SLrnChangeSet::SLevels* g = got.aFindLevels(w.aId());
     ASSERT_NE(g, nullptr) << w.Nm << " " << w.BMs;
-    EXPECT_EQ(g->Im, w.Im) << w.Nm;
-    EXPECT_EQ(g->Ls, w.Ls) << w.Nm;
-    EXPECT_EQ(g->Pr, w.Pr) << w.Nm;
+    for (int k = 0; k < SLrnChangeSet::kKinds; ++k) {
+      EXPECT_EQ(g->aIsSet(k), w.aIsSet(k)) << w.Nm << ", kind " << k + 1;
+      if (w.aIsSet(k)) EXPECT_EQ(g->Level[k], w.Level[k]) << w.Nm << ", kind " << k + 1;
+    }
   }
 }
 
-SLrnChangeSet::SLevels Lv(const char* nm, int bms, int ls) {
+// Levels of one dialogue as given, each kind -1 where not set (a set's order does not matter here).
+SLrnChangeSet::SLevels Lv(const char* nm, int bms, int ls, int im = -1, int pr = -1) {
   SLrnChangeSet::SLevels l;
   l.Nm = nm;
   l.BMs = bms;
   l.EMs = bms + 1000;
-  l.Ls = ls;
+  const int levels[SLrnChangeSet::kKinds] = {im, ls, pr};
+  for (int k = 0; k < SLrnChangeSet::kKinds; ++k)
+    if (levels[k] >= 0) l.Level[k] = levels[k], l.SetAt[k] = 1;
   return l;
 }
+
+// The learner sets the listening level of a dialogue (as Lv gives it) now.
+void SetLs(SLrnChangeSet& s, const char* nm, int bms, int ls) { s.aSetLevel(nm, bms, bms + 1000, 1, ls); }
 
 }  // namespace
 
@@ -176,22 +183,32 @@ TEST(LrnChangeSet, HistoryKeepsItThroughTwoFailedWrites) {
   ExpectSame(priv.aGetChanges(), SLrnChangeSet());
 }
 
-// The levels of two coursewares' dialogues, named and unnamed (matched by times): both sets' stay,
-// this set's where both set one; a clear of the modes or of the seconds leaves them.
-TEST(LrnChangeSet, LevelsOfBothStayThisSetsWhereBothSetOne) {
+// The levels of two openings' dialogues, named and unnamed (matched by times): both sets' stay,
+// the one set last where both set one; a clear of the modes or of the seconds leaves them.
+TEST(LrnChangeSet, LevelsOfBothStayTheOneSetLastWhereBothSetOne) {
   SLrnChangeSet a, b;
-  a.aSetLevels(Lv("AAAAAAAA", 0, 3));
-  a.aSetLevels(Lv("", 1000, 1));
-  a.aSetLevels(Lv("AAAAAAAA", 0, 4));  // set again: replaces
-  b.aSetLevels(Lv("AAAAAAAA", 0, 5));
-  b.aSetLevels(Lv("BBBBBBBB", 2000, 2));
-  b.aSetLevels(Lv("", 1000, 2));
-  b.aSetLevels(Lv("", 3000, 2));
+  SetLs(a, "AAAAAAAA", 0, 3);
+  SetLs(a, "", 1000, 1);
+  SetLs(a, "AAAAAAAA", 0, 4);  // set again: replaces
+  SetLs(b, "AAAAAAAA", 0, 5);
+  SetLs(b, "BBBBBBBB", 2000, 2);
+  SetLs(b, "", 3000, 2);
+  SetLs(a, "CCCCCCCC", 4000, 6);
+  SetLs(b, "CCCCCCCC", 4000, 7);
+  SetLs(b, "", 1000, 2);
+  SetLs(a, "CCCCCCCC", 4000, 8);  // a's again, after b's
   EXPECT_TRUE(a.aGetAny());
   EXPECT_FALSE(a.aGetAnyMode());
   SLrnChangeSet want;
-  for (const SLrnChangeSet::SLevels& l : {Lv("AAAAAAAA", 0, 4), Lv("", 1000, 1), Lv("BBBBBBBB", 2000, 2), Lv("", 3000, 2)})
+  for (const SLrnChangeSet::SLevels& l : {Lv("AAAAAAAA", 0, 5), Lv("", 1000, 2), Lv("BBBBBBBB", 2000, 2),
+                                          Lv("", 3000, 2), Lv("CCCCCCCC", 4000, 8)})
     want.Levels.push_back(l);
+  {
+    SCOPED_TRACE("a into b: the same");
+    SLrnChangeSet ba = b;
+    ba.aMerge(a);
+    ExpectSame(ba, want);
+  }
   SLrnChangeSet joined = a;
   joined.aMerge(b);
   ExpectSame(joined, want);
@@ -239,11 +256,11 @@ std::string Text(const CDilgInfoPriv& d) {
 // dialogue: set again it replaces, joined it stays once.
 TEST(LrnChangeSet, ANameAndItsWrittenFormAreOneDialogue) {
   SLrnChangeSet a, b;
-  a.aSetLevels(Lv("AB\x01" "CD", 0, 3));
-  a.aSetLevels(Lv("ABCD", 0, 4));
-  b.aSetLevels(Lv("ABCD\x02", 0, 5));
-  b.aSetLevels(Lv("\x03", 2000, 1));  // no name left: its times
-  b.aSetLevels(Lv("", 2000, 2));
+  SetLs(b, "ABCD\x02", 0, 5);
+  SetLs(a, "AB\x01" "CD", 0, 3);
+  SetLs(a, "ABCD", 0, 4);
+  SetLs(b, "\x03", 2000, 1);  // no name left: its times
+  SetLs(b, "", 2000, 2);
   SLrnChangeSet want;
   want.Levels = {Lv("ABCD", 0, 4), Lv("", 2000, 2)};
   a.aMerge(b);
@@ -273,7 +290,7 @@ TEST(LrnChangeSet, LevelsSetInAnyOrderFindTheirDialoguesEntries) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const CDilgInfoPriv disk = Entries(c.disk);
+    CDilgInfoPriv disk = Entries(c.disk);
     CDilgInfoPriv merged;
     merged.aMergeFrom(disk, c.mine);
     EXPECT_EQ(Text(merged), c.merged);

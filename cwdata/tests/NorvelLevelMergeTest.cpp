@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,9 +71,17 @@ bool MakeCw20(const std::string& base) {
 // dialogue's listening level at the entry of its name and the total seconds of modes 0 to 2.
 struct SLearned {
   std::vector<int> levels;
+  std::vector<std::string> kinds;  // per dialogue "Im/Ls/Pr"
   int seconds[3] = {0, 0, 0};
   int entries = -1;
 };
+
+const int kKinds[3] = {kDilgDiff_Im, kDilgDiff_Ls, kDilgDiff_Pr};
+
+// A dialogue's three kinds of level as SLearned::kinds gives them.
+std::string KindsText(const int* levels) {
+  return std::to_string(levels[0]) + "/" + std::to_string(levels[1]) + "/" + std::to_string(levels[2]);
+}
 
 SLearned Learned(const std::string& base, bool whole = true) {
   SLearned out;
@@ -86,10 +95,12 @@ SLearned Learned(const std::string& base, bool whole = true) {
   ICwGetTrgt* t = get->getIntfTrgtGet();
   ICwGetPriv* p = get->getIntfPrivGet();
   for (int d = 0; d < t->iGetDilgCount(); ++d) {
-    int level = -1;
+    int levels[3] = {-1, -1, -1};
     for (int h = 0; h < p->iGetDilgCount(); ++h)
-      if (std::string(p->iGetDilgName(h)) == t->iGetDilgName(d)) level = p->iGetDilgDiff(h, kDilgDiff_Ls);
-    out.levels.push_back(level);
+      if (std::string(p->iGetDilgName(h)) == t->iGetDilgName(d))
+        for (int k = 0; k < 3; ++k) levels[k] = p->iGetDilgDiff(h, kKinds[k]);
+    out.levels.push_back(levels[1]);
+    out.kinds.push_back(KindsText(levels));
   }
   for (int m = 0; m < 3; ++m) out.seconds[m] = p->iGetLrnTotalS(m);
   return out;
@@ -108,6 +119,26 @@ int LoadedLevelsAre(const std::string& base, const std::vector<int>& want) {
       got.push_back(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, d));
     if (got == want) return 0;
     fprintf(stderr, "loaded as %s\n", Text(got).c_str());
+    return 1;
+  }));
+}
+
+// The three kinds of level a learning load of base links to each dialogue, in a process of its
+// own: 0 when they are want ("Im/Ls/Pr" per dialogue).
+int LoadedKindsAre(const std::string& base, const std::vector<std::string>& want) {
+  return ExitCode(Fork(60, [&] {
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 101;
+    std::vector<std::string> got;
+    for (int d = 0; d < cw->getIntfDilg()->iGetDilgCount(); ++d) {
+      int levels[3];
+      for (int k = 0; k < 3; ++k) levels[k] = cw->getIntfDilg()->iGetDilgDiff(kKinds[k], d);
+      got.push_back(KindsText(levels));
+    }
+    if (got == want) return 0;
+    std::string text;
+    for (const std::string& g : got) text += g + " ";
+    fprintf(stderr, "loaded as %s\n", text.c_str());
     return 1;
   }));
 }
@@ -294,30 +325,194 @@ TEST(NorvelLevelMerge, DoubledOrDamagedNamesOnDiskBecomeOneEntryPerDialogue) {
   }
 }
 
+// Dialogues whose names differ only in what the files' writer leaves out or replaces (a control
+// character, two bytes that are no UTF-8, no name beside a name of control characters at the same
+// times), as another program or a hand edit leaves them in a script: each keeps a level of its own
+// at a load and after another learner's save is merged in, one entry per dialogue.
+TEST(NorvelLevelMerge, LookAlikeNamesKeepTheirOwnLevels) {
+  ASSERT_NE(Table(), nullptr);
+  const struct {
+    const char* what;
+    std::string name3, name4;  // as the script's bytes give them
+    bool sameTimes;            // dialogue 4 at dialogue 3's times
+  } cases[] = {
+      {"a control character", "AB&#1;CD", "ABCD", false},
+      {"two bytes that are no UTF-8", "AB\xff", "AB\xfe", false},
+      {"no name beside control characters, same times", "", "&#2;&#3;", true},
+      {"control characters beside no name, same times", "&#4;", "", true},
+      {"a tab and a line feed are kept", "AB&#9;CD", "AB&#10;CD", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SFastDir dir;
+    const std::string base = dir.path + "/cw";
+    ASSERT_TRUE(MakeCw20(base));
+    {
+      std::unique_ptr<ICwGet> get(Table()->NewCwGet());
+      ASSERT_EQ(get->iLoadFromDirBaseName(W(base).c_str()), 0);
+      std::string bytes = ReadBytes(base + ".mt1");
+      const std::string names[2] = {get->getIntfTrgtGet()->iGetDilgName(3), get->getIntfTrgtGet()->iGetDilgName(4)};
+      const std::string times4 = c.sameTimes ? "BMs=\"7000\" EMs=\"8000\"" : "BMs=\"9000\" EMs=\"10000\"";
+      const std::string from[2] = {"Nm=\"" + names[0] + "\" BMs=\"7000\" EMs=\"8000\"",
+                                   "Nm=\"" + names[1] + "\" BMs=\"9000\" EMs=\"10000\""};
+      const std::string to[2] = {"Nm=\"" + c.name3 + "\" BMs=\"7000\" EMs=\"8000\"", "Nm=\"" + c.name4 + "\" " + times4};
+      for (int k = 0; k < 2; ++k) {
+        const size_t at = bytes.find(from[k]);
+        ASSERT_NE(at, std::string::npos) << bytes;
+        bytes.replace(at, from[k].size(), to[k]);
+      }
+      WriteBytes(base + ".mt1", bytes);
+    }
+    std::unique_ptr<ICwIfo> a(Table()->NewCwIfo());
+    ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    ASSERT_EQ(a->getIntfDilg()->iGetDilgCount(), kDilgs);
+    a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 3, 3);
+    a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 4, 4);
+    ASSERT_EQ(a->iUpdateToFiles(), 0);
+    std::vector<int> want = Levels({{3, 3}, {4, 4}});
+    EXPECT_EQ(LoadedLevelsAre(base, want), 0);
+    EXPECT_EQ(Learned(base, false).entries, kDilgs);
+    // Another learner's save of one of them, merged into A's next save of the other.
+    const pid_t other = Fork(60, [&] {
+      std::unique_ptr<ICwIfo> b(Table()->NewCwIfo());
+      if (b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 101;
+      b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 4, 5);
+      return b->iUpdateToFiles() == 0 ? 0 : 102;
+    });
+    ASSERT_EQ(ExitCode(other), 0);
+    a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 3, 6);
+    ASSERT_EQ(a->iUpdateToFiles(), 0);
+    want = Levels({{3, 6}, {4, 5}});
+    EXPECT_EQ(LoadedLevelsAre(base, want), 0);
+    EXPECT_EQ(Learned(base, false).entries, kDilgs);
+  }
+}
+
+// Two learners' processes set two kinds of level of one dialogue, or the same kind: the other's
+// save comes first, then A's, which merges it in. Each kind both did not set stays the other's;
+// where both set one kind, A's (the later save's) stands.
+TEST(NorvelLevelMerge, KindsOfOneDialogueSetByTwoLearnersEachStand) {
+  ASSERT_NE(Table(), nullptr);
+  const struct {
+    int kindA, kindB;
+    const char* want;  // dialogue 1's levels after both saves: Im/Ls/Pr
+  } cases[] = {
+      {kDilgDiff_Pr, kDilgDiff_Im, "3/0/4"},
+      {kDilgDiff_Ls, kDilgDiff_Pr, "0/4/3"},
+      {kDilgDiff_Im, kDilgDiff_Ls, "4/3/0"},
+      {kDilgDiff_Ls, kDilgDiff_Ls, "0/4/0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kindA) + " beside " + std::to_string(c.kindB));
+    SFastDir dir;
+    const std::string base = dir.path + "/cw";
+    ASSERT_TRUE(MakeCw20(base));
+    std::unique_ptr<ICwIfo> a(Table()->NewCwIfo());
+    ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    a->getIntfDilg()->iSetDilgDiff(c.kindA, 1, 4);
+    const pid_t other = Fork(60, [&] {
+      std::unique_ptr<ICwIfo> b(Table()->NewCwIfo());
+      if (b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 101;
+      b->getIntfDilg()->iSetDilgDiff(c.kindB, 1, 3);
+      return b->iUpdateToFiles() == 0 ? 0 : 102;
+    });
+    ASSERT_EQ(ExitCode(other), 0);
+    ASSERT_EQ(a->iUpdateToFiles(), 0);
+    const SLearned got = Learned(base);
+    ASSERT_EQ(got.kinds.size(), static_cast<size_t>(kDilgs));
+    EXPECT_EQ(got.kinds[1], c.want);
+    EXPECT_EQ(got.entries, kDilgs);
+    // A shows what stands.
+    int shown[3];
+    for (int k = 0; k < 3; ++k) shown[k] = a->getIntfDilg()->iGetDilgDiff(kKinds[k], 1);
+    EXPECT_EQ(KindsText(shown), c.want);
+  }
+}
+
+// X's listening level of dialogue 3 is kept over a failed save; A takes it at its load, B (open
+// beside A) sets that level after; both saves fail; whichever is unloaded last, the opening that
+// takes the joined learning saves B's level: the one set last, not the one A only carried.
+TEST(NorvelLevelMerge, TheLevelSetLastStandsOverOneOnlyCarried) {
+  ASSERT_NE(Table(), nullptr);
+  for (const bool bFirst : {true, false}) {
+    SCOPED_TRACE(bFirst ? "B unloaded first" : "A unloaded first");
+    SFastDir dir;
+    const std::string base = dir.path + "/cw";
+    ASSERT_TRUE(MakeCw20(base));
+    {
+      std::unique_ptr<ICwIfo> x(Table()->NewCwIfo());
+      ASSERT_EQ(x->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+      x->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 3, 7);
+      x->getIntfDilg()->iSetDilgDiff(kDilgDiff_Im, 3, 1);
+      ASSERT_NE(SaveWith(x.get(), "write:1+:enospc:.mh1"), 0);
+      ASSERT_EQ(x->iUnload(), 0);
+    }
+    std::unique_ptr<ICwIfo> a(Table()->NewCwIfo()), b(Table()->NewCwIfo());
+    ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    ASSERT_EQ(a->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 3), 7);
+    ASSERT_EQ(b->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 3), 0);
+    b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 3, 2);
+    b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Pr, 5, 6);
+    a->getIntfDilg()->iSetDilgDiff(kDilgDiff_Pr, 3, 4);
+    ASSERT_NE(SaveWith(a.get(), "write:1+:enospc:.mh1"), 0);
+    ASSERT_NE(SaveWith(b.get(), "write:1+:enospc:.mh1"), 0);
+    ICwIfo* order[2] = {bFirst ? b.get() : a.get(), bFirst ? a.get() : b.get()};
+    for (ICwIfo* cw : order) ASSERT_EQ(cw->iUnload(), 0);
+    std::unique_ptr<ICwIfo> c(Table()->NewCwIfo());
+    ASSERT_EQ(c->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+    ASSERT_EQ(c->iUpdateToFiles(), 0);
+    std::vector<std::string> want(kDilgs, "0/0/0");
+    want[3] = "1/2/4";
+    want[5] = "0/0/6";
+    const SLearned got = Learned(base);
+    EXPECT_EQ(got.kinds, want);
+    EXPECT_EQ(got.entries, kDilgs);
+    EXPECT_EQ(LoadedKindsAre(base, want), 0);
+  }
+}
+
+// A level set: of dialogue first, kind slot second (Im, Ls, Pr); its value and when it was set.
+typedef std::map<std::pair<int, int>, std::pair<int, int>> TLevelsSet;
+
+// The levels per dialogue, as SLearned::kinds gives them.
+std::vector<std::string> KindsOf(const std::vector<std::array<int, 3>>& levels) {
+  std::vector<std::string> out;
+  for (const auto& l : levels) out.push_back(KindsText(l.data()));
+  return out;
+}
+
+std::string Text(const std::vector<std::string>& kinds) {
+  std::string s;
+  for (const std::string& k : kinds) s += k + " ";
+  return s;
+}
+
 // Writer w of the model: what it set and studied that no save wrote yet.
 struct SWriter {
   std::unique_ptr<ICwIfo> cw;
   bool loaded = false;
-  std::map<int, int> levels;
+  TLevelsSet levels;
   int seconds[3] = {0, 0, 0};
 };
 
-// The learning an unload kept: the later kept set's levels stand where both set a dialogue.
+// The learning an unload kept: of each kind of a dialogue, the level set last.
 struct SSlot {
   bool has = false;
-  std::map<int, int> levels;
+  TLevelsSet levels;
   int seconds[3] = {0, 0, 0};
 };
 
-// Two openings learn in turn: random levels on random dialogues in random order, several per
-// save, and seconds of random modes; some saves fail (landing or not, by the fault seam) and some
-// are followed by an unload, which keeps the learning for the next load, joined with what the
-// other opening kept. After every save the history holds one entry per dialogue, and at the end
-// every level and every mode's seconds the model holds.
+// Two openings learn in turn: random kinds of level on random dialogues in random order, several
+// per save, and seconds of random modes; some saves fail (landing or not, by the fault seam) and
+// some are followed by an unload, which keeps the learning for the next load, joined with what the
+// other opening kept (of each kind, the level set last), and a load takes it. After every save the
+// history holds one entry per dialogue, and at the end every level of every kind and every mode's
+// seconds the model holds.
 TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
   ASSERT_NE(Table(), nullptr);
   const char* const kFaults[] = {"write:1+:enospc:.mh1", "rename:1:eio", "sync:1:eio", "sync:2:eio"};
-  int failed = 0, landedFailed = 0, joined = 0, taken = 0;
+  int failed = 0, landedFailed = 0, joined = 0, taken = 0, carriedOver = 0;
   SFastDir made;
   ASSERT_TRUE(MakeCw20(made.path + "/cw"));
   const std::string files[2] = {ReadBytes(made.path + "/cw.mt1"), ReadBytes(made.path + "/cw.mh1")};
@@ -329,11 +524,11 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
     const std::string base = dir.path + "/cw", hist = base + ".mh1";
     WriteBytes(base + ".mt1", files[0]);
     WriteBytes(hist, files[1]);
-    std::vector<int> disk(kDilgs, 0);
+    std::vector<std::array<int, 3>> disk(kDilgs, {0, 0, 0});
     int diskS[3] = {0, 0, 0};
     SWriter w[2];
     SSlot slot;
-    int clock = 1000;
+    int clock = 1000, setAt = 0;
     // After every save one entry per dialogue; the levels and seconds at the end of the run.
     const auto entries = [&](const char* when) {
       EXPECT_EQ(Learned(base, false).entries, kDilgs) << when;
@@ -341,13 +536,13 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
     };
     const auto check = [&](const char* when) {
       const SLearned got = Learned(base);
-      EXPECT_EQ(Text(got.levels), Text(disk)) << when;
+      EXPECT_EQ(Text(got.kinds), Text(KindsOf(disk))) << when;
       for (int m = 0; m < 3; ++m) EXPECT_EQ(got.seconds[m], diskS[m]) << when << ", mode " << m;
       EXPECT_EQ(got.entries, kDilgs) << when;
     };
     // A save that landed: its levels and seconds are on disk; one that succeeded has nothing left.
     const auto landed = [&](SWriter& x, bool done) {
-      for (const auto& l : x.levels) disk[static_cast<size_t>(l.first)] = l.second;
+      for (const auto& l : x.levels) disk[static_cast<size_t>(l.first.first)][static_cast<size_t>(l.first.second)] = l.second.first;
       for (int m = 0; m < 3; ++m) diskS[m] += x.seconds[m], x.seconds[m] = 0;
       if (done) x.levels.clear();
     };
@@ -364,16 +559,17 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
     };
     load(w[0]);
     load(w[1]);
-    for (int step = 0; step < 8 && !::testing::Test::HasFailure(); ++step) {
+    for (int step = 0; step < 16 && !::testing::Test::HasFailure(); ++step) {
       SWriter& x = w[pick(2)];
       if (!x.loaded) {
         load(x);
         continue;
       }
       for (int k = 1 + pick(5); k > 0; --k) {
-        const int d = pick(kDilgs), level = 1 + pick(6);
-        x.cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, d, static_cast<uint8_t>(level));
-        x.levels[d] = level;
+        // Half of them on a few dialogues, so that the openings often set the same.
+        const int d = pick(2) ? pick(3) : pick(kDilgs), kind = pick(3), level = 1 + pick(6);
+        x.cw->getIntfDilg()->iSetDilgDiff(kKinds[kind], d, static_cast<uint8_t>(level));
+        x.levels[{d, kind}] = {level, ++setAt};
       }
       if (pick(2)) {
         const int mode = pick(3), s = 1 + pick(50);
@@ -382,7 +578,7 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
         clock += s + 1;
         x.seconds[mode] += s;
       }
-      const bool fault = pick(3) == 0;
+      const bool fault = pick(2) == 0;
       const std::string before = ReadBytes(hist);
       const int r = SaveWith(x.cw.get(), fault ? kFaults[pick(4)] : nullptr);
       if (r == 0) {
@@ -401,7 +597,16 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
         ASSERT_EQ(x.cw->iUnload(), 0);
         x.loaded = false;
         if (slot.has) ++joined;
-        for (const auto& l : x.levels) slot.levels[l.first] = l.second;
+        for (const auto& l : x.levels) {
+          auto had = slot.levels.find(l.first);
+          if (had == slot.levels.end()) {
+            slot.levels.insert(l);
+          } else if (had->second.second > l.second.second) {
+            ++carriedOver;
+          } else {
+            had->second = l.second;
+          }
+        }
         for (int m = 0; m < 3; ++m) slot.seconds[m] += x.seconds[m], x.seconds[m] = 0;
         slot.has = slot.has || !x.levels.empty() || slot.seconds[0] + slot.seconds[1] + slot.seconds[2] > 0;
         x.levels.clear();
@@ -418,7 +623,7 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
     check("after the last saves");
     // A learning load links the same (a process each: a few of the runs).
     if (seed % 10 == 0) {
-      EXPECT_EQ(LoadedLevelsAre(base, disk), 0);
+      EXPECT_EQ(LoadedKindsAre(base, KindsOf(disk)), 0);
     }
     if (::testing::Test::HasFailure()) break;
   }
@@ -427,6 +632,8 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
   EXPECT_GT(landedFailed, 50);
   EXPECT_GT(joined, 10);
   EXPECT_GT(taken, 100);
+  // Joins where the set kept before was the later one.
+  EXPECT_GT(carriedOver, 5);
 }
 
 // A line to fd: false when it could not be written whole.
@@ -462,7 +669,8 @@ bool ReadLine(int fd, int timeoutMs, std::string* line) {
 // A learner's process: one opening of base for learning, driven a line at a time.
 //   load                 a learning load (which takes the learning this process kept)
 //   unload               an unload (which keeps the learning no save wrote)
-//   step F M S C N d l.. levels l set on dialogues d in this order, S seconds of mode M from
+//   step F M S C N d k l..  levels l of kind slot k (Im, Ls, Pr) set on dialogues d in this order,
+//                        S seconds of mode M from
 //                        clock C (none when S is 0), and a save under the fault rules F (- none)
 //   quit                 the end
 // Each but the last is answered with its result.
@@ -486,9 +694,9 @@ int ServeLearner(const std::string& base, int in, int out) {
       int mode = 0, seconds = 0, clock = 0, n = 0;
       s >> rules >> mode >> seconds >> clock >> n;
       for (int k = 0; k < n; ++k) {
-        int d = 0, level = 0;
-        s >> d >> level;
-        cw->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, d, static_cast<uint8_t>(level));
+        int d = 0, kind = 0, level = 0;
+        s >> d >> kind >> level;
+        cw->getIntfDilg()->iSetDilgDiff(kKinds[kind % 3], d, static_cast<uint8_t>(level));
       }
       if (seconds > 0 && (cw->getIntfPriv()->iBeginLrn(mode, clock) != 0 ||
                           cw->getIntfPriv()->iEndLrn(mode, clock + seconds) != 0))
@@ -607,24 +815,28 @@ class CLearnerProcess {
   int m_cmd = -1, m_ans = -1;
 };
 
-// The levels a learning load of base links to its dialogues, in this process (which keeps no
-// learning: it saves nothing).
-std::vector<int> LoadedLevels(const std::string& base) {
+// The levels of each kind a learning load of base links to its dialogues, in this process (which
+// keeps no learning: it saves nothing).
+std::vector<std::string> LoadedKinds(const std::string& base) {
   std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
-  std::vector<int> got;
+  std::vector<std::string> got;
   if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return got;
-  for (int d = 0; d < cw->getIntfDilg()->iGetDilgCount(); ++d)
-    got.push_back(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, d));
+  for (int d = 0; d < cw->getIntfDilg()->iGetDilgCount(); ++d) {
+    int levels[3];
+    for (int k = 0; k < 3; ++k) levels[k] = cw->getIntfDilg()->iGetDilgDiff(kKinds[k], d);
+    got.push_back(KindsText(levels));
+  }
   return got;
 }
 
 // Two learners' processes hold an opening of one courseware each and learn in a random
-// interleaving, a step at a time: several random levels on random dialogues in random order and
+// interleaving, a step at a time: several random kinds of level on random dialogues in random
+// order and
 // seconds of a random mode, then a save; some saves fail by the fault seam in that process (landing
 // or not) and what they did not write waits for a later save of the same process, over an unload
 // and a load of its own at times. After every step the files hold the model's levels (the later
-// landed save's where both set a dialogue), every mode's seconds and one entry per dialogue, and
-// a learning load links the same.
+// landed save's where both set a kind of a dialogue, each kind on its own), every mode's seconds
+// and one entry per dialogue, and a learning load links the same.
 TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheModel) {
   ASSERT_NE(Table(), nullptr);
 #if defined(TELLIMOR_TEST_SLOW_BUILD)
@@ -639,7 +851,7 @@ TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheM
     ~SNoPipeSignal() { signal(SIGPIPE, old); }
     void (*old)(int);
   } noPipeSignal;
-  int failed = 0, landedFailed = 0, reloaded = 0, crossed = 0, rulesMade = 0;
+  int failed = 0, landedFailed = 0, reloaded = 0, crossed = 0, besideKinds = 0, rulesMade = 0;
   SFastDir made;
   ASSERT_TRUE(MakeCw20(made.path + "/cw"));
   const std::string files[2] = {ReadBytes(made.path + "/cw.mt1"), ReadBytes(made.path + "/cw.mh1")};
@@ -651,13 +863,13 @@ TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheM
     const std::string base = dir.path + "/cw", hist = base + ".mh1";
     WriteBytes(base + ".mt1", files[0]);
     WriteBytes(hist, files[1]);
-    std::vector<int> disk(kDilgs, 0);
+    std::vector<std::array<int, 3>> disk(kDilgs, {0, 0, 0});
     int diskS[3] = {0, 0, 0};
     // What a learner set and studied that no save wrote yet, kept in its process over a failed save.
     struct SLearner {
       std::unique_ptr<CLearnerProcess> p;
       bool loaded = false;
-      std::map<int, int> levels;
+      std::map<std::pair<int, int>, int> levels;  // of dialogue and kind slot
       int seconds[3] = {0, 0, 0};
     } w[2];
     w[0].p.reset(new CLearnerProcess(base, "learner A", {}));
@@ -672,19 +884,24 @@ TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheM
     const auto check = [&](const std::string& when) {
       const SLearned got = Learned(base);
       EXPECT_EQ(got.entries, kDilgs) << when;
-      EXPECT_EQ(Text(got.levels), Text(disk)) << when;
+      EXPECT_EQ(Text(got.kinds), Text(KindsOf(disk))) << when;
       for (int m = 0; m < 3; ++m) EXPECT_EQ(got.seconds[m], diskS[m]) << when << ", mode " << m;
-      EXPECT_EQ(Text(LoadedLevels(base)), Text(disk)) << when << ", as a learning load links them";
+      EXPECT_EQ(Text(LoadedKinds(base)), Text(KindsOf(disk))) << when << ", as a learning load links them";
       return !::testing::Test::HasFailure();
     };
     // A save that landed: its levels and seconds are on disk; one that succeeded has nothing left.
-    std::vector<int> by(kDilgs, -1);  // the learner whose save landed each dialogue's level
+    std::map<std::pair<int, int>, int> by;  // the learner whose save landed each level
+    std::map<int, int> kindBy[2];             // the kinds each learner's landed saves set per dialogue
     const auto landed = [&](int who, bool done) {
       SLearner& x = w[who];
       for (const auto& l : x.levels) {
-        const size_t d = static_cast<size_t>(l.first);
-        if (by[d] == 1 - who) ++crossed;
-        disk[d] = l.second, by[d] = who;
+        const size_t d = static_cast<size_t>(l.first.first);
+        const auto had = by.find(l.first);
+        if (had != by.end() && had->second == 1 - who) ++crossed;
+        // The other's level of another kind of this dialogue stands beside it.
+        if (kindBy[1 - who][l.first.first] & ~(1 << l.first.second)) ++besideKinds;
+        kindBy[who][l.first.first] |= 1 << l.first.second;
+        disk[d][static_cast<size_t>(l.first.second)] = l.second, by[l.first] = who;
       }
       for (int m = 0; m < 3; ++m) diskS[m] += x.seconds[m], x.seconds[m] = 0;
       if (done) x.levels.clear();
@@ -709,9 +926,9 @@ TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheM
       std::ostringstream levels;
       const int n = 1 + pick(5);
       for (int k = 0; k < n; ++k) {
-        const int d = pick(kDilgs), level = 1 + pick(6);
-        levels << ' ' << d << ' ' << level;
-        x.levels[d] = level;
+        const int d = pick(kDilgs), kind = pick(3), level = 1 + pick(6);
+        levels << ' ' << d << ' ' << kind << ' ' << level;
+        x.levels[{d, kind}] = level;
       }
       int mode = 0, seconds = 0;
       if (pick(2)) {
@@ -767,7 +984,8 @@ TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheM
   EXPECT_GT(failed, 2 * seeds);
   EXPECT_GT(landedFailed, seeds / 3);
   EXPECT_GT(reloaded, seeds / 2);
-  EXPECT_GT(crossed, 2 * seeds);
+  EXPECT_GT(crossed, seeds / 2);
+  EXPECT_GT(besideKinds, seeds);
 }
 
 }  // namespace
