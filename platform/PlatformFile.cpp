@@ -61,7 +61,10 @@ static std::string StripTrailingSlashes(std::string p) {
 }
 
 bool FolderRefusesWrites(const std::string& folder) {
-  return IsDirectory(folder) && AccessError(folder, kAccessWrite) != 0;
+  if (!IsDirectory(folder)) return false;
+  // A check that failed for another reason (an I/O error) tells nothing of the right to write.
+  const int err = AccessError(folder, kAccessWrite);
+  return err == EACCES || err == EPERM || err == EROFS;
 }
 
 EnStatResult StatFile(const std::string& path, SFileStat* out) {

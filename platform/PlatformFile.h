@@ -24,7 +24,8 @@ int64_t FileModTime(const std::string& path);
 int64_t FileSize(const std::string& path);
 
 // A folder that is there and that this user may not write in (its modes, a read-only mount). A
-// folder that is not there refuses nothing: what needs it tells what is missing.
+// folder that is not there refuses nothing, nor one whose check fails otherwise (an I/O error):
+// what needs it tells what is missing, or fails.
 bool FolderRefusesWrites(const std::string& folder);
 
 enum EnStatResult { kStatOk = 0, kStatNotFound = 1, kStatInvalid = 2, kStatOther = 3 };

@@ -407,10 +407,9 @@ int CICwIfo::uTakeBackKeptHistory(const std::wstring& path) {
 }
 
 void CICwIfo::uNotePrivOnDisk() {
-  m_nPrivOnDiskErr = m_bPrivUsed && !m_bPrivReadOnly
-                         ? NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(m_PrivPath), &m_PrivOnDisk)
-                         : 0;
-  m_bPrivOnDiskKnown = m_bPrivUsed && !m_bPrivReadOnly && m_nPrivOnDiskErr == 0;
+  // A look that fails leaves it not known: the next save looks again.
+  m_bPrivOnDiskKnown = m_bPrivUsed && !m_bPrivReadOnly &&
+                       NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(m_PrivPath), &m_PrivOnDisk) == 0;
   m_bPrivLandedKnown = false;
   m_bTrgtOnDiskKnown = !m_TrgtPath.empty() &&
                        NmPlatform::EntryIdOf(NmPlatform::WideToUtf8(m_TrgtPath), &m_TrgtOnDisk) == 0;
@@ -420,13 +419,12 @@ int CICwIfo::uCheckPrivOnDisk(bool* changed) {
   *changed = false;
   const std::string path = NmPlatform::WideToUtf8(m_PrivPath);
   NmPlatform::SEntryId now;
-  const int err = NmPlatform::EntryIdOf(path, &now);
-  if (err != 0 || !m_bPrivOnDiskKnown) {
-    // The error of the look now, or of the one when it was read.
-    m_nSaveErr = err ? err : m_nPrivOnDiskErr;
+  // Only the look now refuses the save, with its own error.
+  if (const int err = NmPlatform::EntryIdOf(path, &now)) {
+    m_nSaveErr = err;
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
            "Cannot write %s: it cannot be told whether it is still the history read (%s).\n",
-           path.c_str(), err ? NmPlatform::SystemErrorText(err).c_str() : "not looked at when read");
+           path.c_str(), NmPlatform::SystemErrorText(err).c_str());
     return kCwErr_PrivSave;
   }
   // Something else than a file in its place fails the write of it.
@@ -434,7 +432,12 @@ int CICwIfo::uCheckPrivOnDisk(bool* changed) {
     const int kind = NmPlatform::CheckRegularFile(path, INT64_MAX);
     if (kind == EISDIR || kind == EINVAL) return 0;
   }
-  if (SameEntry(now, m_PrivOnDisk) || (m_bPrivLandedKnown && SameEntry(now, m_PrivLanded))) return 0;
+  if (m_bPrivOnDiskKnown &&
+      (SameEntry(now, m_PrivOnDisk) || (m_bPrivLandedKnown && SameEntry(now, m_PrivLanded))))
+    return 0;
+  // Changed since, or not known (the look when it was last read or written failed): what stands
+  // is taken in first. Taking in this opening's own history changes nothing: what it changed and
+  // no save landed is all that stays over it.
   *changed = true;
   return 0;
 }
@@ -475,8 +478,10 @@ int CICwIfo::uMergePrivFromDisk() {
     // Neither read nor parsed: it is never written over.
     m_nSaveErr = disk.aGetReadError();
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
-           "Cannot write %s: another Tellimor saved it since it was read, and it cannot be %s (%s); it is "
-           "left as it is.\n", path.c_str(), r == kCwErr_PrivFormat ? "parsed" : "read",
+           "Cannot write %s: %s, and it cannot be %s (%s); it is left as it is.\n", path.c_str(),
+           m_bPrivOnDiskKnown ? "another Tellimor saved it since it was read"
+                              : "it may have been saved elsewhere since it was read",
+           r == kCwErr_PrivFormat ? "parsed" : "read",
            m_nSaveErr ? NmPlatform::SystemErrorText(m_nSaveErr).c_str() : "no system error");
     return r;
   }
@@ -490,8 +495,13 @@ int CICwIfo::uMergePrivFromDisk() {
   m_Lrn.aMerge(m_Priv, disk, m_pDilgMgr.get());
   m_bPrivLoaded = true;
   m_bPrivDropped = false;
-  NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
-         "The learning history %s was merged with one saved elsewhere since it was read.\n", path.c_str());
+  if (m_bPrivOnDiskKnown)
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+           "The learning history %s was merged with one saved elsewhere since it was read.\n", path.c_str());
+  else
+    NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, kFuncSave,
+           "The learning history %s was merged with what stands there: whether it was saved elsewhere "
+           "since it was read could not be told.\n", path.c_str());
   return 0;
 }
 

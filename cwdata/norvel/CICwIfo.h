@@ -226,7 +226,8 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // Takes what stands at the history and the target script now as the versions this object holds.
   void uNotePrivOnDisk();
   // With the save lock held: 0, *changed telling whether the history is another than the version
-  // this object holds (another process saved it); or kCwErr_PrivSave, logged.
+  // this object holds (another process saved it), or may be (it was not known); or kCwErr_PrivSave
+  // when it cannot be looked at now, logged.
   int uCheckPrivOnDisk(bool* changed);
   // With the save lock held: 0, *changed telling whether the target script was saved by another
   // process since this object read or wrote it (the same courseware, edited); kCwErr_CwReplaced
@@ -283,11 +284,9 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   // A write-back failed: the files on disk are not known to match the change flags.
   bool m_bRewriteAll = false;
   // The history on disk as this object last read or wrote it; a learning save of a history that
-  // changed since takes the one on disk in first.
+  // changed since, or not known (the look failed), takes the one on disk in first.
   NmPlatform::SEntryId m_PrivOnDisk;
   bool m_bPrivOnDiskKnown = false;
-  // Why it is not known: the error of the look when the history was read.
-  int m_nPrivOnDiskErr = 0;
   // The history a failed save of this object may have left in place (part of its set landed).
   NmPlatform::SEntryId m_PrivLanded;
   bool m_bPrivLandedKnown = false;

@@ -10,12 +10,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "NorvelTestSupport.h"
 #include "base/DbgGlobal.h"
+#include "platform/tests/HeldCalls.h"
 
 using namespace NiCwIfo::NiV3;
 using namespace NorvelTest;
@@ -403,6 +406,83 @@ TEST(NorvelFailedLearningSave, EveryRefusedSaveCarriesTheSystemsError) {
     cw.reset();
     EXPECT_EQ(Learned(base), "3 0 0 for 60 s");
   }
+}
+
+// Runs step with the fault seam's rules set.
+int WithFaults(const std::string& rules, const std::function<int()>& step) {
+  setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
+  const int r = step();
+  unsetenv("TELLIMOR_FS_FAULT");
+  return r;
+}
+
+// The file-layer calls of each kind that a step makes, as the fault seam logs them (a call of
+// this thread is logged and let through, never held); none when the step failed.
+std::map<std::string, int> CallsOf(const std::function<int()>& step) {
+  std::map<std::string, int> out;
+  NmTestVictims::CHeldCalls held("any:1+:hold", 10000, NmTestVictims::kOffTheMainThread);
+  if (!held.Ok() || step() != 0) return out;
+  held.LetGo();
+  EXPECT_TRUE(held.OffTheMainThread().empty()) << "a call on another thread";
+  for (const std::string& call : held.OnTheMainThread()) {
+    const size_t kind = call.find(' ') + 1;
+    ++out[call.substr(kind, call.find(' ', kind) - kind)];
+  }
+  return out;
+}
+
+// One call fails, of each kind that a learning load or its first save makes, at each of its
+// places: whatever that step answered (a load that failed is made again), the saves after it
+// with no fault answer 0, and every level set before and after it stands on the disk, the
+// seconds counted once.
+TEST(NorvelFailedLearningSave, OneFailedCallNeverBlocksTheSavesAfterIt) {
+  ASSERT_NE(Table(), nullptr);
+  std::map<std::string, int> calls[2];  // of the load, of the save
+  {
+    STempDir dir;
+    const std::string base = dir.path + "/T/cw";
+    ASSERT_TRUE(MakeCw(base, true, true));
+    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+    calls[0] = CallsOf([&] { return cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn); });
+    Learn(cw.get(), 0, 3, 100, 60);
+    calls[1] = CallsOf([&] { return cw->iUpdateToFiles(); });
+  }
+  int rows = 0;
+  for (int step = 0; step < 2; ++step) {
+    for (const auto& kind : calls[step]) {
+      for (int n = 1; n <= kind.second; ++n, ++rows) {
+        const std::string rules = kind.first + ":" + std::to_string(n) + ":eio";
+        SCOPED_TRACE(std::string(step ? "save " : "load ") + rules);
+        STempDir dir;
+        const std::string base = dir.path + "/T/cw";
+        ASSERT_TRUE(MakeCw(base, true, true));
+        std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+        const auto load = [&] { return cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn); };
+        if ((step ? load() : WithFaults(rules, load)) != 0) {
+          ASSERT_EQ(load(), 0);
+        }
+        Learn(cw.get(), 0, 3, 100, 60);
+        if (step) {
+          WithFaults(rules, [&] { return cw->iUpdateToFiles(); });
+        } else {
+          EXPECT_EQ(cw->iUpdateToFiles(), 0);
+        }
+        Learn(cw.get(), 1, 4, 200, 30);
+        EXPECT_EQ(cw->iUpdateToFiles(), 0);
+        Learn(cw.get(), 2, 5, 300, 10);
+        EXPECT_EQ(cw->iUpdateToFiles(), 0);
+        // Nothing waits in memory for a later save: a fresh load reads what stands on the disk.
+        cw.reset();
+        EXPECT_FALSE(std::unique_ptr<ICwIfo>(Table()->NewCwIfo())->iDropKeptLearning(W(base).c_str()));
+        EXPECT_EQ(Learned(base), "3 4 5 for 100 s");
+      }
+    }
+  }
+  // Each kind that can fail a save is among its calls.
+  for (const char* kind : {"stat", "list", "open", "close", "sync", "lock", "rename", "write"})
+    EXPECT_GT(calls[1].count(kind), 0u) << kind;
+  EXPECT_GT(calls[0].count("read"), 0u);
+  RecordProperty("rows", rows);
 }
 
 // The coursewares under folder whose learning is kept, as the library lists them.
