@@ -878,20 +878,26 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
   // One that fails stays loaded to be asked about with the open one.
   std::vector<SLeftCw> left = uSaveKeptLearning();
   for (;;) {
-    // Every courseware whose learning is still not saved, in one box.
+    // Every courseware whose learning is still not saved, in one box, each with its reasons.
     QStringList texts;
     bool full = false;
-    const auto add = [&](int saved, NiCwIfo::ICwIfo* of) {
-      if (!NiCwIfo::LearningSaveFailureToTell(saved, of)) return false;
-      texts << NiCwIfo::LearningSaveFailureText(saved, of);
+    const auto roomOf = [&](NiCwIfo::ICwIfo* of) {
       const int err = of->iGetSaveError(nullptr);
       full = full || err == ENOSPC || err == EDQUOT;
-      return true;
     };
-    const bool openFailed = loaded && add(code, cw);
+    const bool openFailed = loaded && NiCwIfo::LearningSaveFailureToTell(code, cw);
+    if (openFailed) {
+      texts << NiCwIfo::QuitLearningFailureText(code, cw);
+      roomOf(cw);
+    }
     std::vector<SLeftCw*> failed;
-    for (SLeftCw& one : left)
-      if (add(one.code, one.cw.get())) failed.push_back(&one);
+    for (SLeftCw& one : left) {
+      const QString text = NiCwIfo::KeptLearningFailureText(one.code, one.cw.get(), one.name);
+      if (text.isEmpty()) continue;
+      texts << text;
+      roomOf(one.cw.get());
+      failed.push_back(&one);
+    }
     if (texts.isEmpty()) return true;
     NmPrompt::SBoxRequest ask;
     ask.parent = this;
@@ -924,51 +930,34 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
       code = uLoadAside([cw] { return cw->iUpdateToFiles(); }, SavingText(name));
       NiCwIfo::LearningSaveFailureFirstOfRun(code, cw);
     }
-    for (SLeftCw* one : failed) {
-      NiCwIfo::ICwIfo* other = one->cw.get();
-      one->code = other->iGetIsLoaded()
-                      ? uLoadAside([other] { return other->iUpdateToFiles(); }, SavingText(one->name))
-                      : uLoadAside(
-                            [other, base = one->name.toStdWString()] {
-                              const int r = other->iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn);
-                              return other->iGetIsLoaded() ? other->iUpdateToFiles() : r;
-                            },
-                            SavingText(one->name));
-    }
+    for (SLeftCw* one : failed) one->code = uWriteKeptLearning(*one);
   }
+}
+
+int VStudyMain::uWriteKeptLearning(SLeftCw& one) {
+  NiCwIfo::ICwIfo* other = one.cw.get();
+  if (!other) return kCwErr_NotLoaded;
+  return uLoadAside([other, base = one.name.toStdWString()] { return NiCwIfo::WriteKeptLearning(other, base); },
+                    SavingText(one.name));
 }
 
 std::vector<VStudyMain::SLeftCw> VStudyMain::uSaveKeptLearning() {
   // The learning that unloads kept after failed saves of coursewares left since: each loaded on
-  // the worker (the load takes it in) and saved there. The unload of one whose save fails keeps
-  // its learning again.
-  std::vector<std::wstring> bases;
-  const wchar_t* kept = nullptr;
-  for (int i = 0; m_pCwIfo->iGetKeptLearning(i, &kept) == 0 && kept; ++i) bases.push_back(kept);
+  // the worker (the load takes it in where it can) and saved there.
   std::vector<SLeftCw> left;
-  for (const std::wstring& base : bases) {
+  for (const std::wstring& base : NiCwIfo::KeptLearningBases(m_pCwIfo)) {
     SLeftCw one{std::unique_ptr<NiCwIfo::ICwIfo>(NewCwIfo()), QString::fromStdWString(base), 0};
-    NiCwIfo::ICwIfo* other = one.cw.get();
-    if (!other) continue;
-    one.code = uLoadAside(
-        [other, base] {
-          const int r = other->iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn);
-          return other->iGetIsLoaded() ? other->iUpdateToFiles() : r;
-        },
-        SavingText(one.name));
+    if (!one.cw) continue;
+    one.code = uWriteKeptLearning(one);
     left.push_back(std::move(one));
   }
   return left;
 }
 
 void VStudyMain::uDropKeptLearning() {
-  // Quitting: what is still kept (its save refused, or a history this user cannot write) goes,
-  // each history logged.
-  const wchar_t* kept = nullptr;
-  while (m_pCwIfo->iGetKeptLearning(0, &kept) == 0 && kept) {
-    const std::wstring base = kept;
-    if (!m_pCwIfo->iDropKeptLearning(base.c_str())) break;
-  }
+  // Quitting: what is still kept (each named in the quit's box, or of the open courseware whose
+  // save the learner quit without) goes, each history logged with its reason.
+  for (const std::wstring& base : NiCwIfo::KeptLearningBases(m_pCwIfo)) m_pCwIfo->iDropKeptLearning(base.c_str());
 }
 
 }  // namespace UIMain

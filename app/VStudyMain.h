@@ -137,9 +137,9 @@ class VStudyMain : public QWidget {
   void aSaveAndUnloadCw();
   void aSaveCw();
   // At the quit, after the open courseware's save (loaded: one is open): writes the learning kept
-  // for coursewares left after failed saves; where the open one's or any of those fails, asks in
-  // one box, naming each, to try again, to stay or to quit without saving; false when the learner
-  // stays.
+  // for coursewares left after failed saves; where the open one's or any of those cannot be
+  // written, whatever the reason, asks in one box, naming each with its reasons, to try again, to
+  // stay or to quit without saving; false when the learner stays.
   bool aQuitDespiteFailedSave(bool loaded);
   // A courseware left after a failed learning save, loaded to write its kept learning, and the
   // code of that load's save.
@@ -149,7 +149,9 @@ class VStudyMain : public QWidget {
     int code;
   };
   std::vector<SLeftCw> uSaveKeptLearning();
-  // The learning still kept after the quit's saves dropped, each logged.
+  // Loads and saves the courseware of one on the worker to write its kept learning; the code.
+  int uWriteKeptLearning(SLeftCw& one);
+  // The learning still kept after the quit's saves dropped, each logged with its reason.
   void uDropKeptLearning();
   int aAskPlainTextMode();
   int aFindOrCreateLrnMode(int mode);

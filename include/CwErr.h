@@ -43,6 +43,17 @@ enum EnCwErr {
   kCwErr_CwReplaced = 0x10000020,
 };
 
+// What keeps the learning kept after failed saves of a courseware from being written (as the last
+// learning load of it found), or that none is kept.
+enum EnKeptLrnBar {
+  kKeptLrn_None = -1,        // no learning is kept for it
+  kKeptLrn_Waits = 0,        // a save of it failed: the next learning load of it takes it in
+  kKeptLrn_MadeAnew = 1,     // the courseware was made anew since (another hash name): it cannot go into it
+  kKeptLrn_ReadOnly = 2,     // its history cannot be written where it lies now
+  kKeptLrn_Missing = 3,      // its target script is not there any more
+  kKeptLrn_Unloadable = 4,   // it could not be loaded for another reason (its load's code tells)
+};
+
 // Load modes of the courseware object.
 enum EnCwLoadMode { kCwLoad_None = 0, kCwLoad_Lrn = 1, kCwLoad_Modi = 2 };
 

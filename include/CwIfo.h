@@ -238,9 +238,13 @@ class ICwIfo {
   // next call on this object); -1 past the last. A learning load of that name takes it, and the
   // next save of that load writes it.
   virtual int iGetKeptLearning(int i, const wchar_t** dirBaseName) = 0;
-  // Drops the learning kept for the courseware of dirBaseName, logging each history's; false when
-  // none was kept.
+  // Drops the learning kept for the courseware of dirBaseName, logging each history's with what
+  // kept it from being written (iGetKeptLearningBar); false when none was kept.
   virtual bool iDropKeptLearning(const wchar_t* dirBaseName) = 0;
+  // What keeps the learning kept for the courseware of dirBaseName from being written, as the last
+  // learning load of that name found (an EnKeptLrnBar); kKeptLrn_None when none is kept. A load
+  // that cannot take it leaves it kept, with its bar, until it is dropped.
+  virtual int iGetKeptLearningBar(const wchar_t* dirBaseName) = 0;
 };
 
 // Creators of new courseware files.

@@ -165,7 +165,8 @@
     (dirBaseName, trgt, natv, priv))                                                        \
   X(S, T, bool, iGetPrivKeptAsBad, (const wchar_t** path), (path))                         \
   X(S, T, int, iGetKeptLearning, (int i, const wchar_t** dirBaseName), (i, dirBaseName))   \
-  X(S, T, bool, iDropKeptLearning, (const wchar_t* dirBaseName), (dirBaseName))
+  X(S, T, bool, iDropKeptLearning, (const wchar_t* dirBaseName), (dirBaseName))             \
+  X(S, T, int, iGetKeptLearningBar, (const wchar_t* dirBaseName), (dirBaseName))
 
 #define NM_SLOTS_CW_CREATE_TRGT(X, T)                                                        \
   X(F, T, int, iCreateTrgtFile, (const wchar_t* dirBaseName, int prgpCount, int dilgCount,   \

@@ -269,6 +269,9 @@ int CICwIfo::iGetKeptLearning(int i, const wchar_t** dirBaseName) {
 bool CICwIfo::iDropKeptLearning(const wchar_t* dirBaseName) {
   return m_pLib && m_pLib->iDropKeptLearning(dirBaseName);
 }
+int CICwIfo::iGetKeptLearningBar(const wchar_t* dirBaseName) {
+  return m_pLib ? m_pLib->iGetKeptLearningBar(dirBaseName) : kKeptLrn_None;
+}
 
 // The reader.
 

@@ -37,6 +37,11 @@ QString CwName(ICwIfo* cw) {
   return QString::fromWCharArray(dir ? dir : L"");
 }
 
+QString Tr(const char* text) { return QCoreApplication::translate("WFormMain", text); }
+
+// The first sentence of a box that tells that the learning of the courseware name was not saved.
+QString NotSavedText(const QString& name) { return Tr("The learning history of \"%1\" was not saved.").arg(name); }
+
 }  // namespace
 
 bool LearningSaveFailureFirstOfRun(int saved, ICwIfo* cw) {
@@ -58,9 +63,8 @@ void LearningSaveFailuresUntold(bool on) { Untold() = on; }
 
 int LearningSaveFailedLast(ICwIfo* cw) { return Told().value(CwName(cw), 0); }
 
-QString LearningSaveFailureText(int saved, ICwIfo* cw) {
-  const wchar_t* dir = cw ? cw->iGetDirBaseName() : nullptr;
-  const QString name = QString::fromWCharArray(dir ? dir : L"");
+QString LearningSaveReasonText(int saved, ICwIfo* cw) {
+  const QString name = CwName(cw);
   const wchar_t* file = nullptr;
   const int err = cw ? cw->iGetSaveError(&file) : 0;
   // What was not saved is the learning: a write that failed at any file of the courseware names
@@ -70,8 +74,40 @@ QString LearningSaveFailureText(int saved, ICwIfo* cw) {
   // The history's name beside the courseware's base (the box must not load the library to ask).
   const QString path = ofFile && !name.isEmpty() ? name + QLatin1String(".mh1")
                                                  : (file && *file ? QString::fromWCharArray(file) : QString());
-  return QCoreApplication::translate("WFormMain", "The learning history of \"%1\" was not saved.").arg(name) +
-         QLatin1Char('\n') + CErrorProcessing::SaveErrorText(code, name, err, path);
+  return CErrorProcessing::SaveErrorText(code, name, err, path);
+}
+
+QString LearningSaveFailureText(int saved, ICwIfo* cw) {
+  QString text = NotSavedText(CwName(cw));
+  // Held by the opening, and kept by its unload: written by the next save that lands. Not so where
+  // no save of this courseware can land (another put in its place, a name too long).
+  if (saved != kCwErr_CwReplaced && saved != kCwErr_NameTooLong)
+    text += QLatin1Char(' ') + Tr("Your learning is kept: it is written with the next save that has room, and "
+                                  "at the latest when you quit Tellimor.");
+  return text + QLatin1Char('\n') + LearningSaveReasonText(saved, cw);
+}
+
+QString QuitLearningFailureText(int saved, ICwIfo* cw) {
+  return NotSavedText(CwName(cw)) + QLatin1Char('\n') + LearningSaveReasonText(saved, cw);
+}
+
+QString KeptLearningFailureText(int code, ICwIfo* other, const QString& base) {
+  const std::wstring b = base.toStdWString();
+  const int bar = other ? other->iGetKeptLearningBar(b.c_str()) : int(kKeptLrn_None);
+  const bool loaded = other && other->iGetIsLoaded();
+  const bool readOnly = bar == kKeptLrn_ReadOnly || (loaded && code != 0 && other->iGetIsReadOnly());
+  QStringList reasons;
+  if (bar == kKeptLrn_MadeAnew)
+    reasons << Tr("The courseware was made anew since you studied it: the learning kept for it cannot go "
+                  "into the new one.");
+  if (readOnly)
+    reasons << Tr("Its learning history cannot be written where it lies now (read-only media, or a folder or "
+                  "file you may not write).");
+  else if (bar == kKeptLrn_Missing)
+    reasons << Tr("The courseware is not there any more: it was moved or removed.");
+  else if (code != 0 || bar == kKeptLrn_Waits)
+    reasons << (loaded ? LearningSaveReasonText(code, other) : CErrorProcessing::SaveErrorText(code, base, 0, QString()));
+  return reasons.isEmpty() ? QString() : NotSavedText(base) + QLatin1Char('\n') + reasons.join(QLatin1Char('\n'));
 }
 
 QString SavingWaitText(const QString& name) {
@@ -93,16 +129,26 @@ int SaveLearningAside(ICwIfo* cw, QWidget* parent) {
       text, parent);
 }
 
-void SaveKeptLearning(ICwIfo* cw) {
-  if (!cw) return;
+std::vector<std::wstring> KeptLearningBases(ICwIfo* cw) {
   std::vector<std::wstring> bases;
   const wchar_t* kept = nullptr;
-  for (int i = 0; cw->iGetKeptLearning(i, &kept) == 0 && kept; ++i) bases.push_back(kept);
-  for (const std::wstring& base : bases) {
+  for (int i = 0; cw && cw->iGetKeptLearning(i, &kept) == 0 && kept; ++i) bases.push_back(kept);
+  return bases;
+}
+
+int WriteKeptLearning(ICwIfo* other, const std::wstring& base) {
+  if (!other) return kCwErr_NotLoaded;
+  // Loaded again also when it holds it already: a load finds the files as they are now, and the
+  // unload before it keeps what no save wrote.
+  const int r = other->iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn);
+  return other->iGetIsLoaded() ? other->iUpdateToFiles() : r;
+}
+
+void SaveKeptLearning(ICwIfo* cw) {
+  for (const std::wstring& base : KeptLearningBases(cw)) {
     std::unique_ptr<ICwIfo> other(NewCwIfo());
     if (!other) return;
-    other->iLoadFromDirBaseName(base.c_str(), kCwLoad_Lrn);
-    if (other->iGetIsLoaded()) other->iUpdateToFiles();
+    WriteKeptLearning(other.get(), base);
   }
 }
 

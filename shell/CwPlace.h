@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
 class QWidget;
 
 #include "AppCwIfo.h"
@@ -26,9 +29,19 @@ void LearningSaveFailuresUntold(bool on);
 // there succeeded, or none was.
 int LearningSaveFailedLast(ICwIfo* cw);
 
-// The message of a learning save of cw that failed with saved: the learning was not kept, the
-// file that failed and the system's reason.
+// Why a learning save of cw failed with saved: the file that failed and the system's reason.
+QString LearningSaveReasonText(int saved, ICwIfo* cw);
+// The message of a learning save of cw that failed with saved: the learning was not saved, that it
+// is kept and when it is written, and why the save failed.
 QString LearningSaveFailureText(int saved, ICwIfo* cw);
+// A paragraph of the quit's box, for the learning of cw whose save at the quit failed with saved:
+// the learning was not saved, and why.
+QString QuitLearningFailureText(int saved, ICwIfo* cw);
+// A paragraph of the quit's box, for the learning kept for the courseware base that the quit
+// could not write (WriteKeptLearning answered code, other the object it loaded): that it was not
+// saved, and each reason (made anew, read-only, missing, the load's or the save's failure). Empty
+// when it was written.
+QString KeptLearningFailureText(int code, ICwIfo* other, const QString& base);
 
 // What the busy box of a save of the courseware name says.
 QString SavingWaitText(const QString& name);
@@ -38,9 +51,15 @@ QString SavingWaitText(const QString& name);
 // (SaveKeptLearning).
 int SaveLearningAside(ICwIfo* cw, QWidget* parent);
 
-// The learning that unloads kept after failed saves of coursewares left since (cw: any courseware
-// object of the library), each loaded for learning, which takes it in, and saved; the unload of
-// one whose save fails keeps it again. Off the GUI thread, after a save that had room.
+// The coursewares whose learning unloads kept after failed saves (cw: any courseware object of the
+// library), each once.
+std::vector<std::wstring> KeptLearningBases(ICwIfo* cw);
+// Writes the learning kept for the courseware base: other (an object of its own) loads it for
+// learning, which takes the kept learning in where it can, and saves it; the unload of one whose
+// save fails keeps it again. The save's result, else the load's. On the calling thread.
+int WriteKeptLearning(ICwIfo* other, const std::wstring& base);
+// The learning kept for every courseware left after failed saves (cw: any courseware object of
+// the library), each written by WriteKeptLearning. Off the GUI thread, after a save that had room.
 void SaveKeptLearning(ICwIfo* cw);
 
 }  // namespace NiCwIfo

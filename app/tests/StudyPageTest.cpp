@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QRegExp>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
@@ -86,13 +87,15 @@ class Q_GUI_EXPORT QWindowSystemInterface {
 
 namespace {
 
+const char* const kCwHash = "0123456789ABCDEF0123456789ABCDEF";
+
 // Writes base.mt1 and base.mn1 with two dialogues (or dilgs); unbound: the second has no times.
-bool MakeCw(const QString& base, bool unbound = false, int dilgs = 2) {
+bool MakeCw(const QString& base, bool unbound = false, int dilgs = 2, const char* hash = kCwHash) {
   std::unique_ptr<NiCwIfo::ICwCreate> cr(NewCwCreate());
   const std::wstring b = base.toStdWString();
   NiCwIfo::ICwCreateTrgt* t = cr->getIntfTrgtCreate();
   if (t->iCreateTrgtFile(b.c_str(), 1, dilgs, "ogg", 2000 * dilgs + 2000) != 0) return false;
-  t->iSetHash("0123456789ABCDEF0123456789ABCDEF");
+  t->iSetHash(hash);
   t->iSetLang("en");
   for (int i = 0; i < dilgs; ++i) {
     const bool bound = !(unbound && i == 1);
@@ -103,7 +106,7 @@ bool MakeCw(const QString& base, bool unbound = false, int dilgs = 2) {
   if (t->iUpdateTrgtFile() != 0) return false;
   NiCwIfo::ICwCreateNatv* n = cr->getIntfNatvCreate();
   if (n->iCreateNatvFile(b.c_str(), dilgs) != 0) return false;
-  n->iSetHash("0123456789ABCDEF0123456789ABCDEF");
+  n->iSetHash(hash);
   n->iSetLang("de");
   for (int i = 0; i < dilgs; ++i) {
     n->iSetDilgName(i, t->iGetDilgName(i));
@@ -213,6 +216,143 @@ CTestTranslator* CTestTranslator::last = nullptr;
 int CTestTranslator::runs = 0;
 bool CTestTranslator::untilAborted = false;
 std::function<void()> CTestTranslator::during;
+
+QString RectText(const QRect& r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// The prompt service's real boxes while it lives (the service it replaced back after it, or at
+// Back), each answered as the learner would, with keys or clicks: what each said, and whether each
+// lay inside its screen's available area.
+class CRealBoxes {
+ public:
+  CRealBoxes() : m_pBefore(NmPrompt::SetPromptService(NmPrompt::QtPromptService())) {}
+  ~CRealBoxes() { Back(); }
+  CRealBoxes(const CRealBoxes&) = delete;
+  CRealBoxes& operator=(const CRealBoxes&) = delete;
+  void Back() {
+    if (m_pBefore) NmPrompt::SetPromptService(m_pBefore);
+    m_pBefore = nullptr;
+  }
+  // The next box shown is answered with act once it is up (owner holds the watch).
+  void AnswerNext(QWidget* owner, std::function<void(QMessageBox*)> act) {
+    auto* timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, owner, [this, timer, act] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      shown << box->text();
+      const QRect area = box->screen() ? box->screen()->availableGeometry() : QRect();
+      if (!area.contains(box->frameGeometry()))
+        outside << QString("%1 outside %2").arg(RectText(box->frameGeometry()), RectText(area));
+      act(box);
+    });
+    timer->start();
+  }
+  QStringList shown;
+  QStringList outside;
+
+ private:
+  NmPrompt::IPromptService* m_pBefore;
+};
+
+// Clicks the button of box that reads text; the box is left with Cancel when it has none.
+void ClickButton(QMessageBox* box, const QString& text) {
+  for (QAbstractButton* b : box->buttons())
+    if (b->text() == text) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
+  box->done(QMessageBox::Cancel);
+}
+
+// Moves every entry of the folder from into the folder to (made when missing).
+bool MoveEntries(const QString& from, const QString& to) {
+  if (!QDir().mkpath(to)) return false;
+  for (const QString& name : QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+    if (!QDir().rename(from + "/" + name, to + "/" + name)) return false;
+  return true;
+}
+
+// What the box of a failed save says of the learning it could not write.
+const char* const kKeptText =
+    "Your learning is kept: it is written with the next save that has room, and at the latest when you quit "
+    "Tellimor.";
+
+// A courseware left after its save failed on a full disk, its learning kept, and what may become
+// of it before the quit: made anew (its files replaced by another courseware), put where it
+// cannot be written, removed, or its disk still full.
+class CLeftCourseware {
+ public:
+  QString change;
+  QString folder;
+  QString base;
+  QString aside;
+  std::unique_ptr<NmTest::CSmallDisk> disk;
+  // Makes the change; false when it cannot be made.
+  bool Make() {
+    if (change == "made anew")
+      return MoveEntries(folder, aside) && MakeCw(base, false, 2, "FEDCBA9876543210FEDCBA9876543210");
+    if (change == "read-only") return Writable(false);
+    if (change == "missing") return QDir().rename(folder, aside);
+    return true;
+  }
+  // Takes the change back: the courseware as it was, where it can be written.
+  bool Undo() {
+    if (change == "made anew") return QDir(folder).removeRecursively() && MoveEntries(aside, folder);
+    if (change == "read-only") return Writable(true);
+    if (change == "missing") return QDir().rename(aside, folder);
+    return true;
+  }
+  // A read-only file system as root, else a folder of mode 0555.
+  bool Writable(bool on) {
+    const QByteArray path = folder.toLocal8Bit();
+    if (disk) return ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | (on ? 0 : MS_RDONLY), nullptr) == 0;
+    return ::chmod(path.constData(), on ? 0755 : 0555) == 0;
+  }
+  ~CLeftCourseware() {
+    unsetenv("TELLIMOR_FS_FAULT");
+    if (change == "read-only") Writable(true);
+    disk.reset();
+    QDir(folder).removeRecursively();
+    QDir(aside).removeRecursively();
+  }
+};
+// The courseware cwL in the folder name of its own under root, for change; null when the change
+// cannot be made here (why tells).
+std::unique_ptr<CLeftCourseware> LeftCw(const QString& root, const QString& change, const QString& name, QString* why) {
+  std::unique_ptr<CLeftCourseware> left(new CLeftCourseware);
+  left->change = change;
+  left->folder = root + "/" + name;
+  left->base = left->folder + "/cwL";
+  left->aside = root + "/" + name + "-aside";
+  if (!QDir().mkpath(left->folder)) return nullptr;
+  if (change == "read-only") {
+    left->disk.reset(new NmTest::CSmallDisk(8, left->folder.toStdString()));
+    if (!left->disk->Ok()) left->disk.reset();
+    if (!left->disk && !NmTestPriv::ModesBind()) {
+      *why = "no tmpfs can be mounted here, and folder modes do not bind this user (root)";
+      return nullptr;
+    }
+  }
+  if (!MakeCw(left->base)) return nullptr;
+  return left;
+}
+// The coursewares whose learning is kept.
+QStringList Kept(NiCwIfo::ICwIfo* cw) {
+  QStringList out;
+  const wchar_t* kept = nullptr;
+  for (int i = 0; cw->iGetKeptLearning(i, &kept) == 0; ++i) out << QString::fromWCharArray(kept);
+  return out;
+}
+// The log's lines that tell the learning of base was dropped.
+QStringList Dropped(NmTest::CRecordingLog& log, const QString& base) {
+  QStringList out;
+  const std::string what = "The learning of " + (base + ".mh1").toStdString() + " that no save wrote is dropped";
+  for (const auto& l : log.Lines())
+    if (l.text.find(what) != std::string::npos) out << QString::fromStdString(l.text);
+  return out;
+}
 
 // Passes every prompt on to the service it replaced, running atBox before each box: what the
 // learner does while a box is up.
@@ -1620,7 +1760,8 @@ class StudyPageTest : public QObject {
   }
 
   // A history whose write the system refuses: the box names the file and the reason in words,
-  // once per run of failures, and again after a save that succeeded.
+  // says that the learning is kept and when it is written, once per run of failures, and again
+  // after a save that succeeded.
   void failedHistorySaveTellsTheReason_data() {
     QTest::addColumn<QString>("rules");
     QTest::addColumn<QString>("reason");
@@ -1655,8 +1796,10 @@ class StudyPageTest : public QObject {
       const auto boxes = leaveA(steps[i].first, steps[i].second);
       QVERIFY(IsOpen(frame));
       QCOMPARE(boxes.size(), size_t(steps[i].second));
+      // The learning is not lost, and the box says so and when it is written.
       for (const auto& box : boxes)
-        QVERIFY2(box.text.contains("cwA.mh1") && box.text.contains(reason, Qt::CaseInsensitive),
+        QVERIFY2(box.text.startsWith("The learning history of \"" + a + "\" was not saved. " + kKeptText + "\n") &&
+                     box.text.contains("cwA.mh1") && box.text.contains(reason, Qt::CaseInsensitive),
                  qPrintable(QString("step %1: %2").arg(i).arg(box.text)));
     }
     m_Prompt->Clear();
@@ -2014,47 +2157,174 @@ class StudyPageTest : public QObject {
     QVERIFY(IsOpen(Frame(w.get())));
     const auto set = StudyInTurn(w.get(), bases, 2, m_Root + "/Lib/Sub/cwC");
     QCOMPARE(set.size(), size_t(2));
-    NmPrompt::IPromptService* scripted = NmPrompt::SetPromptService(NmPrompt::QtPromptService());
-    struct SBack {
-      NmPrompt::IPromptService* to;
-      ~SBack() {
-        NmPrompt::SetPromptService(to);
-        unsetenv("TELLIMOR_FS_FAULT");
-      }
-    } back{scripted};
-    // Answers the next box shown with act; what it said.
-    QStringList shown;
-    const auto answerWith = [&](std::function<void(QMessageBox*)> act) {
-      auto* timer = new QTimer(w.get());
-      timer->setInterval(20);
-      QObject::connect(timer, &QTimer::timeout, w.get(), [&shown, timer, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        shown << box->text();
-        act(box);
-      });
-      timer->start();
-    };
+    struct SUnset {
+      ~SUnset() { unsetenv("TELLIMOR_FS_FAULT"); }
+    } unset;
+    CRealBoxes real;
+    const QStringList& shown = real.shown;
     setenv("TELLIMOR_FS_FAULT", "write:1+:enospc:/Lib/cw", 1);
-    answerWith([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    real.AnswerNext(w.get(), [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     QVERIFY(!w->close());
     QCOMPARE(shown.size(), 1);
     for (const QString& b : bases) QVERIFY2(shown[0].contains("The learning history of \"" + b + "\""), qPrintable(shown[0]));
     QVERIFY(w->isVisible());
-    answerWith([](QMessageBox* box) {
+    real.AnswerNext(w.get(), [](QMessageBox* box) {
       unsetenv("TELLIMOR_FS_FAULT");
-      QAbstractButton* again = nullptr;
-      for (QAbstractButton* b : box->buttons())
-        if (b->text() == "Try Again") again = b;
-      if (again) QTest::mouseClick(again, Qt::LeftButton);
-      else box->done(QMessageBox::Cancel);
+      ClickButton(box, "Try Again");
     });
     QVERIFY(w->close());
     QCOMPARE(shown.size(), 2);
     for (size_t i = 0; i < 2; ++i) QCOMPARE(SavedLevel(bases[int(i)], set[i].second), set[i].first);
     g_pOption->iSetBool("App/Ask Before Exit", true);
+  }
+
+  // A courseware left after its save failed on a full disk, its learning kept, that the quit
+  // cannot write, for each reason: the quit's box names it with that reason, answered with the
+  // keyboard or the mouse. Quit Without Saving drops the learning, and the log says why; Stay in
+  // Tellimor keeps it, and once the courseware is back as it was, the next quit writes it.
+  void keptLearningTheQuitCannotWriteIsNamedWithItsReason_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stay");
+    QTest::addColumn<QString>("reason");   // the box's lines after the first sentence, %1 the base
+    QTest::addColumn<QString>("dropped");  // why the log says it was dropped
+    const struct {
+      const char* change;
+      const char* reason;
+      const char* dropped;
+    } rows[] = {
+        {"made anew",
+         "The courseware was made anew since you studied it: the learning kept for it cannot go into the new one.",
+         "the courseware was made anew since, and it cannot go into it"},
+        {"read-only",
+         "Its learning history cannot be written where it lies now (read-only media, or a folder or file you may "
+         "not write).",
+         "its history cannot be written where it lies"},
+        {"missing", "The courseware is not there any more: it was moved or removed.",
+         "its courseware is not there any more"},
+        {"still full", "The file \"%1.mh1\" could not be saved.\nThe disk is full.",
+         "the learner quit without saving it"},
+    };
+    for (const auto& r : rows)
+      for (const bool stay : {false, true})
+        QTest::newRow(qPrintable(QString("%1, %2").arg(r.change, stay ? "stay" : "quit without saving")))
+            << QString(r.change) << stay << QString(r.reason) << QString(r.dropped);
+  }
+  void keptLearningTheQuitCannotWriteIsNamedWithItsReason() {
+    QFETCH(QString, change);
+    QFETCH(bool, stay);
+    QFETCH(QString, reason);
+    QFETCH(QString, dropped);
+    QString why;
+    std::unique_ptr<CLeftCourseware> left = LeftCw(m_Tmp.path(), change, "left", &why);
+    if (!left && !why.isEmpty()) QSKIP(qPrintable(why));
+    QVERIFY(left);
+    const QString a = left->base;
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = Window("\\Lib\\cwB", 1);
+    w->show();
+    QVERIFY(IsOpen(Frame(w.get())));
+    const auto set = StudyInTurn(w.get(), {a}, 1, m_Root + "/Lib/cwB");
+    QCOMPARE(set.size(), size_t(1));
+    NiCwIfo::ICwIfo* cw = w->StudyPage()->Courseware();
+    QCOMPARE(Kept(cw), QStringList{a});
+    QVERIFY(left->Make());
+
+    NmTest::CScopedRecordingLog log;
+    CRealBoxes real;
+    const QStringList& shown = real.shown;
+    if (change == "still full") setenv("TELLIMOR_FS_FAULT", ("write:1+:enospc:" + a + ".mh1").toUtf8().constData(), 1);
+    real.AnswerNext(w.get(), [stay](QMessageBox* box) {
+      if (stay) QTest::keyClick(box, Qt::Key_Escape);
+      else ClickButton(box, "Quit Without Saving");
+    });
+    const bool closed = w->close();
+    unsetenv("TELLIMOR_FS_FAULT");
+    QCOMPARE(shown.size(), 1);
+    const QString& text = shown[0];
+    QVERIFY2(text.startsWith("The learning history of \"" + a + "\" was not saved.\n" + QString(reason).replace("%1", a) + "\n\n"),
+             qPrintable(text));
+    // Only it: the open courseware was saved. The quit is the last save: nothing is kept after it.
+    QVERIFY2(!text.contains("cwB") && !text.contains(kKeptText), qPrintable(text));
+    QCOMPARE(real.outside, QStringList());
+    QCOMPARE(closed, !stay);
+    const QStringList drops = Dropped(log.Get(), a);
+    if (!stay) {
+      QCOMPARE(drops, QStringList{"The learning of " + a + ".mh1 that no save wrote is dropped: " + dropped + ".\n"});
+      QVERIFY(log->Has("UIMain::VStudyMain::aQuitDespiteFailedSave",
+                       ("Quit without saving the learning: " + a + "\n").toStdString()));
+      QCOMPARE(Kept(cw), QStringList());
+      // Nothing of it was written, also once the courseware is back.
+      QVERIFY(left->Undo());
+      QVERIFY(SavedLevel(a, set[0].second) != set[0].first);
+    } else {
+      QCOMPARE(drops, QStringList());
+      QVERIFY(w->isVisible());
+      QVERIFY(IsOpen(Frame(w.get())));
+      QCOMPARE(Kept(cw), QStringList{a});
+      // Back as it was: the next quit writes it and asks nothing.
+      real.Back();
+      m_Prompt->Clear();
+      QVERIFY(left->Undo());
+      QVERIFY(w->close());
+      QCOMPARE(m_Prompt->Boxes().size(), size_t(0));
+      QCOMPARE(SavedLevel(a, set[0].second), set[0].first);
+      QCOMPARE(Kept(cw), QStringList());
+    }
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
+  }
+
+  // Two coursewares left after failed saves that the quit cannot write for two reasons (one made
+  // anew, one on a disk still full): one box names each with its own reason, inside the screen;
+  // quit without saving drops each, the log telling each reason. A picture of the box is kept.
+  void oneQuitBoxNamesEachLeftCoursewareWithItsReason() {
+    QString why;
+    std::unique_ptr<CLeftCourseware> left = LeftCw(m_Tmp.path(), "made anew", "shelf", &why);
+    QVERIFY(left);
+    const QString a = m_Root + "/Lib/cwA";
+    const QString l = left->base;
+    g_pOption->iSetBool("App/Ask Before Exit", false);
+    auto w = Window("\\Lib\\cwB", 1);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(IsOpen(Frame(w.get())));
+    const auto set = StudyInTurn(w.get(), {a, l}, 2, m_Root + "/Lib/cwB");
+    QCOMPARE(set.size(), size_t(2));
+    NiCwIfo::ICwIfo* cw = w->StudyPage()->Courseware();
+    QCOMPARE(Kept(cw), (QStringList{a, l}));
+    QVERIFY(left->Make());
+
+    NmTest::CScopedRecordingLog log;
+    CRealBoxes real;
+    const QStringList& shown = real.shown;
+    const QString shots = QString(TELLIMOR_BINARY_DIR) + "/screenshots/";
+    QVERIFY(QDir().mkpath(shots));
+    bool grabbed = false;
+    setenv("TELLIMOR_FS_FAULT", ("write:1+:enospc:" + a + ".mh1").toUtf8().constData(), 1);
+    real.AnswerNext(w.get(), [&grabbed, shots](QMessageBox* box) {
+      grabbed = QTest::qWaitForWindowExposed(box) && box->grab().save(shots + "quit_box_two_reasons.png");
+      ClickButton(box, "Quit Without Saving");
+    });
+    QVERIFY(w->close());
+    unsetenv("TELLIMOR_FS_FAULT");
+    QVERIFY(grabbed);
+    QCOMPARE(shown.size(), 1);
+    const QString expected =
+        "The learning history of \"" + a + "\" was not saved.\nThe file \"" + a + ".mh1\" could not be saved.\n"
+        "The disk is full.\n\nThe learning history of \"" + l + "\" was not saved.\nThe courseware was made anew "
+        "since you studied it: the learning kept for it cannot go into the new one.\n\nMake room on its disk and "
+        "try again, stay in Tellimor, or quit without saving the learning.";
+    QCOMPARE(shown[0], expected);
+    QCOMPARE(real.outside, QStringList());
+    QCOMPARE(Dropped(log.Get(), a),
+             QStringList{"The learning of " + a + ".mh1 that no save wrote is dropped: the learner quit without "
+                         "saving it.\n"});
+    QCOMPARE(Dropped(log.Get(), l),
+             QStringList{"The learning of " + l + ".mh1 that no save wrote is dropped: the courseware was made "
+                         "anew since, and it cannot go into it.\n"});
+    QCOMPARE(Kept(cw), QStringList());
+    g_pOption->iSetBool("App/Ask Before Exit", true);
+    m_Prompt->Clear();
   }
 
   void unboundDialoguesAskForThePlainTextEditor() {

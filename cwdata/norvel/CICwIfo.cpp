@@ -160,7 +160,11 @@ int CICwIfo::iLoadFromFiles(const wchar_t* trgtPath, const wchar_t* natvPath,
 int CICwIfo::iReload() { return uGuardedLoad(m_Mode); }
 
 int CICwIfo::uGuardedLoad(int mode) {
-  return GuardLoad(kFuncLoad, [&] { return uLoadCommon(mode); }, [&] { iUnload(); });
+  const int r = GuardLoad(kFuncLoad, [&] { return uLoadCommon(mode); }, [&] { iUnload(); });
+  // The learning kept for these files, which a learning load that failed could not take, says why.
+  if (mode == kCwLoad_Lrn && r != 0 && r != kCwErr_TrgtDilgInvalid && r != kCwErr_NatvDilgInvalid)
+    CLrnChanges::aBar(m_PrivPath, r == kCwErr_TrgtNotExist ? kKeptLrn_Missing : kKeptLrn_Unloadable, kFuncLoad);
+  return r;
 }
 
 std::vector<std::string> CICwIfo::uFilePaths() const {
@@ -539,6 +543,10 @@ int CICwIfo::iGetKeptLearning(int i, const wchar_t** dirBaseName) {
 
 bool CICwIfo::iDropKeptLearning(const wchar_t* dirBaseName) {
   return dirBaseName && CLrnChanges::aDrop(dirBaseName, "NiiNorvel::CICwIfo::iDropKeptLearning");
+}
+
+int CICwIfo::iGetKeptLearningBar(const wchar_t* dirBaseName) {
+  return dirBaseName ? CLrnChanges::aBarOf(dirBaseName) : kKeptLrn_None;
 }
 
 bool CICwIfo::uNatvEdited() {

@@ -193,6 +193,7 @@ class CICwIfo : public NiCwIfo::NiV3::ICwIfo {
   bool iGetPrivKeptAsBad(const wchar_t** path) override;
   int iGetKeptLearning(int i, const wchar_t** dirBaseName) override;
   bool iDropKeptLearning(const wchar_t* dirBaseName) override;
+  int iGetKeptLearningBar(const wchar_t* dirBaseName) override;
 
   // The folder-and-base load under its older name.
   int uLoadFromFiles(const std::wstring& dirBaseName, int mode) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "CwErr.h"
 #include "base/DbgGlobal.h"
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/IDilgMgr.h"
@@ -14,19 +15,35 @@ namespace NiiNorvel {
 
 namespace {
 
-// A history's learning that no save wrote, the hash name of its courseware and the name a load
-// opens it by.
+// A history's learning that no save wrote, the hash name of its courseware, the name a load
+// opens it by, and what kept the last learning load of it from taking it (an EnKeptLrnBar).
 struct SKept {
   std::unique_ptr<NmCwFileV3::CCwIfoPriv> priv;
   std::string hash;
   std::wstring base;
+  int bar = kKeptLrn_Waits;
 };
 
-// Every opening of this library keeps into the same slots, one per history path.
+// A slot's history path and the hash name of its courseware: the learning of a courseware made
+// anew since stays beside that of the one now at the path.
+using SKeptKey = std::pair<std::wstring, std::string>;
+
+// Every opening of this library keeps into the same slots, one per history path and courseware.
 struct SKeptStore {
   std::mutex lock;
-  std::map<std::wstring, SKept> slots;
+  std::map<SKeptKey, SKept> slots;
 };
+
+// Why a slot's learning goes unwritten, for the log.
+const char* BarText(int bar) {
+  switch (bar) {
+    case kKeptLrn_MadeAnew: return "the courseware was made anew since, and it cannot go into it";
+    case kKeptLrn_ReadOnly: return "its history cannot be written where it lies";
+    case kKeptLrn_Missing: return "its courseware is not there any more";
+    case kKeptLrn_Unloadable: return "its courseware cannot be loaded";
+    default: return "the learner quit without saving it";
+  }
+}
 
 SKeptStore& Store() {
   static SKeptStore* store = new SKeptStore;
@@ -72,23 +89,17 @@ void CLrnChanges::aKeep(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr
   kept->aTakeFrom(priv);
   SKeptStore& store = Store();
   std::lock_guard<std::mutex> hold(store.lock);
-  auto it = store.slots.find(path);
+  auto it = store.slots.find(SKeptKey(path, hash));
   if (it != store.slots.end()) {
     // Another opening of the same history kept its learning meanwhile: both stay, this one's
     // over the other's where both changed the same.
-    if (it->second.hash == hash) {
-      kept->aJoin(*it->second.priv);
-      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
-             "The learning of %s that no save wrote is joined with that another opening kept.\n",
-             name.c_str());
-    } else {
-      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
-             "The learning of %s that no save wrote is dropped: the courseware was replaced since.\n",
-             name.c_str());
-    }
+    kept->aJoin(*it->second.priv);
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
+           "The learning of %s that no save wrote is joined with that another opening kept.\n",
+           name.c_str());
     store.slots.erase(it);
   }
-  store.slots[path] = SKept{std::move(kept), hash, base};
+  store.slots[SKeptKey(path, hash)] = SKept{std::move(kept), hash, base, kKeptLrn_Waits};
   NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, func,
          "The learning of %s that no save wrote is kept for its next load.\n", name.c_str());
 }
@@ -98,8 +109,33 @@ std::vector<std::wstring> CLrnChanges::aKeptBases() {
   std::lock_guard<std::mutex> hold(store.lock);
   std::vector<std::wstring> out;
   for (const auto& slot : store.slots)
-    if (!slot.second.base.empty()) out.push_back(slot.second.base);
+    if (!slot.second.base.empty() && (out.empty() || out.back() != slot.second.base))
+      out.push_back(slot.second.base);
   return out;
+}
+
+int CLrnChanges::aBarOf(const std::wstring& base) {
+  SKeptStore& store = Store();
+  std::lock_guard<std::mutex> hold(store.lock);
+  int bar = kKeptLrn_None;
+  for (const auto& slot : store.slots) {
+    if (slot.second.base != base) continue;
+    if (slot.second.bar != kKeptLrn_Waits) return slot.second.bar;
+    bar = kKeptLrn_Waits;
+  }
+  return bar;
+}
+
+void CLrnChanges::aBar(const std::wstring& path, int bar, const char* func) {
+  SKeptStore& store = Store();
+  std::lock_guard<std::mutex> hold(store.lock);
+  for (auto it = store.slots.lower_bound(SKeptKey(path, std::string()));
+       it != store.slots.end() && it->first.first == path; ++it) {
+    it->second.bar = bar;
+    NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
+           "The learning of %s that no save wrote stays kept: %s.\n", NmPlatform::WideToUtf8(path).c_str(),
+           BarText(bar));
+  }
 }
 
 bool CLrnChanges::aDrop(const std::wstring& base, const char* func) {
@@ -111,9 +147,8 @@ bool CLrnChanges::aDrop(const std::wstring& base, const char* func) {
       ++it;
       continue;
     }
-    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func,
-           "The learning of %s that no save wrote is dropped: the learner quit without saving it.\n",
-           NmPlatform::WideToUtf8(it->first).c_str());
+    NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Nrv, 1, func, "The learning of %s that no save wrote is dropped: %s.\n",
+           NmPlatform::WideToUtf8(it->first.first).c_str(), BarText(it->second.bar));
     it = store.slots.erase(it);
     dropped = true;
   }
@@ -127,25 +162,27 @@ bool CLrnChanges::aTake(NmCwFileV3::CCwIfoPriv& priv, const std::wstring& path, 
   std::unique_ptr<NmCwFileV3::CCwIfoPriv> kept;
   {
     std::lock_guard<std::mutex> hold(store.lock);
-    auto it = store.slots.find(path);
-    if (it == store.slots.end()) return false;
     const std::string name = NmPlatform::WideToUtf8(path);
-    if (it->second.hash != hash) {
+    auto mine = store.slots.end();
+    for (auto it = store.slots.lower_bound(SKeptKey(path, std::string()));
+         it != store.slots.end() && it->first.first == path; ++it) {
+      // Kept for the courseware that was at the path before it was made anew: never taken into
+      // this one, and kept until it is dropped, the reason told.
+      if (it->first.second != hash) {
+        it->second.bar = kKeptLrn_MadeAnew;
+      } else if (!writable) {
+        // Waits for a load that can write it.
+        it->second.bar = kKeptLrn_ReadOnly;
+      } else {
+        mine = it;
+        continue;
+      }
       NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
-             "The learning of %s that no save wrote is dropped: the courseware was replaced since.\n",
-             name.c_str());
-      store.slots.erase(it);
-      return false;
+             "The learning of %s that no save wrote stays kept: %s.\n", name.c_str(), BarText(it->second.bar));
     }
-    if (!writable) {
-      // Waits for a load that can write it.
-      NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
-             "The learning of %s that no save wrote stays kept: its history cannot be written now.\n",
-             name.c_str());
-      return false;
-    }
-    kept = std::move(it->second.priv);
-    store.slots.erase(it);
+    if (mine == store.slots.end()) return false;
+    kept = std::move(mine->second.priv);
+    store.slots.erase(mine);
   }
   // The history just read is the one on disk; what the learner changed stays.
   if (privLoaded) kept->aMergeFrom(priv);

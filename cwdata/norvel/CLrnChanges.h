@@ -37,15 +37,22 @@ class CLrnChanges {
   // in the log.
   void aKeep(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr, const std::string& hash,
              const std::wstring& base, const char* func);
-  // The coursewares (the names a load opens them by) whose learning is kept, in the order of
-  // their histories' paths.
+  // The coursewares (the names a load opens them by) whose learning is kept, each once, in the
+  // order of their histories' paths.
   static std::vector<std::wstring> aKeptBases();
-  // The learning kept for the courseware of base dropped, each history's logged: the learner quit
-  // without saving it. False when none was kept.
+  // What keeps the learning kept for the courseware of base from being written (an EnKeptLrnBar:
+  // the first bar other than kKeptLrn_Waits among its slots); kKeptLrn_None when none is kept.
+  static int aBarOf(const std::wstring& base);
+  // A learning load of path that failed: the learning kept for it stays kept, barred by bar
+  // (logged).
+  static void aBar(const std::wstring& path, int bar, const char* func);
+  // The learning kept for the courseware of base dropped, each history's logged with its bar (a
+  // save that failed: the learner quit without saving it). False when none was kept.
   static bool aDrop(const std::wstring& base, const char* func);
   // At the end of a learning load of path: the changes kept for it taken into priv (the history
-  // just read, privLoaded when one was). A courseware of another hash name drops them (logged);
-  // a history that cannot be written leaves them kept. True when they were taken.
+  // just read, privLoaded when one was). Those kept for a courseware of another hash name (made
+  // anew since) are never taken into it, and those of a history that cannot be written not now:
+  // both stay kept with their bar (logged). True when they were taken.
   bool aTake(NmCwFileV3::CCwIfoPriv& priv, const std::wstring& path, bool privLoaded, bool writable,
              const std::string& hash, const char* func);
 

@@ -312,39 +312,6 @@ TEST(NorvelFailedLearningSave, TwoOpeningsKeepingOneHistoryKeepBothLearnings) {
   }
 }
 
-// The learning kept for a courseware that comes back under another hash name (another courseware
-// put in its place) is dropped, with a log line, and never taken into it, nor into the first
-// courseware put back later.
-TEST(NorvelFailedLearningSave, KeptLearningIsDroppedForAnotherCoursewareInItsPlace) {
-  ASSERT_NE(Table(), nullptr);
-  STempDir dir;
-  const std::string base = dir.path + "/T/cw";
-  ASSERT_TRUE(MakeCw(base, true, true));
-  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
-  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
-  Learn(cw.get(), 0, 3, 100, 60);
-  ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
-  ASSERT_EQ(cw->iUnload(), 0);
-  const auto replace = [&](const char* hash) {
-    for (const char* ext : {".mt1", ".mn1", ".mh1"}) unlink((base + ext).c_str());
-    return MakeCw(base, true, true, hash);
-  };
-  ASSERT_TRUE(replace("FEDCBA9876543210FEDCBA9876543210"));
-  CErrorLog log(NmDbg::kDbgMod_Nrv, false, NmDbg::kDbgLvl_Wrn);
-  Table()->InitDll(&log);
-  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
-  Table()->InitDll(nullptr);
-  EXPECT_TRUE(log.Has("is dropped: the courseware was replaced since"));
-  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 0);
-  EXPECT_EQ(cw->getIntfPriv()->iGetLrnTotalS(1), 0);
-  EXPECT_EQ(cw->iUpdateToFiles(), 0);
-  ASSERT_EQ(cw->iUnload(), 0);
-  ASSERT_TRUE(replace(kHash));
-  ASSERT_EQ(cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
-  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 0);
-  EXPECT_EQ(cw->getIntfPriv()->iGetLrnTotalS(1), 0);
-}
-
 // A learning save that skipped a target script another Tellimor saved meanwhile: no later save
 // of the same opening writes its stale target over the other's, whether or not a failed save
 // before left the target to be written.
@@ -544,6 +511,78 @@ TEST(NorvelFailedLearningSave, KeptLearningIsListedAndDroppedPerCourseware) {
   cw.reset();
   EXPECT_EQ(Learned(a), aBefore);
   EXPECT_EQ(Learned(b), "4 4 0 for 40 s");
+}
+
+// The learning kept for a courseware that comes back made anew (another hash name) is never taken
+// into it and never dropped by a load: it stays kept and listed, with the reason each load found
+// (made anew, then missing when its files are gone), beside the new one's own learning kept after
+// its failed save. The first courseware put back takes its learning again; a drop logs each
+// history's true reason.
+TEST(NorvelFailedLearningSave, KeptLearningOfACoursewareMadeAnewStaysKeptWithItsReason) {
+  ASSERT_NE(Table(), nullptr);
+  STempDir dir;
+  const std::string folder = dir.path + "/T/";
+  const std::string base = folder + "cw";
+  const std::wstring wbase = W(base);
+  ASSERT_TRUE(MakeCw(base, true, true));
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  EXPECT_EQ(cw->iGetKeptLearningBar(wbase.c_str()), kKeptLrn_None);
+  EXPECT_EQ(cw->iGetKeptLearningBar(nullptr), kKeptLrn_None);
+  ASSERT_EQ(cw->iLoadFromDirBaseName(wbase.c_str(), kCwLoad_Lrn), 0);
+  Learn(cw.get(), 0, 3, 100, 60);
+  ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
+  ASSERT_EQ(cw->iUnload(), 0);
+  EXPECT_EQ(cw->iGetKeptLearningBar(wbase.c_str()), kKeptLrn_Waits);
+  const char* const exts[] = {".mt1", ".mn1", ".mh1"};
+  std::vector<std::string> first;
+  for (const char* ext : exts) first.push_back(ReadBytes(base + ext));
+  const auto remove = [&] {
+    for (const char* ext : exts) unlink((base + ext).c_str());
+  };
+  remove();
+  ASSERT_TRUE(MakeCw(base, true, true, "FEDCBA9876543210FEDCBA9876543210"));
+  {
+    CErrorLog log(NmDbg::kDbgMod_Nrv, false, NmDbg::kDbgLvl_Wrn);
+    Table()->InitDll(&log);
+    ASSERT_EQ(cw->iLoadFromDirBaseName(wbase.c_str(), kCwLoad_Lrn), 0);
+    Table()->InitDll(nullptr);
+    EXPECT_TRUE(log.Has("The learning of " + base + ".mh1 that no save wrote stays kept: the courseware was made "
+                        "anew since, and it cannot go into it."));
+    EXPECT_FALSE(log.Has("is dropped"));
+  }
+  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 0);
+  EXPECT_EQ(cw->getIntfPriv()->iGetLrnTotalS(1), 0);
+  EXPECT_EQ(KeptUnder(cw.get(), folder), std::vector<std::string>{"cw"});
+  EXPECT_EQ(cw->iGetKeptLearningBar(wbase.c_str()), kKeptLrn_MadeAnew);
+  // The new one's own learning, its save failed too: kept beside the other, listed once.
+  Learn(cw.get(), 1, 4, 500, 30);
+  ASSERT_NE(SaveWith(cw.get(), "write:1+:enospc"), 0);
+  ASSERT_EQ(cw->iUnload(), 0);
+  EXPECT_EQ(KeptUnder(cw.get(), folder), std::vector<std::string>{"cw"});
+  EXPECT_EQ(cw->iGetKeptLearningBar(wbase.c_str()), kKeptLrn_MadeAnew);
+  // Gone: both stay kept, and say so.
+  remove();
+  EXPECT_EQ(cw->iLoadFromDirBaseName(wbase.c_str(), kCwLoad_Lrn), kCwErr_TrgtNotExist);
+  EXPECT_EQ(cw->iGetKeptLearningBar(wbase.c_str()), kKeptLrn_Missing);
+  EXPECT_EQ(KeptUnder(cw.get(), folder), std::vector<std::string>{"cw"});
+  // The first put back: it takes its own learning, and the other's stays kept as made anew.
+  for (size_t i = 0; i < first.size(); ++i) WriteBytes(base + exts[i], first[i]);
+  ASSERT_EQ(cw->iLoadFromDirBaseName(wbase.c_str(), kCwLoad_Lrn), 0);
+  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 0), 3);
+  EXPECT_EQ(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 1), 0);
+  EXPECT_EQ(cw->iUpdateToFiles(), 0);
+  ASSERT_EQ(cw->iUnload(), 0);
+  EXPECT_EQ(Learned(base), "3 0 0 for 60 s");
+  EXPECT_EQ(cw->iGetKeptLearningBar(wbase.c_str()), kKeptLrn_MadeAnew);
+  CErrorLog log(-1, false);
+  Table()->InitDll(&log);
+  EXPECT_TRUE(cw->iDropKeptLearning(wbase.c_str()));
+  Table()->InitDll(nullptr);
+  EXPECT_TRUE(log.Has("The learning of " + base + ".mh1 that no save wrote is dropped: the courseware was made "
+                      "anew since, and it cannot go into it."));
+  EXPECT_FALSE(log.Has("the learner quit without saving it"));
+  EXPECT_TRUE(KeptUnder(cw.get(), folder).empty());
+  EXPECT_EQ(cw->iGetKeptLearningBar(wbase.c_str()), kKeptLrn_None);
 }
 
 }  // namespace

@@ -382,6 +382,7 @@ class FakeCw : public NiCwIfo::ICwIfo {
     return -1;
   }
   bool iDropKeptLearning(const wchar_t*) override { return false; }
+  int iGetKeptLearningBar(const wchar_t*) override { return kKeptLrn_None; }
 
  private:
   friend class FakeCwGlbl;
