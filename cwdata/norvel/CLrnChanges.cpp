@@ -91,8 +91,8 @@ void CLrnChanges::aKeep(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr
   std::lock_guard<std::mutex> hold(store.lock);
   auto it = store.slots.find(SKeptKey(path, hash));
   if (it != store.slots.end()) {
-    // Another opening of the same history kept its learning meanwhile: both stay, this one's
-    // over the other's where both changed the same.
+    // Another opening of the same history kept its learning meanwhile: both stay, of each kind
+    // of level of a dialogue the one set last, this one's setting blocks where both changed one.
     kept->aJoin(*it->second.priv);
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
            "The learning of %s that no save wrote is joined with that another opening kept.\n",
