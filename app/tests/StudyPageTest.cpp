@@ -389,6 +389,8 @@ class CHeldTillTold : public QObject {
       auto* box = qobject_cast<QProgressDialog*>(NiCwIfo::CAsideStep::BusyBox());
       if (!box) return;
       if (told.isEmpty() || told.back() != box->labelText()) told << box->labelText();
+      // Another step's box (a save before the held load, slow on a busy machine) lets nothing go.
+      if (!waitFor.isEmpty() && !box->labelText().contains(waitFor)) return;
       if (atTold) {
         const std::function<void()> first = std::move(atTold);
         atTold = nullptr;
@@ -409,6 +411,8 @@ class CHeldTillTold : public QObject {
   // The busy texts seen, in order; atTold runs when the box is first seen, the calls still held.
   QStringList told;
   std::function<void()> atTold;
+  // When set, only a box whose text holds it is the held step's.
+  QString waitFor;
 
  private:
   QTimer m_Watch;
@@ -1032,6 +1036,7 @@ class StudyPageTest : public QObject {
       for (QWidget* child : frame->findChildren<QWidget*>()) child->update();
     });
     CHeldTillTold held("read:1+:hold:" + (large + ".mt1").toStdString());
+    held.waitFor = "Opening \"" + large + "\"";
     QVERIFY(held.held.Ok());
     bool loadingWhenTold = false;
     held.atTold = [&] { loadingWhenTold = page->IsLoading(); };
@@ -1076,6 +1081,7 @@ class StudyPageTest : public QObject {
     QVERIFY(held.held.Ok());
     int modeWhenTold = -1;
     held.atTold = [&] { modeWhenTold = page->CurrentMode(); };
+    held.waitFor = "Opening \"" + large + "\"";
     // The page of the list is left as the program does it, after the open; the study page then
     // has the focus and takes the key.
     w->mListCwAll_sigOpenNewCw(large);
