@@ -2,22 +2,18 @@
 
 #include <functional>
 
-#include "xmlstore/CXmlWriter.h"
+#include "xmlstore/CXmlItemUtils.h"
 
 namespace NmCwFileV3 {
 
-CDilgId::CDilgId(const std::string& nm, int bms, int ems) {
-  if (!NmXml::CXmlWriter::CleanText(nm.data(), nm.size(), &m_Name)) m_Name = nm;
+CDilgId::CDilgId(const std::string& nm, int bms, int ems) : m_Name(aWrittenName(nm)) {
   if (m_Name.empty()) {
     m_BMs = bms;
     m_EMs = ems;
   }
 }
 
-std::string CDilgId::aWrittenName(const std::string& nm) {
-  std::string out;
-  return NmXml::CXmlWriter::CleanText(nm.data(), nm.size(), &out) ? out : nm;
-}
+std::string CDilgId::aWrittenName(const std::string& nm) { return CXmlItemUtils::WrittenText(nm.c_str()); }
 
 size_t CDilgId::SHash::operator()(const CDilgId& id) const {
   size_t h = std::hash<std::string>()(id.m_Name);

@@ -274,7 +274,6 @@ int CDilgInfoPriv::uJoinDoubles(std::vector<SDilgInfoPriv>& list) {
 void CDilgInfoPriv::aMergeFrom(CDilgInfoPriv& disk, const std::vector<SLrnChangeSet::SLevels>& mine) {
   std::vector<SDilgInfoPriv> out;
   out.swap(disk.m_List);
-  out.resize(static_cast<size_t>(std::min<int>(disk.m_Count, static_cast<int>(out.size()))));
   if (!disk.m_bJoined) uJoinDoubles(out);
   disk.aClear();
   std::unordered_map<CDilgId, size_t, CDilgId::SHash> entryOf;

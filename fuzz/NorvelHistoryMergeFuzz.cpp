@@ -117,7 +117,7 @@ void DropKeptLearning() {
 
 // A refusal of the history the other program saved (its version, its damage): an answer.
 bool RefusesHistory(int r) {
-  return r == kCwErr_PrivVersion || r == kCwErr_PrivFormat || r == kCwErr_PrivUnreadable || r == kCwErr_PrivChanged;
+  return r == kCwErr_PrivVersion || r == kCwErr_PrivFormat || r == kCwErr_PrivUnreadable;
 }
 
 // The names of the entries the history file holds, as written; a name twice traps.

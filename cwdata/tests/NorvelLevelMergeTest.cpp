@@ -106,42 +106,50 @@ SLearned Learned(const std::string& base, bool whole = true) {
   return out;
 }
 
-std::string Text(const std::vector<int>& levels);
+std::string Text(const std::vector<std::string>& texts) {
+  std::string s;
+  for (const std::string& t : texts) s += t + " ";
+  return s;
+}
 
-// The levels a learning load of base links to its dialogues, in a process of its own (a load
-// here would take the learning this process kept): 0 when they are want.
-int LoadedLevelsAre(const std::string& base, const std::vector<int>& want) {
+// The levels a learning load of base links to its dialogues, in this process, each as text: of
+// kind, or of every kind ("Im/Ls/Pr") where kind is 0; *loaded tells whether the load succeeded.
+std::vector<std::string> LoadedTexts(const std::string& base, int kind, bool* loaded) {
+  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
+  std::vector<std::string> got;
+  *loaded = cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) == 0;
+  if (!*loaded) return got;
+  ICwIfoDilg* d = cw->getIntfDilg();
+  for (int i = 0; i < d->iGetDilgCount(); ++i) {
+    int levels[3];
+    for (int k = 0; k < 3; ++k) levels[k] = d->iGetDilgDiff(kKinds[k], i);
+    got.push_back(kind ? std::to_string(d->iGetDilgDiff(kind, i)) : KindsText(levels));
+  }
+  return got;
+}
+
+// The same in a process of its own (a load here would take the learning this process kept): 0
+// when they are want.
+int LoadedAre(const std::string& base, int kind, const std::vector<std::string>& want) {
   return ExitCode(Fork(60, [&] {
-    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
-    if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 101;
-    std::vector<int> got;
-    for (int d = 0; d < cw->getIntfDilg()->iGetDilgCount(); ++d)
-      got.push_back(cw->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, d));
+    bool loaded = false;
+    const std::vector<std::string> got = LoadedTexts(base, kind, &loaded);
+    if (!loaded) return 101;
     if (got == want) return 0;
     fprintf(stderr, "loaded as %s\n", Text(got).c_str());
     return 1;
   }));
 }
 
-// The three kinds of level a learning load of base links to each dialogue, in a process of its
-// own: 0 when they are want ("Im/Ls/Pr" per dialogue).
-int LoadedKindsAre(const std::string& base, const std::vector<std::string>& want) {
-  return ExitCode(Fork(60, [&] {
-    std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
-    if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return 101;
-    std::vector<std::string> got;
-    for (int d = 0; d < cw->getIntfDilg()->iGetDilgCount(); ++d) {
-      int levels[3];
-      for (int k = 0; k < 3; ++k) levels[k] = cw->getIntfDilg()->iGetDilgDiff(kKinds[k], d);
-      got.push_back(KindsText(levels));
-    }
-    if (got == want) return 0;
-    std::string text;
-    for (const std::string& g : got) text += g + " ";
-    fprintf(stderr, "loaded as %s\n", text.c_str());
-    return 1;
-  }));
+// The listening levels: 0 when they are want.
+int LoadedLevelsAre(const std::string& base, const std::vector<int>& want) {
+  std::vector<std::string> texts;
+  for (int l : want) texts.push_back(std::to_string(l));
+  return LoadedAre(base, kDilgDiff_Ls, texts);
 }
+
+// The three kinds of level of each dialogue ("Im/Ls/Pr"): 0 when they are want.
+int LoadedKindsAre(const std::string& base, const std::vector<std::string>& want) { return LoadedAre(base, 0, want); }
 
 std::string Text(const std::vector<int>& levels) {
   std::string s;
@@ -482,12 +490,6 @@ std::vector<std::string> KindsOf(const std::vector<std::array<int, 3>>& levels) 
   return out;
 }
 
-std::string Text(const std::vector<std::string>& kinds) {
-  std::string s;
-  for (const std::string& k : kinds) s += k + " ";
-  return s;
-}
-
 // Writer w of the model: what it set and studied that no save wrote yet.
 struct SWriter {
   std::unique_ptr<ICwIfo> cw;
@@ -818,15 +820,8 @@ class CLearnerProcess {
 // The levels of each kind a learning load of base links to its dialogues, in this process (which
 // keeps no learning: it saves nothing).
 std::vector<std::string> LoadedKinds(const std::string& base) {
-  std::unique_ptr<ICwIfo> cw(Table()->NewCwIfo());
-  std::vector<std::string> got;
-  if (cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn) != 0) return got;
-  for (int d = 0; d < cw->getIntfDilg()->iGetDilgCount(); ++d) {
-    int levels[3];
-    for (int k = 0; k < 3; ++k) levels[k] = cw->getIntfDilg()->iGetDilgDiff(kKinds[k], d);
-    got.push_back(KindsText(levels));
-  }
-  return got;
+  bool loaded = false;
+  return LoadedTexts(base, 0, &loaded);
 }
 
 // Two learners' processes hold an opening of one courseware each and learn in a random
