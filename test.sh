@@ -27,12 +27,8 @@ timed() {
 }
 
 timed "install" ./scripts/install-deps.sh
-# ccache (the build uses it when installed): paths under this tree are hashed relative to the
-# build folder and the working folder is left out of the hash, so a clone in another folder
-# reuses what this one compiled; the sloppiness keeps the precompiled headers cacheable.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# the cache settings run.sh shares
+. scripts/ccache-env.sh
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 # CI (TELLIMOR_CI=1, set by .ci/run) builds in a fresh folder that nobody rebuilds: unity builds and

@@ -96,3 +96,7 @@ tellimor_qttest(test_widgets_text
 tellimor_qttest(test_widgets_slider
   SOURCES ${_wdg}/tests/WidgetSliderTest.cpp
   LIBS base_widgets)
+
+tellimor_qttest(test_script_fonts
+  SOURCES ${_wdg}/tests/ScriptFontsTest.cpp
+  LIBS Qt5::Gui)

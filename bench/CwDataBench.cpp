@@ -2,7 +2,10 @@
 // TinyXML alone parsing and printing the same three files.
 #include <benchmark/benchmark.h>
 
+#include <openssl/evp.h>
 #include <tinyxml.h>
+
+#include <fcntl.h>
 
 #include <dlfcn.h>
 
@@ -12,12 +15,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cwdata/CCwIfoNatv.h"
 #include "cwdata/CCwIfoPriv.h"
 #include "cwdata/CCwIfoTrgt.h"
 #include "bench/LargeCwFixture.h"
 #include "cwdata/norvel/CICwIfo.h"
+#include "platform/FsCall.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformRandom.h"
 #include "platform/PlatformText.h"
@@ -256,6 +261,74 @@ void BM_TinyXmlSaveReplaceNoFsync(benchmark::State& state) {
   TinyXmlSaveReplace(state);
 }
 BENCHMARK(BM_TinyXmlSaveReplaceNoFsync)->Unit(benchmark::kMillisecond);
+
+// The same TinyXML save with no digest of the bytes: temporary file, checked writes, fsync, rename.
+void BM_TinyXmlSaveReplaceNoDigest(benchmark::State& state) {
+  CBenchCourseware& cw = Cw();
+  TiXmlDocument docs[3];
+  for (int i = 0; i < 3; ++i) docs[i].LoadFile(cw.Path(kExtns[i]).c_str());
+  for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) {
+      TiXmlPrinter printer;
+      printer.SetIndent(" ");
+      printer.SetLineBreak("\r\n");
+      docs[i].Accept(&printer);
+      const std::string target = cw.Dir() + "/tinyxml" + kExtns[i];
+      std::string tmp = target + ".tmpXXXXXX";
+      const int fd = NmPlatform::FsMakeTemp(&tmp);
+      if (fd < 0 || NmPlatform::FsWriteAll(fd, printer.CStr(), printer.Size()) || NmPlatform::FsSync(fd) ||
+          NmPlatform::FsClose(fd) || NmPlatform::FsRenameAt(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str()))
+        state.SkipWithError("tinyxml save failed");
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+BENCHMARK(BM_TinyXmlSaveReplaceNoDigest)->Unit(benchmark::kMillisecond);
+
+// 64 MiB through the replacing save (its digest taken as it writes), against the same bytes
+// written, flushed and hashed by OpenSSL's SHA-256 in the bench itself.
+constexpr size_t kBigFile = size_t(64) << 20;
+const std::vector<char>& BigBytes() {
+  static const std::vector<char> bytes = [] {
+    std::vector<char> b(kBigFile);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 2654435761u >> 13);
+    return b;
+  }();
+  return bytes;
+}
+
+void BM_ReplaceFile64MiB(benchmark::State& state) {
+  const std::vector<char>& bytes = BigBytes();
+  const std::string target = Cw().Dir() + "/big.bin";
+  for (auto _ : state) {
+    NmPlatform::CReplaceFile out(target);
+    for (size_t at = 0; at < bytes.size(); at += 1 << 16) out.Write(bytes.data() + at, 1 << 16);
+    if (!out.Commit()) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(kBigFile));
+}
+BENCHMARK(BM_ReplaceFile64MiB)->Unit(benchmark::kMillisecond);
+
+void BM_WriteSyncOpensslSha256_64MiB(benchmark::State& state) {
+  const std::vector<char>& bytes = BigBytes();
+  const std::string target = Cw().Dir() + "/big-openssl.bin";
+  EVP_MD_CTX* md = EVP_MD_CTX_new();
+  for (auto _ : state) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned len = 0;
+    const int fd = NmPlatform::FsOpen(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && EVP_DigestInit_ex(md, EVP_sha256(), nullptr) == 1;
+    for (size_t at = 0; ok && at < bytes.size(); at += 1 << 16)
+      ok = NmPlatform::FsWriteAll(fd, bytes.data() + at, 1 << 16) == 0 &&
+           EVP_DigestUpdate(md, bytes.data() + at, 1 << 16) == 1;
+    ok = ok && NmPlatform::FsSync(fd) == 0 && EVP_DigestFinal_ex(md, digest, &len) == 1;
+    if (fd >= 0 && NmPlatform::FsClose(fd)) ok = false;
+    if (!ok) state.SkipWithError("write failed");
+  }
+  EVP_MD_CTX_free(md);
+  state.SetBytesProcessed(state.iterations() * int64_t(kBigFile));
+}
+BENCHMARK(BM_WriteSyncOpensslSha256_64MiB)->Unit(benchmark::kMillisecond);
 
 // TinyXML printing the same three documents, into memory and to files.
 void BM_TinyXmlPrint(benchmark::State& state) {

@@ -2,5 +2,5 @@
 if(TARGET tellimor_cwdata)
   tellimor_benchmark(bench_cwdata
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/CwDataBench.cpp
-    LIBS tellimor_cwdata PkgConfig::TINYXML)
+    LIBS tellimor_cwdata PkgConfig::TINYXML OpenSSL::Crypto)
 endif()

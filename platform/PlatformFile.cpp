@@ -323,8 +323,13 @@ bool CReplaceFile::Commit() {
   m_fd = -1;
   if (set) {
     // The set renames it, together with the others.
+    std::string digest;
+    if (m_ok && (digest = m_sha.HexDigest()).empty()) {
+      m_ok = false;
+      m_err = ENOMEM;
+    }
     if (!m_ok) sys::unlink(m_tmp.c_str());
-    set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok, m_err, m_ok ? m_sha.HexDigest() : std::string());
+    set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok, m_err, digest);
     return m_ok;
   }
   if (m_ok) {

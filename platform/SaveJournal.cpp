@@ -150,7 +150,9 @@ class CFolder {
       sha.Update(p, n);
       return true;
     });
-    return r != kSame ? r : sha.HexDigest() == digest ? kSame : kDiffer;
+    if (r != kSame) return r;
+    const std::string got = sha.HexDigest();
+    return got.empty() ? kLookFailed : got == digest ? kSame : kDiffer;
   }
   // Whether the regular files at a and b, of size bytes each, hold the same bytes.
   EnSame SameBytes(const std::string& a, const std::string& b, int64_t size) const {

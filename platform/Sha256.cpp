@@ -1,94 +1,36 @@
 #include "platform/Sha256.h"
 
-#include <cstring>
+#include <openssl/evp.h>
 
 namespace NmPlatform {
 
-namespace {
+struct CSha256::SCtx {
+  EVP_MD_CTX* md = EVP_MD_CTX_new();
+  ~SCtx() { EVP_MD_CTX_free(md); }
+};
 
-const uint32_t kK[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+CSha256::CSha256() : m_ctx(new SCtx) { Start(); }
 
-const uint32_t kInit[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                           0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+CSha256::~CSha256() = default;
 
-inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
-}  // namespace
-
-CSha256::CSha256() { std::memcpy(m_h, kInit, sizeof m_h); }
-
-void CSha256::Block(const unsigned char* p) {
-  uint32_t w[64];
-  for (int i = 0; i < 16; ++i)
-    w[i] = uint32_t(p[4 * i]) << 24 | uint32_t(p[4 * i + 1]) << 16 | uint32_t(p[4 * i + 2]) << 8 | uint32_t(p[4 * i + 3]);
-  for (int i = 16; i < 64; ++i) {
-    const uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-    const uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-    w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-  }
-  uint32_t a = m_h[0], b = m_h[1], c = m_h[2], d = m_h[3], e = m_h[4], f = m_h[5], g = m_h[6], h = m_h[7];
-  for (int i = 0; i < 64; ++i) {
-    const uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kK[i] + w[i];
-    const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-    h = g;
-    g = f;
-    f = e;
-    e = d + t1;
-    d = c;
-    c = b;
-    b = a;
-    a = t1 + t2;
-  }
-  m_h[0] += a;
-  m_h[1] += b;
-  m_h[2] += c;
-  m_h[3] += d;
-  m_h[4] += e;
-  m_h[5] += f;
-  m_h[6] += g;
-  m_h[7] += h;
-}
+void CSha256::Start() { m_ok = m_ctx->md && EVP_DigestInit_ex(m_ctx->md, EVP_sha256(), nullptr) == 1; }
 
 void CSha256::Update(const void* data, size_t size) {
-  const unsigned char* p = static_cast<const unsigned char*>(data);
-  m_bytes += size;
-  while (size > 0) {
-    const size_t n = size < 64 - m_fill ? size : 64 - m_fill;
-    std::memcpy(m_buf + m_fill, p, n);
-    m_fill += n;
-    p += n;
-    size -= n;
-    if (m_fill == 64) {
-      Block(m_buf);
-      m_fill = 0;
-    }
-  }
+  if (m_ok && size > 0) m_ok = EVP_DigestUpdate(m_ctx->md, data, size) == 1;
 }
 
 std::string CSha256::HexDigest() {
-  const uint64_t bits = m_bytes * 8;
-  const unsigned char pad = 0x80;
-  Update(&pad, 1);
-  const unsigned char zero = 0;
-  while (m_fill != 56) Update(&zero, 1);
-  unsigned char len[8];
-  for (int i = 0; i < 8; ++i) len[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
-  Update(len, 8);
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  const bool ok = m_ok && EVP_DigestFinal_ex(m_ctx->md, md, &len) == 1 && len == 32;
+  Start();
+  if (!ok) return std::string();
   static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const uint32_t v : m_h)
-    for (int s = 28; s >= 0; s -= 4) out += kHex[(v >> s) & 15];
-  std::memcpy(m_h, kInit, sizeof m_h);
-  m_fill = 0;
-  m_bytes = 0;
+  std::string out(64, '0');
+  for (unsigned i = 0; i < 32; ++i) {
+    out[2 * i] = kHex[md[i] >> 4];
+    out[2 * i + 1] = kHex[md[i] & 15];
+  }
   return out;
 }
 

@@ -2,25 +2,31 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace NmPlatform {
 
+// OpenSSL's digest; its state is allocated, so a digest may fail to start (no memory).
 class CSha256 {
  public:
   CSha256();
+  ~CSha256();
+  CSha256(const CSha256&) = delete;
+  CSha256& operator=(const CSha256&) = delete;
   void Update(const void* data, size_t size);
-  // The digest of everything handed in, as 64 lower-case hex digits; the object starts afresh.
+  // False once the library could not take a part: no digest of these bytes can be given.
+  bool Ok() const { return m_ok; }
+  // The digest of everything handed in, as 64 lower-case hex digits, or empty where it failed;
+  // the object starts afresh.
   std::string HexDigest();
 
  private:
-  void Block(const unsigned char* p);
+  struct SCtx;
+  void Start();
 
-  uint32_t m_h[8];
-  unsigned char m_buf[64];
-  size_t m_fill = 0;
-  uint64_t m_bytes = 0;
+  std::unique_ptr<SCtx> m_ctx;
+  bool m_ok = false;
 };
 
 }  // namespace NmPlatform

@@ -10,11 +10,11 @@ PACKAGES=(
   libuchardet-dev libicu-dev libtinyxml-dev libboost-dev
   libmp3lame-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libvorbis-dev libogg-dev libsoundtouch-dev libpulse-dev libmpg123-dev
-  libdvdread-dev libarchive-dev zlib1g-dev
+  libdvdread-dev libarchive-dev zlib1g-dev libssl-dev
   dict-freedict-eng-deu
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox lame espeak-ng openssl dvdauthor genisoimage
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation fonts-noto-core fonts-noto-cjk
   ccache ninja-build xvfb valgrind codespell
   pulseaudio pulseaudio-utils pavucontrol
   imagemagick x11-apps x11-utils xdotool openbox
