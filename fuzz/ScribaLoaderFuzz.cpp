@@ -102,11 +102,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (pick & 1) {
     NmSubsLoaderImp::CScribasLoader loader;
     const int r = loader.iLoad(wpath.c_str(), charset);
+    // ASS, SSA and SRT have break codes; lyrics and plain text have none: the script's texts
+    // of the same file, as the loader keeps them
+    const bool codes = pick % 5 < 3;
+    std::vector<std::wstring> asRead;
+    if (!codes) {
+      NmScriba::CLibraryLock lock;
+      AssFile script;
+      script.aLoad(wpath, charset, false);
+      for (auto& entry : script.Lines())
+        if (AssDialogue* d = AsDialogue(entry.get())) asRead.push_back(d->GetTextWithoutTags());
+    }
     for (int i = 0; i < loader.iGetDilgCount(); ++i) {
-      // a text is one line: no break or hard-space code stays in it
       const std::wstring text = loader.iGetDilgTxt(i);
-      for (const wchar_t* code : {L"\\N", L"\\n", L"\\h"})
-        if (text.find(code) != std::wstring::npos) __builtin_trap();
+      if (codes) {
+        // a text is one line: no break or hard-space code stays in it
+        for (const wchar_t* code : {L"\\N", L"\\n", L"\\h"})
+          if (text.find(code) != std::wstring::npos) __builtin_trap();
+      } else if (static_cast<size_t>(i) >= asRead.size() || text != asRead[i]) {
+        __builtin_trap();  // every backslash stays
+      }
       loader.iGetDilgBeginMs(i);
     }
     // every line read is a dialogue of the list; a failed load counts none

@@ -44,7 +44,8 @@ AssFile::AssFile() {
 }
 
 AssFile::AssFile(const AssFile& other)
-    : m_fileName(other.m_fileName), m_loaded(other.m_loaded), m_tally(other.m_tally) {
+    : m_fileName(other.m_fileName), m_loaded(other.m_loaded), m_breakCodes(other.m_breakCodes),
+      m_tally(other.m_tally) {
   for (const auto& line : other.m_lines) m_lines.emplace_back(line->Clone());
 }
 
@@ -54,6 +55,7 @@ void AssFile::Clear() {
   m_lines.clear();
   m_fileName.clear();
   m_loaded = false;
+  m_breakCodes = true;
 }
 
 void AssFile::LoadDefault(bool withLine) {

@@ -59,10 +59,16 @@ class AssFile {
   const AssLineList& Lines() const { return m_lines; }
   const std::wstring& GetFileName() const { return m_fileName; }
   bool IsLoaded() const { return m_loaded; }
+  // Whether "\N", "\n" and "\h" in the dialogue texts are break codes, as in ASS, SSA and SRT.
+  // A reader of a format without them (lyrics, plain text) clears it: a backslash there is text.
+  // Every Clear sets it again.
+  bool TextsHoldBreakCodes() const { return m_breakCodes; }
+  void SetTextsHoldBreakCodes(bool codes) { m_breakCodes = codes; }
 
  private:
   AssLineList m_lines;
   std::wstring m_fileName;
   bool m_loaded = false;
+  bool m_breakCodes = true;
   SLineTally m_tally;
 };

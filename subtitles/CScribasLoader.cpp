@@ -40,8 +40,10 @@ int CScribasLoader::iLoad(const wchar_t* path, const wchar_t* charset) {
       rec->comment = d->comment;
       rec->layer = d->layer;
       rec->actor = d->actor;
-      // the text as one line, as the study page and the dictionary read it
-      rec->text = SubtitleFormat::OneLineText(d->GetTextWithoutTags());
+      // the text as one line, as the study page and the dictionary read it; a backslash of a
+      // format without break codes stays
+      rec->text = d->GetTextWithoutTags();
+      if (m_script->TextsHoldBreakCodes()) rec->text = SubtitleFormat::OneLineText(rec->text);
       rec->style = d->style;
       rec->effect = d->effect;
       m_records.push_back(std::move(rec));

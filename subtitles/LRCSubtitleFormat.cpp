@@ -123,6 +123,7 @@ bool LRCSubtitleFormat::CanReadFile(const std::wstring& fileName) const { return
 
 void LRCSubtitleFormat::ReadFile(const std::wstring& fileName, const std::wstring& charset) {
   TextLineReader reader(fileName, charset, true);
+  m_target->SetTextsHoldBreakCodes(false);
   SLineTally& tally = TargetTally();
   // each timed line of the file: its text behind the head and the lines placed at its times
   struct SRead {

@@ -21,6 +21,7 @@ bool ScribatitleFormat::CanWriteFile(const std::wstring& fileName) const {
 void ScribatitleFormat::ReadFile(const std::wstring& fileName, const std::wstring& charset) {
   TextLineReader reader(fileName, charset, false);
   LoadTargetDefault(false);
+  m_target->SetTextsHoldBreakCodes(false);
   const OptionStore& options = OptionStore::Get();
   const std::wstring separator = options.GetTextOption(L"Text actor separator");
   const std::wstring commentStarter = options.GetTextOption(L"Text comment starter");

@@ -206,6 +206,12 @@ bool TextLineReader::TakeCrRun() {
   return false;
 }
 
+bool TextLineReader::TakeCrAfterLf() {
+  if (PeekUnit() != '\r') return false;
+  m_bufPos += m_is16 ? 2 : 1;
+  return true;
+}
+
 int TextLineReader::GetByte() {
   if (m_bufPos >= m_bufLen && !Fill()) {
     m_eof = true;
@@ -235,7 +241,10 @@ std::wstring TextLineReader::ReadLine() {
       const unsigned unit = m_swap ? (static_cast<unsigned>(b0) << 8 | static_cast<unsigned>(b1))
                                    : (static_cast<unsigned>(b1) << 8 | static_cast<unsigned>(b0));
       AppendUtf16(line, unit, pendingHigh);
-      if (unit == 0x000A) break;
+      if (unit == 0x000A) {
+        if (TakeCrAfterLf()) AppendUtf16(line, 0x000D, pendingHigh);
+        break;
+      }
       if (unit == 0x000D) {
         if (TakeCrRun()) AppendUtf16(line, 0x000A, pendingHigh);
         break;
@@ -260,6 +269,7 @@ std::wstring TextLineReader::ReadLine() {
       if (lf < end && *lf == '\n') {
         bytes.append(reinterpret_cast<const char*>(begin), lf - begin);
         m_bufPos += (lf - begin) + 1;
+        if (TakeCrAfterLf()) bytes += '\r';  // the CR stays, as in CR LF
         break;
       }
       if (lf < end) {

@@ -41,6 +41,8 @@ class TextLineReader {
   // After a CR: takes the run of CRs after it and the LF that ends the run. True when an LF
   // ended it (the line ends as with CR LF); otherwise each further CR ends an empty line.
   bool TakeCrRun();
+  // After an LF that no CR came before: takes one CR after it, as LF CR is one line end.
+  bool TakeCrAfterLf();
   void Open();
   void SetupConversion();
   // Converts one line with the iconv converter, flushing it at the end; every undecodable

@@ -448,6 +448,25 @@ TEST_F(ScribaToMtrlTest, LyricsOutOfOrderEndAtTheNextLineInTime) {
   }
 }
 
+// The scripts hold what the files hold: the backslashes of lyrics stay, and the cues of an SRT
+// with LF CR line ends keep their texts.
+TEST_F(ScribaToMtrlTest, LyricsBackslashesAndLfCrCuesReachTheScripts) {
+  const QString lrc = m_Dir.path() + "/paths.lrc";
+  WriteBytes(lrc, "[00:00.50]Save it in C:\\New folder\n[00:01.50]printf(\"Hello\\n\")\n");
+  WriteBytes(m_Natv, "1\n\r00:00:00,500 --> 00:00:01,500\n\rN1\n\rand more\n\r\n\r"
+                     "2\n\r00:00:01,500 --> 00:00:02,500\n\rN2\n\r");
+  QString err;
+  ASSERT_EQ(0, m_Writer.iCreateMtrl2Sub(lrc, "UTF-8", m_Natv, "UTF-8", m_Base, err)) << err.toStdString();
+  std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
+  ASSERT_EQ(0, cw->iLoadFromDirBaseName(W(m_Base).c_str(), kCwLoad_Modi));
+  NiCwIfo::ICwIfoDilg* dilg = cw->getIntfDilg();
+  ASSERT_EQ(2, dilg->iGetDilgCount());
+  EXPECT_STREQ("Save it in C:\\New folder", dilg->iGetDilgTrgtTxt(0));
+  EXPECT_STREQ("printf(\"Hello\\n\")", dilg->iGetDilgTrgtTxt(1));
+  EXPECT_STREQ("N1 and more", dilg->iGetDilgNatvTxt(0));
+  EXPECT_STREQ("N2", dilg->iGetDilgNatvTxt(1));
+}
+
 // The lyrics lines of the last time last to the end of the recording whatever their number: a
 // file of one line, and untimed lyrics (every line at 0, as lyrics sites give them), whose lines
 // each take the whole recording, in both scripts. Every dialogue made is playable and inside the

@@ -104,6 +104,53 @@ struct CTarget {
 
 }  // namespace
 
+// LF CR ends one line as CR LF does; what else meets it ends lines as it would alone. In both
+// widths, in small files and where the CR starts the next read of the file.
+TEST(ScribaReader, LfCrIsOneLineEnd) {
+  struct SCase {
+    const char* text;
+    std::vector<std::wstring> lines;
+  } cases[] = {
+      {"A\n\rB\n\r", {L"A", L"B", L""}},
+      {"A\n\r\n\rB", {L"A", L"", L"B"}},     // the empty line between two SRT cues
+      {"A\n\r\nB", {L"A", L"", L"B"}},        // LF CR LF: two ends
+      {"A\n\r\n\r\n\rB", {L"A", L"", L"", L"B"}},
+      {"A\n\n\rB", {L"A", L"", L"B"}},        // LF, LF CR
+      {"A\n\r\rB", {L"A", L"", L"B"}},        // LF CR, CR
+      {"A\n\r\r\nB", {L"A", L"", L"B"}},     // LF CR, CR LF
+      {"A\r\n\rB", {L"A", L"", L"B"}},        // CR LF, CR: the LF of a CR's end takes no CR
+      {"A\r\r\n\rB", {L"A", L"", L"B"}},     // CR CR LF, CR
+      {"A\n\r", {L"A", L""}},
+  };
+  const size_t kReadPart = 64 * 1024;
+  CScribaTempDir dir;
+  for (const std::string charset : {"UTF-8", "UTF-16LE", "UTF-16BE"}) {
+    const size_t width = charset == "UTF-8" ? 1 : 2;
+    const auto encode = [&](const std::string& ascii) {
+      std::string out;
+      for (const char ch : ascii)
+        out += width == 1 ? std::string(1, ch) : charset == "UTF-16LE" ? std::string{ch, '\0'} : std::string{'\0', ch};
+      return out;
+    };
+    for (const SCase& c : cases) {
+      // 0: a small file; else the first LF is the last unit of the first read
+      const size_t lf = std::string(c.text).find('\n');
+      for (const size_t filler : {size_t(0), kReadPart / width - 1 - lf}) {
+        SCOPED_TRACE(charset + " " + std::to_string(filler) + " " + c.text);
+        const std::string bytes = encode(std::string(filler, 'x') + c.text);
+        if (filler) {
+          ASSERT_EQ(encode(std::string(c.text).substr(lf, 2)), bytes.substr(kReadPart - width, 2 * width));
+        }
+        std::vector<std::wstring> got = ReadAll(dir.Write("lfcr.txt", bytes), NmPlatform::Utf8ToWide(charset), true);
+        ASSERT_FALSE(got.empty());
+        ASSERT_EQ(std::wstring(filler, L'x'), got[0].substr(0, filler));
+        got[0].erase(0, filler);
+        EXPECT_EQ(c.lines, got);
+      }
+    }
+  }
+}
+
 TEST(ScribaReader, LineEndsMarksAndEnd) {
   CScribaTempDir dir;
   const std::wstring u16 = dir.Write("a.txt", std::string("\xFF\xFE" "A\0\r\0\n\0B\0\r\0\n\0", 14));
@@ -112,10 +159,11 @@ TEST(ScribaReader, LineEndsMarksAndEnd) {
   EXPECT_EQ((std::vector<std::wstring>{L"A ", L"\U0001F600"}), ReadAll(u16be, L"UTF-16BE", false));
   const std::wstring u8 = dir.Write("c.txt", "A\r\nB\r\n");
   EXPECT_EQ((std::vector<std::wstring>{L"A ", L"B ", L""}), ReadAll(u8, L"UTF-8", false));
-  // a lone CR ends a line as LF and CR LF do, in both modes and across the reads of the file
+  // a lone CR ends a line as LF and CR LF do, in both modes and across the reads of the file;
+  // LF CR is one end, its CR kept as CR LF's is
   const std::wstring cr = dir.Write("cr.txt", "A\rB\r\nC\n\rD\r");
-  EXPECT_EQ((std::vector<std::wstring>{L"A ", L"B ", L"C", L" ", L"D ", L""}), ReadAll(cr, L"UTF-8", false));
-  EXPECT_EQ((std::vector<std::wstring>{L"A", L"B", L"C", L"", L"D", L""}), ReadAll(cr, L"UTF-8", true));
+  EXPECT_EQ((std::vector<std::wstring>{L"A ", L"B ", L"C ", L"D ", L""}), ReadAll(cr, L"UTF-8", false));
+  EXPECT_EQ((std::vector<std::wstring>{L"A", L"B", L"C", L"D", L""}), ReadAll(cr, L"UTF-8", true));
   const std::wstring cr16 = dir.Write("cr16.txt", std::string("\xFF\xFE" "A\0\r\0B\0\r\0\n\0C\0\r\0", 16));
   EXPECT_EQ((std::vector<std::wstring>{L"A ", L"B  ", L"C ", L""}), ReadAll(cr16, L"UTF-16LE", false));
   const std::wstring cr16be = dir.Write("cr16be.txt", std::string("\0A\0\r\0B", 6));

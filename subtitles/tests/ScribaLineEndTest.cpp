@@ -1,5 +1,5 @@
-// Every line end reads as LF does: CR LF, a lone CR, CR CR LF (CR LF converted once more), a run
-// of CRs and a mix of them, in UTF-8 and UTF-16, in small files and where a line end straddles
+// Every line end reads as LF does: CR LF, a lone CR, CR CR LF (CR LF converted once more), LF CR,
+// a run of CRs and a mix of them, in UTF-8 and UTF-16, in small files and where a line end straddles
 // the reader's refill, in every format, through the library as the program loads it.
 #include <gtest/gtest.h>
 
@@ -84,28 +84,49 @@ const SForm kForms[] = {
     {"mixed", {"\r\r\n", "\n", "\r", "\r\n", "\r\r\r\n"}, nullptr},
     {"CR CR LF ending in CRs", {"\r\r\n"}, "\r\r"},
     {"CR ending in CRs", {"\r"}, "\r\r\r"},
+    {"LF CR", {"\n\r"}, nullptr},
+    {"mixed with LF CR", {"\n\r", "\r\n", "\n", "\r", "\n\r", "\r\r\n"}, nullptr},
 };
 
-// The ends of the lines in a form. An empty line after a lone CR ends in a CR too: its LF would
-// make the two one CR LF.
+// How many lines the ends of a run end, read from the left: a run of CRs with the LF after it,
+// LF CR, an LF, and each CR that no LF follows end one each.
+size_t LinesEnded(const std::string& ends) {
+  size_t n = 0;
+  for (size_t i = 0; i < ends.size(); ++n) {
+    if (ends[i] == '\n') {
+      i += i + 1 < ends.size() && ends[i + 1] == '\r' ? 2 : 1;
+      continue;
+    }
+    size_t j = i;
+    while (j < ends.size() && ends[j] == '\r') ++j;
+    if (j < ends.size()) {
+      i = j + 1;  // the LF of the run
+    } else {
+      n += j - i - 1;
+      i = j;
+    }
+  }
+  return n;
+}
+
+// The ends of the lines in a form. An empty line whose end would join the end before it into one
+// (a lone CR and an LF, an LF and a lone CR) ends as the line before it.
 std::vector<std::string> Ends(const SForm& form, const std::vector<std::string>& lines) {
   std::vector<std::string> ends;
+  std::string run;  // the ends since the last line with text
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string end = form.cycle[i % form.cycle.size()];
-    if (lines[i].empty() && i > 0 && ends.back() == "\r") end = "\r";
+    if (!lines[i].empty()) run.clear();
+    if (!run.empty() && LinesEnded(run + end) != LinesEnded(run) + LinesEnded(end)) end = ends.back();
     if (form.last && i + 1 == lines.size()) end = form.last;
+    run += end;
     ends.push_back(end);
   }
   return ends;
 }
 
-// What an end means: as many LFs as it ends lines (a CR that no LF follows ends a line of its own).
-std::string AsLf(const std::string& end) {
-  std::string lf;
-  for (size_t i = 0; i < end.size(); ++i)
-    if (end[i] == '\n' || end.find('\n', i) == std::string::npos) lf += '\n';
-  return lf;
-}
+// What an end means: as many LFs as it ends lines.
+std::string AsLf(const std::string& end) { return std::string(LinesEnded(end), '\n'); }
 
 std::string FileBytes(const std::vector<std::string>& lines, const std::vector<std::string>& ends,
                       const SEncoding& enc, size_t filler) {

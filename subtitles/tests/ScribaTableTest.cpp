@@ -24,6 +24,16 @@ using NmTest::CRecordingLog;
 
 class ScribaTable : public CScribaLibraryTest {};
 
+// A file of the kind ext with one dialogue from 1 s whose text is text.
+std::string OneDialogueFile(const std::string& ext, const std::string& text) {
+  if (ext == ".ass") return "[Events]\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,," + text + "\n";
+  if (ext == ".ssa")
+    return "[Events]\nDialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0000,0000,0000,," + text + "\n";
+  if (ext == ".srt") return "1\n00:00:01,000 --> 00:00:02,000\n" + text + "\n";
+  if (ext == ".lrc") return "[00:01.00]" + text + "\n";
+  return text + "\n";
+}
+
 }  // namespace
 
 TEST_F(ScribaTable, EntriesAndUtility) {
@@ -379,7 +389,7 @@ TEST_F(ScribaTable, HostileInputsStayFinite) {
 
 // The line breaks of a dialogue's text ("\N", "\n") read as the blank that joins an SRT cue's
 // lines, a hard space ("\h") as a blank; a break at the head or end, beside a blank or after
-// another adds none. In every format, since each keeps its texts in the ASS form.
+// another adds none. In the formats that have these codes: ASS, SSA and SRT.
 TEST_F(ScribaTable, LineBreaksAndHardSpacesReadAsBlanks) {
   struct SCase {
     const char* ext;
@@ -400,27 +410,44 @@ TEST_F(ScribaTable, LineBreaksAndHardSpacesReadAsBlanks) {
       {".ass", "\\N", L""},
       {".ass", "no  break  keeps\\Tits  blanks", L"no  break  keeps\\Tits  blanks"},
       {".srt", "A cue\\Nwith a break\nand a second line", L"A cue with a break and a second line"},
-      {".lrc", "A lyric\\Nline", L"A lyric line"},
   };
   CScribaTempDir dir;
   for (const SCase& c : cases) {
     SCOPED_TRACE(std::string(c.ext) + " " + c.text);
-    const std::string ext = c.ext;
-    std::string file;
-    if (ext == ".ass")
-      file = std::string("[Events]\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,") + c.text + "\n";
-    else if (ext == ".ssa")
-      file = std::string("[Events]\nDialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0000,0000,0000,,") + c.text +
-             "\n";
-    else if (ext == ".srt")
-      file = std::string("1\n00:00:01,000 --> 00:00:02,000\n") + c.text + "\n";
-    else
-      file = std::string("[00:01.00]") + c.text + "\n";
-    const std::wstring path = dir.Write("breaks" + ext, file);
+    const std::wstring path = dir.Write(std::string("breaks") + c.ext, OneDialogueFile(c.ext, c.text));
     ASSERT_EQ(0, m_loader->iLoad(path.c_str(), L"UTF-8"));
     ASSERT_EQ(1, m_loader->iGetDilgCount());
     EXPECT_EQ(1000, m_loader->iGetDilgBeginMs(0));
     EXPECT_STREQ(c.read, m_loader->iGetDilgTxt(0));
+  }
+}
+
+// A backslash is a code only in a format that has codes: ASS and SSA, and SRT as players read it;
+// lyrics and plain text keep every backslash, also one that looks like a code.
+TEST_F(ScribaTable, BackslashIsACodeOnlyWhereTheFormatHasCodes) {
+  struct SText {
+    const char* text;
+    const wchar_t* coded;  // read in ASS, SSA and SRT
+  } texts[] = {
+      {"Line\\Nbreak", L"Line break"},
+      {"soft\\nbreak", L"soft break"},
+      {"hard\\hspace", L"hard space"},
+      {"Save it in C:\\New folder", L"Save it in C: ew folder"},
+      {"printf(\"Hello\\n\")", L"printf(\"Hello \")"},
+      {"C:\\home\\nina", L"C: ome ina"},
+      {"ends in a backslash\\", L"ends in a backslash\\"},
+      {"\\N\\h\\n", L""},
+  };
+  CScribaTempDir dir;
+  for (const char* ext : {".ass", ".ssa", ".srt", ".lrc", ".txt"}) {
+    const bool codes = std::string(ext) != ".lrc" && std::string(ext) != ".txt";
+    for (const SText& t : texts) {
+      SCOPED_TRACE(std::string(ext) + " " + t.text);
+      const std::wstring path = dir.Write(std::string("slash") + ext, OneDialogueFile(ext, t.text));
+      ASSERT_EQ(0, m_loader->iLoad(path.c_str(), L"UTF-8"));
+      ASSERT_EQ(1, m_loader->iGetDilgCount());
+      EXPECT_STREQ(codes ? t.coded : NmPlatform::Utf8ToWide(t.text).c_str(), m_loader->iGetDilgTxt(0));
+    }
   }
 }
 
