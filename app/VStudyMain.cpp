@@ -881,6 +881,8 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
     // Every courseware whose learning is still not saved, in one box, each with its reasons.
     QStringList texts;
     bool full = false;
+    // Try Again only where a try can write some of it.
+    bool canLand = false;
     const auto roomOf = [&](NiCwIfo::ICwIfo* of) {
       const int err = of->iGetSaveError(nullptr);
       full = full || err == ENOSPC || err == EDQUOT;
@@ -889,6 +891,7 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
     if (openFailed) {
       texts << NiCwIfo::QuitLearningFailureText(code, cw);
       roomOf(cw);
+      canLand = canLand || NiCwIfo::LearningSaveTryCanLand(code);
     }
     std::vector<SLeftCw*> failed;
     for (SLeftCw& one : left) {
@@ -896,6 +899,7 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
       if (text.isEmpty()) continue;
       texts << text;
       roomOf(one.cw.get());
+      canLand = canLand || NiCwIfo::KeptLearningTryCanLand(one.code, one.cw.get(), one.name);
       failed.push_back(&one);
     }
     if (texts.isEmpty()) return true;
@@ -903,18 +907,22 @@ bool VStudyMain::aQuitDespiteFailedSave(bool loaded) {
     ask.parent = this;
     ask.kind = QMessageBox::Warning;
     ask.title = QCoreApplication::translate("QtAppBase", "Warning");
-    ask.text = texts.join(QLatin1String("\n\n")) + QLatin1String("\n\n") +
-               (full ? QCoreApplication::translate(
-                           "WFormMain", "Make room on its disk and try again, stay in Tellimor, or quit without "
-                                        "saving the learning.")
-                     : QCoreApplication::translate(
-                           "WFormMain", "Try again, stay in Tellimor, or quit without saving the learning."));
-    ask.buttons = QMessageBox::Retry | QMessageBox::Cancel | QMessageBox::Discard;
-    ask.defaultButton = QMessageBox::Retry;
+    QString ending;
+    if (!canLand)
+      ending = QCoreApplication::translate("WFormMain", "Stay in Tellimor, or quit without saving the learning.");
+    else if (full)
+      ending = QCoreApplication::translate(
+          "WFormMain", "Make room on its disk and try again, stay in Tellimor, or quit without saving the learning.");
+    else
+      ending = QCoreApplication::translate("WFormMain", "Try again, stay in Tellimor, or quit without saving the learning.");
+    ask.text = texts.join(QLatin1String("\n\n")) + QLatin1String("\n\n") + ending;
+    ask.buttons = QMessageBox::Cancel | QMessageBox::Discard;
+    if (canLand) ask.buttons |= QMessageBox::Retry;
+    ask.defaultButton = canLand ? QMessageBox::Retry : QMessageBox::Cancel;
     ask.escapeButton = QMessageBox::Cancel;
-    ask.buttonTexts = {{QMessageBox::Retry, QCoreApplication::translate("WFormMain", "Try Again")},
-                       {QMessageBox::Cancel, QCoreApplication::translate("WFormMain", "Stay in Tellimor")},
+    ask.buttonTexts = {{QMessageBox::Cancel, QCoreApplication::translate("WFormMain", "Stay in Tellimor")},
                        {QMessageBox::Discard, QCoreApplication::translate("WFormMain", "Quit Without Saving")}};
+    if (canLand) ask.buttonTexts.push_back({QMessageBox::Retry, QCoreApplication::translate("WFormMain", "Try Again")});
     const QMessageBox::StandardButton answer = NmPrompt::ShowBox(ask);
     if (answer == QMessageBox::Cancel) return false;
     if (answer != QMessageBox::Retry) {

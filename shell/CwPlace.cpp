@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <cerrno>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,14 +79,43 @@ QString LearningSaveReasonText(int saved, ICwIfo* cw) {
   return CErrorProcessing::SaveErrorText(code, name, err, path);
 }
 
+bool LearningSaveTryCanLand(int saved) { return saved != kCwErr_CwReplaced && saved != kCwErr_NameTooLong; }
+
+QString LearningSaveKeptText(int saved, ICwIfo* cw) {
+  // Held by the opening, and kept by its unload: every later save of it, each save that lands of
+  // another, and the quit try it again.
+  if (saved == kCwErr_CwReplaced)
+    return Tr("Your learning cannot go into the courseware put in its place. It is kept until you quit "
+              "Tellimor, and written should the courseware you studied be put back.");
+  if (saved == kCwErr_NameTooLong)
+    return Tr("Your learning cannot be written under so long a name: it is kept only until you quit Tellimor.");
+  if (saved == kCwErr_Busy)
+    return Tr("Your learning is kept: it is written with the next save after the other Tellimor's save has "
+              "ended, and at the latest when you quit Tellimor.");
+  const bool ofFile = saved == kCwErr_TrgtSave || saved == kCwErr_NatvSave || saved == kCwErr_PrivSave;
+  switch (ofFile && cw ? cw->iGetSaveError(nullptr) : 0) {
+    case ENOSPC:
+    case EDQUOT:
+      return Tr("Your learning is kept: it is written with the next save that has room, and at the latest "
+                "when you quit Tellimor.");
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return Tr("Your learning is kept: it is written with the next save once the courseware's folder can be "
+                "written again, and at the latest when you quit Tellimor.");
+    case ENOENT:
+    case ENOTDIR:
+      return Tr("Your learning is kept: it is written with the next save once the courseware is back where it "
+                "was, and at the latest when you quit Tellimor.");
+    default:
+      return Tr("Your learning is kept: it is written with the next save that succeeds, and at the latest when "
+                "you quit Tellimor.");
+  }
+}
+
 QString LearningSaveFailureText(int saved, ICwIfo* cw) {
-  QString text = NotSavedText(CwName(cw));
-  // Held by the opening, and kept by its unload: written by the next save that lands. Not so where
-  // no save of this courseware can land (another put in its place, a name too long).
-  if (saved != kCwErr_CwReplaced && saved != kCwErr_NameTooLong)
-    text += QLatin1Char(' ') + Tr("Your learning is kept: it is written with the next save that has room, and "
-                                  "at the latest when you quit Tellimor.");
-  return text + QLatin1Char('\n') + LearningSaveReasonText(saved, cw);
+  return NotSavedText(CwName(cw)) + QLatin1Char(' ') + LearningSaveKeptText(saved, cw) + QLatin1Char('\n') +
+         LearningSaveReasonText(saved, cw);
 }
 
 QString QuitLearningFailureText(int saved, ICwIfo* cw) {
@@ -108,6 +139,16 @@ QString KeptLearningFailureText(int code, ICwIfo* other, const QString& base) {
   else if (code != 0 || bar == kKeptLrn_Waits)
     reasons << (loaded ? LearningSaveReasonText(code, other) : CErrorProcessing::SaveErrorText(code, base, 0, QString()));
   return reasons.isEmpty() ? QString() : NotSavedText(base) + QLatin1Char('\n') + reasons.join(QLatin1Char('\n'));
+}
+
+bool KeptLearningTryCanLand(int code, ICwIfo* other, const QString& base) {
+  const std::wstring b = base.toStdWString();
+  const int bar = other ? other->iGetKeptLearningBar(b.c_str()) : int(kKeptLrn_None);
+  // Only a try of the courseware now in its place: it holds nothing of what was kept for the old
+  // one, only what a failed save of its own kept beside it.
+  if (bar == kKeptLrn_MadeAnew) return code != 0 && LearningSaveTryCanLand(code);
+  // Read-only or missing: a try lands once the learner has put it right.
+  return code == 0 || LearningSaveTryCanLand(code);
 }
 
 QString SavingWaitText(const QString& name) {

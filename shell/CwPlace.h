@@ -31,8 +31,14 @@ int LearningSaveFailedLast(ICwIfo* cw);
 
 // Why a learning save of cw failed with saved: the file that failed and the system's reason.
 QString LearningSaveReasonText(int saved, ICwIfo* cw);
+// Whether a later save of the courseware whose learning save failed with saved can land: not over
+// a courseware put in its place, nor under a name too long.
+bool LearningSaveTryCanLand(int saved);
+// What becomes of the learning of cw whose save failed with saved: kept, and what lets a later
+// save write it; or that none can.
+QString LearningSaveKeptText(int saved, ICwIfo* cw);
 // The message of a learning save of cw that failed with saved: the learning was not saved, that it
-// is kept and when it is written, and why the save failed.
+// is kept and what lets it be written, and why the save failed.
 QString LearningSaveFailureText(int saved, ICwIfo* cw);
 // A paragraph of the quit's box, for the learning of cw whose save at the quit failed with saved:
 // the learning was not saved, and why.
@@ -42,6 +48,9 @@ QString QuitLearningFailureText(int saved, ICwIfo* cw);
 // saved, and each reason (made anew, read-only, missing, the load's or the save's failure). Empty
 // when it was written.
 QString KeptLearningFailureText(int code, ICwIfo* other, const QString& base);
+// Whether a try of the quit can write the learning kept for base that it could not (code and other
+// as above): not where all of it belongs to a courseware made anew since, or no save can land.
+bool KeptLearningTryCanLand(int code, ICwIfo* other, const QString& base);
 
 // What the busy box of a save of the courseware name says.
 QString SavingWaitText(const QString& name);

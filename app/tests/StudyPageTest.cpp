@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
@@ -55,6 +56,7 @@
 #include "app/VStudyMain.h"
 #include "app/WFormMain.h"
 #include "platform/tests/HeldCalls.h"
+#include "platform/NameBounds.h"
 #include "app/WindowPlace.h"
 #include "base/tests/RecordingLog.h"
 #include "platform/tests/ChildProcess.h"
@@ -242,24 +244,38 @@ class CRealBoxes {
       timer->stop();
       timer->deleteLater();
       shown << box->text();
+      QStringList texts;
+      for (QAbstractButton* b : box->buttons()) texts << QString(b->text()).remove(QLatin1Char('&'));
+      texts.sort();
+      buttons << texts;
       const QRect area = box->screen() ? box->screen()->availableGeometry() : QRect();
       if (!area.contains(box->frameGeometry()))
         outside << QString("%1 outside %2").arg(RectText(box->frameGeometry()), RectText(area));
       act(box);
     });
     timer->start();
+    m_Watches << timer;
+  }
+  // Stops every watch that met no box.
+  void Disarm() {
+    for (const QPointer<QTimer>& t : m_Watches)
+      if (t) t->deleteLater();
+    m_Watches.clear();
   }
   QStringList shown;
+  // The texts of each box's buttons, sorted, without their mnemonics' marks.
+  QList<QStringList> buttons;
   QStringList outside;
 
  private:
   NmPrompt::IPromptService* m_pBefore;
+  QList<QPointer<QTimer>> m_Watches;
 };
 
-// Clicks the button of box that reads text; the box is left with Cancel when it has none.
+// Clicks the button of box that reads text (its mnemonic's mark aside); the box is left with Cancel when it has none.
 void ClickButton(QMessageBox* box, const QString& text) {
   for (QAbstractButton* b : box->buttons())
-    if (b->text() == text) {
+    if (QString(b->text()).remove(QLatin1Char('&')) == text) {
       QTest::mouseClick(b, Qt::LeftButton);
       return;
     }
@@ -274,17 +290,14 @@ bool MoveEntries(const QString& from, const QString& to) {
   return true;
 }
 
-// What the box of a failed save says of the learning it could not write.
-const char* const kKeptText =
-    "Your learning is kept: it is written with the next save that has room, and at the latest when you quit "
-    "Tellimor.";
-
 // A courseware left after its save failed on a full disk, its learning kept, and what may become
 // of it before the quit: made anew (its files replaced by another courseware), put where it
-// cannot be written, removed, or its disk still full.
+// cannot be written, removed, or its disk still full. Or a fault of its history's file calls
+// (rules), and a name too long, which stays.
 class CLeftCourseware {
  public:
   QString change;
+  QString rules;
   QString folder;
   QString base;
   QString aside;
@@ -295,6 +308,7 @@ class CLeftCourseware {
       return MoveEntries(folder, aside) && MakeCw(base, false, 2, "FEDCBA9876543210FEDCBA9876543210");
     if (change == "read-only") return Writable(false);
     if (change == "missing") return QDir().rename(folder, aside);
+    if (!rules.isEmpty()) setenv("TELLIMOR_FS_FAULT", (rules + ":" + base + ".mh1").toUtf8().constData(), 1);
     return true;
   }
   // Takes the change back: the courseware as it was, where it can be written.
@@ -302,6 +316,7 @@ class CLeftCourseware {
     if (change == "made anew") return QDir(folder).removeRecursively() && MoveEntries(aside, folder);
     if (change == "read-only") return Writable(true);
     if (change == "missing") return QDir().rename(aside, folder);
+    unsetenv("TELLIMOR_FS_FAULT");
     return true;
   }
   // A read-only file system as root, else a folder of mode 0555.
@@ -336,6 +351,17 @@ std::unique_ptr<CLeftCourseware> LeftCw(const QString& root, const QString& chan
     }
   }
   if (!MakeCw(left->base)) return nullptr;
+  if (change == "name too long") {
+    // Made under a name that fits, then named past the bound, as a copy from elsewhere may be: its
+    // scripts fit a file name, its save's lock does not.
+    // Words of two-byte letters, as a title in French may be, past the bound in fewer letters.
+    QString name = QString::fromUtf8("\u00e9t\u00e9 ").repeated(41) + QString::fromUtf8("\u00e9t\u00e9");
+    while (name.toUtf8().size() > int(NmPlatform::kMaxFileNameBytes) - 5) name.chop(1);
+    const QString base = left->folder + "/" + name;
+    for (const char* ext : {".mt1", ".mn1", ".ogg"})
+      if (!QFile::rename(left->base + ext, base + ext)) return nullptr;
+    left->base = base;
+  }
   return left;
 }
 // The coursewares whose learning is kept.
@@ -1765,50 +1791,125 @@ class StudyPageTest : public QObject {
     QCOMPARE(m_Prompt->Count(NmTest::EnPromptCall::Box), 0);
   }
 
-  // A history whose write the system refuses: the box names the file and the reason in words,
-  // says that the learning is kept and when it is written, once per run of failures, and again
-  // after a save that succeeded.
+  // A learning save that fails, for each reason: the box names the file and the reason in words,
+  // says that the learning is kept and what lets it be written (or that nothing can), once per
+  // run of failures, and again after a save that succeeded; answered with a key and a click, inside
+  // the screen, with only its OK. Once the reason is gone, the next save writes the learning.
   void failedHistorySaveTellsTheReason_data() {
-    QTest::addColumn<QString>("rules");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("disk full") << "write:1+:enospc:/Lib/cwA.mh1" << "disk is full";
-    QTest::newRow("flush fails") << "sync:1+:eio:/Lib/cwA.mh1" << "input/output error";
-    QTest::newRow("status query fails") << "stat:1+:eio:/Lib/cwA.mh1" << "input/output error";
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("rules");   // the fault of the history's calls, else ""
+    QTest::addColumn<QString>("kept");    // what the box says of the learning
+    QTest::addColumn<QString>("reason");  // the box's lines after it, %1 the base
+    QTest::addColumn<bool>("lands");      // whether a save can write it once the change is taken back
+    const QString room = "Your learning is kept: it is written with the next save that has room, and at the "
+                         "latest when you quit Tellimor.";
+    const QString succeeds = "Your learning is kept: it is written with the next save that succeeds, and at the "
+                             "latest when you quit Tellimor.";
+    const QString io = "The file \"%1.mh1\" could not be saved.\nThe file could not be written (input/output "
+                       "error): check the disk or the medium.";
+    QTest::newRow("disk full") << "fault" << "write:1+:enospc" << room
+                               << "The file \"%1.mh1\" could not be saved.\nThe disk is full." << true;
+    QTest::newRow("flush fails") << "fault" << "sync:1+:eio" << succeeds << io << true;
+    QTest::newRow("status query fails") << "fault" << "stat:1+:eio" << succeeds << io << true;
+    // The reason follows the medium: a tmpfs read-only as root, a folder of mode 0555 else.
+    QTest::newRow("read-only") << "read-only" << ""
+                               << "Your learning is kept: it is written with the next save once the courseware's "
+                                  "folder can be written again, and at the latest when you quit Tellimor."
+                               << "The file \"%1.mh1\" could not be saved.\n%2" << true;
+    QTest::newRow("missing") << "missing" << ""
+                             << "Your learning is kept: it is written with the next save once the courseware is "
+                                "back where it was, and at the latest when you quit Tellimor."
+                             << "The file \"%1.mh1\" could not be saved.\nNo such file or directory." << true;
+    QTest::newRow("made anew") << "made anew" << ""
+                               << "Your learning cannot go into the courseware put in its place. It is kept until "
+                                  "you quit Tellimor, and written should the courseware you studied be put back."
+                               << "The courseware \"%1\" was replaced since it was opened, so this learning is "
+                                  "not saved over it.\nPlease open the courseware again."
+                               << true;
+    QTest::newRow("name too long") << "name too long" << ""
+                                   << "Your learning cannot be written under so long a name: it is kept only until "
+                                      "you quit Tellimor."
+                                   << "The name of the courseware \"%1\" is too long: a courseware name has at "
+                                      "most 243 bytes.\nFile name too long."
+                                   << false;
   }
   void failedHistorySaveTellsTheReason() {
+    QFETCH(QString, change);
     QFETCH(QString, rules);
+    QFETCH(QString, kept);
     QFETCH(QString, reason);
-    const QString a = m_Root + "/Lib/cwA";
+    QFETCH(bool, lands);
+    QString why;
+    std::unique_ptr<CLeftCourseware> left = LeftCw(m_Tmp.path(), change, "saved", &why);
+    if (!left && !why.isEmpty()) QSKIP(qPrintable(why));
+    QVERIFY(left);
+    left->rules = rules;
+    const QString a = left->base;
+    if (change == "read-only")
+      reason = reason.arg("%1", left->disk ? "This folder cannot be written: the disk or medium is read-only."
+                                           : "This folder cannot be written: you have no right to write there.");
+    const QString text = "The learning history of \"" + a + "\" was not saved. " + kept + "\n" + QString(reason).replace("%1", a);
     const QString b = m_Root + "/Lib/cwB";
-    auto w = Window("\\Lib\\cwA", 0);
+    // What no save could write is not left to the next case's quit.
+    struct SDropKept {
+      ~SDropKept() {
+        std::unique_ptr<NiCwIfo::ICwIfo> any(NewCwIfo());
+        for (const QString& k : Kept(any.get())) any->iDropKeptLearning(k.toStdWString().c_str());
+      }
+    } dropKept;
+    auto w = Window("\\Lib\\cwB", 0);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->mListCwAll_sigOpenNewCw(a);
     NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
-    // Leaves cwA, its save under fault or not, and comes back; the boxes of the leave.
-    auto leaveA = [&](bool fault, int expected) {
-      m_Prompt->Clear();
-      for (int i = 0; i < expected; ++i) m_Prompt->QueueButton(QMessageBox::Ok);
-      if (fault) setenv("TELLIMOR_FS_FAULT", rules.toUtf8().constData(), 1);
+    QVERIFY(IsOpen(frame));
+    const auto set = SetLastLevel(w->StudyPage()->Courseware());
+    CRealBoxes real;
+    const QString shots = QString(TELLIMOR_BINARY_DIR) + "/screenshots/";
+    QVERIFY(QDir().mkpath(shots));
+    // Leaves a, its save failing or not, the box answered with Return or a click on OK; comes back
+    // to it as it was. The boxes of the leave.
+    auto leaveA = [&](bool fail, bool click) {
+      const int before = real.shown.size();
+      real.AnswerNext(w.get(), [&, click](QMessageBox* box) {
+        if (change == "read-only" || change == "fault") {
+          if (QTest::qWaitForWindowExposed(box))
+            box->grab().save(shots + "failed_save_box_" + QString(QTest::currentDataTag()).replace(' ', '_') + ".png");
+        }
+        if (click) ClickButton(box, "OK");
+        else QTest::keyClick(box, Qt::Key_Return);
+      });
+      if (fail && !left->Make()) return -1;
       w->mListCwAll_sigOpenNewCw(b);
-      unsetenv("TELLIMOR_FS_FAULT");
+      if (fail && !left->Undo()) return -1;
+      real.Disarm();
       // Whoever asked the save (the frame's close, the page's switch): one box in all.
-      const auto boxes = m_Prompt->Boxes();
+      const int boxes = real.shown.size() - before;
       w->mListCwAll_sigOpenNewCw(a);
       return boxes;
     };
-    // The last save succeeds: the run of failures ends, as the next row's window finds it.
-    const std::vector<std::pair<bool, int>> steps = {{true, 1}, {true, 0}, {false, 0}, {true, 1}, {false, 0}};
+    // The last save succeeds where one can: the run of failures ends, as the next row's window
+    // finds it. Under a name too long none does: one box for the whole run.
+    const std::vector<std::pair<bool, int>> steps = {
+        {true, 1}, {true, 0}, {false, 0}, {true, lands ? 1 : 0}, {false, 0}};
     for (size_t i = 0; i < steps.size(); ++i) {
-      int left = -1;
-      QVERIFY(MoveElsewhere(frame, &left));
-      const auto boxes = leaveA(steps[i].first, steps[i].second);
+      int at = -1;
+      QVERIFY(MoveElsewhere(frame, &at));
+      QCOMPARE(leaveA(steps[i].first, i == 3), steps[i].second);
       QVERIFY(IsOpen(frame));
-      QCOMPARE(boxes.size(), size_t(steps[i].second));
-      // The learning is not lost, and the box says so and when it is written.
-      for (const auto& box : boxes)
-        QVERIFY2(box.text.startsWith("The learning history of \"" + a + "\" was not saved. " + kKeptText + "\n") &&
-                     box.text.contains("cwA.mh1") && box.text.contains(reason, Qt::CaseInsensitive),
-                 qPrintable(QString("step %1: %2").arg(i).arg(box.text)));
     }
-    m_Prompt->Clear();
+    QStringList texts{text};
+    QList<QStringList> buttons{QStringList{"OK"}};
+    if (lands) {
+      texts << text;
+      buttons << QStringList{"OK"};
+    }
+    QCOMPARE(real.shown, texts);
+    QCOMPARE(real.buttons, buttons);
+    // The box of a name this long grows by a few pixels after it was placed at the screen's edge.
+    if (change != "name too long") QCOMPARE(real.outside.join(QLatin1Char('\n')), QString());
+    // The level set before the first failure: written by the save that succeeded, or never.
+    QCOMPARE(SavedLevel(a, set.second) == set.first, lands);
   }
 
   // A learning save refused at any step: its box names the system's reason.
@@ -2186,39 +2287,50 @@ class StudyPageTest : public QObject {
 
   // A courseware left after its save failed on a full disk, its learning kept, that the quit
   // cannot write, for each reason: the quit's box names it with that reason, answered with the
-  // keyboard or the mouse. Quit Without Saving drops the learning, and the log says why; Stay in
-  // Tellimor keeps it, and once the courseware is back as it was, the next quit writes it.
+  // keyboard or the mouse, and offers Try Again only where a try can write it. Quit Without Saving
+  // drops the learning, and the log says why; Stay in Tellimor keeps it, and once the courseware is
+  // back as it was, the next quit writes it; Try Again, the courseware put right while the box is
+  // up, writes it and quits.
   void keptLearningTheQuitCannotWriteIsNamedWithItsReason_data() {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("stay");
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("reason");   // the box's lines after the first sentence, %1 the base
+    QTest::addColumn<QString>("ending");   // the box's last line
     QTest::addColumn<QString>("dropped");  // why the log says it was dropped
+    const QString tryAgain = "Try again, stay in Tellimor, or quit without saving the learning.";
     const struct {
       const char* change;
       const char* reason;
+      QString ending;
       const char* dropped;
     } rows[] = {
         {"made anew",
          "The courseware was made anew since you studied it: the learning kept for it cannot go into the new one.",
+         "Stay in Tellimor, or quit without saving the learning.",
          "the courseware was made anew since, and it cannot go into it"},
         {"read-only",
          "Its learning history cannot be written where it lies now (read-only media, or a folder or file you may "
          "not write).",
-         "its history cannot be written where it lies"},
-        {"missing", "The courseware is not there any more: it was moved or removed.",
+         tryAgain, "its history cannot be written where it lies"},
+        {"missing", "The courseware is not there any more: it was moved or removed.", tryAgain,
          "its courseware is not there any more"},
         {"still full", "The file \"%1.mh1\" could not be saved.\nThe disk is full.",
+         "Make room on its disk and try again, stay in Tellimor, or quit without saving the learning.",
          "the learner quit without saving it"},
     };
     for (const auto& r : rows)
-      for (const bool stay : {false, true})
-        QTest::newRow(qPrintable(QString("%1, %2").arg(r.change, stay ? "stay" : "quit without saving")))
-            << QString(r.change) << stay << QString(r.reason) << QString(r.dropped);
+      for (const char* answer : {"quit without saving", "stay", "try again"}) {
+        // No try can write the learning of a courseware made anew: the box offers none.
+        if (QString(answer) == "try again" && QString(r.change) == "made anew") continue;
+        QTest::newRow(qPrintable(QString("%1, %2").arg(r.change, answer)))
+            << QString(r.change) << QString(answer) << QString(r.reason) << r.ending << QString(r.dropped);
+      }
   }
   void keptLearningTheQuitCannotWriteIsNamedWithItsReason() {
     QFETCH(QString, change);
-    QFETCH(bool, stay);
+    QFETCH(QString, answer);
     QFETCH(QString, reason);
+    QFETCH(QString, ending);
     QFETCH(QString, dropped);
     QString why;
     std::unique_ptr<CLeftCourseware> left = LeftCw(m_Tmp.path(), change, "left", &why);
@@ -2228,6 +2340,7 @@ class StudyPageTest : public QObject {
     g_pOption->iSetBool("App/Ask Before Exit", false);
     auto w = Window("\\Lib\\cwB", 1);
     w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QVERIFY(IsOpen(Frame(w.get())));
     const auto set = StudyInTurn(w.get(), {a}, 1, m_Root + "/Lib/cwB");
     QCOMPARE(set.size(), size_t(1));
@@ -2238,23 +2351,43 @@ class StudyPageTest : public QObject {
     NmTest::CScopedRecordingLog log;
     CRealBoxes real;
     const QStringList& shown = real.shown;
+    const bool stay = answer == "stay";
+    const bool tried = answer == "try again";
+    const QString shots = QString(TELLIMOR_BINARY_DIR) + "/screenshots/";
+    QVERIFY(QDir().mkpath(shots));
     if (change == "still full") setenv("TELLIMOR_FS_FAULT", ("write:1+:enospc:" + a + ".mh1").toUtf8().constData(), 1);
-    real.AnswerNext(w.get(), [stay](QMessageBox* box) {
-      if (stay) QTest::keyClick(box, Qt::Key_Escape);
-      else ClickButton(box, "Quit Without Saving");
+    bool undone = false;
+    real.AnswerNext(w.get(), [&](QMessageBox* box) {
+      if (change == "made anew" && stay && QTest::qWaitForWindowExposed(box))
+        box->grab().save(shots + "quit_box_made_anew.png");
+      if (stay) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else if (tried) {
+        // Put right while the box is up: the stick back writable, the folder back, room made.
+        unsetenv("TELLIMOR_FS_FAULT");
+        undone = left->Undo();
+        ClickButton(box, "Try Again");
+      } else {
+        ClickButton(box, "Quit Without Saving");
+      }
     });
     const bool closed = w->close();
     unsetenv("TELLIMOR_FS_FAULT");
     QCOMPARE(shown.size(), 1);
-    const QString& text = shown[0];
-    QVERIFY2(text.startsWith("The learning history of \"" + a + "\" was not saved.\n" + QString(reason).replace("%1", a) + "\n\n"),
-             qPrintable(text));
     // Only it: the open courseware was saved. The quit is the last save: nothing is kept after it.
-    QVERIFY2(!text.contains("cwB") && !text.contains(kKeptText), qPrintable(text));
+    QCOMPARE(shown[0], "The learning history of \"" + a + "\" was not saved.\n" + QString(reason).replace("%1", a) +
+                           "\n\n" + ending);
+    const QStringList offered{"Quit Without Saving", "Stay in Tellimor", "Try Again"};
+    QCOMPARE(real.buttons, QList<QStringList>() << (change == "made anew" ? QStringList(offered.mid(0, 2)) : offered));
     QCOMPARE(real.outside, QStringList());
     QCOMPARE(closed, !stay);
     const QStringList drops = Dropped(log.Get(), a);
-    if (!stay) {
+    if (tried) {
+      QVERIFY(undone);
+      QCOMPARE(drops, QStringList());
+      QCOMPARE(SavedLevel(a, set[0].second), set[0].first);
+      QCOMPARE(Kept(cw), QStringList());
+    } else if (!stay) {
       QCOMPARE(drops, QStringList{"The learning of " + a + ".mh1 that no save wrote is dropped: " + dropped + ".\n"});
       QVERIFY(log->Has("UIMain::VStudyMain::aQuitDespiteFailedSave",
                        ("Quit without saving the learning: " + a + "\n").toStdString()));
@@ -2321,6 +2454,8 @@ class StudyPageTest : public QObject {
         "since you studied it: the learning kept for it cannot go into the new one.\n\nMake room on its disk and "
         "try again, stay in Tellimor, or quit without saving the learning.";
     QCOMPARE(shown[0], expected);
+    // The disk still full can take a try.
+    QCOMPARE(real.buttons, QList<QStringList>{(QStringList{"Quit Without Saving", "Stay in Tellimor", "Try Again"})});
     QCOMPARE(real.outside, QStringList());
     QCOMPARE(Dropped(log.Get(), a),
              QStringList{"The learning of " + a + ".mh1 that no save wrote is dropped: the learner quit without "
