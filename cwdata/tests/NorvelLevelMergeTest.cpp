@@ -737,8 +737,8 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
   EXPECT_GT(carriedOver, 5);
   // Unloads without a save of an opening that carried learning, and landed levels that stood
   // over one set before them that an opening carried.
-  EXPECT_GT(keptAgain, 50);
-  EXPECT_GT(beaten, 50);
+  EXPECT_GT(keptAgain, 100);
+  EXPECT_GT(beaten, 100);
 }
 
 // A line to fd: false when it could not be written whole.
