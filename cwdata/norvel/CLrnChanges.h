@@ -3,6 +3,7 @@
 //
 // The marks stand in the history's change set (the modes studied, the seconds added, the levels
 // set, the setting blocks to write); this object alone keeps, merges, clears and takes them over.
+// Of each history it also keeps, for the run, when the levels its landed saves wrote were set.
 #pragma once
 
 #include <string>
