@@ -57,6 +57,9 @@ class CCwIfoPriv {
   // The seconds added count as written (a file holding them stands); the rest stays.
   void aClearAddedS() { m_Changes.aClearAddedS(); }
   void aClearChangeSet();
+  // Of each kind of a dialogue, a level set before the one later holds is no change any more: a
+  // merge or a join never writes it over the later one.
+  void aDropLevelsBefore(const SLrnChangeSet& later) { m_Changes.aDropLevelsBefore(later); }
   // The defaults of a history just made count as no change of the learner's.
   void aStartChangeSet();
   // Takes disk (another copy of this history, read since) in: what the learner changed here

@@ -62,6 +62,11 @@ void SLrnChangeSet::aMerge(const SLrnChangeSet& other) {
     AddedS[m] = Held(static_cast<long long>(AddedS[m]) + other.AddedS[m]);
   }
   SettingPending |= other.SettingPending;
+  aMergeLevels(other);
+}
+
+void SLrnChangeSet::aMergeLevels(const SLrnChangeSet& other) {
+  if (&other == this || other.Levels.empty()) return;
   std::unordered_map<CDilgId, size_t, CDilgId::SHash> mine;
   for (size_t i = 0; i < Levels.size(); ++i) mine.emplace(Levels[i].aId(), i);
   for (const SLevels& l : other.Levels) {
@@ -77,6 +82,28 @@ void SLrnChangeSet::aMerge(const SLrnChangeSet& other) {
       had.SetAt[k] = l.SetAt[k];
     }
   }
+}
+
+void SLrnChangeSet::aDropLevelsBefore(const SLrnChangeSet& later) {
+  if (&later == this || later.Levels.empty() || Levels.empty()) return;
+  std::unordered_map<CDilgId, const SLevels*, CDilgId::SHash> at;
+  at.reserve(later.Levels.size());
+  for (const SLevels& l : later.Levels) at.emplace(l.aId(), &l);
+  std::vector<SLevels> kept;
+  kept.reserve(Levels.size());
+  for (SLevels& l : Levels) {
+    const auto has = at.find(l.aId());
+    bool any = false;
+    for (int k = 0; k < kKinds; ++k) {
+      if (has != at.end() && l.SetAt[k] < has->second->SetAt[k]) {
+        l.Level[k] = 0;
+        l.SetAt[k] = 0;
+      }
+      any = any || l.aIsSet(k);
+    }
+    if (any) kept.push_back(std::move(l));
+  }
+  Levels.swap(kept);
 }
 
 void SLrnChangeSet::aClearModes() {

@@ -50,6 +50,11 @@ struct SLrnChangeSet {
   // Both sets' changes stay: the modes studied and the blocks of either, the seconds of both, the
   // levels of either (of each kind of a dialogue, the one set last).
   void aMerge(const SLrnChangeSet& other);
+  // The levels of either stay, of each kind of a dialogue the one set last; the rest stays this set's.
+  void aMergeLevels(const SLrnChangeSet& other);
+  // Of each kind of a dialogue, a level set before the one later holds is no change any more (that
+  // one stands over it); a dialogue left with no kind set goes.
+  void aDropLevelsBefore(const SLrnChangeSet& later);
   void aClear() { *this = SLrnChangeSet(); }
   // The modes' marks only; the setting blocks and the levels stay.
   void aClearModes();

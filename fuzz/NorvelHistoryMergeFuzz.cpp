@@ -1,11 +1,13 @@
 // Two openings of one courseware set levels of two kinds on dialogues in any order, one after the
 // other or in turns, and save while the disk fails (a save that lands before its folder's flush
-// fails, or one that does not land); both are unloaded, so the learning each kept is joined, and
-// a third opening takes the joined learning onto a history another program saved meanwhile: the
-// input's bytes after its first two (perhaps with two entries of one name, names its writer would
-// change, another version or damage). A load that refuses that history is an answer. After a save
-// that succeeds, what it wrote holds no two entries of one dialogue, and of each kind of level
-// of a dialogue the one set last stands. Each input starts with no learning kept.
+// fails, or one that does not land), or B's with room; both are unloaded, so the learning each
+// kept is joined, and a third opening takes the joined learning onto a history another program
+// saved meanwhile: the input's bytes after its first two (perhaps with two entries of one name,
+// names its writer would change, another version or damage). A load that refuses that history is
+// an answer. After a save that succeeds, what it wrote holds no two entries of one dialogue, and
+// of each kind of level of a dialogue the one set last stands (a level A kept never goes over a
+// later one B's save landed; the other program's save after B's stands over B's). Each input
+// starts with no learning kept.
 //   byte 0: the plan (kPlan* bits), byte 1: how many levels each opening sets, then the levels
 //   (one byte each: dialogue, kind and level), then the other program's history.
 #include <fcntl.h>
@@ -47,6 +49,7 @@ enum : uint8_t {
   kPlanBFirst = 16,     // B is unloaded before A
   kPlanAReloads = 32,   // A loads again and takes the joined learning, not a third opening
   kPlanInTurns = 64,    // A and B set their levels in turns, not A's first
+  kPlanBHasRoom = 128,  // B's save meets no fault
 };
 
 const char* Fault(bool lands) { return lands ? "sync:2:eio" : "write:1+:enospc:.mh1"; }
@@ -147,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DropKeptLearning();
   const std::wstring base = NmPlatform::Utf8ToWide(place.base);
   const int kinds[2] = {kDilgDiff_Ls, kDilgDiff_Im};
-  // Of each dialogue and kind, the level set last by an opening whose save failed.
+  // Of each dialogue and kind, the level that stands.
   std::map<std::pair<int, int>, int> want;
   {
     NiiNorvel::CICwIfo a, b;
@@ -174,12 +177,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool otherSaves = !(plan & kPlanNoOther);
     if (otherSaves && (plan & kPlanOtherFirst)) WriteAll(place.hist, other, otherSize);
     const bool failed[2] = {SaveWithFault(a, Fault(plan & kPlanALands)) != 0,
-                            SaveWithFault(b, Fault(plan & kPlanBLands)) != 0};
-    if (otherSaves && !(plan & kPlanOtherFirst)) WriteAll(place.hist, other, otherSize);
-    // A save that did not fail left nothing of its own to keep; the taker's save is the later
-    // one, so what was kept stands, whichever opening is unloaded last.
-    for (const SSet& one : sets)
-      if (failed[one.opening]) want[{one.dilg, one.kind}] = one.level;
+                            SaveWithFault(b, (plan & kPlanBHasRoom) ? "" : Fault(plan & kPlanBLands)) != 0};
+    const bool otherAfter = otherSaves && !(plan & kPlanOtherFirst);
+    if (otherAfter) WriteAll(place.hist, other, otherSize);
+    // Of each dialogue and kind, the level set last: kept by an opening whose save failed, it
+    // stands (the taker's save is the later one), whichever opening is unloaded last; landed by a
+    // save that did not fail, it stands unless the other program saved after it.
+    std::map<std::pair<int, int>, SSet> last;
+    for (const SSet& one : sets) last[{one.dilg, one.kind}] = one;
+    for (const auto& l : last)
+      if (failed[l.second.opening] || !otherAfter) want[l.first] = l.second.level;
     const int first = (plan & kPlanBFirst) ? 1 : 0;
     cw[first]->iUnload();
     cw[1 - first]->iUnload();

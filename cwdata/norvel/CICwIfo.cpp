@@ -496,7 +496,7 @@ int CICwIfo::uMergePrivFromDisk() {
            path.c_str());
     return kCwErr_CwReplaced;
   }
-  m_Lrn.aMerge(m_Priv, disk, m_pDilgMgr.get());
+  m_Lrn.aMerge(m_Priv, disk, m_pDilgMgr.get(), m_Trgt.aGetMainHdr().Hash);
   m_bPrivLoaded = true;
   m_bPrivDropped = false;
   if (m_bPrivOnDiskKnown)
@@ -734,7 +734,10 @@ int CICwIfo::uUpdateToFiles(int* err, bool* trgtLeft) {
       const NmPlatform::CReplaceFileSet::EnLanded landed = save.Landed();
       if (landed == NmPlatform::CReplaceFileSet::kLandedAll) {
         // This object's files stand: they are the versions it holds, its added time is in them.
-        if (checkPriv) uNotePrivOnDisk();
+        if (checkPriv) {
+          uNotePrivOnDisk();
+          CLrnChanges::aLanded(m_Priv, hash);
+        }
         m_Lrn.aLandedAnyway(m_Priv, trgtWrite);
         if (trgtWrite) *trgtLeft = false;
         if (privWritten) {
@@ -750,7 +753,10 @@ int CICwIfo::uUpdateToFiles(int* err, bool* trgtLeft) {
     return first;
   }
   // Still under the lock: the files that stand now are this object's own.
-  if (checkPriv) uNotePrivOnDisk();
+  if (checkPriv) {
+    uNotePrivOnDisk();
+    CLrnChanges::aLanded(m_Priv, hash);
+  }
   if (lrn) m_Lrn.aClear(m_Priv, trgtWrite);
   m_bRewriteAll = false;
   if (natvWritten) {

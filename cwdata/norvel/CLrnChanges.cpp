@@ -32,6 +32,8 @@ using SKeptKey = std::pair<std::wstring, std::string>;
 struct SKeptStore {
   std::mutex lock;
   std::map<SKeptKey, SKept> slots;
+  // Of each history, the levels this run's saves landed, each kind with the moment it was set.
+  std::map<SKeptKey, NmCwFileV3::SLrnChangeSet> landed;
 };
 
 // Why a slot's learning goes unwritten, for the log.
@@ -48,6 +50,13 @@ const char* BarText(int bar) {
 SKeptStore& Store() {
   static SKeptStore* store = new SKeptStore;
   return *store;
+}
+
+// The store held: the levels of priv set before one a save of this run landed for the history of
+// key are no change any more.
+void DropBeaten(SKeptStore& store, NmCwFileV3::CCwIfoPriv& priv, const SKeptKey& key) {
+  const auto it = store.landed.find(key);
+  if (it != store.landed.end()) priv.aDropLevelsBefore(it->second);
 }
 
 }  // namespace
@@ -72,9 +81,14 @@ void CLrnChanges::aClear(NmCwFileV3::CCwIfoPriv& priv, bool trgtWritten) {
 }
 
 void CLrnChanges::aMerge(NmCwFileV3::CCwIfoPriv& priv, NmCwFileV3::CCwIfoPriv& disk,
-                         NmMtrlIfoV3::IDilgMgr* mgr) {
+                         NmMtrlIfoV3::IDilgMgr* mgr, const std::string& hash) {
   // What the manager holds goes onto the files' objects first; the levels set stand in the change set.
   if (mgr) mgr->iSaveDilgs();
+  {
+    SKeptStore& store = Store();
+    std::lock_guard<std::mutex> hold(store.lock);
+    DropBeaten(store, priv, SKeptKey(priv.aGetPath(), hash));
+  }
   priv.aMergeFrom(disk);
   if (mgr) mgr->iRelinkLevels();
 }
@@ -82,26 +96,36 @@ void CLrnChanges::aMerge(NmCwFileV3::CCwIfoPriv& priv, NmCwFileV3::CCwIfoPriv& d
 void CLrnChanges::aKeep(NmCwFileV3::CCwIfoPriv& priv, NmMtrlIfoV3::IDilgMgr* mgr, const std::string& hash,
                         const std::wstring& base, const char* func) {
   if (mgr) mgr->iSaveDilgs();
-  if (!priv.aHasChangeSet()) return;
   const std::wstring path = priv.aGetPath();
+  const SKeptKey key(path, hash);
+  SKeptStore& store = Store();
+  std::lock_guard<std::mutex> hold(store.lock);
+  DropBeaten(store, priv, key);
+  if (!priv.aHasChangeSet()) return;
   const std::string name = NmPlatform::WideToUtf8(path);
   std::unique_ptr<NmCwFileV3::CCwIfoPriv> kept(new NmCwFileV3::CCwIfoPriv);
   kept->aTakeFrom(priv);
-  SKeptStore& store = Store();
-  std::lock_guard<std::mutex> hold(store.lock);
-  auto it = store.slots.find(SKeptKey(path, hash));
+  auto it = store.slots.find(key);
   if (it != store.slots.end()) {
     // Another opening of the same history kept its learning meanwhile: both stay, of each kind
     // of level of a dialogue the one set last, this one's setting blocks where both changed one.
+    DropBeaten(store, *it->second.priv, key);
     kept->aJoin(*it->second.priv);
     NM_LOG(NmDbg::kDbgLvl_Wrn, NmDbg::kDbgMod_Nrv, 1, func,
            "The learning of %s that no save wrote is joined with that another opening kept.\n",
            name.c_str());
     store.slots.erase(it);
   }
-  store.slots[SKeptKey(path, hash)] = SKept{std::move(kept), hash, base, kKeptLrn_Waits};
+  store.slots[key] = SKept{std::move(kept), hash, base, kKeptLrn_Waits};
   NM_LOG(NmDbg::kDbgLvl_Ifo, NmDbg::kDbgMod_Nrv, 1, func,
          "The learning of %s that no save wrote is kept for its next load.\n", name.c_str());
+}
+
+void CLrnChanges::aLanded(const NmCwFileV3::CCwIfoPriv& priv, const std::string& hash) {
+  if (priv.aGetChanges().Levels.empty() || priv.aGetPath().empty()) return;
+  SKeptStore& store = Store();
+  std::lock_guard<std::mutex> hold(store.lock);
+  store.landed[SKeptKey(priv.aGetPath(), hash)].aMergeLevels(priv.aGetChanges());
 }
 
 std::vector<std::wstring> CLrnChanges::aKeptBases() {
@@ -183,6 +207,7 @@ bool CLrnChanges::aTake(NmCwFileV3::CCwIfoPriv& priv, const std::wstring& path, 
     if (mine == store.slots.end()) return false;
     kept = std::move(mine->second.priv);
     store.slots.erase(mine);
+    DropBeaten(store, *kept, SKeptKey(path, hash));
   }
   // The history just read is the one on disk; what the learner changed stays.
   if (privLoaded) kept->aMergeFrom(priv);

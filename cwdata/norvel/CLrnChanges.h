@@ -3,6 +3,7 @@
 //
 // The marks stand in the history's change set (the modes studied, the seconds added, the levels
 // set, the setting blocks to write); this object alone keeps, merges, clears and takes them over.
+// Of each history it also keeps, for the run, when the levels its landed saves wrote were set.
 #pragma once
 
 #include <string>
@@ -29,9 +30,15 @@ class CLrnChanges {
   void aLandedAnyway(NmCwFileV3::CCwIfoPriv& priv, bool trgtWritten);
   // A learning save landed: nothing of this opening is pending any more.
   void aClear(NmCwFileV3::CCwIfoPriv& priv, bool trgtWritten);
-  // disk (the history saved elsewhere since it was read) taken into priv: this opening's changes
-  // stay over it.
-  void aMerge(NmCwFileV3::CCwIfoPriv& priv, NmCwFileV3::CCwIfoPriv& disk, NmMtrlIfoV3::IDilgMgr* mgr);
+  // disk (the history saved elsewhere since it was read) taken into priv (of the courseware of
+  // hash): this opening's changes stay over it, but for a level set before one that a save of this
+  // run landed since (that one stands).
+  void aMerge(NmCwFileV3::CCwIfoPriv& priv, NmCwFileV3::CCwIfoPriv& disk, NmMtrlIfoV3::IDilgMgr* mgr,
+              const std::string& hash);
+  // A save wrote priv's history (of the courseware of hash) with the levels its change set holds:
+  // for the rest of the run no level set before one of them, whichever opening carries or keeps it,
+  // goes over it at a merge, a join or a take.
+  static void aLanded(const NmCwFileV3::CCwIfoPriv& priv, const std::string& hash);
   // At an unload, after a save that did not land: the changes of priv kept for the next load of
   // its history (hash: its courseware, base: the name a load opens it by). func names the caller
   // in the log.

@@ -296,3 +296,41 @@ TEST(LrnChangeSet, LevelsSetInAnyOrderFindTheirDialoguesEntries) {
     EXPECT_EQ(Text(merged), c.merged);
   }
 }
+
+// A level set before the same kind of the same dialogue in a later set is no change any more: a
+// kind set after it, or of another kind or dialogue, or the same moment, stays; a dialogue left
+// with no kind set goes.
+TEST(LrnChangeSet, LevelsSetBeforeALaterOneAreNoChange) {
+  SLrnChangeSet carried, later;
+  SetLs(carried, "AAAAAAAA", 0, 4);
+  carried.aSetLevel("AAAAAAAA", 0, 1000, 0, 1);  // its importance too
+  SetLs(carried, "BBBBBBBB", 2000, 3);
+  SetLs(carried, "", 3000, 5);
+  SetLs(later, "AAAAAAAA", 0, 2);
+  SetLs(later, "", 3000, 6);
+  later.aSetLevel("BBBBBBBB", 2000, 3000, 2, 5);  // another kind of B
+  SetLs(carried, "CCCCCCCC", 4000, 7);            // after all of later's
+  SetLs(later, "CCCCCCCC", 4000, 1);
+  SetLs(carried, "CCCCCCCC", 4000, 8);
+  SLrnChangeSet landed;
+  landed.aMergeLevels(later);
+  landed.aMergeLevels(carried);  // the moments only: the later of each kind
+  carried.aStudy(kLrnMode_Listen);
+  carried.aDropLevelsBefore(later);
+  SLrnChangeSet want;
+  want.Studied[kLrnMode_Listen] = true;
+  want.Levels = {Lv("AAAAAAAA", 0, -1, 1), Lv("BBBBBBBB", 2000, 3), Lv("CCCCCCCC", 4000, 8)};
+  ExpectSame(carried, want);
+  // Against itself, or against a set that holds its own moments (they landed): all stays.
+  SLrnChangeSet again = carried;
+  again.aDropLevelsBefore(again);
+  ExpectSame(again, want);
+  again.aDropLevelsBefore(landed);
+  ExpectSame(again, want);
+  EXPECT_FALSE(landed.aGetAnyMode());
+  // A level set after all of them beats each of its kind.
+  landed.aSetLevel("CCCCCCCC", 4000, 5000, 1, 2);
+  again.aDropLevelsBefore(landed);
+  want.Levels.pop_back();
+  ExpectSame(again, want);
+}

@@ -480,6 +480,61 @@ TEST(NorvelLevelMerge, TheLevelSetLastStandsOverOneOnlyCarried) {
   }
 }
 
+// X's listening level of dialogue 3 is kept over a failed save; A takes it at its load and sets
+// nothing; B sets that level after X and its save lands (B opened after A's take, or before X's
+// unload and saved before A's load). Whether A saves after B or is only unloaded and the next
+// opening writes what it kept, B's level stands, not the one A only carried; X's other kind lands.
+TEST(NorvelLevelMerge, ALevelLandedStandsOverAnOlderOneCarried) {
+  ASSERT_NE(Table(), nullptr);
+  for (const bool bBeforeA : {false, true}) {
+    for (const bool aSaves : {true, false}) {
+      SCOPED_TRACE(std::string(bBeforeA ? "B saved before A's load" : "B saved after A's take") +
+                   (aSaves ? ", A saves" : ", A unloaded, the next opening saves"));
+      SFastDir dir;
+      const std::string base = dir.path + "/cw";
+      ASSERT_TRUE(MakeCw20(base));
+      std::unique_ptr<ICwIfo> x(Table()->NewCwIfo()), a(Table()->NewCwIfo()), b(Table()->NewCwIfo());
+      ASSERT_EQ(x->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+      x->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 3, 4);
+      x->getIntfDilg()->iSetDilgDiff(kDilgDiff_Im, 3, 1);
+      ASSERT_NE(SaveWith(x.get(), "write:1+:enospc:.mh1"), 0);
+      // B's save lands: the disk holds its level.
+      const auto bSaves = [&] {
+        b->getIntfDilg()->iSetDilgDiff(kDilgDiff_Ls, 3, 2);
+        return b->iUpdateToFiles() == 0 && Learned(base).kinds[3] == "0/2/0";
+      };
+      if (bBeforeA) {
+        ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+        ASSERT_EQ(x->iUnload(), 0);
+        ASSERT_TRUE(bSaves());
+        ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+        EXPECT_EQ(a->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 3), 2) << "A shows what stands";
+      } else {
+        ASSERT_EQ(x->iUnload(), 0);
+        ASSERT_EQ(a->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+        ASSERT_EQ(a->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 3), 4);
+        ASSERT_EQ(b->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+        ASSERT_TRUE(bSaves());
+      }
+      if (aSaves) {
+        ASSERT_EQ(a->iUpdateToFiles(), 0);
+        EXPECT_EQ(a->getIntfDilg()->iGetDilgDiff(kDilgDiff_Ls, 3), 2) << "A shows what stands";
+      } else {
+        ASSERT_EQ(a->iUnload(), 0);
+        std::unique_ptr<ICwIfo> c(Table()->NewCwIfo());
+        ASSERT_EQ(c->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
+        ASSERT_EQ(c->iUpdateToFiles(), 0);
+      }
+      std::vector<std::string> want(kDilgs, "0/0/0");
+      want[3] = "1/2/0";
+      const SLearned got = Learned(base);
+      EXPECT_EQ(got.kinds, want);
+      EXPECT_EQ(got.entries, kDilgs);
+      EXPECT_EQ(LoadedKindsAre(base, want), 0);
+    }
+  }
+}
+
 // A level set: of dialogue first, kind slot second (Im, Ls, Pr); its value and when it was set.
 typedef std::map<std::pair<int, int>, std::pair<int, int>> TLevelsSet;
 
@@ -505,16 +560,70 @@ struct SSlot {
   int seconds[3] = {0, 0, 0};
 };
 
+// One process of the model: the learning its unloads kept and, of each kind of a dialogue, when
+// the level its landed saves wrote was set. Of each kind, the level set last stands, whichever
+// opening carried or landed it.
+struct SProcessModel {
+  SSlot slot;
+  std::map<std::pair<int, int>, int> landedAt;
+  int setAt = 0;
+  int joined = 0, carriedOver = 0, taken = 0, beaten = 0;
+
+  // The levels of a save that landed go onto disk, each but one set before a level of its kind
+  // that a save of this process landed (that one stands): the kinds written.
+  std::vector<std::pair<int, int>> Land(const TLevelsSet& levels, std::vector<std::array<int, 3>>* disk) {
+    std::vector<std::pair<int, int>> written;
+    for (const auto& l : levels) {
+      int& at = landedAt[l.first];
+      if (l.second.second < at) {
+        ++beaten;
+        continue;
+      }
+      at = l.second.second;
+      (*disk)[static_cast<size_t>(l.first.first)][static_cast<size_t>(l.first.second)] = l.second.first;
+      written.push_back(l.first);
+    }
+    return written;
+  }
+  // An unload: what x set and studied that no save wrote joins the slot, of each kind the level
+  // set last.
+  void Keep(SWriter& x) {
+    if (slot.has) ++joined;
+    for (const auto& l : x.levels) {
+      auto had = slot.levels.find(l.first);
+      if (had == slot.levels.end()) {
+        slot.levels.insert(l);
+      } else if (had->second.second > l.second.second) {
+        ++carriedOver;
+      } else {
+        had->second = l.second;
+      }
+    }
+    for (int m = 0; m < 3; ++m) slot.seconds[m] += x.seconds[m], x.seconds[m] = 0;
+    slot.has = slot.has || !x.levels.empty() || slot.seconds[0] + slot.seconds[1] + slot.seconds[2] > 0;
+    x.levels.clear();
+  }
+  // A load: x takes the slot.
+  void Take(SWriter& x) {
+    if (!slot.has) return;
+    x.levels = slot.levels;
+    for (int m = 0; m < 3; ++m) x.seconds[m] = slot.seconds[m];
+    slot = SSlot();
+    ++taken;
+  }
+};
+
 // Two openings learn in turn: random kinds of level on random dialogues in random order, several
 // per save, and seconds of random modes; some saves fail (landing or not, by the fault seam) and
 // some are followed by an unload, which keeps the learning for the next load, joined with what the
-// other opening kept (of each kind, the level set last), and a load takes it. After every save the
-// history holds one entry per dialogue, and at the end every level of every kind and every mode's
-// seconds the model holds.
+// other opening kept (of each kind, the level set last), and a load takes it; an opening is also
+// unloaded without a save, so that the other's saves land between its take and the unload that
+// keeps what it carried again. After every save the history holds one entry per dialogue, and at
+// the end every level of every kind and every mode's seconds the model holds.
 TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
   ASSERT_NE(Table(), nullptr);
   const char* const kFaults[] = {"write:1+:enospc:.mh1", "rename:1:eio", "sync:1:eio", "sync:2:eio"};
-  int failed = 0, landedFailed = 0, joined = 0, taken = 0, carriedOver = 0;
+  int failed = 0, landedFailed = 0, joined = 0, taken = 0, carriedOver = 0, beaten = 0, keptAgain = 0;
   SFastDir made;
   ASSERT_TRUE(MakeCw20(made.path + "/cw"));
   const std::string files[2] = {ReadBytes(made.path + "/cw.mt1"), ReadBytes(made.path + "/cw.mh1")};
@@ -529,8 +638,8 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
     std::vector<std::array<int, 3>> disk(kDilgs, {0, 0, 0});
     int diskS[3] = {0, 0, 0};
     SWriter w[2];
-    SSlot slot;
-    int clock = 1000, setAt = 0;
+    SProcessModel model;
+    int clock = 1000;
     // After every save one entry per dialogue; the levels and seconds at the end of the run.
     const auto entries = [&](const char* when) {
       EXPECT_EQ(Learned(base, false).entries, kDilgs) << when;
@@ -544,7 +653,7 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
     };
     // A save that landed: its levels and seconds are on disk; one that succeeded has nothing left.
     const auto landed = [&](SWriter& x, bool done) {
-      for (const auto& l : x.levels) disk[static_cast<size_t>(l.first.first)][static_cast<size_t>(l.first.second)] = l.second.first;
+      model.Land(x.levels, &disk);
       for (int m = 0; m < 3; ++m) diskS[m] += x.seconds[m], x.seconds[m] = 0;
       if (done) x.levels.clear();
     };
@@ -552,12 +661,12 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
       x.cw.reset(Table()->NewCwIfo());
       ASSERT_EQ(x.cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn), 0);
       x.loaded = true;
-      if (slot.has) {
-        x.levels = slot.levels;
-        for (int m = 0; m < 3; ++m) x.seconds[m] = slot.seconds[m];
-        slot = SSlot();
-        ++taken;
-      }
+      model.Take(x);
+    };
+    const auto unload = [&](SWriter& x) {
+      ASSERT_EQ(x.cw->iUnload(), 0);
+      x.loaded = false;
+      model.Keep(x);
     };
     load(w[0]);
     load(w[1]);
@@ -567,11 +676,17 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
         load(x);
         continue;
       }
+      if (pick(6) == 0) {
+        // Unloaded without a save: what it carries (taken, or left by a failed save) is kept again.
+        if (!x.levels.empty()) ++keptAgain;
+        unload(x);
+        continue;
+      }
       for (int k = 1 + pick(5); k > 0; --k) {
         // Half of them on a few dialogues, so that the openings often set the same.
         const int d = pick(2) ? pick(3) : pick(kDilgs), kind = pick(3), level = 1 + pick(6);
         x.cw->getIntfDilg()->iSetDilgDiff(kKinds[kind], d, static_cast<uint8_t>(level));
-        x.levels[{d, kind}] = {level, ++setAt};
+        x.levels[{d, kind}] = {level, ++model.setAt};
       }
       if (pick(2)) {
         const int mode = pick(3), s = 1 + pick(50);
@@ -594,25 +709,8 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
         }
       }
       if (!entries(r == 0 ? "after a save" : "after a failed save")) break;
-      if (r != 0 && pick(2)) {
-        // Unloaded: the learning no save wrote is kept, over what the other opening kept.
-        ASSERT_EQ(x.cw->iUnload(), 0);
-        x.loaded = false;
-        if (slot.has) ++joined;
-        for (const auto& l : x.levels) {
-          auto had = slot.levels.find(l.first);
-          if (had == slot.levels.end()) {
-            slot.levels.insert(l);
-          } else if (had->second.second > l.second.second) {
-            ++carriedOver;
-          } else {
-            had->second = l.second;
-          }
-        }
-        for (int m = 0; m < 3; ++m) slot.seconds[m] += x.seconds[m], x.seconds[m] = 0;
-        slot.has = slot.has || !x.levels.empty() || slot.seconds[0] + slot.seconds[1] + slot.seconds[2] > 0;
-        x.levels.clear();
-      }
+      // Unloaded: the learning no save wrote is kept, over what the other opening kept.
+      if (r != 0 && pick(2)) unload(x);
     }
     // Each opening's last save has room.
     for (SWriter& x : w) {
@@ -627,6 +725,7 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
     if (seed % 10 == 0) {
       EXPECT_EQ(LoadedKindsAre(base, KindsOf(disk)), 0);
     }
+    joined += model.joined, taken += model.taken, carriedOver += model.carriedOver, beaten += model.beaten;
     if (::testing::Test::HasFailure()) break;
   }
   // The runs reached what they are for.
@@ -636,6 +735,10 @@ TEST(NorvelLevelMerge, RandomLevelsOrdersFaultsAndKeptLearningMatchTheModel) {
   EXPECT_GT(taken, 100);
   // Joins where the set kept before was the later one.
   EXPECT_GT(carriedOver, 5);
+  // Unloads without a save of an opening that carried learning, and landed levels that stood
+  // over one set before them that an opening carried.
+  EXPECT_GT(keptAgain, 100);
+  EXPECT_GT(beaten, 100);
 }
 
 // A line to fd: false when it could not be written whole.
@@ -668,44 +771,48 @@ bool ReadLine(int fd, int timeoutMs, std::string* line) {
   }
 }
 
-// A learner's process: one opening of base for learning, driven a line at a time.
-//   load                 a learning load (which takes the learning this process kept)
-//   unload               an unload (which keeps the learning no save wrote)
-//   step F M S C N d k l..  levels l of kind slot k (Im, Ls, Pr) set on dialogues d in this order,
-//                        S seconds of mode M from
-//                        clock C (none when S is 0), and a save under the fault rules F (- none)
+// A learner's process: two openings of base for learning (i: 0 or 1), driven a line at a time.
+//   load i               a learning load (which takes the learning this process kept)
+//   unload i             an unload (which keeps the learning no save wrote)
+//   step i F M S C N d k l..  levels l of kind slot k (Im, Ls, Pr) set on dialogues d in this
+//                        order, S seconds of mode M from clock C (none when S is 0), and a save
+//                        under the fault rules F (- none)
 //   quit                 the end
 // Each but the last is answered with its result.
 int ServeLearner(const std::string& base, int in, int out) {
-  std::unique_ptr<ICwIfo> cw;
+  std::unique_ptr<ICwIfo> openings[2];
   std::string line;
   while (ReadLine(in, -1, &line)) {
     std::istringstream s(line);
     std::string what;
-    s >> what;
+    int i = -1;
+    s >> what >> i;
     int r = 0;
     if (what == "quit") return 0;
-    if (what == "load") {
-      cw.reset(Table()->NewCwIfo());
-      r = cw->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn);
-    } else if (what == "unload" && cw) {
-      r = cw->iUnload();
-      cw.reset();
-    } else if (what == "step" && cw) {
+    std::unique_ptr<ICwIfo>* cw = i == 0 || i == 1 ? &openings[i] : nullptr;
+    if (!cw) {
+      r = 202;
+    } else if (what == "load") {
+      cw->reset(Table()->NewCwIfo());
+      r = (*cw)->iLoadFromDirBaseName(W(base).c_str(), kCwLoad_Lrn);
+    } else if (what == "unload" && *cw) {
+      r = (*cw)->iUnload();
+      cw->reset();
+    } else if (what == "step" && *cw) {
       std::string rules;
       int mode = 0, seconds = 0, clock = 0, n = 0;
       s >> rules >> mode >> seconds >> clock >> n;
       for (int k = 0; k < n; ++k) {
         int d = 0, kind = 0, level = 0;
         s >> d >> kind >> level;
-        cw->getIntfDilg()->iSetDilgDiff(kKinds[kind % 3], d, static_cast<uint8_t>(level));
+        (*cw)->getIntfDilg()->iSetDilgDiff(kKinds[kind % 3], d, static_cast<uint8_t>(level));
       }
-      if (seconds > 0 && (cw->getIntfPriv()->iBeginLrn(mode, clock) != 0 ||
-                          cw->getIntfPriv()->iEndLrn(mode, clock + seconds) != 0))
+      if (seconds > 0 && ((*cw)->getIntfPriv()->iBeginLrn(mode, clock) != 0 ||
+                          (*cw)->getIntfPriv()->iEndLrn(mode, clock + seconds) != 0))
         r = 201;
       if (r == 0) {
         if (rules != "-") setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
-        r = cw->iUpdateToFiles();
+        r = (*cw)->iUpdateToFiles();
         unsetenv("TELLIMOR_FS_FAULT");
       }
     } else {
@@ -824,14 +931,15 @@ std::vector<std::string> LoadedKinds(const std::string& base) {
   return LoadedTexts(base, 0, &loaded);
 }
 
-// Two learners' processes hold an opening of one courseware each and learn in a random
+// Two learners' processes hold two openings of one courseware each and learn in a random
 // interleaving, a step at a time: several random kinds of level on random dialogues in random
-// order and
-// seconds of a random mode, then a save; some saves fail by the fault seam in that process (landing
-// or not) and what they did not write waits for a later save of the same process, over an unload
-// and a load of its own at times. After every step the files hold the model's levels (the later
-// landed save's where both set a kind of a dialogue, each kind on its own), every mode's seconds
-// and one entry per dialogue, and a learning load links the same.
+// order and seconds of a random mode, then a save; some saves fail by the fault seam in that
+// process (landing or not) and what they did not write waits for a later save of the same process,
+// over an unload and a load of its own at times; an opening is also unloaded without a save, so
+// that saves of the other opening land between its take and the unload that keeps what it carried
+// again. After every step the files hold the model's levels (in one process, of each kind the
+// level set last; the later landed save's where both processes set a kind of a dialogue, each kind
+// on its own), every mode's seconds and one entry per dialogue, and a learning load links the same.
 TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheModel) {
   ASSERT_NE(Table(), nullptr);
 #if defined(TELLIMOR_TEST_SLOW_BUILD)
@@ -846,7 +954,8 @@ TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheM
     ~SNoPipeSignal() { signal(SIGPIPE, old); }
     void (*old)(int);
   } noPipeSignal;
-  int failed = 0, landedFailed = 0, reloaded = 0, crossed = 0, besideKinds = 0, rulesMade = 0;
+  int failed = 0, landedFailed = 0, reloaded = 0, crossed = 0, besideKinds = 0, rulesMade = 0, beaten = 0,
+      keptAgain = 0;
   SFastDir made;
   ASSERT_TRUE(MakeCw20(made.path + "/cw"));
   const std::string files[2] = {ReadBytes(made.path + "/cw.mt1"), ReadBytes(made.path + "/cw.mh1")};
@@ -860,12 +969,12 @@ TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheM
     WriteBytes(hist, files[1]);
     std::vector<std::array<int, 3>> disk(kDilgs, {0, 0, 0});
     int diskS[3] = {0, 0, 0};
-    // What a learner set and studied that no save wrote yet, kept in its process over a failed save.
+    // A learner's process: its openings (what each set and studied that no save wrote yet) and
+    // what the process kept over unloads.
     struct SLearner {
       std::unique_ptr<CLearnerProcess> p;
-      bool loaded = false;
-      std::map<std::pair<int, int>, int> levels;  // of dialogue and kind slot
-      int seconds[3] = {0, 0, 0};
+      SWriter o[2];
+      SProcessModel model;
     } w[2];
     w[0].p.reset(new CLearnerProcess(base, "learner A", {}));
     ASSERT_TRUE(w[0].p->ok()) << w[0].p->why;
@@ -887,43 +996,56 @@ TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheM
     // A save that landed: its levels and seconds are on disk; one that succeeded has nothing left.
     std::map<std::pair<int, int>, int> by;  // the learner whose save landed each level
     std::map<int, int> kindBy[2];             // the kinds each learner's landed saves set per dialogue
-    const auto landed = [&](int who, bool done) {
-      SLearner& x = w[who];
-      for (const auto& l : x.levels) {
-        const size_t d = static_cast<size_t>(l.first.first);
-        const auto had = by.find(l.first);
+    const auto landed = [&](int who, SWriter& x, bool done) {
+      for (const std::pair<int, int>& l : w[who].model.Land(x.levels, &disk)) {
+        const auto had = by.find(l);
         if (had != by.end() && had->second == 1 - who) ++crossed;
         // The other's level of another kind of this dialogue stands beside it.
-        if (kindBy[1 - who][l.first.first] & ~(1 << l.first.second)) ++besideKinds;
-        kindBy[who][l.first.first] |= 1 << l.first.second;
-        disk[d][static_cast<size_t>(l.first.second)] = l.second, by[l.first] = who;
+        if (kindBy[1 - who][l.first] & ~(1 << l.second)) ++besideKinds;
+        kindBy[who][l.first] |= 1 << l.second;
+        by[l] = who;
       }
       for (int m = 0; m < 3; ++m) diskS[m] += x.seconds[m], x.seconds[m] = 0;
       if (done) x.levels.clear();
     };
-    for (SLearner& x : w) {
-      ASSERT_EQ(ask(x, "load"), 0);
-      x.loaded = true;
+    for (SLearner& l : w) {
+      for (int o = 0; o < 2; ++o) {
+        ASSERT_EQ(ask(l, "load " + std::to_string(o)), 0);
+        l.o[o].loaded = true;
+      }
     }
     int clock = 1000;
-    for (int step = 0; step < 10; ++step) {
-      const int who = pick(2);
-      SLearner& x = w[who];
-      const std::string name = who ? "B" : "A", when = "step " + std::to_string(step) + " of " + name;
+    for (int step = 0; step < 16; ++step) {
+      const int who = pick(2), o = pick(2);
+      SLearner& l = w[who];
+      SWriter& x = l.o[o];
+      const std::string name = (who ? "B" : "A") + std::to_string(o), at = " " + std::to_string(o) + " ",
+                        when = "step " + std::to_string(step) + " of " + name;
       if (!x.loaded) {
-        // The load takes the learning this process kept at its unload.
-        ASSERT_EQ(ask(x, "load"), 0) << when;
+        // The load takes the learning this process kept at its unloads.
+        ASSERT_EQ(ask(l, "load" + at), 0) << when;
         x.loaded = true;
+        l.model.Take(x);
         ++reloaded;
         if (!check(when + ", a load")) break;
+        continue;
+      }
+      if (pick(6) == 0) {
+        // Unloaded without a save: what it carries (taken, or left by a failed save) is kept again.
+        if (!x.levels.empty()) ++keptAgain;
+        ASSERT_EQ(ask(l, "unload" + at), 0) << when;
+        x.loaded = false;
+        l.model.Keep(x);
+        if (!check(when + ", an unload")) break;
         continue;
       }
       std::ostringstream levels;
       const int n = 1 + pick(5);
       for (int k = 0; k < n; ++k) {
-        const int d = pick(kDilgs), kind = pick(3), level = 1 + pick(6);
+        // Half of them on a few dialogues, so that the openings often set the same.
+        const int d = pick(2) ? pick(3) : pick(kDilgs), kind = pick(3), level = 1 + pick(6);
         levels << ' ' << d << ' ' << kind << ' ' << level;
-        x.levels[{d, kind}] = level;
+        x.levels[{d, kind}] = {level, ++l.model.setAt};
       }
       int mode = 0, seconds = 0;
       if (pick(2)) {
@@ -935,41 +1057,49 @@ TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheM
       const std::string rules =
           fault ? std::string(kFaults[pick(4)]) + ";open:1:eio:#" + std::to_string(++rulesMade) : "-";
       const std::string before = ReadBytes(hist);
-      const int r = ask(x, "step " + rules + " " + std::to_string(mode) + " " + std::to_string(seconds) + " " +
+      const int r = ask(l, "step" + at + rules + " " + std::to_string(mode) + " " + std::to_string(seconds) + " " +
                                std::to_string(clock) + " " + std::to_string(n) + levels.str());
       clock += seconds + 1;
       ASSERT_NE(r, -1000) << when;
       ASSERT_NE(r, 201) << when << ": the seconds were refused";
       if (r == 0) {
-        landed(who, true);
+        landed(who, x, true);
       } else {
         ASSERT_TRUE(fault) << when << ": a save without a fault failed: " << r;
         ++failed;
         if (ReadBytes(hist) != before) {
           ++landedFailed;
-          landed(who, false);
+          landed(who, x, false);
         }
         if (pick(2)) {
           // Unloaded: the learning no save wrote is kept in the process for its next load.
-          ASSERT_EQ(ask(x, "unload"), 0) << when;
+          ASSERT_EQ(ask(l, "unload" + at), 0) << when;
           x.loaded = false;
+          l.model.Keep(x);
         }
       }
       if (!check(when + (r == 0 ? ", a save" : ", a failed save: " + rules))) break;
     }
-    // Each learner's last save has room.
+    // Each opening's last save has room.
     for (int who = 0; who < 2 && !::testing::Test::HasFailure(); ++who) {
-      SLearner& x = w[who];
-      const std::string when = std::string("the last save of ") + (who ? "B" : "A");
-      if (!x.loaded) {
-        ASSERT_EQ(ask(x, "load"), 0) << when;
+      for (int o = 0; o < 2 && !::testing::Test::HasFailure(); ++o) {
+        SLearner& l = w[who];
+        SWriter& x = l.o[o];
+        const std::string at = " " + std::to_string(o) + " ",
+                          when = std::string("the last save of ") + (who ? "B" : "A") + std::to_string(o);
+        if (!x.loaded) {
+          ASSERT_EQ(ask(l, "load" + at), 0) << when;
+          x.loaded = true;
+          l.model.Take(x);
+        }
+        ASSERT_EQ(ask(l, "step" + at + "- 0 0 0 0"), 0) << when;
+        landed(who, x, true);
+        check(when);
       }
-      ASSERT_EQ(ask(x, "step - 0 0 0 0"), 0) << when;
-      landed(who, true);
-      check(when);
     }
-    for (SLearner& x : w) {
-      EXPECT_EQ(x.p->End(), 0) << x.p->why;
+    for (SLearner& l : w) {
+      EXPECT_EQ(l.p->End(), 0) << l.p->why;
+      beaten += l.model.beaten;
     }
     if (::testing::Test::HasFailure()) break;
   }
@@ -981,6 +1111,10 @@ TEST(NorvelLevelMerge, TwoProcessesInterleavedWithFaultsAndKeptLearningMatchTheM
   EXPECT_GT(reloaded, seeds / 2);
   EXPECT_GT(crossed, seeds / 2);
   EXPECT_GT(besideKinds, seeds);
+  // Unloads without a save of an opening that carried learning, and levels landed in a process
+  // that stood over one set before them that another of its openings carried.
+  EXPECT_GT(keptAgain, seeds / 4);
+  EXPECT_GT(beaten, seeds / 4);
 }
 
 }  // namespace
