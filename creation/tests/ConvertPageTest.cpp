@@ -141,26 +141,31 @@ class CRunWizard : public NwCommon::WWizardBase {
   Page* page;
 };
 
-// The courseware files of a folder (the manager's own list left out).
-QStringList Listing(const QString& dir) {
-  QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name);
-  names.removeAll("Stavik.dat");
+// The library index of the manager's root and what its save makes beside it (its lock, its
+// temporary file, its journal): the library's own, saved by a worker of the library after it
+// takes in a courseware, which may still save when the page has told the run finished; its next
+// save settles what a cut-off one left.
+bool IsIndexFile(const QString& name) { return name.startsWith("Stavik.dat"); }
+
+QStringList WithoutIndex(QStringList names) {
+  names.erase(std::remove_if(names.begin(), names.end(), IsIndexFile), names.end());
   return names;
 }
+
+// The courseware files of a folder (the manager's own left out).
+QStringList Listing(const QString& dir) { return WithoutIndex(QDir(dir).entryList(QDir::Files, QDir::Name)); }
+
+// Names as a failed comparison shows them, every one.
+QString Named(const QStringList& names) { return "[" + names.join(", ") + "]"; }
 
 QByteArray Bytes(const QString& p) {
   QFile f(p);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Every file of a folder, hidden ones included (the manager's own list left out).
+// Every file of a folder, hidden ones included (the manager's own left out).
 QStringList AllFiles(const QString& dir) {
-  // The library index, its lock and what a writer of it killed beside a run left are the index's
-  // own: its next save settles them.
-  QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  names.erase(std::remove_if(names.begin(), names.end(), [](const QString& n) { return n.startsWith("Stavik.dat"); }),
-              names.end());
-  return names;
+  return WithoutIndex(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
 }
 
 // The kill point of a forked run: it ends at the step of that number.
@@ -360,7 +365,7 @@ class ConvertPageTest : public QObject {
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_FinishedErr);
     QCOMPARE(w.page->aGetConvertStep(), int(NmConvert::kConvStep_OneFailed));
     QVERIFY(w.page->aGetDispMsgs()->TextEdit()->toPlainText().contains("Vandrelert: Write file error."));
-    QVERIFY(Listing(m_Lib).isEmpty());
+    QCOMPARE(Named(Listing(m_Lib)), Named({}));
     QVERIFY(w.page->StartButton()->isEnabled());
     QCOMPARE(w.currentId(), 1);
   }
@@ -388,7 +393,7 @@ class ConvertPageTest : public QObject {
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_FinishedErr);
     QVERIFY(w.page->aGetDispMsgs()->TextEdit()->toPlainText().contains("Invalid courseware name!"));
     QVERIFY(!g_Events.contains("start"));
-    QVERIFY(Listing(m_Lib).isEmpty());
+    QCOMPARE(Named(Listing(m_Lib)), Named({}));
     QVERIFY(QDir(m_Lib + "/a").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
   }
 
@@ -443,7 +448,7 @@ class ConvertPageTest : public QObject {
                                   .arg(bytes)
                                   .arg(bytes - 243)),
                qPrintable(first));
-      QCOMPARE(CwFiles(), QStringList());
+      QCOMPARE(Named(CwFiles()), Named({}));
       return;
     }
     QVERIFY2(first.isEmpty(), qPrintable(first));
@@ -452,7 +457,7 @@ class ConvertPageTest : public QObject {
       const QString again = run(true);
       QVERIFY2(again.isEmpty(), qPrintable(again));
     }
-    QCOMPARE(CwFiles(), QStringList({name + ".mn1", name + ".mt1", name + ".ogg"}));
+    QCOMPARE(Named(CwFiles()), Named({name + ".mn1", name + ".mt1", name + ".ogg"}));
     std::unique_ptr<NiCwIfo::ICwIfo> cw(NewCwIfo());
     QCOMPARE(cw->iLoadFromDirBaseName((m_Lib + "/" + name).toStdWString().c_str(), kCwLoad_Lrn), 0);
     QCOMPARE(QString::fromUtf8(cw->getIntfDilg()->iGetDilgTrgtTxt(1)), QString("Two"));
@@ -460,7 +465,7 @@ class ConvertPageTest : public QObject {
     cw->getIntfTrgt()->iSetCwNm("learned");
     QCOMPARE(cw->iUpdateToFiles(), 0);
     cw.reset();
-    QCOMPARE(CwFiles(), QStringList({name + ".mh1", name + ".mn1", name + ".mt1", name + ".ogg"}));
+    QCOMPARE(Named(CwFiles()), Named({name + ".mh1", name + ".mn1", name + ".mt1", name + ".ogg"}));
   }
 
   // A library folder this user cannot write is refused on the place page at once, naming the
@@ -571,7 +576,7 @@ class ConvertPageTest : public QObject {
       QVERIFY2(msgs.contains(want), qPrintable(msgs));
       QVERIFY2(!msgs.contains("aside"), qPrintable(msgs));
     }
-    QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
+    QCOMPARE(Named(Listing(m_Lib)), Named({"Old.mt1", "Old.ogg"}));
   }
 
   // A folder whose listing fails cannot be looked at for what a run killed there left aside: no
@@ -686,7 +691,7 @@ class ConvertPageTest : public QObject {
     }
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(),
              m_Hangs ? kConvStts_Stopped : kConvStts_FinishedErr);
-    QCOMPARE(Listing(m_Lib), QStringList(old.keys()));
+    QCOMPARE(Named(Listing(m_Lib)), Named(old.keys()));
     for (auto it = old.begin(); it != old.end(); ++it) QVERIFY2(Bytes(m_Lib + "/" + it.key()) == it.value(), qPrintable(it.key()));
   }
 
@@ -718,7 +723,7 @@ class ConvertPageTest : public QObject {
       QVERIFY2(r == kConvStts_Finished || r == kConvStts_FinishedErr, qPrintable(QString::number(pages)));
       if (r == kConvStts_Finished) {
         made = true;
-        QCOMPARE(AllFiles(lib), QStringList({".filler", "Old.mn1", "Old.mt1", "Old.ogg"}));
+        QCOMPARE(Named(AllFiles(lib)), Named({".filler", "Old.mn1", "Old.mt1", "Old.ogg"}));
         QCOMPARE(Bytes(lib + "/Old.ogg"), Bytes(g_SourceOgg));
         break;
       }
@@ -727,7 +732,7 @@ class ConvertPageTest : public QObject {
       sawAudio = sawAudio || msgs.contains("Old.ogg");
       sawTrgt = sawTrgt || msgs.contains("Old.mt1\"");
       sawNatv = sawNatv || msgs.contains("Old.mn1\"");
-      QCOMPARE(AllFiles(lib), QStringList({".filler"}) + QStringList(old.keys()));
+      QCOMPARE(Named(AllFiles(lib)), Named(QStringList({".filler"}) + QStringList(old.keys())));
       for (auto it = old.begin(); it != old.end(); ++it)
         QVERIFY2(Bytes(lib + "/" + it.key()) == it.value(), qPrintable(it.key() + " " + QString::number(pages)));
     }
@@ -910,7 +915,7 @@ class ConvertPageTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_FinishedErr);
     QVERIFY(w.page->aGetDispMsgs()->TextEdit()->toPlainText().contains("absent.srt"));
-    QCOMPARE(Listing(m_Lib), QStringList());
+    QCOMPARE(Named(Listing(m_Lib)), Named({}));
   }
 
   // A native subtitle that the loader refuses (a UTF-32 file given with its set, as a list made
@@ -946,7 +951,7 @@ class ConvertPageTest : public QObject {
              qPrintable(messages));
     QCOMPARE(log->Count(NmDbg::kDbgLvl_Wrn, "asked off the GUI thread"), 0);
     QCOMPARE(prompt.Boxes().size(), size_t(0));
-    QCOMPARE(Listing(m_Lib), QStringList());
+    QCOMPARE(Named(Listing(m_Lib)), Named({}));
   }
 
   // The library's own audio as the source: used where it is, the new scripts replace the old.
@@ -999,7 +1004,7 @@ class ConvertPageTest : public QObject {
     QVERIFY(!audioHash.isEmpty());
     QVERIFY2(Bytes(m_Lib + "/Old.mt1").contains("<Hash>" + audioHash + "</Hash>"), audioHash.constData());
     // No native subtitle this time: the old native and history scripts went with the old one.
-    QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
+    QCOMPARE(Named(Listing(m_Lib)), Named({"Old.mt1", "Old.ogg"}));
   }
 
   void overwriteYesRetiresOldScripts_data() {
@@ -1044,9 +1049,46 @@ class ConvertPageTest : public QObject {
     QVERIFY(Bytes(m_Lib + "/Old.mt1") != old["Old.mt1"]);
     // The new courseware is complete: the old files are gone, none attaches to the new audio, and
     // nothing of the run is left.
-    QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
-    QCOMPARE(QDir(m_Lib).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
-             QStringList());
+    QCOMPARE(Named(Listing(m_Lib)), Named({"Old.mt1", "Old.ogg"}));
+    QCOMPARE(Named(QDir(m_Lib).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."))),
+             Named({}));
+  }
+
+  // The library takes in the courseware of a finished run on a worker of its own, which saves
+  // the index in the library's folder after the page told the run finished. Held in that save
+  // (at the flush of the index's temporary file), the folder holds the index's lock and temporary
+  // beside the new courseware, and the courseware is whole: the old native and history scripts
+  // are gone.
+  void indexSavedAfterTheRunIsNotOfTheCourseware() {
+    // A name the index does not hold yet, so that the library's add saves it.
+    const QString name = "Indexed";
+    for (const char* ext : {"ogg", "mt1", "mn1", "mh1"}) {
+      QFile f(m_Lib + "/" + name + "." + ext);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray("old ") + ext) > 0);
+    }
+    CEventPrompt prompt;
+    prompt.QueueButton(QMessageBox::Yes);
+    NsRawSttf::CRawSttfSingle2Sub rec;
+    rec.SetMedia(m_Src + "/film.mkv");
+    rec.SetTrgtSub(m_Src + "/film.srt", "UTF-8");
+    rec.iSetMtrlName(name);
+    CRunWizard<NmConvert::VPageConvertSingle> w;
+    w.page->SetRawStffSngl(&rec);
+    QSignalSpy state(w.page, &VPageConvertBase::sigConvertingStateChanged);
+    ToConvertPage(w);
+    NmTestVictims::CHeldCalls held("sync:1+:hold:Stavik.dat.tmp", 120000, NmTestVictims::kOffTheMainThread);
+    QVERIFY(held.Ok());
+    w.page->StartButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
+    QVERIFY2(state.last().at(0).value<EuConvertStatus>() == kConvStts_Finished,
+             qPrintable(w.page->aGetDispMsgs()->TextEdit()->toPlainText()));
+    QVERIFY2(QTest::qWaitFor([&] { return !held.OffTheMainThread().empty(); }, 20000), "the index was not saved");
+    QCOMPARE(held.MainThreadCalls(), std::string());
+    const QStringList index = QDir(m_Lib).entryList({"Stavik.dat.*"}, QDir::Files | QDir::Hidden, QDir::Name);
+    QVERIFY2(index.size() == 2 && index[0] == "Stavik.dat.lock" && index[1].startsWith("Stavik.dat.tmp"),
+             qPrintable(Named(index)));
+    QCOMPARE(Named(Listing(m_Lib)), Named({name + ".mt1", name + ".ogg"}));
+    held.LetGo();
   }
 
   // Two film wizards make "Old" in one library folder, the second started while the first
@@ -1095,7 +1137,7 @@ class ConvertPageTest : public QObject {
     // Refused before any conversion.
     QCOMPARE(g_Events.count("start"), startsBefore);
     QCOMPARE(int(firstEnd), int(kConvStts_Finished));
-    QCOMPARE(Listing(m_Lib), QStringList({"Old.mt1", "Old.ogg"}));
+    QCOMPARE(Named(Listing(m_Lib)), Named({"Old.mt1", "Old.ogg"}));
     QCOMPARE(Bytes(m_Lib + "/Old.ogg"), Bytes(g_SourceOgg));
     // Nothing of either run is left, its lock neither.
     QCOMPARE(QDir(m_Lib).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
@@ -1127,7 +1169,7 @@ class ConvertPageTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return state.count() >= 2; }, 20000));
     QCOMPARE(state.last().at(0).value<EuConvertStatus>(), kConvStts_Stopped);
     QCOMPARE(g_Events.mid(g_Events.indexOf("start")), QStringList({"start", "stop", "box Stop Converting"}));
-    QVERIFY(Listing(m_Lib).isEmpty());
+    QCOMPARE(Named(Listing(m_Lib)), Named({}));
     QVERIFY(w.page->StartButton()->isEnabled());
     // A new start makes the courseware.
     m_pFake->hangs = false;
@@ -1190,12 +1232,12 @@ class ConvertPageTest : public QObject {
     } else if (how == "missing") {
       QCOMPARE(w.page->aGetConvertStep(), int(NmConvert::kConvStep_OneFailed));
       QVERIFY2(messages.contains(NiDll::NiFFmpeg::TFFmpeg::GetErrorText(0x3000002)), qPrintable(messages));
-      QVERIFY(Listing(m_Lib).isEmpty());
+      QCOMPARE(Named(Listing(m_Lib)), Named({}));
       QVERIFY(w.page->StartButton()->isEnabled());
     } else {
       // The stop waits for the start to answer, then stops the converter before asking.
       QCOMPARE(g_Events.mid(g_Events.indexOf("start")), QStringList({"start", "stop", "box Stop Converting"}));
-      QVERIFY(Listing(m_Lib).isEmpty());
+      QCOMPARE(Named(Listing(m_Lib)), Named({}));
     }
   }
 
