@@ -410,9 +410,28 @@ int CopyBytes(int in, int64_t size, Put put) {
 // Every byte of data written to fd: 0, or the error.
 int WriteAll(int fd, const char* data, size_t size) { return FsWriteAll(fd, data, size); }
 
+// What identifies the file that a failed copy left at path: its size and the digest of its
+// bytes as read back; unknown when it cannot be read.
+CSaveJournal::SMade LeftAt(const std::string& path) {
+  CSaveJournal::SMade made;
+  const int fd = sys::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return made;
+  struct stat st;
+  CSha256 sha;
+  int err = sys::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  if (!err)
+    err = CopyBytes(fd, st.st_size, [&](const char* p, size_t n) {
+      sha.Update(p, n);
+      return 0;
+    });
+  sys::close(fd);
+  if (!err) made = CSaveJournal::MadeOf(st, sha.HexDigest());
+  return made;
+}
+
 // A copy of from at to (a new file), with from's permission bits, flushed. One that failed is
-// removed; where that fails too, *left (else unknown) tells the file that stays at to: the size
-// and digest of the bytes it was given. errno: the first failure's.
+// removed; where that fails too, *left (else unknown) identifies the file that stays at to.
+// errno: the first failure's.
 bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode, CSaveJournal::SMade* left) {
   *left = CSaveJournal::SMade();
   const int in = sys::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -427,31 +446,14 @@ bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode, 
     sys::close(in);
     return false;
   }
-  CSha256 sha;
-  int64_t written = 0;
-  const int err = CopyBytes(in, st.st_size, [&](const char* p, size_t n) {
-    while (n > 0) {
-      const ssize_t w = FsWrite(out, p, n);
-      if (w <= 0) return w < 0 ? static_cast<int>(-w) : EIO;
-      sha.Update(p, static_cast<size_t>(w));
-      written += w;
-      p += w;
-      n -= static_cast<size_t>(w);
-    }
-    return 0;
-  });
   // A failed read or write, or a file shorter than it was: no copy of the old file.
-  int first = err;
+  int first = CopyBytes(in, st.st_size, [&](const char* p, size_t n) { return WriteAll(out, p, n); });
   sys::close(in);
   if (!first && FsChmod(out, mode) != 0) Note("Cannot set the mode of " + to);
   if (!first && sys::fsync(out) != 0) first = errno;
   if (sys::close(out) != 0 && !first) first = errno;
   if (first) {
-    struct stat made;
-    if (sys::unlink(to.c_str()) != 0 && errno != ENOENT && sys::lstat(to.c_str(), &made) == 0) {
-      *left = CSaveJournal::MadeOf(made, sha.HexDigest());
-      left->size = written;
-    }
+    if (sys::unlink(to.c_str()) != 0 && errno != ENOENT) *left = LeftAt(to);
     errno = first;
   }
   return !first;
