@@ -165,10 +165,11 @@ void CEngineBase::uRemoveTemps() {
 
 void CEngineBase::uWithdrawRun() {
   if (m_RunKey.empty()) return;
-  // One that stays is settled by the next start or the folder's settle.
+  // One that stays (a temporary file it names could not be removed, or the journal itself) is
+  // settled by the next start or the folder's settle.
   if (const int err = NmPlatform::CSaveJournal::Withdraw(m_RunKey))
     NM_LOG(NmDbg::kDbgLvl_Err, NmDbg::kDbgMod_Exp, 1, "NmExptMp3::NsEngine::CEngineBase::uWithdrawRun",
-           "Cannot remove the journal of %s: %d\n", m_RunKey.c_str(), err);
+           "The journal of %s stays for the next settle: %d\n", m_RunKey.c_str(), err);
   m_RunKey.clear();
 }
 

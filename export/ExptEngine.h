@@ -150,7 +150,8 @@ class CEngineBase : public IExptEngine {
   void uFailStart();
   void uSetErr(const QString& text);
   void uRemoveTemps();
-  // Once the temporary files are gone or in place: their journal removed.
+  // Once the temporary files are gone or in place: their journal removed. It stays while one
+  // that could not be removed stands, for the next settle.
   void uWithdrawRun();
   // Hands the MP3 bytes kept back to the file; false after a failed write.
   bool uFlushMp3();

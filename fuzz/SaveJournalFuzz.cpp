@@ -52,6 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again.entries[i].existed != c.entries[i].existed)
       std::abort();
 
+  // A failed copy is named only after "back", at the second name of an old file, and reads back
+  // the same.
+  if (!c.left.empty() && c.state != CSaveJournal::kBack) std::abort();
+  for (const CSaveJournal::SLeft& l : c.left) {
+    bool named = false;
+    for (const CSaveJournal::SEntry& e : c.entries) named = named || (e.existed && e.Backup() == l.name);
+    if (!named || l.made.digest.empty()) std::abort();
+  }
+  std::string text = CSaveJournal::Format(c.entries) + "back\n";
+  for (const CSaveJournal::SLeft& l : c.left) text += CSaveJournal::FormatLeft(l);
+  const CSaveJournal::SContent back = CSaveJournal::Parse(text);
+  if (back.state != CSaveJournal::kBack || back.left.size() != c.left.size()) std::abort();
+  for (size_t i = 0; i < c.left.size(); ++i)
+    if (!(back.left[i].name == c.left[i].name && back.left[i].made == c.left[i].made)) std::abort();
+
   const std::string& folder = Folder();
   const std::string key = folder + "/cw.mt1";
   {

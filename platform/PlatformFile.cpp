@@ -270,14 +270,29 @@ CReplaceFile::CReplaceFile(const std::string& target, const std::string& tmp)
   }
 }
 
+namespace {
+
+// Removes the temporary file of a save that failed or was given up: true when it is gone. One
+// that stays is told; the set, or the journal of the run, that names it removes it later.
+bool RemoveTemp(const std::string& tmp) {
+  if (sys::unlink(tmp.c_str()) == 0 || errno == ENOENT) return true;
+  Note("Cannot remove " + tmp + ": " + SystemErrorText(errno));
+  return false;
+}
+
+}  // namespace
+
 CReplaceFile::~CReplaceFile() {
+  bool left = false;
   if (m_fd >= 0) {
     sys::close(m_fd);
-    sys::unlink(m_tmp.c_str());
+    left = !RemoveTemp(m_tmp);
   }
-  // Given up after it failed, inside a set: the set fails with this file's error.
+  // Given up after it failed, inside a set: the set fails with this file's error, and tries again
+  // to remove what stays.
   if (!m_committed && m_err != 0)
-    if (CReplaceFileSet* set = CReplaceFileSet::Current()) set->Add(std::string(), m_target, false, m_err);
+    if (CReplaceFileSet* set = CReplaceFileSet::Current())
+      set->Add(left ? m_tmp : std::string(), m_target, false, m_err);
 }
 
 bool CReplaceFile::Write(const void* data, size_t size) {
@@ -322,14 +337,15 @@ bool CReplaceFile::Commit() {
   }
   m_fd = -1;
   if (set) {
-    // The set renames it, together with the others.
+    // The set renames it, together with the others; one that failed and stays, the set tries
+    // again to remove.
     std::string digest;
     if (m_ok && (digest = m_sha.HexDigest()).empty()) {
       m_ok = false;
       m_err = ENOMEM;
     }
-    if (!m_ok) sys::unlink(m_tmp.c_str());
-    set->Add(m_ok ? m_tmp : std::string(), m_target, m_ok, m_err, digest);
+    const bool left = !m_ok && !RemoveTemp(m_tmp);
+    set->Add(m_ok || left ? m_tmp : std::string(), m_target, m_ok, m_err, digest);
     return m_ok;
   }
   if (m_ok) {
@@ -343,7 +359,7 @@ bool CReplaceFile::Commit() {
       return false;
     }
   }
-  if (!m_ok) sys::unlink(m_tmp.c_str());
+  if (!m_ok) RemoveTemp(m_tmp);
   return m_ok;
 }
 
@@ -399,8 +415,31 @@ int CopyBytes(int in, int64_t size, Put put) {
 // Every byte of data written to fd: 0, or the error.
 int WriteAll(int fd, const char* data, size_t size) { return FsWriteAll(fd, data, size); }
 
-// A copy of from at to (a new file), with from's permission bits, flushed.
-bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) {
+// What identifies the file that a failed copy left at path: its size and the digest of its
+// bytes as read back; unknown when it cannot be read.
+CSaveJournal::SMade LeftAt(const std::string& path) {
+  CSaveJournal::SMade made;
+  const int fd = sys::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return made;
+  struct stat st;
+  CSha256 sha;
+  int err = sys::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  if (!err)
+    err = CopyBytes(fd, st.st_size, [&](const char* p, size_t n) {
+      sha.Update(p, n);
+      return 0;
+    });
+  sys::close(fd);
+  const std::string digest = err ? std::string() : sha.HexDigest();
+  if (!digest.empty()) made = CSaveJournal::MadeOf(st, digest);
+  return made;
+}
+
+// A copy of from at to (a new file), with from's permission bits, flushed. One that failed is
+// removed; where that fails too, *left (else unknown) identifies the file that stays at to.
+// errno: the first failure's.
+bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode, CSaveJournal::SMade* left) {
+  *left = CSaveJournal::SMade();
   const int in = sys::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
   struct stat st;
@@ -413,16 +452,17 @@ bool CopyToNewFile(const std::string& from, const std::string& to, mode_t mode) 
     sys::close(in);
     return false;
   }
-  const int err = CopyBytes(in, st.st_size, [&](const char* p, size_t n) { return WriteAll(out, p, n); });
   // A failed read or write, or a file shorter than it was: no copy of the old file.
-  if (err) errno = err;
-  bool ok = err == 0;
+  int first = CopyBytes(in, st.st_size, [&](const char* p, size_t n) { return WriteAll(out, p, n); });
   sys::close(in);
-  if (ok && FsChmod(out, mode) != 0) Note("Cannot set the mode of " + to);
-  ok = ok && sys::fsync(out) == 0;
-  if (sys::close(out) != 0) ok = false;
-  if (!ok) sys::unlink(to.c_str());
-  return ok;
+  if (!first && FsChmod(out, mode) != 0) Note("Cannot set the mode of " + to);
+  if (!first && sys::fsync(out) != 0) first = errno;
+  if (sys::close(out) != 0 && !first) first = errno;
+  if (first) {
+    if (sys::unlink(to.c_str()) != 0 && errno != ENOENT) *left = LeftAt(to);
+    errno = first;
+  }
+  return !first;
 }
 
 }  // namespace
@@ -461,10 +501,10 @@ void CReplaceFileSet::Add(const std::string& tmp, const std::string& target, boo
 bool CReplaceFileSet::Discard() {
   bool ok = true;
   for (SItem& item : m_items) {
-    if (!item.tmp.empty() && sys::unlink(item.tmp.c_str()) != 0 && errno != ENOENT) ok = false;
-    item.tmp.clear();
-    if (!item.backup.empty() && sys::unlink(item.backup.c_str()) != 0 && errno != ENOENT) ok = false;
-    item.backup.clear();
+    for (std::string* name : {&item.tmp, &item.backup, &item.left}) {
+      if (!name->empty() && sys::unlink(name->c_str()) != 0 && errno != ENOENT) ok = false;
+      name->clear();
+    }
   }
   return ok;
 }
@@ -477,7 +517,13 @@ bool CReplaceFileSet::KeepOld(SItem& item) {
   item.existed = true;
   const std::string name = item.tmp + ".old";  // fits: temporaries leave room for it
   if (sys::link(item.target.c_str(), name.c_str()) != 0) {
-    if (errno == EEXIST || !CopyToNewFile(item.target, name, st.st_mode & 07777)) return false;
+    if (errno == EEXIST) return false;
+    if (!CopyToNewFile(item.target, name, st.st_mode & 07777, &item.leftMade)) {
+      // A copy that could not be removed is named in the journal's taking back, and goes again
+      // with the temporaries.
+      if (item.leftMade.known) item.left = name;
+      return false;
+    }
   }
   item.backup = name;
   return true;
@@ -638,9 +684,14 @@ bool CReplaceFileSet::Land() {
   if (m_failed >= 0 && !m_journal.empty()) {
     // From here a recovery takes the renames back instead of finishing them; where the line
     // cannot be added, the journal loses its end line (which needs no space) to the same effect.
+    // A failed copy that stays is named there, so that the settle removes it and never takes it
+    // for old content.
+    std::string back = "back\n";
+    for (const SItem& item : m_items)
+      if (!item.left.empty()) back += CSaveJournal::FormatLeft(CSaveJournal::SLeft{nameOf(item.left), item.leftMade});
     const int fd = sys::openat(dir.fd, journalName.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
-      if (!WriteWhole(fd, "back\n")) {
+      if (!WriteWhole(fd, back)) {
         if (sys::ftruncate(fd, static_cast<off_t>(journalBody)) == 0) sys::fsync(fd);
       }
       sys::close(fd);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SaveJournal.h"
 #include "platform/Sha256.h"
 
 struct stat;
@@ -183,6 +184,8 @@ class CReplaceFileSet {
     std::string target;
     std::string backup;  // a second name of the old file while the renames run
     std::string digest;  // SHA-256 of the bytes written to tmp
+    std::string left;    // a copy of the old file that failed and could not be removed
+    CSaveJournal::SMade leftMade;
     bool existed = false;
   };
   static CReplaceFileSet* Current();

@@ -399,6 +399,15 @@ bool TakesNewBack(const CSaveJournal::SContent& c, const CSaveJournal::SEntry& e
          (c.state == CSaveJournal::kBack || (c.state == CSaveJournal::kCutOff && !e.made.digest.empty()));
 }
 
+// Whether the second name of e holds the failed copy that a "left" line of c names (kSame: its
+// size and digest), which holds no old content; kDiffer where none is named or another file
+// stands there; kLookFailed when that could not be told.
+CFolder::EnSame LeftCopy(const CSaveJournal::SContent& c, const CSaveJournal::SEntry& e, const CFolder& dir) {
+  for (const CSaveJournal::SLeft& l : c.left)
+    if (l.name == e.Backup()) return dir.HasDigest(l.name, l.made.size, l.made.digest);
+  return CFolder::kDiffer;
+}
+
 // Finishes or takes back what c names in dir; true when every step succeeded, else *err the error
 // of the first step that failed (a later look does not write over it).
 bool Settle(const CSaveJournal::SContent& c, const CFolder& dir, int* err) {
@@ -415,7 +424,16 @@ bool Settle(const CSaveJournal::SContent& c, const CFolder& dir, int* err) {
       continue;
     }
     // Taken back: an old file from its second name; a new file already renamed into place goes.
-    const bool oldThere = e.existed && dir.Exists(e.Backup());
+    bool oldThere = e.existed && dir.Exists(e.Backup());
+    if (oldThere) {
+      const CFolder::EnSame copy = LeftCopy(c, e, dir);
+      if (copy == CFolder::kLookFailed) {
+        failed();
+        continue;
+      }
+      // A copy that failed before its target was renamed: it goes below with the temporaries.
+      if (copy == CFolder::kSame) oldThere = false;
+    }
     if (!oldThere && !TakesNewBack(c, e, tmpThere)) continue;
     const EnAtTarget at = AtTarget(dir, e);
     if (at == kUnknown) {
@@ -541,6 +559,13 @@ std::string CSaveJournal::Format(const std::vector<SEntry>& entries) {
   return out;
 }
 
+std::string CSaveJournal::FormatLeft(const SLeft& left) {
+  const SMade& m = left.made;
+  return "left\t" + Escape(left.name) + "\t" + std::to_string(m.dev) + " " + std::to_string(m.ino) + " " +
+         std::to_string(m.size) + " " + std::to_string(m.mtimeSec) + " " + std::to_string(m.mtimeNsec) + " " +
+         m.digest + "\n";
+}
+
 CSaveJournal::SMade CSaveJournal::MadeOf(const struct stat& st, const std::string& digest) {
   SMade m;
   m.digest = digest;
@@ -602,7 +627,21 @@ CSaveJournal::SContent CSaveJournal::Parse(const std::string& text) {
         c.state = kBack;
         continue;
       }
+      if (line.compare(0, 5, "left\t") == 0 && c.state == kBack) {
+        // The second name of an entry, and the failed copy there: else no save wrote it.
+        const size_t tab = line.find('\t', 5);
+        SLeft left;
+        bool named = false;
+        if (tab == std::string::npos || !Unescape(line.substr(5, tab - 5), &left.name) ||
+            !ParseMade(line.substr(tab + 1), &left.made) || left.made.digest.empty())
+          return Foreign();
+        for (const SEntry& e : c.entries) named = named || (e.existed && e.Backup() == left.name);
+        if (!named) return Foreign();
+        c.left.push_back(left);
+        continue;
+      }
       c.state = kCutOff;
+      c.left.clear();
       return c;
     }
     if (line.compare(0, 4, "end ") == 0) {
@@ -666,7 +705,25 @@ int CSaveJournal::Withdraw(const std::string& key) {
   const std::string k = ToFsPath(key);
   const CFolder dir(FolderOf(k));
   if (!dir.Ok()) return dir.Error();
-  if (!dir.Sync() || !dir.Remove(BaseName(JournalPath(k)))) return errno;
+  const std::string name = BaseName(JournalPath(k));
+  std::string text;
+  errno = 0;
+  switch (dir.ReadJournal(name, &text)) {
+    case CFolder::kReadNone: return 0;
+    case CFolder::kReadForeign: return EINVAL;
+    case CFolder::kReadFailed: return errno ? errno : EIO;
+    case CFolder::kReadText: break;
+  }
+  const SContent c = Parse(text);
+  if (c.state == kForeign) return EINVAL;
+  // What a removal that failed left is the next settle's, through this journal.
+  for (const SEntry& e : c.entries)
+    for (const std::string& n : {e.tmp, e.Backup()}) {
+      struct stat st;
+      if (dir.Stat(n, &st)) return EEXIST;
+      if (errno != ENOENT) return errno;
+    }
+  if (!dir.Sync() || !dir.Remove(name)) return errno;
   return 0;
 }
 
@@ -708,7 +765,10 @@ std::string CSaveJournal::ReadPath(const std::string& key, const std::string& fi
     const bool tmpThere = dir.Exists(e.tmp);
     if (c.state == kForward) return tmpThere ? dir.PathOf(e.tmp) : file;
     // What the settle will give the name: another file that took it meanwhile stays.
-    if (e.existed) return dir.Exists(e.Backup()) && AtTarget(dir, e) != kOther ? dir.PathOf(e.Backup()) : file;
+    if (e.existed)
+      return dir.Exists(e.Backup()) && LeftCopy(c, e, dir) == CFolder::kDiffer && AtTarget(dir, e) != kOther
+                 ? dir.PathOf(e.Backup())
+                 : file;
     if (TakesNewBack(c, e, tmpThere) && AtTarget(dir, e) != kOther) return dir.PathOf(e.tmp);
     return file;
   }

@@ -19,7 +19,10 @@ class CSaveLock;
 // journal lies in the journal's folder and is found there only, whatever the folder is called
 // now. A journal without its end line was cut off while it was written: no file was renamed yet.
 // A line "back" after the end line: the renames are being taken back. The second name of a
-// file's old content is its temporary name with ".old". The file a save made is known by the size
+// file's old content is its temporary name with ".old". After "back", a line "left", the second
+// name of an entry and the identity of the file there (as below, its digest required): a copy of
+// an old file that failed part way and could not be removed. It holds no old content: a settle
+// removes it, never puts it back or keeps it, while it is that file (its size and digest). The file a save made is known by the size
 // and the SHA-256 of the bytes it wrote, which survive every medium (a stick mounted again hands
 // out other inode and device numbers; a FAT mount has no links, so the second name is a copy):
 // "<dev> <ino> <size> <seconds> <nanoseconds> <sha256>"; the numbers are a look at the temporary
@@ -61,9 +64,15 @@ class CSaveJournal {
     kBack,     // every target is to get its old content back
     kForeign,  // not a journal of a save
   };
+  // A failed copy of an old file that stands at the second name of an entry.
+  struct SLeft {
+    std::string name;
+    SMade made;
+  };
   struct SContent {
     EnState state = kNone;
     std::vector<SEntry> entries;  // none for a foreign journal
+    std::vector<SLeft> left;      // only after "back"
   };
   // What a recovery did with a journal that no save of these files wrote.
   struct SForeign {
@@ -78,6 +87,8 @@ class CSaveJournal {
 
   static std::string JournalPath(const std::string& key) { return key + ".journal"; }
   static std::string Format(const std::vector<SEntry>& entries);
+  // The line that names a failed copy left at its second name, for after "back".
+  static std::string FormatLeft(const SLeft& left);
   // A header or an entry line that does not read whole, or an entry that is no bare name with its
   // own temporary file, makes the journal foreign. A wrong count at the end, or a line after the
   // end other than "back", takes the end line's meaning away (cut off).
@@ -103,7 +114,9 @@ class CSaveJournal {
   // crash removes what it names and renames nothing. What stood at its name goes. 0, or the error.
   static int Announce(const std::string& key, const std::vector<SEntry>& entries);
   // Once what an announced journal names is gone or in place: the folder flushed, then the
-  // journal at key removed. 0, or the error.
+  // journal at key removed. 0, or the error. The journal stays for the next settle while
+  // anything stands at a temporary name or second name that it names (a removal that failed:
+  // EEXIST), and when it does not read as a journal (EINVAL, or the error of its read).
   static int Withdraw(const std::string& key);
   // A name for a temporary file of file ("<TempHead(name)>.tmpXXXXXX" in its folder) where nothing
   // stands; empty when none was found.

@@ -19,6 +19,7 @@
 #include "base/DbgGlobal.h"
 #include "platform/FsCall.h"
 #include "platform/tests/CrashStates.h"
+#include "platform/tests/HeldCalls.h"
 
 using namespace NiCwIfo::NiV3;
 using namespace NorvelTest;
@@ -201,6 +202,125 @@ TEST(NorvelCrash, AFailedStepOfTakingBackLeavesTheJournalForTheNextLoad) {
       EXPECT_EQ(Others(folder), std::vector<std::string>());
     }
   EXPECT_GE(journals, 2);
+}
+
+// A call of the file layer as the seam's hold log names it: its kind and path.
+struct SCall {
+  std::string kind, path;
+};
+
+// An editing save of base in a child under rules, and the calls it made (those of its first
+// thread, logged and let through); *code: the child's exit code.
+std::vector<SCall> EditUnder(const std::string& base, const std::string& rules, int* code) {
+  std::vector<SCall> out;
+  NmTestVictims::CHeldCalls held(rules + ";any:1+:hold", -1, NmTestVictims::kOffTheMainThread);
+  const pid_t pid = Fork(60, [&] { return EditAndSave(base, "saved") == 0 ? 0 : 1; });
+  *code = ExitCode(pid);
+  held.LetGo();
+  EXPECT_TRUE(held.OffTheMainThread().empty()) << "a call on another thread";
+  for (const std::string& line : held.OnTheMainThread()) {
+    const size_t kind = line.find(' ') + 1, path = line.find(' ', kind);
+    out.push_back(SCall{line.substr(kind, path - kind), path == std::string::npos ? "" : line.substr(path + 1)});
+  }
+  return out;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The rule that fails calls[i] (once, or from it on), counted among the calls of its kind.
+std::string RuleFor(const std::vector<SCall>& calls, size_t i, bool onward = false) {
+  int n = 0;
+  for (size_t j = 0; j <= i; ++j) n += calls[j].kind == calls[i].kind;
+  return calls[i].kind + ":" + std::to_string(n) + (onward ? "+" : "") + ":eio";
+}
+
+// An editing save after each kind of first failure on the script it keeps a second name of last
+// (its temporary's write or flush, its rename, the link of its old file, or where there are no
+// links the copy's write or flush), with each call of its cleanup failing once, and with every
+// removal from the first failing: the next learning load reads the old version or the new one
+// and leaves nothing beside the scripts, no ".bak" of a copy that failed or of a script still in
+// place. Once with links and once on a medium that refuses them as FAT and exFAT do; the calls
+// are counted through the seam.
+TEST(NorvelCrash, EveryCleanupStepOfAFailingSaveFailingOnceLeavesNothingAfterTheNextLoad) {
+  ASSERT_NE(Table(), nullptr);
+  SCrashDir dir;
+  const CCoursewareCopy made(dir.path);
+  ASSERT_TRUE(made.Ok());
+  const std::string folder = dir.path + "/T", base = folder + "/cw";
+  int rows = 0, kept = 0;
+  for (const bool links : {true, false}) {
+    const std::string medium = links ? "" : "link:1+:eperm";
+    made.Into(folder);
+    int code = -1;
+    const std::vector<SCall> clean = EditUnder(base, medium, &code);
+    ASSERT_EQ(code, 0);
+    // The script whose old file gets its second name last: a rename before it to take back.
+    std::string stem;
+    for (const SCall& c : clean)
+      if ((c.kind == "link" || c.kind == "write") && EndsWith(c.path, ".old"))
+        stem = c.path.substr(0, c.path.rfind(".tmp")) + ".tmp";
+    ASSERT_NE(stem, "");
+    const auto first = [&](const std::string& kind, bool old) {
+      for (size_t i = 0; i < clean.size(); ++i)
+        if (clean[i].kind == kind && clean[i].path.compare(0, stem.size(), stem) == 0 && EndsWith(clean[i].path, ".old") == old)
+          return RuleFor(clean, i);
+      return std::string();
+    };
+    std::vector<std::pair<std::string, std::string>> firsts = {
+        {"write", first("write", false)}, {"flush", first("sync", false)}, {"rename", first("rename", false)}};
+    if (links) {
+      firsts.push_back({"link", first("link", true)});
+    } else {
+      firsts.push_back({"copy's write", first("write", true)});
+      firsts.push_back({"copy's flush", first("sync", true)});
+    }
+    for (const auto& f : firsts) {
+      ASSERT_NE(f.second, "") << f.first << (links ? "" : " without links");
+      const std::string rulesOfFirst = medium.empty() ? f.second : medium + ";" + f.second;
+      made.Into(folder);
+      const std::vector<SCall> failing = EditUnder(base, rulesOfFirst, &code);
+      size_t at = 0;
+      while (at < failing.size() && RuleFor(failing, at) != f.second) ++at;
+      ASSERT_LT(at, failing.size()) << f.second;
+      std::vector<std::string> extras = {""};
+      bool onward = false;
+      for (size_t i = at + 1; i < failing.size(); ++i) {
+        const std::string& k = failing[i].kind;
+        if (k != "remove" && k != "rename" && k != "sync" && k != "write" && k != "open" && k != "close" && k != "link")
+          continue;
+        extras.push_back(RuleFor(failing, i));
+        if (k == "remove" && !onward) {
+          extras.push_back(RuleFor(failing, i, true));
+          onward = true;
+        }
+      }
+      for (const std::string& extra : extras) {
+        const std::string rules = extra.empty() ? rulesOfFirst : rulesOfFirst + ";" + extra;
+        SCOPED_TRACE(f.first + (links ? "" : " without links") + ": " + rules);
+        ++rows;
+        made.Into(folder);
+        const pid_t pid = Fork(60, [&] {
+          ::setenv("TELLIMOR_FS_FAULT", rules.c_str(), 1);
+          return EditAndSave(base, "saved") == 0 ? 0 : 1;
+        });
+        const int exit = ExitCode(pid);
+        // A link refused is copied instead: that save may land.
+        if (f.first != "link") {
+          EXPECT_EQ(exit, 1);
+        }
+        kept += Exists(folder + "/cw.mt1.journal");
+        if (!medium.empty()) ::setenv("TELLIMOR_FS_FAULT", medium.c_str(), 1);
+        const std::string view = LearningView(base);
+        ::unsetenv("TELLIMOR_FS_FAULT");
+        EXPECT_TRUE(view == kOldView || view == "|0|saved|saved") << view;
+        EXPECT_EQ(Others(folder), std::vector<std::string>());
+      }
+    }
+  }
+  EXPECT_GT(kept, 0);
+  RecordProperty("rows", rows);
 }
 
 // Whether a save of base reaches its n-th flush: a child cut off there.

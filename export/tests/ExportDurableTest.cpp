@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -385,6 +388,138 @@ TEST_F(ExportDurable, AFailedStepOfTakingBackLeavesItsJournalForTheSettle) {
       }
     EXPECT_GE(journals, 2) << "no run failed while it took the rename back";
   }
+}
+
+// A call of the file layer as the seam's hold log names it: its kind and path.
+struct SCall {
+  std::string kind, path;
+};
+
+// The calls that step makes under rules, on every thread, as the seam's hold log lists them:
+// each held call takes a byte that waits in a pipe, so that none waits.
+std::vector<SCall> CallsUnder(const std::string& rules, const std::function<void()>& step) {
+  std::vector<SCall> out;
+  char logName[] = "/tmp/exptdur-calls-XXXXXX";
+  const int logFd = mkstemp(logName);
+  int pipeFds[2];
+  if (logFd < 0 || pipe(pipeFds) != 0) {
+    ADD_FAILURE() << "no log or pipe for the calls";
+    return out;
+  }
+  close(logFd);
+  fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
+  const std::string bytes(4096, 'x');
+  while (write(pipeFds[1], bytes.data(), bytes.size()) > 0) {
+  }
+  setenv("TELLIMOR_FS_HOLD_LOG", logName, 1);
+  setenv("TELLIMOR_FS_HOLD_FD", std::to_string(pipeFds[0]).c_str(), 1);
+  NmPlatform::SetFaultRules(rules + ";any:1+:hold");
+  step();
+  NmPlatform::SetFaultRules("");
+  unsetenv("TELLIMOR_FS_HOLD_LOG");
+  unsetenv("TELLIMOR_FS_HOLD_FD");
+  // A full pipe would have held a call: the pipe never ran dry.
+  EXPECT_GT(read(pipeFds[0], const_cast<char*>(bytes.data()), 1), 0) << "the pipe ran dry";
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+  std::istringstream lines(Slurp(logName));
+  unlink(logName);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t kind = line.find(' ') + 1, path = line.find(' ', kind);
+    out.push_back(SCall{line.substr(kind, path - kind), path == std::string::npos ? "" : line.substr(path + 1)});
+  }
+  return out;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The rule that fails calls[i] (once, or from it on), counted among the calls of its kind.
+std::string RuleFor(const std::vector<SCall>& calls, size_t i, bool onward = false) {
+  int n = 0;
+  for (size_t j = 0; j <= i; ++j) n += calls[j].kind == calls[i].kind;
+  return calls[i].kind + ":" + std::to_string(n) + (onward ? "+" : "") + ":eio";
+}
+
+// An export over the older pair, after each kind of first failure (the MP3 file's write or
+// flush, the LRC file's rename after the MP3 file's, a link of the older LRC file, a copy of it
+// where there are no links: its write or its flush), with each call of its cleanup failing once,
+// and with every removal from the first failing: the export fails, and the folder's settle
+// leaves the older pair or the new one whole and nothing beside it, no temporary file, journal
+// or ".bak". Once with links and once on a medium that refuses them as FAT and exFAT do. The
+// calls are counted through the seam.
+TEST_F(ExportDurable, EveryCleanupStepOfAFailingExportFailingOnceLeavesNothingAfterTheSettle) {
+  SOut out(true);
+  int rows = 0, kept = 0;
+  for (const bool links : {true, false}) {
+    const std::string medium = links ? "" : "link:1+:eperm";
+    out.SetUpOld();
+    const std::vector<SCall> clean = CallsUnder(medium, [&] { EXPECT_EQ(Export(out.base, true), ""); });
+    const auto first = [&](const std::string& kind, const std::function<bool(const std::string&)>& path) {
+      for (size_t i = 0; i < clean.size(); ++i)
+        if (clean[i].kind == kind && path(clean[i].path)) return RuleFor(clean, i);
+      return std::string();
+    };
+    const auto tmpOf = [](const char* name) {
+      return [name](const std::string& p) { return p.find(name) != std::string::npos && !EndsWith(p, ".old"); };
+    };
+    const auto oldOf = [](const std::string& p) { return p.find("/song.lrc.tmp") != std::string::npos && EndsWith(p, ".old"); };
+    std::vector<std::pair<std::string, std::string>> firsts = {{"write", first("write", tmpOf("/song.mp3.tmp"))},
+                                                               {"flush", first("sync", tmpOf("/song.mp3.tmp"))},
+                                                               {"rename", first("rename", tmpOf("/song.lrc.tmp"))}};
+    if (links) {
+      firsts.push_back({"link", first("link", oldOf)});
+    } else {
+      firsts.push_back({"copy's write", first("write", oldOf)});
+      firsts.push_back({"copy's flush", first("sync", oldOf)});
+    }
+    for (const auto& f : firsts) {
+      ASSERT_NE(f.second, "") << f.first << (links ? "" : " without links");
+      const std::string base = medium.empty() ? f.second : medium + ";" + f.second;
+      out.SetUpOld();
+      const std::vector<SCall> failing = CallsUnder(base, [&] { Export(out.base, true); });
+      ASSERT_EQ(SettleExportFolder(out.dir), 0);
+      size_t at = 0;
+      while (at < failing.size() && RuleFor(failing, at) != f.second) ++at;
+      ASSERT_LT(at, failing.size()) << f.second;
+      std::vector<std::string> extras = {""};
+      bool onward = false;
+      for (size_t i = at + 1; i < failing.size(); ++i) {
+        const std::string& k = failing[i].kind;
+        if (k != "remove" && k != "rename" && k != "sync" && k != "write" && k != "open" && k != "close" && k != "link")
+          continue;
+        extras.push_back(RuleFor(failing, i));
+        if (k == "remove" && !onward) {
+          extras.push_back(RuleFor(failing, i, true));
+          onward = true;
+        }
+      }
+      for (const std::string& extra : extras) {
+        const std::string rules = extra.empty() ? base : base + ";" + extra;
+        SCOPED_TRACE(f.first + (links ? "" : " without links") + ": " + rules);
+        ++rows;
+        out.SetUpOld();
+        NmPlatform::SetFaultRules(rules);
+        const std::string err = Export(out.base, true);
+        NmPlatform::SetFaultRules(medium);
+        // A link the first failure refused is copied instead: that export may land.
+        if (f.first != "link") {
+          EXPECT_NE(err, "");
+        }
+        for (const std::string& n : Entries(out.dir)) kept += EndsWith(n, ".journal");
+        std::vector<std::string> notes;
+        EXPECT_EQ(SettleExportFolder(out.dir, &notes), 0);
+        NmPlatform::SetFaultRules("");
+        EXPECT_EQ(Joined(notes), "");
+        const std::string pair = out.Pair();
+        EXPECT_TRUE(pair == "old" || pair == "new") << pair;
+        EXPECT_EQ(Joined(Entries(out.dir)), "song.lrc, song.mp3") << err;
+      }
+    }
+  }
+  EXPECT_GT(kept, 0);
+  RecordProperty("rows", rows);
 }
 
 // An export whose LRC file's rename fails (and, in a second round, whose taking back fails too),

@@ -22,6 +22,7 @@
 #include "platform/SaveLock.h"
 #include "platform/Sha256.h"
 #include "platform/tests/ChildProcess.h"
+#include "platform/tests/HeldCalls.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
@@ -623,6 +624,164 @@ TEST(SaveJournal, AFailedStepOfTakingBackKeepsTheJournalForTheNextSettle) {
     // The taking back failed part way in some runs.
     EXPECT_GE(journals, 3) << existed;
   }
+}
+
+namespace {
+
+// A call of the file layer as the seam's hold log names it: its kind and path.
+struct SCall {
+  std::string kind, path;
+};
+
+// The calls that step makes under rules (each of this thread, logged and let through).
+std::vector<SCall> CallsUnder(const std::string& rules, const std::function<void()>& step) {
+  std::vector<SCall> out;
+  NmTestVictims::CHeldCalls held(rules + ";any:1+:hold", -1, NmTestVictims::kOffTheMainThread);
+  if (!held.Ok()) return out;
+  step();
+  held.LetGo();
+  for (const std::string& line : held.OnTheMainThread()) {
+    const size_t kind = line.find(' ') + 1, path = line.find(' ', kind);
+    out.push_back(SCall{line.substr(kind, path - kind), path == std::string::npos ? "" : line.substr(path + 1)});
+  }
+  return out;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The rule that fails calls[i] (once, or from it on), counted among the calls of its kind.
+std::string RuleFor(const std::vector<SCall>& calls, size_t i, bool onward = false) {
+  int n = 0;
+  for (size_t j = 0; j <= i; ++j) n += calls[j].kind == calls[i].kind;
+  return calls[i].kind + ":" + std::to_string(n) + (onward ? "+" : "") + ":eio";
+}
+
+// A save of three files under their lock, its old files of several copy blocks each.
+struct SThreeFiles {
+  explicit SThreeFiles(const std::string& folder) : folder(folder) {
+    for (const char* n : {"cw.mt1", "cw.mn1", "cw.mh1"}) {
+      paths.push_back(folder + "/" + n);
+      olds.push_back(std::string(150 * 1024, n[3]) + "old");
+      WriteBytes(paths.back(), olds.back());
+    }
+  }
+  void Save(const CSaveLock& lock) const {
+    CReplaceFileSet set(lock);
+    for (const std::string& p : paths) {
+      CReplaceFile f(p);
+      f.Write("new", 3);
+      f.Commit();
+    }
+    set.Commit();
+  }
+  // "old" or "new" for a set whole, else what is wrong; and nothing beside it.
+  std::string Settled() const {
+    bool old = true, made = true;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const std::string bytes = IsPlainFile(paths[i]) ? ReadBytes(paths[i]) : "-";
+      old = old && bytes == olds[i];
+      made = made && bytes == "new";
+    }
+    std::vector<std::string> names = SortedNames(folder);
+    names.erase(std::remove(names.begin(), names.end(), "cw.mt1.lock"), names.end());
+    std::string extra;
+    for (const std::string& n : names)
+      if (n != "cw.mt1" && n != "cw.mn1" && n != "cw.mh1") extra += " " + n;
+    return !extra.empty() ? "beside it:" + extra : old ? "old" : made ? "new" : "mixed";
+  }
+  std::string folder;
+  std::vector<std::string> paths, olds;
+};
+
+}  // namespace
+
+// A failing save of three files, after each kind of first failure (a temporary's write or flush,
+// a rename, a link of an old file, a copy of one where there are no links: its write, at the
+// start or part way, or its flush), with each call of its cleanup failing once, and with every
+// removal from the first failing: whatever the save left, the next settle (as a load makes it)
+// leaves the old set or the new one whole and nothing beside it, no ".bak" either. Once with
+// links and once on a medium that refuses them as FAT and exFAT do. The calls are counted
+// through the seam.
+TEST(SaveJournal, EveryCleanupStepOfAFailingSaveFailingOnceLeavesNothingAfterTheSettle) {
+  int rows = 0, kept = 0;
+  for (const bool links : {true, false}) {
+    const std::string medium = links ? "" : "link:1+:eperm";
+    // The calls of a save that succeeds, for the places of the first failures.
+    std::vector<SCall> clean;
+    {
+      JournalTempDir t;
+      const SThreeFiles files(t.path);
+      CSaveLock lock(files.paths[0]);
+      clean = CallsUnder(medium, [&] { files.Save(lock); });
+      EXPECT_EQ(files.Settled(), "new");
+    }
+    const auto first = [&](const std::string& kind, const std::function<bool(const std::string&)>& path, int nth) {
+      for (size_t i = 0; i < clean.size(); ++i)
+        if (clean[i].kind == kind && path(clean[i].path) && --nth == 0) return RuleFor(clean, i);
+      return std::string();
+    };
+    const auto tmpOf = [](const std::string& p) { return p.find("/cw.mn1.tmp") != std::string::npos && !EndsWith(p, ".old"); };
+    const auto oldOf = [](const std::string& p) { return p.find("/cw.mn1.tmp") != std::string::npos && EndsWith(p, ".old"); };
+    std::vector<std::pair<std::string, std::string>> firsts = {
+        {"write", first("write", tmpOf, 1)}, {"flush", first("sync", tmpOf, 1)}, {"rename", first("rename", tmpOf, 1)}};
+    if (links) {
+      firsts.push_back({"link", first("link", oldOf, 1)});
+    } else {
+      firsts.push_back({"copy's first write", first("write", oldOf, 1)});
+      firsts.push_back({"copy's later write", first("write", oldOf, 2)});
+      firsts.push_back({"copy's flush", first("sync", oldOf, 1)});
+    }
+    for (const auto& f : firsts) {
+      ASSERT_NE(f.second, "") << f.first << (links ? "" : " without links");
+      const std::string base = medium.empty() ? f.second : medium + ";" + f.second;
+      // The calls after the first failure are its cleanup, and what else the save does.
+      std::vector<SCall> failing;
+      {
+        JournalTempDir t;
+        const SThreeFiles files(t.path);
+        CSaveLock lock(files.paths[0]);
+        failing = CallsUnder(base, [&] { files.Save(lock); });
+      }
+      size_t at = 0;
+      while (at < failing.size() && RuleFor(failing, at) != f.second) ++at;
+      ASSERT_LT(at, failing.size()) << f.second;
+      std::vector<std::string> extras = {""};
+      bool onward = false;
+      for (size_t i = at + 1; i < failing.size(); ++i) {
+        const std::string& k = failing[i].kind;
+        if (k != "remove" && k != "rename" && k != "sync" && k != "write" && k != "open" && k != "close" && k != "link")
+          continue;
+        extras.push_back(RuleFor(failing, i));
+        // A medium that refuses every removal from the first one on.
+        if (k == "remove" && !onward) {
+          extras.push_back(RuleFor(failing, i, true));
+          onward = true;
+        }
+      }
+      for (const std::string& extra : extras) {
+        const std::string rules = extra.empty() ? base : base + ";" + extra;
+        SCOPED_TRACE(f.first + (links ? "" : " without links") + ": " + rules);
+        ++rows;
+        JournalTempDir t;
+        const SThreeFiles files(t.path);
+        CSaveLock lock(files.paths[0]);
+        ASSERT_TRUE(lock.Held());
+        SetFaultRules(rules);
+        files.Save(lock);
+        SetFaultRules(medium);
+        kept += EntryExists(t.path + "/cw.mt1.journal");
+        int err = 0;
+        EXPECT_TRUE(CSaveJournal::Recover(lock, files.paths, nullptr, &err)) << SystemErrorText(err);
+        SetFaultRules("");
+        const std::string settled = files.Settled();
+        EXPECT_TRUE(settled == "old" || settled == "new") << settled;
+      }
+    }
+  }
+  EXPECT_GT(kept, 0);
+  RecordProperty("rows", rows);
 }
 
 // A journal from a download that takes back a rename onto a huge sparse file at the target's
