@@ -233,9 +233,20 @@ void BM_CwFilesSaveNoFsync(benchmark::State& state) {
 }
 BENCHMARK(BM_CwFilesSaveNoFsync)->Unit(benchmark::kMillisecond);
 
+// The bytes at target through the file layer's own calls, with no digest of them: temporary file,
+// checked writes, fsync, rename.
+bool SaveNoDigest(const std::string& target, const char* data, size_t size) {
+  std::string tmp = target + ".tmpXXXXXX";
+  const int fd = NmPlatform::FsMakeTemp(&tmp);
+  if (fd < 0) return false;
+  const bool ok = !NmPlatform::FsWriteAll(fd, data, size) && !NmPlatform::FsSync(fd);
+  return !NmPlatform::FsClose(fd) && ok && !NmPlatform::FsRenameAt(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str());
+}
+
 // TinyXML's printer (one space, CR LF) over the same three documents, each written through the
-// same replacing save as the courseware files: temporary file, checked writes, fsync, rename.
-void TinyXmlSaveReplace(benchmark::State& state) {
+// same replacing save as the courseware files: temporary file, checked writes, fsync, rename;
+// digest: with the replacing save's digest of the bytes, else through the file layer's calls.
+void TinyXmlSaveReplace(benchmark::State& state, bool digest = true) {
   CBenchCourseware& cw = Cw();
   TiXmlDocument docs[3];
   for (int i = 0; i < 3; ++i) docs[i].LoadFile(cw.Path(kExtns[i]).c_str());
@@ -245,9 +256,16 @@ void TinyXmlSaveReplace(benchmark::State& state) {
       printer.SetIndent(" ");
       printer.SetLineBreak("\r\n");
       docs[i].Accept(&printer);
-      NmPlatform::CReplaceFile out(cw.Dir() + "/tinyxml" + kExtns[i]);
-      out.Write(printer.CStr(), printer.Size());
-      if (!out.Commit()) state.SkipWithError("tinyxml save failed");
+      const std::string target = cw.Dir() + "/tinyxml" + kExtns[i];
+      bool ok;
+      if (digest) {
+        NmPlatform::CReplaceFile out(target);
+        out.Write(printer.CStr(), printer.Size());
+        ok = out.Commit();
+      } else {
+        ok = SaveNoDigest(target, printer.CStr(), printer.Size());
+      }
+      if (!ok) state.SkipWithError("tinyxml save failed");
     }
   }
   state.SetBytesProcessed(state.iterations() * FileBytes());
@@ -262,27 +280,7 @@ void BM_TinyXmlSaveReplaceNoFsync(benchmark::State& state) {
 }
 BENCHMARK(BM_TinyXmlSaveReplaceNoFsync)->Unit(benchmark::kMillisecond);
 
-// The same TinyXML save with no digest of the bytes: temporary file, checked writes, fsync, rename.
-void BM_TinyXmlSaveReplaceNoDigest(benchmark::State& state) {
-  CBenchCourseware& cw = Cw();
-  TiXmlDocument docs[3];
-  for (int i = 0; i < 3; ++i) docs[i].LoadFile(cw.Path(kExtns[i]).c_str());
-  for (auto _ : state) {
-    for (int i = 0; i < 3; ++i) {
-      TiXmlPrinter printer;
-      printer.SetIndent(" ");
-      printer.SetLineBreak("\r\n");
-      docs[i].Accept(&printer);
-      const std::string target = cw.Dir() + "/tinyxml" + kExtns[i];
-      std::string tmp = target + ".tmpXXXXXX";
-      const int fd = NmPlatform::FsMakeTemp(&tmp);
-      if (fd < 0 || NmPlatform::FsWriteAll(fd, printer.CStr(), printer.Size()) || NmPlatform::FsSync(fd) ||
-          NmPlatform::FsClose(fd) || NmPlatform::FsRenameAt(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str()))
-        state.SkipWithError("tinyxml save failed");
-    }
-  }
-  state.SetBytesProcessed(state.iterations() * FileBytes());
-}
+void BM_TinyXmlSaveReplaceNoDigest(benchmark::State& state) { TinyXmlSaveReplace(state, false); }
 BENCHMARK(BM_TinyXmlSaveReplaceNoDigest)->Unit(benchmark::kMillisecond);
 
 // 64 MiB through the replacing save (its digest taken as it writes), against the same bytes
