@@ -38,7 +38,9 @@ void ExpectSame(const SLrnChangeSet& got, const SLrnChangeSet& want) {
     ASSERT_NE(g, nullptr) << w.Nm << " " << w.BMs;
     for (int k = 0; k < SLrnChangeSet::kKinds; ++k) {
       EXPECT_EQ(g->aIsSet(k), w.aIsSet(k)) << w.Nm << ", kind " << k + 1;
-      if (w.aIsSet(k)) EXPECT_EQ(g->Level[k], w.Level[k]) << w.Nm << ", kind " << k + 1;
+      if (w.aIsSet(k)) {
+        EXPECT_EQ(g->Level[k], w.Level[k]) << w.Nm << ", kind " << k + 1;
+      }
     }
   }
 }
