@@ -21,6 +21,8 @@ Q_DECLARE_INTERFACE(UIMain::IStatusIndicator, "IStatusIndicator")
 
 namespace UIMain {
 
+// Its text does not widen the window: one longer than the room is shown cut in the middle, and
+// whole in the tooltip.
 class TStatusIndicator : public QLabel, public IStatusIndicator {
   Q_OBJECT
   Q_INTERFACES(UIMain::IStatusIndicator)
@@ -29,6 +31,16 @@ class TStatusIndicator : public QLabel, public IStatusIndicator {
   explicit TStatusIndicator(QWidget* parent = nullptr) : QLabel(parent) {}
   void SetText(const QString& text) override;
   void ClearText() override;
+  QSize minimumSizeHint() const override;
+  // The text as shown at the label's width.
+  QString ShownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void uTip();
 };
 
 class VStatusBar : public QStatusBar {

@@ -1860,6 +1860,7 @@ class StudyPageTest : public QObject {
     auto w = Window("\\Lib\\cwB", 0);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const int width = w->width();
     w->mListCwAll_sigOpenNewCw(a);
     NmLrnMode::WLrnModeBaseV2* frame = Frame(w.get());
     QVERIFY(IsOpen(frame));
@@ -1906,8 +1907,9 @@ class StudyPageTest : public QObject {
     }
     QCOMPARE(real.shown, texts);
     QCOMPARE(real.buttons, buttons);
-    // The box of a name this long grows by a few pixels after it was placed at the screen's edge.
-    if (change != "name too long") QCOMPARE(real.outside.join(QLatin1Char('\n')), QString());
+    QCOMPARE(real.outside.join(QLatin1Char('\n')), QString());
+    // Nor does the window grow under so long a name.
+    QCOMPARE(w->width(), width);
     // The level set before the first failure: written by the save that succeeded, or never.
     QCOMPARE(SavedLevel(a, set.second) == set.first, lands);
   }

@@ -421,6 +421,26 @@ void WidgetsTest::statusBar() {
   QCOMPARE(indicator->text(), QString());
   QApplication::processEvents();
   QCOMPARE(indicator->width(), width);
+
+  // A name longer than the bar keeps the bar's width: shown cut in the middle, whole in the tip.
+  const QString name = "/home/learner/" + QString(QChar(0x0436)).repeated(125) + "/end";
+  bar.GetStatusIndicator()->SetText(name);
+  QApplication::processEvents();
+  QCOMPARE(indicator->text(), name);
+  const int barMinimum = bar.minimumSizeHint().width();
+  QVERIFY(barMinimum < 800);
+  bar.GetStatusIndicator()->SetText(name + name);
+  QCOMPARE(bar.minimumSizeHint().width(), barMinimum);
+  bar.GetStatusIndicator()->SetText(name);
+  QApplication::processEvents();
+  QVERIFY(bar.width() == 800 && indicator->width() < indicator->fontMetrics().horizontalAdvance(name));
+  const QString shown = indicator->ShownText();
+  QVERIFY2(shown.startsWith("/home/") && shown.endsWith("/end") && shown.contains(QChar(0x2026)) &&
+               indicator->fontMetrics().horizontalAdvance(shown) <= indicator->contentsRect().width(),
+           qPrintable(shown));
+  QCOMPARE(indicator->toolTip(), name);
+  bar.GetStatusIndicator()->SetText("Open: Lesson 1");
+  QCOMPARE(indicator->toolTip(), QString());
 }
 
 QTEST_MAIN(WidgetsTest)
