@@ -6,9 +6,10 @@
 //
 // Nothing outlives a test that is killed: as root the process takes a mount namespace of its
 // own before its first image, so that its mounts go with its last process; every program it
-// starts dies with the thread that started it; its loop devices detach themselves once nothing
-// holds them. What a run killed where none of that holds left (a dead FUSE mount of an ordinary
-// user) its record names, and the next image of any test clears it.
+// starts ends with it (a FUSE driver through a keeper of its own, the others by a parent-death
+// signal); its loop devices detach themselves once nothing holds them. What a run killed where
+// no namespace of its own could be had left (a dead FUSE mount, an ext4 mount and its loop
+// device) its record names, and the next image of any test clears it.
 #pragma once
 
 #include <fcntl.h>

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -16,12 +17,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/tests/ChildProcess.h"
 #include "platform/tests/RemountedImage.h"
+
+namespace NmTestMedium {
+// The kind as the test's name shows it.
+inline void PrintTo(EnKind kind, std::ostream* os) { *os << KindName(kind); }
+}  // namespace NmTestMedium
 
 namespace {
 
@@ -67,15 +74,38 @@ bool LoopHolds(const std::string& loop, const std::string& file) {
   return backing == file;
 }
 
-// The processes in mount namespace ns.
-std::vector<std::string> ProcessesIn(const std::string& ns) {
-  std::vector<std::string> in;
-  DIR* proc = ::opendir("/proc");
-  while (dirent* e = proc ? ::readdir(proc) : nullptr)
-    if (e->d_name[0] >= '0' && e->d_name[0] <= '9' && NamespaceOf(e->d_name, "mnt") == ns) in.push_back(e->d_name);
-  if (proc) ::closedir(proc);
-  return in;
+// Whether loop device no longer holds file within a bound: it detaches itself at its last close,
+// which another process that opened it a moment (a listing of the loop devices) may hold back.
+bool LetGo(const std::string& loop, const std::string& file) {
+  for (int i = 0; i < 6000 && LoopHolds(loop, file); ++i) ::usleep(10000);
+  return !LoopHolds(loop, file);
 }
+
+// The children of this process still alive, once those that ended are reaped.
+std::vector<std::string> ChildrenAlive() {
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  std::vector<std::string> alive;
+  const std::string self = std::to_string(::getpid());
+  DIR* proc = ::opendir("/proc");
+  while (dirent* e = proc ? ::readdir(proc) : nullptr) {
+    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+    const std::string stat = Read(std::string("/proc/") + e->d_name + "/stat");
+    const size_t close = stat.rfind(')');
+    std::istringstream f(close == std::string::npos ? std::string() : stat.substr(close + 2));
+    std::string state, parent;
+    if (f >> state >> parent && parent == self) alive.push_back(e->d_name);
+  }
+  if (proc) ::closedir(proc);
+  return alive;
+}
+
+// This process as the reaper of its children's orphans for the case: every process a child
+// started comes to it once that child has ended.
+struct SReaper {
+  SReaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  ~SReaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+};
 
 // The records of images of process pid.
 std::vector<std::string> RecordsOf(pid_t pid) {
@@ -95,6 +125,10 @@ struct SCase {
   EnKind kind;
   bool ownNamespace;
 };
+
+void PrintTo(const SCase& c, std::ostream* os) {
+  *os << KindName(c.kind) << (c.ownNamespace ? ", a mount namespace of its own" : ", the shared mount namespace");
+}
 
 std::string CaseName(const ::testing::TestParamInfo<SCase>& info) {
   const char* kind = info.param.kind == kFat32 ? "Fat32" : info.param.kind == kExfat ? "Exfat" : "Ext4";
@@ -186,12 +220,13 @@ bool NextStart(EnKind kind, const std::string& work) {
 class RemountedImageKilled : public ::testing::TestWithParam<SCase> {};
 
 // A child holding a mounted image, with a file open on it, killed as a crash or an outer
-// time-out kills a test: its driver ends with it; in a mount namespace of its own its mount and
-// loop device go with it; a run that goes on is left alone by the next start, and what the
+// time-out kills a test: its driver and every other process it started end with it; in a mount
+// namespace of its own its mount and loop device go with it; a run that goes on is left alone by the next start, and what the
 // killed one left (in the shared namespace a dead mount, and for ext4 its loop device) the next
 // start clears, with the folder it had.
 TEST_P(RemountedImageKilled, LeavesNoMountLoopDeviceOrDriver) {
   const SCase c = GetParam();
+  SReaper reaper;
   SSeamsKept kept;
   Seams().ownNamespace = c.ownNamespace;
   STempDir tmp;
@@ -234,15 +269,16 @@ TEST_P(RemountedImageKilled, LeavesNoMountLoopDeviceOrDriver) {
     EXPECT_EQ(::poll(&p, 1, 60000), 1) << "the driver outlived the test killed";
     ::close(driverFd);
   }
+  // No process the killed test started is left (so none keeps its mount namespace).
+  EXPECT_EQ(ChildrenAlive(), std::vector<std::string>());
   if (own) {
-    EXPECT_EQ(ProcessesIn(held.ns), std::vector<std::string>()) << "processes keep the killed test's mounts";
     EXPECT_FALSE(IsMountPoint(held.point));
-    EXPECT_FALSE(LoopHolds(held.loop, held.image)) << held.loop;
+    EXPECT_TRUE(LetGo(held.loop, held.image)) << held.loop;
   }
 
   ASSERT_TRUE(NextStart(c.kind, tmp.path + "/next"));
   EXPECT_FALSE(IsMountPoint(held.point));
-  EXPECT_FALSE(LoopHolds(held.loop, held.image)) << held.loop;
+  EXPECT_TRUE(LetGo(held.loop, held.image)) << held.loop;
   EXPECT_FALSE(Exists(held.work)) << "the killed test's folder is left";
   EXPECT_EQ(RecordsOf(held.pid), std::vector<std::string>());
 }
