@@ -283,9 +283,9 @@ inline std::string NamespaceOf(const std::string& pid, const char* kind) {
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
-// The folder of records of the images of this user's runs: each names what one image made, under
-// its process's id and start time, and goes once the image has cleared it. Empty when it is not
-// a folder of this user's own.
+// The folder of records of the images of this user's runs, made when missing: each names what
+// one image made, under its process's id and start time, and goes once the image has cleared it
+// (the folder with the last). Empty when it is not a folder of this user's own.
 inline std::string RecordFolder() {
   const std::string folder = "/tmp/tellimor-images." + std::to_string(::geteuid());
   ::mkdir(folder.c_str(), 0700);
@@ -342,6 +342,7 @@ inline void ClearWhatKilledRunsLeft() {
     ::rmdir(work.c_str());
     ::unlink(record.c_str());
   }
+  ::rmdir(folder.c_str());
 }
 
 // Takes this process (as root) into a mount namespace of its own, once for each process (a
@@ -395,7 +396,10 @@ class CImage {
     ::unlink(m_log.c_str());
     ::rmdir(m_mount.c_str());
     ::rmdir(m_work.c_str());
-    if (unmounted && !m_record.empty()) ::unlink(m_record.c_str());
+    if (unmounted && !m_record.empty()) {
+      ::unlink(m_record.c_str());
+      ::rmdir(m_record.substr(0, m_record.rfind('/')).c_str());
+    }
   }
   CImage(const CImage&) = delete;
   CImage& operator=(const CImage&) = delete;
@@ -435,10 +439,17 @@ class CImage {
   // killed.
   void Record() {
     static std::atomic<int> s_Serial{0};
-    const std::string folder = RecordFolder();
-    if (folder.empty()) return;
-    const std::string path = folder + "/" + RecordName(NamespaceOf("self", "pid"), ::getpid(), StartOf(::getpid()), ++s_Serial);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int serial = ++s_Serial;
+    std::string path;
+    int fd = -1;
+    // The folder goes with its last record: made again when another image took it away between.
+    for (int i = 0; i < 8 && fd < 0; ++i) {
+      const std::string folder = RecordFolder();
+      if (folder.empty()) return;
+      path = folder + "/" + RecordName(NamespaceOf("self", "pid"), ::getpid(), StartOf(::getpid()), serial);
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != ENOENT) return;
+    }
     if (fd < 0) return;
     const std::string text = m_work + "\n" + m_image + "\n" + m_mount + "\n" + m_log + "\n";
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -528,7 +539,7 @@ class CImage {
       if (r == kFailed) break;
     }
     m_tries = std::min(m_tries, kMountTries);
-    m_why = std::string("cannot mount the image ") + KindName(m_kind) + " here: " + said;
+    m_why = std::string("cannot mount the image (") + KindName(m_kind) + ") here: " + said;
     return false;
   }
 

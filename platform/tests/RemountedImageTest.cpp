@@ -110,8 +110,7 @@ struct SReaper {
 // The records of images of process pid.
 std::vector<std::string> RecordsOf(pid_t pid) {
   std::vector<std::string> found;
-  const std::string folder = RecordFolder();
-  DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+  DIR* dir = ::opendir(("/tmp/tellimor-images." + std::to_string(::geteuid())).c_str());
   while (dirent* e = dir ? ::readdir(dir) : nullptr) {
     std::istringstream f(e->d_name);
     std::string ns, id;
