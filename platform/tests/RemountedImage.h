@@ -94,8 +94,8 @@ inline std::string OnPath(const std::string& name) {
 
 // Starts argv with its input at /dev/null and its output and error output at outFd (-1:
 // /dev/null): its process id, or -1. The program gets a parent-death signal: it is killed when
-// the thread that started it ends, so a test killed takes its drivers with it. Between the fork
-// and the program the child makes only system calls, so other threads may be alive.
+// the thread that started it ends, so a test killed takes the tools it ran with it. Between the
+// fork and the program the child makes only system calls, so other threads may be alive.
 inline pid_t SpawnTool(const std::vector<std::string>& argv, int outFd = -1) {
   const std::string file = OnPath(argv.at(0));
   if (file.empty()) return -1;
