@@ -18,11 +18,17 @@
 #include "NorvelTestSupport.h"
 #include "base/DbgGlobal.h"
 #include "platform/FsCall.h"
+#include "platform/tests/CleanupRows.h"
 #include "platform/tests/CrashStates.h"
 #include "platform/tests/HeldCalls.h"
 
 using namespace NiCwIfo::NiV3;
 using namespace NorvelTest;
+using NmTestVictims::CallsOfLog;
+using NmTestVictims::CleanupRules;
+using NmTestVictims::EndsWith;
+using NmTestVictims::RuleFor;
+using NmTestVictims::SCall;
 
 namespace {
 
@@ -204,36 +210,15 @@ TEST(NorvelCrash, AFailedStepOfTakingBackLeavesTheJournalForTheNextLoad) {
   EXPECT_GE(journals, 2);
 }
 
-// A call of the file layer as the seam's hold log names it: its kind and path.
-struct SCall {
-  std::string kind, path;
-};
-
 // An editing save of base in a child under rules, and the calls it made (those of its first
 // thread, logged and let through); *code: the child's exit code.
 std::vector<SCall> EditUnder(const std::string& base, const std::string& rules, int* code) {
-  std::vector<SCall> out;
   NmTestVictims::CHeldCalls held(rules + ";any:1+:hold", -1, NmTestVictims::kOffTheMainThread);
   const pid_t pid = Fork(60, [&] { return EditAndSave(base, "saved") == 0 ? 0 : 1; });
   *code = ExitCode(pid);
   held.LetGo();
   EXPECT_TRUE(held.OffTheMainThread().empty()) << "a call on another thread";
-  for (const std::string& line : held.OnTheMainThread()) {
-    const size_t kind = line.find(' ') + 1, path = line.find(' ', kind);
-    out.push_back(SCall{line.substr(kind, path - kind), path == std::string::npos ? "" : line.substr(path + 1)});
-  }
-  return out;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The rule that fails calls[i] (once, or from it on), counted among the calls of its kind.
-std::string RuleFor(const std::vector<SCall>& calls, size_t i, bool onward = false) {
-  int n = 0;
-  for (size_t j = 0; j <= i; ++j) n += calls[j].kind == calls[i].kind;
-  return calls[i].kind + ":" + std::to_string(n) + (onward ? "+" : "") + ":eio";
+  return CallsOfLog(held.OnTheMainThread());
 }
 
 // An editing save after each kind of first failure on the script it keeps a second name of last
@@ -281,21 +266,8 @@ TEST(NorvelCrash, EveryCleanupStepOfAFailingSaveFailingOnceLeavesNothingAfterThe
       const std::string rulesOfFirst = medium.empty() ? f.second : medium + ";" + f.second;
       made.Into(folder);
       const std::vector<SCall> failing = EditUnder(base, rulesOfFirst, &code);
-      size_t at = 0;
-      while (at < failing.size() && RuleFor(failing, at) != f.second) ++at;
-      ASSERT_LT(at, failing.size()) << f.second;
-      std::vector<std::string> extras = {""};
-      bool onward = false;
-      for (size_t i = at + 1; i < failing.size(); ++i) {
-        const std::string& k = failing[i].kind;
-        if (k != "remove" && k != "rename" && k != "sync" && k != "write" && k != "open" && k != "close" && k != "link")
-          continue;
-        extras.push_back(RuleFor(failing, i));
-        if (k == "remove" && !onward) {
-          extras.push_back(RuleFor(failing, i, true));
-          onward = true;
-        }
-      }
+      const std::vector<std::string> extras = CleanupRules(failing, f.second);
+      ASSERT_FALSE(extras.empty()) << f.second;
       for (const std::string& extra : extras) {
         const std::string rules = extra.empty() ? rulesOfFirst : rulesOfFirst + ";" + extra;
         SCOPED_TRACE(f.first + (links ? "" : " without links") + ": " + rules);

@@ -30,6 +30,7 @@
 #include "platform/SaveLock.h"
 #include "platform/SaveJournal.h"
 #include "platform/tests/ChildProcess.h"
+#include "platform/tests/CleanupRows.h"
 #include "platform/tests/CrashStates.h"
 #include "platform/tests/RemountedImage.h"
 #include "shell/CLameDllWrapper.h"
@@ -42,6 +43,11 @@ namespace fs = std::filesystem;
 using namespace NmExptMp3::NsEngine;
 using namespace NmExptMp3::NsRule;
 using NmExptMp3::NsExptTxt::CIExptTxtRule;
+using NmTestVictims::CallsOfLog;
+using NmTestVictims::CleanupRules;
+using NmTestVictims::EndsWith;
+using NmTestVictims::RuleFor;
+using NmTestVictims::SCall;
 
 NmTest::CRecordingLog& Log() {
   static NmTest::CRecordingLog s_Log;
@@ -390,11 +396,6 @@ TEST_F(ExportDurable, AFailedStepOfTakingBackLeavesItsJournalForTheSettle) {
   }
 }
 
-// A call of the file layer as the seam's hold log names it: its kind and path.
-struct SCall {
-  std::string kind, path;
-};
-
 // The calls that step makes under rules, on every thread, as the seam's hold log lists them:
 // each held call takes a byte that waits in a pipe, so that none waits.
 std::vector<SCall> CallsUnder(const std::string& rules, const std::function<void()>& step) {
@@ -424,22 +425,9 @@ std::vector<SCall> CallsUnder(const std::string& rules, const std::function<void
   close(pipeFds[1]);
   std::istringstream lines(Slurp(logName));
   unlink(logName);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t kind = line.find(' ') + 1, path = line.find(' ', kind);
-    out.push_back(SCall{line.substr(kind, path - kind), path == std::string::npos ? "" : line.substr(path + 1)});
-  }
-  return out;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The rule that fails calls[i] (once, or from it on), counted among the calls of its kind.
-std::string RuleFor(const std::vector<SCall>& calls, size_t i, bool onward = false) {
-  int n = 0;
-  for (size_t j = 0; j <= i; ++j) n += calls[j].kind == calls[i].kind;
-  return calls[i].kind + ":" + std::to_string(n) + (onward ? "+" : "") + ":eio";
+  std::vector<std::string> held;
+  for (std::string line; std::getline(lines, line);) held.push_back(line);
+  return CallsOfLog(held);
 }
 
 // An export over the older pair, after each kind of first failure (the MP3 file's write or
@@ -480,21 +468,8 @@ TEST_F(ExportDurable, EveryCleanupStepOfAFailingExportFailingOnceLeavesNothingAf
       out.SetUpOld();
       const std::vector<SCall> failing = CallsUnder(base, [&] { Export(out.base, true); });
       ASSERT_EQ(SettleExportFolder(out.dir), 0);
-      size_t at = 0;
-      while (at < failing.size() && RuleFor(failing, at) != f.second) ++at;
-      ASSERT_LT(at, failing.size()) << f.second;
-      std::vector<std::string> extras = {""};
-      bool onward = false;
-      for (size_t i = at + 1; i < failing.size(); ++i) {
-        const std::string& k = failing[i].kind;
-        if (k != "remove" && k != "rename" && k != "sync" && k != "write" && k != "open" && k != "close" && k != "link")
-          continue;
-        extras.push_back(RuleFor(failing, i));
-        if (k == "remove" && !onward) {
-          extras.push_back(RuleFor(failing, i, true));
-          onward = true;
-        }
-      }
+      const std::vector<std::string> extras = CleanupRules(failing, f.second);
+      ASSERT_FALSE(extras.empty()) << f.second;
       for (const std::string& extra : extras) {
         const std::string rules = extra.empty() ? base : base + ";" + extra;
         SCOPED_TRACE(f.first + (links ? "" : " without links") + ": " + rules);

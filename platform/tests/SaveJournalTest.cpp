@@ -22,12 +22,18 @@
 #include "platform/SaveLock.h"
 #include "platform/Sha256.h"
 #include "platform/tests/ChildProcess.h"
+#include "platform/tests/CleanupRows.h"
 #include "platform/tests/HeldCalls.h"
 #include "platform/tests/VictimFiles.h"
 
 using namespace NmPlatform;
+using NmTestVictims::CallsOfLog;
 using NmTestVictims::CFakeHome;
+using NmTestVictims::CleanupRules;
+using NmTestVictims::EndsWith;
 using NmTestVictims::ReadBytes;
+using NmTestVictims::RuleFor;
+using NmTestVictims::SCall;
 using NmTestVictims::SortedNames;
 using NmTestVictims::WriteBytes;
 
@@ -628,34 +634,13 @@ TEST(SaveJournal, AFailedStepOfTakingBackKeepsTheJournalForTheNextSettle) {
 
 namespace {
 
-// A call of the file layer as the seam's hold log names it: its kind and path.
-struct SCall {
-  std::string kind, path;
-};
-
 // The calls that step makes under rules (each of this thread, logged and let through).
 std::vector<SCall> CallsUnder(const std::string& rules, const std::function<void()>& step) {
-  std::vector<SCall> out;
   NmTestVictims::CHeldCalls held(rules + ";any:1+:hold", -1, NmTestVictims::kOffTheMainThread);
-  if (!held.Ok()) return out;
+  if (!held.Ok()) return {};
   step();
   held.LetGo();
-  for (const std::string& line : held.OnTheMainThread()) {
-    const size_t kind = line.find(' ') + 1, path = line.find(' ', kind);
-    out.push_back(SCall{line.substr(kind, path - kind), path == std::string::npos ? "" : line.substr(path + 1)});
-  }
-  return out;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The rule that fails calls[i] (once, or from it on), counted among the calls of its kind.
-std::string RuleFor(const std::vector<SCall>& calls, size_t i, bool onward = false) {
-  int n = 0;
-  for (size_t j = 0; j <= i; ++j) n += calls[j].kind == calls[i].kind;
-  return calls[i].kind + ":" + std::to_string(n) + (onward ? "+" : "") + ":eio";
+  return CallsOfLog(held.OnTheMainThread());
 }
 
 // A save of three files under their lock, its old files of several copy blocks each.
@@ -744,22 +729,8 @@ TEST(SaveJournal, EveryCleanupStepOfAFailingSaveFailingOnceLeavesNothingAfterThe
         CSaveLock lock(files.paths[0]);
         failing = CallsUnder(base, [&] { files.Save(lock); });
       }
-      size_t at = 0;
-      while (at < failing.size() && RuleFor(failing, at) != f.second) ++at;
-      ASSERT_LT(at, failing.size()) << f.second;
-      std::vector<std::string> extras = {""};
-      bool onward = false;
-      for (size_t i = at + 1; i < failing.size(); ++i) {
-        const std::string& k = failing[i].kind;
-        if (k != "remove" && k != "rename" && k != "sync" && k != "write" && k != "open" && k != "close" && k != "link")
-          continue;
-        extras.push_back(RuleFor(failing, i));
-        // A medium that refuses every removal from the first one on.
-        if (k == "remove" && !onward) {
-          extras.push_back(RuleFor(failing, i, true));
-          onward = true;
-        }
-      }
+      const std::vector<std::string> extras = CleanupRules(failing, f.second);
+      ASSERT_FALSE(extras.empty()) << f.second;
       for (const std::string& extra : extras) {
         const std::string rules = extra.empty() ? base : base + ";" + extra;
         SCOPED_TRACE(f.first + (links ? "" : " without links") + ": " + rules);
