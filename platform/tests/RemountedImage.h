@@ -187,31 +187,6 @@ inline pid_t SpawnKeptDriver(const std::vector<std::string>& argv, int outFd, in
   return keeper;
 }
 
-// Whether the child pid ended within `seconds` (reaped, its wait status in *status); woken by
-// its end, not by a clock.
-inline bool EndsWithin(pid_t pid, int seconds, int* status) {
-  const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  bool ended = false;
-  for (;;) {
-    const pid_t r = ::waitpid(pid, status, WNOHANG);
-    if (r == pid || (r < 0 && errno != EINTR)) {
-      ended = r == pid;
-      break;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    if (pidFd >= 0) {
-      pollfd p{pidFd, POLLIN, 0};
-      ::poll(&p, 1, static_cast<int>(left.count()));
-    } else {
-      ::usleep(10000);
-    }
-  }
-  if (pidFd >= 0) ::close(pidFd);
-  return ended;
-}
-
 // Runs argv to its end, its output and error output (the last characters) to *words when given:
 // its exit status, -1 when it could not run or ended by a signal; its wait status to *status.
 inline int RunTool(const std::vector<std::string>& argv, std::string* words = nullptr, int* status = nullptr) {
@@ -631,10 +606,7 @@ class CImage {
     if (m_lifeline >= 0) ::close(m_lifeline);
     m_lifeline = -1;
     int status = 0;
-    if (m_daemon > 0 && !EndsWithin(m_daemon, 60, &status)) {
-      ::kill(m_daemon, SIGKILL);
-      ::waitpid(m_daemon, nullptr, 0);
-    }
+    if (m_daemon > 0) NmTestChild::WaitChild(m_daemon, &status, 60, "the driver's keeper");
     m_daemon = -1;
   }
 
@@ -660,7 +632,8 @@ class CImage {
     m_mounted = false;
     // The driver ends once it has written everything back to the image.
     int ended = 0;
-    if (m_daemon > 0 && !EndsWithin(m_daemon, 60, &ended)) {
+    if (m_daemon > 0 && !NmTestChild::WaitChild(m_daemon, &ended, 60, "the driver's keeper")) {
+      m_daemon = -1;
       EndDriver();
       m_why = "the image's driver did not end within 60 s of its unmount: " + Said();
       return false;
